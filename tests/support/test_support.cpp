@@ -1,0 +1,22 @@
+// Shared by the editor's test programs: one QApplication for the whole program,
+// so widgets and queued signals work in every test.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "karv_tests";
+            static char* argv[] = {name, nullptr};
+            app_ = new QApplication(argc, argv);
+        }
+    }
+    void TearDown() override { delete app_; app_ = nullptr; }
+private:
+    QApplication* app_ = nullptr;
+};
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+}
