@@ -1,0 +1,387 @@
+// macrowright: writes address and configuration macro files from a system
+// description (.swinfo).
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exit_request.h"
+#include "macro_writer.h"
+#include "system_reader.h"
+#include "usage_text.h"
+
+namespace {
+
+const char* const kProgram = "macrowright";
+const char* const kHint = "Use --help option for more information.\n";
+
+using Element = SystemReader::Element;
+
+struct FormatInfo {
+    const char* type;
+    const char* suffix;
+};
+const FormatInfo kFormats[] = {{"h", ".h"}, {"m4", ".m4"}, {"sh", ".sh"}, {"mk", ".mk"}, {"pm", ".pm"}, {"c", ".c"}};
+
+struct Options {
+    const char* swinfo = nullptr;
+    const char* trel = nullptr;
+    const char* output_dir = nullptr;
+    const char* single = nullptr;
+    const char* single_prefix = nullptr;
+    const char* module = nullptr;
+    const char* master = nullptr;
+    int format = FORMAT_H;
+    bool silent = false;
+};
+
+void print_usage(FILE* stream, bool short_form)
+{
+    if (!short_form)
+        std::fprintf(stream, kUsageBlock1, kProgram);
+    std::fputs(kUsageBlock2, stream);
+    if (!short_form)
+        std::fputs(kUsageBlock3, stream);
+    std::fputs(kUsageBlock4, stream);
+}
+
+void print_missing_argument(const char* option)
+{
+    std::fprintf(stderr, "%s: Missing command-line argument for '%s'\n", kProgram, option);
+}
+
+void to_upper_in_place(std::string& s)
+{
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+std::string make_header_guard(const std::string& name)
+{
+    std::string guard = "_KORWEN_" + name + "_H_";
+    to_upper_in_place(guard);
+    return guard;
+}
+
+// The part after the last '/' or '\', then cut at its last '.'.
+std::string get_base_name(const std::string& path)
+{
+    const size_t sep = path.find_last_of("/\\");
+    std::string base = sep == std::string::npos ? path : path.substr(sep + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos)
+        base.erase(dot);
+    return base;
+}
+
+// Names from the description become file names in the output folder; anything
+// that could leave that folder (or names no file) is refused.
+bool usable_file_name(const Text& name)
+{
+    if (!name || name->empty() || *name == "." || *name == "..")
+        return false;
+    return name->find_first_of("/\\") == std::string::npos;
+}
+
+void print_cpu_list(const SystemReader& reader)
+{
+    std::fputs("\n", stderr);
+    std::fputs("Found these CPUs in the system:\n", stderr);
+    for (Element m : reader.get_cpu_modules())
+        std::fprintf(stderr, "  '%s'\n", text_or_empty(reader.get_name(m)));
+}
+
+void print_master_module_list(const SystemReader& reader)
+{
+    std::fputs("\n", stderr);
+    std::fputs("Found these modules with masters in the system:\n", stderr);
+    for (Element m : reader.get_master_modules())
+        std::fprintf(stderr, "  '%s'\n", text_or_empty(reader.get_name(m)));
+}
+
+Element select_module(const SystemReader& reader, const char* name)
+{
+    if (name) {
+        Element m = reader.find_module(std::string(name));
+        if (!m) {
+            std::fprintf(stderr, "%s: Module '%s' not found in the TREL Builder system.\n", kProgram, name);
+            throw ExitRequest{1};
+        }
+        return m;
+    }
+    const std::vector<Element> cpus = reader.get_cpu_modules();
+    if (cpus.size() == 1)
+        return cpus[0];
+    if (cpus.size() > 1) {
+        std::fprintf(stderr, "%s: TREL Builder system has multiple CPUs.\n", kProgram);
+        std::fputs("Use the --module option to specify one CPU or some other module with masters.\n", stderr);
+        print_cpu_list(reader);
+        print_master_module_list(reader);
+        throw ExitRequest{1};
+    }
+    const std::vector<Element> masters = reader.get_master_modules();
+    if (masters.size() == 1)
+        return masters[0];
+    if (masters.size() > 1) {
+        std::fprintf(stderr, "%s: TREL Builder system has multiple modules with masters.\n", kProgram);
+        std::fputs("Use the --module option to specify one of them.\n", stderr);
+        print_master_module_list(reader);
+        throw ExitRequest{1};
+    }
+    std::fprintf(stderr, "%s: No CPU modules or other modules with masters discovered.\n", kProgram);
+    std::fputs("Nothing to generate a C-header file for in this system.\n", stderr);
+    throw ExitRequest{1};
+}
+
+Element select_master_group(const SystemReader& reader, Element module, const char* master)
+{
+    const char* module_name = text_or_empty(reader.get_name(module));
+    if (master) {
+        Element g = reader.find_master_group_of_master(module, master);
+        if (!g) {
+            std::fprintf(stderr, "%s: Master '%s' of module '%s' not found in TREL Builder sysetm.\n", kProgram, master,
+                         module_name);
+            throw ExitRequest{1};
+        }
+        return g;
+    }
+    const std::vector<Element> groups = reader.get_master_groups(module);
+    if (groups.empty()) {
+        std::fprintf(stderr, "%s: No masters found for module '%s'\n", kProgram, module_name);
+        throw ExitRequest{1};
+    }
+    if (groups.size() > 1) {
+        std::printf("%s: Module '%s' has multiple masters in different address spaces.\n", kProgram, module_name);
+        std::printf("Pick a master from one of these address spaces:\n");
+        for (size_t i = 0; i < groups.size(); ++i) {
+            std::printf("   Address space %d\n", static_cast<int>(i));
+            for (const Text& name : reader.get_master_names(groups[i]))
+                std::printf("     Master name '%s'\n", text_or_empty(name));
+        }
+        throw ExitRequest{1};
+    }
+    return groups[0];
+}
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+FilePtr open_output(const std::string& path)
+{
+    FilePtr f(std::fopen(path.c_str(), "w"));
+    if (!f)
+        std::fprintf(stderr, "%s: Can't open file '%s' for writing\n", kProgram, path.c_str());
+    return f;
+}
+
+// Closes the file; a write or close error counts as a failed file.
+bool close_output(FilePtr f, const std::string& path)
+{
+    bool ok = std::ferror(f.get()) == 0;
+    ok = std::fclose(f.release()) == 0 && ok;
+    if (!ok)
+        std::fprintf(stderr, "%s: Error writing file '%s'\n", kProgram, path.c_str());
+    return ok;
+}
+
+bool write_master_group_file(const Options& opt, MacroWriter& writer, const SystemReader& reader,
+                             const std::string& path, const std::string& base_name, Element module, Element group,
+                             const Text& prefix)
+{
+    FilePtr f = open_output(path);
+    if (!f)
+        return false;
+    if (!opt.silent) {
+        const Text module_name = reader.get_name(module);
+        const Text desc = reader.get_master_group_desc(group);
+        std::printf("%s: Creating macro file '%s' for module '%s'", kProgram, path.c_str(), text_or_empty(module_name));
+        if (!text_equals(desc, module_name))
+            std::printf(", master group '%s'", text_or_empty(desc));
+        std::printf("\n");
+    }
+    const std::string guard = make_header_guard(base_name);
+    const bool ok = writer.write_prologue(f.get(), guard, base_name) &&
+                    writer.write_master_group_header(f.get(), module, group) &&
+                    writer.write_system_macros(f.get()) && writer.write_module_macros(f.get(), module, prefix) &&
+                    writer.write_device_macros(f.get(), group, {}) && writer.write_epilogue(f.get(), guard);
+    const bool closed = close_output(std::move(f), path);
+    return ok && closed;
+}
+
+bool write_system_file(const Options& opt, MacroWriter& writer, const SystemReader& reader, const std::string& path,
+                       const std::string& system_name)
+{
+    FilePtr f = open_output(path);
+    if (!f)
+        return false;
+    if (!opt.silent)
+        std::printf("%s: Creating macro file '%s' for TREL Builder system '%s'\n", kProgram, path.c_str(),
+                    system_name.c_str());
+    const std::string guard = make_header_guard(system_name);
+    bool ok = writer.write_prologue(f.get(), guard, system_name) && writer.write_system_header(f.get()) &&
+              writer.write_system_macros(f.get());
+    for (Element module : reader.get_master_modules()) {
+        if (!ok)
+            break;
+        std::string prefix = reader.get_name(module).value_or("") + "_";
+        to_upper_in_place(prefix);
+        ok = writer.write_module_macros(f.get(), module, prefix);
+        for (Element group : reader.get_master_groups(module)) {
+            if (!ok)
+                break;
+            ok = writer.write_device_macros(f.get(), group, {reader.get_master_group_desc(group).value_or("")});
+        }
+    }
+    ok = ok && writer.write_epilogue(f.get(), guard);
+    const bool closed = close_output(std::move(f), path);
+    return ok && closed;
+}
+
+int run(int argc, char** argv)
+{
+    if (argc < 2) {
+        print_usage(stderr, false);
+        return 1;
+    }
+
+    Options opt;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0) {
+            print_usage(stdout, false);
+            return 0;
+        }
+        if (std::strcmp(arg, "--help-wrapper-stdout") == 0) {
+            print_usage(stdout, true);
+            return 0;
+        }
+        if (std::strcmp(arg, "--help-wrapper-stderr") == 0) {
+            print_usage(stderr, true);
+            return 0;
+        }
+        if (std::strcmp(arg, "--silent") == 0) {
+            opt.silent = true;
+            continue;
+        }
+        const char** target = nullptr;
+        const char* format_value = nullptr;
+        if (std::strcmp(arg, "--swinfo") == 0)
+            target = &opt.swinfo;
+        else if (std::strcmp(arg, "--trel") == 0)
+            target = &opt.trel;
+        else if (std::strcmp(arg, "--output-dir") == 0)
+            target = &opt.output_dir;
+        else if (std::strcmp(arg, "--single") == 0)
+            target = &opt.single;
+        else if (std::strcmp(arg, "--single-prefix") == 0)
+            target = &opt.single_prefix;
+        else if (std::strcmp(arg, "--module") == 0)
+            target = &opt.module;
+        else if (std::strcmp(arg, "--master") == 0)
+            target = &opt.master;
+        else if (std::strcmp(arg, "--format") == 0)
+            target = &format_value;
+        if (!target) {
+            std::fprintf(stderr, "%s: Unknown command-line option '%s'\n", kProgram, arg);
+            std::fputs(kHint, stderr);
+            return 1;
+        }
+        if (i + 1 >= argc) {
+            print_missing_argument(arg);
+            return 1;
+        }
+        *target = argv[++i];
+        if (format_value) {
+            int code = -1;
+            for (int k = 0; k < 6; ++k) {
+                if (std::strcmp(format_value, kFormats[k].type) == 0)
+                    code = k;
+            }
+            if (code < 0) {
+                std::fprintf(stderr, "%s: Unknown header format '%s'\n", kProgram, format_value);
+                return 1;
+            }
+            opt.format = code;
+        }
+    }
+
+    if (!opt.swinfo) {
+        std::fprintf(stderr, "%s: Missing --swinfo command-line argument.\n", kProgram);
+        std::fputs(kHint, stderr);
+        return 1;
+    }
+    if (!opt.trel)
+        opt.trel = opt.swinfo;
+
+    const SystemReader reader(kProgram, opt.swinfo);
+    MacroWriter writer(kProgram, opt.trel, reader, opt.format);
+    const char* suffix = kFormats[opt.format].suffix;
+    int exit_code = 0;
+
+    if (opt.single) {
+        if (opt.output_dir) {
+            std::fprintf(stderr, "%s: Can't specify --single and --output-dir options together.\n", kProgram);
+            std::fputs(kHint, stderr);
+            return 1;
+        }
+        Element module = select_module(reader, opt.module);
+        Element group = select_master_group(reader, module, opt.master);
+        const std::string base = get_base_name(opt.single);
+        const Text prefix = opt.single_prefix ? Text(opt.single_prefix) : Text{};
+        if (!write_master_group_file(opt, writer, reader, opt.single, base, module, group, prefix))
+            exit_code = 1;
+        return exit_code;
+    }
+
+    const char* refused = opt.module ? "--module" : opt.master ? "--master" : opt.single_prefix ? "--single-prefix"
+                                                                                               : nullptr;
+    if (refused) {
+        std::fprintf(stderr, "%s: Can't specify %s unless --single specified.\n", kProgram, refused);
+        std::fputs(kHint, stderr);
+        return 1;
+    }
+
+    const std::string folder = opt.output_dir ? std::string(opt.output_dir) + "/" : std::string();
+    auto refuse_name = [&](const Text& name) {
+        std::fprintf(stderr, "%s: Can't use '%s' from the TREL Builder system as a file name\n", kProgram,
+                     text_or_empty(name));
+        exit_code = 1;
+    };
+
+    const std::string& system_name = reader.get_system_name();
+    if (!usable_file_name(system_name))
+        refuse_name(system_name);
+    else if (!write_system_file(opt, writer, reader, folder + system_name + suffix, system_name))
+        exit_code = 1;
+
+    for (Element module : reader.get_master_modules()) {
+        for (Element group : reader.get_master_groups(module)) {
+            const Text desc = reader.get_master_group_desc(group);
+            if (!usable_file_name(desc)) {
+                refuse_name(desc);
+                continue;
+            }
+            if (!write_master_group_file(opt, writer, reader, folder + *desc + suffix, *desc, module, group, Text{}))
+                exit_code = 1;
+        }
+    }
+    return exit_code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const ExitRequest& e) {
+        std::fflush(stdout);
+        return e.code;
+    }
+}
