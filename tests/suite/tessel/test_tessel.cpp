@@ -1,0 +1,276 @@
+#include "tesl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small command: -name (text), -count (integer), -mask (unsigned);
+// names are matched whole, plus the three help options.
+enum { OPT_NAME = 4, OPT_COUNT = 5, OPT_MASK = 6 };
+const char* const k_names[] = {"", "h", "help", "long_help", "name", "count", "mask"};
+
+const char* id_to_name(int id)
+{
+    return id >= 1 && id <= 6 ? k_names[id] : nullptr;
+}
+
+int name_to_id(const char* name)
+{
+    for (int id = 1; id <= 6; ++id) {
+        if (std::strcmp(name, k_names[id]) == 0)
+            return id;
+    }
+    return *name ? 0 : 29;
+}
+
+const TESL_OPTION k_options[] = {
+    {OPT_NAME, TESL_ARG_STRING, 0, nullptr},
+    {OPT_COUNT, TESL_ARG_INT, 0x100, nullptr},
+    {OPT_MASK, TESL_ARG_UINT, 0, nullptr},
+    {0, 0, 0, nullptr},
+};
+const TESL_CMD_DEFINITION k_definition = {"demo", "demo_cmd", id_to_name, name_to_id, k_options,
+                                          nullptr, nullptr};
+
+class Interp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Tcl_FindExecutable(nullptr);
+        interp = Tcl_CreateInterp();
+    }
+    void TearDown() override
+    {
+        if (tesl_get_interpreter() == interp)
+            tesl_set_interpreter(nullptr);
+        Tcl_DeleteInterp(interp);
+    }
+    std::string result() const { return Tcl_GetStringResult(interp); }
+    bool command_exists(const char* name)
+    {
+        Tcl_CmdInfo info;
+        return Tcl_GetCommandInfo(interp, name, &info) != 0;
+    }
+    Tcl_Interp* interp = nullptr;
+};
+
+// --- argument parsing ------------------------------------------------------
+
+using Parse = Interp;
+
+struct PARSE_CASE {
+    std::vector<const char*> words; // after the command name
+    int status;
+    bool handled;
+    const char* error_part; // in the result when status is TCL_ERROR
+};
+
+TEST_F(Parse, AcceptsValidCallsAndRejectsMalformedOnes)
+{
+    const PARSE_CASE cases[] = {
+        {{}, TCL_OK, false, nullptr},
+        {{"-name", "x", "-count", "-5", "-mask", "4294967295"}, TCL_OK, false, nullptr},
+        {{"-h"}, TCL_OK, true, nullptr},
+        {{"-name", "x", "-help", "-bogus"}, TCL_OK, true, nullptr},
+        {{"-bogus", "1"}, TCL_ERROR, false, "unknown or ambiguous option \"-bogus\""},
+        {{"-"}, TCL_ERROR, false, "missing option name"},
+        {{"name", "x"}, TCL_ERROR, false, "expected an option but got \"name\""},
+        {{"-name"}, TCL_ERROR, false, "option \"-name\" needs a value"},
+        {{"-count", "abc"}, TCL_ERROR, false, "option \"-count\" expects an integer but got \"abc\""},
+        {{"-count", "2147483648"}, TCL_ERROR, false, "option \"-count\" expects an integer"},
+        {{"-mask", "-1"}, TCL_ERROR, false, "option \"-mask\" expects an unsigned integer"},
+        {{"-mask", "4294967296"}, TCL_ERROR, false, "option \"-mask\" expects an unsigned integer"},
+        {{"-Name", "x"}, TCL_ERROR, false, "unknown or ambiguous option \"-Name\""},
+    };
+    TESL_CMD cmd(k_definition);
+    for (const PARSE_CASE& c : cases) {
+        std::vector<const char*> argv{"demo_cmd"};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        std::string label;
+        for (const char* w : c.words)
+            label += std::string(w) + " ";
+        SCOPED_TRACE(label);
+        Tcl_ResetResult(interp);
+        TESL_ARGS args(interp);
+        bool handled = true;
+        EXPECT_EQ(args.process_tcl_command_arguments(&cmd, &handled, static_cast<int>(argv.size()),
+                                                     argv.data()),
+                  c.status);
+        EXPECT_EQ(handled, c.handled);
+        if (c.status == TCL_ERROR) {
+            EXPECT_NE(result().find(std::string("demo_cmd: ") + c.error_part), std::string::npos)
+                << result();
+            EXPECT_NE(result().find("Usage: demo_cmd"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(Parse, ValuesAreReadByIdAndTheLastOfARepeatedOptionCounts)
+{
+    TESL_CMD cmd(k_definition);
+    const char* argv[] = {"demo_cmd", "-count", "0x10", "-name", "a b", "-count", "-7", "-mask", "3000000000"};
+    TESL_ARGS args(interp);
+    bool handled = true;
+    ASSERT_EQ(args.process_tcl_command_arguments(&cmd, &handled, 9, argv), TCL_OK);
+    EXPECT_FALSE(handled);
+    EXPECT_STREQ(args.get_one_arg_option(OPT_NAME), "a b");
+    bool given = false;
+    EXPECT_EQ(args.get_int_arg_option(OPT_COUNT, &given), -7);
+    EXPECT_TRUE(given);
+    EXPECT_EQ(args.get_uint_arg_option(OPT_MASK, &given), 3000000000u);
+    EXPECT_TRUE(given);
+
+    TESL_ARGS empty(interp);
+    const char* bare[] = {"demo_cmd"};
+    ASSERT_EQ(empty.process_tcl_command_arguments(&cmd, &handled, 1, bare), TCL_OK);
+    EXPECT_EQ(empty.get_one_arg_option(OPT_NAME), nullptr);
+    given = true;
+    EXPECT_EQ(empty.get_int_arg_option(OPT_COUNT, &given), 0);
+    EXPECT_FALSE(given);
+}
+
+TEST_F(Parse, HelpListsTheOptionsWithTheirKinds)
+{
+    TESL_CMD cmd(k_definition);
+    EXPECT_EQ(cmd.get_usage(),
+              "Usage: demo_cmd ?-name <text>? ?-count <integer>? ?-mask <unsigned integer>?");
+    const char* argv[] = {"demo_cmd", "-long_help"};
+    TESL_ARGS args(interp);
+    bool handled = false;
+    ASSERT_EQ(args.process_tcl_command_arguments(&cmd, &handled, 2, argv), TCL_OK);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(result(), cmd.get_long_help());
+    EXPECT_NE(result().find("(package demo)"), std::string::npos);
+    EXPECT_NE(result().find("-count <integer>"), std::string::npos);
+    EXPECT_NE(result().find("-long_help"), std::string::npos);
+}
+
+// --- packages ----------------------------------------------------------------
+
+int g_calls = 0;
+int demo_proc(ClientData, Tcl_Interp* interp, int argc, const char**)
+{
+    ++g_calls;
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(argc));
+    return TCL_OK;
+}
+
+const TESL_CALLBACK k_table[] = {
+    {demo_proc, "demo_one", nullptr},
+    {demo_proc, "demo_two", nullptr},
+    {nullptr, nullptr, nullptr},
+};
+
+void setup(bool unregister)
+{
+    tesl_begin_package_setup("::suite::demo", "2.5", unregister ? "demo_lib" : nullptr,
+                             unregister ? "demo_demo" : nullptr, unregister);
+}
+
+using Package = Interp;
+
+TEST_F(Package, RegisteredCommandsRunInTheHostAndUnregisteringRemovesOnlyThem)
+{
+    tesl_set_interpreter(interp);
+    setup(false);
+    ASSERT_EQ(tesl_register_callbacks(k_table), TCL_OK);
+    ASSERT_EQ(tesl_end_package_setup(), TCL_OK);
+    ASSERT_EQ(Tcl_Eval(interp, "namespace eval ::other { demo_one a b }"), TCL_OK) << result();
+    EXPECT_EQ(result(), "3");
+    EXPECT_FALSE(command_exists("::other::demo_one"));
+
+    // A script's own command under one of the names is not ours to delete.
+    ASSERT_EQ(Tcl_Eval(interp, "proc demo_two {} { return mine }; package provide ::suite::demo 2.5"),
+              TCL_OK);
+    setup(true);
+    EXPECT_EQ(tesl_unregister_package(interp), TCL_OK);
+    EXPECT_EQ(tesl_end_package_setup(), TCL_OK);
+    EXPECT_FALSE(command_exists("demo_one"));
+    ASSERT_EQ(Tcl_Eval(interp, "demo_two"), TCL_OK);
+    EXPECT_EQ(result(), "mine");
+    EXPECT_NE(Tcl_Eval(interp, "package present ::suite::demo"), TCL_OK);
+}
+
+TEST_F(Package, MisuseIsRefused)
+{
+    // No set-up open.
+    EXPECT_EQ(tesl_register_callbacks(k_table), TCL_ERROR);
+    EXPECT_EQ(tesl_end_package_setup(), TCL_ERROR);
+    setup(false);
+    EXPECT_EQ(tesl_unregister_package(interp), TCL_ERROR);
+    const TESL_CALLBACK broken[] = {{nullptr, "demo_broken", nullptr}, {nullptr, nullptr, nullptr}};
+    EXPECT_EQ(tesl_register_callbacks(broken), TCL_ERROR);
+    ASSERT_EQ(tesl_register_callbacks(k_table), TCL_OK);
+    // No host interpreter: nothing can be created.
+    tesl_set_interpreter(nullptr);
+    EXPECT_EQ(tesl_end_package_setup(), TCL_ERROR);
+    EXPECT_FALSE(command_exists("demo_one"));
+}
+
+TEST_F(Package, TheHostInterpreterIsForgottenWhenDeleted)
+{
+    Tcl_Interp* other = Tcl_CreateInterp();
+    tesl_set_interpreter(other);
+    EXPECT_EQ(tesl_get_interpreter(), other);
+    Tcl_DeleteInterp(other);
+    EXPECT_EQ(tesl_get_interpreter(), nullptr);
+}
+
+int Demo_Init(Tcl_Interp* interp)
+{
+    setup(false);
+    tesl_register_callbacks(k_table);
+    tesl_end_package_setup();
+    return Tcl_PkgProvideEx(interp, "::suite::demo", "2.5", nullptr);
+}
+
+TEST_F(Package, RequireResolvesAShortNameThroughTheStaticPackage)
+{
+    tesl_set_interpreter(interp);
+    Tcl_StaticPackage(nullptr, "Demo", Demo_Init, nullptr);
+    EXPECT_EQ(tesl_package_require(interp, "demo", nullptr, true, false), TCL_ERROR);
+    EXPECT_FALSE(command_exists("demo_one"));
+    ASSERT_EQ(tesl_package_require(interp, "demo", nullptr, true, true), TCL_OK) << result();
+    EXPECT_TRUE(command_exists("demo_one"));
+    ASSERT_EQ(Tcl_Eval(interp, "package present ::suite::demo"), TCL_OK);
+    EXPECT_EQ(result(), "2.5");
+    // Known now: no second load needed, and the version is checked.
+    EXPECT_EQ(tesl_package_require(interp, "demo", "2.5", true, false), TCL_OK);
+    EXPECT_EQ(tesl_package_require(interp, "demo", "3.0", true, true), TCL_ERROR);
+    EXPECT_EQ(tesl_package_require(interp, "no_such_package", nullptr, true, true), TCL_ERROR);
+    EXPECT_EQ(tesl_package_require(nullptr, "demo", nullptr, true, true), TCL_ERROR);
+}
+
+// --- handles -----------------------------------------------------------------
+
+TEST_F(Interp, HandlesResolveOnlyWhatWasIssuedAndNotReleased)
+{
+    int object = 0;
+    tesl_set_ptr_result(interp, &object);
+    const std::string handle = result();
+    EXPECT_EQ(tesl_get_ptr(handle.c_str()), &object);
+    tesl_set_ptr_result(interp, &object);
+    EXPECT_EQ(result(), handle) << "one object, one handle";
+
+    char address[64];
+    std::snprintf(address, sizeof address, "%p", static_cast<void*>(&object));
+    EXPECT_EQ(tesl_get_ptr(address), nullptr);
+    std::snprintf(address, sizeof address, "%llu",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&object)));
+    EXPECT_EQ(tesl_get_ptr(address), nullptr);
+    EXPECT_EQ(tesl_get_ptr(""), nullptr);
+    EXPECT_EQ(tesl_get_ptr(nullptr), nullptr);
+
+    tesl_release_ptr(&object);
+    EXPECT_EQ(tesl_get_ptr(handle.c_str()), nullptr);
+    tesl_set_ptr_result(interp, &object);
+    EXPECT_NE(result(), handle) << "handles are not reused";
+}
+
+} // namespace
