@@ -1,0 +1,140 @@
+#include "fio.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct FIND_STATE {
+    std::vector<FIO_FIND_DATA> entries;
+    std::size_t next = 0;
+};
+
+std::mutex g_mutex;
+std::map<std::intptr_t, FIND_STATE> g_searches;
+std::intptr_t g_last_handle = 0;
+
+bool match_from(const char* p, const char* n)
+{
+    // Iterative wildcard match with one backtrack point per '*'.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*n) {
+        if (*p == '*') {
+            star = p++;
+            resume = n;
+        } else if (*p == '?' || *p == *n) {
+            ++p;
+            ++n;
+        } else if (star) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*')
+        ++p;
+    return *p == '\0';
+}
+}
+
+bool FIO_FILE_SYSTEM::matches(const char* pattern, const char* name)
+{
+    return pattern && name && match_from(pattern, name);
+}
+
+std::intptr_t FIO_FILE_SYSTEM::findfirst(const char* pattern, FIO_FIND_DATA* data)
+{
+    if (!pattern || !*pattern || !data)
+        return -1;
+    const std::string text = pattern;
+    const auto slash = text.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : text.substr(0, slash + 1);
+    const std::string name_pattern = slash == std::string::npos ? text : text.substr(slash + 1);
+    if (name_pattern.empty())
+        return -1;
+
+    FIND_STATE state;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return -1;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec)
+            return -1;
+        const std::string name = it->path().filename().string();
+        if (!matches(name_pattern.c_str(), name.c_str()))
+            continue;
+        std::error_code type_ec;
+        state.entries.push_back({name, it->is_directory(type_ec)});
+    }
+    if (state.entries.empty())
+        return -1;
+    std::sort(state.entries.begin(), state.entries.end(),
+              [](const FIO_FIND_DATA& a, const FIO_FIND_DATA& b) { return a.name < b.name; });
+
+    *data = state.entries.front();
+    state.next = 1;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const std::intptr_t handle = ++g_last_handle;
+    g_searches.emplace(handle, std::move(state));
+    return handle;
+}
+
+int FIO_FILE_SYSTEM::findnext(std::intptr_t handle, FIO_FIND_DATA* data)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const auto found = g_searches.find(handle);
+    if (found == g_searches.end() || !data)
+        return -1;
+    FIND_STATE& state = found->second;
+    if (state.next >= state.entries.size())
+        return -1;
+    *data = state.entries[state.next++];
+    return 0;
+}
+
+int FIO_FILE_SYSTEM::findclose(std::intptr_t handle)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_searches.erase(handle) == 1 ? 0 : -1;
+}
+
+FIO_PATH::FIO_PATH(const char* path) : m_path(path ? path : "") {}
+
+FIO_PATH::FIO_PATH(const std::string& path) : m_path(path) {}
+
+std::string FIO_PATH::get_full_path() const
+{
+    if (m_path.empty())
+        return std::string();
+    std::error_code ec;
+    fs::path full = fs::absolute(fs::path(m_path), ec);
+    if (ec)
+        full = fs::path(m_path);
+    std::string text = full.lexically_normal().string();
+    if (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+std::string FIO_PATH::get_relative_to(const FIO_PATH& base) const
+{
+    const std::string full = get_full_path();
+    const std::string base_full = base.get_full_path();
+    if (full.empty() || base_full.empty())
+        return full;
+    const fs::path relative = fs::path(full).lexically_relative(fs::path(base_full));
+    return relative.empty() ? full : relative.string();
+}
+
+bool FIO_PATH::operator==(const FIO_PATH& other) const
+{
+    return get_full_path() == other.get_full_path();
+}

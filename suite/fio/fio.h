@@ -1,0 +1,57 @@
+// File finding and path texts.
+#ifndef FIO_H
+#define FIO_H
+
+#include <cstdint>
+#include <string>
+
+struct FIO_FIND_DATA {
+    std::string name;  // file name only, without its folder
+    bool is_directory = false;
+};
+
+class FIO_FILE_SYSTEM {
+public:
+    // Searches the folder of `pattern` for names that match its last part,
+    // where '*' stands for any run of characters and '?' for one character
+    // (every other character, '[' included, stands for itself; letter case
+    // counts). Results come in byte order of their names; "." and ".." are
+    // left out. findfirst answers a handle and the first match, or -1 when
+    // nothing matches or the folder cannot be read; findnext answers 0 and the
+    // next match, or -1 at the end. findclose frees the handle (0, or -1 for
+    // an unknown handle).
+    static std::intptr_t findfirst(const char* pattern, FIO_FIND_DATA* data);
+    static int findnext(std::intptr_t handle, FIO_FIND_DATA* data);
+    static int findclose(std::intptr_t handle);
+
+    // True for the name matching rule above.
+    static bool matches(const char* pattern, const char* name);
+};
+
+// A path text. Comparison and the relative form work on the full path: made
+// absolute against the current folder, with "." and ".." parts and doubled
+// slashes removed. Letter case counts.
+class FIO_PATH {
+public:
+    FIO_PATH() = default;
+    FIO_PATH(const char* path);
+    FIO_PATH(const std::string& path);
+
+    const std::string& get_string() const { return m_path; }
+    bool is_empty() const { return m_path.empty(); }
+
+    // The full path; empty for an empty path.
+    std::string get_full_path() const;
+
+    // This path relative to the folder `base` ("sub/file.lmq", "../x.lmq";
+    // "." for the folder itself). The full path when no relative form exists.
+    std::string get_relative_to(const FIO_PATH& base) const;
+
+    bool operator==(const FIO_PATH& other) const;
+    bool operator!=(const FIO_PATH& other) const { return !(*this == other); }
+
+private:
+    std::string m_path;
+};
+
+#endif

@@ -1,0 +1,22 @@
+// General utilities shared by the suite's libraries.
+#ifndef YELMO_H
+#define YELMO_H
+
+#include <string>
+
+// Folder of the shared object (or program) that holds `address`, ending in "/".
+// Without an address, the folder of this library. Empty when it cannot be found.
+std::string gen_get_module_path(const void* address = nullptr);
+
+// True while the process runs a Qt application object.
+bool gen_get_is_qt();
+
+// True in the compilation-database design flow. This build never runs that
+// flow; the setter exists so that tests can exercise both branches.
+bool gen_is_glnd();
+void gen_set_is_glnd(bool is_glnd);
+
+// strcmp that accepts null pointers (a null text sorts before every other text).
+int gen_strcmp(const char* a, const char* b);
+
+#endif
