@@ -1,0 +1,31 @@
+// software_info_writer: Writes software information files.
+#include "launcherMain.h"
+
+namespace {
+
+const char* const jar_dirs[] = {"MORVANE_ROOTDIR/trel_builder/model/lib", nullptr};
+const char* const jvm_options[] = {nullptr};
+const char* const splash_options[] = {nullptr};
+const char* const export_vars[] = {nullptr};
+const char* const path_dirs[] = {nullptr};
+const char* const none[] = {nullptr};
+
+const JavaLauncher launcher = {
+    "com.korwen.tools.formats.SoftwareInfoWriter",
+    jar_dirs,
+    jvm_options,
+    splash_options,
+    export_vars,
+    path_dirs,
+    none,  // ld_library_path_dirs
+    none,  // leading_args
+    none,  // env_assignments
+    "/morvane/trel_builder/bin",
+    false,
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return java_launcher_main_b(launcher, argc, argv);
+}

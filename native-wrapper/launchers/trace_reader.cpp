@@ -1,0 +1,31 @@
+// trace_reader: Reads processor traces.
+#include "launcherMain.h"
+
+namespace {
+
+const char* const jar_dirs[] = {"TREL_KIT_ULVA2/sdk2/lib", nullptr};
+const char* const jvm_options[] = {nullptr};
+const char* const splash_options[] = {nullptr};
+const char* const export_vars[] = {nullptr};
+const char* const path_dirs[] = {nullptr};
+const char* const none[] = {nullptr};
+
+const JavaLauncher launcher = {
+    "com.korwen.ulva2.tracing.TraceMain",
+    jar_dirs,
+    jvm_options,
+    splash_options,
+    export_vars,
+    path_dirs,
+    none,  // ld_library_path_dirs
+    none,  // leading_args
+    none,  // env_assignments
+    "/ulva2pwk/bin",
+    false,
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return java_launcher_main_b(launcher, argc, argv);
+}
