@@ -139,7 +139,8 @@ Element select_module(const SystemReader& reader, const char* name)
 
 Element select_master_group(const SystemReader& reader, Element module, const char* master)
 {
-    const char* module_name = text_or_empty(reader.get_name(module));
+    const Text module_text = reader.get_name(module);
+    const char* module_name = text_or_empty(module_text);
     if (master) {
         Element g = reader.find_master_group_of_master(module, master);
         if (!g) {
