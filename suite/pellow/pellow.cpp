@@ -24,7 +24,7 @@ void MSG_BASE::fill_arg_list(const char* literal, std::initializer_list<MSG_ARG>
     const std::vector<MSG_ARG> values(args);
     const char* p = literal;
     while (*p) {
-        // A placeholder is '%', a number, '!', a format letter run and '!'.
+        // A placeholder is '%', a number, '!', format letters and '!'.
         if (*p == '%' && std::isdigit(static_cast<unsigned char>(p[1]))) {
             const char* q = p + 1;
             std::size_t number = 0;
@@ -36,7 +36,7 @@ void MSG_BASE::fill_arg_list(const char* literal, std::initializer_list<MSG_ARG>
             }
             if (*q == '!') {
                 const char* format_end = q + 1;
-                while (*format_end && *format_end != '!')
+                while (std::isalpha(static_cast<unsigned char>(*format_end)))
                     ++format_end;
                 if (*format_end == '!' && format_end > q + 1 && !too_big && number >= 1 &&
                     number <= values.size()) {

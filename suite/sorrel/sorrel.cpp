@@ -1,7 +1,5 @@
 #include "sorrel.h"
 
-#include <limits>
-
 namespace {
 bool is_prime(std::size_t n)
 {
@@ -18,16 +16,14 @@ bool is_prime(std::size_t n)
 
 std::size_t sorl_hash_50_percent_increase_size(std::size_t wanted)
 {
-    const std::size_t max = std::numeric_limits<std::size_t>::max();
-    std::size_t n = wanted > max - wanted / 2 ? max : wanted + wanted / 2;
+    // No table gets near this many buckets; the cap keeps the search short.
+    const std::size_t largest = 2147483647;  // prime
+    if (wanted >= largest / 3 * 2)
+        return largest;
+    std::size_t n = wanted + wanted / 2;
     if (n < 2)
         n = 2;
-    for (std::size_t c = n; c < max; ++c)
-        if (is_prime(c))
-            return c;
-    // No prime left above n: take the largest one below.
-    for (std::size_t c = max; c > 2; --c)
-        if (is_prime(c))
-            return c;
-    return 2;
+    while (!is_prime(n))
+        ++n;
+    return n;
 }

@@ -6,7 +6,7 @@
 
 // Bucket count for a hash table that must hold `wanted` buckets: the smallest
 // prime not below wanted + wanted / 2, so that the table grows by about half.
-// Saturates at the largest prime that fits instead of overflowing.
+// Capped at 2147483647, a prime.
 std::size_t sorl_hash_50_percent_increase_size(std::size_t wanted);
 
 #endif

@@ -14,7 +14,9 @@ public:
             app_ = new QApplication(argc, argv);
         }
     }
-    void TearDown() override { delete app_; app_ = nullptr; }
+    // The application stays alive until exit: deleting it under the offscreen
+    // platform leaks the plug-in's screen and cursor objects.
+    void TearDown() override {}
 private:
     QApplication* app_ = nullptr;
 };
