@@ -1,0 +1,453 @@
+#include "decoder.h"
+
+#include "elf_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+// Operation names by OP; "" is a reserved code.  58 ("opx") selects the
+// extended table.
+constexpr const char* OP_NAMES[64] = {
+    "call",    "jmpi",   "",      "ldbu",   "addi",    "stb",   "br",     "ldb",    //  0- 7
+    "cmpgei",  "",       "",      "ldhu",   "andi",    "sth",   "bge",    "ldh",    //  8-15
+    "cmplti",  "",       "",      "initda", "ori",     "stw",   "blt",    "ldw",    // 16-23
+    "cmpnei",  "",       "",      "flushda", "xori",   "stc",   "bne",    "ldl",    // 24-31
+    "cmpeqi",  "",       "",      "ldbuio", "muli",    "stbio", "beq",    "ldbio",  // 32-39
+    "cmpgeui", "",       "",      "ldhuio", "andhi",   "sthio", "bgeu",   "ldhio",  // 40-47
+    "cmpltui", "",       "custom", "initd", "orhi",    "stwio", "bltu",   "ldwio",  // 48-55
+    "rdprs",   "",       "opx",   "flushd", "xorhi",   "",      "",       "",       // 56-63
+};
+
+constexpr const char* OPX_NAMES[64] = {
+    "",      "eret",  "roli",  "rol",    "flushp", "ret",   "nor",    "mulxuu",  //  0- 7
+    "cmpge", "bret",  "",      "ror",    "flushi", "jmp",   "and",    "",        //  8-15
+    "cmplt", "",      "slli",  "sll",    "wrprs",  "",      "or",     "mulxsu",  // 16-23
+    "cmpne", "",      "srli",  "srl",    "nextpc", "callr", "xor",    "mulxss",  // 24-31
+    "cmpeq", "",      "",      "",       "divu",   "div",   "rdctl",  "mul",     // 32-39
+    "cmpgeu", "initi", "",     "",       "",       "trap",  "wrctl",  "",        // 40-47
+    "cmpltu", "add",  "",      "",       "break",  "hbreak", "sync",  "",        // 48-55
+    "",      "sub",   "srai",  "sra",    "",       "intr",  "crst",   "",        // 56-63
+};
+
+constexpr bool sameName(const char* a, const char* b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// Property table as a 64-bit set, written by instruction name; an unknown
+// name stops the build.
+constexpr uint64_t propertyOf(const char* const (&table)[64], std::initializer_list<const char*> names)
+{
+    uint64_t set = 0;
+    for (const char* name : names) {
+        int found = -1;
+        for (int i = 0; i < 64; ++i)
+            if (table[i][0] && sameName(table[i], name))
+                found = i;
+        if (found < 0)
+            throw "unknown instruction name";
+        set |= uint64_t(1) << found;
+    }
+    return set;
+}
+
+constexpr uint64_t OP_HIGH_IMM = propertyOf(OP_NAMES, {"andhi", "orhi", "xorhi"});
+constexpr uint64_t OP_UNSIGNED_IMM = propertyOf(OP_NAMES, {"andi", "ori", "xori", "cmpgeui", "cmpltui"});
+constexpr uint64_t OPX_UNSIGNED_IMM = propertyOf(OPX_NAMES, {"roli", "slli", "srli", "srai"});
+constexpr uint64_t OPX_IMM5 = propertyOf(OPX_NAMES, {"roli", "slli", "srli", "trap", "break", "srai"});
+constexpr uint64_t OP_BRANCH = propertyOf(OP_NAMES, {"br", "bge", "blt", "bne", "beq", "bgeu", "bltu"});
+constexpr uint64_t OP_STORE = propertyOf(OP_NAMES, {"stb", "sth", "stw", "stbio", "sthio", "stwio"});
+constexpr uint64_t OP_MEMORY = propertyOf(
+    OP_NAMES, {"ldbu", "stb", "ldb", "ldhu", "sth", "ldh", "initda", "stw", "ldw", "flushda", "ldbuio", "stbio",
+               "ldbio", "ldhuio", "sthio", "ldhio", "initd", "stwio", "ldwio", "flushd"});
+constexpr uint64_t OP_B_NOT_READ = propertyOf(
+    OP_NAMES, {"call",   "jmpi",   "ldbu",  "addi",    "ldb",    "cmpgei", "ldhu",  "andi",   "ldh",   "cmplti",
+               "initda", "ori",    "ldw",   "cmpnei",  "flushda", "xori",  "cmpeqi", "ldbuio", "muli", "ldbio",
+               "cmpgeui", "ldhuio", "andhi", "ldhio",  "cmpltui", "initd", "orhi",  "ldwio",  "rdprs", "flushd",
+               "xorhi"});
+constexpr uint64_t OP_NO_DST = propertyOf(OP_NAMES, {"jmpi", "stb", "br", "sth", "bge", "stw", "blt", "bne", "stbio",
+                                                     "beq", "sthio", "bgeu", "stwio", "bltu"});
+constexpr uint64_t OP_HIDE_DST = propertyOf(OP_NAMES, {"call", "jmpi", "initda", "flushda", "initd", "flushd"});
+constexpr uint64_t OPX_HIDE_DST = propertyOf(OPX_NAMES, {"eret", "flushp", "ret", "bret", "flushi", "jmp", "callr",
+                                                         "initi", "trap", "wrctl", "break", "sync", "intr"});
+constexpr uint64_t OP_HIDE_A = propertyOf(OP_NAMES, {"br"});
+constexpr uint64_t OPX_HIDE_A = propertyOf(OPX_NAMES, {"eret", "flushp", "ret", "bret", "nextpc", "rdctl", "trap",
+                                                       "break", "sync", "intr"});
+constexpr uint64_t OP_HIDE_B = propertyOf(OP_NAMES, {"br"});
+constexpr uint64_t OPX_HIDE_B = propertyOf(
+    OPX_NAMES, {"eret", "roli", "flushp", "ret", "bret", "flushi", "jmp", "slli", "srli", "nextpc", "callr", "rdctl",
+                "initi", "trap", "wrctl", "break", "sync", "srai", "intr"});
+
+constexpr unsigned OP_CALL = 0, OP_JMPI = 1, OP_ADDI = 4, OP_ORI = 20, OP_CUSTOM = 0x32, OP_ORHI = 52, OP_OPX = 0x3A;
+constexpr unsigned OPX_WRPRS = 20, OPX_RDCTL = 38, OPX_WRCTL = 46, OPX_ADD = 49;
+
+bool has(uint64_t property, unsigned code) { return (property >> code) & 1; }
+
+unsigned opOf(uint32_t iw) { return iw & 0x3F; }
+unsigned opxOf(uint32_t iw) { return (iw >> 11) & 0x3F; }
+unsigned imm5Of(uint32_t iw) { return (iw >> 6) & 0x1F; }
+uint32_t imm16Of(uint32_t iw) { return (iw >> 6) & 0xFFFF; }
+uint32_t signExtend16(uint32_t v) { return (v & 0x8000) ? (v | 0xFFFF0000u) : v; }
+
+// An OPX property counts only for OP 0x3A.
+bool hasOpx(uint64_t property, const DECODED_INST* d)
+{
+    return opOf(d->iw) == OP_OPX && has(property, opxOf(d->iw));
+}
+
+int emit(DISASM_PRINT_FN print, void* context, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+int emit(DISASM_PRINT_FN print, void* context, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = print(context, format, args);
+    va_end(args);
+    return result;
+}
+
+// Widest "[index] <symbol>:" prefix of the full layout printed so far.
+size_t g_fullLayoutWidth = 0;
+
+// Whole text as an unsigned 32-bit number in decimal, 0x hex or leading-0 octal.
+bool parseNumber(const char* text, uint32_t* value)
+{
+    if (text[0] < '0' || text[0] > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long v = strtoul(text, &end, 0);
+    if (errno != 0 || *end != '\0' || v > 0xFFFFFFFFul)
+        return false;
+    *value = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool symbolValue(const ELF_SYMBOL_LOOKUP* symbols, const char* name, uint32_t* value)
+{
+    return symbols && symbols->symbolAddress && symbols->symbolAddress(symbols->context, name, value) == 1;
+}
+
+}  // namespace
+
+int appendToBufferV(void* context, const char* format, va_list args)
+{
+    TEXT_BUFFER* buffer = static_cast<TEXT_BUFFER*>(context);
+    if (!buffer || !buffer->text || buffer->size == 0)
+        return -1;
+    if (buffer->position >= buffer->size)
+        buffer->position = buffer->size - 1;
+    const size_t left = buffer->size - buffer->position;
+    const int wanted = vsnprintf(buffer->text + buffer->position, left, format, args);
+    if (wanted < 0)
+        return -1;
+    const size_t written = static_cast<size_t>(wanted) < left - 1 ? static_cast<size_t>(wanted) : left - 1;
+    buffer->position += written;
+    return static_cast<int>(written);
+}
+
+const char* regName(unsigned reg, bool regNames, char* text, size_t size)
+{
+    static const char* const names[32] = {nullptr, "at", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          "et",    "bt", "gp",    "sp",    "fp",    "ea",    "ba",    "ra"};
+    if (regNames && reg < 32 && names[reg])
+        snprintf(text, size, "%s", names[reg]);
+    else
+        snprintf(text, size, "r%u", reg);
+    return text;
+}
+
+const char* ctlRegName(unsigned reg, bool regNames, char* text, size_t size)
+{
+    static const char* const names[16] = {"status",  "estatus", "bstatus", "ienable", "ipending", "cpuid",
+                                          "sim",     "exception", "pteaddr", "tlbacc", "tlbmisc", nullptr,
+                                          "badaddr", "config",  "mpubase", "mpuacc"};
+    if (regNames && reg < 16 && names[reg])
+        snprintf(text, size, "%s", names[reg]);
+    else
+        snprintf(text, size, "ctl%u", reg);
+    return text;
+}
+
+DECODED_INST decodeInstWord(uint32_t iw, uint32_t pc)
+{
+    DECODED_INST d{};
+    d.iw = iw;
+    d.pc = pc;
+    d.regA = (iw >> 27) & 0x1F;
+    d.regB = (iw >> 22) & 0x1F;
+    d.regC = (iw >> 17) & 0x1F;
+    const unsigned op = opOf(iw);
+    const uint32_t imm16 = imm16Of(iw);
+
+    if (op == OP_CUSTOM) {
+        d.readRA = (iw >> 16) & 1;
+        d.readRB = (iw >> 15) & 1;
+        d.writeRC = (iw >> 14) & 1;
+        d.hasSrcA = d.readRA;
+        d.srcA = d.regA;
+        d.hasSrcB = d.readRB;
+        d.srcB = d.regB;
+        d.hasDst = d.writeRC;
+        d.dst = d.regC;
+        return d;
+    }
+
+    d.hasSrcA = op != OP_CALL && op != OP_JMPI;
+    d.srcA = d.regA;
+    if (has(OP_B_NOT_READ, op)) {
+        d.dst = d.regB;
+        if (op != OP_CALL && op != OP_JMPI) {
+            d.hasImm = true;
+            if (has(OP_HIGH_IMM, op))
+                d.imm = imm16 << 16;
+            else if (has(OP_UNSIGNED_IMM, op))
+                d.imm = imm16;
+            else
+                d.imm = signExtend16(imm16);
+        }
+    } else {
+        d.dst = d.regC;
+        if (op == OP_OPX && has(OPX_IMM5, opxOf(iw))) {
+            d.hasImm = true;
+            d.imm = imm5Of(iw);
+        } else if (has(OP_STORE, op)) {
+            d.hasImm = true;
+            d.imm = signExtend16(imm16);
+        } else if (!(op == OP_OPX && opxOf(iw) == OPX_WRPRS)) {
+            d.hasSrcB = true;
+            d.srcB = d.regB;
+        }
+    }
+
+    if (has(OP_NO_DST, op)) {
+        d.hasDst = false;
+    } else if (op == OP_CALL) {
+        d.hasDst = true;
+        d.dst = 31;
+    } else {
+        d.hasDst = true;
+    }
+
+    if (has(OP_BRANCH, op))
+        d.target = pc + 4 + signExtend16(imm16);
+    else if (op == OP_CALL || op == OP_JMPI)
+        d.target = (pc & 0xF0000000u) | ((iw >> 6) << 2);
+    return d;
+}
+
+void disassembleInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_INST* d, unsigned index,
+                     bool regNames, bool withWord)
+{
+    memset(t, 0, sizeof *t);
+    if (index != 0)
+        snprintf(t->index, sizeof t->index, "%u", index);
+    snprintf(t->address, sizeof t->address, "0x%08x", d->pc);
+    addrToSymbolText(symbols, d->pc, t->addressSymbol, sizeof t->addressSymbol);
+    if (!withWord)
+        return;
+    snprintf(t->instWord, sizeof t->instWord, "0x%08x", d->iw);
+
+    const unsigned op = opOf(d->iw);
+    const unsigned opx = opxOf(d->iw);
+    char reg[16];
+
+    if (op == OP_CUSTOM) {
+        snprintf(t->mnemonic, sizeof t->mnemonic, "custom");
+        snprintf(t->customNumber, sizeof t->customNumber, "%u", (d->iw >> 6) & 0xFF);
+        auto operand = [&](char* text, bool isRegister, unsigned number) {
+            if (isRegister)
+                snprintf(text, DISASM_TEXT_SIZE, "%s", regName(number, regNames, reg, sizeof reg));
+            else
+                snprintf(text, DISASM_TEXT_SIZE, "c%u", number);
+        };
+        operand(t->operandA, d->readRA, d->regA);
+        operand(t->operandB, d->readRB, d->regB);
+        operand(t->destination, d->writeRC, d->regC);
+        return;
+    }
+
+    bool hideA = false, hideB = false, hideDst = false;
+    if (op == OP_OPX) {
+        if (OPX_NAMES[opx][0]) {
+            snprintf(t->mnemonic, sizeof t->mnemonic, "%s", OPX_NAMES[opx]);
+        } else {
+            snprintf(t->mnemonic, sizeof t->mnemonic, "rsvx%02u", opx);
+            t->illegal = true;
+        }
+        if (opx == OPX_ADD && d->regB == 0) {
+            if (d->regA == 0 && d->regC == 0) {
+                snprintf(t->mnemonic, sizeof t->mnemonic, "nop");
+                hideA = hideB = hideDst = true;
+            } else if (d->regC != 0) {
+                snprintf(t->mnemonic, sizeof t->mnemonic, "mov");
+                hideB = true;
+            }
+        }
+    } else {
+        if (OP_NAMES[op][0]) {
+            snprintf(t->mnemonic, sizeof t->mnemonic, "%s", OP_NAMES[op]);
+        } else {
+            snprintf(t->mnemonic, sizeof t->mnemonic, "rsv%02u", op);
+            t->illegal = true;
+        }
+        if (d->regA == 0 && d->regB != 0) {
+            const char* alias = op == OP_ADDI ? "movi" : op == OP_ORI ? "movui" : op == OP_ORHI ? "movhi" : nullptr;
+            if (alias) {
+                snprintf(t->mnemonic, sizeof t->mnemonic, "%s", alias);
+                hideA = true;
+            }
+        }
+    }
+
+    if (d->hasSrcA && !hideA && !has(OP_HIDE_A, op) && !hasOpx(OPX_HIDE_A, d))
+        snprintf(t->operandA, sizeof t->operandA, "%s", regName(d->srcA, regNames, reg, sizeof reg));
+
+    if (d->hasImm) {
+        if (has(OP_HIGH_IMM, op))
+            snprintf(t->immediate, sizeof t->immediate, "%u", d->imm >> 16);
+        else if (has(OP_UNSIGNED_IMM, op) || hasOpx(OPX_UNSIGNED_IMM, d))
+            snprintf(t->immediate, sizeof t->immediate, "%u", d->imm);
+        else
+            snprintf(t->immediate, sizeof t->immediate, "%d", static_cast<int32_t>(d->imm));
+    } else if (d->hasSrcB && !hideB && !has(OP_HIDE_B, op) && !hasOpx(OPX_HIDE_B, d)) {
+        snprintf(t->operandB, sizeof t->operandB, "%s", regName(d->srcB, regNames, reg, sizeof reg));
+    }
+
+    if (has(OP_STORE, op))
+        snprintf(t->storeData, sizeof t->storeData, "%s", regName(d->regB, regNames, reg, sizeof reg));
+
+    if (d->hasDst && !hideDst && !has(OP_HIDE_DST, op) && !hasOpx(OPX_HIDE_DST, d))
+        snprintf(t->destination, sizeof t->destination, "%s", regName(d->dst, regNames, reg, sizeof reg));
+
+    if (has(OP_BRANCH, op) || op == OP_CALL || op == OP_JMPI) {
+        snprintf(t->targetAddress, sizeof t->targetAddress, "0x%x", d->target);
+        addrToSymbolText(symbols, d->target, t->targetSymbol, sizeof t->targetSymbol);
+    }
+
+    if (op == OP_OPX && opx == OPX_RDCTL)
+        snprintf(t->operandA, sizeof t->operandA, "%s", ctlRegName(imm5Of(d->iw), regNames, reg, sizeof reg));
+    else if (op == OP_OPX && opx == OPX_WRCTL)
+        snprintf(t->destination, sizeof t->destination, "%s", ctlRegName(imm5Of(d->iw), regNames, reg, sizeof reg));
+}
+
+int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool compact, DISASM_PRINT_FN print,
+                            void* context)
+{
+    if (!print)
+        return -1;
+    size_t prefixWidth = 0;
+    if (t->index[0]) {
+        emit(print, context, "[%s] ", t->index);
+        prefixWidth += strlen(t->index) + 3;
+    }
+    if (!compact) {
+        emit(print, context, "%s", t->address);
+        if (t->addressSymbol[0]) {
+            emit(print, context, " <%s>:", t->addressSymbol);
+            prefixWidth += strlen(t->addressSymbol) + 4;
+        }
+        if (prefixWidth > g_fullLayoutWidth)
+            g_fullLayoutWidth = prefixWidth;
+        emit(print, context, "%*s", static_cast<int>(g_fullLayoutWidth - prefixWidth), "");
+        emit(print, context, "\t");
+        emit(print, context, "%s  ", t->instWord);
+    }
+    emit(print, context, "%s", t->mnemonic);
+    if (t->illegal)
+        return 0;
+
+    bool any = false;
+    // Empty texts are skipped; "%s %s" puts ", " between operands.
+    auto operand = [&](const char* text) {
+        if (!text[0])
+            return;
+        emit(print, context, "%s %s", any ? "," : "", text);
+        any = true;
+    };
+    if (t->customNumber[0]) {
+        emit(print, context, " %s", t->customNumber);
+        any = true;
+    }
+    operand(t->destination);
+    if (opOf(d->iw) != OP_OPX && has(OP_MEMORY, opOf(d->iw))) {
+        operand(t->storeData);
+        operand(t->immediate);
+        if (t->operandA[0] && d->regA != 0)
+            emit(print, context, "(%s)", t->operandA);
+    } else {
+        operand(t->operandA);
+        operand(t->operandB[0] ? t->operandB : t->immediate);
+        bool comma = any;
+        if (t->targetAddress[0] && !(compact && t->targetSymbol[0])) {
+            operand(t->targetAddress);
+            comma = false;
+        }
+        if (t->targetSymbol[0]) {
+            emit(print, context, "%s ", comma ? "," : "");
+            emit(print, context, compact ? "%s" : "<%s>", t->targetSymbol);
+        }
+    }
+    return 1;
+}
+
+int displayInstWord(const ELF_SYMBOL_LOOKUP* symbols, uint32_t pc, uint32_t iw, unsigned index, bool regNames,
+                    bool compact, DISASM_PRINT_FN print, void* context)
+{
+    const DECODED_INST decoded = decodeInstWord(iw, pc);
+    DISASM_TEXT text;
+    disassembleInst(symbols, &text, &decoded, index, regNames, true);
+    return displayDisassembledInst(&text, &decoded, compact, print, context);
+}
+
+void addrToSymbolText(const ELF_SYMBOL_LOOKUP* symbols, uint32_t address, char* text, size_t size)
+{
+    if (size)
+        text[0] = '\0';
+    if (!symbols || !symbols->addressSymbol)
+        return;
+    const char* name = nullptr;
+    uint32_t value = 0;
+    if (symbols->addressSymbol(symbols->context, address, 0x30, 0, &name, &value) != 1 || !name)
+        return;
+    const uint32_t distance = address - value;
+    if (distance == 0)
+        snprintf(text, size, "%s", name);
+    else if (distance < 10000)
+        snprintf(text, size, "%s+0x%x", name, distance);
+}
+
+bool parseTriggerAddress(const ELF_SYMBOL_LOOKUP* symbols, const char* text, uint32_t* address)
+{
+    if (!text || !text[0] || !address)
+        return false;
+    const char* plus = strchr(text, '+');
+    if (plus) {
+        const size_t nameLength = static_cast<size_t>(plus - text);
+        // A longer name is refused rather than cut: a cut name could match another symbol.
+        char name[1024];
+        if (nameLength == 0 || nameLength >= sizeof name || plus[1] == '\0')
+            return false;
+        memcpy(name, text, nameLength);
+        name[nameLength] = '\0';
+        uint32_t value = 0, offset = 0;
+        if (!symbolValue(symbols, name, &value) || !parseNumber(plus + 1, &offset))
+            return false;
+        *address = value + offset;
+        return true;
+    }
+    if (parseNumber(text, address))
+        return true;
+    return symbolValue(symbols, text, address);
+}
