@@ -1,0 +1,56 @@
+#include "karv_globals.h"
+
+#include <QVector>
+
+#include "dorrit.h"
+#include "karv_enum.h"
+
+void make_dotted_pen(QPen* out)
+{
+    const QPalette palette;
+    QPen pen(palette.brush(palette.currentColorGroup(), QPalette::Dark), 1.0);
+    pen.setStyle(Qt::CustomDashLine);
+    pen.setDashPattern(QVector<qreal>{1, 1});
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::BevelJoin);
+    *out = pen;
+}
+
+QPalette make_transparent_base_palette(QPalette::ColorRole role)
+{
+    QPalette palette;
+    palette.setBrush(QPalette::All, role, QBrush());
+    return palette;
+}
+
+QPalette make_base_palette(QPalette::ColorRole role, const QColor& color)
+{
+    QPalette palette;
+    palette.setBrush(QPalette::All, role, QBrush(color));
+    return palette;
+}
+
+QMap<QString, int> make_lock_mode_map()
+{
+    QMap<QString, int> map;
+    map.insert(QStringLiteral("Allow all changes"), KARV_LOCK_MODE_ALL);
+    map.insert(QStringLiteral("Allow incremental route changes only"), KARV_LOCK_MODE_INCREMENTAL);
+    map.insert(QStringLiteral("Allow trigger condition changes only"), KARV_LOCK_MODE_TRIGGER);
+    return map;
+}
+
+namespace {
+QPen dotted_pen()
+{
+    QPen pen;
+    make_dotted_pen(&pen);
+    return pen;
+}
+
+const MEM_INITIALIZER g_memory_module("KARV");
+}  // namespace
+
+const QBrush KARV_TINT_BRUSH(QColor(153, 204, 255));
+const QPen KARV_DOTTED_PEN = dotted_pen();
+const QPalette KARV_TRANSPARENT_BASE_PALETTE = make_transparent_base_palette(QPalette::Base);
+const QMap<QString, int> KARV_LOCK_MODE_MAP = make_lock_mode_map();

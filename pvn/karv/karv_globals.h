@@ -1,0 +1,26 @@
+// Paint resources and tables of the editor library, made when the library is loaded.
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QMap>
+#include <QPalette>
+#include <QPen>
+#include <QString>
+
+// Tint of whatever belongs to an instance's power-up trigger (and highlighted cells).
+extern const QBrush KARV_TINT_BRUSH;
+// Dotted line of the advanced trigger canvas and the grid's time bars.
+extern const QPen KARV_DOTTED_PEN;
+// A palette whose Base brush paints nothing, for editors that must not fill a background.
+extern const QPalette KARV_TRANSPARENT_BASE_PALETTE;
+// Lock-mode texts to KARV_LOCK_MODE.
+extern const QMap<QString, int> KARV_LOCK_MODE_MAP;
+
+// The default palette's Dark brush, width 1, dash pattern 1-1, square cap, bevel join.
+void make_dotted_pen(QPen* out);
+// A default palette whose brush of the role is empty in every colour group.
+QPalette make_transparent_base_palette(QPalette::ColorRole role);
+// A default palette whose brush of the role is solid in the colour in every colour group.
+QPalette make_base_palette(QPalette::ColorRole role, const QColor& color);
+QMap<QString, int> make_lock_mode_map();

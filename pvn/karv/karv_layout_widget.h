@@ -1,0 +1,17 @@
+// The editor window's central widget: instance tabs and panes.
+#pragma once
+
+#include <QWidget>
+
+class QTabWidget;
+
+class KARV_LAYOUT_WIDGET : public QWidget {
+    Q_OBJECT
+public:
+    explicit KARV_LAYOUT_WIDGET(QWidget* parent = nullptr);
+    ~KARV_LAYOUT_WIDGET() override;
+
+    // The Data/Setup tab widget of the instance (-1: the current instance tab); null
+    // while the layout holds no tab widgets.
+    QTabWidget* get_data_setup_tab_widget(int instance);
+};
