@@ -205,7 +205,7 @@ TEST(Macrowright, MissingTextsPrintAsEmptyAndMatchNothing)
 
 TEST(Macrowright, NamesThatWouldLeaveTheOutputFolderAreRefusedAndTheRestIsWritten)
 {
-    for (const std::string bad : {"", ".", "..", "../escape", "/tmp/abs", "a\\b"}) {
+    for (const std::string bad : {"", ".", "..", "../escape", "/abs", "a\\b", "sub/x"}) {
         SCOPED_TRACE("descriptor '" + bad + "'");
         TempDir dir;
         write_file(dir.file("in.swinfo"),
@@ -213,11 +213,14 @@ TEST(Macrowright, NamesThatWouldLeaveTheOutputFolderAreRefusedAndTheRestIsWritte
                    "<masterGroup><masterGroupDesc>" + bad + "</masterGroupDesc><masterName>a</masterName></masterGroup>"
                    "<masterGroup><masterGroupDesc>ok</masterGroupDesc><masterName>b</masterName></masterGroup>"
                    "</module></TrelSystem>");
-        TempDir sub;
-        const RunResult r = run({"--swinfo", dir.file("in.swinfo"), "--output-dir", sub.path(), "--silent"});
+        ASSERT_EQ(mkdir(dir.file("out").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(dir.file("out/sub").c_str(), 0700), 0);
+        const RunResult r = run({"--swinfo", dir.file("in.swinfo"), "--output-dir", dir.file("out"), "--silent"});
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.err, "macrowright: Can't use '" + bad + "' from the TREL Builder system as a file name\n");
-        EXPECT_EQ(list_dir(sub.path()), (std::vector<std::string>{"ok.h", "s.h"}));
+        EXPECT_EQ(list_dir(dir.file("out")), (std::vector<std::string>{"ok.h", "s.h", "sub"}));
+        EXPECT_EQ(list_dir(dir.file("out/sub")), std::vector<std::string>{});
+        EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"in.swinfo", "out"}));
     }
 }
 
