@@ -23,7 +23,7 @@ struct KARV_MSG_ENTRY {
     bool has_factory;
 };
 
-// The catalogue, sorted by the name after "KARV_"; *count receives its size.
+// The catalogue, in the order of its table; *count receives its size.
 const KARV_MSG_ENTRY* karv_msg_catalogue(int* count);
 
 // Ids and texts.
