@@ -1,0 +1,71 @@
+#include "wend_data_manager.h"
+
+#include "wend_file_reader.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+WEND_DATA_MANAGER* WEND_DATA_MANAGER::get_data_repository_manager()
+{
+    static WEND_DATA_MANAGER manager;
+    return &manager;
+}
+
+bool WEND_DATA_MANAGER::is_same_name(const char* a, const char* b)
+{
+    if (a == nullptr || b == nullptr)
+        return false;
+    auto key = [](const char* name) {
+        return QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(name)).absoluteFilePath());
+    };
+    return key(a) == key(b);
+}
+
+WEND_DATA_SESSION* WEND_DATA_MANAGER::create_session(const char* name)
+{
+    m_sessions.push_back(std::make_unique<WEND_DATA_SESSION>(name));
+    return m_sessions.back().get();
+}
+
+WEND_DATA_SESSION* WEND_DATA_MANAGER::open_session(const char* path)
+{
+    m_last_error.clear();
+    if (path == nullptr || *path == '\0') {
+        m_last_error = "No file name given";
+        return nullptr;
+    }
+    std::unique_ptr<WEND_DATA_SESSION> session =
+        WEND_FILE_READER::read_file(QString::fromLocal8Bit(path), &m_last_error);
+    if (!session)
+        return nullptr;
+    session->set_name(path);
+    m_sessions.push_back(std::move(session));
+    return m_sessions.back().get();
+}
+
+WEND_DATA_SESSION* WEND_DATA_MANAGER::get_session_opened(const char* name) const
+{
+    for (const auto& session : m_sessions)
+        if (is_same_name(session->get_name(), name))
+            return session.get();
+    return nullptr;
+}
+
+bool WEND_DATA_MANAGER::is_session_opened(const WEND_DATA_SESSION* session) const
+{
+    for (const auto& s : m_sessions)
+        if (s.get() == session)
+            return true;
+    return false;
+}
+
+bool WEND_DATA_MANAGER::close_session(WEND_DATA_SESSION* session)
+{
+    for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
+        if (it->get() == session) {
+            m_sessions.erase(it);
+            return true;
+        }
+    }
+    return false;
+}

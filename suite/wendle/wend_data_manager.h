@@ -1,0 +1,35 @@
+#pragma once
+
+#include "wend_data_session.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The process-wide repository of open data sessions, found by name or file path.
+class WEND_DATA_MANAGER
+{
+public:
+    static WEND_DATA_MANAGER* get_data_repository_manager();
+
+    // A new empty session registered under the name (several may share one).
+    WEND_DATA_SESSION* create_session(const char* name);
+    // Reads the file into a new registered session; null with the reason in get_last_error.
+    WEND_DATA_SESSION* open_session(const char* path);
+    // The first open session registered under the name; paths compare after making them absolute.
+    WEND_DATA_SESSION* get_session_opened(const char* name) const;
+    bool is_session_opened(const WEND_DATA_SESSION* session) const;
+    // Deletes the session; false when it is not registered here.
+    bool close_session(WEND_DATA_SESSION* session);
+    int get_num_sessions() const { return static_cast<int>(m_sessions.size()); }
+
+    const std::string& get_last_error() const { return m_last_error; }
+
+    static bool is_same_name(const char* a, const char* b);
+
+private:
+    WEND_DATA_MANAGER() = default;
+
+    std::vector<std::unique_ptr<WEND_DATA_SESSION>> m_sessions;
+    std::string m_last_error;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "wend_data_instance.h"
+#include "wend_data_keyed_values.h"
+#include "wend_data_mnemonics.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The stored content of one analyzer session document, without undo.
+class WEND_DATA_SESSION
+{
+public:
+    explicit WEND_DATA_SESSION(const char* name = nullptr);
+    ~WEND_DATA_SESSION();
+
+    // The file path of a session read or saved, else the name it was created with.
+    const char* get_name() const { return m_name.c_str(); }
+    void set_name(const char* name) { m_name = name ? name : ""; }
+
+    int get_num_instances() const { return static_cast<int>(m_instances.size()); }
+    WEND_DATA_INSTANCE* get_instance_at(int index) const;
+    WEND_DATA_INSTANCE* find_instance(const char* name) const;
+    int get_instance_index(const WEND_DATA_INSTANCE* instance) const;
+    // A bare instance (no signal set yet); a null or empty name picks a free one, an existing name fails.
+    WEND_DATA_INSTANCE* create_lumascope_instance(const char* name);
+    // Takes an instance out of the list (the caller keeps it alive) and puts one back.
+    std::unique_ptr<WEND_DATA_INSTANCE> detach_instance(WEND_DATA_INSTANCE* instance);
+    void attach_instance(int index, std::unique_ptr<WEND_DATA_INSTANCE> instance);
+
+    WEND_DATA_KEYED_VALUES& get_global_data() { return m_global_data; }
+    const WEND_DATA_KEYED_VALUES& get_global_data() const { return m_global_data; }
+    WEND_DATA_MNEMONICS* get_mnemonics() { return &m_mnemonics; }
+    const WEND_DATA_MNEMONICS* get_mnemonics() const { return &m_mnemonics; }
+
+    bool is_gui_logging_enabled() const { return m_gui_logging; }
+    void set_gui_logging(bool enabled) { m_gui_logging = enabled; }
+
+    // A stripped file was cut down after a compilation and remembers the name it had before.
+    bool is_stripped_version() const { return m_stripped; }
+    const char* get_original_name() const { return m_original_name.c_str(); }
+    void set_stripped_version(bool stripped, const char* original_name);
+
+private:
+    std::string m_name;
+    std::vector<std::unique_ptr<WEND_DATA_INSTANCE>> m_instances;
+    WEND_DATA_KEYED_VALUES m_global_data;
+    WEND_DATA_MNEMONICS m_mnemonics;
+    bool m_gui_logging = false;
+    bool m_stripped = false;
+    std::string m_original_name;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "wend_data_trigger.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One signal set of an instance: acquisition settings and its triggers.
+// Data-layer setters write without undo and answer whether the value was valid.
+class WEND_DATA_SIGNAL_SET
+{
+public:
+    explicit WEND_DATA_SIGNAL_SET(const char* name = nullptr);
+    ~WEND_DATA_SIGNAL_SET();
+
+    const char* get_name() const { return m_name.c_str(); }
+    void set_name(const char* name) { m_name = name ? name : ""; }
+
+    int get_sample_depth() const { return m_sample_depth; }
+    bool set_sample_depth(int depth);
+    // RAM type code 0 to 3 (0 is automatic).
+    int get_quennel_ram_type() const { return m_ram_type; }
+    bool set_quennel_ram_type(int type);
+    bool is_trigger_in_enabled() const { return m_trigger_in; }
+    bool enable_trigger_in(bool enable);
+    bool is_trigger_out_enabled() const { return m_trigger_out; }
+    bool enable_trigger_out(bool enable);
+    int get_forgemill_data_node_size() const { return m_forgemill_data_nodes; }
+    bool set_forgemill_data_node_size(int size);
+    int get_forgemill_trigger_node_size() const { return m_forgemill_trigger_nodes; }
+    bool set_forgemill_trigger_node_size(int size);
+    // Null while no top entity is stored.
+    const char* get_top_entity_name() const { return m_has_top_entity ? m_top_entity.c_str() : nullptr; }
+    bool set_top_entity_name(const char* name);
+
+    // Triggers; the first is the signal set's global trigger.
+    int get_num_triggers() const { return static_cast<int>(m_triggers.size()); }
+    WEND_DATA_TRIGGER* get_trigger_at(int index) const;
+    WEND_DATA_TRIGGER* find_trigger(const char* name) const;
+    WEND_DATA_TRIGGER* get_global_trigger() const { return get_trigger_at(0); }
+    // A null or empty name picks a free one; an existing name fails.
+    WEND_DATA_TRIGGER* create_trigger(const char* name, bool = false);
+
+private:
+    std::string m_name;
+    int m_sample_depth = 128;
+    int m_ram_type = 0;
+    bool m_trigger_in = false;
+    bool m_trigger_out = false;
+    int m_forgemill_data_nodes = 0;
+    int m_forgemill_trigger_nodes = 0;
+    bool m_has_top_entity = false;
+    std::string m_top_entity;
+    std::vector<std::unique_ptr<WEND_DATA_TRIGGER>> m_triggers;
+};

@@ -1,0 +1,32 @@
+#include "wend_data_tree_node.h"
+
+WEND_DATA_TREE_NODE::WEND_DATA_TREE_NODE(int type) : m_type(type)
+{
+}
+
+void WEND_DATA_TREE_NODE::add_attribute(const std::string& name, const std::string& value)
+{
+    m_attributes.emplace_back(name, value);
+}
+
+WEND_DATA_TREE_NODE* WEND_DATA_TREE_NODE::add_child(int type)
+{
+    m_children.push_back(std::make_unique<WEND_DATA_TREE_NODE>(type));
+    return m_children.back().get();
+}
+
+WEND_DATA_TREE_NODE* WEND_DATA_TREE_NODE::get_child(int index) const
+{
+    if (index < 0 || index >= get_child_count())
+        return nullptr;
+    return m_children[static_cast<size_t>(index)].get();
+}
+
+std::unique_ptr<WEND_DATA_TREE_NODE> WEND_DATA_TREE_NODE::clone() const
+{
+    auto copy = std::make_unique<WEND_DATA_TREE_NODE>(m_type);
+    copy->m_attributes = m_attributes;
+    for (const auto& child : m_children)
+        copy->m_children.push_back(child->clone());
+    return copy;
+}

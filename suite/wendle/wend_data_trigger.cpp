@@ -1,0 +1,199 @@
+#include "wend_data_trigger.h"
+
+#include "wend_data_trigger_level_type.h"
+
+#include <cstring>
+
+namespace {
+bool valid_level_type(int type)
+{
+    return type >= WEND_LTYPE_BASIC_AND && type <= WEND_LTYPE_ADVANCED;
+}
+}
+
+WEND_DATA_TRIGGER::WEND_DATA_TRIGGER(const char* name) : m_name(name ? name : "")
+{
+    m_levels.resize(1);
+}
+
+WEND_DATA_TRIGGER::~WEND_DATA_TRIGGER() = default;
+
+bool WEND_DATA_TRIGGER::set_trigger_level_count(int count)
+{
+    if (count < 1 || count > MAX_TRIGGER_LEVELS)
+        return false;
+    m_levels.resize(static_cast<size_t>(count));
+    return true;
+}
+
+bool WEND_DATA_TRIGGER::append_new_level(bool /*basic*/)
+{
+    if (get_trigger_level_count() >= MAX_TRIGGER_LEVELS)
+        return false;
+    m_levels.emplace_back();
+    return true;
+}
+
+int WEND_DATA_TRIGGER::get_trigger_level_type(int level) const
+{
+    if (level < 0 || level >= get_trigger_level_count())
+        return -1;
+    return m_levels[static_cast<size_t>(level)].type;
+}
+
+bool WEND_DATA_TRIGGER::set_trigger_level_type(int level, int type)
+{
+    if (level < 0 || level >= get_trigger_level_count() || !valid_level_type(type))
+        return false;
+    m_levels[static_cast<size_t>(level)].type = type;
+    return true;
+}
+
+bool WEND_DATA_TRIGGER::is_trigger_level_basic_condition(int level) const
+{
+    return get_trigger_level_type(level) != WEND_LTYPE_ADVANCED;
+}
+
+bool WEND_DATA_TRIGGER::set_trigger_level_cond_expr_type(int level, bool basic)
+{
+    if (level < 0 || level >= get_trigger_level_count())
+        return false;
+    LEVEL& l = m_levels[static_cast<size_t>(level)];
+    if (basic) {
+        if (l.type == WEND_LTYPE_ADVANCED)
+            l.type = WEND_LTYPE_BASIC_AND;
+        l.has_expression = false;
+        l.expression.clear();
+    } else {
+        l.type = WEND_LTYPE_ADVANCED;
+    }
+    return true;
+}
+
+bool WEND_DATA_TRIGGER::set_advanced_trigger_expression(int level, const char* expression, bool power_up)
+{
+    if (level < 0 || level >= get_trigger_level_count())
+        return false;
+    LEVEL& l = m_levels[static_cast<size_t>(level)];
+    bool& has = power_up ? l.has_power_up_expression : l.has_expression;
+    std::string& text = power_up ? l.power_up_expression : l.expression;
+    has = expression != nullptr;
+    text = expression ? expression : "";
+    return true;
+}
+
+const char* WEND_DATA_TRIGGER::get_advanced_trigger_expression(int level, bool power_up) const
+{
+    if (level < 0 || level >= get_trigger_level_count())
+        return nullptr;
+    const LEVEL& l = m_levels[static_cast<size_t>(level)];
+    if (power_up)
+        return l.has_power_up_expression ? l.power_up_expression.c_str() : nullptr;
+    return l.has_expression ? l.expression.c_str() : nullptr;
+}
+
+int WEND_DATA_TRIGGER::get_storage_qualifier_level_type(int index) const
+{
+    if (index < 0 || index >= STORAGE_QUALIFIER_LEVELS)
+        return -1;
+    return m_sq_level_types[index];
+}
+
+bool WEND_DATA_TRIGGER::set_storage_qualifier_level_type(int index, int type)
+{
+    if (index < 0 || index >= STORAGE_QUALIFIER_LEVELS || !valid_level_type(type))
+        return false;
+    m_sq_level_types[index] = type;
+    return true;
+}
+
+bool WEND_DATA_TRIGGER::set_segment_size(int size, bool)
+{
+    if (size < 0)
+        return false;
+    m_segment_size = size;
+    return true;
+}
+
+bool WEND_DATA_TRIGGER::set_trigger_type(int type, bool)
+{
+    if (type < 0)
+        return false;
+    m_trigger_type = type;
+    return true;
+}
+
+bool WEND_DATA_TRIGGER::set_storage_qualifier_type(int type)
+{
+    if (type < 0)
+        return false;
+    m_storage_qualifier_type = type;
+    return true;
+}
+
+bool WEND_DATA_TRIGGER::set_storage_qualifier_gap_record(bool record)
+{
+    m_gap_record = record;
+    return true;
+}
+
+WEND_DATA_TREE_NODE* WEND_DATA_TRIGGER::get_level_tree(int level) const
+{
+    if (level < 0 || level >= get_trigger_level_count())
+        return nullptr;
+    return m_levels[static_cast<size_t>(level)].tree.get();
+}
+
+void WEND_DATA_TRIGGER::set_level_tree(int level, std::unique_ptr<WEND_DATA_TREE_NODE> tree)
+{
+    if (level >= 0 && level < get_trigger_level_count())
+        m_levels[static_cast<size_t>(level)].tree = std::move(tree);
+}
+
+WEND_DATA_TREE_NODE* WEND_DATA_TRIGGER::get_storage_qualifier_tree(int index) const
+{
+    if (index < 0 || index >= STORAGE_QUALIFIER_LEVELS)
+        return nullptr;
+    return m_sq_trees[index].get();
+}
+
+void WEND_DATA_TRIGGER::set_storage_qualifier_tree(int index, std::unique_ptr<WEND_DATA_TREE_NODE> tree)
+{
+    if (index >= 0 && index < STORAGE_QUALIFIER_LEVELS)
+        m_sq_trees[index] = std::move(tree);
+}
+
+WEND_DATA_LOG* WEND_DATA_TRIGGER::get_log_at(int index) const
+{
+    if (index < 0 || index >= get_num_logs())
+        return nullptr;
+    return m_logs[static_cast<size_t>(index)].get();
+}
+
+WEND_DATA_LOG* WEND_DATA_TRIGGER::find_log(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (const auto& log : m_logs)
+        if (std::strcmp(log->get_name(), name) == 0)
+            return log.get();
+    return nullptr;
+}
+
+WEND_DATA_LOG* WEND_DATA_TRIGGER::create_log(const char* name)
+{
+    std::string chosen;
+    if (name != nullptr && *name != '\0') {
+        if (find_log(name) != nullptr)
+            return nullptr;
+        chosen = name;
+    } else {
+        for (int n = 1;; ++n) {
+            chosen = "log_" + std::to_string(n);
+            if (find_log(chosen.c_str()) == nullptr)
+                break;
+        }
+    }
+    m_logs.push_back(std::make_unique<WEND_DATA_LOG>(chosen.c_str()));
+    return m_logs.back().get();
+}

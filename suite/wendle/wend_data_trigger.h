@@ -1,0 +1,88 @@
+#pragma once
+
+#include "wend_data_log.h"
+#include "wend_data_tree_node.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// One trigger configuration of a signal set: levels, storage qualifier, segmentation,
+// the stored editor trees of its advanced levels and state flow, and its captured logs.
+// Data-layer setters write without undo and answer whether the value was valid.
+class WEND_DATA_TRIGGER
+{
+public:
+    static constexpr int MAX_TRIGGER_LEVELS = 10;
+    static constexpr int STORAGE_QUALIFIER_LEVELS = 3;
+
+    explicit WEND_DATA_TRIGGER(const char* name = nullptr);
+    ~WEND_DATA_TRIGGER();
+
+    const char* get_name() const { return m_name.c_str(); }
+    void set_name(const char* name) { m_name = name ? name : ""; }
+
+    // Levels. A new trigger has one basic level.
+    int get_trigger_level_count() const { return static_cast<int>(m_levels.size()); }
+    bool set_trigger_level_count(int count);
+    bool append_new_level(bool basic = true);
+    int get_trigger_level_type(int level) const;
+    bool set_trigger_level_type(int level, int type);
+    bool is_trigger_level_basic_condition(int level) const;
+    // basic true: the level has no advanced expression (an advanced level falls back to "Basic AND").
+    bool set_trigger_level_cond_expr_type(int level, bool basic);
+    bool set_advanced_trigger_expression(int level, const char* expression, bool power_up = false);
+    const char* get_advanced_trigger_expression(int level, bool power_up = false) const;
+
+    int get_storage_qualifier_level_type(int index) const;
+    bool set_storage_qualifier_level_type(int index, int type);
+
+    // Acquisition settings.
+    int get_segment_size() const { return m_segment_size; }
+    bool set_segment_size(int size, bool = false);
+    int get_trigger_type() const { return m_trigger_type; }
+    bool set_trigger_type(int type, bool = false);
+    int get_storage_qualifier_type() const { return m_storage_qualifier_type; }
+    bool set_storage_qualifier_type(int type);
+    bool is_storage_qualifier_gap_record() const { return m_gap_record; }
+    bool set_storage_qualifier_gap_record(bool record);
+    bool is_using_incremental_route() const { return m_incremental_route; }
+    void set_using_incremental_route(bool used) { m_incremental_route = used; }
+
+    // Stored editor trees (null when the level has none).
+    WEND_DATA_TREE_NODE* get_level_tree(int level) const;
+    void set_level_tree(int level, std::unique_ptr<WEND_DATA_TREE_NODE> tree);
+    WEND_DATA_TREE_NODE* get_storage_qualifier_tree(int index) const;
+    void set_storage_qualifier_tree(int index, std::unique_ptr<WEND_DATA_TREE_NODE> tree);
+    WEND_DATA_TREE_NODE* get_state_machine_tree() const { return m_state_machine_tree.get(); }
+    void set_state_machine_tree(std::unique_ptr<WEND_DATA_TREE_NODE> tree) { m_state_machine_tree = std::move(tree); }
+
+    // Captured logs, oldest first.
+    int get_num_logs() const { return static_cast<int>(m_logs.size()); }
+    WEND_DATA_LOG* get_log_at(int index) const;
+    WEND_DATA_LOG* find_log(const char* name) const;
+    WEND_DATA_LOG* create_log(const char* name);
+
+private:
+    struct LEVEL
+    {
+        int type = 0;
+        bool has_expression = false;
+        std::string expression;
+        bool has_power_up_expression = false;
+        std::string power_up_expression;
+        std::unique_ptr<WEND_DATA_TREE_NODE> tree;
+    };
+
+    std::string m_name;
+    std::vector<LEVEL> m_levels;
+    int m_sq_level_types[STORAGE_QUALIFIER_LEVELS] = {0, 0, 0};
+    std::unique_ptr<WEND_DATA_TREE_NODE> m_sq_trees[STORAGE_QUALIFIER_LEVELS];
+    std::unique_ptr<WEND_DATA_TREE_NODE> m_state_machine_tree;
+    int m_segment_size = 0;
+    int m_trigger_type = 0;
+    int m_storage_qualifier_type = 0;
+    bool m_gap_record = false;
+    bool m_incremental_route = false;
+    std::vector<std::unique_ptr<WEND_DATA_LOG>> m_logs;
+};

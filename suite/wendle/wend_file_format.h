@@ -1,0 +1,31 @@
+#pragma once
+
+// Element and attribute names of the ".lmq" session file, shared by its reader and writer.
+namespace wend_file_format {
+
+// Version of the file's syntax, stored on the root element.
+constexpr int FORMAT_VERSION = 1;
+// Deepest nesting of stored tree objects that a file may hold.
+constexpr int MAX_TREE_DEPTH = 64;
+
+constexpr const char* ROOT = "lumascope_session";
+constexpr const char* GLOBAL = "global";
+constexpr const char* POSITION = "position";
+constexpr const char* MNEMONICS = "mnemonics";
+constexpr const char* TABLE = "table";
+constexpr const char* ENTRY = "entry";
+constexpr const char* INSTANCE = "instance";
+constexpr const char* SIGNAL_SET = "signal_set";
+constexpr const char* TRIGGER = "trigger";
+constexpr const char* LEVEL = "level";
+constexpr const char* STORAGE_QUALIFIER = "storage_qualifier";
+constexpr const char* STATE_MACHINE = "state_machine";
+constexpr const char* OBJECT = "object";
+constexpr const char* ATTRIBUTE = "attribute";
+constexpr const char* LOG = "log";
+
+// A text that XML cannot carry as it is (control characters, bytes that are not UTF-8)
+// is stored base64-encoded under the attribute name with this suffix.
+constexpr const char* BASE64_SUFFIX = ".b64";
+
+} // namespace wend_file_format

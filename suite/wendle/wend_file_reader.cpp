@@ -1,0 +1,470 @@
+#include "wend_file_reader.h"
+
+#include "wend_data_session.h"
+#include "wend_data_trigger_level_type.h"
+#include "wend_file_format.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <climits>
+
+namespace fmt = wend_file_format;
+
+namespace {
+
+class PARSER
+{
+public:
+    explicit PARSER(QIODevice* device) : r(device) {}
+    explicit PARSER(const QByteArray& bytes) : r(bytes) {}
+
+    std::unique_ptr<WEND_DATA_SESSION> parse(std::string* error)
+    {
+        auto session = std::make_unique<WEND_DATA_SESSION>();
+        if (!document(*session)) {
+            if (error)
+                *error = m_error;
+            return nullptr;
+        }
+        return session;
+    }
+
+private:
+    // ---- errors
+
+    bool fail(const std::string& message)
+    {
+        if (m_error.empty())
+            m_error = "Line " + std::to_string(r.lineNumber()) + ", column " + std::to_string(r.columnNumber()) +
+                      ": " + message;
+        return false;
+    }
+
+    bool fail_xml()
+    {
+        if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            return fail("the file ends early (truncated)");
+        return fail("not a well-formed XML file: " + r.errorString().toStdString());
+    }
+
+    std::string element() const { return "<" + r.name().toString().toStdString() + ">"; }
+
+    // ---- attributes
+
+    bool get_int(const QXmlStreamAttributes& attrs, const char* name, int& out, int min, int max,
+                 bool required = false)
+    {
+        if (!attrs.hasAttribute(name))
+            return required ? fail(element() + " lacks the attribute \"" + name + "\"") : true;
+        bool ok = false;
+        const int value = attrs.value(name).toInt(&ok);
+        if (!ok)
+            return fail("bad number \"" + attrs.value(name).toString().toStdString() + "\" in attribute \"" +
+                        name + "\" of " + element());
+        if (value < min || value > max)
+            return fail("value " + std::to_string(value) + " of attribute \"" + name + "\" of " + element() +
+                        " is out of range");
+        out = value;
+        return true;
+    }
+
+    bool get_flag(const QXmlStreamAttributes& attrs, const char* name, bool& out)
+    {
+        int value = out ? 1 : 0;
+        if (!get_int(attrs, name, value, 0, 1))
+            return false;
+        out = value != 0;
+        return true;
+    }
+
+    bool get_text(const QXmlStreamAttributes& attrs, const char* name, std::string& out, bool* present = nullptr,
+                  bool required = false)
+    {
+        const QString encoded = QString(name) + fmt::BASE64_SUFFIX;
+        if (present)
+            *present = true;
+        if (attrs.hasAttribute(name)) {
+            out = attrs.value(name).toString().toStdString();
+            return true;
+        }
+        if (attrs.hasAttribute(encoded)) {
+            const auto decoded = QByteArray::fromBase64Encoding(attrs.value(encoded).toLatin1(),
+                                                                QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                return fail("bad base64 text in attribute \"" + encoded.toStdString() + "\" of " + element());
+            out = decoded.decoded.toStdString();
+            return true;
+        }
+        if (present)
+            *present = false;
+        return required ? fail(element() + " lacks the attribute \"" + name + "\"") : true;
+    }
+
+    // ---- structure
+
+    // Runs handler on each child element of the current element; the handler reads up to the
+    // child's end. Unknown children are skipped by the handler through skip().
+    template <class HANDLER>
+    bool children(HANDLER handler)
+    {
+        for (;;) {
+            switch (r.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (!handler())
+                    return false;
+                break;
+            case QXmlStreamReader::EndElement:
+                return true;
+            case QXmlStreamReader::Invalid:
+                return fail_xml();
+            case QXmlStreamReader::EndDocument:
+                return fail("the file ends early (truncated)");
+            default:
+                break;
+            }
+        }
+    }
+
+    bool skip()
+    {
+        r.skipCurrentElement();
+        return r.hasError() ? fail_xml() : true;
+    }
+
+    bool document(WEND_DATA_SESSION& session)
+    {
+        for (;;) {
+            switch (r.readNext()) {
+            case QXmlStreamReader::DTD:
+                return fail("document type declarations are not allowed");
+            case QXmlStreamReader::Invalid:
+                return fail_xml();
+            case QXmlStreamReader::EndDocument:
+                return fail("the file holds no session");
+            case QXmlStreamReader::StartElement:
+                if (r.name() != QLatin1String(fmt::ROOT))
+                    return fail("not a Lumascope file: the root element is " + element());
+                if (!root(session))
+                    return false;
+                // Nothing but comments and white space may follow the session.
+                while (!r.atEnd()) {
+                    if (r.readNext() == QXmlStreamReader::Invalid)
+                        return fail_xml();
+                }
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+
+    bool root(WEND_DATA_SESSION& session)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        int format = 0;
+        bool logging = false;
+        bool stripped = false;
+        std::string original;
+        if (!get_int(attrs, "format", format, 1, INT_MAX, true) || !get_flag(attrs, "gui_logging", logging) ||
+            !get_flag(attrs, "stripped", stripped) || !get_text(attrs, "original_name", original))
+            return false;
+        session.set_gui_logging(logging);
+        session.set_stripped_version(stripped, original.c_str());
+        return children([&] {
+            if (r.name() == QLatin1String(fmt::GLOBAL))
+                return keyed(session.get_global_data());
+            if (r.name() == QLatin1String(fmt::MNEMONICS))
+                return mnemonics(*session.get_mnemonics());
+            if (r.name() == QLatin1String(fmt::INSTANCE))
+                return instance(session);
+            return skip();
+        });
+    }
+
+    bool keyed(WEND_DATA_KEYED_VALUES& values)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        std::string key;
+        if (!get_text(attrs, "key", key, nullptr, true))
+            return false;
+        if (key.empty())
+            return fail(element() + " has an empty key");
+        std::vector<int> list;
+        const QStringRef text = attrs.value("values");
+        for (const QStringRef& item : text.split(' ', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            list.push_back(item.toInt(&ok));
+            if (!ok)
+                return fail("bad number \"" + item.toString().toStdString() + "\" in the values of " + element());
+        }
+        values.set(key.c_str(), list.data(), static_cast<int>(list.size()));
+        return skip();
+    }
+
+    bool mnemonics(WEND_DATA_MNEMONICS& tables)
+    {
+        return children([&] {
+            if (r.name() != QLatin1String(fmt::TABLE))
+                return skip();
+            const QXmlStreamAttributes attrs = r.attributes();
+            std::string name;
+            int width = 0;
+            if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "width", width, 1, INT_MAX, true))
+                return false;
+            WEND_DATA_MNEMONICS_TABLE* table = tables.create_table(name.c_str(), width);
+            if (table == nullptr)
+                return fail("mnemonic table \"" + name + "\" is empty-named or repeated");
+            return children([&] {
+                if (r.name() != QLatin1String(fmt::ENTRY))
+                    return skip();
+                const QXmlStreamAttributes entry = r.attributes();
+                std::string symbol;
+                std::string pattern;
+                if (!get_text(entry, "name", symbol, nullptr, true) ||
+                    !get_text(entry, "pattern", pattern, nullptr, true))
+                    return false;
+                if (!table->add_entry(symbol.c_str(), pattern.c_str()))
+                    return fail("mnemonic \"" + symbol + "\" is empty-named or repeated");
+                return skip();
+            });
+        });
+    }
+
+    bool instance(WEND_DATA_SESSION& session)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        std::string name;
+        int version = 0;
+        bool enabled = true;
+        int kind = 0;
+        bool incremental = false;
+        if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "version", version, 0, INT_MAX, true) ||
+            !get_flag(attrs, "enabled", enabled) || !get_int(attrs, "node_info", kind, 0, INT_MAX) ||
+            !get_flag(attrs, "incremental_route", incremental))
+            return false;
+        WEND_DATA_INSTANCE* inst = session.create_lumascope_instance(name.c_str());
+        if (inst == nullptr || name.empty())
+            return fail("instance name \"" + name + "\" is empty or repeated");
+        inst->set_version(version);
+        inst->set_enabled(enabled);
+        inst->get_node_info()->set_kind(kind);
+        inst->set_incremental_route_available(incremental);
+        return children([&] {
+            if (r.name() == QLatin1String(fmt::POSITION))
+                return keyed(inst->get_position_data());
+            if (r.name() == QLatin1String(fmt::SIGNAL_SET))
+                return signal_set(*inst);
+            return skip();
+        });
+    }
+
+    bool signal_set(WEND_DATA_INSTANCE& inst)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        std::string name;
+        std::string top;
+        bool has_top = false;
+        int depth = 0, ram = 0, data_nodes = 0, trigger_nodes = 0;
+        bool trigger_in = false, trigger_out = false;
+        if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "sample_depth", depth, 0, INT_MAX) ||
+            !get_int(attrs, "ram_type", ram, 0, 3) || !get_flag(attrs, "trigger_in", trigger_in) ||
+            !get_flag(attrs, "trigger_out", trigger_out) || !get_int(attrs, "data_nodes", data_nodes, 0, INT_MAX) ||
+            !get_int(attrs, "trigger_nodes", trigger_nodes, 0, INT_MAX) ||
+            !get_text(attrs, "top_entity", top, &has_top))
+            return false;
+        WEND_DATA_SIGNAL_SET* set = inst.create_signal_set(name.c_str());
+        if (set == nullptr || name.empty())
+            return fail("signal set name \"" + name + "\" is empty or repeated");
+        set->set_sample_depth(depth);
+        set->set_quennel_ram_type(ram);
+        set->enable_trigger_in(trigger_in);
+        set->enable_trigger_out(trigger_out);
+        set->set_forgemill_data_node_size(data_nodes);
+        set->set_forgemill_trigger_node_size(trigger_nodes);
+        set->set_top_entity_name(has_top ? top.c_str() : nullptr);
+        return children([&] {
+            if (r.name() == QLatin1String(fmt::TRIGGER))
+                return trigger(*set);
+            return skip();
+        });
+    }
+
+    bool trigger(WEND_DATA_SIGNAL_SET& set)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        std::string name;
+        int levels = 1, segment = 0, type = 0, sq_type = 0;
+        bool gap = false, incremental = false;
+        if (!get_text(attrs, "name", name, nullptr, true) ||
+            !get_int(attrs, "levels", levels, 1, WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS) ||
+            !get_int(attrs, "segment_size", segment, 0, INT_MAX) || !get_int(attrs, "trigger_type", type, 0, INT_MAX) ||
+            !get_int(attrs, "storage_qualifier_type", sq_type, 0, INT_MAX) || !get_flag(attrs, "gap_record", gap) ||
+            !get_flag(attrs, "incremental_route", incremental))
+            return false;
+        WEND_DATA_TRIGGER* trig = set.create_trigger(name.c_str());
+        if (trig == nullptr || name.empty())
+            return fail("trigger name \"" + name + "\" is empty or repeated");
+        trig->set_trigger_level_count(levels);
+        trig->set_segment_size(segment);
+        trig->set_trigger_type(type);
+        trig->set_storage_qualifier_type(sq_type);
+        trig->set_storage_qualifier_gap_record(gap);
+        trig->set_using_incremental_route(incremental);
+        return children([&] {
+            if (r.name() == QLatin1String(fmt::LEVEL))
+                return level(*trig);
+            if (r.name() == QLatin1String(fmt::STORAGE_QUALIFIER))
+                return storage_qualifier(*trig);
+            if (r.name() == QLatin1String(fmt::STATE_MACHINE)) {
+                std::unique_ptr<WEND_DATA_TREE_NODE> tree;
+                if (!tree_holder(tree))
+                    return false;
+                trig->set_state_machine_tree(std::move(tree));
+                return true;
+            }
+            if (r.name() == QLatin1String(fmt::LOG))
+                return log(*trig);
+            return skip();
+        });
+    }
+
+    bool level(WEND_DATA_TRIGGER& trig)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        int index = 0, type = 0;
+        std::string expression, power_up_expression;
+        bool has_expression = false, has_power_up = false;
+        if (!get_int(attrs, "index", index, 0, trig.get_trigger_level_count() - 1, true) ||
+            !get_int(attrs, "type", type, WEND_LTYPE_BASIC_AND, WEND_LTYPE_ADVANCED) ||
+            !get_text(attrs, "expression", expression, &has_expression) ||
+            !get_text(attrs, "power_up_expression", power_up_expression, &has_power_up))
+            return false;
+        trig.set_trigger_level_type(index, type);
+        trig.set_advanced_trigger_expression(index, has_expression ? expression.c_str() : nullptr, false);
+        trig.set_advanced_trigger_expression(index, has_power_up ? power_up_expression.c_str() : nullptr, true);
+        std::unique_ptr<WEND_DATA_TREE_NODE> tree;
+        if (!tree_holder(tree))
+            return false;
+        trig.set_level_tree(index, std::move(tree));
+        return true;
+    }
+
+    bool storage_qualifier(WEND_DATA_TRIGGER& trig)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        int index = 0, type = 0;
+        if (!get_int(attrs, "index", index, 0, WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS - 1, true) ||
+            !get_int(attrs, "type", type, WEND_LTYPE_BASIC_AND, WEND_LTYPE_ADVANCED))
+            return false;
+        trig.set_storage_qualifier_level_type(index, type);
+        std::unique_ptr<WEND_DATA_TREE_NODE> tree;
+        if (!tree_holder(tree))
+            return false;
+        trig.set_storage_qualifier_tree(index, std::move(tree));
+        return true;
+    }
+
+    // The current element may hold one stored object tree.
+    bool tree_holder(std::unique_ptr<WEND_DATA_TREE_NODE>& tree)
+    {
+        return children([&] {
+            if (r.name() != QLatin1String(fmt::OBJECT))
+                return skip();
+            tree = std::make_unique<WEND_DATA_TREE_NODE>();
+            return object(*tree, 1);
+        });
+    }
+
+    bool object(WEND_DATA_TREE_NODE& node, int depth)
+    {
+        if (depth > fmt::MAX_TREE_DEPTH)
+            return fail("stored objects are nested too deeply");
+        int type = 0;
+        if (!get_int(r.attributes(), "type", type, INT_MIN, INT_MAX))
+            return false;
+        node.set_type(type);
+        return children([&] {
+            if (r.name() == QLatin1String(fmt::ATTRIBUTE)) {
+                const QXmlStreamAttributes attrs = r.attributes();
+                std::string name, value;
+                if (!get_text(attrs, "name", name, nullptr, true) || !get_text(attrs, "value", value, nullptr, true))
+                    return false;
+                node.add_attribute(name, value);
+                return skip();
+            }
+            if (r.name() == QLatin1String(fmt::OBJECT))
+                return object(*node.add_child(0), depth + 1);
+            return skip();
+        });
+    }
+
+    bool log(WEND_DATA_TRIGGER& trig)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        std::string name;
+        int samples = 0, width = 0, position = -1;
+        bool power_up = false;
+        if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "samples", samples, 0, INT_MAX) ||
+            !get_int(attrs, "width", width, 0, INT_MAX) ||
+            !get_int(attrs, "trigger_position", position, INT_MIN, INT_MAX) || !get_flag(attrs, "power_up", power_up))
+            return false;
+        const int64_t expected = WEND_DATA_LOG::packed_size(samples, width);
+        if (expected > WEND_DATA_LOG::MAX_DATA_BYTES)
+            return fail("log \"" + name + "\" declares more samples than a log can hold");
+        const QString text = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (r.hasError())
+            return r.error() == QXmlStreamReader::CustomError ? fail("unexpected element inside a log") : fail_xml();
+        // The decoded rows can be no larger than the text already read, so a huge declared
+        // size is caught here before anything of that size is allocated.
+        const auto decoded =
+            QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return fail("the samples of log \"" + name + "\" are not valid base64");
+        if (decoded.decoded.size() != expected)
+            return fail("log \"" + name + "\" holds " + std::to_string(decoded.decoded.size()) +
+                        " bytes of samples instead of " + std::to_string(expected));
+        WEND_DATA_LOG* data = trig.create_log(name.c_str());
+        if (data == nullptr || name.empty())
+            return fail("log name \"" + name + "\" is empty or repeated");
+        const auto* bytes = reinterpret_cast<const uint8_t*>(decoded.decoded.constData());
+        data->set_packed_data(samples, width, std::vector<uint8_t>(bytes, bytes + decoded.decoded.size()));
+        data->set_data_trigger_position(position);
+        data->set_power_up_trigger(power_up);
+        return true;
+    }
+
+    QXmlStreamReader r;
+    std::string m_error;
+};
+
+} // namespace
+
+std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read(QIODevice* device, std::string* error)
+{
+    PARSER parser(device);
+    return parser.parse(error);
+}
+
+std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_bytes(const char* data, size_t size, std::string* error)
+{
+    if (size > static_cast<size_t>(INT_MAX)) {
+        if (error)
+            *error = "The file is too large";
+        return nullptr;
+    }
+    PARSER parser(QByteArray::fromRawData(data, static_cast<int>(size)));
+    return parser.parse(error);
+}
+
+std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& path, std::string* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = "Cannot open \"" + path.toStdString() + "\": " + file.errorString().toStdString();
+        return nullptr;
+    }
+    return read(&file, error);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class QIODevice;
+class WEND_DATA_SESSION;
+
+// Reads a ".lmq" file into a new data session. The reader streams the input, skips
+// elements it does not know and rejects a malformed or truncated file with a reason.
+class WEND_FILE_READER
+{
+public:
+    static std::unique_ptr<WEND_DATA_SESSION> read_file(const QString& path, std::string* error);
+    static std::unique_ptr<WEND_DATA_SESSION> read(QIODevice* device, std::string* error);
+    static std::unique_ptr<WEND_DATA_SESSION> read_bytes(const char* data, size_t size, std::string* error);
+};

@@ -1,0 +1,244 @@
+#include "wend_file_writer.h"
+
+#include "wend_data_session.h"
+#include "wend_data_trigger_level_type.h"
+#include "wend_file_format.h"
+
+#include <QSaveFile>
+#include <QStringList>
+#include <QXmlStreamWriter>
+
+namespace fmt = wend_file_format;
+
+namespace {
+
+bool is_xml_safe(const std::string& text)
+{
+    const QString decoded = QString::fromStdString(text);
+    if (decoded.toStdString() != text)
+        return false; // not valid UTF-8
+    for (QChar c : decoded) {
+        const ushort u = c.unicode();
+        // Carriage returns are kept out too: readers may turn them into line feeds.
+        if (u < 0x20 && u != '\t' && u != '\n')
+            return false;
+        if (u == 0xFFFE || u == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+class WRITER
+{
+public:
+    explicit WRITER(QIODevice* device) : w(device)
+    {
+        w.setAutoFormatting(true);
+        w.setAutoFormattingIndent(1);
+    }
+
+    void write(const WEND_DATA_SESSION& session)
+    {
+        w.writeStartDocument();
+        w.writeStartElement(fmt::ROOT);
+        w.writeAttribute("format", QString::number(fmt::FORMAT_VERSION));
+        flag("gui_logging", session.is_gui_logging_enabled());
+        flag("stripped", session.is_stripped_version());
+        if (session.is_stripped_version())
+            text("original_name", session.get_original_name());
+        keyed(fmt::GLOBAL, session.get_global_data());
+        mnemonics(*session.get_mnemonics());
+        for (int i = 0; i < session.get_num_instances(); ++i)
+            instance(*session.get_instance_at(i));
+        w.writeEndElement();
+        w.writeEndDocument();
+    }
+
+    bool failed() const { return w.hasError(); }
+
+private:
+    void text(const char* name, const std::string& value)
+    {
+        if (is_xml_safe(value))
+            w.writeAttribute(name, QString::fromStdString(value));
+        else
+            w.writeAttribute(QString(name) + fmt::BASE64_SUFFIX,
+                             QString::fromLatin1(QByteArray::fromStdString(value).toBase64()));
+    }
+    void number(const char* name, int value) { w.writeAttribute(name, QString::number(value)); }
+    void flag(const char* name, bool value) { w.writeAttribute(name, value ? "1" : "0"); }
+
+    void keyed(const char* element, const WEND_DATA_KEYED_VALUES& values)
+    {
+        for (const auto& entry : values.get_all()) {
+            w.writeStartElement(element);
+            text("key", entry.first);
+            QStringList list;
+            for (int v : entry.second)
+                list << QString::number(v);
+            w.writeAttribute("values", list.join(' '));
+            w.writeEndElement();
+        }
+    }
+
+    void mnemonics(const WEND_DATA_MNEMONICS& tables)
+    {
+        if (tables.get_num_tables() == 0)
+            return;
+        w.writeStartElement(fmt::MNEMONICS);
+        for (int t = 0; t < tables.get_num_tables(); ++t) {
+            const WEND_DATA_MNEMONICS_TABLE* table = tables.get_table(t);
+            w.writeStartElement(fmt::TABLE);
+            text("name", table->get_name());
+            number("width", table->get_width());
+            for (int e = 0; e < table->get_num_entries(); ++e) {
+                w.writeStartElement(fmt::ENTRY);
+                text("name", table->get_entry_name(e));
+                text("pattern", table->get_entry_pattern(e));
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+
+    void instance(const WEND_DATA_INSTANCE& inst)
+    {
+        w.writeStartElement(fmt::INSTANCE);
+        text("name", inst.get_name());
+        number("version", inst.get_version());
+        flag("enabled", inst.is_enabled());
+        number("node_info", inst.get_node_info()->get_kind());
+        flag("incremental_route", inst.is_incremental_route_available());
+        keyed(fmt::POSITION, inst.get_position_data());
+        for (int s = 0; s < inst.get_num_signal_sets(); ++s)
+            signal_set(*inst.get_signal_set_at(s));
+        w.writeEndElement();
+    }
+
+    void signal_set(const WEND_DATA_SIGNAL_SET& set)
+    {
+        w.writeStartElement(fmt::SIGNAL_SET);
+        text("name", set.get_name());
+        number("sample_depth", set.get_sample_depth());
+        number("ram_type", set.get_quennel_ram_type());
+        flag("trigger_in", set.is_trigger_in_enabled());
+        flag("trigger_out", set.is_trigger_out_enabled());
+        number("data_nodes", set.get_forgemill_data_node_size());
+        number("trigger_nodes", set.get_forgemill_trigger_node_size());
+        if (set.get_top_entity_name() != nullptr)
+            text("top_entity", set.get_top_entity_name());
+        for (int t = 0; t < set.get_num_triggers(); ++t)
+            trigger(*set.get_trigger_at(t));
+        w.writeEndElement();
+    }
+
+    void trigger(const WEND_DATA_TRIGGER& trig)
+    {
+        w.writeStartElement(fmt::TRIGGER);
+        text("name", trig.get_name());
+        number("levels", trig.get_trigger_level_count());
+        number("segment_size", trig.get_segment_size());
+        number("trigger_type", trig.get_trigger_type());
+        number("storage_qualifier_type", trig.get_storage_qualifier_type());
+        flag("gap_record", trig.is_storage_qualifier_gap_record());
+        flag("incremental_route", trig.is_using_incremental_route());
+        for (int l = 0; l < trig.get_trigger_level_count(); ++l) {
+            w.writeStartElement(fmt::LEVEL);
+            number("index", l);
+            number("type", trig.get_trigger_level_type(l));
+            if (const char* expression = trig.get_advanced_trigger_expression(l, false))
+                text("expression", expression);
+            if (const char* expression = trig.get_advanced_trigger_expression(l, true))
+                text("power_up_expression", expression);
+            if (const WEND_DATA_TREE_NODE* tree = trig.get_level_tree(l))
+                object(*tree);
+            w.writeEndElement();
+        }
+        for (int q = 0; q < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++q) {
+            const WEND_DATA_TREE_NODE* tree = trig.get_storage_qualifier_tree(q);
+            const int type = trig.get_storage_qualifier_level_type(q);
+            if (tree == nullptr && type == WEND_LTYPE_BASIC_AND)
+                continue;
+            w.writeStartElement(fmt::STORAGE_QUALIFIER);
+            number("index", q);
+            number("type", type);
+            if (tree != nullptr)
+                object(*tree);
+            w.writeEndElement();
+        }
+        if (const WEND_DATA_TREE_NODE* tree = trig.get_state_machine_tree()) {
+            w.writeStartElement(fmt::STATE_MACHINE);
+            object(*tree);
+            w.writeEndElement();
+        }
+        for (int g = 0; g < trig.get_num_logs(); ++g)
+            log(*trig.get_log_at(g));
+        w.writeEndElement();
+    }
+
+    void object(const WEND_DATA_TREE_NODE& node)
+    {
+        w.writeStartElement(fmt::OBJECT);
+        number("type", node.get_type());
+        for (int a = 0; a < node.get_attribute_count(); ++a) {
+            w.writeStartElement(fmt::ATTRIBUTE);
+            text("name", node.get_attribute_name(a));
+            text("value", node.get_attribute_value(a));
+            w.writeEndElement();
+        }
+        for (int c = 0; c < node.get_child_count(); ++c)
+            object(*node.get_child(c));
+        w.writeEndElement();
+    }
+
+    void log(const WEND_DATA_LOG& data)
+    {
+        w.writeStartElement(fmt::LOG);
+        text("name", data.get_name());
+        number("samples", data.get_data_sample_depth());
+        number("width", data.get_data_width());
+        number("trigger_position", data.get_data_trigger_position());
+        flag("power_up", data.is_power_up_trigger());
+        const std::vector<uint8_t>& bits = data.get_packed_data();
+        QByteArray raw(reinterpret_cast<const char*>(bits.data()), static_cast<int>(bits.size()));
+        w.writeCharacters(QString::fromLatin1(raw.toBase64()));
+        w.writeEndElement();
+    }
+
+    QXmlStreamWriter w;
+};
+
+} // namespace
+
+bool WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* device, std::string* error)
+{
+    WRITER writer(device);
+    writer.write(session);
+    if (writer.failed()) {
+        if (error)
+            *error = "Cannot write the session: " + device->errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = "Cannot create \"" + path.toStdString() + "\": " + file.errorString().toStdString();
+        return false;
+    }
+    if (!write(session, &file, error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = "Cannot save \"" + path.toStdString() + "\": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QIODevice;
+class WEND_DATA_SESSION;
+
+// Writes a data session as a ".lmq" file.
+class WEND_FILE_WRITER
+{
+public:
+    // Writes through a temporary file in the target's folder that replaces the target only
+    // when complete, so a failed save leaves an existing file as it was.
+    static bool write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error);
+    static bool write(const WEND_DATA_SESSION& session, QIODevice* device, std::string* error);
+};

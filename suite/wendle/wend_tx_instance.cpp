@@ -1,0 +1,171 @@
+#include "wend_tx_instance.h"
+
+#include "wend_data_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+
+WEND_TX_INSTANCE::WEND_TX_INSTANCE(WEND_TX_SESSION* session, WEND_DATA_INSTANCE* data, bool power_up_view)
+    : m_session(session), m_data(data), m_power_up_view(power_up_view)
+{
+    WEND_DATA_SIGNAL_SET* set = data->get_global_signal_set();
+    if (set != nullptr) {
+        m_signal_set = std::make_unique<WEND_TX_SIGNAL_SET>(this, set);
+        if (WEND_DATA_TRIGGER* trigger = set->get_global_trigger())
+            m_trigger = std::make_unique<WEND_TX_TRIGGER>(this, trigger);
+    }
+}
+
+WEND_TX_INSTANCE::~WEND_TX_INSTANCE() = default;
+
+// ---- undo
+
+bool WEND_TX_INSTANCE::begin_action()
+{
+    return m_session->begin_action(this);
+}
+
+bool WEND_TX_INSTANCE::end_action()
+{
+    return m_session->end_action(this);
+}
+
+void WEND_TX_INSTANCE::push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step)
+{
+    if (!step || !step->has_changes())
+        return;
+    // A new step makes the undone ones unreachable.
+    m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_position), m_steps.end());
+    m_steps.push_back(std::move(step));
+    m_position = m_steps.size();
+    trim_history();
+}
+
+void WEND_TX_INSTANCE::trim_history()
+{
+    while (m_steps.size() > static_cast<size_t>(m_max_steps)) {
+        m_steps.erase(m_steps.begin());
+        if (m_position > 0)
+            --m_position;
+    }
+}
+
+bool WEND_TX_INSTANCE::undo()
+{
+    if (!is_undo_available())
+        return false;
+    m_session->set_replaying(true);
+    const bool ok = m_steps[m_position - 1]->undo();
+    m_session->set_replaying(false);
+    --m_position;
+    m_session->set_modified(true);
+    return ok;
+}
+
+bool WEND_TX_INSTANCE::redo()
+{
+    if (!is_redo_available())
+        return false;
+    m_session->set_replaying(true);
+    const bool ok = m_steps[m_position]->redo();
+    m_session->set_replaying(false);
+    ++m_position;
+    m_session->set_modified(true);
+    return ok;
+}
+
+bool WEND_TX_INSTANCE::is_undo_available() const
+{
+    return m_position > 0 && !m_session->is_action_open();
+}
+
+bool WEND_TX_INSTANCE::is_redo_available() const
+{
+    return m_position < m_steps.size() && !m_session->is_action_open();
+}
+
+void WEND_TX_INSTANCE::set_max_undo_steps(int steps)
+{
+    m_max_steps = steps < 0 ? 0 : steps;
+    trim_history();
+}
+
+bool WEND_TX_INSTANCE::append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action)
+{
+    return m_session->append_atomic_action(action);
+}
+
+// ---- position data
+
+int WEND_TX_INSTANCE::get_position_data(const char* key) const
+{
+    return m_data->get_position_data().get(key);
+}
+
+int WEND_TX_INSTANCE::get_position_data(const char* key, int* values, int max) const
+{
+    return m_data->get_position_data().get(key, values, max);
+}
+
+bool WEND_TX_INSTANCE::set_position_data(const char* key, int value)
+{
+    return m_data->get_position_data().set(key, value);
+}
+
+bool WEND_TX_INSTANCE::set_position_data(const char* key, const int* values, int count)
+{
+    return m_data->get_position_data().set(key, values, count);
+}
+
+// ---- versions and properties
+
+bool WEND_TX_INSTANCE::is_newer_version() const
+{
+    return m_data->get_version() > WEND_DATA_INSTANCE::CURRENT_VERSION;
+}
+
+bool WEND_TX_INSTANCE::is_current_version() const
+{
+    return m_data->get_version() == WEND_DATA_INSTANCE::CURRENT_VERSION;
+}
+
+bool WEND_TX_INSTANCE::update_to_current_version()
+{
+    const int old = m_data->get_version();
+    if (old == WEND_DATA_INSTANCE::CURRENT_VERSION)
+        return false;
+    WEND_DATA_INSTANCE* data = m_data;
+    data->set_version(WEND_DATA_INSTANCE::CURRENT_VERSION);
+    m_session->record_change([data, old] { data->set_version(old); },
+                             [data] { data->set_version(WEND_DATA_INSTANCE::CURRENT_VERSION); });
+    return true;
+}
+
+const char* WEND_TX_INSTANCE::get_name(bool) const
+{
+    return m_data->get_name();
+}
+
+bool WEND_TX_INSTANCE::is_enabled() const
+{
+    return m_data->is_enabled();
+}
+
+bool WEND_TX_INSTANCE::set_enabled(bool enabled)
+{
+    if (m_data->is_enabled() == enabled)
+        return false;
+    WEND_DATA_INSTANCE* data = m_data;
+    data->set_enabled(enabled);
+    m_session->record_change([data, enabled] { data->set_enabled(!enabled); },
+                             [data, enabled] { data->set_enabled(enabled); });
+    return true;
+}
+
+WEND_DATA_LOG* WEND_TX_INSTANCE::get_log() const
+{
+    if (m_log != nullptr || !m_trigger)
+        return m_log;
+    const WEND_DATA_TRIGGER* trigger = m_trigger->get_data_trigger();
+    return trigger->get_log_at(trigger->get_num_logs() - 1);
+}

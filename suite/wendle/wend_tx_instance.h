@@ -1,0 +1,81 @@
+#pragma once
+
+#include "wend_tx_undo_step.h"
+
+#include <memory>
+#include <vector>
+
+class WEND_DATA_INSTANCE;
+class WEND_DATA_LOG;
+class WEND_TX_SESSION;
+class WEND_TX_SIGNAL_SET;
+class WEND_TX_TRIGGER;
+class WEND_TX_UNDO_ACTION_ATOMIC;
+
+// One analyzer instance entry of a session and the unit of undo: begin_action and end_action
+// bracket one step; a step that changed nothing leaves no trace.
+class WEND_TX_INSTANCE
+{
+public:
+    static constexpr int DEFAULT_MAX_UNDO_STEPS = 100;
+
+    WEND_TX_INSTANCE(WEND_TX_SESSION* session, WEND_DATA_INSTANCE* data, bool power_up_view);
+    ~WEND_TX_INSTANCE();
+
+    WEND_TX_INSTANCE(const WEND_TX_INSTANCE&) = delete;
+    WEND_TX_INSTANCE& operator=(const WEND_TX_INSTANCE&) = delete;
+
+    // Undo. A bracket opened while another is open (on any instance of the session) joins the
+    // outer step.
+    bool begin_action();
+    bool end_action();
+    bool undo();
+    bool redo();
+    bool is_undo_available() const;
+    bool is_redo_available() const;
+    int get_max_undo_steps() const { return m_max_steps; }
+    void set_max_undo_steps(int steps);
+    // Takes ownership; without an open action the step is deleted and false answered.
+    bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
+
+    // Position data by key: one int (-1 when absent) or an array (the count it holds).
+    int get_position_data(const char* key) const;
+    int get_position_data(const char* key, int* values, int max) const;
+    bool set_position_data(const char* key, int value);
+    bool set_position_data(const char* key, const int* values, int count);
+
+    // Format version of the stored instance against the one this library writes.
+    bool is_newer_version() const;
+    bool is_current_version() const;
+    bool update_to_current_version();
+
+    const char* get_name(bool = false) const;
+    bool is_enabled() const;
+    bool set_enabled(bool enabled);
+    bool is_power_up_view() const { return m_power_up_view; }
+
+    WEND_TX_SESSION* get_session() const { return m_session; }
+    WEND_DATA_INSTANCE* get_data_instance() const { return m_data; }
+    WEND_TX_SIGNAL_SET* get_signal_set() const { return m_signal_set.get(); }
+    WEND_TX_TRIGGER* get_trigger() const { return m_trigger.get(); }
+    // The log shown for this entry: the trigger's newest unless another was chosen.
+    WEND_DATA_LOG* get_log() const;
+    void set_log(WEND_DATA_LOG* log) { m_log = log; }
+
+    // Takes a closed step from the session (discarded when it changed nothing).
+    void push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step);
+
+private:
+    void trim_history();
+
+    WEND_TX_SESSION* m_session;
+    WEND_DATA_INSTANCE* m_data;
+    bool m_power_up_view;
+    std::unique_ptr<WEND_TX_SIGNAL_SET> m_signal_set;
+    std::unique_ptr<WEND_TX_TRIGGER> m_trigger;
+    WEND_DATA_LOG* m_log = nullptr;
+    std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> m_steps;
+    // Steps before this index are done (undoable); the rest are undone (redoable).
+    size_t m_position = 0;
+    int m_max_steps = DEFAULT_MAX_UNDO_STEPS;
+};

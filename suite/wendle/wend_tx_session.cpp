@@ -1,0 +1,453 @@
+#include "wend_tx_session.h"
+
+#include "wend_data_manager.h"
+#include "wend_data_trigger_level_type.h"
+#include "wend_file_format.h"
+#include "wend_file_writer.h"
+#include "wend_tx_change.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_tree_object.h"
+#include "wend_tx_trigger.h"
+
+#include <algorithm>
+
+namespace {
+// Kinds of object that the root object creates.
+constexpr int TRIGGER_OBJECT_TYPE = 0;
+constexpr int STATE_MACHINE_OBJECT_TYPE = 1;
+} // namespace
+
+WEND_TX_SESSION::WEND_TX_SESSION(WEND_TX_TREE_OBJECT* root, bool owns_root) : m_root(root), m_owns_root(owns_root)
+{
+}
+
+WEND_TX_SESSION::~WEND_TX_SESSION()
+{
+    close_session();
+    if (m_owns_root)
+        delete m_root;
+}
+
+// ---- life
+
+bool WEND_TX_SESSION::open_session(const char* path)
+{
+    close_session();
+    m_last_error.clear();
+    WEND_DATA_MANAGER* repository = WEND_DATA_MANAGER::get_data_repository_manager();
+    WEND_DATA_SESSION* data = repository->open_session(path);
+    if (data == nullptr) {
+        m_last_error = repository->get_last_error();
+        return false;
+    }
+    attach(data, true);
+    return true;
+}
+
+bool WEND_TX_SESSION::open_session(WEND_DATA_SESSION* data_session)
+{
+    close_session();
+    m_last_error.clear();
+    if (data_session == nullptr) {
+        m_last_error = "No data session given";
+        return false;
+    }
+    attach(data_session, false);
+    return true;
+}
+
+bool WEND_TX_SESSION::create_session(const char* path)
+{
+    close_session();
+    m_last_error.clear();
+    WEND_DATA_SESSION* data = WEND_DATA_MANAGER::get_data_repository_manager()->create_session(path);
+    WEND_DATA_INSTANCE* instance = data->create_lumascope_instance(nullptr);
+    instance->create_signal_set(nullptr)->create_trigger(nullptr);
+    attach(data, true);
+    return true;
+}
+
+void WEND_TX_SESSION::attach(WEND_DATA_SESSION* data, bool owns)
+{
+    m_data = data;
+    m_owns_data = owns;
+    for (int i = 0; i < data->get_num_instances(); ++i)
+        m_entries.push_back(make_instance(data->get_instance_at(i)));
+    m_modified = false;
+}
+
+WEND_TX_INSTANCE* WEND_TX_SESSION::make_instance(WEND_DATA_INSTANCE* data)
+{
+    // Every instance shows a signal set with a trigger, even one read without them.
+    if (data->get_num_signal_sets() == 0)
+        data->create_signal_set(nullptr);
+    if (data->get_global_signal_set()->get_num_triggers() == 0)
+        data->get_global_signal_set()->create_trigger(nullptr);
+    m_instances.push_back(std::make_unique<WEND_TX_INSTANCE>(this, data, false));
+    WEND_TX_INSTANCE* instance = m_instances.back().get();
+    build_tree_objects(instance->get_trigger());
+    return instance;
+}
+
+void WEND_TX_SESSION::close_session()
+{
+    if (m_action_depth > 0) {
+        m_open_step.reset();
+        m_action_depth = 0;
+        m_action_owner = nullptr;
+    }
+    m_entries.clear();
+    m_instances.clear();
+    m_detached.clear();
+    if (m_data != nullptr && m_owns_data)
+        WEND_DATA_MANAGER::get_data_repository_manager()->close_session(m_data);
+    m_data = nullptr;
+    m_owns_data = false;
+    m_modified = false;
+}
+
+// ---- tree objects
+
+void WEND_TX_SESSION::build_tree_objects(WEND_TX_TRIGGER* trigger)
+{
+    if (m_root == nullptr || trigger == nullptr)
+        return;
+    WEND_DATA_TRIGGER* data = trigger->get_data_trigger();
+    for (int level = 0; level < data->get_trigger_level_count(); ++level) {
+        WEND_TX_TREE_OBJECT* object =
+            restore_object(m_root, TRIGGER_OBJECT_TYPE, data->get_level_tree(level), true, 1);
+        // An advanced level always has its root object, also when the file lacked it.
+        if (object == nullptr && data->get_trigger_level_type(level) == WEND_LTYPE_ADVANCED)
+            object = restore_object(m_root, TRIGGER_OBJECT_TYPE, nullptr, true, 1);
+        trigger->set_trigger_object(level, object);
+    }
+    for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index) {
+        WEND_TX_TREE_OBJECT* object =
+            restore_object(m_root, TRIGGER_OBJECT_TYPE, data->get_storage_qualifier_tree(index), true, 1);
+        if (object == nullptr && data->get_storage_qualifier_level_type(index) == WEND_LTYPE_ADVANCED)
+            object = restore_object(m_root, TRIGGER_OBJECT_TYPE, nullptr, true, 1);
+        trigger->set_storage_qualifier_trigger_object(index, object);
+    }
+    WEND_TX_TREE_OBJECT* machine =
+        restore_object(m_root, STATE_MACHINE_OBJECT_TYPE, data->get_state_machine_tree(), false, 1);
+    if (machine == nullptr)
+        machine = restore_object(m_root, STATE_MACHINE_OBJECT_TYPE, nullptr, false, 1);
+    trigger->set_state_machine_object(machine);
+    trigger->set_tree_objects_built(true);
+}
+
+// With node null a fresh object is made; otherwise only when a stored node exists.
+WEND_TX_TREE_OBJECT* WEND_TX_SESSION::restore_object(WEND_TX_TREE_OBJECT* parent, int type,
+                                                     const WEND_DATA_TREE_NODE* node, bool with_children, int depth)
+{
+    static const WEND_DATA_TREE_NODE empty;
+    WEND_TX_TREE_OBJECT* object = parent->create_child_object(type);
+    if (object == nullptr)
+        return nullptr;
+    object->set_tree_type(type);
+    if (node == nullptr)
+        node = &empty;
+    for (int a = 0; a < node->get_attribute_count(); ++a)
+        object->set_attribute(node->get_attribute_name(a).c_str(), node->get_attribute_value(a).c_str());
+    if (with_children && depth < wend_file_format::MAX_TREE_DEPTH) {
+        for (int c = 0; c < node->get_child_count(); ++c) {
+            const WEND_DATA_TREE_NODE* child = node->get_child(c);
+            restore_object(object, child->get_type(), child, true, depth + 1);
+        }
+    }
+    return object;
+}
+
+bool WEND_TX_SESSION::store_object(WEND_TX_TREE_OBJECT* object, WEND_DATA_TREE_NODE* node, bool with_children,
+                                   int depth)
+{
+    if (depth > wend_file_format::MAX_TREE_DEPTH) {
+        m_last_error = "The trigger objects are nested too deeply to be saved";
+        return false;
+    }
+    node->set_type(object->get_tree_type());
+    for (const auto& attribute : object->collect_attributes())
+        node->add_attribute(attribute.first, attribute.second);
+    if (!with_children)
+        return true;
+    const int count = object->get_child_count();
+    for (int c = 0; c < count; ++c) {
+        WEND_TX_TREE_OBJECT* child = object->get_child_object(c);
+        if (child != nullptr && !store_object(child, node->add_child(child->get_tree_type()), true, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+bool WEND_TX_SESSION::commit_session()
+{
+    m_last_error.clear();
+    if (m_data == nullptr) {
+        m_last_error = "No session is open";
+        return false;
+    }
+    for (WEND_TX_INSTANCE* entry : m_entries) {
+        WEND_TX_TRIGGER* trigger = entry->get_trigger();
+        if (trigger == nullptr || !trigger->are_tree_objects_built())
+            continue;
+        WEND_DATA_TRIGGER* data = trigger->get_data_trigger();
+        auto store = [&](WEND_TX_TREE_OBJECT* object, bool with_children, std::unique_ptr<WEND_DATA_TREE_NODE>* out) {
+            out->reset();
+            if (object == nullptr)
+                return true;
+            auto node = std::make_unique<WEND_DATA_TREE_NODE>();
+            if (!store_object(object, node.get(), with_children, 1))
+                return false;
+            *out = std::move(node);
+            return true;
+        };
+        std::unique_ptr<WEND_DATA_TREE_NODE> node;
+        for (int level = 0; level < data->get_trigger_level_count(); ++level) {
+            if (!store(trigger->get_trigger_object(level), true, &node))
+                return false;
+            data->set_level_tree(level, std::move(node));
+        }
+        for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index) {
+            if (!store(trigger->get_storage_qualifier_trigger_object(index), true, &node))
+                return false;
+            data->set_storage_qualifier_tree(index, std::move(node));
+        }
+        if (!store(trigger->get_state_machine_object(), false, &node))
+            return false;
+        data->set_state_machine_tree(std::move(node));
+    }
+    return true;
+}
+
+bool WEND_TX_SESSION::save_session(const char* path)
+{
+    if (path == nullptr || *path == '\0') {
+        m_last_error = "No file name given";
+        return false;
+    }
+    if (!commit_session())
+        return false;
+    if (!WEND_FILE_WRITER::write_file(*m_data, QString::fromLocal8Bit(path), &m_last_error))
+        return false;
+    // A session read or created by path now stands for the file it was saved to.
+    if (m_owns_data)
+        m_data->set_name(path);
+    m_modified = false;
+    return true;
+}
+
+// ---- entries
+
+WEND_TX_INSTANCE* WEND_TX_SESSION::get_instance_at(int index, bool power_up) const
+{
+    if (index < 0 || index >= get_num_instances())
+        return nullptr;
+    WEND_TX_INSTANCE* entry = m_entries[static_cast<size_t>(index)];
+    if (!power_up || entry->is_power_up_view())
+        return entry;
+    if (index + 1 < get_num_instances() && m_entries[static_cast<size_t>(index) + 1]->is_power_up_view())
+        return m_entries[static_cast<size_t>(index) + 1];
+    return nullptr;
+}
+
+WEND_TX_SIGNAL_SET* WEND_TX_SESSION::get_signal_set_at(int index, bool power_up) const
+{
+    WEND_TX_INSTANCE* instance = get_instance_at(index, power_up);
+    return instance ? instance->get_signal_set() : nullptr;
+}
+
+WEND_TX_TRIGGER* WEND_TX_SESSION::get_trigger_at(int index, bool power_up) const
+{
+    WEND_TX_INSTANCE* instance = get_instance_at(index, power_up);
+    return instance ? instance->get_trigger() : nullptr;
+}
+
+WEND_DATA_LOG* WEND_TX_SESSION::get_log_at(int index, bool power_up) const
+{
+    WEND_TX_INSTANCE* instance = get_instance_at(index, power_up);
+    return instance ? instance->get_log() : nullptr;
+}
+
+int WEND_TX_SESSION::get_instance_index(const WEND_TX_INSTANCE* instance) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i] == instance)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool WEND_TX_SESSION::is_power_up_view(int index) const
+{
+    WEND_TX_INSTANCE* instance = get_instance_at(index, false);
+    return instance != nullptr && instance->is_power_up_view();
+}
+
+int WEND_TX_SESSION::get_instance_ram_type_at(int index) const
+{
+    WEND_TX_SIGNAL_SET* set = get_signal_set_at(index, false);
+    return set ? set->get_ram_type() : -1;
+}
+
+int WEND_TX_SESSION::create_lumascope_instance(const char* name)
+{
+    m_last_error.clear();
+    if (m_data == nullptr) {
+        m_last_error = "No session is open";
+        return -1;
+    }
+    WEND_DATA_INSTANCE* data = m_data->create_lumascope_instance(name);
+    if (data == nullptr) {
+        m_last_error = std::string("An instance named \"") + (name ? name : "") + "\" exists already";
+        return -1;
+    }
+    data->create_signal_set(nullptr)->create_trigger(nullptr);
+    WEND_TX_INSTANCE* instance = make_instance(data);
+    m_entries.push_back(instance);
+    const int entry_index = get_num_instances() - 1;
+    const int data_index = m_data->get_num_instances() - 1;
+    record_change([this, instance] { detach_entry(instance); },
+                  [this, instance, entry_index, data_index] { reattach_entry(instance, entry_index, data_index); });
+    return entry_index;
+}
+
+bool WEND_TX_SESSION::remove_lumascope_instance(int index)
+{
+    WEND_TX_INSTANCE* instance = get_instance_at(index, false);
+    // A power-up view goes only with its instance.
+    if (instance == nullptr || instance->is_power_up_view())
+        return false;
+    const int data_index = m_data->get_instance_index(instance->get_data_instance());
+    detach_entry(instance);
+    record_change([this, instance, index, data_index] { reattach_entry(instance, index, data_index); },
+                  [this, instance] { detach_entry(instance); });
+    return true;
+}
+
+void WEND_TX_SESSION::detach_entry(WEND_TX_INSTANCE* instance)
+{
+    const int index = get_instance_index(instance);
+    if (index < 0)
+        return;
+    m_entries.erase(m_entries.begin() + index);
+    WEND_DATA_INSTANCE* data = instance->get_data_instance();
+    m_detached[data] = m_data->detach_instance(data);
+}
+
+void WEND_TX_SESSION::reattach_entry(WEND_TX_INSTANCE* instance, int entry_index, int data_index)
+{
+    auto it = m_detached.find(instance->get_data_instance());
+    if (it == m_detached.end())
+        return;
+    m_data->attach_instance(data_index, std::move(it->second));
+    m_detached.erase(it);
+    entry_index = std::max(0, std::min(entry_index, get_num_instances()));
+    m_entries.insert(m_entries.begin() + entry_index, instance);
+}
+
+// ---- global data and session state
+
+int WEND_TX_SESSION::get_global_data(const char* key) const
+{
+    return m_data ? m_data->get_global_data().get(key) : -1;
+}
+
+int WEND_TX_SESSION::get_global_data(const char* key, int* values, int max) const
+{
+    return m_data ? m_data->get_global_data().get(key, values, max) : -1;
+}
+
+bool WEND_TX_SESSION::set_global_data(const char* key, int value)
+{
+    return m_data != nullptr && m_data->get_global_data().set(key, value);
+}
+
+bool WEND_TX_SESSION::set_global_data(const char* key, const int* values, int count)
+{
+    return m_data != nullptr && m_data->get_global_data().set(key, values, count);
+}
+
+bool WEND_TX_SESSION::is_stripped_version() const
+{
+    return m_data != nullptr && m_data->is_stripped_version();
+}
+
+bool WEND_TX_SESSION::rename_a_stripped_version()
+{
+    m_last_error.clear();
+    if (!is_stripped_version() || *m_data->get_original_name() == '\0') {
+        m_last_error = "The session was not stripped";
+        return false;
+    }
+    const std::string original = m_data->get_original_name();
+    WEND_DATA_SESSION* other =
+        WEND_DATA_MANAGER::get_data_repository_manager()->get_session_opened(original.c_str());
+    if (other != nullptr && other != m_data) {
+        m_last_error = "A session named \"" + original + "\" is open already";
+        return false;
+    }
+    m_data->set_name(original.c_str());
+    m_data->set_stripped_version(false, nullptr);
+    m_modified = true;
+    return true;
+}
+
+bool WEND_TX_SESSION::is_gui_logging_enabled() const
+{
+    return m_data != nullptr && m_data->is_gui_logging_enabled();
+}
+
+void WEND_TX_SESSION::set_gui_logging(bool enabled)
+{
+    if (m_data == nullptr || m_data->is_gui_logging_enabled() == enabled)
+        return;
+    m_data->set_gui_logging(enabled);
+    m_modified = true;
+}
+
+// ---- actions
+
+bool WEND_TX_SESSION::begin_action(WEND_TX_INSTANCE* instance)
+{
+    // An action opened inside another one joins it: the user sees one step.
+    if (m_action_depth++ == 0) {
+        m_action_owner = instance;
+        m_open_step = std::make_unique<WEND_TX_UNDO_STEP>();
+    }
+    return true;
+}
+
+bool WEND_TX_SESSION::end_action(WEND_TX_INSTANCE*)
+{
+    if (m_action_depth == 0)
+        return false;
+    if (--m_action_depth == 0) {
+        WEND_TX_INSTANCE* owner = m_action_owner;
+        m_action_owner = nullptr;
+        owner->push_step(std::move(m_open_step));
+    }
+    return true;
+}
+
+bool WEND_TX_SESSION::append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action)
+{
+    std::unique_ptr<WEND_TX_UNDO_ACTION_ATOMIC> owned(action);
+    if (!m_open_step || m_replaying || !owned)
+        return false;
+    m_open_step->append(std::move(owned), false);
+    return true;
+}
+
+void WEND_TX_SESSION::record_change(std::function<void()> undo, std::function<void()> redo)
+{
+    if (m_replaying)
+        return;
+    m_modified = true;
+    if (m_open_step)
+        m_open_step->append(std::make_unique<WEND_TX_CHANGE>(std::move(undo), std::move(redo)), true);
+}
+
+void WEND_TX_SESSION::refresh_after_version_upgrade()
+{
+    // Nothing in the stored content depends on the version yet.
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "wend_tx_undo_step.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class WEND_DATA_INSTANCE;
+class WEND_DATA_LOG;
+class WEND_DATA_SESSION;
+class WEND_DATA_TREE_NODE;
+class WEND_TX_INSTANCE;
+class WEND_TX_SIGNAL_SET;
+class WEND_TX_TREE_OBJECT;
+class WEND_TX_TRIGGER;
+class WEND_TX_UNDO_ACTION_ATOMIC;
+
+// The editable session of one document: the instance entries over a data session, the
+// editor's tree objects below the root object, the modified state and the undo bookkeeping
+// that the instances share. Failures answer false (or null, -1) and leave a reason in
+// get_last_error.
+class WEND_TX_SESSION
+{
+public:
+    // owns_root: the session deletes the root object when it is destroyed.
+    WEND_TX_SESSION(WEND_TX_TREE_OBJECT* root, bool owns_root);
+    virtual ~WEND_TX_SESSION();
+
+    WEND_TX_SESSION(const WEND_TX_SESSION&) = delete;
+    WEND_TX_SESSION& operator=(const WEND_TX_SESSION&) = delete;
+
+    // Reads a ".lmq" file.
+    bool open_session(const char* path);
+    // Edits a data session made elsewhere; closing this session leaves it open.
+    bool open_session(WEND_DATA_SESSION* data_session);
+    // A new session of one instance, registered under the path; nothing is written yet.
+    bool create_session(const char* path);
+    // Stores the tree objects and writes the file; a failed save leaves the old file as it was.
+    bool save_session(const char* path);
+    // Stores the tree objects' attributes into the data session.
+    bool commit_session();
+    void close_session();
+
+    bool is_modified() const { return m_modified; }
+    void set_modified(bool modified) { m_modified = modified; }
+
+    // Instance entries. An instance whose power-up trigger is shown has a second entry,
+    // its power-up view, right after it.
+    int get_num_instances() const { return static_cast<int>(m_entries.size()); }
+    // power_up: the power-up view entry of the instance at index (null when it has none).
+    WEND_TX_INSTANCE* get_instance_at(int index, bool power_up = false) const;
+    WEND_TX_SIGNAL_SET* get_signal_set_at(int index, bool power_up = false) const;
+    WEND_TX_TRIGGER* get_trigger_at(int index, bool power_up = false) const;
+    WEND_DATA_LOG* get_log_at(int index, bool power_up = false) const;
+    int get_instance_index(const WEND_TX_INSTANCE* instance) const;
+    bool is_power_up_view(int index) const;
+    int get_instance_ram_type_at(int index) const;
+
+    // Adds a complete instance (signal set and trigger) at the end; its index, or -1.
+    int create_lumascope_instance(const char* name);
+    // Removes the entry. Inside an action the removal is undoable; the removed objects stay
+    // alive until the session closes, so pointers to them remain usable.
+    bool remove_lumascope_instance(int index);
+
+    // Global data by key: one int (-1 when absent) or an array (the count it holds).
+    int get_global_data(const char* key) const;
+    int get_global_data(const char* key, int* values, int max) const;
+    bool set_global_data(const char* key, int value);
+    bool set_global_data(const char* key, const int* values, int count);
+
+    bool is_stripped_version() const;
+    // Gives the session back the name it had before it was stripped; false when a session
+    // of that name is open elsewhere.
+    bool rename_a_stripped_version();
+    void refresh_after_version_upgrade();
+
+    bool is_gui_logging_enabled() const;
+    void set_gui_logging(bool enabled);
+
+    WEND_DATA_SESSION* get_data_session() const { return m_data; }
+    WEND_TX_TREE_OBJECT* get_root_object() const { return m_root; }
+    const std::string& get_last_error() const { return m_last_error; }
+
+    // ---- used by the instances and node lists of this session
+
+    bool begin_action(WEND_TX_INSTANCE* instance);
+    bool end_action(WEND_TX_INSTANCE* instance);
+    bool is_action_open() const { return m_action_depth > 0; }
+    bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
+    // Marks the document modified and, inside an action, records how to replay the change.
+    void record_change(std::function<void()> undo, std::function<void()> redo);
+    bool is_replaying() const { return m_replaying; }
+    void set_replaying(bool replaying) { m_replaying = replaying; }
+
+private:
+    void attach(WEND_DATA_SESSION* data, bool owns);
+    void build_tree_objects(WEND_TX_TRIGGER* trigger);
+    WEND_TX_TREE_OBJECT* restore_object(WEND_TX_TREE_OBJECT* parent, int type, const WEND_DATA_TREE_NODE* node,
+                                        bool with_children, int depth);
+    bool store_object(WEND_TX_TREE_OBJECT* object, WEND_DATA_TREE_NODE* node, bool with_children, int depth);
+    WEND_TX_INSTANCE* make_instance(WEND_DATA_INSTANCE* data);
+    void detach_entry(WEND_TX_INSTANCE* instance);
+    void reattach_entry(WEND_TX_INSTANCE* instance, int entry_index, int data_index);
+
+    WEND_TX_TREE_OBJECT* m_root;
+    bool m_owns_root;
+    WEND_DATA_SESSION* m_data = nullptr;
+    bool m_owns_data = false;
+    std::vector<WEND_TX_INSTANCE*> m_entries;
+    // Every instance made for this session, shown or removed, until the session closes.
+    std::vector<std::unique_ptr<WEND_TX_INSTANCE>> m_instances;
+    // Data instances taken out of the data session by a removal that may be undone.
+    std::map<WEND_DATA_INSTANCE*, std::unique_ptr<WEND_DATA_INSTANCE>> m_detached;
+    bool m_modified = false;
+    bool m_replaying = false;
+    int m_action_depth = 0;
+    WEND_TX_INSTANCE* m_action_owner = nullptr;
+    std::unique_ptr<WEND_TX_UNDO_STEP> m_open_step;
+    std::string m_last_error;
+};

@@ -1,0 +1,106 @@
+#include "wend_tx_trigger.h"
+
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+
+WEND_TX_TRIGGER::WEND_TX_TRIGGER(WEND_TX_INSTANCE* instance, WEND_DATA_TRIGGER* data)
+    : m_instance(instance), m_data(data)
+{
+}
+
+WEND_TX_TRIGGER::~WEND_TX_TRIGGER() = default;
+
+const char* WEND_TX_TRIGGER::get_name() const
+{
+    return m_data->get_name();
+}
+
+int WEND_TX_TRIGGER::get_trigger_level_count() const
+{
+    return m_data->get_trigger_level_count();
+}
+
+int WEND_TX_TRIGGER::get_trigger_level_type(int level) const
+{
+    return m_data->get_trigger_level_type(level);
+}
+
+int WEND_TX_TRIGGER::get_segment_size() const
+{
+    return m_data->get_segment_size();
+}
+
+bool WEND_TX_TRIGGER::set_segment_size(int size)
+{
+    const int old = m_data->get_segment_size();
+    if (size == old || !m_data->set_segment_size(size))
+        return false;
+    WEND_DATA_TRIGGER* data = m_data;
+    m_instance->get_session()->record_change([data, old] { data->set_segment_size(old); },
+                                             [data, size] { data->set_segment_size(size); });
+    return true;
+}
+
+bool WEND_TX_TRIGGER::is_record_data_discontinuities() const
+{
+    return m_data->is_storage_qualifier_gap_record();
+}
+
+bool WEND_TX_TRIGGER::is_segmented_acquisition_enabled() const
+{
+    return m_data->get_trigger_type() == 1;
+}
+
+WEND_TX_TREE_OBJECT* WEND_TX_TRIGGER::get_trigger_object(int level) const
+{
+    if (level < 0 || level >= get_trigger_level_count())
+        return nullptr;
+    return m_level_objects[level];
+}
+
+WEND_TX_TREE_OBJECT* WEND_TX_TRIGGER::get_storage_qualifier_trigger_object(int index) const
+{
+    if (index < 0 || index >= WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS)
+        return nullptr;
+    return m_sq_objects[index];
+}
+
+void WEND_TX_TRIGGER::set_trigger_object(int level, WEND_TX_TREE_OBJECT* object)
+{
+    if (level >= 0 && level < WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS)
+        m_level_objects[level] = object;
+}
+
+void WEND_TX_TRIGGER::set_storage_qualifier_trigger_object(int index, WEND_TX_TREE_OBJECT* object)
+{
+    if (index >= 0 && index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS)
+        m_sq_objects[index] = object;
+}
+
+void WEND_TX_TRIGGER::set_advanced_modified(int level, bool level_modified, bool doc_modified)
+{
+    if (level < 0 || level >= WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS)
+        return;
+    m_level_modified[level] = level_modified;
+    if (doc_modified)
+        m_instance->get_session()->set_modified(true);
+}
+
+bool WEND_TX_TRIGGER::is_advanced_modified(int level) const
+{
+    return level >= 0 && level < WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS && m_level_modified[level];
+}
+
+void WEND_TX_TRIGGER::set_storage_qualifier_advanced_modified(int index, bool level_modified, bool doc_modified)
+{
+    if (index < 0 || index >= WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS)
+        return;
+    m_sq_modified[index] = level_modified;
+    if (doc_modified)
+        m_instance->get_session()->set_modified(true);
+}
+
+bool WEND_TX_TRIGGER::is_storage_qualifier_advanced_modified(int index) const
+{
+    return index >= 0 && index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS && m_sq_modified[index];
+}

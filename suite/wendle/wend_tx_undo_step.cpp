@@ -1,0 +1,28 @@
+#include "wend_tx_undo_step.h"
+
+WEND_TX_UNDO_STEP::WEND_TX_UNDO_STEP() = default;
+WEND_TX_UNDO_STEP::~WEND_TX_UNDO_STEP() = default;
+
+void WEND_TX_UNDO_STEP::append(std::unique_ptr<WEND_TX_UNDO_ACTION_ATOMIC> piece, bool change)
+{
+    if (!piece)
+        return;
+    m_pieces.push_back(std::move(piece));
+    m_has_changes = m_has_changes || change;
+}
+
+bool WEND_TX_UNDO_STEP::undo()
+{
+    bool ok = true;
+    for (auto it = m_pieces.rbegin(); it != m_pieces.rend(); ++it)
+        ok = (*it)->undo() && ok;
+    return ok;
+}
+
+bool WEND_TX_UNDO_STEP::redo()
+{
+    bool ok = true;
+    for (auto& piece : m_pieces)
+        ok = piece->redo() && ok;
+    return ok;
+}

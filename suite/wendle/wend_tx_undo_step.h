@@ -1,0 +1,28 @@
+#pragma once
+
+#include "wend_tx_undo_action_atomic.h"
+
+#include <memory>
+#include <vector>
+
+// One undoable step: everything recorded between begin_action and end_action.
+// Undo replays the pieces last to first, redo first to last, so a piece appended at both
+// ends of a step runs last either way.
+class WEND_TX_UNDO_STEP
+{
+public:
+    WEND_TX_UNDO_STEP();
+    ~WEND_TX_UNDO_STEP();
+
+    // change: the piece alters the document (an editor piece that only refreshes does not).
+    void append(std::unique_ptr<WEND_TX_UNDO_ACTION_ATOMIC> piece, bool change);
+    bool has_changes() const { return m_has_changes; }
+    int get_count() const { return static_cast<int>(m_pieces.size()); }
+
+    bool undo();
+    bool redo();
+
+private:
+    std::vector<std::unique_ptr<WEND_TX_UNDO_ACTION_ATOMIC>> m_pieces;
+    bool m_has_changes = false;
+};
