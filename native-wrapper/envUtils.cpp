@@ -341,9 +341,9 @@ int cygpath_mixed(char* path, size_t) {
     return -1;
   return 0;  // no emulation layer: paths stay as they are
 }
-#else
-int cygpath_mixed(std::string&) { return 0; }
 #endif
+
+int cygpath_mixed(std::string&) { return 0; }
 
 void convert_cygwin_args(CommandLine&) {
   // Arguments need converting only under an emulation layer.

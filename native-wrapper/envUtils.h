@@ -146,7 +146,7 @@ int write_system_env_var(env_arg name, env_arg value);
 bool is_cygwin();
 #if NWRAP_POINTER_FORM
 int cygpath_mixed(char* path, size_t size);
-#else
-int cygpath_mixed(std::string& path);
 #endif
+// Both forms; for code shared between them.
+int cygpath_mixed(std::string& path);
 void convert_cygwin_args(CommandLine& command);
