@@ -3,11 +3,38 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
+#include <fstream>
+#include <sstream>
 
 namespace {
 std::atomic<bool> g_is_glnd{false};
+}
+
+namespace {
+// The file mapped at `address`, from the process's memory map; empty if none.
+std::string mapped_file(const void* address)
+{
+    std::ifstream maps("/proc/self/maps");
+    const auto target = reinterpret_cast<std::uintptr_t>(address);
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string range, perms, offset, device, inode, path;
+        fields >> range >> perms >> offset >> device >> inode;
+        std::getline(fields >> std::ws, path);
+        const auto dash = range.find('-');
+        if (dash == std::string::npos || path.empty() || path[0] != '/')
+            continue;
+        const auto begin = std::stoull(range.substr(0, dash), nullptr, 16);
+        const auto end = std::stoull(range.substr(dash + 1), nullptr, 16);
+        if (target >= begin && target < end)
+            return path;
+    }
+    return std::string();
+}
 }
 
 std::string gen_get_module_path(const void* address)
@@ -18,9 +45,16 @@ std::string gen_get_module_path(const void* address)
     if (dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname)
         return std::string();
     std::string path = info.dli_fname;
+    // The loader may name the program (or a library loaded by a relative
+    // path) as it was started; the memory map has the absolute name.
+    if (path[0] != '/') {
+        const std::string absolute = mapped_file(address);
+        if (!absolute.empty())
+            path = absolute;
+    }
     const std::string::size_type slash = path.rfind('/');
     if (slash == std::string::npos)
-        return "./";  // loaded by a bare name: the search path found it here
+        return "./";
     return path.substr(0, slash + 1);
 }
 

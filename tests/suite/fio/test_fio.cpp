@@ -1,0 +1,123 @@
+#include "fio.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> find_all(const std::string& pattern)
+{
+    std::vector<std::string> names;
+    FIO_FIND_DATA data;
+    const std::intptr_t handle = FIO_FILE_SYSTEM::findfirst(pattern.c_str(), &data);
+    if (handle == -1)
+        return names;
+    do
+        names.push_back(data.name);
+    while (FIO_FILE_SYSTEM::findnext(handle, &data) == 0);
+    EXPECT_EQ(FIO_FILE_SYSTEM::findnext(handle, &data), -1);
+    EXPECT_EQ(FIO_FILE_SYSTEM::findclose(handle), 0);
+    EXPECT_EQ(FIO_FILE_SYSTEM::findclose(handle), -1);
+    return names;
+}
+
+class FioFindTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The folder name holds wildcard characters: they must stand for themselves.
+        m_dir = ::testing::TempDir() + "fio [*?] test/";
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir + "pvn_kar_dir.so");
+        for (const char* name : {"pvn_kar_b.so", "pvn_kar_a.so", "pvn_kar_[1].so", "pvn_karx.so", "other.so",
+                                 "pvn_kar_c.so.txt", "PVN_KAR_D.so"})
+            std::ofstream(m_dir + name) << "x";
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    std::string m_dir;
+};
+
+TEST_F(FioFindTest, FindsMatchingNamesOfTheFolderInByteOrder)
+{
+    EXPECT_EQ(find_all(m_dir + "pvn_kar_*.so"),
+              (std::vector<std::string>{"pvn_kar_[1].so", "pvn_kar_a.so", "pvn_kar_b.so", "pvn_kar_dir.so"}));
+    EXPECT_EQ(find_all(m_dir + "pvn_kar_?.so"), (std::vector<std::string>{"pvn_kar_a.so", "pvn_kar_b.so"}));
+    EXPECT_EQ(find_all(m_dir + "pvn_kar_[1].so"), (std::vector<std::string>{"pvn_kar_[1].so"}));
+
+    FIO_FIND_DATA data;
+    const std::intptr_t handle = FIO_FILE_SYSTEM::findfirst((m_dir + "*dir*").c_str(), &data);
+    ASSERT_NE(handle, -1);
+    EXPECT_EQ(data.name, "pvn_kar_dir.so");
+    EXPECT_TRUE(data.is_directory);
+    FIO_FILE_SYSTEM::findclose(handle);
+}
+
+TEST_F(FioFindTest, NothingFoundAnswersMinusOne)
+{
+    FIO_FIND_DATA data;
+    EXPECT_EQ(FIO_FILE_SYSTEM::findfirst((m_dir + "*.dll").c_str(), &data), -1);
+    EXPECT_EQ(FIO_FILE_SYSTEM::findfirst((m_dir + "missing/*").c_str(), &data), -1);
+    EXPECT_EQ(FIO_FILE_SYSTEM::findfirst(m_dir.c_str(), &data), -1);  // no name part
+    EXPECT_EQ(FIO_FILE_SYSTEM::findfirst(nullptr, &data), -1);
+    EXPECT_EQ(FIO_FILE_SYSTEM::findnext(-1, &data), -1);
+    EXPECT_EQ(FIO_FILE_SYSTEM::findclose(123456), -1);
+}
+
+TEST(FioMatch, WildcardsStandForRunsAndSingleCharacters)
+{
+    const struct {
+        const char* pattern;
+        const char* name;
+        bool expected;
+    } cases[] = {
+        {"*", "", true},         {"*", "abc", true},        {"?", "", false},
+        {"a?c", "abc", true},    {"a?c", "ac", false},      {"*.so", ".so", true},
+        {"*.so", "a.so.1", false}, {"a*b*c", "aXbYbZc", true}, {"a*b*c", "aXbYc_", false},
+        {"[ab]", "a", false},    {"[ab]", "[ab]", true},    {"ABC", "abc", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FIO_FILE_SYSTEM::matches(c.pattern, c.name), c.expected) << c.pattern << " / " << c.name;
+}
+
+TEST(FioPath, ComparesAndRelatesFullPaths)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string here = cwd;
+
+    EXPECT_EQ(FIO_PATH("/p/proj/./sub//a.lmq").get_full_path(), "/p/proj/sub/a.lmq");
+    EXPECT_EQ(FIO_PATH("/p/proj/x/../a.lmq").get_full_path(), "/p/proj/a.lmq");
+    EXPECT_EQ(FIO_PATH("/p/proj/").get_full_path(), "/p/proj");
+    EXPECT_EQ(FIO_PATH("a.lmq").get_full_path(), (fs::path(here) / "a.lmq").lexically_normal().string());
+    EXPECT_EQ(FIO_PATH("").get_full_path(), "");
+    EXPECT_TRUE(FIO_PATH(std::string()).is_empty());
+    EXPECT_EQ(FIO_PATH(static_cast<const char*>(nullptr)).get_string(), "");
+
+    EXPECT_TRUE(FIO_PATH("/p/proj/a.lmq") == FIO_PATH("/p/proj/sub/../a.lmq"));
+    EXPECT_TRUE(FIO_PATH("a.lmq") == FIO_PATH(here + "/a.lmq"));
+    EXPECT_FALSE(FIO_PATH("/p/proj/a.lmq") == FIO_PATH("/p/proj/A.lmq"));
+    EXPECT_TRUE(FIO_PATH("/p/a") != FIO_PATH("/p/b"));
+
+    const struct {
+        const char* path;
+        const char* base;
+        const char* expected;
+    } cases[] = {
+        {"/p/proj/a.lmq", "/p/proj", "a.lmq"},
+        {"/p/proj/stp/a.lmq", "/p/proj/", "stp/a.lmq"},
+        {"/p/other/a.lmq", "/p/proj", "../other/a.lmq"},
+        {"/p/proj", "/p/proj", "."},
+        {"/p/proj/a.lmq", "", "/p/proj/a.lmq"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FIO_PATH(c.path).get_relative_to(FIO_PATH(c.base)), c.expected) << c.path << " / " << c.base;
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "yelmo.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string program_folder()
+{
+    char buffer[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    std::string path(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+TEST(Yelmo, ModulePathIsTheFolderOfTheModuleEndingInASlash)
+{
+    const std::string own = gen_get_module_path();
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own.back(), '/');
+    EXPECT_EQ(access((own + "libyelmo.so").c_str(), F_OK), 0) << own;
+
+    // An address inside the test program names the program's folder.
+    EXPECT_EQ(gen_get_module_path(reinterpret_cast<const void*>(&program_folder)), program_folder());
+}
+
+TEST(Yelmo, StrcmpOrdersTextsAndAcceptsNull)
+{
+    EXPECT_EQ(gen_strcmp("help", "help"), 0);
+    EXPECT_LT(gen_strcmp("he", "help"), 0);
+    EXPECT_GT(gen_strcmp("Help", "HELP"), 0);  // letter case counts
+    EXPECT_EQ(gen_strcmp(nullptr, nullptr), 0);
+    EXPECT_LT(gen_strcmp(nullptr, ""), 0);
+    EXPECT_GT(gen_strcmp("", nullptr), 0);
+}
+
+TEST(Yelmo, QtQueryFollowsTheApplicationObject)
+{
+    EXPECT_FALSE(gen_get_is_qt());
+    {
+        int argc = 1;
+        char name[] = "yelmo_tests";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        EXPECT_TRUE(gen_get_is_qt());
+    }
+    EXPECT_FALSE(gen_get_is_qt());
+}
+
+TEST(Yelmo, CompilationDatabaseFlowIsOffUnlessSet)
+{
+    EXPECT_FALSE(gen_is_glnd());
+    gen_set_is_glnd(true);
+    EXPECT_TRUE(gen_is_glnd());
+    gen_set_is_glnd(false);
+}
+
+}  // namespace
