@@ -1,0 +1,1109 @@
+// Registration, definitions and option maps of the Tcl package "::morvane::karv".
+// The tables below have the form of generated code: one option list, one
+// prefix table and one lookup function per command, in command order.
+#include "karv_tcl_args_auto.h"
+
+#include <array>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
+
+#include "karv_internal_error.h"
+#include "karv_tcl.h"
+#include "sorrel.h"
+#include "yelmo.h"
+
+namespace {
+
+const char* const k_package_name = "::morvane::karv";
+const char* const k_package_version = "1.0";
+const unsigned k_initial_bucket_count = 61;
+
+// Index 0 and 29 are no option names.
+const char* const karv_option_names[KARV_ARG_EMPTY + 1] = {
+    "",
+    "h",
+    "help",
+    "long_help",
+    "action",
+    "combobox_type",
+    "direction",
+    "entry_mnemonic",
+    "entry_radix",
+    "entry_row",
+    "entry_value",
+    "filename",
+    "find_string",
+    "import_filename",
+    "keyboard_key",
+    "keyboard_modifier",
+    "log_name",
+    "nodename",
+    "sample_number",
+    "schema",
+    "signal_set_name",
+    "table_name",
+    "table_width",
+    "time",
+    "time_unit_index",
+    "trigger_name",
+    "type",
+    "x_coord",
+    "y_coord",
+    nullptr,
+};
+
+// Every proper prefix of a name of the command's options and of "h", "help"
+// and "long_help" that is the prefix of no other of these names.
+struct KARV_OPTION_PREFIX {
+    const char* prefix;
+    int id;
+};
+
+const TESL_OPTION karv_options_do_locate[] = {
+    {KARV_ARG_SCHEMA, TESL_ARG_STRING, 0, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_do_locate[] = {
+    {"s", KARV_ARG_SCHEMA}, {"sc", KARV_ARG_SCHEMA}, {"sch", KARV_ARG_SCHEMA},
+    {"sche", KARV_ARG_SCHEMA}, {"schem", KARV_ARG_SCHEMA}, {"he", KARV_ARG_HELP},
+    {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP},
+    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
+    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_show_list_view[] = {
+    {KARV_ARG_FILENAME, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_show_list_view[] = {
+    {"f", KARV_ARG_FILENAME}, {"fi", KARV_ARG_FILENAME}, {"fil", KARV_ARG_FILENAME},
+    {"file", KARV_ARG_FILENAME}, {"filen", KARV_ARG_FILENAME}, {"filena", KARV_ARG_FILENAME},
+    {"filenam", KARV_ARG_FILENAME}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
+    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
+    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_open_file[] = {
+    {KARV_ARG_FILENAME, TESL_ARG_STRING, 0, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_open_file[] = {
+    {"f", KARV_ARG_FILENAME}, {"fi", KARV_ARG_FILENAME}, {"fil", KARV_ARG_FILENAME},
+    {"file", KARV_ARG_FILENAME}, {"filen", KARV_ARG_FILENAME}, {"filena", KARV_ARG_FILENAME},
+    {"filenam", KARV_ARG_FILENAME}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
+    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
+    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_on_print_file[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_on_print_file[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_add_node[] = {
+    {KARV_ARG_FILENAME, TESL_ARG_STRING, 0, nullptr},
+    {KARV_ARG_NODENAME, TESL_ARG_STRING, 0, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_add_node[] = {
+    {"f", KARV_ARG_FILENAME}, {"fi", KARV_ARG_FILENAME}, {"fil", KARV_ARG_FILENAME},
+    {"file", KARV_ARG_FILENAME}, {"filen", KARV_ARG_FILENAME}, {"filena", KARV_ARG_FILENAME},
+    {"filenam", KARV_ARG_FILENAME}, {"n", KARV_ARG_NODENAME}, {"no", KARV_ARG_NODENAME},
+    {"nod", KARV_ARG_NODENAME}, {"node", KARV_ARG_NODENAME}, {"noden", KARV_ARG_NODENAME},
+    {"nodena", KARV_ARG_NODENAME}, {"nodenam", KARV_ARG_NODENAME}, {"he", KARV_ARG_HELP},
+    {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP},
+    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
+    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_on_mnemonic_dialog[] = {
+    {KARV_ARG_ACTION, TESL_ARG_STRING, 0, nullptr},
+    {KARV_ARG_ENTRY_MNEMONIC, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_ENTRY_RADIX, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_ENTRY_ROW, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_ENTRY_VALUE, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_IMPORT_FILENAME, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_TABLE_NAME, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_TABLE_WIDTH, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_on_mnemonic_dialog[] = {
+    {"a", KARV_ARG_ACTION}, {"ac", KARV_ARG_ACTION}, {"act", KARV_ARG_ACTION},
+    {"acti", KARV_ARG_ACTION}, {"actio", KARV_ARG_ACTION}, {"entry_m", KARV_ARG_ENTRY_MNEMONIC},
+    {"entry_mn", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mne", KARV_ARG_ENTRY_MNEMONIC},
+    {"entry_mnem", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnemo", KARV_ARG_ENTRY_MNEMONIC},
+    {"entry_mnemon", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnemoni", KARV_ARG_ENTRY_MNEMONIC},
+    {"entry_ra", KARV_ARG_ENTRY_RADIX}, {"entry_rad", KARV_ARG_ENTRY_RADIX},
+    {"entry_radi", KARV_ARG_ENTRY_RADIX}, {"entry_ro", KARV_ARG_ENTRY_ROW},
+    {"entry_v", KARV_ARG_ENTRY_VALUE}, {"entry_va", KARV_ARG_ENTRY_VALUE},
+    {"entry_val", KARV_ARG_ENTRY_VALUE}, {"entry_valu", KARV_ARG_ENTRY_VALUE},
+    {"i", KARV_ARG_IMPORT_FILENAME}, {"im", KARV_ARG_IMPORT_FILENAME},
+    {"imp", KARV_ARG_IMPORT_FILENAME}, {"impo", KARV_ARG_IMPORT_FILENAME},
+    {"impor", KARV_ARG_IMPORT_FILENAME}, {"import", KARV_ARG_IMPORT_FILENAME},
+    {"import_", KARV_ARG_IMPORT_FILENAME}, {"import_f", KARV_ARG_IMPORT_FILENAME},
+    {"import_fi", KARV_ARG_IMPORT_FILENAME}, {"import_fil", KARV_ARG_IMPORT_FILENAME},
+    {"import_file", KARV_ARG_IMPORT_FILENAME}, {"import_filen", KARV_ARG_IMPORT_FILENAME},
+    {"import_filena", KARV_ARG_IMPORT_FILENAME}, {"import_filenam", KARV_ARG_IMPORT_FILENAME},
+    {"table_n", KARV_ARG_TABLE_NAME}, {"table_na", KARV_ARG_TABLE_NAME},
+    {"table_nam", KARV_ARG_TABLE_NAME}, {"table_w", KARV_ARG_TABLE_WIDTH},
+    {"table_wi", KARV_ARG_TABLE_WIDTH}, {"table_wid", KARV_ARG_TABLE_WIDTH},
+    {"table_widt", KARV_ARG_TABLE_WIDTH}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
+    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
+    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_add_table_dialog[] = {
+    {KARV_ARG_TABLE_NAME, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_TABLE_WIDTH, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_add_table_dialog[] = {
+    {"table_n", KARV_ARG_TABLE_NAME}, {"table_na", KARV_ARG_TABLE_NAME},
+    {"table_nam", KARV_ARG_TABLE_NAME}, {"table_w", KARV_ARG_TABLE_WIDTH},
+    {"table_wi", KARV_ARG_TABLE_WIDTH}, {"table_wid", KARV_ARG_TABLE_WIDTH},
+    {"table_widt", KARV_ARG_TABLE_WIDTH}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
+    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
+    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_add_table_dialog_accept[] = {
+    {KARV_ARG_TABLE_NAME, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_TABLE_WIDTH, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_add_table_dialog_accept[] = {
+    {"table_n", KARV_ARG_TABLE_NAME}, {"table_na", KARV_ARG_TABLE_NAME},
+    {"table_nam", KARV_ARG_TABLE_NAME}, {"table_w", KARV_ARG_TABLE_WIDTH},
+    {"table_wi", KARV_ARG_TABLE_WIDTH}, {"table_wid", KARV_ARG_TABLE_WIDTH},
+    {"table_widt", KARV_ARG_TABLE_WIDTH}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
+    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
+    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_add_entry_dialog[] = {
+    {KARV_ARG_ENTRY_MNEMONIC, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_ENTRY_RADIX, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_ENTRY_VALUE, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_add_entry_dialog[] = {
+    {"entry_m", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mn", KARV_ARG_ENTRY_MNEMONIC},
+    {"entry_mne", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnem", KARV_ARG_ENTRY_MNEMONIC},
+    {"entry_mnemo", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnemon", KARV_ARG_ENTRY_MNEMONIC},
+    {"entry_mnemoni", KARV_ARG_ENTRY_MNEMONIC}, {"entry_r", KARV_ARG_ENTRY_RADIX},
+    {"entry_ra", KARV_ARG_ENTRY_RADIX}, {"entry_rad", KARV_ARG_ENTRY_RADIX},
+    {"entry_radi", KARV_ARG_ENTRY_RADIX}, {"entry_v", KARV_ARG_ENTRY_VALUE},
+    {"entry_va", KARV_ARG_ENTRY_VALUE}, {"entry_val", KARV_ARG_ENTRY_VALUE},
+    {"entry_valu", KARV_ARG_ENTRY_VALUE}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
+    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
+    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_add_entry_dialog_accept[] = {
+    {KARV_ARG_ENTRY_MNEMONIC, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_ENTRY_RADIX, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_ENTRY_VALUE, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_add_entry_dialog_accept[] = {
+    {"entry_m", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mn", KARV_ARG_ENTRY_MNEMONIC},
+    {"entry_mne", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnem", KARV_ARG_ENTRY_MNEMONIC},
+    {"entry_mnemo", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnemon", KARV_ARG_ENTRY_MNEMONIC},
+    {"entry_mnemoni", KARV_ARG_ENTRY_MNEMONIC}, {"entry_r", KARV_ARG_ENTRY_RADIX},
+    {"entry_ra", KARV_ARG_ENTRY_RADIX}, {"entry_rad", KARV_ARG_ENTRY_RADIX},
+    {"entry_radi", KARV_ARG_ENTRY_RADIX}, {"entry_v", KARV_ARG_ENTRY_VALUE},
+    {"entry_va", KARV_ARG_ENTRY_VALUE}, {"entry_val", KARV_ARG_ENTRY_VALUE},
+    {"entry_valu", KARV_ARG_ENTRY_VALUE}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
+    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
+    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_file_dialog[] = {
+    {KARV_ARG_IMPORT_FILENAME, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_file_dialog[] = {
+    {"i", KARV_ARG_IMPORT_FILENAME}, {"im", KARV_ARG_IMPORT_FILENAME},
+    {"imp", KARV_ARG_IMPORT_FILENAME}, {"impo", KARV_ARG_IMPORT_FILENAME},
+    {"impor", KARV_ARG_IMPORT_FILENAME}, {"import", KARV_ARG_IMPORT_FILENAME},
+    {"import_", KARV_ARG_IMPORT_FILENAME}, {"import_f", KARV_ARG_IMPORT_FILENAME},
+    {"import_fi", KARV_ARG_IMPORT_FILENAME}, {"import_fil", KARV_ARG_IMPORT_FILENAME},
+    {"import_file", KARV_ARG_IMPORT_FILENAME}, {"import_filen", KARV_ARG_IMPORT_FILENAME},
+    {"import_filena", KARV_ARG_IMPORT_FILENAME}, {"import_filenam", KARV_ARG_IMPORT_FILENAME},
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_file_dialog_accept[] = {
+    {KARV_ARG_IMPORT_FILENAME, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_file_dialog_accept[] = {
+    {"i", KARV_ARG_IMPORT_FILENAME}, {"im", KARV_ARG_IMPORT_FILENAME},
+    {"imp", KARV_ARG_IMPORT_FILENAME}, {"impo", KARV_ARG_IMPORT_FILENAME},
+    {"impor", KARV_ARG_IMPORT_FILENAME}, {"import", KARV_ARG_IMPORT_FILENAME},
+    {"import_", KARV_ARG_IMPORT_FILENAME}, {"import_f", KARV_ARG_IMPORT_FILENAME},
+    {"import_fi", KARV_ARG_IMPORT_FILENAME}, {"import_fil", KARV_ARG_IMPORT_FILENAME},
+    {"import_file", KARV_ARG_IMPORT_FILENAME}, {"import_filen", KARV_ARG_IMPORT_FILENAME},
+    {"import_filena", KARV_ARG_IMPORT_FILENAME}, {"import_filenam", KARV_ARG_IMPORT_FILENAME},
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_import_dialog_accept[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_import_dialog_accept[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_delete_table[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_delete_table[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_delete_entry[] = {
+    {KARV_ARG_ENTRY_ROW, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_delete_entry[] = {
+    {"e", KARV_ARG_ENTRY_ROW}, {"en", KARV_ARG_ENTRY_ROW}, {"ent", KARV_ARG_ENTRY_ROW},
+    {"entr", KARV_ARG_ENTRY_ROW}, {"entry", KARV_ARG_ENTRY_ROW}, {"entry_", KARV_ARG_ENTRY_ROW},
+    {"entry_r", KARV_ARG_ENTRY_ROW}, {"entry_ro", KARV_ARG_ENTRY_ROW}, {"he", KARV_ARG_HELP},
+    {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP},
+    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
+    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_switch_to_advanced_view[] = {
+    {KARV_ARG_COMBOBOX_TYPE, TESL_ARG_INT, 0, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_switch_to_advanced_view[] = {
+    {"c", KARV_ARG_COMBOBOX_TYPE}, {"co", KARV_ARG_COMBOBOX_TYPE}, {"com", KARV_ARG_COMBOBOX_TYPE},
+    {"comb", KARV_ARG_COMBOBOX_TYPE}, {"combo", KARV_ARG_COMBOBOX_TYPE},
+    {"combob", KARV_ARG_COMBOBOX_TYPE}, {"combobo", KARV_ARG_COMBOBOX_TYPE},
+    {"combobox", KARV_ARG_COMBOBOX_TYPE}, {"combobox_", KARV_ARG_COMBOBOX_TYPE},
+    {"combobox_t", KARV_ARG_COMBOBOX_TYPE}, {"combobox_ty", KARV_ARG_COMBOBOX_TYPE},
+    {"combobox_typ", KARV_ARG_COMBOBOX_TYPE}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
+    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
+    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_on_property_dialog[] = {
+    {KARV_ARG_X_COORD, TESL_ARG_INT, 0, nullptr},
+    {KARV_ARG_Y_COORD, TESL_ARG_INT, 0, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_on_property_dialog[] = {
+    {"x", KARV_ARG_X_COORD}, {"x_", KARV_ARG_X_COORD}, {"x_c", KARV_ARG_X_COORD},
+    {"x_co", KARV_ARG_X_COORD}, {"x_coo", KARV_ARG_X_COORD}, {"x_coor", KARV_ARG_X_COORD},
+    {"y", KARV_ARG_Y_COORD}, {"y_", KARV_ARG_Y_COORD}, {"y_c", KARV_ARG_Y_COORD},
+    {"y_co", KARV_ARG_Y_COORD}, {"y_coo", KARV_ARG_Y_COORD}, {"y_coor", KARV_ARG_Y_COORD},
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_property_dialog[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_property_dialog[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_property_dialog_accept[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_property_dialog_accept[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_test_advanced_menu_actions[] = {
+    {KARV_ARG_ACTION, TESL_ARG_STRING, 0, nullptr},
+    {KARV_ARG_X_COORD, TESL_ARG_INT, 0, nullptr},
+    {KARV_ARG_Y_COORD, TESL_ARG_INT, 0, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_test_advanced_menu_actions[] = {
+    {"a", KARV_ARG_ACTION}, {"ac", KARV_ARG_ACTION}, {"act", KARV_ARG_ACTION},
+    {"acti", KARV_ARG_ACTION}, {"actio", KARV_ARG_ACTION}, {"x", KARV_ARG_X_COORD},
+    {"x_", KARV_ARG_X_COORD}, {"x_c", KARV_ARG_X_COORD}, {"x_co", KARV_ARG_X_COORD},
+    {"x_coo", KARV_ARG_X_COORD}, {"x_coor", KARV_ARG_X_COORD}, {"y", KARV_ARG_Y_COORD},
+    {"y_", KARV_ARG_Y_COORD}, {"y_c", KARV_ARG_Y_COORD}, {"y_co", KARV_ARG_Y_COORD},
+    {"y_coo", KARV_ARG_Y_COORD}, {"y_coor", KARV_ARG_Y_COORD}, {"he", KARV_ARG_HELP},
+    {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP},
+    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
+    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_test_advanced_focus_in[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_test_advanced_focus_in[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_property_dialog_insert[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_property_dialog_insert[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_on_time_units_dialog[] = {
+    {KARV_ARG_TIME, TESL_ARG_STRING, 0, nullptr},
+    {KARV_ARG_TIME_UNIT_INDEX, TESL_ARG_STRING, 0, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_on_time_units_dialog[] = {
+    {"time_", KARV_ARG_TIME_UNIT_INDEX}, {"time_u", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_un", KARV_ARG_TIME_UNIT_INDEX}, {"time_uni", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit_i", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_in", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit_ind", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_inde", KARV_ARG_TIME_UNIT_INDEX},
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_time_units_dialog[] = {
+    {KARV_ARG_TIME, TESL_ARG_STRING, 0, nullptr},
+    {KARV_ARG_TIME_UNIT_INDEX, TESL_ARG_STRING, 0, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_time_units_dialog[] = {
+    {"time_", KARV_ARG_TIME_UNIT_INDEX}, {"time_u", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_un", KARV_ARG_TIME_UNIT_INDEX}, {"time_uni", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit_i", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_in", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit_ind", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_inde", KARV_ARG_TIME_UNIT_INDEX},
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_on_insert_time_bar_dialog[] = {
+    {KARV_ARG_SAMPLE_NUMBER, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_TIME, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_TIME_UNIT_INDEX, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_on_insert_time_bar_dialog[] = {
+    {"s", KARV_ARG_SAMPLE_NUMBER}, {"sa", KARV_ARG_SAMPLE_NUMBER}, {"sam", KARV_ARG_SAMPLE_NUMBER},
+    {"samp", KARV_ARG_SAMPLE_NUMBER}, {"sampl", KARV_ARG_SAMPLE_NUMBER},
+    {"sample", KARV_ARG_SAMPLE_NUMBER}, {"sample_", KARV_ARG_SAMPLE_NUMBER},
+    {"sample_n", KARV_ARG_SAMPLE_NUMBER}, {"sample_nu", KARV_ARG_SAMPLE_NUMBER},
+    {"sample_num", KARV_ARG_SAMPLE_NUMBER}, {"sample_numb", KARV_ARG_SAMPLE_NUMBER},
+    {"sample_numbe", KARV_ARG_SAMPLE_NUMBER}, {"time_", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_u", KARV_ARG_TIME_UNIT_INDEX}, {"time_un", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_uni", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit_", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_i", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit_in", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_ind", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit_inde", KARV_ARG_TIME_UNIT_INDEX}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
+    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
+    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_insert_time_bar_dialog[] = {
+    {KARV_ARG_SAMPLE_NUMBER, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_TIME, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_TIME_UNIT_INDEX, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_insert_time_bar_dialog[] = {
+    {"s", KARV_ARG_SAMPLE_NUMBER}, {"sa", KARV_ARG_SAMPLE_NUMBER}, {"sam", KARV_ARG_SAMPLE_NUMBER},
+    {"samp", KARV_ARG_SAMPLE_NUMBER}, {"sampl", KARV_ARG_SAMPLE_NUMBER},
+    {"sample", KARV_ARG_SAMPLE_NUMBER}, {"sample_", KARV_ARG_SAMPLE_NUMBER},
+    {"sample_n", KARV_ARG_SAMPLE_NUMBER}, {"sample_nu", KARV_ARG_SAMPLE_NUMBER},
+    {"sample_num", KARV_ARG_SAMPLE_NUMBER}, {"sample_numb", KARV_ARG_SAMPLE_NUMBER},
+    {"sample_numbe", KARV_ARG_SAMPLE_NUMBER}, {"time_", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_u", KARV_ARG_TIME_UNIT_INDEX}, {"time_un", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_uni", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit_", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_i", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit_in", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_ind", KARV_ARG_TIME_UNIT_INDEX},
+    {"time_unit_inde", KARV_ARG_TIME_UNIT_INDEX}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
+    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
+    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_on_advanced_key_press[] = {
+    {KARV_ARG_KEYBOARD_KEY, TESL_ARG_STRING, 0, nullptr},
+    {KARV_ARG_KEYBOARD_MODIFIER, TESL_ARG_UINT, 0, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_on_advanced_key_press[] = {
+    {"keyboard_k", KARV_ARG_KEYBOARD_KEY}, {"keyboard_ke", KARV_ARG_KEYBOARD_KEY},
+    {"keyboard_m", KARV_ARG_KEYBOARD_MODIFIER}, {"keyboard_mo", KARV_ARG_KEYBOARD_MODIFIER},
+    {"keyboard_mod", KARV_ARG_KEYBOARD_MODIFIER}, {"keyboard_modi", KARV_ARG_KEYBOARD_MODIFIER},
+    {"keyboard_modif", KARV_ARG_KEYBOARD_MODIFIER}, {"keyboard_modifi", KARV_ARG_KEYBOARD_MODIFIER},
+    {"keyboard_modifie", KARV_ARG_KEYBOARD_MODIFIER}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
+    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
+    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_find[] = {
+    {KARV_ARG_DIRECTION, TESL_ARG_UINT, 0, nullptr},
+    {KARV_ARG_FIND_STRING, TESL_ARG_STRING, 0, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_find[] = {
+    {"d", KARV_ARG_DIRECTION}, {"di", KARV_ARG_DIRECTION}, {"dir", KARV_ARG_DIRECTION},
+    {"dire", KARV_ARG_DIRECTION}, {"direc", KARV_ARG_DIRECTION}, {"direct", KARV_ARG_DIRECTION},
+    {"directi", KARV_ARG_DIRECTION}, {"directio", KARV_ARG_DIRECTION}, {"f", KARV_ARG_FIND_STRING},
+    {"fi", KARV_ARG_FIND_STRING}, {"fin", KARV_ARG_FIND_STRING}, {"find", KARV_ARG_FIND_STRING},
+    {"find_", KARV_ARG_FIND_STRING}, {"find_s", KARV_ARG_FIND_STRING},
+    {"find_st", KARV_ARG_FIND_STRING}, {"find_str", KARV_ARG_FIND_STRING},
+    {"find_stri", KARV_ARG_FIND_STRING}, {"find_strin", KARV_ARG_FIND_STRING},
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_dlg_trigger_find_dialog[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_find_dialog[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_check_locate_enable[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_check_locate_enable[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_set_storage_qualifier[] = {
+    {KARV_ARG_TYPE, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_set_storage_qualifier[] = {
+    {"t", KARV_ARG_TYPE}, {"ty", KARV_ARG_TYPE}, {"typ", KARV_ARG_TYPE}, {"he", KARV_ARG_HELP},
+    {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP},
+    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
+    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_undo_view[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_undo_view[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_redo_view[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_redo_view[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_set_active[] = {
+    {KARV_ARG_LOG_NAME, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_SIGNAL_SET_NAME, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_TRIGGER_NAME, TESL_ARG_STRING, 0x100, nullptr},
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_set_active[] = {
+    {"log", KARV_ARG_LOG_NAME}, {"log_", KARV_ARG_LOG_NAME}, {"log_n", KARV_ARG_LOG_NAME},
+    {"log_na", KARV_ARG_LOG_NAME}, {"log_nam", KARV_ARG_LOG_NAME}, {"s", KARV_ARG_SIGNAL_SET_NAME},
+    {"si", KARV_ARG_SIGNAL_SET_NAME}, {"sig", KARV_ARG_SIGNAL_SET_NAME},
+    {"sign", KARV_ARG_SIGNAL_SET_NAME}, {"signa", KARV_ARG_SIGNAL_SET_NAME},
+    {"signal", KARV_ARG_SIGNAL_SET_NAME}, {"signal_", KARV_ARG_SIGNAL_SET_NAME},
+    {"signal_s", KARV_ARG_SIGNAL_SET_NAME}, {"signal_se", KARV_ARG_SIGNAL_SET_NAME},
+    {"signal_set", KARV_ARG_SIGNAL_SET_NAME}, {"signal_set_", KARV_ARG_SIGNAL_SET_NAME},
+    {"signal_set_n", KARV_ARG_SIGNAL_SET_NAME}, {"signal_set_na", KARV_ARG_SIGNAL_SET_NAME},
+    {"signal_set_nam", KARV_ARG_SIGNAL_SET_NAME}, {"t", KARV_ARG_TRIGGER_NAME},
+    {"tr", KARV_ARG_TRIGGER_NAME}, {"tri", KARV_ARG_TRIGGER_NAME}, {"trig", KARV_ARG_TRIGGER_NAME},
+    {"trigg", KARV_ARG_TRIGGER_NAME}, {"trigge", KARV_ARG_TRIGGER_NAME},
+    {"trigger", KARV_ARG_TRIGGER_NAME}, {"trigger_", KARV_ARG_TRIGGER_NAME},
+    {"trigger_n", KARV_ARG_TRIGGER_NAME}, {"trigger_na", KARV_ARG_TRIGGER_NAME},
+    {"trigger_nam", KARV_ARG_TRIGGER_NAME}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
+    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
+    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_delete_all_node_in_view[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_delete_all_node_in_view[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+const TESL_OPTION karv_options_test_update_waveform_menu[] = {
+    {0, 0, 0, nullptr},
+};
+const KARV_OPTION_PREFIX karv_prefixes_test_update_waveform_menu[] = {
+    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
+    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
+    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
+    {"long_hel", KARV_ARG_LONG_HELP},
+};
+
+struct KARV_PREFIX_TABLE {
+    const KARV_OPTION_PREFIX* rows;
+    std::size_t count;
+};
+
+const KARV_PREFIX_TABLE karv_prefix_tables[KARV_TCL_COMMAND_COUNT] = {
+    {karv_prefixes_do_locate, std::size(karv_prefixes_do_locate)},
+    {karv_prefixes_show_list_view, std::size(karv_prefixes_show_list_view)},
+    {karv_prefixes_open_file, std::size(karv_prefixes_open_file)},
+    {karv_prefixes_on_print_file, std::size(karv_prefixes_on_print_file)},
+    {karv_prefixes_add_node, std::size(karv_prefixes_add_node)},
+    {karv_prefixes_on_mnemonic_dialog, std::size(karv_prefixes_on_mnemonic_dialog)},
+    {karv_prefixes_dlg_trigger_add_table_dialog, std::size(karv_prefixes_dlg_trigger_add_table_dialog)},
+    {karv_prefixes_dlg_trigger_add_table_dialog_accept, std::size(karv_prefixes_dlg_trigger_add_table_dialog_accept)},
+    {karv_prefixes_dlg_trigger_add_entry_dialog, std::size(karv_prefixes_dlg_trigger_add_entry_dialog)},
+    {karv_prefixes_dlg_trigger_add_entry_dialog_accept, std::size(karv_prefixes_dlg_trigger_add_entry_dialog_accept)},
+    {karv_prefixes_dlg_trigger_file_dialog, std::size(karv_prefixes_dlg_trigger_file_dialog)},
+    {karv_prefixes_dlg_trigger_file_dialog_accept, std::size(karv_prefixes_dlg_trigger_file_dialog_accept)},
+    {karv_prefixes_dlg_trigger_import_dialog_accept, std::size(karv_prefixes_dlg_trigger_import_dialog_accept)},
+    {karv_prefixes_dlg_trigger_delete_table, std::size(karv_prefixes_dlg_trigger_delete_table)},
+    {karv_prefixes_dlg_trigger_delete_entry, std::size(karv_prefixes_dlg_trigger_delete_entry)},
+    {karv_prefixes_switch_to_advanced_view, std::size(karv_prefixes_switch_to_advanced_view)},
+    {karv_prefixes_on_property_dialog, std::size(karv_prefixes_on_property_dialog)},
+    {karv_prefixes_dlg_trigger_property_dialog, std::size(karv_prefixes_dlg_trigger_property_dialog)},
+    {karv_prefixes_dlg_trigger_property_dialog_accept, std::size(karv_prefixes_dlg_trigger_property_dialog_accept)},
+    {karv_prefixes_test_advanced_menu_actions, std::size(karv_prefixes_test_advanced_menu_actions)},
+    {karv_prefixes_test_advanced_focus_in, std::size(karv_prefixes_test_advanced_focus_in)},
+    {karv_prefixes_dlg_trigger_property_dialog_insert, std::size(karv_prefixes_dlg_trigger_property_dialog_insert)},
+    {karv_prefixes_on_time_units_dialog, std::size(karv_prefixes_on_time_units_dialog)},
+    {karv_prefixes_dlg_trigger_time_units_dialog, std::size(karv_prefixes_dlg_trigger_time_units_dialog)},
+    {karv_prefixes_on_insert_time_bar_dialog, std::size(karv_prefixes_on_insert_time_bar_dialog)},
+    {karv_prefixes_dlg_trigger_insert_time_bar_dialog, std::size(karv_prefixes_dlg_trigger_insert_time_bar_dialog)},
+    {karv_prefixes_on_advanced_key_press, std::size(karv_prefixes_on_advanced_key_press)},
+    {karv_prefixes_find, std::size(karv_prefixes_find)},
+    {karv_prefixes_dlg_trigger_find_dialog, std::size(karv_prefixes_dlg_trigger_find_dialog)},
+    {karv_prefixes_check_locate_enable, std::size(karv_prefixes_check_locate_enable)},
+    {karv_prefixes_set_storage_qualifier, std::size(karv_prefixes_set_storage_qualifier)},
+    {karv_prefixes_undo_view, std::size(karv_prefixes_undo_view)},
+    {karv_prefixes_redo_view, std::size(karv_prefixes_redo_view)},
+    {karv_prefixes_set_active, std::size(karv_prefixes_set_active)},
+    {karv_prefixes_delete_all_node_in_view, std::size(karv_prefixes_delete_all_node_in_view)},
+    {karv_prefixes_test_update_waveform_menu, std::size(karv_prefixes_test_update_waveform_menu)},
+};
+
+const TESL_OPTION* const karv_option_lists[KARV_TCL_COMMAND_COUNT] = {
+    karv_options_do_locate,
+    karv_options_show_list_view,
+    karv_options_open_file,
+    karv_options_on_print_file,
+    karv_options_add_node,
+    karv_options_on_mnemonic_dialog,
+    karv_options_dlg_trigger_add_table_dialog,
+    karv_options_dlg_trigger_add_table_dialog_accept,
+    karv_options_dlg_trigger_add_entry_dialog,
+    karv_options_dlg_trigger_add_entry_dialog_accept,
+    karv_options_dlg_trigger_file_dialog,
+    karv_options_dlg_trigger_file_dialog_accept,
+    karv_options_dlg_trigger_import_dialog_accept,
+    karv_options_dlg_trigger_delete_table,
+    karv_options_dlg_trigger_delete_entry,
+    karv_options_switch_to_advanced_view,
+    karv_options_on_property_dialog,
+    karv_options_dlg_trigger_property_dialog,
+    karv_options_dlg_trigger_property_dialog_accept,
+    karv_options_test_advanced_menu_actions,
+    karv_options_test_advanced_focus_in,
+    karv_options_dlg_trigger_property_dialog_insert,
+    karv_options_on_time_units_dialog,
+    karv_options_dlg_trigger_time_units_dialog,
+    karv_options_on_insert_time_bar_dialog,
+    karv_options_dlg_trigger_insert_time_bar_dialog,
+    karv_options_on_advanced_key_press,
+    karv_options_find,
+    karv_options_dlg_trigger_find_dialog,
+    karv_options_check_locate_enable,
+    karv_options_set_storage_qualifier,
+    karv_options_undo_view,
+    karv_options_redo_view,
+    karv_options_set_active,
+    karv_options_delete_all_node_in_view,
+    karv_options_test_update_waveform_menu,
+};
+
+const KARV_OPTION_NAME_MAP& karv_common_map()
+{
+    struct COMMON {
+        KARV_OPTION_NAME_MAP map;
+        COMMON()
+        {
+            map.reserve(0);
+            map.insert_names(karv_option_names, KARV_ARG_Y_COORD);
+        }
+    };
+    static const COMMON common;
+    return common.map;
+}
+
+// Fillers reserve twice their entry count first, so filling never grows the map.
+struct KARV_PREFIX_MAP {
+    KARV_OPTION_NAME_MAP map;
+    explicit KARV_PREFIX_MAP(const KARV_PREFIX_TABLE& table)
+    {
+        map.reserve(2 * static_cast<int>(table.count));
+        for (std::size_t i = 0; i < table.count; ++i)
+            map.value_for(table.rows[i].prefix) = table.rows[i].id;
+    }
+};
+
+template <int COMMAND>
+const KARV_OPTION_NAME_MAP& karv_prefix_map()
+{
+    static const KARV_PREFIX_MAP prefixes(karv_prefix_tables[COMMAND]);
+    return prefixes.map;
+}
+
+int karv_value_or_none(const KARV_OPTION_NAME_MAP& map, const char* name)
+{
+    const int* value = map.find(name);
+    return value ? *value : KARV_ARG_NONE;
+}
+
+bool karv_is_option_of(const TESL_OPTION* options, int id)
+{
+    for (const TESL_OPTION* row = options; row->id != 0; ++row) {
+        if (row->id == id)
+            return true;
+    }
+    return false;
+}
+
+// A full name counts only when it is a help option or the command's own; a
+// full name of another command's option answers KARV_ARG_NONE. Lookups only
+// read the maps: nothing is allocated once both maps exist.
+int karv_lookup(const char* name, const TESL_OPTION* options,
+                const KARV_OPTION_NAME_MAP& (*prefix_map)())
+{
+    const bool empty = !name || !*name;
+    const int id = empty ? KARV_ARG_EMPTY : karv_value_or_none(karv_common_map(), name);
+    if (id == KARV_ARG_H || id == KARV_ARG_HELP || id == KARV_ARG_LONG_HELP)
+        return id;
+    if (id != KARV_ARG_NONE && id != KARV_ARG_EMPTY && karv_is_option_of(options, id))
+        return id;
+    const KARV_OPTION_NAME_MAP& prefixes = prefix_map();
+    if (empty)
+        return KARV_ARG_EMPTY;
+    return karv_value_or_none(prefixes, name);
+}
+
+template <int COMMAND>
+int karv_lookup_option_id(const char* name)
+{
+    return karv_lookup(name, karv_option_lists[COMMAND], &karv_prefix_map<COMMAND>);
+}
+
+template <std::size_t... COMMAND>
+constexpr std::array<const KARV_OPTION_NAME_MAP& (*)(), sizeof...(COMMAND)>
+karv_prefix_map_getters(std::index_sequence<COMMAND...>)
+{
+    return {{&karv_prefix_map<COMMAND>...}};
+}
+
+const TESL_CMD_DEFINITION karv_tcl_definitions[KARV_TCL_COMMAND_COUNT] = {
+    {"karv", "karv_do_locate", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DO_LOCATE>,
+     karv_options_do_locate, nullptr, nullptr},
+    {"karv", "karv_show_list_view", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_SHOW_LIST_VIEW>,
+     karv_options_show_list_view, nullptr, nullptr},
+    {"karv", "karv_open_file", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_OPEN_FILE>,
+     karv_options_open_file, nullptr, nullptr},
+    {"karv", "karv_on_print_file", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_ON_PRINT_FILE>,
+     karv_options_on_print_file, nullptr, nullptr},
+    {"karv", "karv_add_node", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_ADD_NODE>,
+     karv_options_add_node, nullptr, nullptr},
+    {"karv", "karv_on_mnemonic_dialog", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_ON_MNEMONIC_DIALOG>,
+     karv_options_on_mnemonic_dialog, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_add_table_dialog", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_ADD_TABLE_DIALOG>,
+     karv_options_dlg_trigger_add_table_dialog, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_add_table_dialog_accept", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_ADD_TABLE_DIALOG_ACCEPT>,
+     karv_options_dlg_trigger_add_table_dialog_accept, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_add_entry_dialog", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_ADD_ENTRY_DIALOG>,
+     karv_options_dlg_trigger_add_entry_dialog, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_add_entry_dialog_accept", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_ADD_ENTRY_DIALOG_ACCEPT>,
+     karv_options_dlg_trigger_add_entry_dialog_accept, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_file_dialog", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_FILE_DIALOG>,
+     karv_options_dlg_trigger_file_dialog, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_file_dialog_accept", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_FILE_DIALOG_ACCEPT>,
+     karv_options_dlg_trigger_file_dialog_accept, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_import_dialog_accept", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_IMPORT_DIALOG_ACCEPT>,
+     karv_options_dlg_trigger_import_dialog_accept, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_delete_table", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_DELETE_TABLE>,
+     karv_options_dlg_trigger_delete_table, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_delete_entry", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_DELETE_ENTRY>,
+     karv_options_dlg_trigger_delete_entry, nullptr, nullptr},
+    {"karv", "karv_switch_to_advanced_view", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_SWITCH_TO_ADVANCED_VIEW>,
+     karv_options_switch_to_advanced_view, nullptr, nullptr},
+    {"karv", "karv_on_property_dialog", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_ON_PROPERTY_DIALOG>,
+     karv_options_on_property_dialog, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_property_dialog", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_PROPERTY_DIALOG>,
+     karv_options_dlg_trigger_property_dialog, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_property_dialog_accept", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_PROPERTY_DIALOG_ACCEPT>,
+     karv_options_dlg_trigger_property_dialog_accept, nullptr, nullptr},
+    {"karv", "karv_test_advanced_menu_actions", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_TEST_ADVANCED_MENU_ACTIONS>,
+     karv_options_test_advanced_menu_actions, nullptr, nullptr},
+    {"karv", "karv_test_advanced_focus_in", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_TEST_ADVANCED_FOCUS_IN>,
+     karv_options_test_advanced_focus_in, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_property_dialog_insert", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_PROPERTY_DIALOG_INSERT>,
+     karv_options_dlg_trigger_property_dialog_insert, nullptr, nullptr},
+    {"karv", "karv_on_time_units_dialog", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_ON_TIME_UNITS_DIALOG>,
+     karv_options_on_time_units_dialog, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_time_units_dialog", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_TIME_UNITS_DIALOG>,
+     karv_options_dlg_trigger_time_units_dialog, nullptr, nullptr},
+    {"karv", "karv_on_insert_time_bar_dialog", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_ON_INSERT_TIME_BAR_DIALOG>,
+     karv_options_on_insert_time_bar_dialog, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_insert_time_bar_dialog", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_INSERT_TIME_BAR_DIALOG>,
+     karv_options_dlg_trigger_insert_time_bar_dialog, nullptr, nullptr},
+    {"karv", "karv_on_advanced_key_press", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_ON_ADVANCED_KEY_PRESS>,
+     karv_options_on_advanced_key_press, nullptr, nullptr},
+    {"karv", "karv_find", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_FIND>,
+     karv_options_find, nullptr, nullptr},
+    {"karv", "karv_dlg_trigger_find_dialog", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DLG_TRIGGER_FIND_DIALOG>,
+     karv_options_dlg_trigger_find_dialog, nullptr, nullptr},
+    {"karv", "karv_check_locate_enable", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_CHECK_LOCATE_ENABLE>,
+     karv_options_check_locate_enable, nullptr, nullptr},
+    {"karv", "karv_set_storage_qualifier", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_SET_STORAGE_QUALIFIER>,
+     karv_options_set_storage_qualifier, nullptr, nullptr},
+    {"karv", "karv_undo_view", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_UNDO_VIEW>,
+     karv_options_undo_view, nullptr, nullptr},
+    {"karv", "karv_redo_view", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_REDO_VIEW>,
+     karv_options_redo_view, nullptr, nullptr},
+    {"karv", "karv_set_active", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_SET_ACTIVE>,
+     karv_options_set_active, nullptr, nullptr},
+    {"karv", "karv_delete_all_node_in_view", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_DELETE_ALL_NODE_IN_VIEW>,
+     karv_options_delete_all_node_in_view, nullptr, nullptr},
+    {"karv", "karv_test_update_waveform_menu", karv_option_id_to_name, karv_lookup_option_id<KARV_TCL_TEST_UPDATE_WAVEFORM_MENU>,
+     karv_options_test_update_waveform_menu, nullptr, nullptr},
+};
+
+const TESL_CALLBACK karv_tcl_callback_table[KARV_TCL_COMMAND_COUNT + 1] = {
+    {karv_tcl_cmd_do_locate, "karv_do_locate", nullptr},
+    {karv_tcl_cmd_show_list_view, "karv_show_list_view", nullptr},
+    {karv_tcl_cmd_open_file, "karv_open_file", nullptr},
+    {karv_tcl_cmd_on_print_file, "karv_on_print_file", nullptr},
+    {karv_tcl_cmd_add_node, "karv_add_node", nullptr},
+    {karv_tcl_cmd_on_mnemonic_dialog, "karv_on_mnemonic_dialog", nullptr},
+    {karv_tcl_cmd_dlg_trigger_add_table_dialog, "karv_dlg_trigger_add_table_dialog", nullptr},
+    {karv_tcl_cmd_dlg_trigger_add_table_dialog_accept, "karv_dlg_trigger_add_table_dialog_accept", nullptr},
+    {karv_tcl_cmd_dlg_trigger_add_entry_dialog, "karv_dlg_trigger_add_entry_dialog", nullptr},
+    {karv_tcl_cmd_dlg_trigger_add_entry_dialog_accept, "karv_dlg_trigger_add_entry_dialog_accept", nullptr},
+    {karv_tcl_cmd_dlg_trigger_file_dialog, "karv_dlg_trigger_file_dialog", nullptr},
+    {karv_tcl_cmd_dlg_trigger_file_dialog_accept, "karv_dlg_trigger_file_dialog_accept", nullptr},
+    {karv_tcl_cmd_dlg_trigger_import_dialog_accept, "karv_dlg_trigger_import_dialog_accept", nullptr},
+    {karv_tcl_cmd_dlg_trigger_delete_table, "karv_dlg_trigger_delete_table", nullptr},
+    {karv_tcl_cmd_dlg_trigger_delete_entry, "karv_dlg_trigger_delete_entry", nullptr},
+    {karv_tcl_cmd_switch_to_advanced_view, "karv_switch_to_advanced_view", nullptr},
+    {karv_tcl_cmd_on_property_dialog, "karv_on_property_dialog", nullptr},
+    {karv_tcl_cmd_dlg_trigger_property_dialog, "karv_dlg_trigger_property_dialog", nullptr},
+    {karv_tcl_cmd_dlg_trigger_property_dialog_accept, "karv_dlg_trigger_property_dialog_accept", nullptr},
+    {karv_tcl_cmd_test_advanced_menu_actions, "karv_test_advanced_menu_actions", nullptr},
+    {karv_tcl_cmd_test_advanced_focus_in, "karv_test_advanced_focus_in", nullptr},
+    {karv_tcl_cmd_dlg_trigger_property_dialog_insert, "karv_dlg_trigger_property_dialog_insert", nullptr},
+    {karv_tcl_cmd_on_time_units_dialog, "karv_on_time_units_dialog", nullptr},
+    {karv_tcl_cmd_dlg_trigger_time_units_dialog, "karv_dlg_trigger_time_units_dialog", nullptr},
+    {karv_tcl_cmd_on_insert_time_bar_dialog, "karv_on_insert_time_bar_dialog", nullptr},
+    {karv_tcl_cmd_dlg_trigger_insert_time_bar_dialog, "karv_dlg_trigger_insert_time_bar_dialog", nullptr},
+    {karv_tcl_cmd_on_advanced_key_press, "karv_on_advanced_key_press", nullptr},
+    {karv_tcl_cmd_find, "karv_find", nullptr},
+    {karv_tcl_cmd_dlg_trigger_find_dialog, "karv_dlg_trigger_find_dialog", nullptr},
+    {karv_tcl_cmd_check_locate_enable, "karv_check_locate_enable", nullptr},
+    {karv_tcl_cmd_set_storage_qualifier, "karv_set_storage_qualifier", nullptr},
+    {karv_tcl_cmd_undo_view, "karv_undo_view", nullptr},
+    {karv_tcl_cmd_redo_view, "karv_redo_view", nullptr},
+    {karv_tcl_cmd_set_active, "karv_set_active", nullptr},
+    {karv_tcl_cmd_delete_all_node_in_view, "karv_delete_all_node_in_view", nullptr},
+    {karv_tcl_cmd_test_update_waveform_menu, "karv_test_update_waveform_menu", nullptr},
+    {nullptr, nullptr, nullptr},
+};
+
+struct KARV_COMMAND_CACHE {
+    TESL_CMD* slots[KARV_TCL_COMMAND_COUNT] = {};
+    KARV_COMMAND_CACHE() = default;
+    KARV_COMMAND_CACHE(const KARV_COMMAND_CACHE&) = delete;
+    KARV_COMMAND_CACHE& operator=(const KARV_COMMAND_CACHE&) = delete;
+    ~KARV_COMMAND_CACHE()
+    {
+        for (TESL_CMD*& slot : slots) {
+            delete slot;
+            slot = nullptr;
+        }
+    }
+};
+
+KARV_COMMAND_CACHE& karv_command_cache()
+{
+    static KARV_COMMAND_CACHE cache;
+    return cache;
+}
+
+// At exit under the Qt user interface the package is unregistered, unless
+// its interpreter is already gone.
+void karv_tcl_at_exit()
+{
+    if (gen_get_is_qt() && tesl_get_interpreter())
+        karv_karv_unregister_tcl();
+}
+
+struct KARV_TCL_STATIC_REGISTRATION {
+    KARV_TCL_STATIC_REGISTRATION()
+    {
+        if (!tesl_is_dynamically_loading())
+            Tcl_StaticPackage(nullptr, "Karv", Karv_Init, nullptr);
+        std::atexit(karv_tcl_at_exit);
+    }
+};
+const KARV_TCL_STATIC_REGISTRATION karv_tcl_static_registration;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// KARV_OPTION_NAME_MAP
+
+KARV_OPTION_NAME_MAP::KARV_OPTION_NAME_MAP()
+    : m_bucket_count(k_initial_bucket_count), m_count(0),
+      m_buckets(new NODE*[k_initial_bucket_count]()), m_growths(0)
+{
+}
+
+KARV_OPTION_NAME_MAP::~KARV_OPTION_NAME_MAP()
+{
+    clear();
+}
+
+unsigned KARV_OPTION_NAME_MAP::hash(const char* key)
+{
+    unsigned h = 0;
+    for (const char* c = key; c && *c; ++c)
+        h ^= (h << 5) + (h >> 2) + static_cast<unsigned>(static_cast<signed char>(*c));
+    return h;
+}
+
+void KARV_OPTION_NAME_MAP::link(NODE* node)
+{
+    NODE*& head = m_buckets[hash(node->key) % m_bucket_count];
+    node->prev = nullptr;
+    node->next = head;
+    if (head)
+        head->prev = node;
+    head = node;
+}
+
+int& KARV_OPTION_NAME_MAP::value_for(const char* key)
+{
+    if (!m_buckets) {
+        m_bucket_count = k_initial_bucket_count;
+        m_buckets = new NODE*[m_bucket_count]();
+    }
+    for (NODE* node = m_buckets[hash(key) % m_bucket_count]; node; node = node->next) {
+        if (gen_strcmp(node->key, key) == 0)
+            return node->value;
+    }
+    NODE* node = new NODE{key, 0, nullptr, nullptr};
+    link(node);
+    ++m_count;
+    reserve(m_count);
+    return node->value;
+}
+
+const int* KARV_OPTION_NAME_MAP::find(const char* key) const
+{
+    if (!m_buckets || !key)
+        return nullptr;
+    for (const NODE* node = m_buckets[hash(key) % m_bucket_count]; node; node = node->next) {
+        if (gen_strcmp(node->key, key) == 0)
+            return &node->value;
+    }
+    return nullptr;
+}
+
+void KARV_OPTION_NAME_MAP::reserve(int n)
+{
+    const int target = (n / 4) * 5;
+    if (target <= 0 || (m_buckets && m_bucket_count >= static_cast<unsigned>(target)))
+        return;
+    NODE** old = m_buckets;
+    const unsigned old_count = m_bucket_count;
+    m_bucket_count = static_cast<unsigned>(sorl_hash_50_percent_increase_size(static_cast<std::size_t>(target)));
+    m_buckets = new NODE*[m_bucket_count]();
+    ++m_growths;
+    for (unsigned b = 0; old && b < old_count; ++b) {
+        for (NODE* node = old[b]; node;) {
+            NODE* next = node->next;
+            link(node);
+            node = next;
+        }
+    }
+    delete[] old;
+}
+
+void KARV_OPTION_NAME_MAP::insert_names(const char* const* names, int n)
+{
+    for (int i = 1; i <= n; ++i)
+        value_for(names[i]) = i;
+}
+
+void KARV_OPTION_NAME_MAP::clear()
+{
+    for (unsigned b = 0; m_buckets && b < m_bucket_count; ++b) {
+        for (NODE* node = m_buckets[b]; node;) {
+            NODE* next = node->next;
+            delete node;
+            node = next;
+        }
+    }
+    delete[] m_buckets;
+    m_buckets = nullptr;
+    m_count = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Lookups and tables
+
+const char* karv_option_id_to_name(int id)
+{
+    karv_common_map();
+    KARV_ASSERT_TEXT(id >= KARV_ARG_H && id <= KARV_ARG_Y_COORD,
+                     "The calling function has passed an illegal KARV_AUTO_ARGUMENT_ENUM");
+    return karv_option_names[id];
+}
+
+const KARV_OPTION_NAME_MAP& karv_common_option_map()
+{
+    return karv_common_map();
+}
+
+const KARV_OPTION_NAME_MAP& karv_command_option_map(int command)
+{
+    static constexpr auto getters =
+        karv_prefix_map_getters(std::make_index_sequence<KARV_TCL_COMMAND_COUNT>());
+    KARV_ASSERT(command >= 0 && command < KARV_TCL_COMMAND_COUNT);
+    return getters[static_cast<std::size_t>(command)]();
+}
+
+const TESL_CALLBACK* karv_tcl_callbacks()
+{
+    return karv_tcl_callback_table;
+}
+
+const TESL_CMD_DEFINITION& karv_tcl_definition(int command)
+{
+    KARV_ASSERT(command >= 0 && command < KARV_TCL_COMMAND_COUNT);
+    return karv_tcl_definitions[command];
+}
+
+TESL_CMD* karv_command_object(int command)
+{
+    KARV_ASSERT(command >= 0 && command < KARV_TCL_COMMAND_COUNT);
+    TESL_CMD*& slot = karv_command_cache().slots[command];
+    if (!slot) {
+        slot = new TESL_CMD(karv_tcl_definitions[command]);
+        // Build both option maps now, so that no later call allocates for a lookup.
+        karv_tcl_definitions[command].name_to_id(nullptr);
+    }
+    return slot;
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+
+int karv_karv_register_tcl()
+{
+    tesl_begin_package_setup(k_package_name, k_package_version, nullptr, nullptr, false);
+    tesl_register_callbacks(karv_tcl_callback_table);
+    tesl_end_package_setup();
+    Tcl_Interp* interp = tesl_get_interpreter();
+    KARV_ASSERT_TEXT(interp != nullptr, "A Tcl interpreter must exist before registering ::morvane::karv!");
+    return Tcl_PkgProvideEx(interp, k_package_name, k_package_version, nullptr);
+}
+
+void karv_karv_unregister_tcl()
+{
+    Tcl_Interp* interp = tesl_get_interpreter();
+    KARV_ASSERT(interp != NULL);
+    tesl_begin_package_setup(k_package_name, k_package_version, "pvn_karv", "karv_karv", true);
+    tesl_unregister_package(interp);
+    tesl_end_package_setup();
+}
+
+int Karv_Init(Tcl_Interp* interp)
+{
+    // A Tcl shell that loads the library has set no host interpreter: the
+    // loading interpreter becomes the host instead of stopping the program.
+    if (!tesl_get_interpreter() && interp)
+        tesl_set_interpreter(interp);
+    return karv_karv_register_tcl();
+}
+
+int Karv_Unload(Tcl_Interp*, int)
+{
+    if (tesl_get_interpreter())
+        karv_karv_unregister_tcl();
+    return TCL_OK;
+}

@@ -1,0 +1,184 @@
+// The editor library as a Tcl package, loaded into a real interpreter.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "karv_tcl_args_auto.h"
+#include "tesl.h"
+
+namespace {
+
+std::string library_path()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&Karv_Init), &info) || !info.dli_fname)
+        return {};
+    return info.dli_fname;
+}
+
+class KarvTclPackage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Tcl_FindExecutable(nullptr);
+        tesl_set_interpreter(nullptr);
+        interp = Tcl_CreateInterp();
+        path = library_path();
+        ASSERT_NE(path.find("pvn_karv.so"), std::string::npos) << path;
+    }
+    void TearDown() override
+    {
+        Tcl_DeleteInterp(interp);
+        tesl_set_interpreter(nullptr);
+    }
+    int eval(const std::string& script) { return Tcl_Eval(interp, script.c_str()); }
+    std::string result() const { return Tcl_GetStringResult(interp); }
+    std::set<std::string> karv_commands()
+    {
+        EXPECT_EQ(eval("info commands ::karv_*"), TCL_OK);
+        std::set<std::string> names;
+        int count = 0;
+        const char** words = nullptr;
+        if (Tcl_SplitList(interp, result().c_str(), &count, &words) == TCL_OK) {
+            for (int i = 0; i < count; ++i)
+                names.insert(std::string(words[i]).substr(2));
+            Tcl_Free(reinterpret_cast<char*>(words));
+        }
+        return names;
+    }
+    static std::set<std::string> table_commands()
+    {
+        std::set<std::string> names;
+        for (const TESL_CALLBACK* row = karv_tcl_callbacks(); row->name; ++row)
+            names.insert(row->name);
+        return names;
+    }
+    Tcl_Interp* interp = nullptr;
+    std::string path;
+};
+
+TEST_F(KarvTclPackage, LoadingTheLibraryProvidesThePackageAndUnloadingRemovesIt)
+{
+    ASSERT_EQ(eval("load {" + path + "} Karv"), TCL_OK) << result();
+    ASSERT_EQ(eval("package present ::morvane::karv"), TCL_OK) << result();
+    EXPECT_EQ(result(), "1.0");
+    EXPECT_EQ(table_commands().size(), 36u);
+    EXPECT_EQ(karv_commands(), table_commands());
+    EXPECT_EQ(tesl_get_interpreter(), interp);
+
+    ASSERT_EQ(eval("unload {" + path + "} Karv"), TCL_OK) << result();
+    EXPECT_TRUE(karv_commands().empty());
+    EXPECT_NE(eval("package present ::morvane::karv"), TCL_OK);
+}
+
+TEST_F(KarvTclPackage, TheStaticPackageAndTheShortNameReachTheSamePackage)
+{
+    ASSERT_EQ(eval("load {} Karv"), TCL_OK) << result();
+    EXPECT_EQ(karv_commands(), table_commands());
+
+    Tcl_Interp* other = Tcl_CreateInterp();
+    tesl_set_interpreter(other);
+    EXPECT_EQ(tesl_package_require(other, "karv", nullptr, true, true), TCL_OK)
+        << Tcl_GetStringResult(other);
+    EXPECT_EQ(Tcl_Eval(other, "package present ::morvane::karv"), TCL_OK);
+    EXPECT_EQ(Tcl_Eval(other, "llength [info commands ::karv_*]"), TCL_OK);
+    EXPECT_STREQ(Tcl_GetStringResult(other), "36");
+    Tcl_DeleteInterp(other);
+}
+
+TEST_F(KarvTclPackage, CommandsGoToTheHostInterpreter)
+{
+    Tcl_Interp* host = Tcl_CreateInterp();
+    tesl_set_interpreter(host);
+    ASSERT_EQ(eval("load {} Karv"), TCL_OK) << result();
+    EXPECT_TRUE(karv_commands().empty());
+    EXPECT_EQ(Tcl_Eval(host, "llength [info commands ::karv_*]"), TCL_OK);
+    EXPECT_STREQ(Tcl_GetStringResult(host), "36");
+    Tcl_DeleteInterp(host);
+}
+
+TEST_F(KarvTclPackage, InitReportsAFailedRegistration)
+{
+    ASSERT_EQ(eval("package provide ::morvane::karv 2.0"), TCL_OK);
+    EXPECT_EQ(eval("load {} Karv"), TCL_ERROR);
+    EXPECT_NE(result().find("conflicting versions"), std::string::npos) << result();
+}
+
+struct COMMAND_CASE {
+    const char* script;
+    int status;
+    const char* result_part;
+};
+
+TEST_F(KarvTclPackage, CommandsParseTheirArgumentsBeforeAnyWork)
+{
+    const COMMAND_CASE cases[] = {
+        // Argument errors: the wrapper's message, no work.
+        {"karv_open_file -nodename x.lmq", TCL_ERROR,
+         "karv_open_file: unknown or ambiguous option \"-nodename\""},
+        {"karv_set_active -l x", TCL_ERROR, "unknown or ambiguous option \"-l\""},
+        {"karv_find -direction -1", TCL_ERROR, "expects an unsigned integer but got \"-1\""},
+        {"karv_on_property_dialog -x_coord", TCL_ERROR, "option \"-x_coord\" needs a value"},
+        {"karv_dlg_trigger_property_dialog_accept stray", TCL_ERROR, "expected an option"},
+        // Help is answered and nothing else is done.
+        {"karv_open_file -h", TCL_OK, "Usage: karv_open_file ?-filename <text>?"},
+        {"karv_dlg_trigger_property_dialog_accept -help", TCL_OK,
+         "Usage: karv_dlg_trigger_property_dialog_accept"},
+        {"karv_set_active -lon", TCL_OK, "karv_set_active (package karv)"},
+        {"karv_undo_view -he", TCL_OK, "Usage: karv_undo_view"},
+        // Work: without an analyzer window the window commands fail cleanly.
+        {"karv_open_file -f x.lmq", TCL_ERROR, "karv_open_file: there is no analyzer window"},
+        {"karv_undo_view", TCL_ERROR, "karv_undo_view: there is no analyzer window"},
+        {"karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1", TCL_ERROR,
+         "there is no analyzer window"},
+        {"karv_add_node -filename x.lmq -nodename n", TCL_OK, ""},
+        {"karv_dlg_trigger_property_dialog_accept", TCL_OK, "1"},
+    };
+    ASSERT_EQ(eval("load {} Karv"), TCL_OK) << result();
+    for (const COMMAND_CASE& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(eval(c.script), c.status) << result();
+        if (*c.result_part == '\0')
+            EXPECT_EQ(result(), "");
+        else
+            EXPECT_NE(result().find(c.result_part), std::string::npos) << result();
+    }
+    EXPECT_EQ(eval("karv_dlg_trigger_property_dialog_accept -h"), TCL_OK);
+    EXPECT_EQ(result().find("1"), std::string::npos) << "help only: " << result();
+}
+
+using KarvTclPackageDeathTest = KarvTclPackage;
+
+TEST_F(KarvTclPackageDeathTest, RegisteringWithoutAnInterpreterIsAnInternalError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(karv_karv_register_tcl(),
+                 "A Tcl interpreter must exist before registering ::morvane::karv!");
+}
+
+TEST_F(KarvTclPackageDeathTest, ExitUnderTheUserInterfaceCopesWithAGoneInterpreter)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The test program runs a QApplication, so the exit routine unregisters.
+    EXPECT_EXIT(
+        {
+            Tcl_Interp* gone = Tcl_CreateInterp();
+            Tcl_Eval(gone, "load {} Karv");
+            Tcl_DeleteInterp(gone);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(
+        {
+            Tcl_Interp* kept = Tcl_CreateInterp();
+            Tcl_Eval(kept, "load {} Karv");
+            std::exit(4);
+        },
+        ::testing::ExitedWithCode(4), "");
+}
+
+} // namespace
