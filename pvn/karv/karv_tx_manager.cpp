@@ -1,0 +1,735 @@
+#include "karv_tx_manager.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QTabWidget>
+#include <algorithm>
+#include <cstdarg>
+#include <cstddef>
+
+#include "fio.h"
+#include "karv_frame_wnd.h"
+#include "karv_globals.h"
+#include "karv_internal_error.h"
+#include "karv_layout_widget.h"
+#include "karv_plugin_library.h"
+#include "larq_dialog.h"
+#include "malq_connect.h"
+#include "moxn_partition_manager.h"
+#include "pellow.h"
+#include "rilt_prj_ui_mgr.h"
+#include "tarrant.h"
+#include "wend_data_instance.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+#include "yelmo.h"
+
+bool g_updating = false;
+
+bool KARV_TX_MANAGER::m_action_done = true;
+bool KARV_TX_MANAGER::m_cfg_show_duplicate_buttons = true;
+bool KARV_TX_MANAGER::m_cfg_link_groups = true;
+bool KARV_TX_MANAGER::m_cfg_link_properties = true;
+bool KARV_TX_MANAGER::m_cfg_link_order = true;
+bool KARV_TX_MANAGER::m_cfg_link_mnemonics = true;
+bool KARV_TX_MANAGER::m_cfg_auto_recompile = false;
+bool KARV_TX_MANAGER::m_cfg_show_horz_grid = true;
+int KARV_TX_MANAGER::m_cfg_inter_line_spacing = 0;
+bool KARV_TX_MANAGER::m_cfg_msb_first = true;
+bool KARV_TX_MANAGER::m_cfg_show_leading_zeroes = true;
+bool KARV_TX_MANAGER::m_cfg_show_vert_grid = false;
+bool KARV_TX_MANAGER::m_cfg_show_time_bars = true;
+int KARV_TX_MANAGER::m_manager_count = 0;
+QMap<QString, KARV_PLUGIN_LIBRARY*> KARV_TX_MANAGER::plugin_map;
+
+namespace {
+const int NOT_RUNNING = KARV_HINT_ACQ_NOT_RUNNING;
+const int PLUGIN_NAME_BUFFER_SIZE = 1024;
+
+// Hints of the protocol's own broadcasts.
+const int HINT_COMPILE_STATUS = KARV_HINT_UNLOCKED | KARV_HINT_INSTANCE;                    // 0x4000010
+const int HINT_MODIFIED = static_cast<int>(KARV_HINT_MODIFIED | KARV_HINT_JTAG);           // 0x80000020
+const int HINT_ADVANCED_MODIFIED = HINT_COMPILE_STATUS | KARV_HINT_ADVANCED_MODIFIED;      // 0x4000410
+const int HINT_UNDO_PANES = KARV_HINT_CONTENT | KARV_HINT_VIEW | KARV_HINT_HIERARCHY | KARV_HINT_CONFIG |
+                            KARV_HINT_LAYOUT;                                              // 0x20000047
+const int HINT_UNDO_INSTANCES = KARV_HINT_CONTENT | KARV_HINT_POSITIONS | KARV_HINT_INSTANCE;  // 0x60000010
+const int HINT_LOCK_MODE = KARV_HINT_VIEW | KARV_HINT_CONFIG | KARV_HINT_INSTANCE;         // 0x15
+
+QString g_plugin_search_folder;
+
+const int g_plugin_struct_list_type =
+    qRegisterMetaType<KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST>("KARV_PLUGIN_STRUCT_LIST");
+
+bool is_pane_action(int id)
+{
+    return id == 698 || id == 700 || id == 701 || id == 702 || id == 705;
+}
+
+template <typename FN>
+FN resolve_entry(QLibrary* library, const char* name)
+{
+    return reinterpret_cast<FN>(library->resolve(name));
+}
+
+void discard_library(QLibrary* library)
+{
+    library->unload();
+    delete library;
+}
+
+// Loads one plug-in file; the record of an acceptable plug-in goes into plugin_map,
+// anything else is unloaded again.
+void load_plugin(const QString& path)
+{
+    auto* library = new QLibrary(path);
+    if (!library->load()) {
+        delete library;
+        return;
+    }
+    auto get_version = resolve_entry<PLUGIN_GET_VERSION_FN>(library, "plugin_get_version");
+    int version = 0;
+    if (!get_version || get_version(&version) != 0 || version != PLUGIN_INTERFACE_VERSION) {
+        discard_library(library);
+        return;
+    }
+    auto open = resolve_entry<PLUGIN_OPEN_FN>(library, "plugin_open");
+    auto record = new KARV_PLUGIN_LIBRARY;
+    record->plugin_close = resolve_entry<PLUGIN_CLOSE_FN>(library, "plugin_close");
+    record->plugin_get_mnemonic_tables =
+        resolve_entry<PLUGIN_GET_MNEMONIC_TABLES_FN>(library, "plugin_get_mnemonic_tables");
+    record->plugin_open_mnemonic_table =
+        resolve_entry<PLUGIN_OPEN_MNEMONIC_TABLE_FN>(library, "plugin_open_mnemonic_table");
+    record->plugin_close_mnemonic_table =
+        resolve_entry<PLUGIN_CLOSE_MNEMONIC_TABLE_FN>(library, "plugin_close_mnemonic_table");
+    record->plugin_set_user_options = resolve_entry<PLUGIN_SET_USER_OPTIONS_FN>(library, "plugin_set_user_options");
+    record->plugin_refresh_display_mnemonics =
+        resolve_entry<PLUGIN_REFRESH_DISPLAY_MNEMONICS_FN>(library, "plugin_refresh_display_mnemonics");
+    record->plugin_get_display_mnemonic =
+        resolve_entry<PLUGIN_GET_DISPLAY_MNEMONIC_FN>(library, "plugin_get_display_mnemonic");
+    record->plugin_get_trigger_data = resolve_entry<PLUGIN_GET_TRIGGER_DATA_FN>(library, "plugin_get_trigger_data");
+    record->plugin_get_error_msg = resolve_entry<PLUGIN_GET_ERROR_MSG_FN>(library, "plugin_get_error_msg");
+    if (!open || !record->plugin_close || !record->plugin_get_mnemonic_tables ||
+        !record->plugin_open_mnemonic_table || !record->plugin_close_mnemonic_table ||
+        !record->plugin_set_user_options || !record->plugin_refresh_display_mnemonics ||
+        !record->plugin_get_display_mnemonic || !record->plugin_get_trigger_data || !record->plugin_get_error_msg) {
+        delete record;
+        discard_library(library);
+        return;
+    }
+
+    char name[PLUGIN_NAME_BUFFER_SIZE] = {};
+    char** markers = nullptr;
+    int marker_count = 0;
+    const int result = open(name, PLUGIN_NAME_BUFFER_SIZE, &markers, &marker_count);
+    // Whatever the plug-in wrote, the name ends inside the buffer.
+    name[PLUGIN_NAME_BUFFER_SIZE - 1] = '\0';
+    if (result != 0) {
+        const char* text = record->plugin_get_error_msg();
+        const QString message = text ? QString::fromLocal8Bit(text) : QString();
+        delete record;
+        discard_library(library);
+        if (!message.isEmpty()) {
+            QMessageBox::critical(nullptr, QStringLiteral("Morvane"), message);
+        }
+        return;
+    }
+
+    record->library = library;
+    for (int i = 0; markers && i < marker_count; ++i) {
+        if (markers[i]) {
+            record->hierarchy_markers << QString::fromLocal8Bit(markers[i]);
+        }
+    }
+    const QString key = QString::fromLocal8Bit(name);
+    // A later library of the same name wins; the earlier one is unloaded, not leaked.
+    if (KARV_PLUGIN_LIBRARY* earlier = KARV_TX_MANAGER::plugin_map.value(key)) {
+        discard_library(earlier->library);
+        delete earlier;
+    }
+    KARV_TX_MANAGER::plugin_map.insert(key, record);
+}
+}  // namespace
+
+// ------------------------------------------------------------------------------------
+// Construction
+
+KARV_TX_MANAGER::KARV_TX_MANAGER(KARV_FRAME_WND* frame) : QObject(nullptr), m_frame_wnd(frame)
+{
+    cfg_initialize_user_registry_settings();
+    if (m_frame_wnd && m_frame_wnd->is_main_window()) {
+        m_lock_mode = KARV_LOCK_MODE_TRIGGER;
+    }
+    m_acq_status = new KARV_ACQ_STATUS[MAX_INSTANCES];
+    for (int i = 0; i < MAX_INSTANCES; ++i) {
+        m_acq_status[i] = NOT_RUNNING;
+    }
+    if (m_manager_count++ == 0) {
+        discover_plugins();
+    }
+    if (m_frame_wnd) {
+        connect(get_action(MALQ_ACTION_AUTO_LOGGING), SIGNAL(toggled(bool)), this, SLOT(set_logging(bool)));
+        connect(get_action(MALQ_ACTION_SAVE_TO_LOG), SIGNAL(triggered(bool)), this, SLOT(save_to_log()));
+        m_node_finder = new LARQ_DIALOG(m_frame_wnd, true);
+        malq_safe_connect(m_node_finder, SIGNAL(on_selected_list(const MALQ_INSTANCE_NAME_LIST&)), this,
+                          SLOT(on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&)));
+    }
+}
+
+KARV_TX_MANAGER::~KARV_TX_MANAGER()
+{
+    if (m_owns_session) {
+        delete m_tx_session;
+    }
+    m_tx_session = nullptr;
+    delete[] m_acq_status;
+    m_acq_status = nullptr;
+    if (--m_manager_count == 0) {
+        unload_plugins();
+    }
+    // The actions this manager made; entries inserted from elsewhere belong to their maker.
+    for (QAction* action : m_owned_actions) {
+        delete action;
+    }
+}
+
+std::string KARV_TX_MANAGER::get_help_prefix() const
+{
+    return "KAR";
+}
+
+void KARV_TX_MANAGER::set_plugin_search_folder(const QString& folder)
+{
+    g_plugin_search_folder = folder;
+}
+
+void KARV_TX_MANAGER::discover_plugins()
+{
+    QString folder = g_plugin_search_folder;
+    if (folder.isEmpty()) {
+        folder = QString::fromStdString(gen_get_module_path(reinterpret_cast<const void*>(&karv_try_connect)));
+    }
+    // Code is only ever loaded from the editor's own folder, named absolutely; a relative
+    // answer would make the search depend on the current folder.
+    if (folder.isEmpty() || !QFileInfo(folder).isAbsolute()) {
+        return;
+    }
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    const std::string pattern = (folder + QStringLiteral("pvn_kar_*.so")).toStdString();
+    FIO_FIND_DATA found;
+    const std::intptr_t handle = FIO_FILE_SYSTEM::findfirst(pattern.c_str(), &found);
+    if (handle == -1) {
+        return;
+    }
+    do {
+        if (!found.is_directory) {
+            load_plugin(folder + QString::fromStdString(found.name));
+        }
+    } while (FIO_FILE_SYSTEM::findnext(handle, &found) != -1);
+    FIO_FILE_SYSTEM::findclose(handle);
+}
+
+void KARV_TX_MANAGER::unload_plugins()
+{
+    // The records go with their libraries, so that nothing points into unloaded code;
+    // the next first manager discovers the plug-ins again.
+    for (KARV_PLUGIN_LIBRARY* record : plugin_map) {
+        if (record->library) {
+            discard_library(record->library);
+        }
+        delete record;
+    }
+    plugin_map.clear();
+}
+
+// ------------------------------------------------------------------------------------
+// User settings
+
+void KARV_TX_MANAGER::cfg_initialize_user_registry_settings()
+{
+    const TARQ_REGISTRY_KEY key(32);
+    auto read_bool = [&key](const char* name, bool* out) {
+        QVariant value;
+        if (key.get_value(name, &value)) {
+            *out = value.toBool();
+        }
+    };
+    auto read_int = [&key](const char* name, int* out) {
+        QVariant value;
+        if (key.get_value(name, &value)) {
+            *out = value.toInt();
+        }
+    };
+    read_bool(TARQ_KARV_SHOW_DUPLICATE_BUTTONS_STR, &m_cfg_show_duplicate_buttons);
+    read_bool(TARQ_KARV_LINK_GROUPS_STR, &m_cfg_link_groups);
+    read_bool(TARQ_KARV_LINK_PROPERTIES_STR, &m_cfg_link_properties);
+    read_bool(TARQ_KARV_LINK_ORDER_STR, &m_cfg_link_order);
+    read_bool(TARQ_KARV_LINK_MNEMONICS_STR, &m_cfg_link_mnemonics);
+    if (!m_cfg_link_groups) {
+        m_cfg_link_properties = false;
+        m_cfg_link_order = false;
+        m_cfg_link_mnemonics = false;
+    }
+    read_bool(TARQ_KARV_AUTO_RECOMPILE_STR, &m_cfg_auto_recompile);
+    read_bool(TARQ_KARV_SHOW_HORZ_GRID_STR, &m_cfg_show_horz_grid);
+    read_int(TARQ_KARV_INTER_LINE_SPACING_STR, &m_cfg_inter_line_spacing);
+    read_bool(TARQ_KARV_ALIGN_LEFT_STR, &m_align_left);
+    read_bool(TARQ_KARV_MSB_FIRST_STR, &m_cfg_msb_first);
+    read_bool(TARQ_KARV_SHOW_LEADING_ZEROES_STR, &m_cfg_show_leading_zeroes);
+    read_bool(TARQ_KARV_SHOW_VERT_GRID_STR, &m_cfg_show_vert_grid);
+    read_bool(TARQ_KARV_SHOW_TIME_BARS_STR, &m_cfg_show_time_bars);
+    read_int(TARQ_KARV_FIT_DATA_STR, &m_page_fit_type);
+    read_int(TARQ_KARV_ROWPP_STR, &m_row_pp);
+    read_int(TARQ_KARV_COLUMNPP_STR, &m_column_pp);
+    read_int(TARQ_KARV_PAGES_WIDE_STR, &m_pages_wide);
+    read_int(TARQ_KARV_PAGES_TALL_STR, &m_pages_tall);
+    read_int(TARQ_KARV_NAME_WIDTH_STR, &m_name_width);
+    read_bool(TARQ_KARV_SHOW_TYPE_STR, &m_show_type);
+    read_bool(TARQ_KARV_SHOW_ALIAS_STR, &m_show_alias);
+    read_bool(TARQ_KARV_DISPLAY_MODE_STR, &m_state_display_mode);
+}
+
+// ------------------------------------------------------------------------------------
+// Action table
+
+QAction* KARV_TX_MANAGER::get_action(MALQ_ACTION_ENUM id, const QVariant& data)
+{
+    auto found = m_actions.constFind(id);
+    if (found != m_actions.constEnd()) {
+        return found.value();
+    }
+    QAction* action = malq_create_action(id, nullptr);
+    m_owned_actions << action;
+    if (is_pane_action(id)) {
+        action->setChecked(true);
+        // A frameless manager has no View menu; its pane switches stay menu-less.
+        if (m_frame_wnd && m_frame_wnd->get_view_menu()) {
+            m_frame_wnd->get_view_menu()->addAction(action);
+        }
+    } else {
+        action->setEnabled(false);
+    }
+    action->setData(data);
+    m_actions.insert(id, action);
+    return action;
+}
+
+void KARV_TX_MANAGER::insert_action(MALQ_ACTION_ENUM id, QAction* action)
+{
+    m_actions.insert(id, action);
+}
+
+void KARV_TX_MANAGER::enable_action(MALQ_ACTION_ENUM id, bool enable)
+{
+    get_action(id, QVariant())->setEnabled(enable);
+}
+
+// ------------------------------------------------------------------------------------
+// Accessors
+
+void KARV_TX_MANAGER::set_instance(int index)
+{
+    m_current_instance_index = index;
+    refresh_tx_cache();
+}
+
+WEND_TX_INSTANCE* KARV_TX_MANAGER::instance_at(int instance) const
+{
+    if (instance == -1) {
+        return m_tx_instance;
+    }
+    return m_tx_session ? m_tx_session->get_instance_at(instance, false) : nullptr;
+}
+
+int KARV_TX_MANAGER::get_max_undo_steps() const
+{
+    return m_tx_instance ? m_tx_instance->get_max_undo_steps() : 0;
+}
+
+void KARV_TX_MANAGER::set_max_undo_steps(int steps)
+{
+    if (m_tx_instance) {
+        m_tx_instance->set_max_undo_steps(steps);
+    }
+}
+
+int KARV_TX_MANAGER::get_int_length(int value)
+{
+    const bool negative = value < 0;
+    const long long magnitude = negative ? -static_cast<long long>(value) : value;
+    int digits = 5;
+    if (magnitude < 10) {
+        digits = 1;
+    } else if (magnitude < 100) {
+        digits = 2;
+    } else if (magnitude < 1000) {
+        digits = 3;
+    } else if (magnitude < 10000) {
+        digits = 4;
+    }
+    return negative ? digits + 1 : digits;
+}
+
+int KARV_TX_MANAGER::get_int_state(int instance, const char* key, int default_value) const
+{
+    WEND_TX_INSTANCE* return_value = instance_at(instance);
+    KARV_ASSERT(return_value != NULL);
+    const int value = return_value->get_position_data(key);
+    return value == -1 ? default_value : value;
+}
+
+int KARV_TX_MANAGER::get_int_state(const char* key, int default_value) const
+{
+    KARV_ASSERT(this->m_tx_session != NULL);
+    const int value = m_tx_session->get_global_data(key);
+    return value == -1 ? default_value : value;
+}
+
+QSize KARV_TX_MANAGER::get_size_state(const char* key, QSize default_value) const
+{
+    KARV_ASSERT(this->m_tx_session != NULL);
+    int values[2] = {0, 0};
+    if (m_tx_session->get_global_data(key, values, 2) == 2) {
+        return QSize(values[0], values[1]);
+    }
+    return default_value;
+}
+
+bool KARV_TX_MANAGER::get_visible_state(const char* key, bool default_value) const
+{
+    KARV_ASSERT(this->m_tx_session != NULL);
+    const int value = m_tx_session->get_global_data(key);
+    return value == -1 ? default_value : value == 1;
+}
+
+void KARV_TX_MANAGER::get_top_entity_name(QString* out) const
+{
+    out->clear();
+    if (is_empty()) {
+        return;
+    }
+    WEND_TX_SIGNAL_SET* return_value = m_tx_signals;
+    KARV_ASSERT(return_value);
+    if (const char* name = return_value->get_top_entity_name()) {
+        *out = QString::fromLocal8Bit(name);
+        return;
+    }
+    if (RILT_PRJ_UI_MGR* project = RILT_PRJ_UI_MGR::get_prj_ui_mgr()) {
+        *out = project->get_top_entity_name();
+    }
+}
+
+// ------------------------------------------------------------------------------------
+// Edit protocol
+
+void KARV_TX_MANAGER::begin_action(int instance)
+{
+    WEND_TX_INSTANCE* return_value = instance_at(instance);
+    KARV_ASSERT(return_value != NULL);
+    return_value->begin_action();
+}
+
+void KARV_TX_MANAGER::end_action(KARV_CHECK_COMPILATION_STATUS status, int instance)
+{
+    WEND_TX_INSTANCE* return_value = instance_at(instance);
+    KARV_ASSERT(return_value != NULL);
+    return_value->end_action();
+    if (status == KARV_CHECK_COMPILATION_ALWAYS) {
+        emit updated(nullptr, HINT_COMPILE_STATUS);
+    } else if (status == KARV_CHECK_COMPILATION_POWER_UP) {
+        const int index = instance == -1 ? m_current_instance_index : instance;
+        if (!is_empty() && m_tx_session && m_tx_session->is_power_up_view(index)) {
+            emit updated(nullptr, HINT_COMPILE_STATUS);
+        }
+    }
+    if (m_frame_wnd) {
+        on_update_edit_undo();
+        on_update_edit_redo();
+    }
+}
+
+void KARV_TX_MANAGER::update_modified_flag()
+{
+    set_modified_flag(m_tx_session ? m_tx_session->is_modified() : true);
+    emit updated(nullptr, HINT_MODIFIED);
+}
+
+void KARV_TX_MANAGER::set_modified_flag(bool modified)
+{
+    if (m_frame_wnd && modified != m_modified) {
+        m_modified = modified;
+        m_frame_wnd->setWindowModified(modified);
+        m_frame_wnd->modified();
+    }
+}
+
+void KARV_TX_MANAGER::update_advanced_modified_flag(bool level_modified, bool document_modified)
+{
+    if (!m_tx_trigger) {
+        set_modified_flag(document_modified);
+        return;
+    }
+    int trigger_level = 0;
+    if (!is_advanced_mode(&trigger_level)) {
+        return;
+    }
+    if (trigger_level < 0) {
+        KARV_ASSERT(trigger_level >= -3 && trigger_level <= -1);
+        m_tx_trigger->set_storage_qualifier_advanced_modified(trigger_level + 3, level_modified, document_modified);
+    } else {
+        m_tx_trigger->set_advanced_modified(trigger_level, level_modified, document_modified);
+    }
+    update_modified_flag();
+    update_all_views(nullptr, HINT_ADVANCED_MODIFIED);
+}
+
+void KARV_TX_MANAGER::update_all_views(QObject* sender, int hint)
+{
+    emit updated(sender, hint);
+}
+
+void KARV_TX_MANAGER::on_edit_undo()
+{
+    undo_or_redo(false);
+}
+
+void KARV_TX_MANAGER::on_edit_redo()
+{
+    undo_or_redo(true);
+}
+
+void KARV_TX_MANAGER::undo_or_redo(bool redo)
+{
+    if (!m_tx_instance) {
+        return;
+    }
+    WEND_TX_TRIGGER* trigger = m_tx_trigger;
+    if (redo) {
+        m_tx_instance->redo();
+    } else {
+        m_tx_instance->undo();
+    }
+    const int count = m_tx_session ? m_tx_session->get_num_instances() : 0;
+    if (m_current_instance_index >= count) {
+        m_current_instance_index = count - 1;
+    }
+    if (trigger) {
+        trigger->refresh_after_node_edit();
+    }
+    // An undo that added or removed instances can leave the cache on an instance that
+    // is no longer the active one; re-read it then, so nothing works on a stale entry.
+    if (instance_at(m_current_instance_index) != m_tx_instance || m_current_instance_index == -1) {
+        refresh_tx_cache();
+    }
+    on_update_edit_undo();
+    on_update_edit_redo();
+    update_modified_flag();
+    emit updated(nullptr, HINT_UNDO_PANES);
+    emit updated(nullptr, HINT_UNDO_INSTANCES);
+    emit updated(nullptr, HINT_COMPILE_STATUS);
+}
+
+void KARV_TX_MANAGER::on_update_edit_undo()
+{
+    get_action(MALQ_ACTION_UNDO, QVariant())->setEnabled(m_tx_instance && m_tx_instance->is_undo_available());
+}
+
+void KARV_TX_MANAGER::on_update_edit_redo()
+{
+    get_action(MALQ_ACTION_REDO, QVariant())->setEnabled(m_tx_instance && m_tx_instance->is_redo_available());
+}
+
+void KARV_TX_MANAGER::refresh_tx_cache()
+{
+    if (m_current_instance_index == -1 || !m_tx_session) {
+        m_tx_instance = nullptr;
+        m_tx_signals = nullptr;
+        m_tx_trigger = nullptr;
+        m_data_log = nullptr;
+        return;
+    }
+    if (m_tx_trigger) {
+        m_tx_trigger->sync_upon_capture_type_change();
+    } else if (m_tx_signals) {
+        // A signal set always comes with its trigger.
+        KARV_ASSERT_TEXT(false, "return_value");
+    }
+    const int index = m_current_instance_index;
+    m_tx_instance = m_tx_session->get_instance_at(index, false);
+    m_tx_signals = m_tx_session->get_signal_set_at(index, false);
+    m_tx_trigger = m_tx_session->get_trigger_at(index, false);
+    if (m_tx_trigger) {
+        m_tx_trigger->set_power_up_view(m_tx_session->is_power_up_view(index));
+    }
+    m_data_log = m_tx_session->get_log_at(index, false);
+}
+
+// ------------------------------------------------------------------------------------
+// Lock modes and modes
+
+void KARV_TX_MANAGER::set_lock_mode(const QString& lock_mode)
+{
+    KARV_ASSERT(KARV_LOCK_MODE_MAP.contains(lock_mode));
+    set_lock_mode(static_cast<KARV_LOCK_MODE>(KARV_LOCK_MODE_MAP.value(lock_mode)), true);
+}
+
+void KARV_TX_MANAGER::set_lock_mode(KARV_LOCK_MODE mode, bool broadcast)
+{
+    m_lock_mode = mode;
+    if (!broadcast) {
+        return;
+    }
+    const bool acquiring = !is_empty() && karv_acq_status_is_busy(get_instance_acq_state(m_current_instance_index));
+    emit updated(nullptr, HINT_LOCK_MODE | KARV_HINT_CONTENT | (acquiring ? KARV_HINT_LOCKED : KARV_HINT_UNLOCKED));
+}
+
+KARV_LOCK_MODE KARV_TX_MANAGER::get_lock_mode(bool power_up_aware) const
+{
+    if (!m_frame_wnd) {
+        return KARV_LOCK_MODE_ALL;
+    }
+    if (power_up_aware && !is_empty() && m_tx_session && m_tx_session->is_power_up_view(m_current_instance_index)) {
+        return KARV_LOCK_MODE_TRIGGER;
+    }
+    return m_lock_mode;
+}
+
+bool KARV_TX_MANAGER::is_data_mode(int instance) const
+{
+    if (!m_frame_wnd) {
+        return false;
+    }
+    KARV_ASSERT(this->m_layout_widget != NULL);
+    QTabWidget* tabs = m_layout_widget->get_data_setup_tab_widget(instance);
+    return tabs && tabs->currentIndex() == 0;
+}
+
+bool KARV_TX_MANAGER::is_setup_mode() const
+{
+    if (!m_frame_wnd) {
+        return false;
+    }
+    KARV_ASSERT(this->m_layout_widget != NULL);
+    QTabWidget* tabs = m_layout_widget->get_data_setup_tab_widget(-1);
+    return !tabs || tabs->currentIndex() == 1;
+}
+
+bool KARV_TX_MANAGER::is_incremental_compile() const
+{
+    if (is_empty()) {
+        return false;
+    }
+    if (gen_is_glnd()) {
+        return true;
+    }
+    MOXN_PARTITION_MANAGER* partitions = MOXN_PARTITION_MANAGER::get_instance(0, false, false);
+    if (!partitions) {
+        return true;
+    }
+    MOXN_PROJECT_INFO* moxn_info = partitions->get_project_info();
+    KARV_ASSERT(moxn_info);
+    return moxn_info->get_effective_incremental_compilation_mode() == 2;
+}
+
+bool KARV_TX_MANAGER::is_forgemill_generated() const
+{
+    if (m_current_instance_index < 0 || !m_tx_instance) {
+        return false;
+    }
+    const WEND_DATA_INSTANCE* data = m_tx_instance->get_data_instance();
+    return data && data->get_node_info()->get_kind() == 2;
+}
+
+// ------------------------------------------------------------------------------------
+// Acquisition status
+
+bool KARV_TX_MANAGER::is_any_instance_acquiring() const
+{
+    if (!m_tx_session || is_empty()) {
+        return false;
+    }
+    const int count = std::min(m_tx_session->get_num_instances(), MAX_INSTANCES);
+    for (int i = 0; i < count; ++i) {
+        if (karv_acq_status_is_busy(m_acq_status[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void KARV_TX_MANAGER::set_instance_acq_state(int instance, int hint)
+{
+    // Only 128 instances have a status word; others are not tracked.
+    if (instance >= 0 && instance < MAX_INSTANCES) {
+        m_acq_status[instance] = hint & KARV_ACQ_STATUS_MASK;
+    }
+}
+
+KARV_ACQ_STATUS KARV_TX_MANAGER::get_instance_acq_state(int instance) const
+{
+    return instance >= 0 && instance < MAX_INSTANCES ? m_acq_status[instance] : NOT_RUNNING;
+}
+
+// ------------------------------------------------------------------------------------
+// Small slots
+
+void KARV_TX_MANAGER::on_update_mnemonic(bool* enable)
+{
+    if (enable) {
+        *enable = true;
+    }
+}
+
+void KARV_TX_MANAGER::on_mnemonic()
+{
+}
+
+void KARV_TX_MANAGER::set_logging(bool bEnable)
+{
+    if (m_tx_session) {
+        m_tx_session->set_gui_logging(bEnable);
+    }
+    update_modified_flag();
+}
+
+// ------------------------------------------------------------------------------------
+// Free functions
+
+KARV_UPDATE_GUARD::KARV_UPDATE_GUARD() : m_set_by_me(!g_updating)
+{
+    g_updating = true;
+}
+
+KARV_UPDATE_GUARD::~KARV_UPDATE_GUARD()
+{
+    if (m_set_by_me) {
+        g_updating = false;
+    }
+}
+
+bool karv_try_connect(const QObject* sender, const char* signal, QObject* receiver, const char* slot)
+{
+    if (!sender || !signal || !receiver || !slot || !*slot) {
+        return false;
+    }
+    const QByteArray normalized = QMetaObject::normalizedSignature(slot + 1);
+    if (receiver->metaObject()->indexOfSlot(normalized.constData()) < 0) {
+        return false;
+    }
+    return QObject::connect(sender, signal, receiver, slot);
+}
+
+void karv_debug_trace(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    msg_local_vdebug("KARV", 2, format, args);
+    va_end(args);
+}

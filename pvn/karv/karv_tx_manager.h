@@ -1,0 +1,400 @@
+// The editor manager: one per editor window (or one without a window for the wizard).
+// It holds the open analyzer session and the active instance's objects, the user
+// settings, the action table and the edit protocol through which every change of the
+// document goes: one undoable action per change and the `updated` broadcast.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QObject>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "crum_flow_control.h"
+#include "karv_acq_status.h"
+#include "karv_enum.h"
+#include "karv_internal_error.h"
+#include "malq_action.h"
+#include "malq_instance_name.h"
+
+class QAction;
+class KARV_FRAME_WND;
+class KARV_LAYOUT_WIDGET;
+class LARQ_DIALOG;
+class WEND_TX_SESSION;
+class WEND_TX_INSTANCE;
+class WEND_TX_SIGNAL_SET;
+class WEND_TX_TRIGGER;
+class WEND_DATA_LOG;
+class WEND_DATA_PLUGIN;
+struct KARV_PLUGIN_LIBRARY;
+struct KARV_PLUGIN_USER_OPTION;
+struct KARV_PLUGIN_TABLE_NODES;
+
+// Set while a pane refills its widgets from the model: the guarded setters then return
+// at once, so that widget signals of a programmatic refill are not taken for user edits.
+extern bool g_updating;
+
+class KARV_TX_MANAGER : public QObject {
+    Q_OBJECT
+public:
+    // The editor's copy of one plug-in table, made for one command.
+    struct KARV_PLUGIN_STRUCT {
+        QString plugin_name;
+        QString table_name;
+        std::vector<KARV_PLUGIN_USER_OPTION*> user_options;
+        std::vector<std::pair<const char*, const char*>> internal_options;
+        KARV_PLUGIN_TABLE_NODES* table_nodes = nullptr;
+        WEND_DATA_PLUGIN* plugin_record = nullptr;
+    };
+    typedef QList<KARV_PLUGIN_STRUCT*> KARV_PLUGIN_STRUCT_LIST;
+
+    // frame: the editor window that owns the manager; null for the wizard's manager.
+    explicit KARV_TX_MANAGER(KARV_FRAME_WND* frame);
+    ~KARV_TX_MANAGER() override;
+
+    virtual std::string get_help_prefix() const;
+
+    // --- user settings -------------------------------------------------------------
+    // Reads the 22 display and print settings; a missing setting keeps its value.
+    void cfg_initialize_user_registry_settings();
+
+    static bool cfg_show_duplicate_buttons() { return m_cfg_show_duplicate_buttons; }
+    static bool cfg_link_groups() { return m_cfg_link_groups; }
+    static bool cfg_link_properties() { return m_cfg_link_properties; }
+    static bool cfg_link_order() { return m_cfg_link_order; }
+    static bool cfg_link_mnemonics() { return m_cfg_link_mnemonics; }
+    static bool cfg_auto_recompile() { return m_cfg_auto_recompile; }
+    static bool cfg_show_horz_grid() { return m_cfg_show_horz_grid; }
+    static int cfg_inter_line_spacing() { return m_cfg_inter_line_spacing; }
+    static bool cfg_msb_first() { return m_cfg_msb_first; }
+    static bool cfg_show_leading_zeroes() { return m_cfg_show_leading_zeroes; }
+    static bool cfg_show_vert_grid() { return m_cfg_show_vert_grid; }
+    static bool cfg_show_time_bars() { return m_cfg_show_time_bars; }
+
+    bool cfg_align_left() const { return m_align_left; }
+    void set_cfg_align_left(bool align_left) { m_align_left = align_left; }
+    bool get_state_display_mode() const { return m_state_display_mode; }
+
+    int get_row_pp() const { return m_row_pp; }
+    void set_row_pp(int rows) { m_row_pp = rows; }
+    int get_column_pp() const { return m_column_pp; }
+    void set_column_pp(int columns) { m_column_pp = columns; }
+    int get_pages_wide() const { return m_pages_wide; }
+    void set_pages_wide(int pages) { m_pages_wide = pages; }
+    int get_pages_tall() const { return m_pages_tall; }
+    void set_pages_tall(int pages) { m_pages_tall = pages; }
+    int get_page_fit_type() const { return m_page_fit_type; }
+    void set_page_fit_type(int type) { m_page_fit_type = type; }
+    int get_name_width() const { return m_name_width; }
+    void set_name_width(int width) { m_name_width = width; }
+    bool get_show_alias() const { return m_show_alias; }
+    void set_show_alias(bool show) { m_show_alias = show; }
+    bool get_show_type() const { return m_show_type; }
+    void set_show_type(bool show) { m_show_type = show; }
+
+    // --- action table --------------------------------------------------------------
+    // The manager's one action of the id, made on first request (data applies then only).
+    QAction* get_action(MALQ_ACTION_ENUM id, const QVariant& data = QVariant());
+    // Enters an action made elsewhere under the id (not owned), replacing an earlier one.
+    void insert_action(MALQ_ACTION_ENUM id, QAction* action);
+    void enable_action(MALQ_ACTION_ENUM id, bool enable);
+
+    // --- accessors -----------------------------------------------------------------
+    WEND_TX_SESSION* get_session() const { return m_tx_session; }
+    WEND_TX_SESSION* get_tx_session() const { return m_tx_session; }
+    WEND_TX_INSTANCE* get_tx_instance() const { return m_tx_instance; }
+    WEND_TX_SIGNAL_SET* get_signals() const { return m_tx_signals; }
+    WEND_TX_TRIGGER* get_trigger_object() const { return m_tx_trigger; }
+    WEND_DATA_LOG* get_data_log() const { return m_data_log; }
+    KARV_FRAME_WND* get_frame_wnd() const { return m_frame_wnd; }
+    KARV_LAYOUT_WIDGET* get_layout_widget() const { return m_layout_widget; }
+    void set_layout_widget(KARV_LAYOUT_WIDGET* layout) { m_layout_widget = layout; }
+    int get_current_instance_index() const { return m_current_instance_index; }
+    // Makes the instance of the index (-1: none) the active one and re-reads the cache.
+    void set_instance(int index);
+
+    bool is_wizard_mode() const { return m_frame_wnd == nullptr; }
+    // True when the active instance has neither signal set nor trigger.
+    bool is_empty() const { return m_tx_signals == nullptr && m_tx_trigger == nullptr; }
+    bool is_bypass_tap_flag() const { return m_bypass_flag; }
+    unsigned int& progress_var() { return m_progress_var; }
+    int get_trigger_level() const { return m_trigger_level; }
+    void set_trigger_level(int level) { m_trigger_level = level; }
+    int get_last_trigger_level() const { return m_last_trigger_level; }
+    void set_list_view_mode(bool on) { m_list_view_mode = on; }
+
+    // Undo depth of the current instance; 0 and no effect without one.
+    int get_max_undo_steps() const;
+    void set_max_undo_steps(int steps);
+
+    // Characters of the decimal text of value, sign included, capped at 5 digits.
+    static int get_int_length(int value);
+    // Stored window state: per instance (-1 current) or in the session's global data.
+    int get_int_state(int instance, const char* key, int default_value) const;
+    int get_int_state(const char* key, int default_value) const;
+    QSize get_size_state(const char* key, QSize default_value) const;
+    bool get_visible_state(const char* key, bool default_value) const;
+    void get_top_entity_name(QString* out) const;
+
+    // Kept for the exported interface; they have no effect.
+    void set_title(const char*) {}
+    void export_log(QObject*) {}
+    void locate(const char*, unsigned int, bool) {}
+    void program(const char*) {}
+    void set_path_name(const char*, bool) {}
+
+    // --- edit protocol -------------------------------------------------------------
+    // Opens the data model's undoable action on the instance (-1: the current one).
+    void begin_action(int instance = -1);
+    // Closes it, broadcasts the compile-status recheck as status says and refreshes
+    // the Undo and Redo actions of the window.
+    void end_action(KARV_CHECK_COMPILATION_STATUS status, int instance = -1);
+    // Mirrors the session's modified state into the window, then broadcasts 0x80000020.
+    void update_modified_flag();
+    // Mirrors the given state into the window only; no broadcast.
+    void set_modified_flag(bool modified);
+    // Stores the modified flags of the advanced level being edited, then as above.
+    void update_advanced_modified_flag(bool level_modified, bool document_modified);
+    // The public way to broadcast a change.
+    void update_all_views(QObject* sender, int hint);
+    bool is_modified_mirror() const { return m_modified; }
+
+    // --- lock modes and modes -------------------------------------------------------
+    void set_lock_mode(KARV_LOCK_MODE mode, bool broadcast);
+    KARV_LOCK_MODE get_lock_mode(bool power_up_aware) const;
+    bool is_data_mode(int instance = -1) const;
+    bool is_setup_mode() const;
+    bool is_incremental_compile() const;
+    bool is_forgemill_generated() const;
+
+    // --- acquisition status ---------------------------------------------------------
+    static constexpr int MAX_INSTANCES = 128;
+    bool is_any_instance_acquiring() const;
+    // Stores hint & KARV_ACQ_STATUS_MASK as the instance's status word.
+    void set_instance_acq_state(int instance, int hint);
+    // The status word of the instance; "not running" for an index without a word.
+    KARV_ACQ_STATUS get_instance_acq_state(int instance) const;
+
+    // --- plug-ins ------------------------------------------------------------------
+    // Loaded plug-ins by the name they reported; filled by the first manager.
+    static QMap<QString, KARV_PLUGIN_LIBRARY*> plugin_map;
+    // Folder searched for plug-ins instead of the editor library's own (tests); empty
+    // restores the default.
+    static void set_plugin_search_folder(const QString& folder);
+    static int get_manager_count() { return m_manager_count; }
+
+    // --- operations of later parts used by the protocol (pending) --------------------
+    // Re-checks node validity of one instance (-1 all); true when something is invalid.
+    bool check_node_validity(int instance);
+    // Whether an advanced-level tab is current, and which level.
+    bool is_advanced_mode(int* level_out) const;
+    // Drops the document (the window calls it before it deletes the manager).
+    void close_document();
+
+    // --- statics of the edit protocol and the settings -------------------------------
+    // False while an undoable edit of any manager is open.
+    static bool m_action_done;
+
+    static bool m_cfg_show_duplicate_buttons;
+    static bool m_cfg_link_groups;
+    static bool m_cfg_link_properties;
+    static bool m_cfg_link_order;
+    static bool m_cfg_link_mnemonics;
+    static bool m_cfg_auto_recompile;
+    static bool m_cfg_show_horz_grid;
+    static int m_cfg_inter_line_spacing;
+    static bool m_cfg_msb_first;
+    static bool m_cfg_show_leading_zeroes;
+    static bool m_cfg_show_vert_grid;
+    static bool m_cfg_show_time_bars;
+
+signals:
+    void updated(QObject* sender, int hint);
+
+public slots:
+    void set_lock_mode(const QString& lock_mode);
+    void data_manual_input_changed(int val);
+    void trigger_manual_input_changed(int val);
+    void storage_qualifier_manual_input_changed(int val);
+    void set_clock(const QString& clock, KARV_IS_POST_FITTING_TYPE is_post_fitting_type);
+    void set_clock(const QString& clock);
+    void browse_clock();
+    void set_sample_depth(const QString& sampleDepth);
+    void set_ram_type(const QString& ramType);
+    void set_segmented_acquisition_mode(bool bUseSegments);
+    void set_number_of_segments(const QString& numberOfSegments);
+    void set_storage_qualifier_type(const QString& text);
+    void set_storage_qualifier_input_port(const QString& text, KARV_IS_POST_FITTING_TYPE is_post_fitting_type);
+    void set_storage_qualifier_input_port(const QString& text);
+    void browse_storage_qualifier_input_port();
+    void enable_data_discontinuities(bool is_enabled);
+    void disable_storage_qualifier(bool is_disabled);
+    void set_trigger_flow_control(const QString& triggerFlowControl);
+    void set_trigger_position(const QString& triggerPosition);
+    void set_trigger_level(const QString& triggerLevel);
+    void enable_trigger_in(bool is_enabled);
+    void set_trigger_in_source(int source);
+    void set_trigger_in_pin(const QString& triggerInPin);
+    void set_trigger_in_node(const QString& triggerInNode, KARV_IS_POST_FITTING_TYPE is_post_fitting_type);
+    void set_trigger_in_node(const QString& triggerInNode);
+    void browse_trigger_in();
+    void set_trigger_in_instance(const QString& triggerInInstance);
+    void set_trigger_in_condition(const QString& triggerInCondition);
+    void enable_trigger_out(bool is_enabled);
+    void set_trigger_out_condition(const QString& triggerOutCondition);
+    void set_trigger_out_pin(const QString& triggerOutPin);
+    void set_trigger_out_instance(const QString& triggerOutInstance);
+    void set_trigger_out_vsk_event_index(const QString& triggerOutVSKEventIndex);
+    void set_trigger_out_pin_selected(bool selected);
+    void set_trigger_out_instance_selected(bool selected);
+    void set_trigger_out_vsk_trigger_in_selected(bool selected);
+    void set_trigger_out_vsk_event_selected(bool selected);
+    void set_state_count(int count);
+    void set_state_display_mode(bool is_unified);
+    void set_flag_count(int count);
+    void set_counter_count(int count);
+    void set_configurable(CRUM_FLOW_CONTROL_RUNTIME_CONFIG_OPTION type, bool is_configurable);
+    void set_state_text(int index, const QString& text);
+    void set_unified_state_text(const QString& text);
+    void set_flag_initial_value(int index, int initial_value);
+    void set_flag_name(int index, const QString* name);
+    void set_counter_initial_value(int index, UINT initial_value);
+    void set_counter_name(int index, const QString* name);
+    void set_counter_width(int index, int width);
+    void set_pipeline_level(const QString& pipelineLevel);
+    bool add_plugin_tables_using_tx_gen1(const KARV_PLUGIN_STRUCT_LIST& karv_struct_list, const QString& hierarchy);
+    bool add_plugin_tables_using_tx_gen2(const KARV_PLUGIN_STRUCT_LIST& karv_struct_list, const QString& hierarchy);
+    void on_update_mnemonic(bool* enable);
+    void on_mnemonic();
+    void on_node_insert();
+    void on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST& instance_name_list);
+    void on_edit_undo();
+    void on_update_edit_undo();
+    void on_edit_redo();
+    void on_update_edit_redo();
+    void save_to_log();
+    void set_logging(bool bEnable);
+
+private:
+    // Re-reads the active instance's instance, signal set, trigger and data log.
+    void refresh_tx_cache();
+    // Undo and redo share everything but the data model's call.
+    void undo_or_redo(bool redo);
+    // The session's instance of the index, -1 for the current one; may be null.
+    WEND_TX_INSTANCE* instance_at(int instance) const;
+    void discover_plugins();
+    static void unload_plugins();
+
+public:
+    // Members in the order of the manager's record; panes read several of them.
+    bool m_align_left = false;
+    bool m_state_display_mode = false;
+    int m_current_instance_index = -1;
+    WEND_TX_SESSION* m_tx_session = nullptr;
+    WEND_TX_INSTANCE* m_tx_instance = nullptr;
+    WEND_TX_SIGNAL_SET* m_tx_signals = nullptr;
+    WEND_TX_TRIGGER* m_tx_trigger = nullptr;
+    WEND_DATA_LOG* m_data_log = nullptr;
+    unsigned int m_progress_var = 0;
+    QString m_sample_depth_text = QStringLiteral("128");
+    QString m_trigger_level_text = QStringLiteral("1");
+    QString m_pipeline_level_text = QStringLiteral("0");
+    int m_last_sample_depth = 128;
+    int m_last_trigger_level = 1;
+    int m_row_pp = 35;
+    int m_column_pp = 30;
+    int m_pages_wide = 1;
+    int m_pages_tall = 1;
+    int m_page_fit_type = 0;
+    int m_name_width = 20;
+    bool m_show_alias = true;
+    bool m_show_type = true;
+    bool m_bypass_flag = false;
+    KARV_ACQ_STATUS* m_acq_status = nullptr;  // MAX_INSTANCES words
+    bool m_using_pre_synthesis_filter = false;
+    int m_trigger_level = 0;
+    bool m_owns_session = true;
+    bool m_any_node_invalid = false;
+    bool m_list_view_mode = false;
+    bool m_modified = false;
+    QSet<int> m_declined_pre_synthesis_partitions;
+    QSet<int> m_declined_post_fitting_partitions;
+    KARV_FRAME_WND* m_frame_wnd = nullptr;
+    KARV_LAYOUT_WIDGET* m_layout_widget = nullptr;
+    KARV_LOCK_MODE m_lock_mode = KARV_LOCK_MODE_ALL;
+    QMap<int, QAction*> m_actions;
+    LARQ_DIALOG* m_node_finder = nullptr;
+
+private:
+    QList<QAction*> m_owned_actions;  // made by get_action, deleted with the manager
+    static int m_manager_count;
+};
+
+typedef KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST KARV_PLUGIN_STRUCT_LIST;
+Q_DECLARE_METATYPE(KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST)
+
+// Scope of a pane refill: sets g_updating unless an outer guard already did, and clears
+// it again only when this guard set it.
+class KARV_UPDATE_GUARD {
+public:
+    KARV_UPDATE_GUARD();
+    ~KARV_UPDATE_GUARD();
+    KARV_UPDATE_GUARD(const KARV_UPDATE_GUARD&) = delete;
+    KARV_UPDATE_GUARD& operator=(const KARV_UPDATE_GUARD&) = delete;
+
+private:
+    bool m_set_by_me;
+};
+
+// Scope of one undoable edit of the current instance. Only one edit can be open in the
+// process; leaving the scope (also by an exception) closes it with the compile-status
+// recheck. A setter that finishes normally calls finish() itself.
+class KARV_ACTION_GUARD {
+public:
+    explicit KARV_ACTION_GUARD(KARV_TX_MANAGER* manager);
+    ~KARV_ACTION_GUARD();
+    KARV_ACTION_GUARD(const KARV_ACTION_GUARD&) = delete;
+    KARV_ACTION_GUARD& operator=(const KARV_ACTION_GUARD&) = delete;
+
+    // Closes the edit now (end_action with KARV_CHECK_COMPILATION_ALWAYS) and disarms.
+    void finish();
+
+private:
+    KARV_TX_MANAGER* m_manager;
+};
+
+inline KARV_ACTION_GUARD::KARV_ACTION_GUARD(KARV_TX_MANAGER* manager) : m_manager(manager)
+{
+    KARV_ASSERT_TEXT(KARV_TX_MANAGER::m_action_done, "this->m_action_done");
+    KARV_TX_MANAGER::m_action_done = false;
+    m_manager->begin_action(-1);
+}
+
+inline KARV_ACTION_GUARD::~KARV_ACTION_GUARD()
+{
+    if (m_manager) {
+        finish();
+    }
+}
+
+inline void KARV_ACTION_GUARD::finish()
+{
+    KARV_TX_MANAGER* manager = m_manager;
+    m_manager = nullptr;
+    if (manager) {
+        manager->end_action(KARV_CHECK_COMPILATION_ALWAYS, -1);
+        KARV_TX_MANAGER::m_action_done = true;
+    }
+}
+
+// Connects the signal to the receiver's slot only when the receiver implements that slot.
+bool karv_try_connect(const QObject* sender, const char* signal, QObject* receiver, const char* slot);
+// Developer trace of the editor (printf-style).
+void karv_debug_trace(const char* format, ...);

@@ -1,0 +1,119 @@
+// Pending: manager operations whose work belongs to later parts of the editor (the
+// acquisition and trigger settings, the state flow, node insertion and validity, the
+// plug-in tables, data logs and documents). They do the least their callers rely on so
+// that the library links and the edit protocol runs; the real code replaces them here.
+#include "karv_tx_manager.h"
+
+#include "wend_tx_session.h"
+
+// Acquisition settings: no effect yet.
+void KARV_TX_MANAGER::data_manual_input_changed(int) {}
+void KARV_TX_MANAGER::trigger_manual_input_changed(int) {}
+void KARV_TX_MANAGER::storage_qualifier_manual_input_changed(int) {}
+void KARV_TX_MANAGER::set_clock(const QString&, KARV_IS_POST_FITTING_TYPE) {}
+void KARV_TX_MANAGER::set_clock(const QString& clock)
+{
+    set_clock(clock, KARV_IS_POST_FITTING_KEEP);
+}
+void KARV_TX_MANAGER::browse_clock() {}
+void KARV_TX_MANAGER::set_sample_depth(const QString&) {}
+void KARV_TX_MANAGER::set_ram_type(const QString&) {}
+void KARV_TX_MANAGER::set_segmented_acquisition_mode(bool) {}
+void KARV_TX_MANAGER::set_number_of_segments(const QString&) {}
+void KARV_TX_MANAGER::set_storage_qualifier_type(const QString&) {}
+void KARV_TX_MANAGER::set_storage_qualifier_input_port(const QString&, KARV_IS_POST_FITTING_TYPE) {}
+void KARV_TX_MANAGER::set_storage_qualifier_input_port(const QString& text)
+{
+    set_storage_qualifier_input_port(text, KARV_IS_POST_FITTING_KEEP);
+}
+void KARV_TX_MANAGER::browse_storage_qualifier_input_port() {}
+void KARV_TX_MANAGER::enable_data_discontinuities(bool) {}
+void KARV_TX_MANAGER::disable_storage_qualifier(bool) {}
+void KARV_TX_MANAGER::set_trigger_flow_control(const QString&) {}
+void KARV_TX_MANAGER::set_trigger_position(const QString&) {}
+void KARV_TX_MANAGER::set_trigger_level(const QString&) {}
+void KARV_TX_MANAGER::set_pipeline_level(const QString&) {}
+
+// Trigger-in and trigger-out settings: no effect yet.
+void KARV_TX_MANAGER::enable_trigger_in(bool) {}
+void KARV_TX_MANAGER::set_trigger_in_source(int) {}
+void KARV_TX_MANAGER::set_trigger_in_pin(const QString&) {}
+void KARV_TX_MANAGER::set_trigger_in_node(const QString&, KARV_IS_POST_FITTING_TYPE) {}
+void KARV_TX_MANAGER::set_trigger_in_node(const QString& triggerInNode)
+{
+    set_trigger_in_node(triggerInNode, KARV_IS_POST_FITTING_KEEP);
+}
+void KARV_TX_MANAGER::browse_trigger_in() {}
+void KARV_TX_MANAGER::set_trigger_in_instance(const QString&) {}
+void KARV_TX_MANAGER::set_trigger_in_condition(const QString&) {}
+void KARV_TX_MANAGER::enable_trigger_out(bool) {}
+void KARV_TX_MANAGER::set_trigger_out_condition(const QString&) {}
+void KARV_TX_MANAGER::set_trigger_out_pin(const QString&) {}
+void KARV_TX_MANAGER::set_trigger_out_instance(const QString&) {}
+void KARV_TX_MANAGER::set_trigger_out_vsk_event_index(const QString&) {}
+void KARV_TX_MANAGER::set_trigger_out_pin_selected(bool) {}
+void KARV_TX_MANAGER::set_trigger_out_instance_selected(bool) {}
+void KARV_TX_MANAGER::set_trigger_out_vsk_trigger_in_selected(bool) {}
+void KARV_TX_MANAGER::set_trigger_out_vsk_event_selected(bool) {}
+
+// State flow, flags and counters: no effect yet.
+void KARV_TX_MANAGER::set_state_count(int) {}
+void KARV_TX_MANAGER::set_state_display_mode(bool) {}
+void KARV_TX_MANAGER::set_flag_count(int) {}
+void KARV_TX_MANAGER::set_counter_count(int) {}
+void KARV_TX_MANAGER::set_configurable(CRUM_FLOW_CONTROL_RUNTIME_CONFIG_OPTION, bool) {}
+void KARV_TX_MANAGER::set_state_text(int, const QString&) {}
+void KARV_TX_MANAGER::set_unified_state_text(const QString&) {}
+void KARV_TX_MANAGER::set_flag_initial_value(int, int) {}
+void KARV_TX_MANAGER::set_flag_name(int, const QString*) {}
+void KARV_TX_MANAGER::set_counter_initial_value(int, UINT) {}
+void KARV_TX_MANAGER::set_counter_name(int, const QString*) {}
+void KARV_TX_MANAGER::set_counter_width(int, int) {}
+
+// Plug-in tables: nothing is inserted yet.
+bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen1(const KARV_PLUGIN_STRUCT_LIST&, const QString&)
+{
+    return false;
+}
+bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen2(const KARV_PLUGIN_STRUCT_LIST&, const QString&)
+{
+    return false;
+}
+
+// Node insertion and data logs: no effect yet.
+void KARV_TX_MANAGER::on_node_insert() {}
+void KARV_TX_MANAGER::on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&) {}
+void KARV_TX_MANAGER::save_to_log() {}
+
+// Node validity: nothing is checked yet, so nothing is invalid.
+bool KARV_TX_MANAGER::check_node_validity(int)
+{
+    return false;
+}
+
+// Advanced levels: the wizard's manager edits its own level; a window has no advanced
+// tabs yet.
+bool KARV_TX_MANAGER::is_advanced_mode(int* level_out) const
+{
+    if (m_frame_wnd) {
+        return false;
+    }
+    if (level_out) {
+        *level_out = m_trigger_level;
+    }
+    return true;
+}
+
+// Documents: dropping the session is all the window's destructor needs.
+void KARV_TX_MANAGER::close_document()
+{
+    if (!m_tx_session) {
+        return;
+    }
+    if (m_owns_session) {
+        m_tx_session->close_session();
+        delete m_tx_session;
+    }
+    m_tx_session = nullptr;
+    set_instance(-1);
+}
