@@ -14,13 +14,11 @@ const NativeLauncher launcher = {
     path_dirs,
     none,  // ld_library_path_dirs
     leading_args,
-    none,  // env_assignments
+    none,     // env_assignments
     nullptr,  // no root discovery
     false,
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    return native_launcher_main(launcher, argc, argv);
-}
+int main(int argc, char** argv) { return native_launcher_main(launcher, argc, argv); }

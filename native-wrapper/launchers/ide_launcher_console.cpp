@@ -4,8 +4,10 @@
 namespace {
 
 const char* const export_vars[] = {"TREL_KIT_ULVA2", "MORVANE_ROOTDIR", "MORVANE_BINDIR", nullptr};
-const char* const path_dirs[] = {"MORVANE_ROOTDIR/bin32", "MORVANE_ROOTDIR/trel_builder/model/lib", "NATIVE_WRAP_EXE_DIR/cygpath", "MORVANE_BINDIR", nullptr};
-const char* const leading_args[] = {"-pluginCustomization", "TREL_KIT_ULVA2/bin/eclipse_ulva2/plugin_customization.ini", "-vm", "MORVANE_ROOTDIR/NATIVE_WRAP_MORVANE_ROOTDIR_JRE_OFFSET", nullptr};
+const char* const path_dirs[] = {"MORVANE_ROOTDIR/bin32", "MORVANE_ROOTDIR/trel_builder/model/lib",
+                                 "NATIVE_WRAP_EXE_DIR/cygpath", "MORVANE_BINDIR", nullptr};
+const char* const leading_args[] = {"-pluginCustomization", "TREL_KIT_ULVA2/bin/eclipse_ulva2/plugin_customization.ini",
+                                    "-vm", "MORVANE_ROOTDIR/NATIVE_WRAP_MORVANE_ROOTDIR_JRE_OFFSET", nullptr};
 const char* const none[] = {nullptr};
 
 const NativeLauncher launcher = {
@@ -21,6 +23,4 @@ const NativeLauncher launcher = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    return native_launcher_main(launcher, argc, argv);
-}
+int main(int argc, char** argv) { return native_launcher_main(launcher, argc, argv); }

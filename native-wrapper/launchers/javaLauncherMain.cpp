@@ -25,9 +25,7 @@ void export_variables(LauncherList names) {
   }
 }
 
-std::string expand(const char* text) {
-  return nwrap::str(expand_env_vars(text));
-}
+std::string expand(const char* text) { return nwrap::str(expand_env_vars(text)); }
 
 }  // namespace
 

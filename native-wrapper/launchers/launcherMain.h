@@ -8,29 +8,29 @@ using LauncherList = const char* const*;
 
 // Families A and B: a Java tool.
 struct JavaLauncher {
-    const char* java_main_class;
-    LauncherList jar_dirs;
-    LauncherList jvm_options;
-    LauncherList splash_options;  // "-splash:" options; at most one is used
-    LauncherList export_vars;
-    LauncherList path_dirs;
-    LauncherList ld_library_path_dirs;
-    LauncherList leading_args;
-    LauncherList env_assignments;
-    const char* install_marker;
-    bool always_in_process;  // the tool runs in this process whatever the options say
+  const char* java_main_class;
+  LauncherList jar_dirs;
+  LauncherList jvm_options;
+  LauncherList splash_options;  // "-splash:" options; at most one is used
+  LauncherList export_vars;
+  LauncherList path_dirs;
+  LauncherList ld_library_path_dirs;
+  LauncherList leading_args;
+  LauncherList env_assignments;
+  const char* install_marker;
+  bool always_in_process;  // the tool runs in this process whatever the options say
 };
 
 // Family C: a native program (the IDE or the Python interpreter).
 struct NativeLauncher {
-    const char* program_path;
-    LauncherList export_vars;
-    LauncherList path_dirs;
-    LauncherList ld_library_path_dirs;
-    LauncherList leading_args;
-    LauncherList env_assignments;
-    const char* install_marker;  // null: no root discovery
-    bool run_tolv;               // the IDE launchers register first
+  const char* program_path;
+  LauncherList export_vars;
+  LauncherList path_dirs;
+  LauncherList ld_library_path_dirs;
+  LauncherList leading_args;
+  LauncherList env_assignments;
+  const char* install_marker;  // null: no root discovery
+  bool run_tolv;               // the IDE launchers register first
 };
 
 // Main class of the system composer; family B gives it two extra rules.

@@ -26,6 +26,4 @@ const JavaLauncher launcher = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    return java_launcher_main_b(launcher, argc, argv);
-}
+int main(int argc, char** argv) { return java_launcher_main_b(launcher, argc, argv); }

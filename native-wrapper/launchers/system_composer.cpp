@@ -9,8 +9,7 @@ const char* const splash_options[] = {
     "-splash:\"MORVANE_ROOTDIR/trel_builder/model/lib/hollan_splashscreen_2019.png\"",
     "-splash:\"MORVANE_ROOTDIR/trel_builder/model/lib/hollan_ip_splashscreen_2019.png\"",
     "-splash:\"MORVANE_ROOTDIR/trel_builder/model/lib/hollan_splashscreen_2019.png\"",
-    "-splash:\"MORVANE_ROOTDIR/trel_builder/model/lib/hollan_ip_splashscreen_2019.png\"",
-    nullptr};
+    "-splash:\"MORVANE_ROOTDIR/trel_builder/model/lib/hollan_ip_splashscreen_2019.png\"", nullptr};
 const char* const export_vars[] = {"MORVANE_ROOTDIR", "MORVANE_BINDIR", nullptr};
 const char* const path_dirs[] = {"MORVANE_BINDIR", nullptr};
 const char* const none[] = {nullptr};
@@ -31,6 +30,4 @@ const JavaLauncher launcher = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    return java_launcher_main_a(launcher, argc, argv);
-}
+int main(int argc, char** argv) { return java_launcher_main_a(launcher, argc, argv); }

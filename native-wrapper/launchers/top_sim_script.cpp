@@ -5,7 +5,8 @@ namespace {
 
 const char* const export_vars[] = {nullptr};
 const char* const path_dirs[] = {nullptr};
-const char* const leading_args[] = {"NATIVE_WRAP_EXE_DIR/zop-create-top-sim-files/zop_create_top_sim_script.py", nullptr};
+const char* const leading_args[] = {"NATIVE_WRAP_EXE_DIR/zop-create-top-sim-files/zop_create_top_sim_script.py",
+                                    nullptr};
 const char* const none[] = {nullptr};
 
 const NativeLauncher launcher = {
@@ -14,13 +15,11 @@ const NativeLauncher launcher = {
     path_dirs,
     none,  // ld_library_path_dirs
     leading_args,
-    none,  // env_assignments
+    none,     // env_assignments
     nullptr,  // no root discovery
     false,
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    return native_launcher_main(launcher, argc, argv);
-}
+int main(int argc, char** argv) { return native_launcher_main(launcher, argc, argv); }

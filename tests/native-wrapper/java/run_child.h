@@ -44,8 +44,10 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
     if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
   }
   for (const auto& [name, value] : env) {
-    if (value) vars[name] = *value;
-    else vars.erase(name);
+    if (value)
+      vars[name] = *value;
+    else
+      vars.erase(name);
   }
   std::vector<std::string> env_text;
   for (const auto& [name, value] : vars) env_text.push_back(name + "=" + value);

@@ -38,9 +38,7 @@ std::string make_temp_dir() {
   return dir ? dir : "";
 }
 
-void touch(const std::string& path) {
-  std::ofstream(path) << "x";
-}
+void touch(const std::string& path) { std::ofstream(path) << "x"; }
 
 }  // namespace
 
@@ -128,8 +126,10 @@ TEST(JavaCommandLineClassPath, KeepsThirtyFiveJarsInByteOrder) {
   std::unique_ptr<JavaCommandLine> cmd(make({}));
   for (size_t i = 0; i < shuffled.size(); ++i) {
     // Both ways of adding a jar grow the same list.
-    if (i % 2) cmd->add_jar_path("/d", shuffled[i]);
-    else cmd->add_jar_arg("/d/" + shuffled[i]);
+    if (i % 2)
+      cmd->add_jar_path("/d", shuffled[i]);
+    else
+      cmd->add_jar_arg("/d/" + shuffled[i]);
   }
   ASSERT_EQ(cmd->get_num_of_classpath_jars(), 35);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -161,8 +161,8 @@ TEST(JavaCommandLineCommand, TextAndArgumentVector) {
   cmd->add_jar_path("/l", "z.jar");
   EXPECT_EQ(cmd->build_command_string(),
             "\"/jre/bin/java\" -Xmx2g -splash:\"/my dir/s.png\" -cp \"/l/z.jar\" \"p.Main\" \"a b\" \"c\"d\" ");
-  const std::vector<std::string> expected{"/jre/bin/java", "-Xmx2g", "-splash:/my dir/s.png", "-cp", "/l/z.jar",
-                                          "p.Main", "a b", "c\"d"};
+  const std::vector<std::string> expected{
+      "/jre/bin/java", "-Xmx2g", "-splash:/my dir/s.png", "-cp", "/l/z.jar", "p.Main", "a b", "c\"d"};
   EXPECT_EQ(cmd->build_arg_vector(), expected);
 
   std::unique_ptr<JavaCommandLine> bare(make({}));
@@ -200,10 +200,12 @@ TEST(JavaCommandLineCommand, Utf8ToUtf16) {
       {"\xc3\xa9", u"\u00e9"},
       {"\xe2\x82\xac", u"\u20ac"},
       {"\xf0\x9f\x98\x80", u"\U0001F600"},
-      {"a\xff" "b", u"a\ufffdb"},
-      {"\xc0\xaf", u"\ufffd\ufffd"},          // overlong
-      {"\xe2\x82", u"\ufffd\ufffd"},          // cut short
-      {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},  // encoded surrogate
+      {"a\xff"
+       "b",
+       u"a\ufffdb"},
+      {"\xc0\xaf", u"\ufffd\ufffd"},                      // overlong
+      {"\xe2\x82", u"\ufffd\ufffd"},                      // cut short
+      {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},            // encoded surrogate
       {"\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},  // beyond U+10FFFF
   };
   for (const Case& c : cases) {
@@ -280,8 +282,7 @@ TEST_F(JavaRun, ChildExitCodesComeFromJava) {
 TEST_F(JavaRun, DisabledExecEchoesAndStartsNothing) {
   for (bool in_process : {false, true}) {
     SCOPED_TRACE(in_process ? "in process" : "child");
-    const ChildResult r =
-        probe({"wraptest.Exit", "3", "--wrapper-disable-exec", "--wrapper-verbose"}, in_process);
+    const ChildResult r = probe({"wraptest.Exit", "3", "--wrapper-disable-exec", "--wrapper-verbose"}, in_process);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "\"" + kJre + "/bin/java\" -cp \"" + kJar + "\" \"wraptest.Exit\" \"3\" \n");
   }
@@ -298,8 +299,9 @@ TEST_F(JavaRun, VmOptionsAndSplashInProcess) {
   EnvChanges env{{"PROBE_JVM_OPTIONS", "-Xmx64m -splash:\"" + image + "\" -Xms16m"}};
   env["NATIVE_WRAP_JRE_DIR_OVERRIDE"] = jre;
   env["LC_ALL"] = std::string("C.UTF-8");
-  const ChildResult r = run_child(
-      kProbe, {"wraptest.Echo", "--wrapper-add-jar=" + kJar, "--wrapper-load-jvm-in-process"}, nwrap_test::with_vm_env(env));
+  const ChildResult r =
+      run_child(kProbe, {"wraptest.Echo", "--wrapper-add-jar=" + kJar, "--wrapper-load-jvm-in-process"},
+                nwrap_test::with_vm_env(env));
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.rfind("Could not load splash screen: " + image + "\nstarted-by jni\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("jvm-arg -Xmx64m\njvm-arg -Xms16m\n"), std::string::npos) << r.out;
