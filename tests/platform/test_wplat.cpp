@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -19,7 +20,10 @@ class Tmp {
     std::string t = "/tmp/wplatXXXXXX";
     path = mkdtemp(t.data());
   }
-  ~Tmp() { std::system(("rm -rf '" + path + "'").c_str()); }
+  ~Tmp() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
   std::string file(const std::string& name, const std::string& text, mode_t mode) const {
     std::string p = path + "/" + name;
     std::ofstream(p) << text;
