@@ -6,8 +6,9 @@
 // The library comes in two forms, chosen by NWRAP_POINTER_FORM when it is
 // compiled (the native_wrapper_ptr and native_wrapper_val targets set it):
 //  - pointer form (1): results are NUL-terminated texts, null for an
-//    undefined variable. Every result text belongs to the library and stays
-//    valid until the process ends; callers never free or change it.
+//    undefined variable. Result texts belong to the library and stay valid
+//    until the process ends (the version texts of zopConfig.h only until the
+//    next call); callers never free or change them.
 //  - value form (0): results are std::string values, empty for an undefined
 //    variable.
 // Code that must build in both forms passes arguments as const char* and
