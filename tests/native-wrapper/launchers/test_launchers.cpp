@@ -36,13 +36,17 @@ struct Placement {
 };
 
 const Placement kPlacements[] = {
-    {"core_refresh", kTrelBin},         {"system_sheet", kTrelBin},   {"system_composer", kTrelBin},
-    {"composer_script", kTrelBin},      {"core_sim_setup", kTrelBin}, {"sim_script_writer", kTrelBin},
-    {"composer_build", kTrelBin},       {"flash_tool", kSdkBin},      {"flash_image", kSdkBin},
-    {"board_package_editor", kSdkBin},  {"debug_shell", kTrelBin},    {"sample_copier", kSdkBin},
-    {"trace_reader", kKitBin},          {"object_query", kSdkBin},    {"board_package_console", kSdkBin},
-    {"software_info_writer", kTrelBin}, {"ide_launcher", kKitBin},    {"ide_launcher_console", kKitBin},
+    {"core_refresh", kTrelBin},         {"system_sheet", kTrelBin},
+    {"system_composer", kTrelBin},      {"composer_script", kTrelBin},
+    {"core_sim_setup", kTrelBin},       {"sim_script_writer", kTrelBin},
+    {"composer_build", kTrelBin},       {"flash_tool", kSdkBin},
+    {"flash_image", kSdkBin},           {"board_package_editor", kSdkBin},
+    {"debug_shell", kTrelBin},          {"sample_copier", kSdkBin},
+    {"trace_reader", kKitBin},          {"object_query", kSdkBin},
+    {"board_package_console", kSdkBin}, {"software_info_writer", kTrelBin},
+    {"ide_launcher", kKitBin},          {"ide_launcher_console", kKitBin},
     {"top_sim_script", kKitBin},        {"file_convert", kKitBin},
+    {"nwrap_composer_probe", kTrelBin},  // built for the tests only
 };
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
@@ -251,6 +255,44 @@ TEST_F(Launchers, SystemComposerSplashIndex) {
     EXPECT_NE(out.find(expand(expected_opts)), std::string::npos) << out;
     EXPECT_EQ(out.substr(out.find("\"com.korwen.compose.ComposerApp\"")),
               "\"com.korwen.compose.ComposerApp\"" + c.java_args + " \n");
+  }
+}
+
+TEST_F(Launchers, ComposerRulesActOnlyInFamilyB) {
+  struct Case {
+    const char* launcher;
+    std::vector<std::string> args;
+    const char* fyra;
+    std::string options;    // between the java executable and the main class
+    std::string java_args;  // after the main class
+  };
+  const std::string heap = " -Xmx1500M -XX:+UseSerialGC";
+  const std::string model_cp =
+      " -cp \"{R}/trel_builder/model/lib/Zed.jar:{R}/trel_builder/model/lib/a.jar:"
+      "{R}/trel_builder/model/lib/wraptest.jar\"";
+  const Case cases[] = {
+      {"nwrap_composer_probe", {}, "", " -Xmx1g -splash:s0.png", ""},
+      {"nwrap_composer_probe", {}, "-Da=1 -Db=2", " -Da=1 -Db=2 -Xmx1g -splash:s0.png", ""},
+      {"nwrap_composer_probe", {"x", "--pro"}, "", " -Xmx1g -splash:s2.png", " \"x\" \"--pro\""},
+      {"nwrap_composer_probe", {"--pro", "--splash=1"}, "", " -Xmx1g -splash:s2.png", " \"--pro\""},
+      {"nwrap_composer_probe", {"--pro", "--help"}, "", " -Xmx1g", " \"--pro\" \"--help\""},
+      // Family A has the same main class but neither rule.
+      {"system_composer",
+       {"--pro"},
+       "-Da=1",
+       heap + " -splash:\"{R}/trel_builder/model/lib/hollan_splashscreen_2019.png\"" + model_cp,
+       " \"--pro\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.launcher) + " " + c.fyra);
+    std::vector<std::string> args{"--wrapper-disable-exec", "--wrapper-verbose"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EnvChanges env = base_env();
+    env["FYRA_EDIT_JVM_ARGS"] = std::string(c.fyra);
+    const ChildResult r = launch(c.launcher, args, env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expand("\"{R}/bin64/jre64/bin/java\"" + c.options + " \"com.korwen.compose.ComposerApp\"" +
+                            c.java_args + " \n"));
   }
 }
 
