@@ -38,12 +38,6 @@ bool starts_with(const std::string& text, const char* prefix) {
   return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-struct VmThreadCall {
-  JavaCommandLine* self;
-  int (JavaCommandLine::*fn)();
-  int result;
-};
-
 }  // namespace
 
 JavaCommandLine::JavaCommandLine() { init(); }
@@ -310,7 +304,10 @@ int JavaCommandLine::run_in_process() {
 
   // The VM gets a thread of its own with a full-size stack; the launcher
   // only waits for it.
-  VmThreadCall call{this, &JavaCommandLine::run_vm, -1};
+  struct VmThreadCall {
+    JavaCommandLine* self;
+    int result;
+  } call{this, -1};
   pthread_attr_t attr;
   pthread_t thread;
   bool started = false;
@@ -320,7 +317,7 @@ int JavaCommandLine::run_in_process() {
                     &thread, &attr,
                     [](void* p) -> void* {
                       auto* c = static_cast<VmThreadCall*>(p);
-                      c->result = (c->self->*(c->fn))();
+                      c->result = c->self->run_vm();
                       return nullptr;
                     },
                     &call) == 0;
