@@ -1,0 +1,160 @@
+// Writes small ELF32 files for the tests, in either byte order, with hooks to
+// damage single fields afterwards.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace elftest {
+
+// Symbol binding/type bytes.
+constexpr uint8_t GLOBAL_FUNC = 0x12, LOCAL_FUNC = 0x02, GLOBAL_OBJECT = 0x11, LOCAL_NOTYPE = 0x00,
+                  GLOBAL_NOTYPE = 0x10;
+// Section indexes of the file the writer lays out.
+constexpr uint16_t TEXT = 1, DATA = 2, SYMTAB = 3, STRTAB = 4, SHSTRTAB = 5, ABS = 0xFFF1;
+
+struct Symbol {
+    std::string name;
+    uint32_t value;
+    uint8_t info;
+    uint16_t section;
+};
+
+struct Spec {
+    bool bigEndian = false;
+    uint8_t elfClass = 1;
+    uint16_t machine = 113;
+    bool sections = true;
+    int programHeaders = 1;
+    std::vector<Symbol> symbols;
+};
+
+// Header field offsets.
+constexpr size_t E_MACHINE = 18, E_SHOFF = 32, E_PHENTSIZE = 42, E_PHNUM = 44, E_SHENTSIZE = 46, E_SHNUM = 48,
+                 E_SHSTRNDX = 50;
+// Section header field offsets.
+constexpr size_t SH_NAME = 0, SH_TYPE = 4, SH_FLAGS = 8, SH_OFFSET = 16, SH_SIZE = 20, SH_LINK = 24,
+                 SH_ENTSIZE = 36;
+
+class Image {
+public:
+    explicit Image(const Spec& spec) : big_(spec.bigEndian) { build(spec); }
+
+    std::vector<uint8_t> bytes;
+    uint32_t sectionHeaderOffset = 0;
+    uint32_t symbolsOffset = 0;
+    uint32_t stringsOffset = 0;
+
+    size_t sectionField(int section, size_t field) const { return sectionHeaderOffset + 40u * section + field; }
+    void set16(size_t at, uint32_t v)
+    {
+        if (big_) {
+            bytes[at] = uint8_t(v >> 8), bytes[at + 1] = uint8_t(v);
+        } else {
+            bytes[at] = uint8_t(v), bytes[at + 1] = uint8_t(v >> 8);
+        }
+    }
+    void set32(size_t at, uint32_t v)
+    {
+        if (big_) {
+            set16(at, v >> 16), set16(at + 2, v & 0xFFFF);
+        } else {
+            set16(at, v & 0xFFFF), set16(at + 2, v >> 16);
+        }
+    }
+
+    // Writes the bytes to a new temporary file and returns its path.
+    std::string write() const
+    {
+        char path[] = "/tmp/ulva2_elf_XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd >= 0) {
+            if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+                path[0] = '\0';
+            close(fd);
+        }
+        return path;
+    }
+
+private:
+    bool big_;
+
+    void put8(uint32_t v) { bytes.push_back(uint8_t(v)); }
+    void put16(uint32_t v)
+    {
+        bytes.resize(bytes.size() + 2);
+        set16(bytes.size() - 2, v);
+    }
+    void put32(uint32_t v)
+    {
+        bytes.resize(bytes.size() + 4);
+        set32(bytes.size() - 4, v);
+    }
+    void align4() { bytes.resize((bytes.size() + 3) & ~size_t(3), 0); }
+
+    void build(const Spec& spec)
+    {
+        std::string strtab(1, '\0');
+        std::vector<uint32_t> nameIndex;
+        for (const Symbol& s : spec.symbols) {
+            nameIndex.push_back(uint32_t(strtab.size()));
+            strtab += s.name;
+            strtab += '\0';
+        }
+        const std::string shstrtab("\0.text\0.data\0.symtab\0.strtab\0.shstrtab\0", 40);
+        const uint32_t shName[6] = {0, 1, 7, 13, 21, 29};
+
+        const uint8_t ident[16] = {0x7F, 'E', 'L', 'F', spec.elfClass, uint8_t(big_ ? 2 : 1), 1};
+        bytes.assign(ident, ident + 16);
+        const int sectionCount = spec.sections ? 6 : 0;
+        put16(2), put16(spec.machine), put32(1), put32(0x100);
+        put32(spec.programHeaders ? 52 : 0);
+        const size_t shoffAt = bytes.size();
+        put32(0), put32(0);
+        put16(52), put16(32), put16(uint32_t(spec.programHeaders)), put16(40), put16(uint32_t(sectionCount));
+        put16(spec.sections ? SHSTRTAB : 0);
+        for (int i = 0; i < spec.programHeaders; ++i) {
+            put32(1), put32(0), put32(0x100), put32(0x100), put32(0x40), put32(0x40), put32(5), put32(4);
+        }
+        stringsOffset = uint32_t(bytes.size());
+        bytes.insert(bytes.end(), strtab.begin(), strtab.end());
+        align4();
+        symbolsOffset = uint32_t(bytes.size());
+        put32(0), put32(0), put32(0), put8(0), put8(0), put16(0);  // the null symbol
+        for (size_t i = 0; i < spec.symbols.size(); ++i) {
+            const Symbol& s = spec.symbols[i];
+            put32(nameIndex[i]), put32(s.value), put32(4), put8(s.info), put8(0), put16(s.section);
+        }
+        const uint32_t symtabSize = uint32_t(bytes.size()) - symbolsOffset;
+        const uint32_t shstrOffset = uint32_t(bytes.size());
+        bytes.insert(bytes.end(), shstrtab.begin(), shstrtab.end());
+        align4();
+        if (!spec.sections)
+            return;
+        sectionHeaderOffset = uint32_t(bytes.size());
+        set32(shoffAt, sectionHeaderOffset);
+        auto section = [&](int i, uint32_t type, uint32_t flags, uint32_t off, uint32_t size, uint32_t link,
+                           uint32_t entsize) {
+            put32(shName[i]), put32(type), put32(flags), put32(0), put32(off), put32(size), put32(link);
+            put32(0), put32(4), put32(entsize);
+        };
+        section(0, 0, 0, 0, 0, 0, 0);
+        section(TEXT, 1, 6, 0, 0, 0, 0);
+        section(DATA, 1, 3, 0, 0, 0, 0);
+        section(SYMTAB, 2, 0, symbolsOffset, symtabSize, STRTAB, 16);
+        section(STRTAB, 3, 0, stringsOffset, uint32_t(strtab.size()), 0, 0);
+        section(SHSTRTAB, 3, 0, shstrOffset, uint32_t(shstrtab.size()), 0, 0);
+    }
+};
+
+// Removes the file when it goes out of scope.
+struct TempFile {
+    std::string path;
+    explicit TempFile(std::string p) : path(std::move(p)) {}
+    ~TempFile() { unlink(path.c_str()); }
+};
+
+}  // namespace elftest
