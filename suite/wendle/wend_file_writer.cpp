@@ -4,6 +4,7 @@
 #include "wend_data_trigger_level_type.h"
 #include "wend_file_format.h"
 
+#include <QBuffer>
 #include <QSaveFile>
 #include <QStringList>
 #include <QXmlStreamWriter>
@@ -225,14 +226,24 @@ bool WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* device
 
 bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error)
 {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!write(session, &buffer, error))
+        return false;
+    const QByteArray& bytes = buffer.data();
+
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = "Cannot create \"" + path.toStdString() + "\": " + file.errorString().toStdString();
         return false;
     }
-    if (!write(session, &file, error)) {
+    // A short write (a full disk) is not reported by the commit, so the temporary file is
+    // measured before it may replace the target.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
         file.cancelWriting();
+        if (error)
+            *error = "Cannot write \"" + path.toStdString() + "\" completely; the disk may be full";
         return false;
     }
     if (!file.commit()) {

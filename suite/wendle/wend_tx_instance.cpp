@@ -43,10 +43,15 @@ void WEND_TX_INSTANCE::push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step)
 
 void WEND_TX_INSTANCE::trim_history()
 {
+    // Drop the oldest done steps first, then the farthest undone ones, so that what stays
+    // is one unbroken stretch of history around the current state.
     while (m_steps.size() > static_cast<size_t>(m_max_steps)) {
-        m_steps.erase(m_steps.begin());
-        if (m_position > 0)
+        if (m_position > 0) {
+            m_steps.erase(m_steps.begin());
             --m_position;
+        } else {
+            m_steps.pop_back();
+        }
     }
 }
 

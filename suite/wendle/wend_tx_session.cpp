@@ -114,30 +114,27 @@ void WEND_TX_SESSION::build_tree_objects(WEND_TX_TRIGGER* trigger)
     if (m_root == nullptr || trigger == nullptr)
         return;
     WEND_DATA_TRIGGER* data = trigger->get_data_trigger();
-    for (int level = 0; level < data->get_trigger_level_count(); ++level) {
-        WEND_TX_TREE_OBJECT* object =
-            restore_object(m_root, TRIGGER_OBJECT_TYPE, data->get_level_tree(level), true, 1);
-        // An advanced level always has its root object, also when the file lacked it.
-        if (object == nullptr && data->get_trigger_level_type(level) == WEND_LTYPE_ADVANCED)
-            object = restore_object(m_root, TRIGGER_OBJECT_TYPE, nullptr, true, 1);
-        trigger->set_trigger_object(level, object);
-    }
-    for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index) {
-        WEND_TX_TREE_OBJECT* object =
-            restore_object(m_root, TRIGGER_OBJECT_TYPE, data->get_storage_qualifier_tree(index), true, 1);
-        if (object == nullptr && data->get_storage_qualifier_level_type(index) == WEND_LTYPE_ADVANCED)
-            object = restore_object(m_root, TRIGGER_OBJECT_TYPE, nullptr, true, 1);
-        trigger->set_storage_qualifier_trigger_object(index, object);
-    }
-    WEND_TX_TREE_OBJECT* machine =
-        restore_object(m_root, STATE_MACHINE_OBJECT_TYPE, data->get_state_machine_tree(), false, 1);
-    if (machine == nullptr)
-        machine = restore_object(m_root, STATE_MACHINE_OBJECT_TYPE, nullptr, false, 1);
-    trigger->set_state_machine_object(machine);
+    // A stored tree comes back; an advanced level without one gets a fresh root object, so
+    // that every advanced level has its object (also when the file lacked it).
+    auto level_root = [&](const WEND_DATA_TREE_NODE* stored, bool advanced) -> WEND_TX_TREE_OBJECT* {
+        if (stored == nullptr && !advanced)
+            return nullptr;
+        return restore_object(m_root, TRIGGER_OBJECT_TYPE, stored, true, 1);
+    };
+    for (int level = 0; level < data->get_trigger_level_count(); ++level)
+        trigger->set_trigger_object(level, level_root(data->get_level_tree(level),
+                                                      data->get_trigger_level_type(level) == WEND_LTYPE_ADVANCED));
+    for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index)
+        trigger->set_storage_qualifier_trigger_object(
+            index, level_root(data->get_storage_qualifier_tree(index),
+                              data->get_storage_qualifier_level_type(index) == WEND_LTYPE_ADVANCED));
+    // Every trigger has its state-flow object.
+    trigger->set_state_machine_object(
+        restore_object(m_root, STATE_MACHINE_OBJECT_TYPE, data->get_state_machine_tree(), false, 1));
     trigger->set_tree_objects_built(true);
 }
 
-// With node null a fresh object is made; otherwise only when a stored node exists.
+// Makes an object below parent and gives it what node stored (nothing for a null node).
 WEND_TX_TREE_OBJECT* WEND_TX_SESSION::restore_object(WEND_TX_TREE_OBJECT* parent, int type,
                                                      const WEND_DATA_TREE_NODE* node, bool with_children, int depth)
 {

@@ -1,0 +1,260 @@
+// The ".lmq" file: what the reader refuses, what it passes over, and saves that fail
+// without harming the file they were to replace.
+
+#include "wendle_test_support.h"
+
+#include "wend_file_reader.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const HEAD = "<?xml version=\"1.0\"?>\n";
+
+QByteArray session_with(const QByteArray& body)
+{
+    return QByteArray(HEAD) + "<lumascope_session format=\"1\">" + body + "</lumascope_session>\n";
+}
+
+// A well-formed session of one instance, a level, objects and a log.
+QByteArray full_session()
+{
+    return session_with(R"(
+ <global key="active instance" values="0"/>
+ <mnemonics><table name="ops" width="2"><entry name="NOP" pattern="00"/></table></mnemonics>
+ <instance name="i" version="4">
+  <position key="active tab" values="1"/>
+  <signal_set name="s" sample_depth="256">
+   <trigger name="t" levels="2">
+    <level index="1" type="3" expression="x"><object type="0"><attribute name="a" value="b"/><object type="0"/></object></level>
+    <log name="l" samples="4" width="4" trigger_position="1">AAA=</log>
+   </trigger>
+  </signal_set>
+ </instance>)");
+}
+
+struct MALFORMED
+{
+    const char* name;
+    QByteArray content;
+    const char* reason; // a piece of the error text
+};
+
+std::vector<MALFORMED> malformed_files()
+{
+    const QByteArray full = full_session();
+    std::string deep;
+    for (int i = 0; i < 100; ++i)
+        deep += "<object>";
+    for (int i = 0; i < 100; ++i)
+        deep += "</object>";
+    return {
+        {"empty", "", "ends early"},
+        {"not_xml", "this is no session file\n", "well-formed"},
+        {"truncated", full.left(full.size() / 2), "ends early"},
+        {"truncated_in_prolog", QByteArray(HEAD) + "<lumascope_sess", "ends early"},
+        {"wrong_root", QByteArray(HEAD) + "<other format=\"1\"/>", "root element is <other>"},
+        {"no_format", QByteArray(HEAD) + "<lumascope_session/>", "lacks the attribute \"format\""},
+        {"bad_format", QByteArray(HEAD) + "<lumascope_session format=\"one\"/>", "bad number \"one\""},
+        {"bad_version", session_with("<instance name=\"i\" version=\"4x\"/>"), "bad number \"4x\""},
+        {"bad_flag", session_with("<instance name=\"i\" version=\"4\" enabled=\"yes\"/>"), "bad number"},
+        {"bad_values", session_with("<global key=\"k\" values=\"1 two\"/>"), "bad number \"two\""},
+        {"huge_level_count",
+         session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"s\">"
+                      "<trigger name=\"t\" levels=\"1000000000\"/></signal_set></instance>"),
+         "out of range"},
+        {"level_beyond_count",
+         session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"s\"><trigger name=\"t\" levels=\"2\">"
+                      "<level index=\"2\"/></trigger></signal_set></instance>"),
+         "out of range"},
+        {"huge_log",
+         session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"s\"><trigger name=\"t\">"
+                      "<log name=\"l\" samples=\"2000000000\" width=\"2000000000\">AA==</log>"
+                      "</trigger></signal_set></instance>"),
+         "more samples than"},
+        {"log_shorter_than_declared",
+         session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"s\"><trigger name=\"t\">"
+                      "<log name=\"l\" samples=\"100000\" width=\"1000\">AAAA</log>"
+                      "</trigger></signal_set></instance>"),
+         "instead of"},
+        {"log_not_base64",
+         session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"s\"><trigger name=\"t\">"
+                      "<log name=\"l\" samples=\"1\" width=\"8\">!!!!</log></trigger></signal_set></instance>"),
+         "not valid base64"},
+        {"objects_too_deep",
+         session_with(QByteArray("<instance name=\"i\" version=\"4\"><signal_set name=\"s\"><trigger name=\"t\">"
+                                 "<level index=\"0\">") +
+                      QByteArray::fromStdString(deep) + "</level></trigger></signal_set></instance>"),
+         "nested too deeply"},
+        {"repeated_instance",
+         session_with("<instance name=\"i\" version=\"4\"/><instance name=\"i\" version=\"4\"/>"), "repeated"},
+        {"document_type",
+         QByteArray(HEAD) + "<!DOCTYPE lumascope_session [<!ENTITY a \"aaaaaaaaaa\">]>"
+                            "<lumascope_session format=\"1\"/>",
+         "document type"},
+        {"trailing_content", session_with("") + "<more/>", "well-formed"},
+        {"bad_base64_text", session_with("<global key.b64=\"%%%\" values=\"1\"/>"), "bad base64"},
+    };
+}
+
+class MalformedFileTest : public ::testing::TestWithParam<MALFORMED>
+{
+};
+
+TEST_P(MalformedFileTest, OpenFailsCleanlyWithAReason)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("bad.lmq");
+    ASSERT_TRUE(write_all(file, GetParam().content));
+
+    const int open_before = repository()->get_num_sessions();
+    WEND_TX_SESSION session(new TEST_OBJECT, true);
+    EXPECT_FALSE(session.open_session(file.toLocal8Bit().constData()));
+    EXPECT_NE(session.get_last_error().find(GetParam().reason), std::string::npos)
+        << "error was: " << session.get_last_error();
+    EXPECT_EQ(session.get_num_instances(), 0);
+    EXPECT_EQ(repository()->get_num_sessions(), open_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MalformedFileTest, ::testing::ValuesIn(malformed_files()),
+                         [](const ::testing::TestParamInfo<MALFORMED>& info) { return std::string(info.param.name); });
+
+TEST(FileReaderTest, WellFormedFixtureReads)
+{
+    std::string error;
+    const QByteArray bytes = full_session();
+    auto data = WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error);
+    ASSERT_NE(data, nullptr) << error;
+    WEND_DATA_TRIGGER* trigger = data->get_instance_at(0)->get_global_signal_set()->get_global_trigger();
+    EXPECT_EQ(trigger->get_trigger_level_count(), 2);
+    ASSERT_NE(trigger->get_level_tree(1), nullptr);
+    EXPECT_EQ(trigger->get_level_tree(1)->get_child_count(), 1);
+    EXPECT_EQ(trigger->get_log_at(0)->get_data_sample_depth(), 4);
+    EXPECT_EQ(data->get_mnemonics()->find_table("ops")->get_num_entries(), 1);
+}
+
+TEST(FileReaderTest, UnknownElementsAndAttributesArePassedOver)
+{
+    const QByteArray bytes = session_with(R"(
+ <future_part a="1"><nested><deeper/></nested>text</future_part>
+ <instance name="i" version="4" colour="blue">
+  <future_part/>
+  <signal_set name="s" sample_depth="64" unknown="x">
+   <trigger name="t"><future_part><level index="9"/></future_part></trigger>
+  </signal_set>
+ </instance>
+ <!-- a comment -->)");
+    std::string error;
+    auto data = WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error);
+    ASSERT_NE(data, nullptr) << error;
+    ASSERT_EQ(data->get_num_instances(), 1);
+    EXPECT_EQ(data->get_instance_at(0)->get_global_signal_set()->get_sample_depth(), 64);
+    EXPECT_EQ(data->get_instance_at(0)->get_global_signal_set()->get_global_trigger()->get_trigger_level_count(), 1);
+}
+
+TEST(FileReaderTest, FuzzSeedsAreValidSessions)
+{
+    const QDir corpus(WENDLE_CORPUS_DIR);
+    const QStringList seeds = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(seeds.isEmpty());
+    for (const QString& seed : seeds) {
+        std::string error;
+        EXPECT_NE(WEND_FILE_READER::read_file(corpus.filePath(seed), &error), nullptr) << seed.toStdString() << ": " << error;
+    }
+}
+
+// Runs body in a child process (dropping root rights first when asked) and answers its exit code.
+int in_child(bool drop_root, const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (drop_root && geteuid() == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(100);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+class FailedSaveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = QDir(dir.path()).filePath("docs");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        target = QDir(folder).filePath("keep.lmq").toStdString();
+        ASSERT_TRUE(session.create_session(target.c_str()));
+        ASSERT_TRUE(session.save_session(target.c_str()));
+        before = read_all(QString::fromStdString(target));
+        ASSERT_FALSE(before.isEmpty());
+        // Something to save that differs from the file.
+        session.get_signal_set_at(0)->set_sample_depth(4096);
+        WEND_DATA_LOG* log = session.get_trigger_at(0)->get_data_trigger()->create_log(nullptr);
+        ASSERT_TRUE(log->set_data_size(4096, 16));
+    }
+
+    void TearDown() override { chmod(folder.toLocal8Bit().constData(), 0755); }
+
+    void expect_old_file_intact()
+    {
+        EXPECT_EQ(read_all(QString::fromStdString(target)), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.lmq"});
+        EXPECT_TRUE(session.is_modified());
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    std::string target;
+    QByteArray before;
+    WEND_TX_SESSION session{new TEST_OBJECT, true};
+};
+
+TEST_F(FailedSaveTest, FolderWithoutWritePermission)
+{
+    // Let an unprivileged child reach the folder but not write in it.
+    ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0555), 0);
+    const int code = in_child(true, [&] {
+        if (session.save_session(target.c_str()))
+            return 1;
+        return session.get_last_error().find("keep.lmq") != std::string::npos ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
+    expect_old_file_intact();
+}
+
+TEST_F(FailedSaveTest, WriteThatFailsHalfway)
+{
+    // The file-size limit makes the temporary file fill up midway.
+    const int code = in_child(false, [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 3;
+        return session.save_session(target.c_str()) ? 1 : 0;
+    });
+    EXPECT_EQ(code, 0);
+    expect_old_file_intact();
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// Undo per instance: steps bracketed by begin_action and end_action, nesting, empty steps,
+// the editor's own replay pieces, the step limit and instance removal.
+
+#include "wendle_test_support.h"
+
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+#include "wend_tx_undo_action_atomic.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records its replays (and what the signal set held at that moment) in a shared journal.
+class JOURNAL_PIECE : public WEND_TX_UNDO_ACTION_ATOMIC
+{
+public:
+    JOURNAL_PIECE(const char* name, std::vector<std::string>* journal, WEND_TX_SIGNAL_SET* set, bool* deleted = nullptr)
+        : m_name(name), m_journal(journal), m_set(set), m_deleted(deleted)
+    {
+    }
+    ~JOURNAL_PIECE() override
+    {
+        if (m_deleted)
+            *m_deleted = true;
+    }
+    bool undo() override { return note("undo"); }
+    bool redo() override { return note("redo"); }
+
+private:
+    bool note(const char* what)
+    {
+        m_journal->push_back(m_name + "." + what + "@" + std::to_string(m_set->get_sample_depth()));
+        return true;
+    }
+    std::string m_name;
+    std::vector<std::string>* m_journal;
+    WEND_TX_SIGNAL_SET* m_set;
+    bool* m_deleted;
+};
+
+class UndoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = QDir(dir.path()).filePath("u.lmq").toStdString();
+        ASSERT_TRUE(session.create_session(path.c_str()));
+        instance = session.get_instance_at(0);
+        set = session.get_signal_set_at(0);
+        trigger = session.get_trigger_at(0);
+    }
+
+    // One bracketed edit of the sample depth.
+    void edit_depth(int depth)
+    {
+        instance->begin_action();
+        set->set_sample_depth(depth);
+        instance->end_action();
+    }
+
+    QTemporaryDir dir;
+    std::string path;
+    WEND_TX_SESSION session{new TEST_OBJECT, true};
+    WEND_TX_INSTANCE* instance = nullptr;
+    WEND_TX_SIGNAL_SET* set = nullptr;
+    WEND_TX_TRIGGER* trigger = nullptr;
+};
+
+TEST_F(UndoTest, ValueChangeUndoesAndRedoes)
+{
+    const int before = set->get_sample_depth();
+    edit_depth(before * 2);
+    EXPECT_TRUE(session.is_modified());
+    ASSERT_TRUE(instance->is_undo_available());
+    EXPECT_FALSE(instance->is_redo_available());
+
+    ASSERT_TRUE(session.save_session(path.c_str()));
+    EXPECT_TRUE(instance->undo());
+    EXPECT_EQ(set->get_sample_depth(), before);
+    EXPECT_TRUE(session.is_modified());
+    EXPECT_FALSE(instance->is_undo_available());
+    ASSERT_TRUE(instance->is_redo_available());
+    EXPECT_FALSE(instance->undo());
+
+    EXPECT_TRUE(instance->redo());
+    EXPECT_EQ(set->get_sample_depth(), before * 2);
+    EXPECT_FALSE(instance->redo());
+}
+
+TEST_F(UndoTest, UnchangedValueLeavesNoStep)
+{
+    instance->begin_action();
+    EXPECT_FALSE(set->set_sample_depth(set->get_sample_depth()));
+    EXPECT_FALSE(trigger->set_segment_size(trigger->get_segment_size()));
+    instance->end_action();
+    EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_FALSE(session.is_modified());
+}
+
+TEST_F(UndoTest, StepWithOnlyEditorPiecesIsDroppedAndThePiecesDeleted)
+{
+    std::vector<std::string> journal;
+    bool deleted = false;
+    instance->begin_action();
+    EXPECT_TRUE(instance->append_atomic_action(new JOURNAL_PIECE("refresh", &journal, set, &deleted)));
+    instance->end_action();
+    EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_TRUE(deleted);
+    // Without an open action the piece cannot be kept.
+    deleted = false;
+    EXPECT_FALSE(instance->append_atomic_action(new JOURNAL_PIECE("late", &journal, set, &deleted)));
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(UndoTest, NestedBracketsMakeOneStep)
+{
+    const int depth = set->get_sample_depth();
+    instance->begin_action();
+    set->set_sample_depth(depth + 1);
+    instance->begin_action();
+    trigger->set_segment_size(64);
+    EXPECT_FALSE(instance->is_undo_available()); // nothing may be undone while an action is open
+    instance->end_action();
+    EXPECT_FALSE(instance->is_undo_available());
+    instance->end_action();
+
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(set->get_sample_depth(), depth);
+    EXPECT_EQ(trigger->get_segment_size(), 0);
+    EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_FALSE(instance->end_action()); // an unmatched close is refused
+}
+
+TEST_F(UndoTest, EditorPiecesRunLastInBothDirections)
+{
+    std::vector<std::string> journal;
+    instance->begin_action();
+    instance->append_atomic_action(new JOURNAL_PIECE("first", &journal, set));
+    set->set_sample_depth(256);
+    instance->append_atomic_action(new JOURNAL_PIECE("last", &journal, set));
+    instance->end_action();
+
+    ASSERT_TRUE(instance->undo());
+    ASSERT_TRUE(instance->redo());
+    // Undo replays back to front, redo front to back; the data change sits between the pieces.
+    EXPECT_EQ(journal, (std::vector<std::string>{"last.undo@256", "first.undo@128", "first.redo@128", "last.redo@256"}));
+}
+
+TEST_F(UndoTest, StepLimitDropsTheOldestSteps)
+{
+    EXPECT_EQ(instance->get_max_undo_steps(), WEND_TX_INSTANCE::DEFAULT_MAX_UNDO_STEPS);
+    instance->set_max_undo_steps(2);
+    edit_depth(1);
+    edit_depth(2);
+    edit_depth(3);
+    EXPECT_TRUE(instance->undo());
+    EXPECT_TRUE(instance->undo());
+    EXPECT_FALSE(instance->undo());
+    EXPECT_EQ(set->get_sample_depth(), 1);
+
+    // Lowering the limit trims what is kept, redo steps included.
+    instance->set_max_undo_steps(1);
+    EXPECT_TRUE(instance->redo());
+    EXPECT_FALSE(instance->redo());
+    EXPECT_EQ(set->get_sample_depth(), 2);
+
+    instance->set_max_undo_steps(0);
+    edit_depth(9);
+    EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_EQ(set->get_sample_depth(), 9);
+}
+
+TEST_F(UndoTest, NewStepDiscardsTheUndoneOnes)
+{
+    edit_depth(1);
+    edit_depth(2);
+    ASSERT_TRUE(instance->undo());
+    edit_depth(5);
+    EXPECT_FALSE(instance->is_redo_available());
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(set->get_sample_depth(), 1);
+}
+
+TEST_F(UndoTest, InstanceRemovalUndoesWithTheSameObjects)
+{
+    ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+    ASSERT_EQ(session.create_lumascope_instance("third"), 2);
+    WEND_TX_INSTANCE* removed = session.get_instance_at(1);
+    WEND_TX_SIGNAL_SET* removed_set = session.get_signal_set_at(1);
+    // Adding outside an action is no undoable step.
+    EXPECT_FALSE(instance->is_undo_available());
+
+    instance->begin_action();
+    removed_set->set_sample_depth(512);
+    ASSERT_TRUE(session.remove_lumascope_instance(1));
+    instance->end_action();
+
+    ASSERT_EQ(session.get_num_instances(), 2);
+    EXPECT_STREQ(session.get_instance_at(1)->get_name(), "third");
+    EXPECT_EQ(session.get_data_session()->get_num_instances(), 2);
+    // Whoever still holds the removed objects may use them.
+    EXPECT_STREQ(removed->get_name(), "second");
+    EXPECT_EQ(removed_set->get_sample_depth(), 512);
+
+    ASSERT_TRUE(instance->undo());
+    ASSERT_EQ(session.get_num_instances(), 3);
+    EXPECT_EQ(session.get_instance_at(1), removed);
+    EXPECT_EQ(session.get_data_session()->get_instance_at(1), removed->get_data_instance());
+    EXPECT_EQ(removed_set->get_sample_depth(), 128);
+
+    ASSERT_TRUE(instance->redo());
+    EXPECT_EQ(session.get_num_instances(), 2);
+    EXPECT_EQ(session.get_instance_index(removed), -1);
+
+    // The file holds what is shown.
+    ASSERT_TRUE(session.save_session(path.c_str()));
+    WEND_TX_SESSION reopened(new TEST_OBJECT, true);
+    ASSERT_TRUE(reopened.open_session(path.c_str()));
+    ASSERT_EQ(reopened.get_num_instances(), 2);
+    EXPECT_STREQ(reopened.get_instance_at(1)->get_name(), "third");
+}
+
+TEST_F(UndoTest, AddingInsideAnActionIsUndoneAndRedone)
+{
+    instance->begin_action();
+    const int index = session.create_lumascope_instance(nullptr);
+    instance->end_action();
+    ASSERT_EQ(index, 1);
+    WEND_TX_INSTANCE* added = session.get_instance_at(1);
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(session.get_num_instances(), 1);
+    ASSERT_TRUE(instance->redo());
+    EXPECT_EQ(session.get_instance_at(1), added);
+    EXPECT_EQ(session.create_lumascope_instance(added->get_name()), -1);
+    EXPECT_FALSE(session.remove_lumascope_instance(5));
+}
+
+TEST_F(UndoTest, BracketOnAnotherInstanceJoinsTheOpenStep)
+{
+    ASSERT_EQ(session.create_lumascope_instance(nullptr), 1);
+    WEND_TX_INSTANCE* other = session.get_instance_at(1);
+    instance->begin_action();
+    other->begin_action();
+    session.get_signal_set_at(1)->set_sample_depth(64);
+    other->end_action();
+    instance->end_action();
+    EXPECT_FALSE(other->is_undo_available());
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(session.get_signal_set_at(1)->get_sample_depth(), 128);
+}
+
+TEST_F(UndoTest, InstanceEnableAndTopEntityAreUndoable)
+{
+    instance->begin_action();
+    EXPECT_TRUE(instance->set_enabled(false));
+    EXPECT_TRUE(set->set_top_entity_name("top"));
+    instance->end_action();
+    ASSERT_TRUE(instance->undo());
+    EXPECT_TRUE(instance->is_enabled());
+    EXPECT_EQ(set->get_top_entity_name(), nullptr);
+    ASSERT_TRUE(instance->redo());
+    EXPECT_FALSE(instance->is_enabled());
+    EXPECT_STREQ(set->get_top_entity_name(), "top");
+}
+
+} // namespace
