@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -149,8 +150,7 @@ TEST(JavaCommandLineClassPath, JarFolderAddsOnlyJarFiles) {
   cmd->add_jar_dir(dir);
   cmd->add_jar_dir(dir + "/missing");
   EXPECT_EQ(cmd->build_classpath(), dir + "/.jar:" + dir + "/a.jar:" + dir + "/b.jar");
-  for (const char* n : {"b.jar", "a.jar", "c.JAR", "notes.txt", "x.jar.bak", ".jar"}) unlink((dir + "/" + n).c_str());
-  rmdir(dir.c_str());
+  std::filesystem::remove_all(dir);
 }
 
 TEST(JavaCommandLineCommand, TextAndArgumentVector) {
@@ -306,10 +306,7 @@ TEST_F(JavaRun, VmOptionsAndSplashInProcess) {
   EXPECT_EQ(r.out.rfind("Could not load splash screen: " + image + "\nstarted-by jni\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("jvm-arg -Xmx64m\njvm-arg -Xms16m\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("jvm-arg -splash"), std::string::npos) << r.out;
-  unlink((jre + "/lib/server/libjvm.so").c_str());
-  rmdir((jre + "/lib/server").c_str());
-  rmdir((jre + "/lib").c_str());
-  rmdir(jre.c_str());
+  std::filesystem::remove_all(jre);
 }
 
 TEST_F(JavaRun, SplashWithTheRealRuntimeStillRunsMain) {

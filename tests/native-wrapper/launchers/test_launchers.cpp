@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -128,7 +129,8 @@ class Launchers : public ::testing::Test {
   }
 
   static void TearDownTestSuite() {
-    if (!root_.empty() && root_.rfind("/tmp/nwrap stage ", 0) == 0) std::system(("rm -rf '" + root_ + "'").c_str());
+    // remove_all takes the runtime link away, never what it points to.
+    if (!root_.empty()) std::filesystem::remove_all(root_);
   }
 
   static std::string path_of(const std::string& launcher) {
