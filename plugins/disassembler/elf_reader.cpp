@@ -87,6 +87,7 @@ uint8_t* readBlock(ELF_INFO* info, void* buffer, uint32_t offset, uint32_t size,
 void freeAddressIndex(ELF_ADDRESS_INDEX* index)
 {
     free(index->entries);
+    free(index->values);
     *index = ELF_ADDRESS_INDEX{};
 }
 
@@ -99,10 +100,15 @@ bool buildAddressIndex(ELF_INFO* info, uint32_t mask, uint32_t wanted)
             if ((s->symbols[i].flags & mask) == wanted)
                 ++count;
     const ELF_SYMBOL** entries = nullptr;
+    uint32_t* values = nullptr;
     if (count) {
         entries = static_cast<const ELF_SYMBOL**>(malloc(sizeof(*entries) * count));
-        if (!entries)
+        values = static_cast<uint32_t*>(malloc(sizeof(*values) * count));
+        if (!entries || !values) {
+            free(entries);
+            free(values);
             return false;
+        }
     }
     uint32_t n = 0;
     for (ELF_SECTION* s = info->symbolTables; s; s = s->nextSymbolTable)
@@ -115,7 +121,10 @@ bool buildAddressIndex(ELF_INFO* info, uint32_t mask, uint32_t wanted)
     info->addressIndex.built = true;
     info->addressIndex.mask = mask;
     info->addressIndex.wanted = wanted;
+    for (uint32_t i = 0; i < n; ++i)
+        values[i] = entries[i]->value;
     info->addressIndex.entries = entries;
+    info->addressIndex.values = values;
     info->addressIndex.count = n;
     return true;
 }
@@ -472,18 +481,15 @@ int lookupAddressSymbol(void* context, uint32_t address, uint32_t mask, uint32_t
             return 0;
     }
     // Last symbol at or below the address, then the first of those sharing its value.
-    const ELF_SYMBOL** begin = index->entries;
-    const ELF_SYMBOL** end = index->entries + index->count;
-    const ELF_SYMBOL** above =
-        std::upper_bound(begin, end, address, [](uint32_t a, const ELF_SYMBOL* s) { return a < s->value; });
+    const uint32_t* begin = index->values;
+    const uint32_t* above = std::upper_bound(begin, begin + index->count, address);
     if (above == begin)
         return 0;
-    const uint32_t best = (*(above - 1))->value;
-    const ELF_SYMBOL** first =
-        std::lower_bound(begin, above, best, [](const ELF_SYMBOL* s, uint32_t v) { return s->value < v; });
+    const uint32_t* first = std::lower_bound(begin, above, *(above - 1));
+    const ELF_SYMBOL* symbol = index->entries[first - begin];
     if (name)
-        *name = (*first)->name;
+        *name = symbol->name;
     if (value)
-        *value = (*first)->value;
+        *value = symbol->value;
     return 1;
 }

@@ -61,6 +61,7 @@ struct ELF_ADDRESS_INDEX {
     uint32_t mask;
     uint32_t wanted;
     const ELF_SYMBOL** entries;
+    uint32_t* values;  // entries' values side by side: the search touches only these
     uint32_t count;
 };
 

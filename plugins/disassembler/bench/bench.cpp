@@ -107,6 +107,7 @@ int main(int argc, char** argv)
     auto openTable = resolve<PLUGIN_OPEN_MNEMONIC_TABLE_FN>(lib, "plugin_open_mnemonic_table");
     auto setOptions = resolve<PLUGIN_SET_USER_OPTIONS_FN>(lib, "plugin_set_user_options");
     auto display = resolve<PLUGIN_GET_DISPLAY_MNEMONIC_FN>(lib, "plugin_get_display_mnemonic");
+    auto closeTable = resolve<PLUGIN_CLOSE_MNEMONIC_TABLE_FN>(lib, "plugin_close_mnemonic_table");
 
     char elfPath[] = "/tmp/ulva2_bench_XXXXXX";
     const int fd = mkstemp(elfPath);
@@ -175,6 +176,9 @@ int main(int argc, char** argv)
     printf("address lookup: %d addresses in %.3f s = %.0f lookups/s\n", ITERATIONS, pcSeconds,
            ITERATIONS / pcSeconds);
     printf("(checksum %zu)\n", checksum);
+    closeTable(disTable);
+    closeTable(pcTable);
+    closeTable(setup);
     dlclose(lib);
     return 0;
 }

@@ -103,7 +103,14 @@ TEST_P(ElfByteOrder, AddressAndNameLookups)
         }
     }
 
+    // Another flag selection answers from its own set, and the first again after it.
+    const char* name = nullptr;
     uint32_t value = 0;
+    ASSERT_EQ(lookupAddressSymbol(p.info, 0x1F0, SYM_DATA, SYM_DATA, &name, &value), 1);
+    EXPECT_STREQ(name, "table");
+    EXPECT_EQ(lookupAddressSymbol(p.info, 0x17F, SYM_DATA, SYM_DATA, &name, &value), 0);
+    EXPECT_EQ(p.nameAt(0x1F0), "first");
+
     EXPECT_EQ(lookupSymbolAddress(p.info, "table", &value), 1);
     EXPECT_EQ(value, 0x180u);
     EXPECT_EQ(lookupSymbolAddress(p.info, "data_label", &value), 1);
