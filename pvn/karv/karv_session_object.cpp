@@ -1,0 +1,76 @@
+#include "karv_session_object.h"
+
+#include "karv_internal_error.h"
+#include "karv_state_machine_object.h"
+#include "karv_trigger_object.h"
+
+namespace {
+constexpr int STATE_MACHINE_TYPE = 1;
+}
+
+KARV_SESSION_OBJECT::KARV_SESSION_OBJECT() = default;
+
+KARV_SESSION_OBJECT::~KARV_SESSION_OBJECT()
+{
+    qDeleteAll(m_state_machines);
+    m_state_machines.clear();
+    qDeleteAll(m_triggers);
+    m_triggers.clear();
+}
+
+WEND_TX_TREE_OBJECT* KARV_SESSION_OBJECT::get_child_object(int index)
+{
+    return index >= 0 && index < m_triggers.size() ? m_triggers.at(index) : nullptr;
+}
+
+int KARV_SESSION_OBJECT::get_child_count()
+{
+    return m_triggers.size();
+}
+
+WEND_TX_TREE_OBJECT* KARV_SESSION_OBJECT::create_child_object(int type)
+{
+    if (type == STATE_MACHINE_TYPE) {
+        KARV_STATE_MACHINE_OBJECT* machine = new KARV_STATE_MACHINE_OBJECT;
+        m_state_machines.append(machine);
+        return machine;
+    }
+    KARV_TRIGGER_OBJECT* trigger = new KARV_TRIGGER_OBJECT;
+    m_triggers.append(trigger);
+    return trigger;
+}
+
+bool KARV_SESSION_OBJECT::delete_child_object(WEND_TX_TREE_OBJECT* child)
+{
+    for (int i = 0; i < m_triggers.size(); ++i) {
+        if (m_triggers.at(i) == child) {
+            delete m_triggers.takeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KARV_SESSION_OBJECT::get_equation(std::string&, WEND_DATA_MNEMONICS*, WEND_TX_TRIGGER*, int, bool)
+{
+    KARV_ASSERT_TEXT(false, "get_equation() should only be called on a KARV_TRIGGER_OBJECT");
+    return false;
+}
+
+bool KARV_SESSION_OBJECT::duplicate_trigger(int)
+{
+    KARV_ASSERT_TEXT(false, "duplicate_trigger() should only be called on a KARV_TRIGGER_OBJECT");
+    return false;
+}
+
+void KARV_SESSION_OBJECT::add_attributes()
+{
+}
+
+void KARV_SESSION_OBJECT::generate_tree(CRUM_ADVANCED_TRIGGER_FACTORY*)
+{
+}
+
+void KARV_SESSION_OBJECT::set_attribute(const char*, const char*)
+{
+}

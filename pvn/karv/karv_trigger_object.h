@@ -1,0 +1,41 @@
+// The root of one advanced trigger level (or advanced storage-qualifier condition): it
+// owns every object of the level in one flat list and the level's canvas snapshots.
+#pragma once
+
+#include <QList>
+
+#include "wend_tx_tree_object.h"
+
+class KARV_OBJECT;
+
+class KARV_TRIGGER_OBJECT : public WEND_TX_TREE_OBJECT {
+public:
+    KARV_TRIGGER_OBJECT();
+    ~KARV_TRIGGER_OBJECT() override;
+
+    KARV_TRIGGER_OBJECT(const KARV_TRIGGER_OBJECT&) = delete;
+    KARV_TRIGGER_OBJECT& operator=(const KARV_TRIGGER_OBJECT&) = delete;
+
+    // Children are the top-level objects (those without parent), in list order.
+    WEND_TX_TREE_OBJECT* get_child_object(int index) override;
+    int get_child_count() override;
+    // A new top-level object of this level.
+    WEND_TX_TREE_OBJECT* create_child_object(int type) override;
+    // Objects are removed by the level's editing, never through the tree: internal error.
+    bool delete_child_object(WEND_TX_TREE_OBJECT* child) override;
+    // The level's trigger-expression text; false when the objects form no complete expression.
+    bool get_equation(std::string& text, WEND_DATA_MNEMONICS* mnemonics, WEND_TX_TRIGGER* trigger, int level_number,
+                      bool power_up) override;
+    // Copies between the value sets in every object, last to first; true when all did.
+    bool duplicate_trigger(int direction) override;
+    void add_attributes() override;
+    void generate_tree(CRUM_ADVANCED_TRIGGER_FACTORY* factory) override;
+    void set_attribute(const char* name, const char* value) override;
+
+    // Takes a new object into the level's list (drawn on top of the others).
+    void append_object(KARV_OBJECT* object) { m_objects.append(object); }
+
+    QList<KARV_OBJECT*> m_objects;
+    QList<QList<KARV_OBJECT*>*> m_snapshots;
+    int m_snapshot_position = 0;
+};
