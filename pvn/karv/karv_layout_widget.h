@@ -14,4 +14,8 @@ public:
     // The Data/Setup tab widget of the instance (-1: the current instance tab); null
     // while the layout holds no tab widgets.
     QTabWidget* get_data_setup_tab_widget(int instance);
+    // Window state kept with the document: stored at save, applied after opening
+    // (always true).
+    bool save_layout_state();
+    bool restore_layout_state();
 };

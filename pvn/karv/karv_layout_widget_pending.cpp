@@ -13,4 +13,15 @@ QTabWidget* KARV_LAYOUT_WIDGET::get_data_setup_tab_widget(int)
     return nullptr;
 }
 
+// No panes yet, so no pane state to store or restore.
+bool KARV_LAYOUT_WIDGET::save_layout_state()
+{
+    return true;
+}
+
+bool KARV_LAYOUT_WIDGET::restore_layout_state()
+{
+    return true;
+}
+
 #include "moc_karv_layout_widget.cpp"

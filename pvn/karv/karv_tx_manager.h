@@ -195,8 +195,35 @@ public:
     bool check_node_validity(int instance);
     // Whether an advanced-level tab is current, and which level.
     bool is_advanced_mode(int* level_out) const;
+
+    // --- documents -----------------------------------------------------------------
+    // Opens the file into a new session of the manager's own; name_changed and new_name
+    // report a stripped file that got its former name back.
+    bool open_document(const char* path, bool* name_changed, std::string* new_name);
+    // Adopts a session made elsewhere; the manager never deletes it.
+    bool open_document(WEND_TX_SESSION* session);
+    // A new one-instance session registered under the path.
+    bool new_document(const char* path);
+    // Runs the refusals and warnings of a save, stores the window state and writes the file.
+    bool save_document(const char* path);
     // Drops the document (the window calls it before it deletes the manager).
     void close_document();
+    void commit_session();
+
+    // --- operations of later parts used by the documents (pending) -------------------
+    // Warns about a missing clock before a run or a save; always lets it go on.
+    bool check_nodes_allocated(int instance);
+    // Whether the level (-3 .. -1 storage qualifier) of the instance (-1 current) is advanced.
+    bool is_advanced_trigger(int level, int instance);
+    bool is_advanced_nodes_used(int instance);
+    bool is_advanced_trigger_pattern_enabled(int level, int instance);
+    void initialize_group_conditions();
+    // Reopens the plug-in tables the document's node groups use; true when all opened.
+    bool open_plugin_mnemonic_tables();
+    int get_data_nodes_used(int instance);
+    int get_trigger_nodes_used(int instance);
+    int get_data_nodes_allocated(int instance);
+    int get_trigger_nodes_allocated(int instance);
 
     // --- statics of the edit protocol and the settings -------------------------------
     // False while an undoable edit of any manager is open.
@@ -285,6 +312,20 @@ public slots:
 private:
     // Re-reads the active instance's instance, signal set, trigger and data log.
     void refresh_tx_cache();
+    // Stores "active instance" and "lock mode" in the session; the first store's result.
+    bool save_active_tabs();
+    // False, after telling the user, while any instance acquires.
+    bool save_modified();
+    // Document helpers: stored state of an opened session, the upgrade of older
+    // instances, the warnings of a save and the registration of the file with the project
+    // (false when the user cancels the save).
+    void read_active_instance_and_lock_mode();
+    void read_lock_mode();
+    void update_older_instances();
+    void warn_before_save();
+    bool register_with_project(const std::string& path);
+    // Lets the grid store its scroll and zoom positions in the active instance.
+    void save_scroll_position();
     // Undo and redo share everything but the data model's call.
     void undo_or_redo(bool redo);
     // The session's instance of the index, -1 for the current one; may be null.
@@ -393,6 +434,10 @@ inline void KARV_ACTION_GUARD::finish()
         KARV_TX_MANAGER::m_action_done = true;
     }
 }
+
+// The input named by the empty-input warning of a save: "Data and Trigger", "Data",
+// "Trigger", or null when neither is empty.
+const char* karv_zero_input_name(bool data_empty, bool trigger_empty);
 
 // Connects the signal to the receiver's slot only when the receiver implements that slot.
 bool karv_try_connect(const QObject* sender, const char* signal, QObject* receiver, const char* slot);

@@ -1,6 +1,6 @@
 // Pending: manager operations whose work belongs to later parts of the editor (the
 // acquisition and trigger settings, the state flow, node insertion and validity, the
-// plug-in tables, data logs and documents). They do the least their callers rely on so
+// plug-in tables and data logs). They do the least their callers rely on so
 // that the library links and the edit protocol runs; the real code replaces them here.
 #include "karv_tx_manager.h"
 
@@ -102,18 +102,4 @@ bool KARV_TX_MANAGER::is_advanced_mode(int* level_out) const
         *level_out = m_trigger_level;
     }
     return true;
-}
-
-// Documents: dropping the session is all the window's destructor needs.
-void KARV_TX_MANAGER::close_document()
-{
-    if (!m_tx_session) {
-        return;
-    }
-    if (m_owns_session) {
-        m_tx_session->close_session();
-        delete m_tx_session;
-    }
-    m_tx_session = nullptr;
-    set_instance(-1);
 }

@@ -1,0 +1,536 @@
+// Document open, save and close of the editor manager.
+#include <QApplication>
+#include <QCursor>
+#include <cstring>
+#include <string>
+
+#include "fio.h"
+#include "harw_manager.h"
+#include "karv_layout_widget.h"
+#include "karv_msg.h"
+#include "karv_frame_wnd.h"
+#include "karv_session_object.h"
+#include "karv_tx_manager.h"
+#include "ostler.h"
+#include "plinth.h"
+#include "quorin.h"
+#include "wend_data_instance.h"
+#include "wend_data_manager.h"
+#include "wend_data_session.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+
+namespace {
+const char ACTIVE_INSTANCE_KEY[] = "active instance";
+const char LOCK_MODE_KEY[] = "lock mode";
+
+// Broadcasts of a document change.
+constexpr int HINT_OPEN_PANES = KARV_HINT_CONTENT | KARV_HINT_LAYOUT | KARV_HINT_JTAG | KARV_HINT_INSTANCE;  // 0x20000070
+constexpr int HINT_NEW_PANES = KARV_HINT_CONTENT | KARV_HINT_LAYOUT | KARV_HINT_INSTANCE;                  // 0x20000050
+constexpr int HINT_REFILL_VIEW = KARV_HINT_CONTENT | KARV_HINT_VIEW;                                     // 0x20000001
+constexpr int HINT_RESET_JTAG = KARV_HINT_RESET | KARV_HINT_JTAG;                                        // 0x10000020
+constexpr int HINT_SAVED_BUSY = KARV_HINT_CONTENT | KARV_HINT_DATA_LOG | KARV_HINT_VIEW;                 // 0x20000009
+constexpr int HINT_SAVED = HINT_SAVED_BUSY | KARV_HINT_CONFIG;                                           // 0x2000000d
+
+const char ENABLED_VALUE[] = "On";
+
+int prompt_and_delete(MSG_PROMPT* message)
+{
+    const int answer = message->prompt();
+    delete message;
+    return answer;
+}
+
+// Prompts an OK message of the catalogue that has no factory.
+void prompt_ok(const char* text, int id)
+{
+    MSG_O* message = new MSG_O;
+    message->fill_args(text);
+    message->set_id(id);
+    prompt_and_delete(message);
+}
+
+template <typename... ARGS>
+void prompt_ok(const char* text, int id, const ARGS&... args)
+{
+    MSG_O* message = new MSG_O;
+    message->fill_args(text, args...);
+    message->set_id(id);
+    prompt_and_delete(message);
+}
+
+// A read lock on the project assignments, taken only when no lock is held yet and
+// released only when it was taken here. held() tells whether assignments can be read.
+class ASSIGNMENT_READ_SCOPE {
+public:
+    ASSIGNMENT_READ_SCOPE()
+    {
+        if (!HARW_REVISION_MANAGER::is_read_locked() && !HARW_REVISION_MANAGER::is_write_locked()) {
+            m_taken = HARW_REVISION_MANAGER::read_lock();
+        }
+    }
+    ~ASSIGNMENT_READ_SCOPE()
+    {
+        if (m_taken) {
+            HARW_REVISION_MANAGER::read_unlock();
+        }
+    }
+    ASSIGNMENT_READ_SCOPE(const ASSIGNMENT_READ_SCOPE&) = delete;
+    ASSIGNMENT_READ_SCOPE& operator=(const ASSIGNMENT_READ_SCOPE&) = delete;
+
+    bool held() const { return HARW_REVISION_MANAGER::is_read_locked() || HARW_REVISION_MANAGER::is_write_locked(); }
+
+private:
+    bool m_taken = false;
+};
+
+class BUSY_CURSOR {
+public:
+    BUSY_CURSOR() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BUSY_CURSOR() { QApplication::restoreOverrideCursor(); }
+    BUSY_CURSOR(const BUSY_CURSOR&) = delete;
+    BUSY_CURSOR& operator=(const BUSY_CURSOR&) = delete;
+};
+
+bool equals_ignoring_case(const std::string& a, const char* b)
+{
+    return QString::fromStdString(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// An assignment path as the project stores it: relative to the project folder.
+FIO_PATH project_file(const std::string& project, const std::string& stored)
+{
+    if (!stored.empty() && stored[0] == '/') {
+        return FIO_PATH(stored);
+    }
+    return FIO_PATH(project + "/" + stored);
+}
+}  // namespace
+
+// ------------------------------------------------------------------------------------
+// Session life
+
+void KARV_TX_MANAGER::close_document()
+{
+    if (!m_tx_session) {
+        return;
+    }
+    if (m_owns_session) {
+        m_tx_session->close_session();
+        delete m_tx_session;
+    }
+    m_tx_session = nullptr;
+    m_current_instance_index = -1;
+    refresh_tx_cache();
+}
+
+void KARV_TX_MANAGER::commit_session()
+{
+    if (m_tx_session) {
+        m_tx_session->commit_session();
+        refresh_tx_cache();
+    }
+}
+
+void KARV_TX_MANAGER::read_active_instance_and_lock_mode()
+{
+    int index = m_tx_session->get_global_data(ACTIVE_INSTANCE_KEY);
+    // Absent (-1) or damaged (below -1) opens at the first instance.
+    if (index < 0) {
+        index = 0;
+    }
+    const int count = m_tx_session->get_num_instances();
+    if (index >= count) {
+        index = count - 1;
+    }
+    m_current_instance_index = index;
+    read_lock_mode();
+    refresh_tx_cache();
+}
+
+void KARV_TX_MANAGER::read_lock_mode()
+{
+    const int mode = m_tx_session->get_global_data(LOCK_MODE_KEY);
+    if (mode == -1) {
+        return;
+    }
+    // Only the three known modes are kept; anything else stored allows all changes.
+    m_lock_mode = mode >= KARV_LOCK_MODE_ALL && mode <= KARV_LOCK_MODE_TRIGGER ? static_cast<KARV_LOCK_MODE>(mode)
+                                                                               : KARV_LOCK_MODE_ALL;
+}
+
+bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::string* new_name)
+{
+    if (name_changed) {
+        *name_changed = false;
+    }
+    close_document();
+
+    m_tx_session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
+
+    bool result = false;
+    bool read_stored_state = true;
+    if (m_tx_session->open_session(path)) {
+        bool newer = false;
+        bool older = false;
+        const int count = m_tx_session->get_num_instances();
+        for (int i = 0; i < count && !newer && !older; ++i) {
+            WEND_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
+            if (instance->is_newer_version()) {
+                newer = true;
+            } else if (!instance->is_current_version()) {
+                older = true;
+            }
+        }
+
+        bool renamed = true;
+        if (m_tx_session->is_stripped_version()) {
+            prompt_ok(OKARV_AUTO_RENAME_STRIPPED_TEXT, OKARV_AUTO_RENAME_STRIPPED_ID);
+            if (!m_tx_session->rename_a_stripped_version()) {
+                prompt_and_delete(new_OKARV_AUTO_RENAME_STRIPPED_ERR());
+                renamed = false;
+                read_stored_state = false;
+            } else {
+                if (name_changed) {
+                    *name_changed = true;
+                }
+                if (new_name) {
+                    *new_name = m_tx_session->get_data_session()->get_name();
+                }
+            }
+        }
+
+        if (renamed && newer) {
+            prompt_and_delete(new_OKARV_NEWER_VERSION());
+            // The refused file stays closed: left open, it could be saved over in the
+            // older format of this version.
+            close_document();
+            read_stored_state = false;
+        } else if (renamed) {
+            if (older && prompt_and_delete(new_YNKARV_UPDATE_VERSION()) == MSG_PROMPT::MSG_VALUE_YES) {
+                update_older_instances();
+            }
+            result = true;
+        }
+    }
+
+    if (read_stored_state && m_tx_session) {
+        read_active_instance_and_lock_mode();
+    }
+    m_bypass_flag = cfg_is_on("karv_bypass_flag_check", false);
+    if (result) {
+        emit updated(nullptr, HINT_OPEN_PANES);
+        emit updated(nullptr, HINT_REFILL_VIEW);
+        emit updated(nullptr, KARV_HINT_ADVANCED_TRIGGER);
+        emit updated(nullptr, HINT_RESET_JTAG);
+    }
+    if (m_tx_session) {
+        read_lock_mode();
+    }
+    if (result) {
+        check_node_validity(-1);
+        open_plugin_mnemonic_tables();
+    }
+    initialize_group_conditions();
+    return result;
+}
+
+void KARV_TX_MANAGER::update_older_instances()
+{
+    bool incremental_route_used = false;
+    const int count = m_tx_session->get_num_instances();
+    for (int i = 0; i < count; ++i) {
+        WEND_DATA_INSTANCE* data = m_tx_session->get_instance_at(i, false)->get_data_instance();
+        if (!data || !data->is_incremental_route_available()) {
+            continue;
+        }
+        WEND_DATA_SIGNAL_SET* global_set = data->get_global_signal_set();
+        if (!m_tx_session->is_gui_logging_enabled() && global_set && global_set->get_global_trigger() &&
+            global_set->get_global_trigger()->is_using_incremental_route()) {
+            incremental_route_used = true;
+        }
+        for (int s = 0; s < data->get_num_signal_sets(); ++s) {
+            WEND_DATA_SIGNAL_SET* signal_set = data->get_signal_set_at(s);
+            for (int t = 0; t < signal_set->get_num_triggers(); ++t) {
+                WEND_DATA_TRIGGER* trigger = signal_set->get_trigger_at(t);
+                if (!trigger->is_using_incremental_route()) {
+                    continue;
+                }
+                if (!MSG_INDEX::get_default_index()->is_suppressed(WKARV_OLD_INCREMENTAL_ROUTE_USED_SYS_ID)) {
+                    MSG_W warning;
+                    warning.fill_args(WKARV_OLD_INCREMENTAL_ROUTE_USED_SYS_TEXT, data->get_name(),
+                                      signal_set->get_name(), trigger->get_name());
+                    warning.set_id(WKARV_OLD_INCREMENTAL_ROUTE_USED_SYS_ID);
+                    warning.post();
+                }
+                incremental_route_used = true;
+            }
+        }
+    }
+    if (incremental_route_used) {
+        prompt_and_delete(new_OKARV_OLD_INCREMENTAL_ROUTE_USED());
+    }
+    for (int i = 0; i < count; ++i) {
+        m_tx_session->get_instance_at(i, false)->update_to_current_version();
+    }
+    if (incremental_route_used) {
+        m_tx_session->refresh_after_version_upgrade();
+    }
+    update_modified_flag();
+}
+
+bool KARV_TX_MANAGER::open_document(WEND_TX_SESSION* session)
+{
+    // A session of our own that is still open would be lost otherwise.
+    close_document();
+    m_tx_session = session;
+    m_owns_session = false;
+    if (!m_tx_session) {
+        return false;
+    }
+    const int count = m_tx_session->get_num_instances();
+    bool older = false;
+    for (int i = 0; i < count; ++i) {
+        if (!m_tx_session->get_instance_at(i, false)->is_current_version()) {
+            older = true;
+        }
+    }
+    if (older && prompt_and_delete(new_YNKARV_UPDATE_VERSION()) == MSG_PROMPT::MSG_VALUE_YES) {
+        for (int i = 0; i < count; ++i) {
+            m_tx_session->get_instance_at(i, false)->update_to_current_version();
+        }
+        update_modified_flag();
+    }
+    read_active_instance_and_lock_mode();
+    m_bypass_flag = cfg_is_on("karv_bypass_flag_check", false);
+    initialize_group_conditions();
+    return true;
+}
+
+bool KARV_TX_MANAGER::new_document(const char* path)
+{
+    close_document();
+    m_tx_session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
+    KARV_ASSERT_TEXT(m_tx_session->create_session(path), "this->m_tx_session->create_session(lpszPathName)");
+    KARV_ASSERT_TEXT(m_tx_session->get_num_instances() == 1, "this->m_tx_session->get_num_instances() == 1");
+    m_tx_session->set_gui_logging(false);
+    m_current_instance_index = 0;
+    refresh_tx_cache();
+    m_bypass_flag = cfg_is_on("kar_bypass_flag_check", false);
+    update_all_views(nullptr, HINT_NEW_PANES);
+    update_all_views(nullptr, HINT_REFILL_VIEW);
+    return true;
+}
+
+// ------------------------------------------------------------------------------------
+// Saving
+
+bool KARV_TX_MANAGER::save_document(const char* path)
+{
+    if (!is_empty()) {
+        check_nodes_allocated(-1);
+    }
+    if (is_any_instance_acquiring()) {
+        prompt_and_delete(new_OKARV_CANT_CLOSE_LMQ_FILE());
+        return false;
+    }
+    save_scroll_position();
+
+    WEND_DATA_SESSION* open_under_path =
+        WEND_DATA_MANAGER::get_data_repository_manager()->get_session_opened(path ? path : "");
+    if (open_under_path && (!m_tx_session || open_under_path != m_tx_session->get_data_session())) {
+        prompt_and_delete(new_OKARV_SAVE_TO_OPEN_FILE());
+        return false;
+    }
+
+    warn_before_save();
+
+    if (!register_with_project(path ? path : "")) {
+        return false;
+    }
+
+    save_active_tabs();
+    if (m_layout_widget) {
+        m_layout_widget->save_layout_state();
+    }
+
+    bool result = false;
+    if (m_tx_session && m_tx_session->save_session(path)) {
+        if (m_frame_wnd && m_modified) {
+            m_modified = false;
+            m_frame_wnd->setWindowModified(false);
+            m_frame_wnd->modified();
+        }
+        result = true;
+    } else {
+        prompt_and_delete(new_OKARV_CANNOT_SAVE());
+    }
+
+    m_data_log = m_current_instance_index < 0 || !m_tx_session
+                     ? nullptr
+                     : m_tx_session->get_log_at(m_current_instance_index, false);
+
+    if (is_empty()) {
+        return result;
+    }
+    const bool busy = karv_acq_status_is_busy(get_instance_acq_state(m_current_instance_index));
+    update_all_views(nullptr, busy ? HINT_SAVED_BUSY : HINT_SAVED);
+    return result;
+}
+
+void KARV_TX_MANAGER::warn_before_save()
+{
+    const int count = m_tx_session ? m_tx_session->get_num_instances() : 0;
+    bool unused_warned = false;
+    if (!is_empty()) {
+        for (int i = 0; i < count; ++i) {
+            WEND_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(i, false);
+            const int levels = trigger ? trigger->get_trigger_level_count() : 0;
+            bool all_advanced = levels > 0;
+            for (int level = 0; level < levels && all_advanced; ++level) {
+                all_advanced = is_advanced_trigger(level, i);
+            }
+            if (all_advanced && is_advanced_nodes_used(i) && !is_advanced_trigger_pattern_enabled(-1, i)) {
+                prompt_ok(OKARV_UNUSED_POST_FITTING_TRIGGERS_TEXT, OKARV_UNUSED_POST_FITTING_TRIGGERS_ID,
+                          m_tx_session->get_instance_at(i, false)->get_name());
+                unused_warned = true;
+            }
+        }
+    }
+    if (!unused_warned) {
+        WEND_DATA_MNEMONICS* mnemonics =
+            m_tx_session && m_tx_session->get_data_session() ? m_tx_session->get_data_session()->get_mnemonics() : nullptr;
+        for (int i = 0; i < count; ++i) {
+            WEND_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(i, false);
+            const int levels = trigger ? trigger->get_trigger_level_count() : 0;
+            for (int level = 0; level < levels; ++level) {
+                if (!is_advanced_trigger(level, i)) {
+                    continue;
+                }
+                WEND_TX_TREE_OBJECT* root = trigger->get_trigger_object(level);
+                KARV_ASSERT(root != NULL);
+                std::string equation;
+                if (!root->get_equation(equation, mnemonics, trigger, level + 1, false)) {
+                    prompt_ok(OKARV_ERROR_IN_ADVANCED_TRIGGER_TEXT, OKARV_ERROR_IN_ADVANCED_TRIGGER_ID, level + 1,
+                              m_tx_session->get_instance_at(i, false)->get_name());
+                }
+            }
+        }
+    }
+    if (m_tx_signals && m_tx_trigger) {
+        const bool data_empty = get_data_nodes_used(-1) == 0 && get_data_nodes_allocated(-1) == 0;
+        const bool trigger_empty = get_trigger_nodes_used(-1) == 0 && get_trigger_nodes_allocated(-1) == 0;
+        const char* input = karv_zero_input_name(data_empty, trigger_empty);
+        if (input) {
+            prompt_and_delete(new_OKARV_ZERO_INPUT(input));
+        }
+    } else if (m_tx_signals || m_tx_trigger) {
+        prompt_and_delete(new_OKARV_ZERO_INPUT("Data and Trigger"));
+    } else {
+        prompt_ok(OKARV_ZERO_INSTANCES_TEXT, OKARV_ZERO_INSTANCES_ID);
+    }
+}
+
+const char* karv_zero_input_name(bool data_empty, bool trigger_empty)
+{
+    if (data_empty && trigger_empty) {
+        return "Data and Trigger";
+    }
+    if (data_empty) {
+        return "Data";
+    }
+    if (trigger_empty) {
+        return "Trigger";
+    }
+    return nullptr;
+}
+
+bool KARV_TX_MANAGER::register_with_project(const std::string& path)
+{
+    if (is_forgemill_generated() || !HARW_MANAGER::is_project_open()) {
+        return true;
+    }
+    HARW_MANAGER* harw_mgr = HARW_MANAGER::get_harw_manager();
+    {
+        std::string family;
+        {
+            ASSIGNMENT_READ_SCOPE lock;
+            if (harw_mgr && lock.held()) {
+                family = harw_mgr->get_assignment_value(HARW_VAR_FAMILY);
+            }
+        }
+        const int family_code = plin_get_dev_family_enum_by_string(family.c_str());
+        if (family_code == PLIN_DEV_FAMILY_NONE ||
+            !ostl_has_family_trait(family_code, OSTL_FAMILY_TRAIT_LOGIC_ANALYZER)) {
+            prompt_and_delete(new_OKARV_LUMASCOPE_NOT_SUPPORTED());
+            return true;
+        }
+    }
+
+    KARV_ASSERT(harw_mgr != NULL);
+    if (!HARW_MANAGER::is_project_open()) {
+        return true;
+    }
+    const std::string project = harw_mgr->get_project_path();
+    {
+        ASSIGNMENT_READ_SCOPE lock;
+        if (lock.held() && equals_ignoring_case(harw_mgr->get_assignment_value(HARW_VAR_ENABLE_LUMASCOPE_FILE),
+                                                ENABLED_VALUE) &&
+            project_file(project, harw_mgr->get_assignment_value(HARW_VAR_USE_LUMASCOPE_FILE_PATH)) == FIO_PATH(path)) {
+            return true;
+        }
+    }
+
+    const std::string relative = FIO_PATH(path).get_relative_to(FIO_PATH(project));
+    const int answer = prompt_and_delete(new_YNCKARV_ENABLE_CURRENT_LUMASCOPE_FILE_ON_SAVE(relative));
+    if (answer == MSG_PROMPT::MSG_VALUE_CANCEL) {
+        return false;
+    }
+    if (answer != MSG_PROMPT::MSG_VALUE_YES) {
+        return true;
+    }
+    KARV_ASSERT(harw_mgr != NULL);
+    if (HARW_MANAGER::is_project_open() && HARW_REVISION_MANAGER::write_lock(false)) {
+        auto set = [harw_mgr](int type, const std::string& value) {
+            HARW_ASSIGNMENT assignment;
+            if (const HARW_ASSIGNMENT* existing = harw_mgr->get_assignment(type)) {
+                for (int arg = 0; arg < HARW_ASSIGNMENT::ARGUMENT_COUNT; ++arg) {
+                    assignment.set_argument(arg, existing->get_argument(arg));
+                }
+            }
+            assignment.set_value(value);
+            HARW_ASSIGNMENT* assn = harw_mgr->set_assignment(type, assignment);
+            KARV_ASSERT(assn != NULL);
+        };
+        set(HARW_VAR_ENABLE_LUMASCOPE_FILE, ENABLED_VALUE);
+        set(HARW_VAR_USE_LUMASCOPE_FILE_PATH, relative);
+        set(HARW_VAR_LUMASCOPE_FILE, relative);
+        // Only the lock taken here is given back.
+        BUSY_CURSOR busy;
+        HARW_REVISION_MANAGER::write_unlock(true);
+    }
+    return true;
+}
+
+bool KARV_TX_MANAGER::save_active_tabs()
+{
+    if (is_empty()) {
+        return true;
+    }
+    const bool result = m_tx_session->set_global_data(ACTIVE_INSTANCE_KEY, m_current_instance_index);
+    m_tx_session->set_global_data(LOCK_MODE_KEY, static_cast<int>(get_lock_mode(false)));
+    return result;
+}
+
+bool KARV_TX_MANAGER::save_modified()
+{
+    if (is_any_instance_acquiring()) {
+        prompt_and_delete(new_OKARV_CANT_CLOSE_LMQ_FILE());
+        return false;
+    }
+    return true;
+}
