@@ -15,6 +15,15 @@ public:
 
     KARV_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
 
+    // Document commands of the shell, handed on to the manager.
+    bool open_file(const QString& path) override;
+    bool save_file(const QString& path) override;
+    // The stand-alone program's main window asks for the file itself; other windows
+    // use the shell's save-as.
+    bool save_as(const FIO_PATH& path) override;
+    // Refuses while any instance acquires.
+    bool save_modified(bool prompt) override;
+
 public slots:
     void on_update(QObject* sender, int hint);
 

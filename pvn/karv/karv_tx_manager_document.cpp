@@ -1,6 +1,4 @@
 // Document open, save and close of the editor manager.
-#include <QApplication>
-#include <QCursor>
 #include <cstring>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "karv_frame_wnd.h"
 #include "karv_session_object.h"
 #include "karv_tx_manager.h"
+#include "malq_file_dlg.h"
 #include "ostler.h"
 #include "plinth.h"
 #include "quorin.h"
@@ -86,14 +85,6 @@ public:
 
 private:
     bool m_taken = false;
-};
-
-class BUSY_CURSOR {
-public:
-    BUSY_CURSOR() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BUSY_CURSOR() { QApplication::restoreOverrideCursor(); }
-    BUSY_CURSOR(const BUSY_CURSOR&) = delete;
-    BUSY_CURSOR& operator=(const BUSY_CURSOR&) = delete;
 };
 
 bool equals_ignoring_case(const std::string& a, const char* b)
@@ -510,7 +501,7 @@ bool KARV_TX_MANAGER::register_with_project(const std::string& path)
         set(HARW_VAR_USE_LUMASCOPE_FILE_PATH, relative);
         set(HARW_VAR_LUMASCOPE_FILE, relative);
         // Only the lock taken here is given back.
-        BUSY_CURSOR busy;
+        MALQ_WAIT_CURSOR busy;
         HARW_REVISION_MANAGER::write_unlock(true);
     }
     return true;

@@ -5,8 +5,14 @@
 #include <QString>
 
 class QMenu;
+class FIO_PATH;
 
 // State bits a frame window is created with.
+// Document flags of a frame window.
+enum RILT_DOC_FLAG_ENUM : unsigned {
+    RILT_DOC_FLAG_KEEP_NAME = 0x4,  // save-as offers the current file even when read-only
+};
+
 enum RILT_FW_STATE_ENUM : unsigned {
     RILT_FW_STATE_NONE = 0,
     RILT_FW_STATE_MAIN_WINDOW = 0x1,  // the window is the application's main window
@@ -37,9 +43,27 @@ public:
 
     RILT_FRAME_INFO* get_frame_info() const { return m_frame_info; }
 
+    // Document commands of the shell. The base takes the path as the window's file;
+    // an empty path fails.
+    virtual bool open_file(const QString& path);
+    virtual bool save_file(const QString& path);
+    // The shell's save-as: saves under the path, or the current file when it is empty.
+    virtual bool save_as(const FIO_PATH& path);
+    // Before the window closes: true when nothing is modified, else the result of saving
+    // to the current file (false without one).
+    virtual bool save_modified(bool prompt);
+
+    // The file the window shows; empty for an untitled document.
+    QString get_qstring_filepath() const { return m_file_path; }
+    void set_qstring_filepath(const QString& path) { m_file_path = path; }
+    unsigned get_doc_flags() const { return m_doc_flags; }
+    void set_doc_flags(unsigned flags) { m_doc_flags = flags; }
+
 private:
     RILT_FRAME_INFO* m_frame_info;
     unsigned m_state;
     QMenu* m_view_menu;
     int m_modified_count = 0;
+    QString m_file_path;
+    unsigned m_doc_flags = 0;
 };

@@ -1,0 +1,95 @@
+// The editor window's document commands: the shell's open, save, save-as and close
+// checks adapted to the editor manager.
+#include "karv_frame_wnd.h"
+
+#include <QFileInfo>
+#include <string>
+
+#include "fibber.h"
+#include "fio.h"
+#include "karv_internal_error.h"
+#include "karv_layout_widget.h"
+#include "karv_msg.h"
+#include "karv_tx_manager.h"
+#include "malq_file_dlg.h"
+
+bool KARV_FRAME_WND::open_file(const QString& path)
+{
+    if (!RILT_FRAME_WND::open_file(path)) {
+        return false;
+    }
+    bool name_changed = false;
+    std::string new_name;
+    const bool result = m_tx_manager->open_document(path.toLocal8Bit().constData(), &name_changed, &new_name);
+    if (result) {
+        if (name_changed) {
+            const QString name = QString::fromLocal8Bit(new_name.c_str());
+            setWindowTitle(name);
+            set_qstring_filepath(QString::fromStdString(FIO_PATH(new_name).get_string()));
+        }
+        if (m_layout_widget) {
+            m_layout_widget->restore_layout_state();
+        }
+    }
+    return result;
+}
+
+bool KARV_FRAME_WND::save_file(const QString& path)
+{
+    if (!RILT_FRAME_WND::save_file(path)) {
+        return false;
+    }
+    return m_tx_manager->save_document(path.toLocal8Bit().constData());
+}
+
+bool KARV_FRAME_WND::save_as(const FIO_PATH& path)
+{
+    if (!is_main_window()) {
+        return RILT_FRAME_WND::save_as(path);
+    }
+    MALQ_FILE_DLG dialog(this);
+    dialog.setNameFilter(malq_create_filter(MALQ_FILE_TYPE_LMQ));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Save as type:"));
+    dialog.select_line_edit_texts();
+
+    QString initial = QString::fromStdString(path.get_string());
+    if (initial.isEmpty()) {
+        initial = get_qstring_filepath();
+    }
+    if (initial.isEmpty() && get_frame_info()) {
+        initial = get_frame_info()->untitled_name;
+    }
+    const QFileInfo info(initial);
+    if (!initial.isEmpty() &&
+        ((info.exists() && info.permission(QFileDevice::WriteOwner)) || (get_doc_flags() & RILT_DOC_FLAG_KEEP_NAME))) {
+        dialog.preselect_file(initial);
+    }
+
+    const bool accepted = tst_is_regtest_mode() || dialog.exec() == QDialog::Accepted;
+    if (!accepted) {
+        return false;
+    }
+    const QStringList files = dialog.get_selected_files();
+    // A scripted run without a file to save to writes nothing.
+    if (files.isEmpty()) {
+        return false;
+    }
+    MALQ_WAIT_CURSOR busy;
+    const FIO_PATH target(files.first().toStdString());
+    // The caller learns whether the file was written; a failed save must not count as saved.
+    return save_file(QString::fromStdString(target.get_full_path()));
+}
+
+bool KARV_FRAME_WND::save_modified(bool prompt)
+{
+    KARV_ASSERT(this->m_tx_manager != NULL);
+    if (m_tx_manager->is_any_instance_acquiring()) {
+        MSG_O* message = new_OKARV_CANT_CLOSE_LMQ_FILE();
+        message->prompt();
+        delete message;
+        return false;
+    }
+    return RILT_FRAME_WND::save_modified(prompt);
+}
