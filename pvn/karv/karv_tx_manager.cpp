@@ -192,8 +192,11 @@ KARV_TX_MANAGER::~KARV_TX_MANAGER()
     if (--m_manager_count == 0) {
         unload_plugins();
     }
-    // The actions this manager made; entries inserted from elsewhere belong to their maker.
-    for (QAction* action : m_owned_actions) {
+    // The actions this manager made and nobody deleted yet; entries inserted from
+    // elsewhere belong to their maker.
+    const QList<QAction*> owned = m_owned_actions;
+    m_owned_actions.clear();
+    for (QAction* action : owned) {
         delete action;
     }
 }
@@ -307,6 +310,18 @@ QAction* KARV_TX_MANAGER::get_action(MALQ_ACTION_ENUM id, const QVariant& data)
     }
     QAction* action = malq_create_action(id, nullptr);
     m_owned_actions << action;
+    // A window that re-parents an action may delete it before the manager goes: forget
+    // it then, so the table never hands out a deleted action.
+    connect(action, &QObject::destroyed, this, [this](QObject* gone) {
+        for (int i = m_owned_actions.size() - 1; i >= 0; --i) {
+            if (static_cast<QObject*>(m_owned_actions[i]) == gone) {
+                m_owned_actions.removeAt(i);
+            }
+        }
+        for (auto it = m_actions.begin(); it != m_actions.end();) {
+            it = static_cast<QObject*>(it.value()) == gone ? m_actions.erase(it) : std::next(it);
+        }
+    });
     if (is_pane_action(id)) {
         action->setChecked(true);
         // A frameless manager has no View menu; its pane switches stay menu-less.

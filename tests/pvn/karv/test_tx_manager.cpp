@@ -185,6 +185,21 @@ TEST_F(TxManager, OneActionPerIdWithItsFirstData)
     EXPECT_EQ(manager->get_action(MALQ_ACTION_REDO), &framework_redo);
 }
 
+TEST_F(TxManager, ActionsLeaveWithTheManagerUnlessDeletedBefore)
+{
+    auto frame = std::make_unique<KARV_FRAME_WND>();
+    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    QAction* pane = manager->get_action(MALQ_ACTION_DATA_LOG_PANE);
+    QAction* compile = manager->get_action(MALQ_ACTION_START_COMPILATION);
+    compile->setParent(frame.get());  // as the window does with its own actions
+    delete compile;
+    EXPECT_TRUE(frame->get_view_menu()->actions().contains(pane));
+    QAction* remade = manager->get_action(MALQ_ACTION_START_COMPILATION);
+    EXPECT_FALSE(remade->isEnabled());
+    remade->setEnabled(true);  // a live action, not the deleted one
+    frame.reset();  // deletes the manager: no action is deleted twice, none is left over
+}
+
 TEST_F(TxManager, PaneSwitchOfAFramelessManagerNeedsNoMenu)
 {
     KARV_TX_MANAGER manager(nullptr);
