@@ -1,0 +1,596 @@
+// Opening, saving and closing analyzer documents through the editor manager and the
+// editor window: version checks, stored window state, broadcasts, save refusals and
+// warnings, project registration, and the tree objects that the session file keeps.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fibber.h"
+#include "fio.h"
+#include "harw_manager.h"
+#include "karv_frame_wnd.h"
+#include "karv_msg.h"
+#include "karv_object.h"
+#include "karv_session_object.h"
+#include "karv_state_machine_object.h"
+#include "karv_trigger_object.h"
+#include "karv_tx_manager.h"
+#include "ostler.h"
+#include "pellow_test_seam.h"
+#include "plinth.h"
+#include "wend_data_instance.h"
+#include "wend_data_trigger.h"
+#include "wend_data_trigger_level_type.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_trigger.h"
+
+namespace {
+constexpr int YES = MSG_PROMPT::MSG_VALUE_YES;
+constexpr int NO = MSG_PROMPT::MSG_VALUE_NO;
+constexpr int CANCEL = MSG_PROMPT::MSG_VALUE_CANCEL;
+constexpr int OK = MSG_PROMPT::MSG_VALUE_OK;
+
+std::vector<int> ids_of(const std::vector<MSG_RECORD>& records)
+{
+    std::vector<int> ids;
+    for (const MSG_RECORD& record : records) {
+        ids.push_back(record.id);
+    }
+    return ids;
+}
+
+// Every `updated` hint of a manager, in order.
+class HINTS {
+public:
+    explicit HINTS(KARV_TX_MANAGER* manager)
+    {
+        QObject::connect(manager, &KARV_TX_MANAGER::updated, &m_context,
+                         [this](QObject*, int hint) { hints.push_back(static_cast<unsigned>(hint)); });
+    }
+    std::vector<unsigned> hints;
+
+private:
+    QObject m_context;
+};
+
+QByteArray read_all(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A session file written by the data model, built the way a test needs it.
+struct FILE_SPEC {
+    std::vector<int> versions = {WEND_DATA_INSTANCE::CURRENT_VERSION};
+    int active_instance = -1;  // -1: not stored
+    int lock_mode = -1;
+};
+
+void write_session(const std::string& path, const FILE_SPEC& spec)
+{
+    WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+    ASSERT_TRUE(session.create_session(path.c_str()));
+    while (session.get_num_instances() < static_cast<int>(spec.versions.size())) {
+        ASSERT_GE(session.create_lumascope_instance(nullptr), 0);
+    }
+    for (size_t i = 0; i < spec.versions.size(); ++i) {
+        session.get_instance_at(static_cast<int>(i))->get_data_instance()->set_version(spec.versions[i]);
+    }
+    if (spec.active_instance != -1) {
+        session.set_global_data("active instance", spec.active_instance);
+    }
+    if (spec.lock_mode != -1) {
+        session.set_global_data("lock mode", spec.lock_mode);
+    }
+    ASSERT_TRUE(session.save_session(path.c_str())) << session.get_last_error();
+}
+
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        harw_close_project();
+        tst_set_regtest_mode(false);
+    }
+    void TearDown() override
+    {
+        harw_close_project();
+        tst_set_regtest_mode(false);
+    }
+    std::string path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)).toStdString(); }
+
+    QTemporaryDir m_dir;
+    MSG_TEST_SEAM m_seam;
+};
+
+// ---- opening
+
+TEST_F(DocumentTest, NewerInstanceIsRefusedAndTheSessionDropped)
+{
+    const std::string file = path("newer.lmq");
+    write_session(file, {{WEND_DATA_INSTANCE::CURRENT_VERSION + 1, 1}});
+    KARV_TX_MANAGER manager(nullptr);
+    HINTS hints(&manager);
+    m_seam.push_answer(OK);
+
+    EXPECT_FALSE(manager.open_document(file.c_str(), nullptr, nullptr));
+
+    EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_NEWER_VERSION_ID});
+    EXPECT_EQ(manager.get_session(), nullptr);
+    EXPECT_EQ(manager.get_current_instance_index(), -1);
+    EXPECT_TRUE(hints.hints.empty());
+    // Nothing is left to save over the newer file.
+    m_seam.push_answer(OK);
+    EXPECT_FALSE(manager.save_document(file.c_str()));
+}
+
+TEST_F(DocumentTest, OlderInstanceOffersTheUpdate)
+{
+    struct CASE {
+        int answer;
+        bool updated;
+    };
+    for (const CASE& c : {CASE{YES, true}, CASE{NO, false}}) {
+        SCOPED_TRACE(c.answer);
+        m_seam.clear();
+        const std::string file = path("older.lmq");
+        // The scan stops at the older first instance; the newer second one is not seen.
+        write_session(file, {{1, WEND_DATA_INSTANCE::CURRENT_VERSION + 1}});
+        KARV_TX_MANAGER manager(nullptr);
+        m_seam.push_answer(c.answer);
+
+        EXPECT_TRUE(manager.open_document(file.c_str(), nullptr, nullptr));
+
+        EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{YNKARV_UPDATE_VERSION_ID});
+        EXPECT_EQ(manager.get_session()->get_instance_at(0)->is_current_version(), c.updated);
+        EXPECT_EQ(m_seam.get_unscripted_prompt_count(), 0);
+    }
+}
+
+TEST_F(DocumentTest, UpdateWarnsAboutIncrementalRoutingPerTrigger)
+{
+    const std::string file = path("routed.lmq");
+    {
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session.create_session(file.c_str()));
+        WEND_DATA_INSTANCE* data = session.get_instance_at(0)->get_data_instance();
+        data->set_version(1);
+        data->set_name("auto_lmq");
+        data->set_incremental_route_available(true);
+        data->get_global_signal_set()->get_global_trigger()->set_using_incremental_route(true);
+        ASSERT_TRUE(session.save_session(file.c_str()));
+    }
+    KARV_TX_MANAGER manager(nullptr);
+    m_seam.push_answers({YES, OK});
+
+    EXPECT_TRUE(manager.open_document(file.c_str(), nullptr, nullptr));
+
+    const std::vector<MSG_RECORD> posted = m_seam.get_posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].id, WKARV_OLD_INCREMENTAL_ROUTE_USED_SYS_ID);
+    EXPECT_NE(posted[0].text.find("the instance: auto_lmq, the signal set: "), std::string::npos);
+    EXPECT_EQ(ids_of(m_seam.get_prompted()),
+              (std::vector<int>{YNKARV_UPDATE_VERSION_ID, OKARV_OLD_INCREMENTAL_ROUTE_USED_ID}));
+}
+
+TEST_F(DocumentTest, StoredActiveInstanceAndLockModeAreClamped)
+{
+    struct CASE {
+        int instances;
+        int stored_index;
+        int stored_lock;
+        int index;
+        int lock;
+    };
+    const CASE cases[] = {
+        {3, 7, -1, 2, 0},   // beyond the last instance: the last one
+        {3, -1, 1, 0, 1},   // absent: the first one
+        {2, -5, 5, 0, 0},   // damaged values: first instance, all changes allowed
+        {2, 1, 2, 1, 2},
+        {2, 0, -7, 0, 0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.stored_index);
+        FILE_SPEC spec;
+        spec.versions.assign(static_cast<size_t>(c.instances), WEND_DATA_INSTANCE::CURRENT_VERSION);
+        spec.active_instance = c.stored_index;
+        spec.lock_mode = c.stored_lock;
+        const std::string file = path("state.lmq");
+        write_session(file, spec);
+        KARV_FRAME_WND frame;
+        KARV_TX_MANAGER* manager = frame.get_tx_manager();
+
+        ASSERT_TRUE(manager->open_document(file.c_str(), nullptr, nullptr));
+
+        EXPECT_EQ(manager->get_current_instance_index(), c.index);
+        EXPECT_NE(manager->get_tx_instance(), nullptr);
+        EXPECT_EQ(static_cast<int>(manager->get_lock_mode(false)), c.lock);
+    }
+}
+
+TEST_F(DocumentTest, SuccessfulOpenAndNewDocumentBroadcastInOrder)
+{
+    const std::string file = path("plain.lmq");
+    write_session(file, {});
+    KARV_TX_MANAGER manager(nullptr);
+    HINTS hints(&manager);
+
+    ASSERT_TRUE(manager.open_document(file.c_str(), nullptr, nullptr));
+    EXPECT_EQ(hints.hints, (std::vector<unsigned>{0x20000070, 0x20000001, 0x100, 0x10000020}));
+
+    hints.hints.clear();
+    ASSERT_TRUE(manager.new_document(path("new.lmq").c_str()));
+    EXPECT_EQ(hints.hints, (std::vector<unsigned>{0x20000050, 0x20000001}));
+    EXPECT_EQ(manager.get_current_instance_index(), 0);
+    EXPECT_EQ(manager.get_session()->get_num_instances(), 1);
+    EXPECT_TRUE(m_seam.get_prompted().empty());
+}
+
+TEST_F(DocumentTest, FailedOpenKeepsAnEmptySessionAndBroadcastsNothing)
+{
+    KARV_TX_MANAGER manager(nullptr);
+    HINTS hints(&manager);
+
+    EXPECT_FALSE(manager.open_document(path("missing.lmq").c_str(), nullptr, nullptr));
+
+    EXPECT_NE(manager.get_session(), nullptr);
+    EXPECT_EQ(manager.get_current_instance_index(), -1);
+    EXPECT_TRUE(hints.hints.empty());
+}
+
+TEST_F(DocumentTest, AdoptedSessionIsNotOwned)
+{
+    auto session = std::make_unique<WEND_TX_SESSION>(new KARV_SESSION_OBJECT, true);
+    ASSERT_TRUE(session->create_session(path("adopted.lmq").c_str()));
+    session->get_instance_at(0)->get_data_instance()->set_version(1);
+    session->set_global_data("active instance", 4);
+    {
+        KARV_TX_MANAGER manager(nullptr);
+        HINTS hints(&manager);
+        m_seam.push_answer(NO);
+
+        EXPECT_TRUE(manager.open_document(session.get()));
+
+        EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{YNKARV_UPDATE_VERSION_ID});
+        EXPECT_EQ(manager.get_current_instance_index(), 0);
+        EXPECT_TRUE(hints.hints.empty());
+        manager.close_document();
+        EXPECT_EQ(manager.get_session(), nullptr);
+    }
+    // Still usable after the manager dropped and went away.
+    EXPECT_EQ(session->get_num_instances(), 1);
+}
+
+// ---- saving
+
+TEST_F(DocumentTest, SaveIsRefusedWhileAcquiring)
+{
+    KARV_TX_MANAGER manager(nullptr);
+    ASSERT_TRUE(manager.new_document(path("busy.lmq").c_str()));
+    manager.set_instance_acq_state(0, 0x8000);
+    m_seam.push_answer(OK);
+
+    EXPECT_FALSE(manager.save_document(path("busy.lmq").c_str()));
+
+    EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_CANT_CLOSE_LMQ_FILE_ID});
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("busy.lmq"))));
+}
+
+TEST_F(DocumentTest, SaveIsRefusedOverAFileOpenInAnotherSession)
+{
+    const std::string other_file = path("other.lmq");
+    WEND_TX_SESSION other(new KARV_SESSION_OBJECT, true);
+    ASSERT_TRUE(other.create_session(other_file.c_str()));
+    KARV_TX_MANAGER manager(nullptr);
+    ASSERT_TRUE(manager.new_document(path("mine.lmq").c_str()));
+    m_seam.push_answer(OK);
+
+    EXPECT_FALSE(manager.save_document(other_file.c_str()));
+
+    EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_SAVE_TO_OPEN_FILE_ID});
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(other_file)));
+}
+
+TEST_F(DocumentTest, EmptyInputsWarnAndTheSaveGoesOn)
+{
+    KARV_TX_MANAGER manager(nullptr);
+    const std::string file = path("empty.lmq");
+    ASSERT_TRUE(manager.new_document(file.c_str()));
+    HINTS hints(&manager);
+    m_seam.push_answer(OK);
+
+    EXPECT_TRUE(manager.save_document(file.c_str()));
+
+    const std::vector<MSG_RECORD> prompted = m_seam.get_prompted();
+    ASSERT_EQ(prompted.size(), 1u);
+    EXPECT_EQ(prompted[0].id, OKARV_ZERO_INPUT_ID);
+    EXPECT_EQ(prompted[0].text, "Input \"Data and Trigger\" is empty");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
+    EXPECT_EQ(hints.hints, std::vector<unsigned>{0x2000000d});
+}
+
+TEST_F(DocumentTest, SessionWithoutInstancesWarnsOfIt)
+{
+    KARV_TX_MANAGER manager(nullptr);
+    const std::string file = path("none.lmq");
+    ASSERT_TRUE(manager.new_document(file.c_str()));
+    ASSERT_TRUE(manager.get_session()->remove_lumascope_instance(0));
+    manager.set_instance(-1);
+    m_seam.push_answer(OK);
+
+    EXPECT_TRUE(manager.save_document(file.c_str()));
+
+    EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_ZERO_INSTANCES_ID});
+}
+
+TEST(ZeroInputName, NamesTheEmptyInputs)
+{
+    EXPECT_STREQ(karv_zero_input_name(true, true), "Data and Trigger");
+    EXPECT_STREQ(karv_zero_input_name(true, false), "Data");
+    EXPECT_STREQ(karv_zero_input_name(false, true), "Trigger");
+    EXPECT_EQ(karv_zero_input_name(false, false), nullptr);
+}
+
+TEST_F(DocumentTest, IncompleteAdvancedLevelWarnsAndTheSaveGoesOn)
+{
+    KARV_TX_MANAGER manager(nullptr);
+    const std::string file = path("advanced.lmq");
+    ASSERT_TRUE(manager.new_document(file.c_str()));
+    WEND_TX_TRIGGER* trigger = manager.get_trigger_object();
+    ASSERT_TRUE(trigger->get_data_trigger()->set_trigger_level_type(0, WEND_LTYPE_ADVANCED));
+    trigger->set_trigger_object(0, manager.get_session()->get_root_object()->create_child_object(0));
+    m_seam.push_answers({OK, OK});
+
+    EXPECT_TRUE(manager.save_document(file.c_str()));
+
+    const std::vector<MSG_RECORD> prompted = m_seam.get_prompted();
+    ASSERT_EQ(prompted.size(), 2u);
+    EXPECT_EQ(prompted[0].id, OKARV_ERROR_IN_ADVANCED_TRIGGER_ID);
+    EXPECT_NE(prompted[0].text.find("Advanced Trigger 1 in instance \""), std::string::npos);
+    EXPECT_EQ(prompted[1].id, OKARV_ZERO_INPUT_ID);
+}
+
+// ---- project registration
+
+class RegistrationTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        ASSERT_TRUE(harw_open_project(m_dir.path().toStdString()));
+        HARW_ASSIGNMENT family;
+        family.set_value("Ardent");
+        HARW_MANAGER::get_harw_manager()->raw_assignments()[HARW_VAR_FAMILY] = family;
+        HARW_ASSIGNMENT old_path;
+        old_path.set_value("old.lmq");
+        old_path.set_argument(3, "section");
+        HARW_MANAGER::get_harw_manager()->raw_assignments()[HARW_VAR_LUMASCOPE_FILE] = old_path;
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("sub")));
+        m_file = path("sub/x.lmq");
+        ASSERT_TRUE(m_manager.new_document(m_file.c_str()));
+    }
+    std::map<int, HARW_ASSIGNMENT>& assignments() { return HARW_MANAGER::get_harw_manager()->raw_assignments(); }
+
+    KARV_TX_MANAGER m_manager{nullptr};
+    std::string m_file;
+};
+
+TEST_F(RegistrationTest, CancelWritesNothing)
+{
+    m_seam.push_answers({OK, CANCEL});
+
+    EXPECT_FALSE(m_manager.save_document(m_file.c_str()));
+
+    const std::vector<MSG_RECORD> prompted = m_seam.get_prompted();
+    ASSERT_EQ(prompted.size(), 2u);
+    EXPECT_EQ(prompted[1].id, YNCKARV_ENABLE_CURRENT_LUMASCOPE_FILE_ON_SAVE_ID);
+    EXPECT_EQ(prompted[1].text, "Do you want to enable Lumascope File \"sub/x.lmq\" for the current project?");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(m_file)));
+    EXPECT_EQ(assignments().count(HARW_VAR_ENABLE_LUMASCOPE_FILE), 0u);
+}
+
+TEST_F(RegistrationTest, NoSavesWithoutTouchingTheAssignments)
+{
+    m_seam.push_answers({OK, NO});
+
+    EXPECT_TRUE(m_manager.save_document(m_file.c_str()));
+
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(m_file)));
+    EXPECT_EQ(assignments().count(HARW_VAR_ENABLE_LUMASCOPE_FILE), 0u);
+    EXPECT_EQ(assignments()[HARW_VAR_LUMASCOPE_FILE].get_value(), "old.lmq");
+}
+
+TEST_F(RegistrationTest, YesRegistersTheFileAndTheNextSaveDoesNotAsk)
+{
+    m_seam.push_answers({OK, YES});
+
+    EXPECT_TRUE(m_manager.save_document(m_file.c_str()));
+
+    EXPECT_EQ(assignments()[HARW_VAR_ENABLE_LUMASCOPE_FILE].get_value(), "On");
+    EXPECT_EQ(assignments()[HARW_VAR_USE_LUMASCOPE_FILE_PATH].get_value(), "sub/x.lmq");
+    EXPECT_EQ(assignments()[HARW_VAR_LUMASCOPE_FILE].get_value(), "sub/x.lmq");
+    // The arguments of the assignment that was there are kept.
+    EXPECT_EQ(assignments()[HARW_VAR_LUMASCOPE_FILE].get_argument(3), "section");
+    EXPECT_FALSE(HARW_REVISION_MANAGER::is_write_locked());
+
+    m_seam.clear();
+    m_seam.push_answer(OK);
+    EXPECT_TRUE(m_manager.save_document(m_file.c_str()));
+    EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_ZERO_INPUT_ID});
+}
+
+TEST_F(RegistrationTest, YesWithoutWriteLockChangesAndReleasesNothing)
+{
+    HARW_REVISION_MANAGER::set_locks_available(false);
+    // Without a read lock the family cannot be read either: the device counts as unsupported.
+    m_seam.push_answers({OK, OK});
+
+    EXPECT_TRUE(m_manager.save_document(m_file.c_str()));
+    EXPECT_EQ(ids_of(m_seam.get_prompted()), (std::vector<int>{OKARV_ZERO_INPUT_ID, OKARV_LUMASCOPE_NOT_SUPPORTED_ID}));
+
+    // With reads allowed but the write lock held elsewhere, Yes writes nothing and
+    // gives back no lock it did not take.
+    HARW_REVISION_MANAGER::set_locks_available(true);
+    ASSERT_TRUE(HARW_REVISION_MANAGER::write_lock(false));
+    m_seam.clear();
+    m_seam.push_answers({OK, YES});
+    EXPECT_TRUE(m_manager.save_document(path("y.lmq").c_str()));
+    EXPECT_EQ(assignments().count(HARW_VAR_ENABLE_LUMASCOPE_FILE), 0u);
+    EXPECT_EQ(HARW_REVISION_MANAGER::get_write_unlock_count(), 0);
+    EXPECT_TRUE(HARW_REVISION_MANAGER::is_write_locked());
+    HARW_REVISION_MANAGER::write_unlock(false);
+}
+
+TEST_F(RegistrationTest, UnsupportedFamilySkipsTheRegistration)
+{
+    assignments()[HARW_VAR_FAMILY].set_value("Fallow");
+    m_seam.push_answers({OK, OK});
+
+    EXPECT_TRUE(m_manager.save_document(m_file.c_str()));
+
+    EXPECT_EQ(ids_of(m_seam.get_prompted()), (std::vector<int>{OKARV_ZERO_INPUT_ID, OKARV_LUMASCOPE_NOT_SUPPORTED_ID}));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(m_file)));
+}
+
+// ---- the editor window
+
+TEST_F(DocumentTest, FailedSaveKeepsTheModifiedMarkAndTheOldFile)
+{
+    const std::string file = path("kept.lmq");
+    write_session(file, {});
+    const QByteArray before = read_all(QString::fromStdString(file));
+    KARV_FRAME_WND frame;
+    ASSERT_TRUE(frame.open_file(QString::fromStdString(file)));
+    frame.get_tx_manager()->set_modified_flag(true);
+    const int modified_calls = frame.get_modified_count();
+    m_seam.push_answers({OK, OK});
+
+    EXPECT_FALSE(frame.save_file(QString::fromStdString(path("no/such/folder/kept.lmq"))));
+
+    EXPECT_EQ(ids_of(m_seam.get_prompted()), (std::vector<int>{OKARV_ZERO_INPUT_ID, OKARV_CANNOT_SAVE_ID}));
+    EXPECT_TRUE(frame.isWindowModified());
+    EXPECT_EQ(frame.get_modified_count(), modified_calls);
+    EXPECT_EQ(read_all(QString::fromStdString(file)), before);
+
+    m_seam.clear();
+    m_seam.push_answer(OK);
+    EXPECT_TRUE(frame.save_file(QString::fromStdString(file)));
+    EXPECT_FALSE(frame.isWindowModified());
+    EXPECT_EQ(frame.get_modified_count(), modified_calls + 1);
+}
+
+TEST_F(DocumentTest, SaveAsInTheMainWindowAnswersWhatTheSaveDid)
+{
+    tst_set_regtest_mode(true);
+    KARV_FRAME_WND frame(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+    const std::string file = path("main.lmq");
+    write_session(file, {});
+    ASSERT_TRUE(frame.open_file(QString::fromStdString(file)));
+
+    // The preselected existing file is saved again.
+    m_seam.push_answer(OK);
+    EXPECT_TRUE(frame.save_as(FIO_PATH(file)));
+
+    // Another session holds this file: the save is refused and save-as says so.
+    WEND_TX_SESSION other(new KARV_SESSION_OBJECT, true);
+    const std::string held = path("held.lmq");
+    write_session(held, {});
+    ASSERT_TRUE(other.open_session(held.c_str()));
+    m_seam.clear();
+    m_seam.push_answer(OK);
+    EXPECT_FALSE(frame.save_as(FIO_PATH(held)));
+    EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_SAVE_TO_OPEN_FILE_ID});
+
+    // A scripted run with no file to save to writes nothing.
+    KARV_FRAME_WND untitled(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+    ASSERT_TRUE(untitled.get_tx_manager()->new_document(path("untitled.lmq").c_str()));
+    EXPECT_FALSE(untitled.save_as(FIO_PATH()));
+}
+
+TEST_F(DocumentTest, CloseCheckRefusesWhileAcquiring)
+{
+    KARV_FRAME_WND frame;
+    ASSERT_TRUE(frame.get_tx_manager()->new_document(path("close.lmq").c_str()));
+    EXPECT_TRUE(frame.save_modified(true));
+
+    frame.get_tx_manager()->set_instance_acq_state(0, 0x8000);
+    m_seam.push_answer(OK);
+    EXPECT_FALSE(frame.save_modified(true));
+    EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_CANT_CLOSE_LMQ_FILE_ID});
+}
+
+// ---- tree objects
+
+TEST(SessionObject, MakesAndOwnsTheTreeObjects)
+{
+    KARV_SESSION_OBJECT root;
+    WEND_TX_TREE_OBJECT* machine = root.create_child_object(1);
+    WEND_TX_TREE_OBJECT* first = root.create_child_object(0);
+    WEND_TX_TREE_OBJECT* second = root.create_child_object(7);
+
+    EXPECT_NE(dynamic_cast<KARV_STATE_MACHINE_OBJECT*>(machine), nullptr);
+    EXPECT_NE(dynamic_cast<KARV_TRIGGER_OBJECT*>(second), nullptr);
+    EXPECT_EQ(root.get_child_count(), 2);
+    EXPECT_EQ(root.get_child_object(1), second);
+
+    // Only trigger objects of this root are deleted this way.
+    KARV_TRIGGER_OBJECT stranger;
+    EXPECT_FALSE(root.delete_child_object(&stranger));
+    EXPECT_FALSE(root.delete_child_object(machine));
+    EXPECT_TRUE(root.delete_child_object(first));
+    EXPECT_EQ(root.get_child_count(), 1);
+    EXPECT_EQ(root.get_child_object(0), second);
+    EXPECT_EQ(root.get_state_machine_count(), 1);
+}
+
+TEST(SessionObjectDeathTest, EquationIsOnlyForTriggerObjects)
+{
+    KARV_SESSION_OBJECT root;
+    std::string text;
+    EXPECT_DEATH(root.get_equation(text, nullptr, nullptr, 1, false), "get_equation\\(\\) should only be called");
+    WEND_TX_TREE_OBJECT* machine = root.create_child_object(1);
+    EXPECT_DEATH(machine->get_child_count(), "should not be called on a KARV_STATE_MACHINE_OBJECT");
+}
+
+TEST_F(DocumentTest, TreeObjectsSurviveASaveAndReopen)
+{
+    const std::string file = path("tree.lmq");
+    {
+        KARV_TX_MANAGER manager(nullptr);
+        ASSERT_TRUE(manager.new_document(file.c_str()));
+        WEND_TX_TRIGGER* trigger = manager.get_trigger_object();
+        static_cast<KARV_STATE_MACHINE_OBJECT*>(trigger->get_state_machine_object())
+            ->set_unified_text(QStringLiteral("state ST1:\r\ntrigger;"));
+        ASSERT_TRUE(trigger->get_data_trigger()->set_trigger_level_type(0, WEND_LTYPE_ADVANCED));
+        WEND_TX_TREE_OBJECT* level = manager.get_session()->get_root_object()->create_child_object(0);
+        trigger->set_trigger_object(0, level);
+        WEND_TX_TREE_OBJECT* result = level->create_child_object(2);
+        result->set_attribute("type", "2");
+        result->create_child_object(3)->set_attribute("powerup_name", "a");
+        m_seam.push_answers({OK, OK});
+        ASSERT_TRUE(manager.save_document(file.c_str()));
+    }
+    KARV_TX_MANAGER manager(nullptr);
+    ASSERT_TRUE(manager.open_document(file.c_str(), nullptr, nullptr));
+    WEND_TX_TRIGGER* trigger = manager.get_trigger_object();
+    EXPECT_EQ(static_cast<KARV_STATE_MACHINE_OBJECT*>(trigger->get_state_machine_object())->get_unified_text(),
+              QStringLiteral("state ST1:\ntrigger;"));
+    auto* level = static_cast<KARV_TRIGGER_OBJECT*>(trigger->get_trigger_object(0));
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->m_objects.size(), 2);
+    EXPECT_EQ(level->get_child_count(), 1);
+    KARV_OBJECT* result = level->m_objects.at(0);
+    ASSERT_EQ(result->m_inputs.size(), 1);
+    EXPECT_EQ(result->m_inputs.at(0)->m_parent, result);
+    EXPECT_EQ(result->collect_attributes(), (std::vector<std::pair<std::string, std::string>>{{"type", "2"}}));
+    EXPECT_EQ(result->m_inputs.at(0)->collect_attributes(),
+              (std::vector<std::pair<std::string, std::string>>{{"powerup_name", "a"}}));
+}
+}  // namespace
