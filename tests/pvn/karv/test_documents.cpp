@@ -24,6 +24,7 @@
 #include "pellow_test_seam.h"
 #include "plinth.h"
 #include "wend_data_instance.h"
+#include "wend_data_session.h"
 #include "wend_data_trigger.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_instance.h"
@@ -484,6 +485,35 @@ TEST_F(DocumentTest, FailedSaveKeepsTheModifiedMarkAndTheOldFile)
     EXPECT_TRUE(frame.save_file(QString::fromStdString(file)));
     EXPECT_FALSE(frame.isWindowModified());
     EXPECT_EQ(frame.get_modified_count(), modified_calls + 1);
+}
+
+TEST_F(DocumentTest, StrippedFileGetsItsFormerNameBack)
+{
+    const std::string stripped = path("stripped.lmq");
+    const std::string original = path("original.lmq");
+    {
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session.create_session(stripped.c_str()));
+        session.get_data_session()->set_stripped_version(true, original.c_str());
+        ASSERT_TRUE(session.save_session(stripped.c_str()));
+    }
+    KARV_FRAME_WND frame;
+    m_seam.push_answer(OK);
+
+    EXPECT_TRUE(frame.open_file(QString::fromStdString(stripped)));
+
+    EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_AUTO_RENAME_STRIPPED_ID});
+    EXPECT_EQ(frame.windowTitle(), QString::fromStdString(original));
+    EXPECT_EQ(frame.get_qstring_filepath(), QString::fromStdString(original));
+
+    // A second window cannot take the same former name while the first holds it.
+    KARV_FRAME_WND second;
+    m_seam.clear();
+    m_seam.push_answers({OK, OK});
+    EXPECT_FALSE(second.open_file(QString::fromStdString(stripped)));
+    EXPECT_EQ(ids_of(m_seam.get_prompted()),
+              (std::vector<int>{OKARV_AUTO_RENAME_STRIPPED_ID, OKARV_AUTO_RENAME_STRIPPED_ERR_ID}));
+    EXPECT_EQ(second.get_tx_manager()->get_current_instance_index(), -1);
 }
 
 TEST_F(DocumentTest, SaveAsInTheMainWindowAnswersWhatTheSaveDid)
