@@ -93,3 +93,11 @@ WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::create_trigger(const char* name, bool)
     m_triggers.push_back(std::make_unique<WEND_DATA_TRIGGER>(chosen.c_str()));
     return m_triggers.back().get();
 }
+
+WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::create_power_up_trigger(const char* name)
+{
+    if (m_power_up_trigger)
+        return nullptr;
+    m_power_up_trigger = std::make_unique<WEND_DATA_TRIGGER>(name != nullptr && *name != '\0' ? name : "power_up");
+    return m_power_up_trigger.get();
+}

@@ -42,6 +42,15 @@ public:
     // A null or empty name picks a free one; an existing name fails.
     WEND_DATA_TRIGGER* create_trigger(const char* name, bool = false);
 
+    // The trigger that runs at power-up, held apart from the triggers above; null while the
+    // power-up trigger is off.
+    WEND_DATA_TRIGGER* get_power_up_trigger() const { return m_power_up_trigger.get(); }
+    // A fresh one; null when there is one already. A null or empty name picks one.
+    WEND_DATA_TRIGGER* create_power_up_trigger(const char* name);
+    // Takes the power-up trigger out (the caller keeps it alive) and puts one back.
+    std::unique_ptr<WEND_DATA_TRIGGER> take_power_up_trigger() { return std::move(m_power_up_trigger); }
+    void set_power_up_trigger(std::unique_ptr<WEND_DATA_TRIGGER> trigger) { m_power_up_trigger = std::move(trigger); }
+
 private:
     std::string m_name;
     int m_sample_depth = 128;
@@ -53,4 +62,5 @@ private:
     bool m_has_top_entity = false;
     std::string m_top_entity;
     std::vector<std::unique_ptr<WEND_DATA_TRIGGER>> m_triggers;
+    std::unique_ptr<WEND_DATA_TRIGGER> m_power_up_trigger;
 };

@@ -17,6 +17,8 @@ constexpr const char* ENTRY = "entry";
 constexpr const char* INSTANCE = "instance";
 constexpr const char* SIGNAL_SET = "signal_set";
 constexpr const char* TRIGGER = "trigger";
+// The trigger that runs at power-up; present only while it is switched on.
+constexpr const char* POWER_UP_TRIGGER = "power_up_trigger";
 constexpr const char* LEVEL = "level";
 constexpr const char* STORAGE_QUALIFIER = "storage_qualifier";
 constexpr const char* STATE_MACHINE = "state_machine";

@@ -286,12 +286,14 @@ private:
         set->set_top_entity_name(has_top ? top.c_str() : nullptr);
         return children([&] {
             if (r.name() == QLatin1String(fmt::TRIGGER))
-                return trigger(*set);
+                return trigger(*set, false);
+            if (r.name() == QLatin1String(fmt::POWER_UP_TRIGGER))
+                return trigger(*set, true);
             return skip();
         });
     }
 
-    bool trigger(WEND_DATA_SIGNAL_SET& set)
+    bool trigger(WEND_DATA_SIGNAL_SET& set, bool power_up)
     {
         const QXmlStreamAttributes attrs = r.attributes();
         std::string name;
@@ -303,9 +305,12 @@ private:
             !get_int(attrs, "storage_qualifier_type", sq_type, 0, INT_MAX) || !get_flag(attrs, "gap_record", gap) ||
             !get_flag(attrs, "incremental_route", incremental))
             return false;
-        WEND_DATA_TRIGGER* trig = set.create_trigger(name.c_str());
-        if (trig == nullptr || name.empty())
-            return fail("trigger name \"" + name + "\" is empty or repeated");
+        if (name.empty())
+            return fail("trigger name \"\" is empty or repeated");
+        WEND_DATA_TRIGGER* trig = power_up ? set.create_power_up_trigger(name.c_str()) : set.create_trigger(name.c_str());
+        if (trig == nullptr)
+            return fail(power_up ? std::string("a signal set holds one power-up trigger only")
+                                 : "trigger name \"" + name + "\" is empty or repeated");
         trig->set_trigger_level_count(levels);
         trig->set_segment_size(segment);
         trig->set_trigger_type(type);

@@ -131,12 +131,14 @@ private:
             text("top_entity", set.get_top_entity_name());
         for (int t = 0; t < set.get_num_triggers(); ++t)
             trigger(*set.get_trigger_at(t));
+        if (const WEND_DATA_TRIGGER* power_up = set.get_power_up_trigger())
+            trigger(*power_up, fmt::POWER_UP_TRIGGER);
         w.writeEndElement();
     }
 
-    void trigger(const WEND_DATA_TRIGGER& trig)
+    void trigger(const WEND_DATA_TRIGGER& trig, const char* element = fmt::TRIGGER)
     {
-        w.writeStartElement(fmt::TRIGGER);
+        w.writeStartElement(element);
         text("name", trig.get_name());
         number("levels", trig.get_trigger_level_count());
         number("segment_size", trig.get_segment_size());

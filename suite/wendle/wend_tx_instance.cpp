@@ -11,8 +11,12 @@ WEND_TX_INSTANCE::WEND_TX_INSTANCE(WEND_TX_SESSION* session, WEND_DATA_INSTANCE*
     WEND_DATA_SIGNAL_SET* set = data->get_global_signal_set();
     if (set != nullptr) {
         m_signal_set = std::make_unique<WEND_TX_SIGNAL_SET>(this, set);
-        if (WEND_DATA_TRIGGER* trigger = set->get_global_trigger())
+        // A power-up view shows the same signals with the trigger that runs at power-up.
+        WEND_DATA_TRIGGER* trigger = power_up_view ? set->get_power_up_trigger() : set->get_global_trigger();
+        if (trigger != nullptr) {
             m_trigger = std::make_unique<WEND_TX_TRIGGER>(this, trigger);
+            m_trigger->set_power_up_view(power_up_view);
+        }
     }
 }
 
@@ -32,6 +36,10 @@ bool WEND_TX_INSTANCE::end_action()
 
 void WEND_TX_INSTANCE::push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step)
 {
+    if (m_history != this) {
+        m_history->push_step(std::move(step));
+        return;
+    }
     if (!step || !step->has_changes())
         return;
     // A new step makes the undone ones unreachable.
@@ -57,6 +65,8 @@ void WEND_TX_INSTANCE::trim_history()
 
 bool WEND_TX_INSTANCE::undo()
 {
+    if (m_history != this)
+        return m_history->undo();
     if (!is_undo_available())
         return false;
     m_session->set_replaying(true);
@@ -69,6 +79,8 @@ bool WEND_TX_INSTANCE::undo()
 
 bool WEND_TX_INSTANCE::redo()
 {
+    if (m_history != this)
+        return m_history->redo();
     if (!is_redo_available())
         return false;
     m_session->set_replaying(true);
@@ -81,16 +93,24 @@ bool WEND_TX_INSTANCE::redo()
 
 bool WEND_TX_INSTANCE::is_undo_available() const
 {
+    if (m_history != this)
+        return m_history->is_undo_available();
     return m_position > 0 && !m_session->is_action_open();
 }
 
 bool WEND_TX_INSTANCE::is_redo_available() const
 {
+    if (m_history != this)
+        return m_history->is_redo_available();
     return m_position < m_steps.size() && !m_session->is_action_open();
 }
 
 void WEND_TX_INSTANCE::set_max_undo_steps(int steps)
 {
+    if (m_history != this) {
+        m_history->set_max_undo_steps(steps);
+        return;
+    }
     m_max_steps = steps < 0 ? 0 : steps;
     trim_history();
 }

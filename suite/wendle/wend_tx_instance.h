@@ -26,14 +26,15 @@ public:
     WEND_TX_INSTANCE& operator=(const WEND_TX_INSTANCE&) = delete;
 
     // Undo. A bracket opened while another is open (on any instance of the session) joins the
-    // outer step.
+    // outer step. A power-up view shares the history of its instance: both stand for one
+    // analyzer instance.
     bool begin_action();
     bool end_action();
     bool undo();
     bool redo();
     bool is_undo_available() const;
     bool is_redo_available() const;
-    int get_max_undo_steps() const { return m_max_steps; }
+    int get_max_undo_steps() const { return m_history->m_max_steps; }
     void set_max_undo_steps(int steps);
     // Takes ownership; without an open action the step is deleted and false answered.
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
@@ -64,6 +65,8 @@ public:
 
     // Takes a closed step from the session (discarded when it changed nothing).
     void push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step);
+    // Makes this entry keep its steps in the history of owner (which must outlive it).
+    void share_history_of(WEND_TX_INSTANCE* owner) { m_history = owner ? owner : this; }
 
 private:
     void trim_history();
@@ -78,4 +81,6 @@ private:
     // Steps before this index are done (undoable); the rest are undone (redoable).
     size_t m_position = 0;
     int m_max_steps = DEFAULT_MAX_UNDO_STEPS;
+    // The instance whose steps this entry uses: itself, or for a power-up view its instance.
+    WEND_TX_INSTANCE* m_history = this;
 };

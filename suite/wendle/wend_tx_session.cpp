@@ -72,8 +72,15 @@ void WEND_TX_SESSION::attach(WEND_DATA_SESSION* data, bool owns)
 {
     m_data = data;
     m_owns_data = owns;
-    for (int i = 0; i < data->get_num_instances(); ++i)
-        m_entries.push_back(make_instance(data->get_instance_at(i)));
+    for (int i = 0; i < data->get_num_instances(); ++i) {
+        WEND_TX_INSTANCE* instance = make_instance(data->get_instance_at(i));
+        m_entries.push_back(instance);
+        if (instance->get_data_instance()->get_global_signal_set()->get_power_up_trigger() != nullptr) {
+            WEND_TX_INSTANCE* view = make_power_up_view(instance);
+            m_power_up_views[instance] = view;
+            m_entries.push_back(view);
+        }
+    }
     m_modified = false;
 }
 
@@ -98,7 +105,9 @@ void WEND_TX_SESSION::close_session()
         m_action_owner = nullptr;
     }
     m_entries.clear();
+    m_power_up_views.clear();
     m_instances.clear();
+    m_detached_power_up.clear();
     m_detached.clear();
     if (m_data != nullptr && m_owns_data)
         WEND_DATA_MANAGER::get_data_repository_manager()->close_session(m_data);
@@ -327,6 +336,10 @@ void WEND_TX_SESSION::detach_entry(WEND_TX_INSTANCE* instance)
     if (index < 0)
         return;
     m_entries.erase(m_entries.begin() + index);
+    // Its power-up view goes with it (and comes back with it).
+    auto view = m_power_up_views.find(instance);
+    if (view != m_power_up_views.end())
+        erase_entry(view->second);
     WEND_DATA_INSTANCE* data = instance->get_data_instance();
     m_detached[data] = m_data->detach_instance(data);
 }
@@ -340,6 +353,105 @@ void WEND_TX_SESSION::reattach_entry(WEND_TX_INSTANCE* instance, int entry_index
     m_detached.erase(it);
     entry_index = std::max(0, std::min(entry_index, get_num_instances()));
     m_entries.insert(m_entries.begin() + entry_index, instance);
+    place_power_up_view(instance);
+}
+
+void WEND_TX_SESSION::erase_entry(WEND_TX_INSTANCE* entry)
+{
+    const int index = get_instance_index(entry);
+    if (index >= 0)
+        m_entries.erase(m_entries.begin() + index);
+}
+
+// ---- power-up trigger
+
+// The instance of an entry: the entry itself, or the instance a power-up view belongs to.
+WEND_TX_INSTANCE* WEND_TX_SESSION::owner_at(int index) const
+{
+    WEND_TX_INSTANCE* entry = get_instance_at(index, false);
+    if (entry == nullptr || !entry->is_power_up_view())
+        return entry;
+    for (const auto& pair : m_power_up_views)
+        if (pair.second == entry)
+            return pair.first;
+    return nullptr;
+}
+
+bool WEND_TX_SESSION::is_power_up_trigger(int index) const
+{
+    WEND_TX_INSTANCE* owner = owner_at(index);
+    return owner != nullptr && m_power_up_views.count(owner) != 0;
+}
+
+bool WEND_TX_SESSION::set_power_up_trigger_mode(int index, bool enable)
+{
+    m_last_error.clear();
+    WEND_TX_INSTANCE* owner = owner_at(index);
+    if (owner == nullptr) {
+        m_last_error = "No instance at index " + std::to_string(index);
+        return false;
+    }
+    auto current = m_power_up_views.find(owner);
+    if ((current != m_power_up_views.end()) == enable)
+        return true;
+    if (!enable) {
+        WEND_TX_INSTANCE* view = current->second;
+        detach_power_up_view(owner, view);
+        record_change([this, owner, view] { attach_power_up_view(owner, view); },
+                      [this, owner, view] { detach_power_up_view(owner, view); });
+        return true;
+    }
+    WEND_DATA_SIGNAL_SET* set = owner->get_data_instance()->get_global_signal_set();
+    if (set->get_power_up_trigger() == nullptr)
+        set->create_power_up_trigger(nullptr);
+    WEND_TX_INSTANCE* view = make_power_up_view(owner);
+    m_power_up_views[owner] = view;
+    place_power_up_view(owner);
+    record_change([this, owner, view] { detach_power_up_view(owner, view); },
+                  [this, owner, view] { attach_power_up_view(owner, view); });
+    return true;
+}
+
+WEND_TX_INSTANCE* WEND_TX_SESSION::make_power_up_view(WEND_TX_INSTANCE* owner)
+{
+    m_instances.push_back(std::make_unique<WEND_TX_INSTANCE>(this, owner->get_data_instance(), true));
+    WEND_TX_INSTANCE* view = m_instances.back().get();
+    view->share_history_of(owner);
+    build_tree_objects(view->get_trigger());
+    return view;
+}
+
+void WEND_TX_SESSION::detach_power_up_view(WEND_TX_INSTANCE* owner, WEND_TX_INSTANCE* view)
+{
+    auto it = m_power_up_views.find(owner);
+    if (it == m_power_up_views.end() || it->second != view)
+        return;
+    m_power_up_views.erase(it);
+    erase_entry(view);
+    m_detached_power_up[view] = owner->get_data_instance()->get_global_signal_set()->take_power_up_trigger();
+}
+
+void WEND_TX_SESSION::attach_power_up_view(WEND_TX_INSTANCE* owner, WEND_TX_INSTANCE* view)
+{
+    auto it = m_detached_power_up.find(view);
+    if (it == m_detached_power_up.end() || m_power_up_views.count(owner) != 0)
+        return;
+    owner->get_data_instance()->get_global_signal_set()->set_power_up_trigger(std::move(it->second));
+    m_detached_power_up.erase(it);
+    m_power_up_views[owner] = view;
+    place_power_up_view(owner);
+}
+
+// Puts the power-up view of a shown instance right after it.
+void WEND_TX_SESSION::place_power_up_view(WEND_TX_INSTANCE* owner)
+{
+    auto it = m_power_up_views.find(owner);
+    if (it == m_power_up_views.end())
+        return;
+    erase_entry(it->second);
+    const int index = get_instance_index(owner);
+    if (index >= 0)
+        m_entries.insert(m_entries.begin() + index + 1, it->second);
 }
 
 // ---- global data and session state

@@ -11,6 +11,7 @@
 class WEND_DATA_INSTANCE;
 class WEND_DATA_LOG;
 class WEND_DATA_SESSION;
+class WEND_DATA_TRIGGER;
 class WEND_DATA_TREE_NODE;
 class WEND_TX_INSTANCE;
 class WEND_TX_SIGNAL_SET;
@@ -59,6 +60,15 @@ public:
     bool is_power_up_view(int index) const;
     int get_instance_ram_type_at(int index) const;
 
+    // Whether the instance of the entry (for a power-up view, the instance it belongs to) has
+    // its power-up trigger on.
+    bool is_power_up_trigger(int index) const;
+    // Switches the power-up trigger of the instance at index (a power-up view stands for its
+    // instance): on adds a fresh power-up trigger with its view entry right after the
+    // instance, off takes both away. Inside an action this is one undoable change; the
+    // objects taken away stay alive until the session closes. False for a bad index.
+    bool set_power_up_trigger_mode(int index, bool enable);
+
     // Adds a complete instance (signal set and trigger) at the end; its index, or -1.
     int create_lumascope_instance(const char* name);
     // Removes the entry. Inside an action the removal is undoable; the removed objects stay
@@ -104,6 +114,12 @@ private:
     WEND_TX_INSTANCE* make_instance(WEND_DATA_INSTANCE* data);
     void detach_entry(WEND_TX_INSTANCE* instance);
     void reattach_entry(WEND_TX_INSTANCE* instance, int entry_index, int data_index);
+    WEND_TX_INSTANCE* owner_at(int index) const;
+    WEND_TX_INSTANCE* make_power_up_view(WEND_TX_INSTANCE* owner);
+    void attach_power_up_view(WEND_TX_INSTANCE* owner, WEND_TX_INSTANCE* view);
+    void detach_power_up_view(WEND_TX_INSTANCE* owner, WEND_TX_INSTANCE* view);
+    void place_power_up_view(WEND_TX_INSTANCE* owner);
+    void erase_entry(WEND_TX_INSTANCE* entry);
 
     WEND_TX_TREE_OBJECT* m_root;
     bool m_owns_root;
@@ -114,6 +130,10 @@ private:
     std::vector<std::unique_ptr<WEND_TX_INSTANCE>> m_instances;
     // Data instances taken out of the data session by a removal that may be undone.
     std::map<WEND_DATA_INSTANCE*, std::unique_ptr<WEND_DATA_INSTANCE>> m_detached;
+    // Instance -> its power-up view, while its power-up trigger is on (shown or not).
+    std::map<WEND_TX_INSTANCE*, WEND_TX_INSTANCE*> m_power_up_views;
+    // Power-up view -> its data trigger, taken out when the power-up trigger was switched off.
+    std::map<WEND_TX_INSTANCE*, std::unique_ptr<WEND_DATA_TRIGGER>> m_detached_power_up;
     bool m_modified = false;
     bool m_replaying = false;
     int m_action_depth = 0;

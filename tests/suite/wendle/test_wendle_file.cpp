@@ -100,6 +100,10 @@ std::vector<MALFORMED> malformed_files()
                                  "<level index=\"0\">") +
                       QByteArray::fromStdString(deep) + "</level></trigger></signal_set></instance>"),
          "nested too deeply"},
+        {"two_power_up_triggers",
+         session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"s\"><trigger name=\"t\"/>"
+                      "<power_up_trigger name=\"p\"/><power_up_trigger name=\"q\"/></signal_set></instance>"),
+         "one power-up trigger only"},
         {"repeated_instance",
          session_with("<instance name=\"i\" version=\"4\"/><instance name=\"i\" version=\"4\"/>"), "repeated"},
         {"document_type",
