@@ -115,6 +115,88 @@ TEST_F(EditProtocol, EndActionBroadcastsTheCompileRecheckAsItsStatusSays)
     }
 }
 
+// Instance 0 with its power-up view at entry 1, then a second instance at entry 2.
+void add_power_up_view(KARV_TX_MANAGER* manager)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    ASSERT_EQ(session->create_lumascope_instance("second"), 1);
+    ASSERT_TRUE(session->set_power_up_trigger_mode(0, true));
+    ASSERT_TRUE(session->is_power_up_view(1));
+    ASSERT_FALSE(session->is_power_up_view(2));
+}
+
+TEST_F(EditProtocol, PowerUpStatusRechecksTheCompileStatusOnlyForAPowerUpView)
+{
+    ASSERT_NO_FATAL_FAILURE(add_power_up_view(manager));
+    struct CASE {
+        int active;    // the manager's active entry (-1: no node list)
+        int instance;  // the entry the action is closed on (-1: the active one)
+        HINTS expected;
+    };
+    const CASE cases[] = {
+        {1, -1, {0x4000010}},  // edit in the active power-up view
+        {0, 1, {0x4000010}},   // the view named explicitly
+        {2, 1, {0x4000010}},
+        {1, 0, {}},            // its instance is no power-up view
+        {1, 2, {}},
+        {0, -1, {}},
+        {-1, 1, {}},           // no node list loaded
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "active " << c.active << ", instance " << c.instance);
+        manager->set_instance(c.active);
+        WEND_TX_INSTANCE* target = manager->get_session()->get_instance_at(c.instance == -1 ? c.active : c.instance);
+        ASSERT_NE(target, nullptr);
+        manager->begin_action(c.instance);
+        target->set_enabled(!target->is_enabled());
+        HINT_RECORDER recorder(manager);
+        manager->end_action(KARV_CHECK_COMPILATION_POWER_UP, c.instance);
+        EXPECT_EQ(recorder.take(), c.expected);
+    }
+    // The view shares its instance's history, so the window offers Undo there too.
+    manager->set_instance(1);
+    manager->on_update_edit_undo();
+    EXPECT_TRUE(manager->get_action(MALQ_ACTION_UNDO)->isEnabled());
+}
+
+TEST_F(EditProtocol, PowerUpViewLocksToTriggerChangesWhenAskedFor)
+{
+    ASSERT_NO_FATAL_FAILURE(add_power_up_view(manager));
+    manager->set_instance(1);
+    // The cache shows the power-up trigger and tells it so.
+    ASSERT_EQ(manager->get_trigger_object(), manager->get_session()->get_trigger_at(1, false));
+    EXPECT_TRUE(manager->get_trigger_object()->is_power_up_view());
+
+    struct CASE {
+        int active;
+        KARV_LOCK_MODE stored;
+        KARV_LOCK_MODE aware;    // get_lock_mode(true)
+        KARV_LOCK_MODE unaware;  // get_lock_mode(false)
+    };
+    const CASE cases[] = {
+        {1, KARV_LOCK_MODE_ALL, KARV_LOCK_MODE_TRIGGER, KARV_LOCK_MODE_ALL},
+        {1, KARV_LOCK_MODE_INCREMENTAL, KARV_LOCK_MODE_TRIGGER, KARV_LOCK_MODE_INCREMENTAL},
+        {0, KARV_LOCK_MODE_ALL, KARV_LOCK_MODE_ALL, KARV_LOCK_MODE_ALL},
+        {2, KARV_LOCK_MODE_INCREMENTAL, KARV_LOCK_MODE_INCREMENTAL, KARV_LOCK_MODE_INCREMENTAL},
+        {-1, KARV_LOCK_MODE_ALL, KARV_LOCK_MODE_ALL, KARV_LOCK_MODE_ALL},  // no node list
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "active " << c.active << ", stored " << c.stored);
+        manager->set_instance(c.active);
+        manager->set_lock_mode(c.stored, false);
+        EXPECT_EQ(manager->get_lock_mode(true), c.aware);
+        EXPECT_EQ(manager->get_lock_mode(false), c.unaware);
+    }
+
+    // Without a window nothing is locked, a power-up view included.
+    KARV_TX_MANAGER wizard(nullptr);
+    open_new_session(&wizard);
+    ASSERT_NO_FATAL_FAILURE(add_power_up_view(&wizard));
+    wizard.set_instance(1);
+    wizard.set_lock_mode(KARV_LOCK_MODE_INCREMENTAL, false);
+    EXPECT_EQ(wizard.get_lock_mode(true), KARV_LOCK_MODE_ALL);
+}
+
 TEST_F(EditProtocol, UndoAndRedoReplayOneActionAndBroadcastInOrder)
 {
     WEND_TX_INSTANCE* instance = manager->get_tx_instance();
