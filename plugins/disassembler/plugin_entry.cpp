@@ -296,7 +296,7 @@ PLUGIN_EXPORT int plugin_get_display_mnemonic(void* handle, char* out, int out_l
         return -1;
     }
     TABLE_STATE* tsp = static_cast<TABLE_STATE*>(handle);
-    const int length = static_cast<int>(strnlen(bus_data, 4096));
+    const int length = static_cast<int>(strlen(bus_data));
     int required = 0;
     switch (tsp->tableType) {
     case SetupTable:

@@ -138,6 +138,41 @@ TEST_F(PluginTables, RegistrySlotsAndIdAvailability)
     EXPECT_STREQ(plugin_get_error_msg(), "PLUGIN ERROR -> plugin_close_mnemonic_table: bad args\n");
 }
 
+TEST_F(PluginTables, IdsAcrossReopeningAndANewPluginOpen)
+{
+    // A table reopened with its stored id keeps that id from being handed out again.
+    void* setup = open(SETUP, standard("14", "word", "0"));
+    char id[16];
+    ASSERT_TRUE(tsp_assign_instance_id(id, sizeof id));
+    EXPECT_STREQ(id, "1");
+
+    // A data table opened before its setup table finds it once it is there.
+    void* pc = open(PC, standard("14", "word", "2"));
+    const std::string bus = "1" + bitsOf(0x1000 >> 2, 14);
+    EXPECT_EQ(display(pc, bus), "0x1000");
+    void* setup2 = open(SETUP, standard("14", "word", "2"));
+    setElf(setup2, programElf());
+    EXPECT_EQ(display(pc, bus), "main");
+
+    // Opening the plug-in again frees every id; tables opened before are no
+    // longer found by theirs, and closing them later leaves newer tables alone.
+    char name[16];
+    char** markers;
+    int count;
+    ASSERT_EQ(plugin_open(name, sizeof name, &markers, &count), 0);
+    EXPECT_TRUE(tsp_instance_is_available(0));
+    EXPECT_EQ(tsp_registered(2, SetupTable), nullptr);
+    void* newSetup = open(SETUP, standard("14", "word", "2"));
+    ASSERT_EQ(plugin_close_mnemonic_table(setup2), 0);
+    forget(setup2);
+    ASSERT_EQ(plugin_close_mnemonic_table(setup), 0);
+    forget(setup);
+    EXPECT_EQ(tsp_registered(2, SetupTable), newSetup);
+    EXPECT_FALSE(tsp_instance_is_available(2));
+    ASSERT_TRUE(tsp_assign_instance_id(id, sizeof id));
+    EXPECT_STREQ(id, "0");
+}
+
 TEST_F(PluginTables, OpenFailures)
 {
     struct Case {
@@ -299,6 +334,8 @@ TEST_F(PluginTables, DisplayTexts)
          "ERROR PLUGIN ERROR -> plugin_get_display_mnemonic: bus_data_len is 16 but 15 is required for table 'Ulva II Inst Address'\n"},
         {"wrong length setup", setup, "1",
          "ERROR PLUGIN ERROR -> plugin_get_display_mnemonic: bus_data_len is 1 but 47 is required for table 'Ulva II Instruction'\n"},
+        {"wrong length, long", dis, std::string(5000, '0'),
+         "ERROR PLUGIN ERROR -> plugin_get_display_mnemonic: bus_data_len is 5000 but 47 is required for table 'Ulva II Disassembly'\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(display(c.table, c.bus), c.text) << c.what;
