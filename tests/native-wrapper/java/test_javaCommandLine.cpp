@@ -256,6 +256,7 @@ TEST_F(JavaRun, InProcessOutcomes) {
   const Case cases[] = {
       {{"wraptest.NoArgs"}, 0, "no-arg main ran\n"},
       {{"wraptest.Missing", "x"}, 255, "JavaCommandLine: JNI Class Not Found Error: wraptest/Missing\n"},
+      {{"wraptest.NoMain"}, 255, "JavaCommandLine: JNI Incorrect Method ID: main\n"},
       {{"wraptest.Exit", "3"}, 3, "exiting with 3\n"},
       {{"wraptest.Throws"}, 1, ""},
       // The VM is destroyed only after the thread main left running.
@@ -329,5 +330,18 @@ TEST_F(JavaRun, VmFailuresInProcess) {
                                       nwrap_test::with_vm_env({{"NATIVE_WRAP_JRE_DIR_OVERRIDE", no_jre}}));
   EXPECT_EQ(no_vm.status, 255);
   EXPECT_EQ(no_vm.err, "Cannot load library: '" + no_jre + "/lib/server/libjvm.so'\n");
-  rmdir(no_jre.c_str());
+
+  // A library in the VM's place that lacks the VM's entry point.
+  const std::string stand_in = kJre + "/lib/libjsig.so";
+  if (access(stand_in.c_str(), R_OK) == 0) {
+    ASSERT_EQ(mkdir((no_jre + "/lib").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((no_jre + "/lib/server").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(stand_in.c_str(), (no_jre + "/lib/server/libjvm.so").c_str()), 0);
+    const ChildResult no_entry = run_child(kProbe, {"wraptest.NoArgs", "--wrapper-load-jvm-in-process"},
+                                           nwrap_test::with_vm_env({{"NATIVE_WRAP_JRE_DIR_OVERRIDE", no_jre}}));
+    EXPECT_EQ(no_entry.status, 255);
+    EXPECT_EQ(no_entry.err, "Cannot load symbol/function: 'JNI_CreateJavaVM'\n");
+    EXPECT_EQ(no_entry.out, "");
+  }
+  std::filesystem::remove_all(no_jre);
 }
