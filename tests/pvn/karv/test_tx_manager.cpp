@@ -213,6 +213,12 @@ TEST_F(TxManager, WindowManagerSetsUpItsFinderAndStatusWords)
     EXPECT_EQ(manager->get_lock_mode(false), KARV_LOCK_MODE_ALL);
     ASSERT_NE(manager->m_node_finder, nullptr);
     EXPECT_EQ(manager->m_node_finder->parent(), &document);
+    // The connections made by signature text really exist: the finder's selection and
+    // the save-to-log command reach the manager (disconnect answers whether they did).
+    EXPECT_TRUE(QObject::disconnect(manager->m_node_finder, SIGNAL(on_selected_list(MALQ_INSTANCE_NAME_LIST)), manager,
+                                    SLOT(on_node_insert_to_view(MALQ_INSTANCE_NAME_LIST))));
+    EXPECT_TRUE(QObject::disconnect(manager->get_action(MALQ_ACTION_SAVE_TO_LOG), SIGNAL(triggered(bool)), manager,
+                                    SLOT(save_to_log())));
     for (int i = 0; i < KARV_TX_MANAGER::MAX_INSTANCES; ++i) {
         ASSERT_EQ(manager->get_instance_acq_state(i), 0x40000);
     }

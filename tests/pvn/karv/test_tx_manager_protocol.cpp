@@ -327,6 +327,24 @@ TEST_F(EditProtocol, GuardedSetterChangesOnceAndClosesItsAction)
     EXPECT_TRUE(manager->get_tx_instance()->is_undo_available());
 }
 
+TEST_F(EditProtocol, SetterWhoseModelReportsNoChangeStillClosesItsAction)
+{
+    WEND_TX_INSTANCE* instance = manager->get_tx_instance();
+    HINT_RECORDER recorder(manager);
+    {
+        KARV_ACTION_GUARD guard(manager);
+        if (instance->set_enabled(true)) {  // already enabled: nothing set
+            manager->update_modified_flag();
+            manager->update_all_views(nullptr, 0x20000010);
+        }
+        guard.finish();
+    }
+    EXPECT_TRUE(KARV_TX_MANAGER::m_action_done);
+    EXPECT_EQ(recorder.take(), (HINTS{0x4000010}));
+    EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_FALSE(manager->get_action(MALQ_ACTION_UNDO)->isEnabled());
+}
+
 TEST_F(EditProtocol, UnchangedValueOrRefillChangesNothing)
 {
     WEND_TX_INSTANCE* instance = manager->get_tx_instance();
