@@ -162,6 +162,8 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     close_document();
 
     m_tx_session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
+    // A session made here is ours to close, also after one was adopted before.
+    m_owns_session = true;
 
     bool result = false;
     bool read_stored_state = true;
@@ -235,7 +237,12 @@ void KARV_TX_MANAGER::update_older_instances()
     bool incremental_route_used = false;
     const int count = m_tx_session->get_num_instances();
     for (int i = 0; i < count; ++i) {
-        WEND_DATA_INSTANCE* data = m_tx_session->get_instance_at(i, false)->get_data_instance();
+        WEND_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
+        // A power-up view shows the data instance of the entry before it: warn once.
+        if (instance->is_power_up_view()) {
+            continue;
+        }
+        WEND_DATA_INSTANCE* data = instance->get_data_instance();
         if (!data || !data->is_incremental_route_available()) {
             continue;
         }
@@ -306,6 +313,7 @@ bool KARV_TX_MANAGER::new_document(const char* path)
 {
     close_document();
     m_tx_session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
+    m_owns_session = true;
     KARV_ASSERT_TEXT(m_tx_session->create_session(path), "this->m_tx_session->create_session(lpszPathName)");
     KARV_ASSERT_TEXT(m_tx_session->get_num_instances() == 1, "this->m_tx_session->get_num_instances() == 1");
     m_tx_session->set_gui_logging(false);

@@ -24,6 +24,7 @@
 #include "pellow_test_seam.h"
 #include "plinth.h"
 #include "wend_data_instance.h"
+#include "wend_data_manager.h"
 #include "wend_data_session.h"
 #include "wend_data_trigger.h"
 #include "wend_data_trigger_level_type.h"
@@ -166,6 +167,8 @@ TEST_F(DocumentTest, UpdateWarnsAboutIncrementalRoutingPerTrigger)
         data->set_name("auto_lmq");
         data->set_incremental_route_available(true);
         data->get_global_signal_set()->get_global_trigger()->set_using_incremental_route(true);
+        // Its power-up view is a second entry over the same data instance: still one warning.
+        ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
         ASSERT_TRUE(session.save_session(file.c_str()));
     }
     KARV_TX_MANAGER manager(nullptr);
@@ -267,6 +270,27 @@ TEST_F(DocumentTest, AdoptedSessionIsNotOwned)
     }
     // Still usable after the manager dropped and went away.
     EXPECT_EQ(session->get_num_instances(), 1);
+}
+
+TEST_F(DocumentTest, SessionsMadeAfterAnAdoptedOneAreOwned)
+{
+    WEND_TX_SESSION adopted(new KARV_SESSION_OBJECT, true);
+    ASSERT_TRUE(adopted.create_session(path("adopted.lmq").c_str()));
+    const std::string file = path("later.lmq");
+    write_session(file, {});
+    const std::string fresh = path("fresh.lmq");
+    WEND_DATA_MANAGER* repository = WEND_DATA_MANAGER::get_data_repository_manager();
+    KARV_TX_MANAGER manager(nullptr);
+
+    ASSERT_TRUE(manager.open_document(&adopted));
+    ASSERT_TRUE(manager.open_document(file.c_str(), nullptr, nullptr));
+    ASSERT_TRUE(manager.new_document(fresh.c_str()));
+    // The opened file was closed when the new document replaced it ...
+    EXPECT_EQ(repository->get_session_opened(file.c_str()), nullptr);
+    manager.close_document();
+    // ... and the new one with the document, so both names are free to save to.
+    EXPECT_EQ(repository->get_session_opened(fresh.c_str()), nullptr);
+    EXPECT_NE(adopted.get_data_session(), nullptr);
 }
 
 // ---- saving
