@@ -170,7 +170,9 @@ int spawn(const std::string& file, const std::vector<std::string>& argv, int std
   int rc = posix_spawn_file_actions_init(&actions);
   if (rc != 0)
     return rc;
-  if (stdout_fd >= 0 && stdout_fd != STDOUT_FILENO)
+  // Also when STDOUT_FD already is 1 (a launcher started with its output
+  // closed): the action then clears close-on-exec, so the child keeps it.
+  if (stdout_fd >= 0)
     rc = posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
   if (rc == 0)
     rc = posix_spawn(&pid, file.c_str(), &actions, nullptr, args.data(), environ);

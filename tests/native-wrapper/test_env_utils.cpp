@@ -330,6 +330,18 @@ TEST_F(EnvUtilsTest, ExpansionOfAnUndefinedTableVariableEndsTheProgram) {
   configure(kMarker, false);
   EXPECT_EXIT(expand_env_vars("MORVANE_ROOTDIR/lib"), ::testing::ExitedWithCode(255),
               "ERROR: MORVANE_ROOTDIR - Undefined variable");
+  // The binaries folder asks for its root with the same required flag.
+  EXPECT_EXIT(get_env_var("MORVANE_BINDIR", true), ::testing::ExitedWithCode(255),
+              "^ERROR: MORVANE_ROOTDIR - Undefined variable\n$");
+}
+
+TEST_F(EnvUtilsTest, RemovedCurrentFolderEndsTheProgram) {
+  const std::string gone = tmp.mkdirs("gone");
+  ASSERT_EQ(chdir(gone.c_str()), 0);
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+  EXPECT_EXIT(get_current_dir(), ::testing::ExitedWithCode(255), "^ERROR: GetCurrentDirectory\\(\\) failed!\n$");
+  EXPECT_EXIT(expand_env_vars("NATIVE_WRAP_CURRENT_DIR"), ::testing::ExitedWithCode(255),
+              "ERROR: GetCurrentDirectory\\(\\) failed!");
 }
 
 TEST_F(EnvUtilsTest, JavaRuntimeLocation) {

@@ -91,6 +91,34 @@ TEST(Wplat, ChildOutputGoesToTheGivenDescriptorAndArgumentsStayWhole) {
   unlink(out.c_str());
 }
 
+// With the standard output closed, the capture file gets descriptor 1 (close
+// on exec); the child must still write into it.
+TEST(Wplat, ChildOutputReachesACaptureFileThatIsDescriptorOne) {
+  Tmp t;
+  EnvRestore r("TMPDIR");
+  setenv("TMPDIR", t.path.c_str(), 1);
+  fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  ASSERT_GE(saved, 0);
+  close(STDOUT_FILENO);
+  std::string out;
+  int fd = wplat::create_temp_file("cap", out);
+  int status = -1;
+  pid_t pid;
+  int rc = wplat::spawn("/bin/sh", {"/bin/sh", "-c", "echo captured"}, fd, pid);
+  if (rc == 0)
+    wplat::wait_child(pid, status);
+  wplat::close_fd(fd);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  ASSERT_EQ(fd, STDOUT_FILENO);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(status, 0);
+  std::ifstream in(out);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "captured\n");
+}
+
 TEST(Wplat, WaitWorksWhenChildSignalsAreIgnored) {
   struct sigaction old;
   sigaction(SIGCHLD, nullptr, &old);
