@@ -18,9 +18,12 @@ int WEND_DATA_KEYED_VALUES::get(const char* key, int* values, int max) const
     if (it == m_values.end())
         return -1;
     const std::vector<int>& stored = it->second;
-    for (int i = 0; i < max && i < static_cast<int>(stored.size()); ++i)
-        values[i] = stored[static_cast<size_t>(i)];
-    return static_cast<int>(stored.size());
+    // The count copied, never more than the caller's room: a file may hold more values
+    // than a caller expects, and callers loop over the count they get.
+    int count = 0;
+    for (; values != nullptr && count < max && count < static_cast<int>(stored.size()); ++count)
+        values[count] = stored[static_cast<size_t>(count)];
+    return count;
 }
 
 bool WEND_DATA_KEYED_VALUES::set(const char* key, int value)

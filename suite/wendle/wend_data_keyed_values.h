@@ -10,7 +10,7 @@ class WEND_DATA_KEYED_VALUES
 {
 public:
     int get(const char* key) const;
-    // Copies at most max values into values and answers how many the key holds (-1 when absent).
+    // Copies at most max values into values and answers how many it copied (-1 when absent).
     int get(const char* key, int* values, int max) const;
     bool set(const char* key, int value);
     bool set(const char* key, const int* values, int count);

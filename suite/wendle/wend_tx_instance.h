@@ -39,7 +39,7 @@ public:
     // Takes ownership; without an open action the step is deleted and false answered.
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
 
-    // Position data by key: one int (-1 when absent) or an array (the count it holds).
+    // Position data by key: one int (-1 when absent) or an array (the count read).
     int get_position_data(const char* key) const;
     int get_position_data(const char* key, int* values, int max) const;
     bool set_position_data(const char* key, int value);

@@ -75,7 +75,7 @@ public:
     // alive until the session closes, so pointers to them remain usable.
     bool remove_lumascope_instance(int index);
 
-    // Global data by key: one int (-1 when absent) or an array (the count it holds).
+    // Global data by key: one int (-1 when absent) or an array (the count read).
     int get_global_data(const char* key) const;
     int get_global_data(const char* key, int* values, int max) const;
     bool set_global_data(const char* key, int value);

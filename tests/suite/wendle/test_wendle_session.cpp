@@ -120,7 +120,7 @@ TEST_F(SessionTest, SaveReopenSaveGivesTheSameBytesAndContent)
     EXPECT_EQ(values[1], 600);
     EXPECT_EQ(reopened->get_global_data("lock mode"), -1);
     EXPECT_EQ(reopened->get_instance_at(1)->get_position_data("active tab"), 2);
-    EXPECT_EQ(reopened->get_instance_at(2)->get_position_data("timebars", values, 2), 3);
+    EXPECT_EQ(reopened->get_instance_at(2)->get_position_data("timebars", values, 4), 3);
     EXPECT_EQ(values[1], -20);
     EXPECT_STREQ(reopened->get_signal_set_at(0)->get_top_entity_name(), "top");
     EXPECT_EQ(reopened->get_signal_set_at(1)->get_top_entity_name(), nullptr);
@@ -256,13 +256,16 @@ TEST_F(SessionTest, GlobalDataAnswersMinusOneWhenAbsentAndKeepsArrays)
     WEND_TX_SESSION session(new TEST_OBJECT, true);
     ASSERT_TRUE(session.create_session(path("g.lmq").c_str()));
     EXPECT_EQ(session.get_global_data("lock mode"), -1);
-    int values[2] = {7, 7};
+    int values[3] = {7, 7, 7};
     EXPECT_EQ(session.get_global_data("column width", values, 2), -1);
     const int widths[5] = {1, 2, 3, 4, 5};
     ASSERT_TRUE(session.set_global_data("column width", widths, 5));
-    // Only as many values as asked for are copied; the count says how many there are.
-    EXPECT_EQ(session.get_global_data("column width", values, 2), 5);
+    // Only as many values as asked for are copied, and the count says how many were, so
+    // a caller looping over it stays inside its array whatever the file holds.
+    EXPECT_EQ(session.get_global_data("column width", values, 2), 2);
     EXPECT_EQ(values[1], 2);
+    EXPECT_EQ(values[2], 7);
+    EXPECT_EQ(session.get_global_data("column width", values, 3), 3);
     EXPECT_EQ(session.get_global_data("column width"), 1);
     EXPECT_FALSE(session.set_global_data("", 1));
     EXPECT_FALSE(session.set_global_data(nullptr, 1));
