@@ -23,6 +23,7 @@
 #include "ostler.h"
 #include "pellow_test_seam.h"
 #include "plinth.h"
+#include "quorin.h"
 #include "wend_data_instance.h"
 #include "wend_data_manager.h"
 #include "wend_data_session.h"
@@ -235,6 +236,35 @@ TEST_F(DocumentTest, SuccessfulOpenAndNewDocumentBroadcastInOrder)
     EXPECT_EQ(manager.get_current_instance_index(), 0);
     EXPECT_EQ(manager.get_session()->get_num_instances(), 1);
     EXPECT_TRUE(m_seam.get_prompted().empty());
+}
+
+TEST_F(DocumentTest, OpenAndNewReadTheirOwnBypassSwitch)
+{
+    const std::string file = path("bypass.lmq");
+    write_session(file, {});
+    const std::string ini = path("switches.ini");
+    const std::string previous_ini = cfg_get_ini_file();
+    cfg_set_ini_file(ini);
+    struct CASE {
+        const char* line;
+        bool after_open;
+        bool after_new;
+    };
+    for (const CASE& c : {CASE{"karv_bypass_flag_check = on\n", true, false},
+                          CASE{"kar_bypass_flag_check = on\n", false, true}}) {
+        SCOPED_TRACE(c.line);
+        QFile switches(QString::fromStdString(ini));
+        ASSERT_TRUE(switches.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        switches.write(c.line);
+        switches.close();
+        KARV_TX_MANAGER manager(nullptr);
+
+        ASSERT_TRUE(manager.open_document(file.c_str(), nullptr, nullptr));
+        EXPECT_EQ(manager.is_bypass_tap_flag(), c.after_open);
+        ASSERT_TRUE(manager.new_document(path("bypass_new.lmq").c_str()));
+        EXPECT_EQ(manager.is_bypass_tap_flag(), c.after_new);
+    }
+    cfg_set_ini_file(previous_ini);
 }
 
 TEST_F(DocumentTest, FailedOpenKeepsAnEmptySessionAndBroadcastsNothing)
