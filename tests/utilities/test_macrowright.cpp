@@ -112,6 +112,21 @@ TEST(Macrowright, SingleBaseNameAndGuardComeFromTheLastPathPart)
     EXPECT_EQ(text.rfind("#ifndef _KORWEN_MY.SYS_H_\n#define _KORWEN_MY.SYS_H_\n\n", 0), 0u) << text;
 }
 
+TEST(Macrowright, SingleTakesTheOneCpuEvenWhenOtherModulesHaveMasters)
+{
+    TempDir dir;
+    write_file(dir.file("in.swinfo"), R"(<TrelSystem><name>s</name>
+  <module><name>dma</name><masterGroup><masterGroupDesc>gd</masterGroupDesc></masterGroup></module>
+  <module><name>cpu</name>
+    <assignment><name>fwkit.configuration.cpuArchitecture</name><value>x</value></assignment>
+    <masterGroup><masterGroupDesc>gc</masterGroupDesc><masterName>m</masterName></masterGroup></module>
+</TrelSystem>)");
+    const RunResult r = run({"--swinfo", dir.file("in.swinfo"), "--single", dir.file("x.h")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "macrowright: Creating macro file '" + dir.file("x.h") +
+                         "' for module 'cpu', master group 'gc'\n");
+}
+
 const char kSharedDescriptor[] = R"(<TrelSystem><name>s</name>
   <module><name>first</name><className>k</className>
     <masterGroup><masterGroupDesc>g</masterGroupDesc><masterName>m</masterName></masterGroup></module>
