@@ -199,6 +199,8 @@ TEST_F(Pipeline, Failures)
         {"huge bit index", Nodes().bus("a_pc", 0, 13).bit("a_iw[99999999999999999999999]").bit("a_valid"),
          "PLUGIN ERROR -> getBitRange: Never found LSB\n"
          "Can't find contiguous bit range for Ulva II instruction word.\n" + hint},
+        {"valid only as bit 1", Nodes().bus("a_pc", 0, 13).bus("a_iw", 0, 31).bit("a_valid[1]"),
+         "Can't determine the Ulva II core type.\n" + hint},
         {"no address bits", Nodes().bus("a_iw", 0, 31).bit("a_valid").bit("a_pc[77]"),
          "PLUGIN ERROR -> getBitRange: Never found LSB\n"
          "Can't find contiguous bit range for Ulva II instruction address.\n" + hint},
