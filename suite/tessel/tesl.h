@@ -48,8 +48,10 @@ int tesl_end_package_setup();
 Tcl_Interp* tesl_get_interpreter();
 void tesl_set_interpreter(Tcl_Interp* interp);
 
-// This wrapper never loads packages by itself from their libraries, so
-// libraries register themselves as static packages.
+// True while Tcl's own "load" is bringing a library in from its file on this
+// thread (the library's static initialisers run then). This wrapper never
+// loads packages by itself, so otherwise libraries register themselves as
+// static packages.
 bool tesl_is_dynamically_loading();
 
 // Requires a package in interp. A name may be the short name of a package

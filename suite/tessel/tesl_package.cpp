@@ -2,6 +2,9 @@
 // Everything here runs on the interpreter's thread.
 #include "tesl.h"
 
+#include <dlfcn.h>
+#include <unwind.h>
+
 #include <cstring>
 #include <list>
 #include <map>
@@ -209,9 +212,39 @@ void tesl_set_interpreter(Tcl_Interp* interp)
     }
 }
 
+namespace {
+
+struct LOAD_SEARCH {
+    bool found = false;
+    int frames = 0;
+};
+
+_Unwind_Reason_Code find_tcl_load_frame(_Unwind_Context* context, void* data)
+{
+    auto* search = static_cast<LOAD_SEARCH*>(data);
+    const _Unwind_Ptr ip = _Unwind_GetIP(context);
+    Dl_info info{};
+    // ip - 1 lies inside the calling instruction, so inside the caller.
+    if (ip != 0 && dladdr(reinterpret_cast<void*>(ip - 1), &info) != 0 && info.dli_sname &&
+        std::strcmp(info.dli_sname, "Tcl_LoadFile") == 0) {
+        search->found = true;
+        return _URC_END_OF_STACK;
+    }
+    return ++search->frames < 512 ? _URC_NO_REASON : _URC_END_OF_STACK;
+}
+
+} // namespace
+
 bool tesl_is_dynamically_loading()
 {
-    return false;
+    // A library that a script loads from its file starts inside Tcl's "load",
+    // which holds Tcl's package lock until the library is in: registering a
+    // static package from there would wait for that lock forever. Tcl calls
+    // the package's initialiser itself right after, and "load {} Name" finds
+    // a package loaded that way too.
+    LOAD_SEARCH search;
+    _Unwind_Backtrace(find_tcl_load_frame, &search);
+    return search.found;
 }
 
 int tesl_package_require(Tcl_Interp* interp, const char* name, const char* version, bool exact,

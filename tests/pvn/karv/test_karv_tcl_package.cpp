@@ -3,7 +3,11 @@
 
 #include <dlfcn.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -149,6 +153,59 @@ TEST_F(KarvTclPackage, CommandsParseTheirArgumentsBeforeAnyWork)
     }
     EXPECT_EQ(eval("karv_dlg_trigger_property_dialog_accept -h"), TCL_OK);
     EXPECT_EQ(result().find("1"), std::string::npos) << "help only: " << result();
+}
+
+// The sanitizer runtimes this program runs with; a plain tclsh needs them
+// preloaded to load the instrumented library.
+std::string sanitizer_preload()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line, asan, ubsan;
+    while (std::getline(maps, line)) {
+        const std::string::size_type slash = line.find('/');
+        if (slash == std::string::npos)
+            continue;
+        const std::string file = line.substr(slash);
+        if (asan.empty() && file.find("/libasan.so") != std::string::npos)
+            asan = file;
+        if (ubsan.empty() && file.find("/libubsan.so") != std::string::npos)
+            ubsan = file;
+    }
+    return asan.empty() ? ubsan : ubsan.empty() ? asan : asan + " " + ubsan;
+}
+
+// A stand-alone Tcl shell loads the library from its file (the library is not
+// in that process yet, so its start-up runs inside Tcl's "load").
+TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
+{
+    const char* const shell = "/usr/bin/tclsh8.6";
+    if (access(shell, X_OK) != 0)
+        GTEST_SKIP() << "no " << shell;
+    char script_path[] = "/tmp/karv_tcl_load_XXXXXX";
+    const int fd = mkstemp(script_path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        std::ofstream script(script_path);
+        script << "load {" << path << "} Karv\n"
+               << "puts [package present ::morvane::karv]\n"
+               << "puts [llength [info commands ::karv_*]]\n"
+               << "puts [catch {karv_undo_view} message]\n"
+               << "unload {" << path << "} Karv\n"
+               << "puts [llength [info commands ::karv_*]]\n";
+    }
+    const std::string command = "timeout 120 env LD_PRELOAD='" + sanitizer_preload() +
+                                "' ASAN_OPTIONS=detect_leaks=0 " + shell + " '" + script_path + "' 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pclose(pipe);
+    std::remove(script_path);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output, "1.0\n36\n1\n0\n");
 }
 
 using KarvTclPackageDeathTest = KarvTclPackage;

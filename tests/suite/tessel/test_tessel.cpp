@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -245,6 +246,29 @@ TEST_F(Package, RequireResolvesAShortNameThroughTheStaticPackage)
     EXPECT_EQ(tesl_package_require(interp, "demo", "3.0", true, true), TCL_ERROR);
     EXPECT_EQ(tesl_package_require(interp, "no_such_package", nullptr, true, true), TCL_ERROR);
     EXPECT_EQ(tesl_package_require(nullptr, "demo", nullptr, true, true), TCL_ERROR);
+}
+
+// A library that Tcl's "load" brings in starts while Tcl holds its package
+// lock; registering a static package then would wait for that lock forever.
+TEST_F(Package, ALibraryLoadedByTclSkipsItsStaticRegistration)
+{
+    EXPECT_FALSE(tesl_is_dynamically_loading());
+    const std::string path = TESSEL_STATIC_DEMO_PATH;
+    ASSERT_EQ(Tcl_Eval(interp, ("load {" + path + "} Staticdemo").c_str()), TCL_OK) << result();
+    ASSERT_EQ(Tcl_Eval(interp, "static_demo_cmd"), TCL_OK) << result();
+    EXPECT_EQ(result(), "static demo");
+
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    auto registered = reinterpret_cast<bool (*)()>(dlsym(handle, "static_demo_registered_statically"));
+    ASSERT_NE(registered, nullptr);
+    EXPECT_FALSE(registered());
+    dlclose(handle);
+
+    // Another interpreter still finds the package by its name alone.
+    Tcl_Interp* other = Tcl_CreateInterp();
+    EXPECT_EQ(Tcl_Eval(other, "load {} Staticdemo; static_demo_cmd"), TCL_OK) << Tcl_GetStringResult(other);
+    Tcl_DeleteInterp(other);
 }
 
 // --- handles -----------------------------------------------------------------
