@@ -181,6 +181,9 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
     const char* const shell = "/usr/bin/tclsh8.6";
     if (access(shell, X_OK) != 0)
         GTEST_SKIP() << "no " << shell;
+    const std::string preload = sanitizer_preload();
+    if (preload.empty() && dlsym(RTLD_DEFAULT, "__asan_init"))
+        GTEST_SKIP() << "the address sanitizer is linked into this program, a shell cannot load it";
     char script_path[] = "/tmp/karv_tcl_load_XXXXXX";
     const int fd = mkstemp(script_path);
     ASSERT_GE(fd, 0);
@@ -194,7 +197,7 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
                << "unload {" << path << "} Karv\n"
                << "puts [llength [info commands ::karv_*]]\n";
     }
-    const std::string command = "timeout 120 env LD_PRELOAD='" + sanitizer_preload() +
+    const std::string command = "timeout 120 env LD_PRELOAD='" + preload +
                                 "' ASAN_OPTIONS=detect_leaks=0 " + shell + " '" + script_path + "' 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
