@@ -84,6 +84,25 @@ uint8_t* readBlock(ELF_INFO* info, void* buffer, uint32_t offset, uint32_t size,
     return block;
 }
 
+// Reads a table of count entries of entrySize bytes and allocates count
+// zeroed records to decode them into.  Returns the raw bytes (the caller frees
+// them), or null with the failure reported and nothing left allocated.
+template <typename Record>
+uint8_t* readEntries(ELF_INFO* info, uint32_t offset, uint32_t count, uint32_t entrySize, const char* what,
+                     Record** records)
+{
+    uint8_t* raw = readBlock(info, nullptr, offset, count * entrySize, 0, what);
+    if (!raw)
+        return nullptr;
+    *records = static_cast<Record*>(calloc(count, sizeof(Record)));
+    if (!*records) {
+        free(raw);
+        message(info, "%s: Out of memory for '%s'\n", prefixOf(info), fileOf(info));
+        return nullptr;
+    }
+    return raw;
+}
+
 void freeAddressIndex(ELF_ADDRESS_INDEX* index)
 {
     free(index->entries);
@@ -248,15 +267,9 @@ int parseElfSectionHeaders(ELF_INFO* info)
                 prefixOf(info), info->sectionNameIndex, int(count) - 1, fileOf(info));
         return -1;
     }
-    uint8_t* raw = readBlock(info, nullptr, info->sectionHeaderOffset, count * entrySize, 0, "section headers");
+    uint8_t* raw = readEntries(info, info->sectionHeaderOffset, count, entrySize, "section headers", &info->sections);
     if (!raw)
         return -1;
-    info->sections = static_cast<ELF_SECTION*>(calloc(count, sizeof(ELF_SECTION)));
-    if (!info->sections) {
-        free(raw);
-        message(info, "%s: Out of memory for '%s'\n", prefixOf(info), fileOf(info));
-        return -1;
-    }
     info->sectionCount = count;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* p = raw + size_t(i) * entrySize;
@@ -307,15 +320,9 @@ int parseElfProgramHeaders(ELF_INFO* info)
                 prefixOf(info), entrySize, PROGRAM_HEADER_SIZE, fileOf(info));
         return -1;
     }
-    uint8_t* raw = readBlock(info, nullptr, info->programHeaderOffset, count * entrySize, 0, "program headers");
+    uint8_t* raw = readEntries(info, info->programHeaderOffset, count, entrySize, "program headers", &info->segments);
     if (!raw)
         return -1;
-    info->segments = static_cast<ELF_SEGMENT*>(calloc(count, sizeof(ELF_SEGMENT)));
-    if (!info->segments) {
-        free(raw);
-        message(info, "%s: Out of memory for '%s'\n", prefixOf(info), fileOf(info));
-        return -1;
-    }
     info->segmentCount = count;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* p = raw + size_t(i) * entrySize;
