@@ -65,8 +65,15 @@ const ELF_SYMBOL_LOOKUP* symbolsOf(TABLE_STATE* tsp)
     return info ? info->lookup : nullptr;
 }
 
-int byteAddress(TABLE_STATE* tsp, uint32_t packed, uint32_t* address, const char* caller)
+// Checks the VALID bit and turns the packed PC into a byte address.
+// -1 on error (reported), 0 when the entry is not valid, 1 when it is.
+int validByteAddress(TABLE_STATE* tsp, uint32_t valid, uint32_t packed, uint32_t* address, const char* caller)
 {
+    if (valid > 1) {
+        errorBufferAppend("PLUGIN ERROR -> %s: VALID of %d is not a boolean for table '%s'\n", caller, int(valid),
+                          tableNameOf(tsp));
+        return -1;
+    }
     if (tsp->pcAlignment == PCWordAligned) {
         *address = packed * 4;
     } else if (tsp->pcAlignment == PCByteAligned) {
@@ -76,37 +83,27 @@ int byteAddress(TABLE_STATE* tsp, uint32_t packed, uint32_t* address, const char
                           tableNameOf(tsp));
         return -1;
     }
-    return 0;
+    return valid ? 1 : 0;
 }
 
 int busDataToPC(TABLE_STATE* tsp, const char* bus, int length, int first, int last, int validPos,
                 const char* missingText, const char* notValidText, char* text)
 {
     uint32_t packed = 0, valid = 0;
-    bool undefined = false;
-    if (busDataToWord(bus, length, first, last, &packed, &undefined) != 0)
+    bool undefinedAddress = false, undefinedValid = false;
+    if (busDataToWord(bus, length, first, last, &packed, &undefinedAddress) != 0 ||
+        busDataToWord(bus, length, validPos, validPos, &valid, &undefinedValid) != 0)
         return -1;
-    if (undefined) {
+    if (undefinedAddress || undefinedValid) {
         snprintf(text, DISPLAY_TEXT_SIZE, "%s", missingText);
         return 0;
-    }
-    if (busDataToWord(bus, length, validPos, validPos, &valid, &undefined) != 0)
-        return -1;
-    if (undefined) {
-        snprintf(text, DISPLAY_TEXT_SIZE, "%s", missingText);
-        return 0;
-    }
-    if (valid > 1) {
-        errorBufferAppend("PLUGIN ERROR -> busDataToPC: VALID of %d is not a boolean for table '%s'\n", int(valid),
-                          tableNameOf(tsp));
-        return -1;
     }
     uint32_t address = 0;
-    if (byteAddress(tsp, packed, &address, "busDataToPC") != 0)
-        return -1;
-    if (!valid) {
-        snprintf(text, DISPLAY_TEXT_SIZE, "%s", notValidText);
-        return 0;
+    const int state = validByteAddress(tsp, valid, packed, &address, "busDataToPC");
+    if (state <= 0) {
+        if (state == 0)
+            snprintf(text, DISPLAY_TEXT_SIZE, "%s", notValidText);
+        return state;
     }
     addrToSymbolText(symbolsOf(tsp), address, text, DISPLAY_TEXT_SIZE);
     if (!text[0])
@@ -127,17 +124,12 @@ int busDataToDIS(TABLE_STATE* tsp, const char* bus, int length, char* text)
         snprintf(text, DISPLAY_TEXT_SIZE, "<Missing Signals>");
         return 0;
     }
-    if (valid > 1) {
-        errorBufferAppend("PLUGIN ERROR -> busDataToDIS: VALID of %d is not a boolean for table '%s'\n", int(valid),
-                          tableNameOf(tsp));
-        return -1;
-    }
     uint32_t address = 0;
-    if (byteAddress(tsp, packed, &address, "busDataToDIS") != 0)
-        return -1;
-    if (!valid) {
-        snprintf(text, DISPLAY_TEXT_SIZE, "<empty>");
-        return 0;
+    const int state = validByteAddress(tsp, valid, packed, &address, "busDataToDIS");
+    if (state <= 0) {
+        if (state == 0)
+            snprintf(text, DISPLAY_TEXT_SIZE, "<empty>");
+        return state;
     }
     TEXT_BUFFER out = {text, DISPLAY_TEXT_SIZE, 0};
     text[0] = '\0';
