@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,17 @@ struct Options {
     const char* master = nullptr;
     int format = FORMAT_H;
     bool silent = false;
+};
+
+// Options that take the next argument as their value.
+struct ValueOption {
+    const char* name;
+    const char* Options::*field;
+};
+const ValueOption kValueOptions[] = {
+    {"--swinfo", &Options::swinfo}, {"--trel", &Options::trel},     {"--output-dir", &Options::output_dir},
+    {"--single", &Options::single}, {"--single-prefix", &Options::single_prefix},
+    {"--module", &Options::module}, {"--master", &Options::master},
 };
 
 void print_usage(FILE* stream, bool short_form)
@@ -87,20 +99,22 @@ bool usable_file_name(const Text& name)
     return name->find_first_of("/\\") == std::string::npos;
 }
 
-void print_cpu_list(const SystemReader& reader)
+void print_module_list(const SystemReader& reader, const char* heading, const std::vector<Element>& modules)
 {
     std::fputs("\n", stderr);
-    std::fputs("Found these CPUs in the system:\n", stderr);
-    for (Element m : reader.get_cpu_modules())
+    std::fputs(heading, stderr);
+    for (Element m : modules)
         std::fprintf(stderr, "  '%s'\n", text_or_empty(reader.get_name(m)));
+}
+
+void print_cpu_list(const SystemReader& reader)
+{
+    print_module_list(reader, "Found these CPUs in the system:\n", reader.get_cpu_modules());
 }
 
 void print_master_module_list(const SystemReader& reader)
 {
-    std::fputs("\n", stderr);
-    std::fputs("Found these modules with masters in the system:\n", stderr);
-    for (Element m : reader.get_master_modules())
-        std::fprintf(stderr, "  '%s'\n", text_or_empty(reader.get_name(m)));
+    print_module_list(reader, "Found these modules with masters in the system:\n", reader.get_master_modules());
 }
 
 Element select_module(const SystemReader& reader, const char* name)
@@ -272,21 +286,11 @@ int run(int argc, char** argv)
         }
         const char** target = nullptr;
         const char* format_value = nullptr;
-        if (std::strcmp(arg, "--swinfo") == 0)
-            target = &opt.swinfo;
-        else if (std::strcmp(arg, "--trel") == 0)
-            target = &opt.trel;
-        else if (std::strcmp(arg, "--output-dir") == 0)
-            target = &opt.output_dir;
-        else if (std::strcmp(arg, "--single") == 0)
-            target = &opt.single;
-        else if (std::strcmp(arg, "--single-prefix") == 0)
-            target = &opt.single_prefix;
-        else if (std::strcmp(arg, "--module") == 0)
-            target = &opt.module;
-        else if (std::strcmp(arg, "--master") == 0)
-            target = &opt.master;
-        else if (std::strcmp(arg, "--format") == 0)
+        for (const ValueOption& option : kValueOptions) {
+            if (std::strcmp(arg, option.name) == 0)
+                target = &(opt.*option.field);
+        }
+        if (std::strcmp(arg, "--format") == 0)
             target = &format_value;
         if (!target) {
             std::fprintf(stderr, "%s: Unknown command-line option '%s'\n", kProgram, arg);
@@ -300,7 +304,7 @@ int run(int argc, char** argv)
         *target = argv[++i];
         if (format_value) {
             int code = -1;
-            for (int k = 0; k < 6; ++k) {
+            for (int k = 0; k < static_cast<int>(std::size(kFormats)); ++k) {
                 if (std::strcmp(format_value, kFormats[k].type) == 0)
                     code = k;
             }
