@@ -24,35 +24,22 @@ uint32_t custom(unsigned a, unsigned b, unsigned c, bool ra, bool rb, bool rc, u
     return a << 27 | b << 22 | c << 17 | unsigned(ra) << 16 | unsigned(rb) << 15 | unsigned(rc) << 14 | n << 6 | 0x32;
 }
 
-void ignore(void*, const char*, va_list) {}
-
 // Program symbols: main at 0x1000, printf at 0x2000, a data object at 0x1800.
+Spec programSpec()
+{
+    Spec spec;
+    spec.symbols = {{"main", 0x1000, GLOBAL_FUNC, TEXT},
+                    {"printf", 0x2000, GLOBAL_FUNC, TEXT},
+                    {"buffer", 0x1800, GLOBAL_OBJECT, DATA}};
+    return spec;
+}
+
 class Symbols {
 public:
-    Symbols()
-    {
-        Spec spec;
-        spec.symbols = {{"main", 0x1000, GLOBAL_FUNC, TEXT},
-                        {"printf", 0x2000, GLOBAL_FUNC, TEXT},
-                        {"buffer", 0x1800, GLOBAL_OBJECT, DATA}};
-        bytes_ = Image(spec).bytes;
-        file_ = fmemopen(bytes_.data(), bytes_.size(), "rb");
-        info_ = elfNew();
-        elfInit(info_, "prog.elf", file_, ignore, nullptr, "");
-        ok_ = parseElfHeaders(info_) == 0 && parseElfSymbols(info_) == 0;
-    }
-    ~Symbols()
-    {
-        elfFree(info_);
-        fclose(file_);
-    }
-    const ELF_SYMBOL_LOOKUP* lookup() const { return ok_ ? info_->lookup : nullptr; }
+    const ELF_SYMBOL_LOOKUP* lookup() const { return parsed_.ok() ? parsed_.info->lookup : nullptr; }
 
 private:
-    std::vector<uint8_t> bytes_;
-    FILE* file_;
-    ELF_INFO* info_;
-    bool ok_ = false;
+    Parsed parsed_{Image(programSpec()).bytes};
 };
 
 std::string show(const ELF_SYMBOL_LOOKUP* symbols, uint32_t pc, uint32_t iw, bool compact, int* result = nullptr)
@@ -215,16 +202,10 @@ TEST(Decoder, LongSymbolNamesAreCut)
     const std::string longName(600, 'f');
     Spec spec;
     spec.symbols = {{longName, 0x1000, GLOBAL_FUNC, TEXT}};
-    std::vector<uint8_t> bytes = Image(spec).bytes;
-    FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
-    ELF_INFO* info = elfNew();
-    ASSERT_EQ(elfInit(info, "p", f, ignore, nullptr, ""), 0);
-    ASSERT_EQ(parseElfHeaders(info), 0);
-    ASSERT_EQ(parseElfSymbols(info), 0);
-    const std::string text = show(info->lookup, 0x1000, jtype(0x1004 >> 2, 0), true);
+    Parsed parsed(Image(spec).bytes);
+    ASSERT_TRUE(parsed.ok()) << parsed.messages;
+    const std::string text = show(parsed.info->lookup, 0x1000, jtype(0x1004 >> 2, 0), true);
     EXPECT_EQ(text, "call " + longName.substr(0, DISASM_TEXT_SIZE - 1));
-    elfFree(info);
-    fclose(f);
 }
 
 int appendText(TEXT_BUFFER* buffer, const char* format, ...)

@@ -11,51 +11,6 @@ using namespace elftest;
 
 namespace {
 
-void collect(void* context, const char* format, va_list args)
-{
-    char text[1024];
-    vsnprintf(text, sizeof text, format, args);
-    *static_cast<std::string*>(context) += text;
-}
-
-// One parse of an in-memory file, as the table state does it with a real one.
-struct Parsed {
-    std::vector<uint8_t> bytes;
-    FILE* file = nullptr;
-    ELF_INFO* info = nullptr;
-    std::string messages;
-    bool headersOk = false;
-    bool symbolsOk = false;
-
-    explicit Parsed(std::vector<uint8_t> b) : bytes(std::move(b))
-    {
-        file = fmemopen(bytes.data(), bytes.size(), "rb");
-        info = elfNew();
-        if (elfInit(info, "prog.elf", file, collect, &messages, "") != 0)
-            return;
-        headersOk = parseElfHeaders(info) == 0;
-        if (headersOk)
-            symbolsOk = parseElfSymbols(info) == 0;
-    }
-    ~Parsed()
-    {
-        elfFree(info);
-        if (file)
-            fclose(file);
-    }
-    bool ok() const { return headersOk && symbolsOk; }
-    std::string nameAt(uint32_t address, uint32_t* value = nullptr)
-    {
-        const char* name = nullptr;
-        uint32_t v = 0;
-        if (!lookupAddressSymbol(info, address, 0x30, 0, &name, &v))
-            return "";
-        if (value)
-            *value = v;
-        return name;
-    }
-};
-
 Spec symbolSpec(bool bigEndian)
 {
     Spec spec;
