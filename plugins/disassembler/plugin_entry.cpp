@@ -234,9 +234,8 @@ PLUGIN_EXPORT int plugin_open_mnemonic_table(void** handle, const char* table_na
         if (!options[i].name || strcmp(options[i].name, "PlugInInstanceId") != 0)
             continue;
         // The id comes from a stored document; one outside the registry leaves
-        // the table unregistered.
-        const int id = readOptionInt(options[i].value);
-        tsp_set_instanceId(tsp, id >= 0 && id < MAX_PLUGIN_INSTANCES ? id : -1);
+        // the table unregistered (checked by the registry itself).
+        tsp_set_instanceId(tsp, readOptionInt(options[i].value));
     }
     *handle = tsp;
     return 0;
