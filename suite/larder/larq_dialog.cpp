@@ -1,6 +1,6 @@
 #include "larq_dialog.h"
 
-LARQ_DIALOG::LARQ_DIALOG(QWidget* parent, bool modeless) : QDialog(parent), m_modeless(modeless)
+LARQ_DIALOG::LARQ_DIALOG(QWidget* parent, bool modeless) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Node Finder"));
     setModal(!modeless);

@@ -12,15 +12,10 @@ public:
     LARQ_DIALOG(QWidget* parent, bool modeless);
     ~LARQ_DIALOG() override;
 
-    bool is_modeless() const { return m_modeless; }
-
     // Hands a choice over as the user's selection (the finder's "Insert" button).
     void select(const MALQ_INSTANCE_NAME_LIST& names);
 
 signals:
     // The user's chosen design objects.
     void on_selected_list(const MALQ_INSTANCE_NAME_LIST& names);
-
-private:
-    bool m_modeless;
 };

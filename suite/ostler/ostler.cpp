@@ -6,10 +6,10 @@
 #include <utility>
 
 namespace {
-// Every family but Fallow supports the analyzer until a test says otherwise.
-std::set<std::pair<int, int>>& traits()
+// Every family but Fallow supports the analyzer.
+const std::set<std::pair<int, int>>& traits()
 {
-    static std::set<std::pair<int, int>> table = {
+    static const std::set<std::pair<int, int>> table = {
         {PLIN_DEV_FAMILY_ARDENT, OSTL_FAMILY_TRAIT_LOGIC_ANALYZER},
         {PLIN_DEV_FAMILY_BRAMBLE, OSTL_FAMILY_TRAIT_LOGIC_ANALYZER},
         {PLIN_DEV_FAMILY_CINDER, OSTL_FAMILY_TRAIT_LOGIC_ANALYZER},
@@ -28,16 +28,4 @@ bool valid(int family, int trait)
 bool ostl_has_family_trait(int family, int trait)
 {
     return valid(family, trait) && traits().count({family, trait}) != 0;
-}
-
-void ostl_set_family_trait(int family, int trait, bool on)
-{
-    if (!valid(family, trait)) {
-        return;
-    }
-    if (on) {
-        traits().insert({family, trait});
-    } else {
-        traits().erase({family, trait});
-    }
 }

@@ -9,7 +9,5 @@ enum OSTL_FAMILY_TRAIT_ENUM {
 
 // False for an unknown family or a trait outside 0 .. OSTL_FAMILY_TRAIT_COUNT - 1.
 bool ostl_has_family_trait(int family, int trait);
-// Tests: switch one trait of a family of the device database.
-void ostl_set_family_trait(int family, int trait, bool on);
 
 #endif

@@ -169,13 +169,6 @@ void MSG_INDEX::set_suppressed(int id, bool suppressed)
         d.suppressed.erase(id);
 }
 
-void MSG_INDEX::clear_suppressed()
-{
-    INDEX_DATA& d = index_data();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.suppressed.clear();
-}
-
 void MSG_INDEX::register_id(int id, MSG_POST_TYPE type)
 {
     INDEX_DATA& d = index_data();

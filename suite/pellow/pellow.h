@@ -32,16 +32,14 @@ enum MSG_KIND {
 // One placeholder value: a text or an integer.
 class MSG_ARG {
 public:
-    MSG_ARG(const char* text) : m_is_int(false), m_text(text ? text : "") {}
-    MSG_ARG(const std::string& text) : m_is_int(false), m_text(text) {}
+    MSG_ARG(const char* text) : m_text(text ? text : "") {}
+    MSG_ARG(const std::string& text) : m_text(text) {}
     template <typename T, typename std::enable_if<std::is_integral<T>::value, int>::type = 0>
-    MSG_ARG(T value) : m_is_int(true), m_text(std::to_string(value)) {}
+    MSG_ARG(T value) : m_text(std::to_string(value)) {}
 
-    bool is_int() const { return m_is_int; }
     const std::string& get_text() const { return m_text; }
 
 private:
-    bool m_is_int;
     std::string m_text;
 };
 
@@ -200,7 +198,6 @@ public:
 
     bool is_suppressed(int id) const;
     void set_suppressed(int id, bool suppressed);
-    void clear_suppressed();
 
     void register_id(int id, MSG_POST_TYPE type);
     // The post type of a registered id, -1 when the id is not registered.

@@ -19,9 +19,3 @@ void RILT_PRJ_UI_MGR::open_project(const QString& top_entity)
     m_project_open = true;
     m_top_entity = top_entity;
 }
-
-void RILT_PRJ_UI_MGR::close_project()
-{
-    m_project_open = false;
-    m_top_entity.clear();
-}

@@ -10,12 +10,10 @@ public:
     // Installs the process-wide manager (the shell does this at start-up); null removes it.
     static void set_prj_ui_mgr(RILT_PRJ_UI_MGR* mgr);
 
-    bool project_is_open() const { return m_project_open; }
     // The top-level design entity of the open project; empty without a project.
     QString get_top_entity_name() const { return m_project_open ? m_top_entity : QString(); }
 
     void open_project(const QString& top_entity);
-    void close_project();
 
 private:
     bool m_project_open = false;
