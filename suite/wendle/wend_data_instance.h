@@ -1,12 +1,11 @@
 #pragma once
 
 #include "wend_data_keyed_values.h"
+#include "wend_data_named_list.h"
 #include "wend_data_node_info.h"
 #include "wend_data_signal_set.h"
 
-#include <memory>
 #include <string>
-#include <vector>
 
 // One analyzer instance of a data session: its format version, its signal sets and
 // the editor's per-instance position data.
@@ -26,8 +25,6 @@ public:
 
     int get_version() const { return m_version; }
     void set_version(int version) { m_version = version; }
-    static int get_current_version() { return CURRENT_VERSION; }
-    bool is_version_not_defined() const { return m_version == 0; }
 
     WEND_DATA_NODE_INFO* get_node_info() { return &m_node_info; }
     const WEND_DATA_NODE_INFO* get_node_info() const { return &m_node_info; }
@@ -38,9 +35,8 @@ public:
     const WEND_DATA_KEYED_VALUES& get_position_data() const { return m_position_data; }
 
     // Signal sets; the first is the instance's global signal set.
-    int get_num_signal_sets() const { return static_cast<int>(m_signal_sets.size()); }
-    WEND_DATA_SIGNAL_SET* get_signal_set_at(int index) const;
-    WEND_DATA_SIGNAL_SET* find_signal_set(const char* name) const;
+    int get_num_signal_sets() const { return m_signal_sets.size(); }
+    WEND_DATA_SIGNAL_SET* get_signal_set_at(int index) const { return m_signal_sets.at(index); }
     WEND_DATA_SIGNAL_SET* get_global_signal_set() const { return get_signal_set_at(0); }
     // A null or empty name picks a free one; an existing name fails.
     WEND_DATA_SIGNAL_SET* create_signal_set(const char* name, bool = false);
@@ -52,5 +48,5 @@ private:
     WEND_DATA_NODE_INFO m_node_info;
     bool m_incremental_route = false;
     WEND_DATA_KEYED_VALUES m_position_data;
-    std::vector<std::unique_ptr<WEND_DATA_SIGNAL_SET>> m_signal_sets;
+    WEND_DATA_NAMED_LIST<WEND_DATA_SIGNAL_SET> m_signal_sets;
 };

@@ -51,14 +51,6 @@ WEND_DATA_SESSION* WEND_DATA_MANAGER::get_session_opened(const char* name) const
     return nullptr;
 }
 
-bool WEND_DATA_MANAGER::is_session_opened(const WEND_DATA_SESSION* session) const
-{
-    for (const auto& s : m_sessions)
-        if (s.get() == session)
-            return true;
-    return false;
-}
-
 bool WEND_DATA_MANAGER::close_session(WEND_DATA_SESSION* session)
 {
     for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {

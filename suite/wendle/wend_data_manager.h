@@ -18,7 +18,6 @@ public:
     WEND_DATA_SESSION* open_session(const char* path);
     // The first open session registered under the name; paths compare after making them absolute.
     WEND_DATA_SESSION* get_session_opened(const char* name) const;
-    bool is_session_opened(const WEND_DATA_SESSION* session) const;
     // Deletes the session; false when it is not registered here.
     bool close_session(WEND_DATA_SESSION* session);
     int get_num_sessions() const { return static_cast<int>(m_sessions.size()); }

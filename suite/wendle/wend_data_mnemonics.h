@@ -1,9 +1,7 @@
 #pragma once
 
 #include "wend_data_mnemonics_table.h"
-
-#include <memory>
-#include <vector>
+#include "wend_data_named_list.h"
 
 // The mnemonic tables of a data session.
 class WEND_DATA_MNEMONICS
@@ -12,13 +10,12 @@ public:
     WEND_DATA_MNEMONICS();
     ~WEND_DATA_MNEMONICS();
 
-    int get_num_tables() const { return static_cast<int>(m_tables.size()); }
-    WEND_DATA_MNEMONICS_TABLE* get_table(int index) const;
-    WEND_DATA_MNEMONICS_TABLE* find_table(const char* name) const;
+    int get_num_tables() const { return m_tables.size(); }
+    WEND_DATA_MNEMONICS_TABLE* get_table(int index) const { return m_tables.at(index); }
+    WEND_DATA_MNEMONICS_TABLE* find_table(const char* name) const { return m_tables.find(name); }
     // Null for an empty or repeated name or a width below 1.
     WEND_DATA_MNEMONICS_TABLE* create_table(const char* name, int width);
-    bool delete_table(const char* name);
 
 private:
-    std::vector<std::unique_ptr<WEND_DATA_MNEMONICS_TABLE>> m_tables;
+    WEND_DATA_NAMED_LIST<WEND_DATA_MNEMONICS_TABLE> m_tables;
 };

@@ -3,10 +3,10 @@
 #include "wend_data_instance.h"
 #include "wend_data_keyed_values.h"
 #include "wend_data_mnemonics.h"
+#include "wend_data_named_list.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 // The stored content of one analyzer session document, without undo.
 class WEND_DATA_SESSION
@@ -19,15 +19,20 @@ public:
     const char* get_name() const { return m_name.c_str(); }
     void set_name(const char* name) { m_name = name ? name : ""; }
 
-    int get_num_instances() const { return static_cast<int>(m_instances.size()); }
-    WEND_DATA_INSTANCE* get_instance_at(int index) const;
-    WEND_DATA_INSTANCE* find_instance(const char* name) const;
-    int get_instance_index(const WEND_DATA_INSTANCE* instance) const;
+    int get_num_instances() const { return m_instances.size(); }
+    WEND_DATA_INSTANCE* get_instance_at(int index) const { return m_instances.at(index); }
+    int get_instance_index(const WEND_DATA_INSTANCE* instance) const { return m_instances.index_of(instance); }
     // A bare instance (no signal set yet); a null or empty name picks a free one, an existing name fails.
     WEND_DATA_INSTANCE* create_lumascope_instance(const char* name);
     // Takes an instance out of the list (the caller keeps it alive) and puts one back.
-    std::unique_ptr<WEND_DATA_INSTANCE> detach_instance(WEND_DATA_INSTANCE* instance);
-    void attach_instance(int index, std::unique_ptr<WEND_DATA_INSTANCE> instance);
+    std::unique_ptr<WEND_DATA_INSTANCE> detach_instance(WEND_DATA_INSTANCE* instance)
+    {
+        return m_instances.detach(instance);
+    }
+    void attach_instance(int index, std::unique_ptr<WEND_DATA_INSTANCE> instance)
+    {
+        m_instances.insert(index, std::move(instance));
+    }
 
     WEND_DATA_KEYED_VALUES& get_global_data() { return m_global_data; }
     const WEND_DATA_KEYED_VALUES& get_global_data() const { return m_global_data; }
@@ -44,7 +49,7 @@ public:
 
 private:
     std::string m_name;
-    std::vector<std::unique_ptr<WEND_DATA_INSTANCE>> m_instances;
+    WEND_DATA_NAMED_LIST<WEND_DATA_INSTANCE> m_instances;
     WEND_DATA_KEYED_VALUES m_global_data;
     WEND_DATA_MNEMONICS m_mnemonics;
     bool m_gui_logging = false;

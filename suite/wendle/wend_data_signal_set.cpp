@@ -1,7 +1,5 @@
 #include "wend_data_signal_set.h"
 
-#include <cstring>
-
 WEND_DATA_SIGNAL_SET::WEND_DATA_SIGNAL_SET(const char* name) : m_name(name ? name : "")
 {
 }
@@ -59,39 +57,9 @@ bool WEND_DATA_SIGNAL_SET::set_top_entity_name(const char* name)
     return true;
 }
 
-WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::get_trigger_at(int index) const
-{
-    if (index < 0 || index >= get_num_triggers())
-        return nullptr;
-    return m_triggers[static_cast<size_t>(index)].get();
-}
-
-WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::find_trigger(const char* name) const
-{
-    if (name == nullptr)
-        return nullptr;
-    for (const auto& trigger : m_triggers)
-        if (std::strcmp(trigger->get_name(), name) == 0)
-            return trigger.get();
-    return nullptr;
-}
-
 WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::create_trigger(const char* name, bool)
 {
-    std::string chosen;
-    if (name != nullptr && *name != '\0') {
-        if (find_trigger(name) != nullptr)
-            return nullptr;
-        chosen = name;
-    } else {
-        for (int n = 1;; ++n) {
-            chosen = "trigger_" + std::to_string(n);
-            if (find_trigger(chosen.c_str()) == nullptr)
-                break;
-        }
-    }
-    m_triggers.push_back(std::make_unique<WEND_DATA_TRIGGER>(chosen.c_str()));
-    return m_triggers.back().get();
+    return m_triggers.create(name, "trigger_", 1);
 }
 
 WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::create_power_up_trigger(const char* name)

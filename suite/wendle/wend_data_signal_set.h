@@ -1,10 +1,10 @@
 #pragma once
 
+#include "wend_data_named_list.h"
 #include "wend_data_trigger.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 // One signal set of an instance: acquisition settings and its triggers.
 // Data-layer setters write without undo and answer whether the value was valid.
@@ -35,9 +35,8 @@ public:
     bool set_top_entity_name(const char* name);
 
     // Triggers; the first is the signal set's global trigger.
-    int get_num_triggers() const { return static_cast<int>(m_triggers.size()); }
-    WEND_DATA_TRIGGER* get_trigger_at(int index) const;
-    WEND_DATA_TRIGGER* find_trigger(const char* name) const;
+    int get_num_triggers() const { return m_triggers.size(); }
+    WEND_DATA_TRIGGER* get_trigger_at(int index) const { return m_triggers.at(index); }
     WEND_DATA_TRIGGER* get_global_trigger() const { return get_trigger_at(0); }
     // A null or empty name picks a free one; an existing name fails.
     WEND_DATA_TRIGGER* create_trigger(const char* name, bool = false);
@@ -61,6 +60,6 @@ private:
     int m_forgemill_trigger_nodes = 0;
     bool m_has_top_entity = false;
     std::string m_top_entity;
-    std::vector<std::unique_ptr<WEND_DATA_TRIGGER>> m_triggers;
+    WEND_DATA_NAMED_LIST<WEND_DATA_TRIGGER> m_triggers;
     std::unique_ptr<WEND_DATA_TRIGGER> m_power_up_trigger;
 };

@@ -2,8 +2,6 @@
 
 #include "wend_data_trigger_level_type.h"
 
-#include <cstring>
-
 namespace {
 bool valid_level_type(int type)
 {
@@ -47,11 +45,6 @@ bool WEND_DATA_TRIGGER::set_trigger_level_type(int level, int type)
         return false;
     m_levels[static_cast<size_t>(level)].type = type;
     return true;
-}
-
-bool WEND_DATA_TRIGGER::is_trigger_level_basic_condition(int level) const
-{
-    return get_trigger_level_type(level) != WEND_LTYPE_ADVANCED;
 }
 
 bool WEND_DATA_TRIGGER::set_trigger_level_cond_expr_type(int level, bool basic)
@@ -161,39 +154,4 @@ void WEND_DATA_TRIGGER::set_storage_qualifier_tree(int index, std::unique_ptr<WE
 {
     if (index >= 0 && index < STORAGE_QUALIFIER_LEVELS)
         m_sq_trees[index] = std::move(tree);
-}
-
-WEND_DATA_LOG* WEND_DATA_TRIGGER::get_log_at(int index) const
-{
-    if (index < 0 || index >= get_num_logs())
-        return nullptr;
-    return m_logs[static_cast<size_t>(index)].get();
-}
-
-WEND_DATA_LOG* WEND_DATA_TRIGGER::find_log(const char* name) const
-{
-    if (name == nullptr)
-        return nullptr;
-    for (const auto& log : m_logs)
-        if (std::strcmp(log->get_name(), name) == 0)
-            return log.get();
-    return nullptr;
-}
-
-WEND_DATA_LOG* WEND_DATA_TRIGGER::create_log(const char* name)
-{
-    std::string chosen;
-    if (name != nullptr && *name != '\0') {
-        if (find_log(name) != nullptr)
-            return nullptr;
-        chosen = name;
-    } else {
-        for (int n = 1;; ++n) {
-            chosen = "log_" + std::to_string(n);
-            if (find_log(chosen.c_str()) == nullptr)
-                break;
-        }
-    }
-    m_logs.push_back(std::make_unique<WEND_DATA_LOG>(chosen.c_str()));
-    return m_logs.back().get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wend_data_log.h"
+#include "wend_data_named_list.h"
 #include "wend_data_tree_node.h"
 
 #include <memory>
@@ -28,7 +29,6 @@ public:
     bool append_new_level(bool basic = true);
     int get_trigger_level_type(int level) const;
     bool set_trigger_level_type(int level, int type);
-    bool is_trigger_level_basic_condition(int level) const;
     // basic true: the level has no advanced expression (an advanced level falls back to "Basic AND").
     bool set_trigger_level_cond_expr_type(int level, bool basic);
     bool set_advanced_trigger_expression(int level, const char* expression, bool power_up = false);
@@ -58,10 +58,10 @@ public:
     void set_state_machine_tree(std::unique_ptr<WEND_DATA_TREE_NODE> tree) { m_state_machine_tree = std::move(tree); }
 
     // Captured logs, oldest first.
-    int get_num_logs() const { return static_cast<int>(m_logs.size()); }
-    WEND_DATA_LOG* get_log_at(int index) const;
-    WEND_DATA_LOG* find_log(const char* name) const;
-    WEND_DATA_LOG* create_log(const char* name);
+    int get_num_logs() const { return m_logs.size(); }
+    WEND_DATA_LOG* get_log_at(int index) const { return m_logs.at(index); }
+    // A null or empty name picks a free one; an existing name fails.
+    WEND_DATA_LOG* create_log(const char* name) { return m_logs.create(name, "log_", 1); }
 
 private:
     struct LEVEL
@@ -84,5 +84,5 @@ private:
     int m_storage_qualifier_type = 0;
     bool m_gap_record = false;
     bool m_incremental_route = false;
-    std::vector<std::unique_ptr<WEND_DATA_LOG>> m_logs;
+    WEND_DATA_NAMED_LIST<WEND_DATA_LOG> m_logs;
 };

@@ -189,8 +189,8 @@ bool WEND_TX_INSTANCE::set_enabled(bool enabled)
 
 WEND_DATA_LOG* WEND_TX_INSTANCE::get_log() const
 {
-    if (m_log != nullptr || !m_trigger)
-        return m_log;
+    if (!m_trigger)
+        return nullptr;
     const WEND_DATA_TRIGGER* trigger = m_trigger->get_data_trigger();
     return trigger->get_log_at(trigger->get_num_logs() - 1);
 }

@@ -59,9 +59,8 @@ public:
     WEND_DATA_INSTANCE* get_data_instance() const { return m_data; }
     WEND_TX_SIGNAL_SET* get_signal_set() const { return m_signal_set.get(); }
     WEND_TX_TRIGGER* get_trigger() const { return m_trigger.get(); }
-    // The log shown for this entry: the trigger's newest unless another was chosen.
+    // The log shown for this entry: the trigger's newest.
     WEND_DATA_LOG* get_log() const;
-    void set_log(WEND_DATA_LOG* log) { m_log = log; }
 
     // Takes a closed step from the session (discarded when it changed nothing).
     void push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step);
@@ -76,7 +75,6 @@ private:
     bool m_power_up_view;
     std::unique_ptr<WEND_TX_SIGNAL_SET> m_signal_set;
     std::unique_ptr<WEND_TX_TRIGGER> m_trigger;
-    WEND_DATA_LOG* m_log = nullptr;
     std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> m_steps;
     // Steps before this index are done (undoable); the rest are undone (redoable).
     size_t m_position = 0;

@@ -289,12 +289,6 @@ bool WEND_TX_SESSION::is_power_up_view(int index) const
     return instance != nullptr && instance->is_power_up_view();
 }
 
-int WEND_TX_SESSION::get_instance_ram_type_at(int index) const
-{
-    WEND_TX_SIGNAL_SET* set = get_signal_set_at(index, false);
-    return set ? set->get_ram_type() : -1;
-}
-
 int WEND_TX_SESSION::create_lumascope_instance(const char* name)
 {
     m_last_error.clear();

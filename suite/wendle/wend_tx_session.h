@@ -58,7 +58,6 @@ public:
     WEND_DATA_LOG* get_log_at(int index, bool power_up = false) const;
     int get_instance_index(const WEND_TX_INSTANCE* instance) const;
     bool is_power_up_view(int index) const;
-    int get_instance_ram_type_at(int index) const;
 
     // Whether the instance of the entry (for a power-up view, the instance it belongs to) has
     // its power-up trigger on.
@@ -102,7 +101,6 @@ public:
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
     // Marks the document modified and, inside an action, records how to replay the change.
     void record_change(std::function<void()> undo, std::function<void()> redo);
-    bool is_replaying() const { return m_replaying; }
     void set_replaying(bool replaying) { m_replaying = replaying; }
 
 private:

@@ -34,11 +34,6 @@ bool WEND_TX_SIGNAL_SET::set_sample_depth(int depth)
     return true;
 }
 
-int WEND_TX_SIGNAL_SET::get_ram_type() const
-{
-    return m_data->get_quennel_ram_type();
-}
-
 const char* WEND_TX_SIGNAL_SET::get_top_entity_name() const
 {
     return m_data->get_top_entity_name();
@@ -59,14 +54,4 @@ bool WEND_TX_SIGNAL_SET::set_top_entity_name(const char* name)
         [data, had, old] { data->set_top_entity_name(had ? old.c_str() : nullptr); },
         [data, has, now] { data->set_top_entity_name(has ? now.c_str() : nullptr); });
     return true;
-}
-
-int WEND_TX_SIGNAL_SET::get_forgemill_data_nodes_allocated() const
-{
-    return m_data->get_forgemill_data_node_size();
-}
-
-int WEND_TX_SIGNAL_SET::get_forgemill_trigger_nodes_allocated() const
-{
-    return m_data->get_forgemill_trigger_node_size();
 }

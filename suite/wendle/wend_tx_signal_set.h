@@ -17,12 +17,9 @@ public:
 
     int get_sample_depth() const;
     bool set_sample_depth(int depth);
-    int get_ram_type() const;
     // Null while no top entity is stored.
     const char* get_top_entity_name() const;
     bool set_top_entity_name(const char* name);
-    int get_forgemill_data_nodes_allocated() const;
-    int get_forgemill_trigger_nodes_allocated() const;
 
 private:
     WEND_TX_INSTANCE* m_instance;

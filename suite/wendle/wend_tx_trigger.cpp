@@ -41,16 +41,6 @@ bool WEND_TX_TRIGGER::set_segment_size(int size)
     return true;
 }
 
-bool WEND_TX_TRIGGER::is_record_data_discontinuities() const
-{
-    return m_data->is_storage_qualifier_gap_record();
-}
-
-bool WEND_TX_TRIGGER::is_segmented_acquisition_enabled() const
-{
-    return m_data->get_trigger_type() == 1;
-}
-
 WEND_TX_TREE_OBJECT* WEND_TX_TRIGGER::get_trigger_object(int level) const
 {
     if (level < 0 || level >= get_trigger_level_count())

@@ -22,8 +22,6 @@ public:
     int get_trigger_level_type(int level) const;
     int get_segment_size() const;
     bool set_segment_size(int size);
-    bool is_record_data_discontinuities() const;
-    bool is_segmented_acquisition_enabled() const;
 
     // Tree objects: level 0 .. count - 1, storage-qualifier index 0 .. 2 (level + 3).
     WEND_TX_TREE_OBJECT* get_trigger_object(int level) const;
