@@ -16,15 +16,6 @@ void check(bool condition, const char* text) {
   }
 }
 
-// The launcher's own folder, searched first for a bare program name.
-std::string own_folder() {
-  std::optional<std::string> path = wplat::module_path();
-  if (!path)
-    return std::string();
-  size_t slash = path->rfind(wplat::kDirSep);
-  return slash == std::string::npos ? std::string() : path->substr(0, slash);
-}
-
 }  // namespace
 
 CommandLine::CommandLine() { init(); }
@@ -118,7 +109,8 @@ int CommandLine::launch(const std::string& command) {
     return -1;
 
   std::vector<std::string> argv = build_arg_vector();
-  std::optional<std::string> file = wplat::find_program(argv[0], own_folder());
+  // A bare program name is looked for in the launcher's own folder first.
+  std::optional<std::string> file = wplat::find_program(argv[0], wplat::module_dir().value_or(std::string()));
   pid_t pid = -1;
   int status = 0;
   bool ok = false;
@@ -136,8 +128,7 @@ int CommandLine::launch(const std::string& command) {
     return -1;
   }
   if (capture_fd >= 0) {
-    if (m_capture_output)
-      read_capture_file();
+    read_capture_file();
     delete_capture_file();
   }
   return status;

@@ -60,11 +60,9 @@ bool undefined(const Opt& v) {
 
 const std::string& exe_dir() {
   if (!g_exe_dir) {
-    Opt path = wplat::module_path();
-    if (!path)
+    g_exe_dir = wplat::module_dir();
+    if (!g_exe_dir)
       fatal("ERROR: GetModuleFileName() failed!\n");
-    size_t slash = path->rfind(wplat::kDirSep);
-    g_exe_dir = slash == std::string::npos ? *path : path->substr(0, slash);
   }
   return *g_exe_dir;
 }
@@ -239,7 +237,7 @@ env_text get_env_var(env_arg name, bool required) {
 void set_env_var(env_arg name, env_arg value) {
   Opt n = in(name);
   if (n)
-    set(*n, in(value).value_or(std::string()), ends_in_path(*n));
+    set_env_var(name, value, ends_in_path(*n));
 }
 
 void set_env_var(env_arg name, env_arg value, bool append) {

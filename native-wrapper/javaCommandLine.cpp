@@ -121,15 +121,7 @@ void JavaCommandLine::add_jar_dir(const std::string& folder) {
 
 void JavaCommandLine::add_jar_arg(const std::string& path) {
   std::string copy = path;
-#if NWRAP_POINTER_FORM
-  std::vector<char> buffer(copy.begin(), copy.end());
-  buffer.push_back('\0');
-  if (cygpath_mixed(buffer.data(), buffer.size()) == 0) {
-    copy = buffer.data();
-  }
-#else
   cygpath_mixed(copy);
-#endif
   if (is_jar_file(copy)) {
     jars.push_back(copy);
   }

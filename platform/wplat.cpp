@@ -30,6 +30,13 @@ std::optional<std::string> module_path() {
   }
 }
 
+std::optional<std::string> module_dir() {
+  std::optional<std::string> path = module_path();
+  if (!path)
+    return std::nullopt;
+  return path->substr(0, path->rfind(kDirSep));  // the path is absolute: it has a slash
+}
+
 std::optional<std::string> current_dir() {
   std::string buf(256, '\0');
   for (;;) {

@@ -15,6 +15,8 @@ constexpr char kListSep = ':';
 
 // Full path of the running executable (symbolic links resolved).
 std::optional<std::string> module_path();
+// Folder of that executable.
+std::optional<std::string> module_dir();
 // Current working folder; none when it cannot be read (e.g. it was removed).
 std::optional<std::string> current_dir();
 

@@ -224,6 +224,7 @@ TEST(Wplat, ModulePathAndCurrentFolder) {
   auto self = wplat::module_path();
   ASSERT_TRUE(self);
   EXPECT_EQ(self->substr(self->rfind('/') + 1), "wplat_layer");
+  EXPECT_EQ(wplat::module_dir().value_or("") + "/wplat_layer", *self);
   char* cwd = getcwd(nullptr, 0);
   EXPECT_EQ(wplat::current_dir().value_or(""), cwd);
   free(cwd);
