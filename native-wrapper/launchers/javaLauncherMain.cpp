@@ -7,23 +7,12 @@
 #include "javaCommandLine.h"
 #include "zopConfig.h"
 
-#include <climits>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
 const char kSplashArg[] = "--splash=";
-
-// Resolves each listed variable and writes it into the environment.
-void export_variables(LauncherList names) {
-  for (LauncherList n = names; n && *n; ++n) {
-    const std::string name = *n;
-    const std::string value = nwrap::str(get_env_var(name.c_str(), false));
-    set_env_var(name.c_str(), value.c_str());
-  }
-}
 
 std::string expand(const char* text) { return nwrap::str(expand_env_vars(text)); }
 
@@ -35,15 +24,10 @@ int java_launcher_main_b(const JavaLauncher& launcher, int argc, char** argv)
 int java_launcher_main_a(const JavaLauncher& launcher, int argc, char** argv)
 #endif
 {
-  nwrap::LauncherConfig config;
-  config.install_marker = launcher.install_marker;
-  config.lists.ld_library_path_dirs = launcher.ld_library_path_dirs;
-  config.lists.path_dirs = launcher.path_dirs;
-  config.lists.leading_args = launcher.leading_args;
-  config.lists.env_assignments = launcher.env_assignments;
-  nwrap::configure(config);
-
-  export_variables(launcher.export_vars);
+  configure_launcher(launcher.install_marker,
+                     {launcher.ld_library_path_dirs, launcher.path_dirs, launcher.leading_args,
+                      launcher.env_assignments},
+                     launcher.export_vars);
 
   // "--splash=N" counts only as the very last element; it never reaches Java.
   int splash_index = 0;
@@ -60,29 +44,29 @@ int java_launcher_main_a(const JavaLauncher& launcher, int argc, char** argv)
   }
 
   const int user_argc = last > 0 ? last - 1 : 0;
-  auto* command = new JavaCommandLine(launcher.java_main_class, user_argc, argv + 1);
+  JavaCommandLine command(launcher.java_main_class, user_argc, argv + 1);
   if (launcher.always_in_process) {
-    command->enable_in_process();
+    command.enable_in_process();
   }
-  command->set_java_exe(nwrap::str(get_java_exe()));
+  command.set_java_exe(nwrap::str(get_java_exe()));
 
 #if NWRAP_POINTER_FORM
   const bool composer = std::strcmp(launcher.java_main_class, composer_class) == 0;
   if (composer) {
     const std::string extra = nwrap::str(get_env_var("FYRA_EDIT_JVM_ARGS", false));
     if (!extra.empty()) {
-      command->add_jvm_option(extra);
+      command.add_jvm_option(extra);
     }
   }
 #endif
 
-  setup_launch_env(*command);
+  setup_launch_env(command);
 
   for (LauncherList d = launcher.jar_dirs; d && *d; ++d) {
-    command->add_jar_dir(expand(*d));
+    command.add_jar_dir(expand(*d));
   }
   for (LauncherList o = launcher.jvm_options; o && *o; ++o) {
-    command->add_jvm_option(expand(*o));
+    command.add_jvm_option(expand(*o));
   }
 
 #if NWRAP_POINTER_FORM
@@ -98,13 +82,11 @@ int java_launcher_main_a(const JavaLauncher& launcher, int argc, char** argv)
   if (!help && launcher.splash_options) {
     for (int i = 0; launcher.splash_options[i]; ++i) {
       if (i == splash_index) {
-        command->add_jvm_option(expand(launcher.splash_options[i]));
+        command.add_jvm_option(expand(launcher.splash_options[i]));
         break;
       }
     }
   }
 
-  const int result = command->run();
-  delete command;
-  return result;
+  return command.run();
 }

@@ -2,6 +2,8 @@
 // table and a main that hands it to its family's main.
 #pragma once
 
+#include "envUtils.h"
+
 // A null-terminated list of texts; entries may name table variables such as
 // "MORVANE_ROOTDIR" and are expanded when used.
 using LauncherList = const char* const*;
@@ -42,6 +44,11 @@ int java_launcher_main_a(const JavaLauncher& launcher, int argc, char** argv);
 int java_launcher_main_b(const JavaLauncher& launcher, int argc, char** argv);
 // Family C (value form): the IDE launchers and the script launchers.
 int native_launcher_main(const NativeLauncher& launcher, int argc, char** argv);
+
+// The steps every family takes first: sets the library's launcher
+// configuration (INSTALL_MARKER null: no root discovery) and writes each
+// variable of EXPORT_VARS, resolved, into the environment.
+void configure_launcher(const char* install_marker, const nwrap::LaunchLists& lists, LauncherList export_vars);
 
 // Index N of a last argument "--splash=N": the leading decimal digits, 0 when
 // there are none; very long digit runs saturate instead of overflowing.

@@ -9,22 +9,10 @@
 #include <string>
 
 int native_launcher_main(const NativeLauncher& launcher, int argc, char** argv) {
-  nwrap::LauncherConfig config;
-  if (launcher.install_marker) {
-    config.install_marker = launcher.install_marker;
-  } else {
-    config.root_discovery = false;
-  }
-  config.lists.ld_library_path_dirs = launcher.ld_library_path_dirs;
-  config.lists.path_dirs = launcher.path_dirs;
-  config.lists.leading_args = launcher.leading_args;
-  config.lists.env_assignments = launcher.env_assignments;
-  nwrap::configure(config);
-
-  for (LauncherList n = launcher.export_vars; n && *n; ++n) {
-    const std::string value = get_env_var(*n, false);
-    set_env_var(*n, value);
-  }
+  configure_launcher(launcher.install_marker,
+                     {launcher.ld_library_path_dirs, launcher.path_dirs, launcher.leading_args,
+                      launcher.env_assignments},
+                     launcher.export_vars);
 
   if (launcher.run_tolv) {
     // Registration is best effort: the IDE starts whatever it returns.
