@@ -1,20 +1,27 @@
 // Helpers shared by the launcher library tests: a private temporary folder,
-// an environment that is put back after each test, and text streams.
+// an environment that is put back after each test, text streams, and a
+// child run with a chosen environment.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace nwtest {
 
@@ -28,6 +35,14 @@ inline void set_env(const std::string& name, const std::optional<std::string>& v
     setenv(name.c_str(), value->c_str(), 1);
   else
     unsetenv(name.c_str());
+}
+
+// Creates the absolute PATH with every missing folder above it; returns it.
+inline std::string make_dirs(const std::string& path, mode_t mode = 0700) {
+  for (auto at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+    mkdir(path.substr(0, at).c_str(), mode);
+  mkdir(path.c_str(), mode);
+  return path;
 }
 
 // Creates a private folder removed again with everything in it.
@@ -51,19 +66,7 @@ class TempDir {
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
 
-  std::string mkdirs(const std::string& rel) const {
-    std::string p = path_;
-    size_t start = 0;
-    while (start <= rel.size()) {
-      size_t end = rel.find('/', start);
-      if (end == std::string::npos)
-        end = rel.size();
-      p += "/" + rel.substr(start, end - start);
-      mkdir(p.c_str(), 0700);
-      start = end + 1;
-    }
-    return p;
-  }
+  std::string mkdirs(const std::string& rel) const { return make_dirs(path_ + "/" + rel); }
 
   std::string write(const std::string& rel, const std::string& text, bool executable = false) const {
     std::string p = path_ + "/" + rel;
@@ -144,6 +147,79 @@ class MemStream {
 inline std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct ChildResult {
+  int status = -1;  // exit code, 128 + signal, or -1 when it could not start
+  std::string out;
+  std::string err;
+};
+
+// Environment changes: a value sets the variable, std::nullopt removes it.
+using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
+// Runs a program as a child with a chosen environment and collects its exit
+// status and both output streams (through files, so nothing can block).
+inline ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
+                             const EnvChanges& env = {}) {
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    auto eq = kv.find('=');
+    if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  for (const auto& [name, value] : env) {
+    if (value)
+      vars[name] = *value;
+    else
+      vars.erase(name);
+  }
+  std::vector<std::string> env_text;
+  for (const auto& [name, value] : vars) env_text.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& s : env_text) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  std::vector<std::string> argv_text{program};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : argv_text) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  char out_name[] = "/tmp/nwrap_out_XXXXXX";
+  char err_name[] = "/tmp/nwrap_err_XXXXXX";
+  int out_fd = mkstemp(out_name);
+  int err_fd = mkstemp(err_name);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+  ChildResult result;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    pid_t waited;
+    while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited == pid)
+      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(out_fd);
+  close(err_fd);
+  result.out = read_file(out_name);
+  result.err = read_file(err_name);
+  unlink(out_name);
+  unlink(err_name);
+  return result;
+}
+
+// What a program that creates a Java VM in its own process needs under the
+// address sanitizer: the VM uses SIGSEGV on purpose.
+inline EnvChanges with_vm_env(EnvChanges env) {
+  env["ASAN_OPTIONS"] = std::string("handle_segv=0:detect_leaks=0");
+  return env;
 }
 
 }  // namespace nwtest

@@ -1,25 +1,23 @@
 #include "javaCommandLine.h"
 
 #include "envUtils.h"
-#include "run_child.h"
+#include "../nw_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-using nwrap_test::ChildResult;
-using nwrap_test::EnvChanges;
-using nwrap_test::run_child;
+using nwtest::ChildResult;
+using nwtest::EnvChanges;
+using nwtest::run_child;
+using nwtest::TempDir;
 
 namespace {
 
@@ -32,14 +30,6 @@ JavaCommandLine* make(const std::vector<std::string>& args, const std::string& m
   for (const auto& a : args) argv.push_back(a.c_str());
   return new JavaCommandLine(main_class, static_cast<int>(argv.size()), argv.data());
 }
-
-std::string make_temp_dir() {
-  char name[] = "/tmp/nwrap_java_XXXXXX";
-  const char* dir = mkdtemp(name);
-  return dir ? dir : "";
-}
-
-void touch(const std::string& path) { std::ofstream(path) << "x"; }
 
 }  // namespace
 
@@ -144,13 +134,13 @@ TEST(JavaCommandLineClassPath, KeepsThirtyFiveJarsInByteOrder) {
 }
 
 TEST(JavaCommandLineClassPath, JarFolderAddsOnlyJarFiles) {
-  const std::string dir = make_temp_dir();
-  for (const char* n : {"b.jar", "a.jar", "c.JAR", "notes.txt", "x.jar.bak", ".jar"}) touch(dir + "/" + n);
+  const TempDir tmp;
+  const std::string& dir = tmp.path();
+  for (const char* n : {"b.jar", "a.jar", "c.JAR", "notes.txt", "x.jar.bak", ".jar"}) tmp.write(n, "x");
   std::unique_ptr<JavaCommandLine> cmd(make({}));
   cmd->add_jar_dir(dir);
   cmd->add_jar_dir(dir + "/missing");
   EXPECT_EQ(cmd->build_classpath(), dir + "/.jar:" + dir + "/a.jar:" + dir + "/b.jar");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(JavaCommandLineCommand, TextAndArgumentVector) {
@@ -225,7 +215,7 @@ class JavaRun : public ::testing::Test {
     std::vector<std::string> all{args.front(), "--wrapper-add-jar=" + kJar};
     if (in_process) all.push_back("--wrapper-load-jvm-in-process");
     all.insert(all.end(), args.begin() + 1, args.end());
-    return run_child(kProbe, all, in_process ? nwrap_test::with_vm_env(env) : env);
+    return run_child(kProbe, all, in_process ? nwtest::with_vm_env(env) : env);
   }
 };
 
@@ -292,9 +282,9 @@ TEST_F(JavaRun, DisabledExecEchoesAndStartsNothing) {
 TEST_F(JavaRun, VmOptionsAndSplashInProcess) {
   // A runtime folder without the splash library: the VM still starts, and a
   // splash image below a folder with blanks leaves no stray VM option.
-  const std::string jre = make_temp_dir();
-  ASSERT_EQ(mkdir((jre + "/lib").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((jre + "/lib/server").c_str(), 0755), 0);
+  const TempDir tmp;
+  const std::string& jre = tmp.path();
+  tmp.mkdirs("lib/server");
   ASSERT_EQ(symlink((kJre + "/lib/server/libjvm.so").c_str(), (jre + "/lib/server/libjvm.so").c_str()), 0);
   const std::string image = jre + "/my splash/s.png";
   EnvChanges env{{"PROBE_JVM_OPTIONS", "-Xmx64m -splash:\"" + image + "\" -Xms16m"}};
@@ -302,12 +292,11 @@ TEST_F(JavaRun, VmOptionsAndSplashInProcess) {
   env["LC_ALL"] = std::string("C.UTF-8");
   const ChildResult r =
       run_child(kProbe, {"wraptest.Echo", "--wrapper-add-jar=" + kJar, "--wrapper-load-jvm-in-process"},
-                nwrap_test::with_vm_env(env));
+                nwtest::with_vm_env(env));
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.rfind("Could not load splash screen: " + image + "\nstarted-by jni\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("jvm-arg -Xmx64m\njvm-arg -Xms16m\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("jvm-arg -splash"), std::string::npos) << r.out;
-  std::filesystem::remove_all(jre);
 }
 
 TEST_F(JavaRun, SplashWithTheRealRuntimeStillRunsMain) {
@@ -325,23 +314,22 @@ TEST_F(JavaRun, VmFailuresInProcess) {
       << bad_option.out;
   EXPECT_EQ(bad_option.out.find("no-arg main ran"), std::string::npos);
 
-  const std::string no_jre = make_temp_dir();
+  const TempDir tmp;
+  const std::string& no_jre = tmp.path();
   const ChildResult no_vm = run_child(kProbe, {"wraptest.NoArgs", "--wrapper-load-jvm-in-process"},
-                                      nwrap_test::with_vm_env({{"NATIVE_WRAP_JRE_DIR_OVERRIDE", no_jre}}));
+                                      nwtest::with_vm_env({{"NATIVE_WRAP_JRE_DIR_OVERRIDE", no_jre}}));
   EXPECT_EQ(no_vm.status, 255);
   EXPECT_EQ(no_vm.err, "Cannot load library: '" + no_jre + "/lib/server/libjvm.so'\n");
 
   // A library in the VM's place that lacks the VM's entry point.
   const std::string stand_in = kJre + "/lib/libjsig.so";
   if (access(stand_in.c_str(), R_OK) == 0) {
-    ASSERT_EQ(mkdir((no_jre + "/lib").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((no_jre + "/lib/server").c_str(), 0755), 0);
+    tmp.mkdirs("lib/server");
     ASSERT_EQ(symlink(stand_in.c_str(), (no_jre + "/lib/server/libjvm.so").c_str()), 0);
     const ChildResult no_entry = run_child(kProbe, {"wraptest.NoArgs", "--wrapper-load-jvm-in-process"},
-                                           nwrap_test::with_vm_env({{"NATIVE_WRAP_JRE_DIR_OVERRIDE", no_jre}}));
+                                           nwtest::with_vm_env({{"NATIVE_WRAP_JRE_DIR_OVERRIDE", no_jre}}));
     EXPECT_EQ(no_entry.status, 255);
     EXPECT_EQ(no_entry.err, "Cannot load symbol/function: 'JNI_CreateJavaVM'\n");
     EXPECT_EQ(no_entry.out, "");
   }
-  std::filesystem::remove_all(no_jre);
 }

@@ -1,6 +1,6 @@
 // The launcher programs as built, run from an installation tree staged by
 // the test, with stand-ins for the tools they start.
-#include "../java/run_child.h"
+#include "../nw_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-using nwrap_test::ChildResult;
-using nwrap_test::EnvChanges;
-using nwrap_test::run_child;
+using nwtest::ChildResult;
+using nwtest::EnvChanges;
+using nwtest::make_dirs;
+using nwtest::run_child;
 
 namespace {
 
@@ -54,12 +55,6 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
-}
-
-void make_dirs(const std::string& path) {
-  for (auto at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
-    mkdir(path.substr(0, at).c_str(), 0755);
-  mkdir(path.c_str(), 0755);
 }
 
 void copy_file(const std::string& from, const std::string& to, mode_t mode) {
@@ -103,28 +98,28 @@ class Launchers : public ::testing::Test {
     std::free(real);
 
     for (const Placement& p : kPlacements) {
-      make_dirs(root_ + p.folder);
+      make_dirs(root_ + p.folder, 0755);
       copy_file(kLauncherDir + "/" + p.name, root_ + p.folder + "/" + p.name, 0755);
     }
     const std::string model_lib = root_ + "/morvane/trel_builder/model/lib";
-    make_dirs(model_lib);
+    make_dirs(model_lib, 0755);
     // Three jars that sort differently by byte value than by letter.
     for (const char* jar : {"wraptest.jar", "Zed.jar", "a.jar"}) copy_file(kJar, model_lib + "/" + jar, 0644);
     copy_file(kSplashImage, model_lib + "/hollan_splashscreen_2019.png", 0644);
     copy_file(kSplashImage, model_lib + "/hollan_ip_splashscreen_2019.png", 0644);
-    make_dirs(root_ + "/ulva2pwk/sdk2/lib");
+    make_dirs(root_ + "/ulva2pwk/sdk2/lib", 0755);
     copy_file(kJar, root_ + "/ulva2pwk/sdk2/lib/k1.jar", 0644);
-    make_dirs(root_ + "/morvane/model/lib");
+    make_dirs(root_ + "/morvane/model/lib", 0755);
     copy_file(kJar, root_ + "/morvane/model/lib/m1.jar", 0644);
 
-    make_dirs(root_ + "/morvane/bin64");
+    make_dirs(root_ + "/morvane/bin64", 0755);
     ASSERT_EQ(symlink(kJre.c_str(), (root_ + "/morvane/bin64/jre64").c_str()), 0);
     write_script(root_ + "/morvane/bin64/tolv", "echo \"tolv [$*]\" >> \"$TOLV_LOG\"\nexit 5\n");
     write_script(root_ + "/morvane/bin64/morvane_py", reporting_tool("morvane_py", 4));
-    make_dirs(root_ + "/ulva2pwk/bin/eclipse_ulva2");
+    make_dirs(root_ + "/ulva2pwk/bin/eclipse_ulva2", 0755);
     write_script(root_ + "/ulva2pwk/bin/eclipse_ulva2/eclipse", reporting_tool("eclipse", 6));
     write_script(root_ + "/ulva2pwk/bin/eclipse_ulva2/eclipsec", reporting_tool("eclipsec", 6));
-    make_dirs(root_ + "/fakejre/bin");
+    make_dirs(root_ + "/fakejre/bin", 0755);
     write_script(root_ + "/fakejre/bin/java", reporting_tool("java", 9));
   }
 
@@ -158,7 +153,7 @@ class Launchers : public ::testing::Test {
   }
 
   static std::string tolv_log() {
-    std::string log = nwrap_test::read_file(root_ + "/tolv.log");
+    std::string log = nwtest::read_file(root_ + "/tolv.log");
     unlink((root_ + "/tolv.log").c_str());
     return log;
   }
@@ -334,20 +329,20 @@ TEST_F(Launchers, JavaToolRunsAsChildAndInProcess) {
   }
   {
     const ChildResult r = launch("core_refresh", {"a b", "--wrapper-load-jvm-in-process", "\xc3\xa9\xf0\x9f\x98\x80"},
-                                 nwrap_test::with_vm_env(base_env()));
+                                 nwtest::with_vm_env(base_env()));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("started-by jni\n" + args_seen, 0), 0u) << r.out;
   }
   {
     // debug_shell needs no option to stay in its own process.
     const ChildResult r =
-        launch("debug_shell", {"a b", "\xc3\xa9\xf0\x9f\x98\x80"}, nwrap_test::with_vm_env(base_env()));
+        launch("debug_shell", {"a b", "\xc3\xa9\xf0\x9f\x98\x80"}, nwtest::with_vm_env(base_env()));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("started-by jni\n" + args_seen, 0), 0u) << r.out;
   }
   {
     const ChildResult r =
-        launch("system_sheet", {"--wrapper-load-jvm-in-process"}, nwrap_test::with_vm_env(base_env()));
+        launch("system_sheet", {"--wrapper-load-jvm-in-process"}, nwtest::with_vm_env(base_env()));
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.out.find("JavaCommandLine: JNI Class Not Found Error: com/korwen/report/sheet/SystemSheetReport\n"),
               std::string::npos)
@@ -404,7 +399,7 @@ TEST_F(Launchers, SplashScreenShowsInBothModes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "child" : c.args.back());
-    EnvChanges env = nwrap_test::with_vm_env(base_env());
+    EnvChanges env = nwtest::with_vm_env(base_env());
     env["DISPLAY"] = x.display();
     const ChildResult r = launch("system_composer", c.args, env);
     EXPECT_EQ(r.status, 0) << r.err;
