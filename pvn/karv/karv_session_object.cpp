@@ -1,7 +1,7 @@
 #include "karv_session_object.h"
 
-#include "karv_internal_error.h"
 #include "karv_state_machine_object.h"
+#include "karv_tree_object_errors.h"
 #include "karv_trigger_object.h"
 
 namespace {
@@ -53,14 +53,12 @@ bool KARV_SESSION_OBJECT::delete_child_object(WEND_TX_TREE_OBJECT* child)
 
 bool KARV_SESSION_OBJECT::get_equation(std::string&, WEND_DATA_MNEMONICS*, WEND_TX_TRIGGER*, int, bool)
 {
-    KARV_ASSERT_TEXT(false, "get_equation() should only be called on a KARV_TRIGGER_OBJECT");
-    return false;
+    return karv_get_equation_misplaced();
 }
 
 bool KARV_SESSION_OBJECT::duplicate_trigger(int)
 {
-    KARV_ASSERT_TEXT(false, "duplicate_trigger() should only be called on a KARV_TRIGGER_OBJECT");
-    return false;
+    return karv_duplicate_trigger_misplaced();
 }
 
 void KARV_SESSION_OBJECT::add_attributes()

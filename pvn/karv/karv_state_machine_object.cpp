@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "karv_internal_error.h"
+#include "karv_tree_object_errors.h"
 
 KARV_STATE_MACHINE_OBJECT::KARV_STATE_MACHINE_OBJECT() = default;
 
@@ -34,14 +35,12 @@ bool KARV_STATE_MACHINE_OBJECT::delete_child_object(WEND_TX_TREE_OBJECT*)
 
 bool KARV_STATE_MACHINE_OBJECT::get_equation(std::string&, WEND_DATA_MNEMONICS*, WEND_TX_TRIGGER*, int, bool)
 {
-    KARV_ASSERT_TEXT(false, "get_equation() should only be called on a KARV_TRIGGER_OBJECT");
-    return false;
+    return karv_get_equation_misplaced();
 }
 
 bool KARV_STATE_MACHINE_OBJECT::duplicate_trigger(int)
 {
-    KARV_ASSERT_TEXT(false, "duplicate_trigger() should only be called on a KARV_TRIGGER_OBJECT");
-    return false;
+    return karv_duplicate_trigger_misplaced();
 }
 
 void KARV_STATE_MACHINE_OBJECT::add_attributes()

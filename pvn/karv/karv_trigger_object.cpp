@@ -1,7 +1,7 @@
 #include "karv_trigger_object.h"
 
-#include "karv_internal_error.h"
 #include "karv_object.h"
+#include "karv_tree_object_errors.h"
 
 KARV_TRIGGER_OBJECT::KARV_TRIGGER_OBJECT() = default;
 
@@ -58,8 +58,7 @@ WEND_TX_TREE_OBJECT* KARV_TRIGGER_OBJECT::create_child_object(int)
 
 bool KARV_TRIGGER_OBJECT::delete_child_object(WEND_TX_TREE_OBJECT*)
 {
-    KARV_ASSERT_TEXT(false, "delete_child_object() should only be called on a KARV_SESSION_OBJECT");
-    return false;
+    return karv_delete_child_object_misplaced();
 }
 
 bool KARV_TRIGGER_OBJECT::duplicate_trigger(int direction)
