@@ -45,14 +45,6 @@ int prompt_and_delete(MSG_PROMPT* message)
 }
 
 // Prompts an OK message of the catalogue that has no factory.
-void prompt_ok(const char* text, int id)
-{
-    MSG_O* message = new MSG_O;
-    message->fill_args(text);
-    message->set_id(id);
-    prompt_and_delete(message);
-}
-
 template <typename... ARGS>
 void prompt_ok(const char* text, int id, const ARGS&... args)
 {
@@ -86,6 +78,24 @@ public:
 private:
     bool m_taken = false;
 };
+
+// Whether any instance of the session is stored in an older version than this one.
+bool has_older_instance(WEND_TX_SESSION* session)
+{
+    for (int i = 0; i < session->get_num_instances(); ++i) {
+        if (!session->get_instance_at(i, false)->is_current_version()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void update_instances_to_current_version(WEND_TX_SESSION* session)
+{
+    for (int i = 0; i < session->get_num_instances(); ++i) {
+        session->get_instance_at(i, false)->update_to_current_version();
+    }
+}
 
 bool equals_ignoring_case(const std::string& a, const char* b)
 {
@@ -272,9 +282,7 @@ void KARV_TX_MANAGER::update_older_instances()
     if (incremental_route_used) {
         prompt_and_delete(new_OKARV_OLD_INCREMENTAL_ROUTE_USED());
     }
-    for (int i = 0; i < count; ++i) {
-        m_tx_session->get_instance_at(i, false)->update_to_current_version();
-    }
+    update_instances_to_current_version(m_tx_session);
     if (incremental_route_used) {
         m_tx_session->refresh_after_version_upgrade();
     }
@@ -290,17 +298,9 @@ bool KARV_TX_MANAGER::open_document(WEND_TX_SESSION* session)
     if (!m_tx_session) {
         return false;
     }
-    const int count = m_tx_session->get_num_instances();
-    bool older = false;
-    for (int i = 0; i < count; ++i) {
-        if (!m_tx_session->get_instance_at(i, false)->is_current_version()) {
-            older = true;
-        }
-    }
-    if (older && prompt_and_delete(new_YNKARV_UPDATE_VERSION()) == MSG_PROMPT::MSG_VALUE_YES) {
-        for (int i = 0; i < count; ++i) {
-            m_tx_session->get_instance_at(i, false)->update_to_current_version();
-        }
+    if (has_older_instance(m_tx_session) &&
+        prompt_and_delete(new_YNKARV_UPDATE_VERSION()) == MSG_PROMPT::MSG_VALUE_YES) {
+        update_instances_to_current_version(m_tx_session);
         update_modified_flag();
     }
     read_active_instance_and_lock_mode();
@@ -333,8 +333,7 @@ bool KARV_TX_MANAGER::save_document(const char* path)
     if (!is_empty()) {
         check_nodes_allocated(-1);
     }
-    if (is_any_instance_acquiring()) {
-        prompt_and_delete(new_OKARV_CANT_CLOSE_LMQ_FILE());
+    if (!save_modified()) {
         return false;
     }
     save_scroll_position();
@@ -359,11 +358,7 @@ bool KARV_TX_MANAGER::save_document(const char* path)
 
     bool result = false;
     if (m_tx_session && m_tx_session->save_session(path)) {
-        if (m_frame_wnd && m_modified) {
-            m_modified = false;
-            m_frame_wnd->setWindowModified(false);
-            m_frame_wnd->modified();
-        }
+        set_modified_flag(false);
         result = true;
     } else {
         prompt_and_delete(new_OKARV_CANNOT_SAVE());
