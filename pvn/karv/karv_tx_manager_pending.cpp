@@ -4,8 +4,6 @@
 // that the library links and the edit protocol runs; the real code replaces them here.
 #include "karv_tx_manager.h"
 
-#include "wend_tx_session.h"
-
 // Acquisition settings: no effect yet.
 void KARV_TX_MANAGER::data_manual_input_changed(int) {}
 void KARV_TX_MANAGER::trigger_manual_input_changed(int) {}
