@@ -18,6 +18,7 @@
 #include "karv_object.h"
 #include "karv_session_object.h"
 #include "karv_state_machine_object.h"
+#include "karv_test_support.h"
 #include "karv_trigger_object.h"
 #include "karv_tx_manager.h"
 #include "ostler.h"
@@ -47,20 +48,6 @@ std::vector<int> ids_of(const std::vector<MSG_RECORD>& records)
     }
     return ids;
 }
-
-// Every `updated` hint of a manager, in order.
-class HINTS {
-public:
-    explicit HINTS(KARV_TX_MANAGER* manager)
-    {
-        QObject::connect(manager, &KARV_TX_MANAGER::updated, &m_context,
-                         [this](QObject*, int hint) { hints.push_back(static_cast<unsigned>(hint)); });
-    }
-    std::vector<unsigned> hints;
-
-private:
-    QObject m_context;
-};
 
 QByteArray read_all(const QString& path)
 {
@@ -120,7 +107,7 @@ TEST_F(DocumentTest, NewerInstanceIsRefusedAndTheSessionDropped)
     const std::string file = path("newer.lmq");
     write_session(file, {{WEND_DATA_INSTANCE::CURRENT_VERSION + 1, 1}});
     KARV_TX_MANAGER manager(nullptr);
-    HINTS hints(&manager);
+    HINT_RECORDER hints(&manager);
     m_seam.push_answer(OK);
 
     EXPECT_FALSE(manager.open_document(file.c_str(), nullptr, nullptr));
@@ -225,14 +212,14 @@ TEST_F(DocumentTest, SuccessfulOpenAndNewDocumentBroadcastInOrder)
     const std::string file = path("plain.lmq");
     write_session(file, {});
     KARV_TX_MANAGER manager(nullptr);
-    HINTS hints(&manager);
+    HINT_RECORDER hints(&manager);
 
     ASSERT_TRUE(manager.open_document(file.c_str(), nullptr, nullptr));
-    EXPECT_EQ(hints.hints, (std::vector<unsigned>{0x20000070, 0x20000001, 0x100, 0x10000020}));
+    EXPECT_EQ(hints.hints, (HINTS{0x20000070, 0x20000001, 0x100, 0x10000020}));
 
     hints.hints.clear();
     ASSERT_TRUE(manager.new_document(path("new.lmq").c_str()));
-    EXPECT_EQ(hints.hints, (std::vector<unsigned>{0x20000050, 0x20000001}));
+    EXPECT_EQ(hints.hints, (HINTS{0x20000050, 0x20000001}));
     EXPECT_EQ(manager.get_current_instance_index(), 0);
     EXPECT_EQ(manager.get_session()->get_num_instances(), 1);
     EXPECT_TRUE(m_seam.get_prompted().empty());
@@ -270,7 +257,7 @@ TEST_F(DocumentTest, OpenAndNewReadTheirOwnBypassSwitch)
 TEST_F(DocumentTest, FailedOpenKeepsAnEmptySessionAndBroadcastsNothing)
 {
     KARV_TX_MANAGER manager(nullptr);
-    HINTS hints(&manager);
+    HINT_RECORDER hints(&manager);
 
     EXPECT_FALSE(manager.open_document(path("missing.lmq").c_str(), nullptr, nullptr));
 
@@ -287,7 +274,7 @@ TEST_F(DocumentTest, AdoptedSessionIsNotOwned)
     session->set_global_data("active instance", 4);
     {
         KARV_TX_MANAGER manager(nullptr);
-        HINTS hints(&manager);
+        HINT_RECORDER hints(&manager);
         m_seam.push_answer(NO);
 
         EXPECT_TRUE(manager.open_document(session.get()));
@@ -358,7 +345,7 @@ TEST_F(DocumentTest, EmptyInputsWarnAndTheSaveGoesOn)
     KARV_TX_MANAGER manager(nullptr);
     const std::string file = path("empty.lmq");
     ASSERT_TRUE(manager.new_document(file.c_str()));
-    HINTS hints(&manager);
+    HINT_RECORDER hints(&manager);
     m_seam.push_answer(OK);
 
     EXPECT_TRUE(manager.save_document(file.c_str()));
@@ -368,7 +355,7 @@ TEST_F(DocumentTest, EmptyInputsWarnAndTheSaveGoesOn)
     EXPECT_EQ(prompted[0].id, OKARV_ZERO_INPUT_ID);
     EXPECT_EQ(prompted[0].text, "Input \"Data and Trigger\" is empty");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
-    EXPECT_EQ(hints.hints, std::vector<unsigned>{0x2000000d});
+    EXPECT_EQ(hints.hints, HINTS{0x2000000d});
 }
 
 TEST_F(DocumentTest, SessionWithoutInstancesWarnsOfIt)

@@ -14,6 +14,7 @@
 #include "karv_frame_wnd.h"
 #include "karv_globals.h"
 #include "karv_layout_widget.h"
+#include "karv_test_support.h"
 #include "karv_tx_manager.h"
 #include "larq_dialog.h"
 #include "moxn_partition_manager.h"
@@ -38,15 +39,6 @@ protected:
     {
         KARV_TX_MANAGER::set_plugin_search_folder(QString());
         tarq_set_settings_file(QString());
-    }
-
-    // Gives the manager a new one-instance session of its own.
-    static void open_new_session(KARV_TX_MANAGER* manager)
-    {
-        auto* session = new WEND_TX_SESSION(nullptr, false);
-        ASSERT_TRUE(session->create_session("manager.lmq"));
-        manager->m_tx_session = session;
-        manager->set_instance(0);
     }
 
     QTemporaryDir settings_dir;
@@ -298,9 +290,7 @@ TEST_F(TxManager, LockModeTextSetsTheModeAndBroadcastsTheEditingState)
     KARV_FRAME_WND frame;
     KARV_TX_MANAGER* manager = frame.get_tx_manager();
     open_new_session(manager);
-    std::vector<unsigned> hints;
-    QObject::connect(manager, &KARV_TX_MANAGER::updated,
-                     [&hints](QObject*, int hint) { hints.push_back(static_cast<unsigned>(hint)); });
+    HINT_RECORDER recorder(manager);
 
     manager->set_lock_mode(QStringLiteral("Allow incremental route changes only"));
     EXPECT_EQ(manager->get_lock_mode(false), KARV_LOCK_MODE_INCREMENTAL);
@@ -309,7 +299,7 @@ TEST_F(TxManager, LockModeTextSetsTheModeAndBroadcastsTheEditingState)
     EXPECT_EQ(manager->get_lock_mode(true), KARV_LOCK_MODE_TRIGGER);
     manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
     EXPECT_EQ(manager->get_lock_mode(false), KARV_LOCK_MODE_ALL);
-    EXPECT_EQ(hints, (std::vector<unsigned>{0x24000015, 0x28000015}));
+    EXPECT_EQ(recorder.hints, (HINTS{0x24000015, 0x28000015}));
 
     // Without a window the lock mode does not apply.
     KARV_TX_MANAGER wizard(nullptr);

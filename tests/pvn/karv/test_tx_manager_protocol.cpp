@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "karv_frame_wnd.h"
+#include "karv_test_support.h"
 #include "karv_tx_manager.h"
 #include "karv_view.h"
 #include "wend_tx_instance.h"
@@ -17,31 +18,6 @@
 #include "wend_tx_undo_action_resize_event.h"
 
 namespace {
-using HINTS = std::vector<unsigned>;
-
-// Every `updated` hint of one manager, in emission order.
-class HINT_RECORDER {
-public:
-    explicit HINT_RECORDER(KARV_TX_MANAGER* manager)
-    {
-        QObject::connect(manager, &KARV_TX_MANAGER::updated, &m_context, [this](QObject* sender, int hint) {
-            hints.push_back(static_cast<unsigned>(hint));
-            any_sender = any_sender || sender != nullptr;
-        });
-    }
-    HINTS take()
-    {
-        HINTS result;
-        result.swap(hints);
-        return result;
-    }
-    HINTS hints;
-    bool any_sender = false;
-
-private:
-    QObject m_context;  // ends the connection with the recorder
-};
-
 // A guarded setter written the way the manager's setters are: the instance's enable.
 void set_instance_enabled(KARV_TX_MANAGER* manager, bool enabled)
 {
@@ -69,14 +45,6 @@ protected:
     {
         frame.reset();
         KARV_TX_MANAGER::set_plugin_search_folder(QString());
-    }
-
-    static void open_new_session(KARV_TX_MANAGER* target)
-    {
-        auto* session = new WEND_TX_SESSION(nullptr, false);
-        ASSERT_TRUE(session->create_session("protocol.lmq"));
-        target->m_tx_session = session;
-        target->set_instance(0);
     }
 
     // One undoable change of the current instance, closed with the given status.

@@ -1,0 +1,44 @@
+// Helpers shared by the editor manager's test programs.
+#pragma once
+
+#include <QObject>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "karv_tx_manager.h"
+#include "wend_tx_session.h"
+
+using HINTS = std::vector<unsigned>;
+
+// Every `updated` hint of one manager, in emission order.
+class HINT_RECORDER {
+public:
+    explicit HINT_RECORDER(KARV_TX_MANAGER* manager)
+    {
+        QObject::connect(manager, &KARV_TX_MANAGER::updated, &m_context, [this](QObject* sender, int hint) {
+            hints.push_back(static_cast<unsigned>(hint));
+            any_sender = any_sender || sender != nullptr;
+        });
+    }
+    HINTS take()
+    {
+        HINTS result;
+        result.swap(hints);
+        return result;
+    }
+    HINTS hints;
+    bool any_sender = false;
+
+private:
+    QObject m_context;  // ends the connection with the recorder
+};
+
+// Gives the manager a new one-instance session, not read from a file, and makes its
+// instance the active one.
+inline void open_new_session(KARV_TX_MANAGER* manager, const char* name = "new.lmq")
+{
+    auto* session = new WEND_TX_SESSION(nullptr, false);
+    ASSERT_TRUE(session->create_session(name));
+    manager->m_tx_session = session;
+    manager->set_instance(0);
+}
