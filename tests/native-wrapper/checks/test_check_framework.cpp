@@ -4,6 +4,8 @@
 #include "checkFramework.h"
 #include "checkProgram.h"
 
+#include "../nw_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -191,18 +193,11 @@ TEST(CheckFramework, TrimsLowerCaseAndCanonicalPaths) {
 
 class CheckFrameworkEnv : public testing::Test {
  protected:
-  void SetUp() override {
-    configure_check_program();
-    const char* path = getenv("PATH");
-    old_path_ = path ? path : "";
-  }
-  void TearDown() override {
-    setenv("PATH", old_path_.c_str(), 1);
-    unsetenv("test_env_var");
-    for (const char* name : {"VADR_OVERLAY", "MORVANE_ROOTDIR_OVERRIDE", "TREL_KIT_ULVA2_OVERRIDE"})
-      unsetenv(name);
-  }
-  std::string old_path_;
+  void SetUp() override { configure_check_program(); }
+  // Every variable the cases or the suite's restore_env write.
+  nwtest::EnvGuard guard_{{"PATH", "test_env_var", "VADR_OVERLAY", "VADR_DEST_ROOT", "MORVANE_ROOTDIR",
+                           "MORVANE_ROOTDIR_OVERRIDE", "MORVANE_BINDIR", "MORVANE_BINDIR_OVERRIDE", "TREL_KIT_ULVA2",
+                           "TREL_KIT_ULVA2_OVERRIDE"}};
   ScriptedSuite suite_{{}};
 };
 
