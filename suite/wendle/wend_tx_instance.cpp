@@ -156,14 +156,9 @@ bool WEND_TX_INSTANCE::is_current_version() const
 
 bool WEND_TX_INSTANCE::update_to_current_version()
 {
-    const int old = m_data->get_version();
-    if (old == WEND_DATA_INSTANCE::CURRENT_VERSION)
-        return false;
     WEND_DATA_INSTANCE* data = m_data;
-    data->set_version(WEND_DATA_INSTANCE::CURRENT_VERSION);
-    m_session->record_change([data, old] { data->set_version(old); },
-                             [data] { data->set_version(WEND_DATA_INSTANCE::CURRENT_VERSION); });
-    return true;
+    return m_session->change_value(data->get_version(), static_cast<int>(WEND_DATA_INSTANCE::CURRENT_VERSION),
+                                   [data](int value) { data->set_version(value); return true; });
 }
 
 const char* WEND_TX_INSTANCE::get_name(bool) const
@@ -178,13 +173,9 @@ bool WEND_TX_INSTANCE::is_enabled() const
 
 bool WEND_TX_INSTANCE::set_enabled(bool enabled)
 {
-    if (m_data->is_enabled() == enabled)
-        return false;
     WEND_DATA_INSTANCE* data = m_data;
-    data->set_enabled(enabled);
-    m_session->record_change([data, enabled] { data->set_enabled(!enabled); },
-                             [data, enabled] { data->set_enabled(enabled); });
-    return true;
+    return m_session->change_value(data->is_enabled(), enabled,
+                                   [data](bool value) { data->set_enabled(value); return true; });
 }
 
 WEND_DATA_LOG* WEND_TX_INSTANCE::get_log() const

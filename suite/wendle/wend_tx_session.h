@@ -101,6 +101,16 @@ public:
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
     // Marks the document modified and, inside an action, records how to replay the change.
     void record_change(std::function<void()> undo, std::function<void()> redo);
+    // Sets a stored value through apply (which answers whether the value is valid) and
+    // records the change; false when the value is the old one or refused.
+    template <class VALUE, class APPLY>
+    bool change_value(const VALUE& old, const VALUE& now, APPLY apply)
+    {
+        if (now == old || !apply(now))
+            return false;
+        record_change([apply, old] { apply(old); }, [apply, now] { apply(now); });
+        return true;
+    }
     void set_replaying(bool replaying) { m_replaying = replaying; }
 
 private:

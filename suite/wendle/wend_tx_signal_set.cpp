@@ -4,6 +4,7 @@
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 
+#include <optional>
 #include <string>
 
 WEND_TX_SIGNAL_SET::WEND_TX_SIGNAL_SET(WEND_TX_INSTANCE* instance, WEND_DATA_SIGNAL_SET* data)
@@ -25,13 +26,9 @@ int WEND_TX_SIGNAL_SET::get_sample_depth() const
 
 bool WEND_TX_SIGNAL_SET::set_sample_depth(int depth)
 {
-    const int old = m_data->get_sample_depth();
-    if (depth == old || !m_data->set_sample_depth(depth))
-        return false;
     WEND_DATA_SIGNAL_SET* data = m_data;
-    m_instance->get_session()->record_change([data, old] { data->set_sample_depth(old); },
-                                             [data, depth] { data->set_sample_depth(depth); });
-    return true;
+    return m_instance->get_session()->change_value(data->get_sample_depth(), depth,
+                                                   [data](int value) { return data->set_sample_depth(value); });
 }
 
 const char* WEND_TX_SIGNAL_SET::get_top_entity_name() const
@@ -41,17 +38,11 @@ const char* WEND_TX_SIGNAL_SET::get_top_entity_name() const
 
 bool WEND_TX_SIGNAL_SET::set_top_entity_name(const char* name)
 {
+    // Null (no top entity) differs from every name, the empty one included.
+    using NAME = std::optional<std::string>;
     const char* current = m_data->get_top_entity_name();
-    if ((current == nullptr && name == nullptr) || (current && name && std::string(current) == name))
-        return false;
-    const bool had = current != nullptr;
-    const std::string old = current ? current : "";
-    const bool has = name != nullptr;
-    const std::string now = name ? name : "";
     WEND_DATA_SIGNAL_SET* data = m_data;
-    data->set_top_entity_name(name);
-    m_instance->get_session()->record_change(
-        [data, had, old] { data->set_top_entity_name(had ? old.c_str() : nullptr); },
-        [data, has, now] { data->set_top_entity_name(has ? now.c_str() : nullptr); });
-    return true;
+    return m_instance->get_session()->change_value(
+        current ? NAME(current) : NAME(), name ? NAME(name) : NAME(),
+        [data](const NAME& value) { return data->set_top_entity_name(value ? value->c_str() : nullptr); });
 }

@@ -32,13 +32,9 @@ int WEND_TX_TRIGGER::get_segment_size() const
 
 bool WEND_TX_TRIGGER::set_segment_size(int size)
 {
-    const int old = m_data->get_segment_size();
-    if (size == old || !m_data->set_segment_size(size))
-        return false;
     WEND_DATA_TRIGGER* data = m_data;
-    m_instance->get_session()->record_change([data, old] { data->set_segment_size(old); },
-                                             [data, size] { data->set_segment_size(size); });
-    return true;
+    return m_instance->get_session()->change_value(data->get_segment_size(), size,
+                                                   [data](int value) { return data->set_segment_size(value); });
 }
 
 WEND_TX_TREE_OBJECT* WEND_TX_TRIGGER::get_trigger_object(int level) const
