@@ -200,6 +200,15 @@ struct TempFile {
     ~TempFile() { unlink(path.c_str()); }
 };
 
+// A value as bus text for the plug-in's tables, most significant bit first.
+inline std::string bitsOf(uint32_t value, int count)
+{
+    std::string s;
+    for (int b = count - 1; b >= 0; --b)
+        s += (value >> b) & 1 ? '1' : '0';
+    return s;
+}
+
 inline void collect(void* context, const char* format, va_list args)
 {
     char text[1024];

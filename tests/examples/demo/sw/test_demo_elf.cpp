@@ -109,14 +109,6 @@ TEST(DemoElf, SectionsAndSymbolsFitTheCpu)
     EXPECT_EQ(names, (std::vector<std::string>{"samples", "counter", "tx_data"}));
 }
 
-std::string bits(uint32_t value, int count)
-{
-    std::string s;
-    for (int b = count - 1; b >= 0; --b)
-        s += (value >> b) & 1 ? '1' : '0';
-    return s;
-}
-
 // The three tables of one CPU in the built plug-in, the setup table given the ELF file.
 class BuiltPlugin : public ::testing::Test {
 protected:
@@ -170,9 +162,9 @@ protected:
     }
     std::string instruction(uint32_t word, uint32_t address)
     {
-        return show(dis_, "1" + bits(word, 32) + bits(address >> 2, PC_BITS));
+        return show(dis_, "1" + elftest::bitsOf(word, 32) + elftest::bitsOf(address >> 2, PC_BITS));
     }
-    std::string address(uint32_t value) { return show(pc_, "1" + bits(value >> 2, PC_BITS)); }
+    std::string address(uint32_t value) { return show(pc_, "1" + elftest::bitsOf(value >> 2, PC_BITS)); }
 
     void* lib_ = nullptr;
     void *setup_ = nullptr, *pc_ = nullptr, *dis_ = nullptr;
@@ -302,6 +294,8 @@ TEST(Assembler, RefusesBrokenSources)
         {".data 0x800\nret\n", "line 2: instruction outside .text"},
         {".text 2\n", "line 1: one .text with a word-aligned address"},
         {".text 0\n.func f\nbr nowhere\n", "line 3: bad or out-of-range operand 'nowhere'"},
+        {".text 0\n.func f\nnop\nhere:\nbr f+0x4\n", "line 5: 'br f+0x4' is printed as 'br here'"},
+        {".text 0\n.func f\nbr 4\n", "line 3: 'br 4' is printed as 'br f+0x4'"},
         {".text 0\n.word 1\n", "line 2: .word outside .data"},
         {".text 0\n.fun f\n", "line 2: unknown directive '.fun'"},
     };

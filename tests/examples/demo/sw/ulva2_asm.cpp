@@ -27,11 +27,12 @@ constexpr unsigned OP_CUSTOM = 0x32, OP_OPX = 0x3A;
 constexpr unsigned PROBE_A = 3, PROBE_B = 4, PROBE_C = 5, PROBE_IMM16 = PROBE_C << 11 | 0x123, PROBE_IMM5 = 9,
                    PROBE_N = 35;
 
-std::string render(uint32_t word, uint32_t pc, bool* legal = nullptr)
+// The instruction as the plug-in's instruction table shows it.
+std::string render(uint32_t word, uint32_t pc, bool* legal = nullptr, const ELF_SYMBOL_LOOKUP* symbols = nullptr)
 {
     char text[2 * DISASM_TEXT_SIZE] = "";
     TEXT_BUFFER out = {text, sizeof text, 0};
-    const int result = displayInstWord(nullptr, pc, word, 0, true, true, appendToBufferV, &out);
+    const int result = displayInstWord(symbols, pc, word, 0, true, true, appendToBufferV, &out);
     if (legal)
         *legal = result == 1;
     return text;
@@ -199,15 +200,15 @@ bool place(Slot slot, const std::string& operand, uint32_t pc, const Resolver& r
         return true;
     }
     case Slot::Imm16:
-        if (!parseInteger(operand, -32768, 65535, &v))
+    case Slot::Imm5:
+    case Slot::CustomN: {
+        // Numbers at bit 6: 16 bits either signed or not, 5 bits, or the custom number's 8.
+        const long max = slot == Slot::Imm16 ? 65535 : slot == Slot::Imm5 ? 31 : 255;
+        if (!parseInteger(operand, slot == Slot::Imm16 ? -32768 : 0, max, &v))
             return false;
         *word |= (v & 0xFFFF) << 6;
         return true;
-    case Slot::Imm5:
-        if (!parseInteger(operand, 0, 31, &v))
-            return false;
-        *word |= v << 6;
-        return true;
+    }
     case Slot::Control:
         if (!parseControl(operand, &r))
             return false;
@@ -244,11 +245,6 @@ bool place(Slot slot, const std::string& operand, uint32_t pc, const Resolver& r
         }
         return true;
     }
-    case Slot::CustomN:
-        if (!parseInteger(operand, 0, 255, &v))
-            return false;
-        *word |= v << 6;
-        return true;
     case Slot::CustomA:
     case Slot::CustomB:
     case Slot::CustomC: {
@@ -453,6 +449,21 @@ bool assemble(const std::string& source, Program* program, std::string* error)
             return fail(why);
         }
         p.instructions.push_back(inst);
+    }
+    // Targets were checked as numbers; with the symbols read back from the
+    // file, each line must also print exactly as written.
+    elftest::Parsed elf(writeElf(p));
+    if (!elf.ok()) {
+        *error = "the ELF file does not read back: " + elf.messages;
+        return false;
+    }
+    for (size_t i = 0; i < p.instructions.size(); ++i) {
+        const Instruction& inst = p.instructions[i];
+        const std::string printed = render(inst.word, inst.address, nullptr, elf.info->lookup);
+        if (printed != inst.text) {
+            number = pending[i].line;
+            return fail("'" + inst.text + "' is printed as '" + printed + "'");
+        }
     }
     *program = std::move(p);
     return true;
