@@ -125,14 +125,12 @@ std::map<std::string, Form> learnForms()
             if (!legal || forms.count(mnemonic))
                 continue;
             Form form{base, {}};
-            bool known = true;
-            for (const std::string& operand : operands) {
-                Slot slot;
-                known = known && classify(operand, op == OP_CUSTOM, extended, &slot);
-                form.slots.push_back(slot);
-            }
+            Slot slot = Slot::A;
             // An operand that is no probe value (a cleared register) belongs to another form.
-            if (known)
+            for (const std::string& operand : operands)
+                if (classify(operand, op == OP_CUSTOM, extended, &slot))
+                    form.slots.push_back(slot);
+            if (form.slots.size() == operands.size())
                 forms[mnemonic] = form;
         }
     }
