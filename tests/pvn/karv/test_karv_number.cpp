@@ -1,6 +1,7 @@
 #include "karv_number.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -360,25 +361,35 @@ TEST(KarvNumber, FloatTexts)
     }
 }
 
+// A Qt program runs in the user's locale; a German one writes "1,5" with "%g".
 TEST(KarvNumber, FloatTextsIgnoreTheProcessLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    const char* comma_locale = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
-        if (std::setlocale(LC_NUMERIC, name)) {
-            comma_locale = name;
-            break;
-        }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string command = "localedef -i de_DE -f ISO-8859-1 '" + folder.path().toStdString() +
+                                "/de_DE' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        GTEST_SKIP() << "localedef cannot make a German locale here";
     }
-    if (!comma_locale) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    }
+    const char* old_path = std::getenv("LOCPATH");
+    const std::string saved_path = old_path ? old_path : "";
+    const std::string saved_locale = std::setlocale(LC_NUMERIC, nullptr);
+    setenv("LOCPATH", folder.path().toLocal8Bit().constData(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE"), nullptr);
+    const std::string comma = printf_text("%.*g", 2, 1.5);
+
     BUS_VALUE v(false, bits_of(0x3FC00000u, 32));
     const std::string text = v.number(false).format(13, 32, false);
     QString typed = QString::fromLatin1("2.5");
     const std::string bits = KARV_NUMBER(&typed).to_binary_pattern(13, 32, false);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+
+    std::setlocale(LC_NUMERIC, saved_locale.c_str());
+    if (old_path) {
+        setenv("LOCPATH", saved_path.c_str(), 1);
+    } else {
+        unsetenv("LOCPATH");
+    }
+    ASSERT_EQ(comma, "1,5");  // the locale took effect
     EXPECT_EQ(text, "1.5");
     EXPECT_EQ(bits, bits_of(0x40200000u, 32));
 }
