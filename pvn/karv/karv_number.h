@@ -86,6 +86,7 @@ private:
     // Bits of significance [0, count) into 32-bit limbs; returns the limb count.
     int load_limbs(unsigned int* limbs, int count) const;
     const char* to_radix_text(int bits_per_digit, bool suffix, char suffix_letter);
+    const char* to_decimal_with_sign(bool twos_complement);
     // Writes the parsed bit string of the display type into the parse area.
     int parse(int display_type, int width);
     const char* parsed_to_result(int length);

@@ -154,51 +154,46 @@ const char* KARV_NUMBER::to_unsigned_decimal()
 
 const char* KARV_NUMBER::to_signed_decimal()
 {
-    if (m_width == 0 || !bit(index_of(m_width - 1))) {
-        return to_unsigned_decimal();
-    }
-    // Negative: the magnitude is the one's complement of the other bits plus one.
-    const int others = m_width - 1;
-    char* out = m_result;
-    *out++ = '-';
-    if (m_width <= 64) {
-        const unsigned long long mask = others == 0 ? 0 : ~0ull >> (64 - others);
-        out = write_u64(out, (~low_bits() & mask) + 1);
-    } else {
-        unsigned int limbs[MAX_LIMBS];
-        int count = load_limbs(limbs, others);
-        for (int i = 0; i < count; ++i) {
-            limbs[i] = ~limbs[i];
-        }
-        if (others % 32 != 0) {
-            limbs[count - 1] &= (1u << (others % 32)) - 1;
-        }
-        limbs[count] = 0;
-        for (int i = 0; i <= count; ++i) {
-            if (++limbs[i] != 0) {
-                break;
-            }
-        }
-        out = write_limbs(out, limbs, count + 1);
-    }
-    *out = '\0';
-    return m_result;
+    return to_decimal_with_sign(true);
 }
 
 const char* KARV_NUMBER::to_sign_magnitude_decimal()
 {
+    return to_decimal_with_sign(false);
+}
+
+const char* KARV_NUMBER::to_decimal_with_sign(bool twos_complement)
+{
     if (m_width == 0 || !bit(index_of(m_width - 1))) {
         return to_unsigned_decimal();
     }
+    // Negative: the magnitude is the other bits, or in two's complement their one's
+    // complement plus one.
     const int others = m_width - 1;
     char* out = m_result;
     *out++ = '-';
     if (m_width <= 64) {
         const unsigned long long mask = others == 0 ? 0 : ~0ull >> (64 - others);
-        out = write_u64(out, low_bits() & mask);
+        const unsigned long long low = low_bits() & mask;
+        out = write_u64(out, twos_complement ? (~low & mask) + 1 : low);
     } else {
         unsigned int limbs[MAX_LIMBS];
-        const int count = load_limbs(limbs, others);
+        int count = load_limbs(limbs, others);
+        if (twos_complement) {
+            for (int i = 0; i < count; ++i) {
+                limbs[i] = ~limbs[i];
+            }
+            if (others % 32 != 0) {
+                limbs[count - 1] &= (1u << (others % 32)) - 1;
+            }
+            limbs[count] = 0;
+            for (int i = 0; i <= count; ++i) {
+                if (++limbs[i] != 0) {
+                    break;
+                }
+            }
+            ++count;
+        }
         out = write_limbs(out, limbs, count);
     }
     *out = '\0';
