@@ -288,7 +288,8 @@ const char* KARV_NUMBER::get_power_of_two_text(int i)
         rows_made = 1;
     }
     for (; rows_made <= i; ++rows_made) {
-        std::strcpy(table[rows_made], table[rows_made - 1]);
+        const char* previous = table[rows_made - 1];
+        std::memcpy(table[rows_made], previous, std::strlen(previous) + 1);
         double_reversed_decimal(table[rows_made], false);
     }
     return table[i];
