@@ -510,7 +510,14 @@ TEST(KarvNumber, NarrowValuesAgreeWithIntegerArithmetic)
             std::snprintf(signed_text, sizeof signed_text, "%lld", (long long)twos);
             std::snprintf(magnitude_text, sizeof magnitude_text, "%s%llu", (value & top) ? "-" : "",
                           (unsigned long long)(value & (top - 1)));
-            const char* expected[7] = {nullptr, bits.c_str(), signed_text, magnitude_text, unsigned_text, hex, octal};
+            // ASCII: one character per 8 bits from the low end, blanks for unprintable codes.
+            std::string ascii;
+            for (int group = 0; group * 8 < width; ++group) {
+                const int code = int((value >> (8 * group)) & 0xFF);
+                ascii.insert(ascii.begin(), code >= 32 && code <= 126 ? char(code) : ' ');
+            }
+            const char* expected[15] = {nullptr, bits.c_str(), signed_text, magnitude_text, unsigned_text, hex,
+                                        octal,   ascii.c_str(), hex,       hex,            hex,           hex};
             uint64_t fold = 0;
             for (const SOURCE& s : SOURCES) {
                 const std::string order = by_index(bits, s.lsb_to_msb);
@@ -520,16 +527,23 @@ TEST(KarvNumber, NarrowValuesAgreeWithIntegerArithmetic)
                 }
                 BUS_VALUE v(s.is_text, order);
                 const std::string where = source_name(s) + " width " + std::to_string(width) + " value " + hex;
-                for (int type = 1; type <= 6; ++type) {
+                for (int type = 1; type <= 11; ++type) {
                     const std::string text = v.number(false).format(type, width, s.lsb_to_msb);
                     ASSERT_EQ(text, expected[type]) << "type " << type << ", " << where;
+                    if (type > 6) {
+                        continue;  // ASCII shows blanks, and charts are not typed
+                    }
                     QString typed = QString::fromLatin1(text.c_str());
                     KARV_NUMBER parsed(&typed);
                     ASSERT_EQ(std::string(parsed.to_binary_pattern(type, width, s.lsb_to_msb)), order)
                         << "type " << type << ", " << where;
                 }
-                // The texts read back by the C library.
+                // The symbol types follow the buffer: after a binary text, binary.
                 KARV_NUMBER n = v.number(s.lsb_to_msb);
+                n.to_binary_text(false, -1);
+                EXPECT_EQ(std::string(n.format(0, width, s.lsb_to_msb)), bits) << where;
+                EXPECT_EQ(std::string(n.format(12, width, s.lsb_to_msb)), bits) << where;
+                // The texts read back by the C library.
                 EXPECT_EQ(std::strtoull(n.to_unsigned_decimal(), nullptr, 10), value) << where;
                 EXPECT_EQ(std::strtoll(n.to_signed_decimal(), nullptr, 10), twos) << where;
                 EXPECT_EQ(std::strtoull(n.to_hex_text(true), nullptr, 16), value) << where;
