@@ -230,6 +230,7 @@ const void* module_of(const void* address)
 // dynamic loader, to the code that asked for the library. Objects are told
 // apart by address only.
 struct LOADER_WALK {
+    const void* own[2] = {};       // this wrapper and the library asking
     const void* loader = nullptr;  // the dynamic loader
     const void* dlopen[2] = {};    // the C library and whatever stands in for its dlopen
     bool in_loader = false;        // past the library's own start-up frames
@@ -248,6 +249,10 @@ _Unwind_Reason_Code find_load_caller(_Unwind_Context* context, void* data)
     const void* module = module_of(reinterpret_cast<const void*>(ip - 1));
     walk->last = module;
     if (!walk->in_loader) {
+        // Without the loader's address (a program started through the loader
+        // by name), the first frame past the asking library's is the loader's.
+        if (!walk->loader && module != walk->own[0] && module != walk->own[1])
+            walk->loader = module;
         walk->in_loader = module == walk->loader;
         return _URC_NO_REASON;
     }
@@ -269,10 +274,12 @@ bool tesl_is_dynamically_loading()
     // code lies in, so stripped or rebuilt libraries make no difference.
     const void* tcl = module_of(reinterpret_cast<const void*>(&Tcl_StaticPackage));
     LOADER_WALK walk;
+    walk.own[0] = module_of(reinterpret_cast<const void*>(&tesl_is_dynamically_loading));
+    walk.own[1] = module_of(__builtin_return_address(0));
     walk.loader = reinterpret_cast<const void*>(getauxval(AT_BASE));
     walk.dlopen[0] = module_of(reinterpret_cast<const void*>(&dlopen));
     walk.dlopen[1] = module_of(reinterpret_cast<const void*>(&getauxval));
-    if (!walk.loader || !tcl)
+    if (!tcl)
         return false;
     _Unwind_Backtrace(find_load_caller, &walk);
     if (!walk.in_loader)

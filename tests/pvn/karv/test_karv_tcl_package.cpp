@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/auxv.h>
 
 #include <unistd.h>
 
@@ -214,9 +215,18 @@ std::string sanitizer_preload()
     return asan.empty() ? ubsan : ubsan.empty() ? asan : asan + " " + ubsan;
 }
 
+// The dynamic loader of this program, to start a program through it by name.
+std::string dynamic_loader()
+{
+    Dl_info info{};
+    const auto base = reinterpret_cast<const void*>(getauxval(AT_BASE));
+    return base && dladdr(base, &info) && info.dli_fname ? info.dli_fname : "";
+}
+
 // A stand-alone Tcl shell loads the library from its file (the library is not
-// in that process yet, so its start-up runs inside Tcl's "load"), as built and
-// stripped of its symbol table; a child interpreter loads and unloads it too.
+// in that process yet, so its start-up runs inside Tcl's "load"): as built,
+// stripped of its symbol table, and with the shell started through the
+// dynamic loader by name; a child interpreter loads and unloads it too.
 TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
 {
     const char* const shell = "/usr/bin/tclsh8.6";
@@ -237,8 +247,15 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
         EXPECT_EQ(bytes.find(std::string(".symtab", 8)) != std::string::npos, library == path) << library;
     }
 
-    for (const std::string& library : {path, stripped}) {
-        SCOPED_TRACE(library);
+    const std::string loader = dynamic_loader();
+    ASSERT_FALSE(loader.empty());
+    struct RUN {
+        std::string library;
+        std::string launcher;
+    };
+    for (const RUN& run : {RUN{path, ""}, RUN{stripped, ""}, RUN{path, loader}}) {
+        const std::string& library = run.library;
+        SCOPED_TRACE(library + " " + run.launcher);
         {
             std::ofstream script(script_path);
             script << "load {" << library << "} Karv\n"
@@ -255,8 +272,9 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
                    << "unload {" << library << "} Karv\n"
                    << "puts [llength [info commands ::karv_*]]\n";
         }
-        const std::string command = "timeout 120 env LD_PRELOAD='" + preload +
-                                    "' ASAN_OPTIONS=detect_leaks=0 " + shell + " '" + script_path + "' 2>&1";
+        const std::string command = "timeout 30 env LD_PRELOAD='" + preload +
+                                    "' ASAN_OPTIONS=detect_leaks=0 " + run.launcher + " " + shell + " '" +
+                                    script_path + "' 2>&1";
         std::string output;
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
