@@ -2,8 +2,9 @@
 //
 // Packages are set up between tesl_begin_package_setup and
 // tesl_end_package_setup; their commands are created under plain global
-// names in the interpreter the set-up names (the host interpreter by default). Commands parse "-name value" arguments with
-// TESL_ARGS against a TESL_CMD built from the command's definition row.
+// names in the interpreter the set-up names (by default the host interpreter).
+// Commands parse "-name value" arguments with TESL_ARGS against a TESL_CMD
+// built from the command's definition row.
 #ifndef TESL_H
 #define TESL_H
 

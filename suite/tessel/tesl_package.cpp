@@ -277,6 +277,8 @@ bool tesl_is_dynamically_loading()
     walk.own[0] = module_of(reinterpret_cast<const void*>(&tesl_is_dynamically_loading));
     walk.own[1] = module_of(__builtin_return_address(0));
     walk.loader = reinterpret_cast<const void*>(getauxval(AT_BASE));
+    // dlopen as this library sees it may be a sanitizer's stand-in; getauxval
+    // lies in the C library itself.
     walk.dlopen[0] = module_of(reinterpret_cast<const void*>(&dlopen));
     walk.dlopen[1] = module_of(reinterpret_cast<const void*>(&getauxval));
     if (!tcl)
