@@ -1,6 +1,7 @@
 #include "yelmo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <atomic>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 namespace {
 std::atomic<bool> g_is_glnd{false};
+std::string g_db_dir;
 }
 
 namespace {
@@ -82,4 +84,37 @@ int gen_strcmp(const char* a, const char* b)
     if (!b)
         return 1;
     return std::strcmp(a, b);
+}
+
+int gen_stricmp(const char* a, const char* b)
+{
+    if (a == b)
+        return 0;
+    if (!a)
+        return -1;
+    if (!b)
+        return 1;
+    for (;; ++a, ++b) {
+        const int ca = static_cast<unsigned char>(*a >= 'A' && *a <= 'Z' ? *a - 'A' + 'a' : *a);
+        const int cb = static_cast<unsigned char>(*b >= 'A' && *b <= 'Z' ? *b - 'A' + 'a' : *b);
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+}
+
+std::string gen_get_db_dir_path_string()
+{
+    return g_db_dir;
+}
+
+void gen_set_db_dir_path_string(const std::string& folder)
+{
+    if (folder.empty()) {
+        g_db_dir.clear();
+        return;
+    }
+    std::string path = QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromStdString(folder))).toStdString();
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    g_db_dir = path;
 }
