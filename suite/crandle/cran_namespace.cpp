@@ -1,5 +1,7 @@
 #include "cran_namespace.h"
 
+#include "yelmo.h"
+
 CRAN_NAMESPACE::CRAN_NAMESPACE(const std::string& top, bool case_sensitive, unsigned top_flags)
     : m_case_sensitive(case_sensitive)
 {
@@ -11,14 +13,7 @@ CRAN_NAMESPACE::~CRAN_NAMESPACE() = default;
 
 std::string CRAN_NAMESPACE::key_of(const std::string& path) const
 {
-    if (m_case_sensitive)
-        return path;
-    std::string key = path;
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
+    return m_case_sensitive ? path : gen_to_lower(path);
 }
 
 CRAN_INSTANCE_NAME* CRAN_NAMESPACE::find_short_path(const std::string& path) const

@@ -1,5 +1,7 @@
 #include "moxn_partition_manager.h"
 
+#include "yelmo.h"
+
 namespace {
 MOXN_PARTITION_MANAGER* g_partition_manager = nullptr;
 }
@@ -16,14 +18,7 @@ void MOXN_PARTITION_MANAGER::set_instance(MOXN_PARTITION_MANAGER* manager)
 
 std::string MOXN_PARTITION_MANAGER::key_of(const std::string& path) const
 {
-    std::string key = path;
-    if (!m_case_sensitive) {
-        for (char& c : key) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return key;
+    return m_case_sensitive ? path : gen_to_lower(path);
 }
 
 MOXN_PARTITION* MOXN_PARTITION_MANAGER::get_partition_by_short_hpath(const std::string& short_hpath) const

@@ -20,6 +20,8 @@ void gen_set_is_glnd(bool is_glnd);
 int gen_strcmp(const char* a, const char* b);
 // The same without ASCII letter case.
 int gen_stricmp(const char* a, const char* b);
+// The text with ASCII capitals made small.
+std::string gen_to_lower(const std::string& text);
 
 // The open project's database folder: an absolute path ending in "/", empty without
 // a project. The project opener (glendo) sets it; setting makes a relative folder

@@ -75,6 +75,7 @@ TEST(Yelmo, StricmpIgnoresAsciiLetterCaseOnly)
         const int r = gen_stricmp(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
     }
+    EXPECT_EQ(gen_to_lower("Top|D[3].IDLE\xc4"), "top|d[3].idle\xc4");
 }
 
 TEST(Yelmo, DatabaseFolderIsAbsoluteAndEndsInASlash)
