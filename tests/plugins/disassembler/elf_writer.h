@@ -26,7 +26,7 @@ struct Symbol {
     uint16_t section;
 };
 
-struct Spec {
+struct ImageLayout {
     bool bigEndian = false;
     uint8_t elfClass = 1;
     uint16_t machine = 113;
@@ -44,7 +44,7 @@ constexpr size_t SH_NAME = 0, SH_TYPE = 4, SH_FLAGS = 8, SH_OFFSET = 16, SH_SIZE
 
 class Image {
 public:
-    explicit Image(const Spec& spec) : big_(spec.bigEndian) { build(spec); }
+    explicit Image(const ImageLayout& layout) : big_(layout.bigEndian) { build(layout); }
 
     std::vector<uint8_t> bytes;
     uint32_t sectionHeaderOffset = 0;
@@ -98,11 +98,11 @@ private:
     }
     void align4() { bytes.resize((bytes.size() + 3) & ~size_t(3), 0); }
 
-    void build(const Spec& spec)
+    void build(const ImageLayout& layout)
     {
         std::string strtab(1, '\0');
         std::vector<uint32_t> nameIndex;
-        for (const Symbol& s : spec.symbols) {
+        for (const Symbol& s : layout.symbols) {
             nameIndex.push_back(uint32_t(strtab.size()));
             strtab += s.name;
             strtab += '\0';
@@ -110,16 +110,16 @@ private:
         const std::string shstrtab("\0.text\0.data\0.symtab\0.strtab\0.shstrtab\0", 40);
         const uint32_t shName[6] = {0, 1, 7, 13, 21, 29};
 
-        const uint8_t ident[16] = {0x7F, 'E', 'L', 'F', spec.elfClass, uint8_t(big_ ? 2 : 1), 1};
+        const uint8_t ident[16] = {0x7F, 'E', 'L', 'F', layout.elfClass, uint8_t(big_ ? 2 : 1), 1};
         bytes.assign(ident, ident + 16);
-        const int sectionCount = spec.sections ? 6 : 0;
-        put16(2), put16(spec.machine), put32(1), put32(0x100);
-        put32(spec.programHeaders ? 52 : 0);
+        const int sectionCount = layout.sections ? 6 : 0;
+        put16(2), put16(layout.machine), put32(1), put32(0x100);
+        put32(layout.programHeaders ? 52 : 0);
         const size_t shoffAt = bytes.size();
         put32(0), put32(0);
-        put16(52), put16(32), put16(uint32_t(spec.programHeaders)), put16(40), put16(uint32_t(sectionCount));
-        put16(spec.sections ? SHSTRTAB : 0);
-        for (int i = 0; i < spec.programHeaders; ++i) {
+        put16(52), put16(32), put16(uint32_t(layout.programHeaders)), put16(40), put16(uint32_t(sectionCount));
+        put16(layout.sections ? SHSTRTAB : 0);
+        for (int i = 0; i < layout.programHeaders; ++i) {
             put32(1), put32(0), put32(0x100), put32(0x100), put32(0x40), put32(0x40), put32(5), put32(4);
         }
         stringsOffset = uint32_t(bytes.size());
@@ -127,15 +127,15 @@ private:
         align4();
         symbolsOffset = uint32_t(bytes.size());
         put32(0), put32(0), put32(0), put8(0), put8(0), put16(0);  // the null symbol
-        for (size_t i = 0; i < spec.symbols.size(); ++i) {
-            const Symbol& s = spec.symbols[i];
+        for (size_t i = 0; i < layout.symbols.size(); ++i) {
+            const Symbol& s = layout.symbols[i];
             put32(nameIndex[i]), put32(s.value), put32(4), put8(s.info), put8(0), put16(s.section);
         }
         const uint32_t symtabSize = uint32_t(bytes.size()) - symbolsOffset;
         const uint32_t shstrOffset = uint32_t(bytes.size());
         bytes.insert(bytes.end(), shstrtab.begin(), shstrtab.end());
         align4();
-        if (!spec.sections)
+        if (!layout.sections)
             return;
         sectionHeaderOffset = uint32_t(bytes.size());
         set32(shoffAt, sectionHeaderOffset);

@@ -25,13 +25,13 @@ uint32_t custom(unsigned a, unsigned b, unsigned c, bool ra, bool rb, bool rc, u
 }
 
 // Program symbols: main at 0x1000, printf at 0x2000, a data object at 0x1800.
-Spec programSpec()
+ImageLayout programLayout()
 {
-    Spec spec;
-    spec.symbols = {{"main", 0x1000, GLOBAL_FUNC, TEXT},
+    ImageLayout layout;
+    layout.symbols = {{"main", 0x1000, GLOBAL_FUNC, TEXT},
                     {"printf", 0x2000, GLOBAL_FUNC, TEXT},
                     {"buffer", 0x1800, GLOBAL_OBJECT, DATA}};
-    return spec;
+    return layout;
 }
 
 class Symbols {
@@ -39,7 +39,7 @@ public:
     const ELF_SYMBOL_LOOKUP* lookup() const { return parsed_.ok() ? parsed_.info->lookup : nullptr; }
 
 private:
-    Parsed parsed_{Image(programSpec()).bytes};
+    Parsed parsed_{Image(programLayout()).bytes};
 };
 
 std::string show(const ELF_SYMBOL_LOOKUP* symbols, uint32_t pc, uint32_t iw, bool compact, int* result = nullptr)
@@ -200,9 +200,9 @@ TEST(Decoder, TriggerTextToAddress)
 TEST(Decoder, LongSymbolNamesAreCut)
 {
     const std::string longName(600, 'f');
-    Spec spec;
-    spec.symbols = {{longName, 0x1000, GLOBAL_FUNC, TEXT}};
-    Parsed parsed(Image(spec).bytes);
+    ImageLayout layout;
+    layout.symbols = {{longName, 0x1000, GLOBAL_FUNC, TEXT}};
+    Parsed parsed(Image(layout).bytes);
     ASSERT_TRUE(parsed.ok()) << parsed.messages;
     const std::string text = show(parsed.info->lookup, 0x1000, jtype(0x1004 >> 2, 0), true);
     EXPECT_EQ(text, "call " + longName.substr(0, DISASM_TEXT_SIZE - 1));

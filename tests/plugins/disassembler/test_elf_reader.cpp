@@ -11,11 +11,11 @@ using namespace elftest;
 
 namespace {
 
-Spec symbolSpec(bool bigEndian)
+ImageLayout symbolLayout(bool bigEndian)
 {
-    Spec spec;
-    spec.bigEndian = bigEndian;
-    spec.symbols = {
+    ImageLayout layout;
+    layout.bigEndian = bigEndian;
+    layout.symbols = {
         {"first", 0x100, GLOBAL_FUNC, TEXT},
         {"second", 0x200, LOCAL_FUNC, TEXT},
         {"table", 0x180, GLOBAL_OBJECT, DATA},         // data: never a code symbol
@@ -28,14 +28,14 @@ Spec symbolSpec(bool bigEndian)
         {"odd_binding", 0x680, 0x32, TEXT},             // binding 3: ignored
         {"section_sym", 0x690, 0x03, TEXT},             // type 3: ignored
     };
-    return spec;
+    return layout;
 }
 
 class ElfByteOrder : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ElfByteOrder, AddressAndNameLookups)
 {
-    Parsed p(Image(symbolSpec(GetParam())).bytes);
+    Parsed p(Image(symbolLayout(GetParam())).bytes);
     ASSERT_TRUE(p.ok()) << p.messages;
     EXPECT_EQ(p.info->bigEndian, GetParam());
 
@@ -75,7 +75,7 @@ TEST_P(ElfByteOrder, AddressAndNameLookups)
 
 TEST_P(ElfByteOrder, SymbolFlags)
 {
-    Parsed p(Image(symbolSpec(GetParam())).bytes);
+    Parsed p(Image(symbolLayout(GetParam())).bytes);
     ASSERT_TRUE(p.ok()) << p.messages;
     const ELF_SECTION* symtab = p.info->symbolTables;
     ASSERT_NE(symtab, nullptr);
@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, ElfByteOrder, ::testing::Values(false, true
 
 TEST(ElfReader, FileWithoutSectionsHasNoSymbols)
 {
-    Spec spec;
-    spec.sections = false;
-    Parsed p(Image(spec).bytes);
+    ImageLayout layout;
+    layout.sections = false;
+    Parsed p(Image(layout).bytes);
     ASSERT_TRUE(p.ok()) << p.messages;
     EXPECT_EQ(p.nameAt(0x100), "");
     uint32_t value = 0;
@@ -113,7 +113,7 @@ TEST(ElfReader, FileWithoutSectionsHasNoSymbols)
 
 TEST(ElfReader, LookupsAnswerNothingBeforeSymbolsAreRead)
 {
-    std::vector<uint8_t> bytes = Image(symbolSpec(false)).bytes;
+    std::vector<uint8_t> bytes = Image(symbolLayout(false)).bytes;
     FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
     std::string messages;
     ELF_INFO* info = elfNew();
@@ -130,9 +130,9 @@ TEST(ElfReader, LookupsAnswerNothingBeforeSymbolsAreRead)
 
 TEST(ElfReader, StringTableWithoutFinalNulStaysBounded)
 {
-    Spec spec;
-    spec.symbols = {{"tail", 0x100, GLOBAL_FUNC, TEXT}};
-    Image image(spec);
+    ImageLayout layout;
+    layout.symbols = {{"tail", 0x100, GLOBAL_FUNC, TEXT}};
+    Image image(layout);
     // The table is "\0tail\0": replace the terminating NUL.
     image.bytes[image.stringsOffset + 5] = 'Z';
     Parsed p(image.bytes);
@@ -191,8 +191,8 @@ TEST(ElfReader, DamagedFilesFailCleanly)
          "overlap other tables"},
     };
     for (const Case& c : cases) {
-        Spec spec = symbolSpec(false);
-        Image image(spec);
+        ImageLayout layout = symbolLayout(false);
+        Image image(layout);
         c.damage(image);
         Parsed p(image.bytes);
         EXPECT_FALSE(p.ok()) << c.what;
@@ -202,7 +202,7 @@ TEST(ElfReader, DamagedFilesFailCleanly)
 
 TEST(ElfReader, SeekAndReadChecksTheRange)
 {
-    std::vector<uint8_t> bytes = Image(symbolSpec(false)).bytes;
+    std::vector<uint8_t> bytes = Image(symbolLayout(false)).bytes;
     Parsed p(bytes);
     uint8_t buffer[4];
     EXPECT_NE(seekAndRead(p.info, buffer, 0, 4, "magic"), nullptr);

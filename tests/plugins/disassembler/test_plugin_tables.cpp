@@ -109,10 +109,10 @@ protected:
 
     std::string programElf()
     {
-        Spec spec;
-        spec.bigEndian = true;
-        spec.symbols = {{"main", 0x1000, GLOBAL_FUNC, TEXT}, {"buffer", 0x1800, GLOBAL_OBJECT, DATA}};
-        elf_ = std::make_unique<TempFile>(Image(spec).write());
+        ImageLayout layout;
+        layout.bigEndian = true;
+        layout.symbols = {{"main", 0x1000, GLOBAL_FUNC, TEXT}, {"buffer", 0x1800, GLOBAL_OBJECT, DATA}};
+        elf_ = std::make_unique<TempFile>(Image(layout).write());
         return elf_->path;
     }
 
@@ -407,7 +407,7 @@ TEST_F(PluginTables, TriggerPatterns)
               "ERROR PLUGIN ERROR -> plugin_get_trigger_data: Called for DataDISTable type for table 'Ulva II Disassembly'\n");
 
     // The ELF file is read again before each conversion.
-    Spec moved;
+    ImageLayout moved;
     moved.symbols = {{"main", 0x2000, GLOBAL_FUNC, TEXT}};
     const Image image(moved);
     FILE* f = fopen(path.c_str(), "wb");
@@ -430,7 +430,7 @@ TEST_F(PluginTables, RefreshReloadsTheSetupTable)
     const std::string bus = "1" + bitsOf(0x2000 >> 2, 14);
     EXPECT_EQ(display(pc, bus), "main+0x1000");
 
-    Spec moved;
+    ImageLayout moved;
     moved.symbols = {{"start", 0x2000, GLOBAL_FUNC, TEXT}};
     const Image image(moved);
     FILE* f = fopen(path.c_str(), "wb");
