@@ -1,6 +1,7 @@
 #include "decoder.h"
 
 #include "elf_reader.h"
+#include "text_writer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -155,16 +156,30 @@ int appendToBufferV(void* context, const char* format, va_list args)
     return static_cast<int>(written);
 }
 
+int appendToBuffer(TEXT_BUFFER* buffer, const char* text, size_t length)
+{
+    if (!buffer || !buffer->text || buffer->size == 0)
+        return -1;
+    if (buffer->position >= buffer->size)
+        buffer->position = buffer->size - 1;
+    TextWriter out(buffer->text + buffer->position, buffer->size - buffer->position);
+    const size_t written = out.chars(text, length).finish();
+    buffer->position += written;
+    return static_cast<int>(written);
+}
+
 const char* regName(unsigned reg, bool regNames, char* text, size_t size)
 {
     static const char* const names[32] = {nullptr, "at", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                           "et",    "bt", "gp",    "sp",    "fp",    "ea",    "ba",    "ra"};
+    TextWriter out(text, size);
     if (regNames && reg < 32 && names[reg])
-        snprintf(text, size, "%s", names[reg]);
+        out.text(names[reg]);
     else
-        snprintf(text, size, "r%u", reg);
+        out.ch('r').decimal(reg);
+    out.finish();
     return text;
 }
 
@@ -173,10 +188,12 @@ const char* ctlRegName(unsigned reg, bool regNames, char* text, size_t size)
     static const char* const names[16] = {"status",  "estatus", "bstatus", "ienable", "ipending", "cpuid",
                                           "sim",     "exception", "pteaddr", "tlbacc", "tlbmisc", nullptr,
                                           "badaddr", "config",  "mpubase", "mpuacc"};
+    TextWriter out(text, size);
     if (regNames && reg < 16 && names[reg])
-        snprintf(text, size, "%s", names[reg]);
+        out.text(names[reg]);
     else
-        snprintf(text, size, "ctl%u", reg);
+        out.text("ctl").decimal(reg);
+    out.finish();
     return text;
 }
 
@@ -250,27 +267,33 @@ DECODED_INST decodeInstWord(uint32_t iw, uint32_t pc)
 void disassembleInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_INST* d, unsigned index,
                      bool regNames, bool withWord)
 {
-    memset(t, 0, sizeof *t);
+    // Every text empty; clearing only the first characters keeps this cheap.
+    t->illegal = false;
+    for (char* text : {t->index, t->address, t->addressSymbol, t->instWord, t->mnemonic, t->customNumber,
+                       t->operandA, t->operandB, t->storeData, t->destination, t->immediate, t->targetAddress,
+                       t->targetSymbol})
+        text[0] = '\0';
     if (index != 0)
-        snprintf(t->index, sizeof t->index, "%u", index);
-    snprintf(t->address, sizeof t->address, "0x%08x", d->pc);
+        TextWriter(t->index, sizeof t->index).decimal(index).finish();
+    TextWriter(t->address, sizeof t->address).text("0x").hex(d->pc, 8).finish();
     addrToSymbolText(symbols, d->pc, t->addressSymbol, sizeof t->addressSymbol);
     if (!withWord)
         return;
-    snprintf(t->instWord, sizeof t->instWord, "0x%08x", d->iw);
+    TextWriter(t->instWord, sizeof t->instWord).text("0x").hex(d->iw, 8).finish();
 
     const unsigned op = opOf(d->iw);
     const unsigned opx = opxOf(d->iw);
-    char reg[16];
+    auto setText = [](char* field, const char* text) { TextWriter(field, DISASM_TEXT_SIZE).text(text).finish(); };
+    auto setRegister = [&](char* field, unsigned reg) { regName(reg, regNames, field, DISASM_TEXT_SIZE); };
 
     if (op == OP_CUSTOM) {
-        snprintf(t->mnemonic, sizeof t->mnemonic, "custom");
-        snprintf(t->customNumber, sizeof t->customNumber, "%u", (d->iw >> 6) & 0xFF);
+        setText(t->mnemonic, "custom");
+        TextWriter(t->customNumber, sizeof t->customNumber).decimal((d->iw >> 6) & 0xFF).finish();
         auto operand = [&](char* text, bool isRegister, unsigned number) {
             if (isRegister)
-                snprintf(text, DISASM_TEXT_SIZE, "%s", regName(number, regNames, reg, sizeof reg));
+                setRegister(text, number);
             else
-                snprintf(text, DISASM_TEXT_SIZE, "c%u", number);
+                TextWriter(text, DISASM_TEXT_SIZE).ch('c').decimal(number).finish();
         };
         operand(t->operandA, d->readRA, d->regA);
         operand(t->operandB, d->readRB, d->regB);
@@ -281,65 +304,67 @@ void disassembleInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DEC
     bool hideA = false, hideB = false, hideDst = false;
     if (op == OP_OPX) {
         if (OPX_NAMES[opx][0]) {
-            snprintf(t->mnemonic, sizeof t->mnemonic, "%s", OPX_NAMES[opx]);
+            setText(t->mnemonic, OPX_NAMES[opx]);
         } else {
-            snprintf(t->mnemonic, sizeof t->mnemonic, "rsvx%02u", opx);
+            TextWriter(t->mnemonic, sizeof t->mnemonic).text("rsvx").decimal(opx, 2).finish();
             t->illegal = true;
         }
         if (opx == OPX_ADD && d->regB == 0) {
             if (d->regA == 0 && d->regC == 0) {
-                snprintf(t->mnemonic, sizeof t->mnemonic, "nop");
+                setText(t->mnemonic, "nop");
                 hideA = hideB = hideDst = true;
             } else if (d->regC != 0) {
-                snprintf(t->mnemonic, sizeof t->mnemonic, "mov");
+                setText(t->mnemonic, "mov");
                 hideB = true;
             }
         }
     } else {
         if (OP_NAMES[op][0]) {
-            snprintf(t->mnemonic, sizeof t->mnemonic, "%s", OP_NAMES[op]);
+            setText(t->mnemonic, OP_NAMES[op]);
         } else {
-            snprintf(t->mnemonic, sizeof t->mnemonic, "rsv%02u", op);
+            TextWriter(t->mnemonic, sizeof t->mnemonic).text("rsv").decimal(op, 2).finish();
             t->illegal = true;
         }
         if (d->regA == 0 && d->regB != 0) {
             const char* alias = op == OP_ADDI ? "movi" : op == OP_ORI ? "movui" : op == OP_ORHI ? "movhi" : nullptr;
             if (alias) {
-                snprintf(t->mnemonic, sizeof t->mnemonic, "%s", alias);
+                setText(t->mnemonic, alias);
                 hideA = true;
             }
         }
     }
 
     if (d->hasSrcA && !hideA && !has(OP_HIDE_A, op) && !hasOpx(OPX_HIDE_A, d))
-        snprintf(t->operandA, sizeof t->operandA, "%s", regName(d->srcA, regNames, reg, sizeof reg));
+        setRegister(t->operandA, d->srcA);
 
     if (d->hasImm) {
+        TextWriter immediate(t->immediate, sizeof t->immediate);
         if (has(OP_HIGH_IMM, op))
-            snprintf(t->immediate, sizeof t->immediate, "%u", d->imm >> 16);
+            immediate.decimal(d->imm >> 16);
         else if (has(OP_UNSIGNED_IMM, op) || hasOpx(OPX_UNSIGNED_IMM, d))
-            snprintf(t->immediate, sizeof t->immediate, "%u", d->imm);
+            immediate.decimal(d->imm);
         else
-            snprintf(t->immediate, sizeof t->immediate, "%d", static_cast<int32_t>(d->imm));
+            immediate.signedDecimal(static_cast<int32_t>(d->imm));
+        immediate.finish();
     } else if (d->hasSrcB && !hideB && !has(OP_HIDE_B, op) && !hasOpx(OPX_HIDE_B, d)) {
-        snprintf(t->operandB, sizeof t->operandB, "%s", regName(d->srcB, regNames, reg, sizeof reg));
+        setRegister(t->operandB, d->srcB);
     }
 
     if (has(OP_STORE, op))
-        snprintf(t->storeData, sizeof t->storeData, "%s", regName(d->regB, regNames, reg, sizeof reg));
+        setRegister(t->storeData, d->regB);
 
     if (d->hasDst && !hideDst && !has(OP_HIDE_DST, op) && !hasOpx(OPX_HIDE_DST, d))
-        snprintf(t->destination, sizeof t->destination, "%s", regName(d->dst, regNames, reg, sizeof reg));
+        setRegister(t->destination, d->dst);
 
     if (has(OP_BRANCH, op) || op == OP_CALL || op == OP_JMPI) {
-        snprintf(t->targetAddress, sizeof t->targetAddress, "0x%x", d->target);
+        TextWriter(t->targetAddress, sizeof t->targetAddress).text("0x").hex(d->target).finish();
         addrToSymbolText(symbols, d->target, t->targetSymbol, sizeof t->targetSymbol);
     }
 
     if (op == OP_OPX && opx == OPX_RDCTL)
-        snprintf(t->operandA, sizeof t->operandA, "%s", ctlRegName(imm5Of(d->iw), regNames, reg, sizeof reg));
+        ctlRegName(imm5Of(d->iw), regNames, t->operandA, sizeof t->operandA);
     else if (op == OP_OPX && opx == OPX_WRCTL)
-        snprintf(t->destination, sizeof t->destination, "%s", ctlRegName(imm5Of(d->iw), regNames, reg, sizeof reg));
+        ctlRegName(imm5Of(d->iw), regNames, t->destination, sizeof t->destination);
 }
 
 int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool compact, DISASM_PRINT_FN print,
@@ -347,59 +372,72 @@ int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool co
 {
     if (!print)
         return -1;
+    // The line is built here and handed over once; it cannot outgrow this
+    // buffer (13 texts of at most 256 characters and the padding).
+    char line[4096];
+    TextWriter out(line, sizeof line);
     size_t prefixWidth = 0;
     if (t->index[0]) {
-        emit(print, context, "[%s] ", t->index);
+        out.ch('[').text(t->index).text("] ");
         prefixWidth += strlen(t->index) + 3;
     }
     if (!compact) {
-        emit(print, context, "%s", t->address);
+        out.text(t->address);
         if (t->addressSymbol[0]) {
-            emit(print, context, " <%s>:", t->addressSymbol);
+            out.text(" <").text(t->addressSymbol).text(">:");
             prefixWidth += strlen(t->addressSymbol) + 4;
         }
         if (prefixWidth > g_fullLayoutWidth)
             g_fullLayoutWidth = prefixWidth;
-        emit(print, context, "%*s", static_cast<int>(g_fullLayoutWidth - prefixWidth), "");
-        emit(print, context, "\t");
-        emit(print, context, "%s  ", t->instWord);
+        out.repeat(' ', g_fullLayoutWidth - prefixWidth).ch('\t').text(t->instWord).text("  ");
     }
-    emit(print, context, "%s", t->mnemonic);
-    if (t->illegal)
-        return 0;
-
-    bool any = false;
-    // Empty texts are skipped; "%s %s" puts ", " between operands.
-    auto operand = [&](const char* text) {
-        if (!text[0])
-            return;
-        emit(print, context, "%s %s", any ? "," : "", text);
-        any = true;
-    };
-    if (t->customNumber[0]) {
-        emit(print, context, " %s", t->customNumber);
-        any = true;
-    }
-    operand(t->destination);
-    if (opOf(d->iw) != OP_OPX && has(OP_MEMORY, opOf(d->iw))) {
-        operand(t->storeData);
-        operand(t->immediate);
-        if (t->operandA[0] && d->regA != 0)
-            emit(print, context, "(%s)", t->operandA);
+    out.text(t->mnemonic);
+    int result = 1;
+    if (t->illegal) {
+        result = 0;
     } else {
-        operand(t->operandA);
-        operand(t->operandB[0] ? t->operandB : t->immediate);
-        bool comma = any;
-        if (t->targetAddress[0] && !(compact && t->targetSymbol[0])) {
-            operand(t->targetAddress);
-            comma = false;
+        bool any = false;
+        // Empty texts are skipped; ", " goes between operands.
+        auto operand = [&](const char* text) {
+            if (!text[0])
+                return;
+            out.text(any ? ", " : " ").text(text);
+            any = true;
+        };
+        if (t->customNumber[0]) {
+            out.ch(' ').text(t->customNumber);
+            any = true;
         }
-        if (t->targetSymbol[0]) {
-            emit(print, context, "%s ", comma ? "," : "");
-            emit(print, context, compact ? "%s" : "<%s>", t->targetSymbol);
+        operand(t->destination);
+        if (opOf(d->iw) != OP_OPX && has(OP_MEMORY, opOf(d->iw))) {
+            operand(t->storeData);
+            operand(t->immediate);
+            if (t->operandA[0] && d->regA != 0)
+                out.ch('(').text(t->operandA).ch(')');
+        } else {
+            operand(t->operandA);
+            operand(t->operandB[0] ? t->operandB : t->immediate);
+            bool comma = any;
+            if (t->targetAddress[0] && !(compact && t->targetSymbol[0])) {
+                operand(t->targetAddress);
+                comma = false;
+            }
+            if (t->targetSymbol[0]) {
+                out.text(comma ? ", " : " ");
+                if (compact)
+                    out.text(t->targetSymbol);
+                else
+                    out.ch('<').text(t->targetSymbol).ch('>');
+            }
         }
     }
-    return 1;
+    const size_t length = out.finish();
+    // The plug-in's own buffer output takes the line without a printf pass.
+    if (print == appendToBufferV)
+        appendToBuffer(static_cast<TEXT_BUFFER*>(context), line, length);
+    else
+        emit(print, context, "%s", line);
+    return result;
 }
 
 int displayInstWord(const ELF_SYMBOL_LOOKUP* symbols, uint32_t pc, uint32_t iw, unsigned index, bool regNames,
@@ -423,9 +461,9 @@ void addrToSymbolText(const ELF_SYMBOL_LOOKUP* symbols, uint32_t address, char* 
         return;
     const uint32_t distance = address - value;
     if (distance == 0)
-        snprintf(text, size, "%s", name);
+        TextWriter(text, size).text(name).finish();
     else if (distance < 10000)
-        snprintf(text, size, "%s+0x%x", name, distance);
+        TextWriter(text, size).text(name).text("+0x").hex(distance).finish();
 }
 
 bool parseTriggerAddress(const ELF_SYMBOL_LOOKUP* symbols, const char* text, uint32_t* address)

@@ -105,8 +105,9 @@ uint8_t* readEntries(ELF_INFO* info, uint32_t offset, uint32_t count, uint32_t e
 
 void freeAddressIndex(ELF_ADDRESS_INDEX* index)
 {
-    free(index->entries);
     free(index->values);
+    free(index->names);
+    free(index->buckets);
     *index = ELF_ADDRESS_INDEX{};
 }
 
@@ -118,33 +119,65 @@ bool buildAddressIndex(ELF_INFO* info, uint32_t mask, uint32_t wanted)
         for (uint32_t i = 0; i < s->symbolCount; ++i)
             if ((s->symbols[i].flags & mask) == wanted)
                 ++count;
-    const ELF_SYMBOL** entries = nullptr;
-    uint32_t* values = nullptr;
-    if (count) {
-        entries = static_cast<const ELF_SYMBOL**>(malloc(sizeof(*entries) * count));
-        values = static_cast<uint32_t*>(malloc(sizeof(*values) * count));
-        if (!entries || !values) {
-            free(entries);
-            free(values);
-            return false;
-        }
+    ELF_ADDRESS_INDEX index{};
+    index.built = true;
+    index.mask = mask;
+    index.wanted = wanted;
+    if (count == 0) {
+        info->addressIndex = index;
+        return true;
+    }
+    struct Entry {
+        uint32_t value;
+        uint32_t order;
+        const char* name;
+    };
+    Entry* entries = static_cast<Entry*>(malloc(sizeof(Entry) * count));
+    index.values = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * count));
+    index.names = static_cast<const char**>(malloc(sizeof(const char*) * count));
+    if (!entries || !index.values || !index.names) {
+        free(entries);
+        freeAddressIndex(&index);
+        return false;
     }
     uint32_t n = 0;
     for (ELF_SECTION* s = info->symbolTables; s; s = s->nextSymbolTable)
         for (uint32_t i = 0; i < s->symbolCount; ++i)
-            if ((s->symbols[i].flags & mask) == wanted)
-                entries[n++] = &s->symbols[i];
-    // Stable: among equal values the first in table order stays first.
-    std::stable_sort(entries, entries + n,
-                     [](const ELF_SYMBOL* a, const ELF_SYMBOL* b) { return a->value < b->value; });
-    info->addressIndex.built = true;
-    info->addressIndex.mask = mask;
-    info->addressIndex.wanted = wanted;
-    for (uint32_t i = 0; i < n; ++i)
-        values[i] = entries[i]->value;
-    info->addressIndex.entries = entries;
-    info->addressIndex.values = values;
-    info->addressIndex.count = n;
+            if ((s->symbols[i].flags & mask) == wanted) {
+                entries[n] = Entry{s->symbols[i].value, n, s->symbols[i].name};
+                ++n;
+            }
+    std::sort(entries, entries + n, [](const Entry& a, const Entry& b) {
+        return a.value != b.value ? a.value < b.value : a.order < b.order;
+    });
+    for (uint32_t i = 0; i < n; ++i) {
+        if (index.count && index.values[index.count - 1] == entries[i].value)
+            continue;  // the first in table order keeps the value
+        index.values[index.count] = entries[i].value;
+        index.names[index.count] = entries[i].name;
+        ++index.count;
+    }
+    free(entries);
+
+    // At most one bucket per value: each holds a few values on average.
+    const uint32_t span = index.values[index.count - 1] - index.values[0];
+    while ((span >> index.shift) >= index.count)
+        ++index.shift;
+    index.bucketCount = (span >> index.shift) + 1;
+    index.buckets = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * (size_t(index.bucketCount) + 1)));
+    if (!index.buckets) {
+        freeAddressIndex(&index);
+        return false;
+    }
+    uint32_t next = 0;
+    for (uint32_t k = 0; k < index.bucketCount; ++k) {
+        const uint64_t start = uint64_t(index.values[0]) + (uint64_t(k) << index.shift);
+        while (next < index.count && index.values[next] < start)
+            ++next;
+        index.buckets[k] = next;
+    }
+    index.buckets[index.bucketCount] = index.count;
+    info->addressIndex = index;
     return true;
 }
 
@@ -487,16 +520,21 @@ int lookupAddressSymbol(void* context, uint32_t address, uint32_t mask, uint32_t
         if (!buildAddressIndex(info, mask, wanted))
             return 0;
     }
-    // Last symbol at or below the address, then the first of those sharing its value.
-    const uint32_t* begin = index->values;
-    const uint32_t* above = std::upper_bound(begin, begin + index->count, address);
-    if (above == begin)
+    // The last value at or below the address.
+    if (index->count == 0 || address < index->values[0])
         return 0;
-    const uint32_t* first = std::lower_bound(begin, above, *(above - 1));
-    const ELF_SYMBOL* symbol = index->entries[first - begin];
+    uint32_t found = index->count - 1;
+    if (address < index->values[found]) {
+        // Bucket k starts at or below the address, so the entry before its
+        // first one is a valid answer when no entry of the bucket fits.
+        const uint32_t k = (address - index->values[0]) >> index->shift;
+        const uint32_t* begin = index->values + index->buckets[k];
+        const uint32_t* end = index->values + index->buckets[k + 1];
+        found = uint32_t(std::upper_bound(begin, end, address) - index->values) - 1;
+    }
     if (name)
-        *name = symbol->name;
+        *name = index->names[found];
     if (value)
-        *value = symbol->value;
+        *value = index->values[found];
     return 1;
 }

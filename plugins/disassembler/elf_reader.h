@@ -54,15 +54,20 @@ struct ELF_SEGMENT {
     uint32_t alignment;
 };
 
-// Code symbols sorted by value, built on the first address lookup for one
-// mask/wanted pair so lookups are binary searches.
+// Code symbols for one mask/wanted pair, built on the first address lookup:
+// their distinct values in order (an equal value keeps the first symbol in
+// table order) with the names beside them, and buckets over the value range
+// that narrow each search to a few neighbouring values.
 struct ELF_ADDRESS_INDEX {
     bool built;
     uint32_t mask;
     uint32_t wanted;
-    const ELF_SYMBOL** entries;
-    uint32_t* values;  // entries' values side by side: the search touches only these
+    uint32_t* values;
+    const char** names;
     uint32_t count;
+    uint32_t* buckets;  // bucket k: first entry at or above values[0] + (k << shift); one more closes the last
+    uint32_t bucketCount;
+    uint32_t shift;
 };
 
 struct ELF_INFO;

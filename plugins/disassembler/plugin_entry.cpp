@@ -6,6 +6,7 @@
 #include "error_buffer.h"
 #include "pipeline.h"
 #include "table_state.h"
+#include "text_writer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +35,9 @@ void copyCut(char* out, int outLen, const char* text)
 
 const char* tableNameOf(const TABLE_STATE* tsp) { return tsp->tableName ? tsp->tableName : ""; }
 
-// Packs bus[first..last] into a word, first position most significant.
+// Packs bus[first..last] into a word, first position most significant; any
+// character other than "0" and "1" makes it undefined (the word is then not
+// used).  Eight characters are read at once: this runs for every sample.
 int busDataToWord(const char* bus, int length, int first, int last, uint32_t* word, bool* undefined)
 {
     if (last < first) {
@@ -42,20 +45,35 @@ int busDataToWord(const char* bus, int length, int first, int last, uint32_t* wo
                           first, last);
         return -1;
     }
+    if (last >= length) {
+        errorBufferAppend("PLUGIN ERROR -> busDataToWord: array index of %d past end of arrray %d\n",
+                          first > length ? first : length, length);
+        return -1;
+    }
+    constexpr uint64_t ZEROS = 0x3030303030303030ull;   // "00000000"
+    constexpr uint64_t NOT_BIT = 0xFEFEFEFEFEFEFEFEull; // set in a byte that is neither "0" nor "1"
+    constexpr uint64_t BITS = 0x0101010101010101ull;
     uint32_t value = 0;
-    *undefined = false;
-    for (int i = first; i <= last; ++i) {
-        if (i >= length) {
-            errorBufferAppend("PLUGIN ERROR -> busDataToWord: array index of %d past end of arrray %d\n", i, length);
-            return -1;
-        }
-        value <<= 1;
-        if (bus[i] == '1')
-            value |= 1;
-        else if (bus[i] != '0')
-            *undefined = true;
+    uint64_t stray = 0;
+    int i = first;
+    for (; last - i >= 7; i += 8) {
+        uint64_t chunk;
+        memcpy(&chunk, bus + i, 8);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        chunk = __builtin_bswap64(chunk);
+#endif
+        chunk ^= ZEROS;
+        stray |= chunk & NOT_BIT;
+        // The first character's bit lands in bit 7 of the top byte.
+        value = value << 8 | static_cast<uint32_t>(((chunk & BITS) * 0x8040201008040201ull) >> 56);
+    }
+    for (; i <= last; ++i) {
+        const uint32_t c = static_cast<unsigned char>(bus[i]) ^ 0x30u;
+        stray |= c & ~1u;
+        value = value << 1 | (c & 1u);
     }
     *word = value;
+    *undefined = stray != 0;
     return 0;
 }
 
@@ -95,19 +113,19 @@ int busDataToPC(TABLE_STATE* tsp, const char* bus, int length, int first, int la
         busDataToWord(bus, length, validPos, validPos, &valid, &undefinedValid) != 0)
         return -1;
     if (undefinedAddress || undefinedValid) {
-        snprintf(text, DISPLAY_TEXT_SIZE, "%s", missingText);
+        TextWriter(text, DISPLAY_TEXT_SIZE).text(missingText).finish();
         return 0;
     }
     uint32_t address = 0;
     const int state = validByteAddress(tsp, valid, packed, &address, "busDataToPC");
     if (state <= 0) {
         if (state == 0)
-            snprintf(text, DISPLAY_TEXT_SIZE, "%s", notValidText);
+            TextWriter(text, DISPLAY_TEXT_SIZE).text(notValidText).finish();
         return state;
     }
     addrToSymbolText(symbolsOf(tsp), address, text, DISPLAY_TEXT_SIZE);
     if (!text[0])
-        snprintf(text, DISPLAY_TEXT_SIZE, "0x%x", address);
+        TextWriter(text, DISPLAY_TEXT_SIZE).text("0x").hex(address).finish();
     return 0;
 }
 
@@ -121,20 +139,20 @@ int busDataToDIS(TABLE_STATE* tsp, const char* bus, int length, char* text)
         busDataToWord(bus, length, 0, 0, &valid, &undefinedValid) != 0)
         return -1;
     if (undefinedWord || undefinedAddress || undefinedValid) {
-        snprintf(text, DISPLAY_TEXT_SIZE, "<Missing Signals>");
+        TextWriter(text, DISPLAY_TEXT_SIZE).text("<Missing Signals>").finish();
         return 0;
     }
     uint32_t address = 0;
     const int state = validByteAddress(tsp, valid, packed, &address, "busDataToDIS");
     if (state <= 0) {
         if (state == 0)
-            snprintf(text, DISPLAY_TEXT_SIZE, "<empty>");
+            TextWriter(text, DISPLAY_TEXT_SIZE).text("<empty>").finish();
         return state;
     }
     TEXT_BUFFER out = {text, DISPLAY_TEXT_SIZE, 0};
     text[0] = '\0';
     if (displayInstWord(symbolsOf(tsp), address, word, 0, true, true, appendToBufferV, &out) != 1)
-        snprintf(text, DISPLAY_TEXT_SIZE, "<illegal>");
+        TextWriter(text, DISPLAY_TEXT_SIZE).text("<illegal>").finish();
     return 0;
 }
 
