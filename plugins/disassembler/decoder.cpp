@@ -170,13 +170,17 @@ int appendToBuffer(TEXT_BUFFER* buffer, const char* text, size_t length)
 
 const char* regName(unsigned reg, bool regNames, char* text, size_t size)
 {
-    static const char* const names[32] = {nullptr, "at", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          "et",    "bt", "gp",    "sp",    "fp",    "ea",    "ba",    "ra"};
+    static const char* const numbers[32] = {"r0",  "r1",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",
+                                            "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
+                                            "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23",
+                                            "r24", "r25", "r26", "r27", "r28", "r29", "r30", "r31"};
+    static const char* const names[32] = {"r0",  "at",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",
+                                          "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
+                                          "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23",
+                                          "et",  "bt",  "gp",  "sp",  "fp",  "ea",  "ba",  "ra"};
     TextWriter out(text, size);
-    if (regNames && reg < 32 && names[reg])
-        out.text(names[reg]);
+    if (reg < 32)
+        out.text(regNames ? names[reg] : numbers[reg]);
     else
         out.ch('r').decimal(reg);
     out.finish();
@@ -264,8 +268,12 @@ DECODED_INST decodeInstWord(uint32_t iw, uint32_t pc)
     return d;
 }
 
-void disassembleInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_INST* d, unsigned index,
-                     bool regNames, bool withWord)
+namespace {
+
+// The address, its symbol and the word are shown only by the full layout;
+// without fullLayoutTexts they stay empty (and the symbol is not looked up).
+void formatInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_INST* d, unsigned index,
+                bool regNames, bool withWord, bool fullLayoutTexts)
 {
     // Every text empty; clearing only the first characters keeps this cheap.
     t->illegal = false;
@@ -275,11 +283,14 @@ void disassembleInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DEC
         text[0] = '\0';
     if (index != 0)
         TextWriter(t->index, sizeof t->index).decimal(index).finish();
-    TextWriter(t->address, sizeof t->address).text("0x").hex(d->pc, 8).finish();
-    addrToSymbolText(symbols, d->pc, t->addressSymbol, sizeof t->addressSymbol);
+    if (fullLayoutTexts) {
+        TextWriter(t->address, sizeof t->address).text("0x").hex(d->pc, 8).finish();
+        addrToSymbolText(symbols, d->pc, t->addressSymbol, sizeof t->addressSymbol);
+    }
     if (!withWord)
         return;
-    TextWriter(t->instWord, sizeof t->instWord).text("0x").hex(d->iw, 8).finish();
+    if (fullLayoutTexts)
+        TextWriter(t->instWord, sizeof t->instWord).text("0x").hex(d->iw, 8).finish();
 
     const unsigned op = opOf(d->iw);
     const unsigned opx = opxOf(d->iw);
@@ -367,6 +378,14 @@ void disassembleInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DEC
         ctlRegName(imm5Of(d->iw), regNames, t->destination, sizeof t->destination);
 }
 
+}  // namespace
+
+void disassembleInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_INST* d, unsigned index,
+                     bool regNames, bool withWord)
+{
+    formatInst(symbols, t, d, index, regNames, withWord, true);
+}
+
 int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool compact, DISASM_PRINT_FN print,
                             void* context)
 {
@@ -445,7 +464,7 @@ int displayInstWord(const ELF_SYMBOL_LOOKUP* symbols, uint32_t pc, uint32_t iw, 
 {
     const DECODED_INST decoded = decodeInstWord(iw, pc);
     DISASM_TEXT text;
-    disassembleInst(symbols, &text, &decoded, index, regNames, true);
+    formatInst(symbols, &text, &decoded, index, regNames, true, !compact);
     return displayDisassembledInst(&text, &decoded, compact, print, context);
 }
 

@@ -20,7 +20,7 @@ char g_markerA[] = "A_estatus_reg";
 char g_markerW[] = "W_estatus_reg";
 char* g_markers[3] = {g_markerM, g_markerA, g_markerW};
 
-// Display texts are built here, then cut into the caller's buffer.
+// Display texts are cut at this size, or at the caller's smaller buffer.
 constexpr int DISPLAY_TEXT_SIZE = 1024;
 
 void copyCut(char* out, int outLen, const char* text)
@@ -105,7 +105,7 @@ int validByteAddress(TABLE_STATE* tsp, uint32_t valid, uint32_t packed, uint32_t
 }
 
 int busDataToPC(TABLE_STATE* tsp, const char* bus, int length, int first, int last, int validPos,
-                const char* missingText, const char* notValidText, char* text)
+                const char* missingText, const char* notValidText, char* text, size_t size)
 {
     uint32_t packed = 0, valid = 0;
     bool undefinedAddress = false, undefinedValid = false;
@@ -113,23 +113,23 @@ int busDataToPC(TABLE_STATE* tsp, const char* bus, int length, int first, int la
         busDataToWord(bus, length, validPos, validPos, &valid, &undefinedValid) != 0)
         return -1;
     if (undefinedAddress || undefinedValid) {
-        TextWriter(text, DISPLAY_TEXT_SIZE).text(missingText).finish();
+        TextWriter(text, size).text(missingText).finish();
         return 0;
     }
     uint32_t address = 0;
     const int state = validByteAddress(tsp, valid, packed, &address, "busDataToPC");
     if (state <= 0) {
         if (state == 0)
-            TextWriter(text, DISPLAY_TEXT_SIZE).text(notValidText).finish();
+            TextWriter(text, size).text(notValidText).finish();
         return state;
     }
-    addrToSymbolText(symbolsOf(tsp), address, text, DISPLAY_TEXT_SIZE);
+    addrToSymbolText(symbolsOf(tsp), address, text, size);
     if (!text[0])
-        TextWriter(text, DISPLAY_TEXT_SIZE).text("0x").hex(address).finish();
+        TextWriter(text, size).text("0x").hex(address).finish();
     return 0;
 }
 
-int busDataToDIS(TABLE_STATE* tsp, const char* bus, int length, char* text)
+int busDataToDIS(TABLE_STATE* tsp, const char* bus, int length, char* text, size_t size)
 {
     const int pcBits = tsp->pcNumBits;
     uint32_t word = 0, packed = 0, valid = 0;
@@ -139,20 +139,20 @@ int busDataToDIS(TABLE_STATE* tsp, const char* bus, int length, char* text)
         busDataToWord(bus, length, 0, 0, &valid, &undefinedValid) != 0)
         return -1;
     if (undefinedWord || undefinedAddress || undefinedValid) {
-        TextWriter(text, DISPLAY_TEXT_SIZE).text("<Missing Signals>").finish();
+        TextWriter(text, size).text("<Missing Signals>").finish();
         return 0;
     }
     uint32_t address = 0;
     const int state = validByteAddress(tsp, valid, packed, &address, "busDataToDIS");
     if (state <= 0) {
         if (state == 0)
-            TextWriter(text, DISPLAY_TEXT_SIZE).text("<empty>").finish();
+            TextWriter(text, size).text("<empty>").finish();
         return state;
     }
-    TEXT_BUFFER out = {text, DISPLAY_TEXT_SIZE, 0};
+    TEXT_BUFFER out = {text, size, 0};
     text[0] = '\0';
     if (displayInstWord(symbolsOf(tsp), address, word, 0, true, true, appendToBufferV, &out) != 1)
-        TextWriter(text, DISPLAY_TEXT_SIZE).text("<illegal>").finish();
+        TextWriter(text, size).text("<illegal>").finish();
     return 0;
 }
 
@@ -325,19 +325,17 @@ PLUGIN_EXPORT int plugin_get_display_mnemonic(void* handle, char* out, int out_l
                           length, required, tableNameOf(tsp));
         return -1;
     }
-    char text[DISPLAY_TEXT_SIZE];
-    text[0] = '\0';
+    // Written straight into out: every failure is found before the first
+    // character is written, so a failed call leaves out as it was.
+    const size_t size = out_len < DISPLAY_TEXT_SIZE ? size_t(out_len) : size_t(DISPLAY_TEXT_SIZE);
     int result = 0;
     if (tsp->tableType == SetupTable)
-        result = busDataToPC(tsp, bus_data, length, 33, 32 + tsp->pcNumBits, 0, "", "", text);
+        result = busDataToPC(tsp, bus_data, length, 33, 32 + tsp->pcNumBits, 0, "", "", out, size);
     else if (tsp->tableType == DataPCTable)
-        result = busDataToPC(tsp, bus_data, length, 1, tsp->pcNumBits, 0, "<Missing Signals>", "<empty>", text);
+        result = busDataToPC(tsp, bus_data, length, 1, tsp->pcNumBits, 0, "<Missing Signals>", "<empty>", out, size);
     else
-        result = busDataToDIS(tsp, bus_data, length, text);
-    if (result != 0)
-        return -1;
-    copyCut(out, out_len, text);
-    return 0;
+        result = busDataToDIS(tsp, bus_data, length, out, size);
+    return result == 0 ? 0 : -1;
 }
 
 PLUGIN_EXPORT int plugin_get_trigger_data(void* handle, char* out, int out_len, const char* text)

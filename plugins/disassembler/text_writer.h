@@ -22,7 +22,13 @@ public:
         p_ += n;
         return *this;
     }
-    TextWriter& text(const char* s) { return chars(s, strnlen(s, static_cast<size_t>(end_ - p_))); }
+    // Copied character by character: the texts are mostly a few characters long.
+    TextWriter& text(const char* s)
+    {
+        while (*s && p_ < end_)
+            *p_++ = *s++;
+        return *this;
+    }
     TextWriter& ch(char c)
     {
         if (p_ < end_)
@@ -48,7 +54,7 @@ public:
             v /= 10;
         } while (v);
         repeat('0', n < minDigits ? size_t(minDigits - n) : 0);
-        return chars(digits + sizeof digits - n, size_t(n));
+        return digitsOf(digits + sizeof digits - n, n);
     }
     // "%d"
     TextWriter& signedDecimal(int32_t v)
@@ -69,7 +75,7 @@ public:
             v >>= 4;
         } while (v);
         repeat('0', n < minDigits ? size_t(minDigits - n) : 0);
-        return chars(digits + sizeof digits - n, size_t(n));
+        return digitsOf(digits + sizeof digits - n, n);
     }
 
     // Terminates the text; returns its length.
@@ -81,6 +87,13 @@ public:
     }
 
 private:
+    TextWriter& digitsOf(const char* digits, int n)
+    {
+        for (int i = 0; i < n && p_ < end_; ++i)
+            *p_++ = digits[i];
+        return *this;
+    }
+
     char* start_;
     char* p_;
     char* end_;
