@@ -156,18 +156,6 @@ int appendToBufferV(void* context, const char* format, va_list args)
     return static_cast<int>(written);
 }
 
-int appendToBuffer(TEXT_BUFFER* buffer, const char* text, size_t length)
-{
-    if (!buffer || !buffer->text || buffer->size == 0)
-        return -1;
-    if (buffer->position >= buffer->size)
-        buffer->position = buffer->size - 1;
-    TextWriter out(buffer->text + buffer->position, buffer->size - buffer->position);
-    const size_t written = out.chars(text, length).finish();
-    buffer->position += written;
-    return static_cast<int>(written);
-}
-
 const char* regName(unsigned reg, bool regNames, char* text, size_t size)
 {
     static const char* const numbers[32] = {"r0",  "r1",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",
@@ -391,10 +379,17 @@ int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool co
 {
     if (!print)
         return -1;
-    // The line is built here and handed over once; it cannot outgrow this
-    // buffer (13 texts of at most 256 characters and the padding).
+    // The plug-in's own buffer output is written in place; for any other
+    // print function the line is built here and handed over once (it cannot
+    // outgrow this buffer: 13 texts of at most 256 characters and padding).
+    TEXT_BUFFER* buffer = print == appendToBufferV ? static_cast<TEXT_BUFFER*>(context) : nullptr;
+    if (buffer && (!buffer->text || buffer->size == 0))
+        return t->illegal ? 0 : 1;
+    if (buffer && buffer->position >= buffer->size)
+        buffer->position = buffer->size - 1;
     char line[4096];
-    TextWriter out(line, sizeof line);
+    TextWriter out = buffer ? TextWriter(buffer->text + buffer->position, buffer->size - buffer->position)
+                            : TextWriter(line, sizeof line);
     size_t prefixWidth = 0;
     if (t->index[0]) {
         out.ch('[').text(t->index).text("] ");
@@ -451,9 +446,8 @@ int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool co
         }
     }
     const size_t length = out.finish();
-    // The plug-in's own buffer output takes the line without a printf pass.
-    if (print == appendToBufferV)
-        appendToBuffer(static_cast<TEXT_BUFFER*>(context), line, length);
+    if (buffer)
+        buffer->position += length;
     else
         emit(print, context, "%s", line);
     return result;

@@ -105,8 +105,7 @@ uint8_t* readEntries(ELF_INFO* info, uint32_t offset, uint32_t count, uint32_t e
 
 void freeAddressIndex(ELF_ADDRESS_INDEX* index)
 {
-    free(index->values);
-    free(index->names);
+    free(index->entries);
     free(index->buckets);
     *index = ELF_ADDRESS_INDEX{};
 }
@@ -127,40 +126,25 @@ bool buildAddressIndex(ELF_INFO* info, uint32_t mask, uint32_t wanted)
         info->addressIndex = index;
         return true;
     }
-    struct Entry {
-        uint32_t value;
-        uint32_t order;
-        const char* name;
-    };
-    Entry* entries = static_cast<Entry*>(malloc(sizeof(Entry) * count));
-    index.values = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * count));
-    index.names = static_cast<const char**>(malloc(sizeof(const char*) * count));
-    if (!entries || !index.values || !index.names) {
-        free(entries);
-        freeAddressIndex(&index);
+    // Sorted by value, then by table order, so the first of equal values is
+    // the one met first.
+    index.entries = static_cast<ELF_ADDRESS_ENTRY*>(malloc(sizeof(ELF_ADDRESS_ENTRY) * count));
+    if (!index.entries)
         return false;
-    }
-    uint32_t n = 0;
+    ELF_ADDRESS_ENTRY* entries = index.entries;
     for (ELF_SECTION* s = info->symbolTables; s; s = s->nextSymbolTable)
         for (uint32_t i = 0; i < s->symbolCount; ++i)
-            if ((s->symbols[i].flags & mask) == wanted) {
-                entries[n] = Entry{s->symbols[i].value, n, s->symbols[i].name};
-                ++n;
-            }
-    std::sort(entries, entries + n, [](const Entry& a, const Entry& b) {
-        return a.value != b.value ? a.value < b.value : a.order < b.order;
-    });
-    for (uint32_t i = 0; i < n; ++i) {
-        if (index.count && index.values[index.count - 1] == entries[i].value)
-            continue;  // the first in table order keeps the value
-        index.values[index.count] = entries[i].value;
-        index.names[index.count] = entries[i].name;
-        ++index.count;
-    }
-    free(entries);
+            if ((s->symbols[i].flags & mask) == wanted)
+                *entries++ = ELF_ADDRESS_ENTRY{s->symbols[i].value, s->symbols[i].name};
+    std::stable_sort(index.entries, entries,
+                     [](const ELF_ADDRESS_ENTRY& a, const ELF_ADDRESS_ENTRY& b) { return a.value < b.value; });
+    for (uint32_t i = 0; i < count; ++i)
+        if (index.count == 0 || index.entries[index.count - 1].value != index.entries[i].value)
+            index.entries[index.count++] = index.entries[i];
 
-    // At most one bucket per value: each holds a few values on average.
-    const uint32_t span = index.values[index.count - 1] - index.values[0];
+    // At most one bucket per entry: each holds a few entries on average.
+    const uint32_t first = index.entries[0].value;
+    const uint32_t span = index.entries[index.count - 1].value - first;
     while ((span >> index.shift) >= index.count)
         ++index.shift;
     index.bucketCount = (span >> index.shift) + 1;
@@ -171,8 +155,8 @@ bool buildAddressIndex(ELF_INFO* info, uint32_t mask, uint32_t wanted)
     }
     uint32_t next = 0;
     for (uint32_t k = 0; k < index.bucketCount; ++k) {
-        const uint64_t start = uint64_t(index.values[0]) + (uint64_t(k) << index.shift);
-        while (next < index.count && index.values[next] < start)
+        const uint64_t start = uint64_t(first) + (uint64_t(k) << index.shift);
+        while (next < index.count && index.entries[next].value < start)
             ++next;
         index.buckets[k] = next;
     }
@@ -520,21 +504,22 @@ int lookupAddressSymbol(void* context, uint32_t address, uint32_t mask, uint32_t
         if (!buildAddressIndex(info, mask, wanted))
             return 0;
     }
-    // The last value at or below the address.
-    if (index->count == 0 || address < index->values[0])
+    // The last entry at or below the address.
+    const ELF_ADDRESS_ENTRY* entries = index->entries;
+    if (index->count == 0 || address < entries[0].value)
         return 0;
-    uint32_t found = index->count - 1;
-    if (address < index->values[found]) {
+    const ELF_ADDRESS_ENTRY* found = entries + index->count - 1;
+    if (address < found->value) {
         // Bucket k starts at or below the address, so the entry before its
-        // first one is a valid answer when no entry of the bucket fits.
-        const uint32_t k = (address - index->values[0]) >> index->shift;
-        const uint32_t* begin = index->values + index->buckets[k];
-        const uint32_t* end = index->values + index->buckets[k + 1];
-        found = uint32_t(std::upper_bound(begin, end, address) - index->values) - 1;
+        // first one is the answer when no entry of the bucket fits.
+        const uint32_t k = (address - entries[0].value) >> index->shift;
+        found = std::upper_bound(entries + index->buckets[k], entries + index->buckets[k + 1], address,
+                                 [](uint32_t a, const ELF_ADDRESS_ENTRY& e) { return a < e.value; }) -
+                1;
     }
     if (name)
-        *name = index->names[found];
+        *name = found->name;
     if (value)
-        *value = index->values[found];
+        *value = found->value;
     return 1;
 }

@@ -13,15 +13,6 @@ public:
     {
     }
 
-    TextWriter& chars(const char* s, size_t n)
-    {
-        const size_t left = static_cast<size_t>(end_ - p_);
-        if (n > left)
-            n = left;
-        memcpy(p_, s, n);
-        p_ += n;
-        return *this;
-    }
     // Copied character by character: the texts are mostly a few characters long.
     TextWriter& text(const char* s)
     {

@@ -64,14 +64,6 @@ std::vector<Symbol> programSymbols()
     return symbols;
 }
 
-std::string bits(uint32_t value, int count)
-{
-    std::string s;
-    for (int b = count - 1; b >= 0; --b)
-        s += (value >> b) & 1 ? '1' : '0';
-    return s;
-}
-
 // Words biased towards the special forms: zero registers (nop, mov, movi,
 // base r0), the extended and custom operations.
 uint32_t randomWord(Random& r)
@@ -95,15 +87,20 @@ uint32_t randomAddress(Random& r) { return r.oneIn(4) ? uint32_t(r.next()) : r.b
 
 // The captured value as the editor hands it over, now and then not valid or
 // with an undefined bit.
-std::string busText(Random& r, uint32_t word, uint32_t address, int pcBits, bool wordAligned, bool withWord)
+void busText(Random& r, uint32_t word, uint32_t address, int pcBits, bool wordAligned, bool withWord, char* bus)
 {
-    std::string bus = r.oneIn(32) ? "0" : "1";
+    int n = 0;
+    bus[n++] = r.oneIn(32) ? '0' : '1';
+    auto put = [&](uint32_t value, int count) {
+        for (int b = count - 1; b >= 0; --b)
+            bus[n++] = (value >> b) & 1 ? '1' : '0';
+    };
     if (withWord)
-        bus += bits(word, 32);
-    bus += bits(wordAligned ? address >> 2 : address, pcBits);
+        put(word, 32);
+    put(wordAligned ? address >> 2 : address, pcBits);
+    bus[n] = '\0';
     if (r.oneIn(64))
-        bus[r.below(uint32_t(bus.size()))] = "xXz-U"[r.below(5)];
-    return bus;
+        bus[r.below(uint32_t(n))] = "xXz-U"[r.below(5)];
 }
 
 std::string escaped(const std::string& text)
@@ -124,12 +121,21 @@ std::string escaped(const std::string& text)
     return s;
 }
 
-uint64_t fnv1a(uint64_t hash, const std::string& text)
-{
-    for (unsigned char c : text)
-        hash = (hash ^ c) * 0x100000001B3ull;
-    return (hash ^ '\n') * 0x100000001B3ull;
-}
+// FNV-1a over the texts, each closed by a line end.
+struct Digest {
+    long count = 0;
+    uint64_t hash = 0xCBF29CE484222325ull;
+    void add(const char* text)
+    {
+        for (; *text; ++text)
+            hash = (hash ^ static_cast<unsigned char>(*text)) * 0x100000001B3ull;
+    }
+    void end()
+    {
+        hash = (hash ^ '\n') * 0x100000001B3ull;
+        ++count;
+    }
+};
 
 struct Config {
     const char* name;
@@ -249,54 +255,59 @@ TEST_F(DisassemblyReference, MillionRandomWordsGiveTheRecordedTexts)
     };
     constexpr int CONFIGS = sizeof configs / sizeof configs[0];
 
+    Digest digests[CONFIGS];
     Reference actual;
     std::map<long, std::string> inputs;  // call number -> what went in, for the report
     bool opSeen[64] = {}, opxSeen[64] = {};
     Random r{20261213};
-    char out[1024];
+    char out[1024], bus[80];
     for (long i = 0; i < COUNT; ++i) {
         const Config& c = configs[i % CONFIGS];
+        Digest& digest = digests[i % CONFIGS];
         const uint32_t word = randomWord(r);
         const uint32_t address = randomAddress(r);
-        std::string text, input;
+        std::string prefix;  // what the text holds before out
+        int outLen = 0;
+        unsigned index = 0;
         if (c.kind == Config::Entry) {
-            const std::string bus = busText(r, word, address, c.pcBits, c.wordAligned, c.table != DataPCTable);
-            const int outLen = r.oneIn(16) ? int(1 + r.below(40)) : int(sizeof out);
-            if (plugin_get_display_mnemonic(c.handle, out, outLen, bus.c_str()) == 0)
-                text = out;
-            else
-                text = std::string("ERROR ") + plugin_get_error_msg();
-            input = "bus " + bus + " out_len " + std::to_string(outLen);
+            busText(r, word, address, c.pcBits, c.wordAligned, c.table != DataPCTable, bus);
+            outLen = r.oneIn(16) ? int(1 + r.below(40)) : int(sizeof out);
+            if (plugin_get_display_mnemonic(c.handle, out, outLen, bus) != 0) {
+                prefix = "ERROR ";
+                snprintf(out, sizeof out, "%s", plugin_get_error_msg());
+            }
         } else {
-            const unsigned index = r.oneIn(3) ? 0 : r.below(r.oneIn(8) ? 0xFFFFFFFFu : 200);
+            index = r.oneIn(3) ? 0 : r.below(r.oneIn(8) ? 0xFFFFFFFFu : 200);
             TEXT_BUFFER buffer = {out, sizeof out, 0};
             out[0] = '\0';
             const int result = displayInstWord(symbols, address, word, index, c.kind == Config::Full,
                                                c.kind == Config::CompactRegNumbers, appendToBufferV, &buffer);
-            text = std::to_string(result) + ' ' + out;
-            char hex[64];
-            snprintf(hex, sizeof hex, "pc 0x%x iw 0x%08x index %u", address, word, index);
-            input = hex;
+            prefix = std::to_string(result) + ' ';
         }
-        auto& digest = actual.digests[c.name];
-        if (digest.first == 0)
-            digest.second = 0xCBF29CE484222325ull;
-        ++digest.first;
-        digest.second = fnv1a(digest.second, text);
+        digest.add(prefix.c_str());
+        digest.add(out);
+        digest.end();
 
         // Samples: every so many calls, and the first disassembly of each code.
         bool sample = i % SAMPLE_EVERY == 0;
-        if (i % CONFIGS == 0 && text.rfind("<", 0) != 0) {
+        if (i % CONFIGS == 0 && prefix.empty() && out[0] != '<') {
             const unsigned op = word & 0x3F, opx = (word >> 11) & 0x3F;
             bool& seen = op == 0x3A ? opxSeen[opx] : opSeen[op];
             sample = sample || !seen;
             seen = true;
         }
         if (sample) {
-            actual.samples[i] = escaped(text);
-            inputs[i] = std::string(c.name) + ": " + input;
+            actual.samples[i] = escaped(prefix + out);
+            char what[160];
+            if (c.kind == Config::Entry)
+                snprintf(what, sizeof what, "%s: bus %s out_len %d", c.name, bus, outLen);
+            else
+                snprintf(what, sizeof what, "%s: pc 0x%x iw 0x%08x index %u", c.name, address, word, index);
+            inputs[i] = what;
         }
     }
+    for (int k = 0; k < CONFIGS; ++k)
+        actual.digests[configs[k].name] = {digests[k].count, digests[k].hash};
 
     if (std::getenv("ULVA2_UPDATE_REFERENCE")) {
         std::ofstream(REFERENCE) << actual.text();
