@@ -156,24 +156,41 @@ int appendToBufferV(void* context, const char* format, va_list args)
     return static_cast<int>(written);
 }
 
+namespace {
+
+// Register names NUL-padded to four bytes, by names on/off and number: a
+// field takes one as a single four-byte copy.
+constexpr char REGISTER_TEXTS[2][32][4] = {
+    {"r0",  "r1",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",  "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
+     "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23", "r24", "r25", "r26", "r27", "r28", "r29", "r30", "r31"},
+    {"r0",  "at",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",  "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
+     "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23", "et",  "bt",  "gp",  "sp",  "fp",  "ea",  "ba",  "ra"},
+};
+
+}  // namespace
+
 const char* regName(unsigned reg, bool regNames, char* text, size_t size)
 {
-    static const char* const numbers[32] = {"r0",  "r1",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",
-                                            "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
-                                            "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23",
-                                            "r24", "r25", "r26", "r27", "r28", "r29", "r30", "r31"};
-    static const char* const names[32] = {"r0",  "at",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",
-                                          "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
-                                          "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23",
-                                          "et",  "bt",  "gp",  "sp",  "fp",  "ea",  "ba",  "ra"};
     TextWriter out(text, size);
     if (reg < 32)
-        out.text(regNames ? names[reg] : numbers[reg]);
+        out.text(REGISTER_TEXTS[regNames][reg]);
     else
         out.ch('r').decimal(reg);
     out.finish();
     return text;
 }
+
+namespace {
+
+void setRegisterText(char (&field)[DISASM_TEXT_SIZE], unsigned reg, bool regNames)
+{
+    if (reg < 32)
+        memcpy(field, REGISTER_TEXTS[regNames][reg], 4);
+    else
+        regName(reg, regNames, field, sizeof field);
+}
+
+}  // namespace
 
 const char* ctlRegName(unsigned reg, bool regNames, char* text, size_t size)
 {
@@ -283,12 +300,12 @@ void formatInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_
     const unsigned op = opOf(d->iw);
     const unsigned opx = opxOf(d->iw);
     auto setText = [](char* field, const char* text) { TextWriter(field, DISASM_TEXT_SIZE).text(text).finish(); };
-    auto setRegister = [&](char* field, unsigned reg) { regName(reg, regNames, field, DISASM_TEXT_SIZE); };
+    auto setRegister = [&](char(&field)[DISASM_TEXT_SIZE], unsigned reg) { setRegisterText(field, reg, regNames); };
 
     if (op == OP_CUSTOM) {
         setText(t->mnemonic, "custom");
         TextWriter(t->customNumber, sizeof t->customNumber).decimal((d->iw >> 6) & 0xFF).finish();
-        auto operand = [&](char* text, bool isRegister, unsigned number) {
+        auto operand = [&](char(&text)[DISASM_TEXT_SIZE], bool isRegister, unsigned number) {
             if (isRegister)
                 setRegister(text, number);
             else
@@ -398,7 +415,7 @@ int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool co
     if (!compact) {
         out.text(t->address);
         if (t->addressSymbol[0]) {
-            out.text(" <").text(t->addressSymbol).text(">:");
+            out.text(" <").block(t->addressSymbol).text(">:");
             prefixWidth += strlen(t->addressSymbol) + 4;
         }
         if (prefixWidth > g_fullLayoutWidth)
@@ -439,9 +456,9 @@ int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool co
             if (t->targetSymbol[0]) {
                 out.text(comma ? ", " : " ");
                 if (compact)
-                    out.text(t->targetSymbol);
+                    out.block(t->targetSymbol);
                 else
-                    out.ch('<').text(t->targetSymbol).ch('>');
+                    out.ch('<').block(t->targetSymbol).ch('>');
             }
         }
     }
@@ -474,9 +491,9 @@ void addrToSymbolText(const ELF_SYMBOL_LOOKUP* symbols, uint32_t address, char* 
         return;
     const uint32_t distance = address - value;
     if (distance == 0)
-        TextWriter(text, size).text(name).finish();
+        TextWriter(text, size).block(name).finish();
     else if (distance < 10000)
-        TextWriter(text, size).text(name).text("+0x").hex(distance).finish();
+        TextWriter(text, size).block(name).text("+0x").hex(distance).finish();
 }
 
 bool parseTriggerAddress(const ELF_SYMBOL_LOOKUP* symbols, const char* text, uint32_t* address)

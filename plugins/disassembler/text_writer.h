@@ -20,6 +20,14 @@ public:
             *p_++ = *s++;
         return *this;
     }
+    // For texts that may be long (symbol names, whole fields).
+    TextWriter& block(const char* s)
+    {
+        const size_t n = strnlen(s, static_cast<size_t>(end_ - p_));
+        memcpy(p_, s, n);
+        p_ += n;
+        return *this;
+    }
     TextWriter& ch(char c)
     {
         if (p_ < end_)
