@@ -12,8 +12,8 @@
 namespace {
 
 // Operation names by OP; "" is a reserved code.  58 ("opx") selects the
-// extended table.
-constexpr const char* OP_NAMES[64] = {
+// extended table.  Padded to eight bytes: a field takes one as one copy.
+constexpr char OP_NAMES[64][8] = {
     "call",    "jmpi",   "",      "ldbu",   "addi",    "stb",   "br",     "ldb",    //  0- 7
     "cmpgei",  "",       "",      "ldhu",   "andi",    "sth",   "bge",    "ldh",    //  8-15
     "cmplti",  "",       "",      "initda", "ori",     "stw",   "blt",    "ldw",    // 16-23
@@ -24,7 +24,7 @@ constexpr const char* OP_NAMES[64] = {
     "rdprs",   "",       "opx",   "flushd", "xorhi",   "",      "",       "",       // 56-63
 };
 
-constexpr const char* OPX_NAMES[64] = {
+constexpr char OPX_NAMES[64][8] = {
     "",      "eret",  "roli",  "rol",    "flushp", "ret",   "nor",    "mulxuu",  //  0- 7
     "cmpge", "bret",  "",      "ror",    "flushi", "jmp",   "and",    "",        //  8-15
     "cmplt", "",      "slli",  "sll",    "wrprs",  "",      "or",     "mulxsu",  // 16-23
@@ -46,7 +46,7 @@ constexpr bool sameName(const char* a, const char* b)
 
 // Property table as a 64-bit set, written by instruction name; an unknown
 // name stops the build.
-constexpr uint64_t propertyOf(const char* const (&table)[64], std::initializer_list<const char*> names)
+constexpr uint64_t propertyOf(const char (&table)[64][8], std::initializer_list<const char*> names)
 {
     uint64_t set = 0;
     for (const char* name : names) {
@@ -282,10 +282,9 @@ void formatInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_
 {
     // Every text empty; clearing only the first characters keeps this cheap.
     t->illegal = false;
-    for (char* text : {t->index, t->address, t->addressSymbol, t->instWord, t->mnemonic, t->customNumber,
-                       t->operandA, t->operandB, t->storeData, t->destination, t->immediate, t->targetAddress,
-                       t->targetSymbol})
-        text[0] = '\0';
+    t->index[0] = t->address[0] = t->addressSymbol[0] = t->instWord[0] = t->mnemonic[0] = t->customNumber[0] = '\0';
+    t->operandA[0] = t->operandB[0] = t->storeData[0] = t->destination[0] = t->immediate[0] = '\0';
+    t->targetAddress[0] = t->targetSymbol[0] = '\0';
     if (index != 0)
         TextWriter(t->index, sizeof t->index).decimal(index).finish();
     if (fullLayoutTexts) {
@@ -299,6 +298,7 @@ void formatInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_
 
     const unsigned op = opOf(d->iw);
     const unsigned opx = opxOf(d->iw);
+    auto setName = [](char(&field)[DISASM_TEXT_SIZE], const char(&name)[8]) { memcpy(field, name, sizeof name); };
     auto setText = [](char* field, const char* text) { TextWriter(field, DISASM_TEXT_SIZE).text(text).finish(); };
     auto setRegister = [&](char(&field)[DISASM_TEXT_SIZE], unsigned reg) { setRegisterText(field, reg, regNames); };
 
@@ -320,7 +320,7 @@ void formatInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_
     bool hideA = false, hideB = false, hideDst = false;
     if (op == OP_OPX) {
         if (OPX_NAMES[opx][0]) {
-            setText(t->mnemonic, OPX_NAMES[opx]);
+            setName(t->mnemonic, OPX_NAMES[opx]);
         } else {
             TextWriter(t->mnemonic, sizeof t->mnemonic).text("rsvx").decimal(opx, 2).finish();
             t->illegal = true;
@@ -336,7 +336,7 @@ void formatInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_
         }
     } else {
         if (OP_NAMES[op][0]) {
-            setText(t->mnemonic, OP_NAMES[op]);
+            setName(t->mnemonic, OP_NAMES[op]);
         } else {
             TextWriter(t->mnemonic, sizeof t->mnemonic).text("rsv").decimal(op, 2).finish();
             t->illegal = true;

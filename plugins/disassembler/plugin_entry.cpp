@@ -37,8 +37,9 @@ const char* tableNameOf(const TABLE_STATE* tsp) { return tsp->tableName ? tsp->t
 
 // Packs bus[first..last] into a word, first position most significant; any
 // character other than "0" and "1" makes it undefined (the word is then not
-// used).  Eight characters are read at once: this runs for every sample.
-int busDataToWord(const char* bus, int length, int first, int last, uint32_t* word, bool* undefined)
+// used).  Eight characters are read at once and it is inlined: this runs for
+// every sample.
+[[gnu::always_inline]] inline int busDataToWord(const char* bus, int length, int first, int last, uint32_t* word, bool* undefined)
 {
     if (last < first) {
         errorBufferAppend("PLUGIN ERROR -> busDataToWord: msb of %d has smaller string offset than lsb of of %d\n",
