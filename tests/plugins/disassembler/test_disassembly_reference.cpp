@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -91,9 +93,20 @@ void busText(Random& r, uint32_t word, uint32_t address, int pcBits, bool wordAl
 {
     int n = 0;
     bus[n++] = r.oneIn(32) ? '0' : '1';
+    // Eight characters per byte from a table: this harness runs a million
+    // times in the sanitizer build too.
+    static const auto byteTexts = [] {
+        std::vector<std::array<char, 8>> texts(256);
+        for (int v = 0; v < 256; ++v)
+            for (int b = 0; b < 8; ++b)
+                texts[size_t(v)][size_t(b)] = (v >> (7 - b)) & 1 ? '1' : '0';
+        return texts;
+    }();
     auto put = [&](uint32_t value, int count) {
-        for (int b = count - 1; b >= 0; --b)
-            bus[n++] = (value >> b) & 1 ? '1' : '0';
+        for (; count % 8; --count)
+            bus[n++] = (value >> (count - 1)) & 1 ? '1' : '0';
+        for (; count; count -= 8, n += 8)
+            memcpy(bus + n, byteTexts[(value >> (count - 8)) & 0xFF].data(), 8);
     };
     if (withWord)
         put(word, 32);
