@@ -52,7 +52,8 @@ public:
             digits[sizeof digits - 1 - n++] = char('0' + v % 10);
             v /= 10;
         } while (v);
-        repeat('0', n < minDigits ? size_t(minDigits - n) : 0);
+        if (n < minDigits)
+            repeat('0', size_t(minDigits - n));
         return digitsOf(digits + sizeof digits - n, n);
     }
     // "%d"
@@ -73,7 +74,8 @@ public:
             digits[sizeof digits - 1 - n++] = "0123456789abcdef"[v & 0xF];
             v >>= 4;
         } while (v);
-        repeat('0', n < minDigits ? size_t(minDigits - n) : 0);
+        if (n < minDigits)
+            repeat('0', size_t(minDigits - n));
         return digitsOf(digits + sizeof digits - n, n);
     }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace elftest;
 
@@ -99,6 +100,35 @@ TEST_P(ElfByteOrder, SymbolFlags)
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, ElfByteOrder, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "big" : "little"; });
+
+// Values far apart and packed together, at both ends of the address space,
+// with repeats: the nearest symbol at or below, the first of equal values.
+TEST(ElfReader, AddressLookupOverUnevenValues)
+{
+    ImageLayout layout;
+    for (uint32_t v : {0u, 1u, 7u, 0x80000000u, 0xFFFFFFF0u, 0xFFFFFFFFu})
+        layout.symbols.push_back({"at_" + std::to_string(v), v, GLOBAL_FUNC, TEXT});
+    for (uint32_t i = 0; i < 300; ++i)  // one crowded stretch
+        layout.symbols.push_back({"crowd_" + std::to_string(i), 0x5000 + i * 3, GLOBAL_FUNC, TEXT});
+    layout.symbols.push_back({"crowd_twin", 0x5000 + 42 * 3, GLOBAL_FUNC, TEXT});
+    layout.symbols.push_back({"top_twin", 0xFFFFFFF0u, GLOBAL_FUNC, TEXT});
+    Parsed p(Image(layout).bytes);
+    ASSERT_TRUE(p.ok()) << p.messages;
+
+    auto nearest = [&](uint32_t address) {
+        const Symbol* best = nullptr;
+        for (const Symbol& s : layout.symbols)
+            if (s.value <= address && (!best || s.value > best->value))
+                best = &s;
+        return best ? best->name : std::string();
+    };
+    std::vector<uint32_t> probes = {0x4FFF, 0x12345678, 0x7FFFFFFF, 0xFFFFFFEF, 0xFFFFFFFE};
+    for (const Symbol& s : layout.symbols)
+        for (uint32_t d : {0u, 1u, 2u, 0xFFFFFFFFu})
+            probes.push_back(s.value + d);
+    for (uint32_t address : probes)
+        EXPECT_EQ(p.nameAt(address), nearest(address)) << std::hex << address;
+}
 
 TEST(ElfReader, FileWithoutSectionsHasNoSymbols)
 {
