@@ -5,6 +5,7 @@
 #include "decoder.h"
 #include "elf_reader.h"
 #include "elf_writer.h"
+#include "plugin_fixture.h"
 #include "plugin_interface.h"
 #include "table_state.h"
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace elftest;
+using namespace plugintest;
 
 namespace {
 
@@ -206,62 +208,39 @@ struct Reference {
     }
 };
 
-class DisassemblyReference : public ::testing::Test {
+class DisassemblyReference : public PluginFixture {
 protected:
     void SetUp() override
     {
-        char name[16];
-        char** markers;
-        int count;
-        ASSERT_EQ(plugin_open(name, sizeof name, &markers, &count), 0);
+        PluginFixture::SetUp();
         ImageLayout layout;
         layout.symbols = programSymbols();
         elf_ = std::make_unique<TempFile>(Image(layout).write());
     }
-    void TearDown() override
-    {
-        for (void* h : handles_)
-            plugin_close_mnemonic_table(h);
-    }
 
-    void* open(const char* table, const char* bits, const char* alignment, const char* id)
-    {
-        std::string values[3] = {bits, alignment, id};
-        char nBits[] = "pcNumBits", nAlign[] = "pcAlignment", nId[] = "PlugInInstanceId";
-        PLUGIN_INTERNAL_OPTION options[3] = {{nBits, &values[0][0]}, {nAlign, &values[1][0]}, {nId, &values[2][0]}};
-        void* handle = nullptr;
-        EXPECT_EQ(plugin_open_mnemonic_table(&handle, table, options, id[0] ? 3 : 2), 0) << plugin_get_error_msg();
-        handles_.push_back(handle);
-        return handle;
-    }
-    void loadElf(void* setup)
-    {
-        std::string path = elf_->path;
-        char message[1024] = "";
-        char* values[] = {&path[0]};
-        char* messages[] = {message};
-        ASSERT_EQ(plugin_set_user_options(setup, values, 1, messages, sizeof message), 0);
-        ASSERT_STREQ(message, "");
-    }
-
-    std::vector<void*> handles_;
     std::unique_ptr<TempFile> elf_;
 };
 
 TEST_F(DisassemblyReference, MillionRandomWordsGiveTheRecordedTexts)
 {
-    void* setup24 = open("Ulva II Instruction", "24", "word", "1");
-    void* setup32 = open("Ulva II Instruction", "32", "byte", "2");
-    loadElf(setup24);
-    loadElf(setup32);
+    void* setup24 = open("Ulva II Instruction", standard("24", "word", "1"));
+    void* setup32 = open("Ulva II Instruction", standard("32", "byte", "2"));
+    ASSERT_EQ(setElf(setup24, elf_->path), "untouched");
+    ASSERT_EQ(setElf(setup32, elf_->path), "untouched");
     const ELF_SYMBOL_LOOKUP* symbols = tsp_get_elfInfo(static_cast<TABLE_STATE*>(setup24))->lookup;
 
+    const char DIS[] = "Ulva II Disassembly", PC[] = "Ulva II Inst Address";
+    void* dis24 = open(DIS, standard("24", "word", "1"));
+    void* dis32 = open(DIS, standard("32", "byte", "2"));
+    void* dis14 = open(DIS, Options{{"pcNumBits", "14"}, {"pcAlignment", "word"}});  // no id: no symbols
+    void* pc24 = open(PC, standard("24", "word", "1"));
+    void* pc16 = open(PC, Options{{"pcNumBits", "16"}, {"pcAlignment", "byte"}});
     Config configs[] = {
-        {"dis-word24-elf", Config::Entry, DataDISTable, 24, true, open("Ulva II Disassembly", "24", "word", "1")},
-        {"dis-byte32-elf", Config::Entry, DataDISTable, 32, false, open("Ulva II Disassembly", "32", "byte", "2")},
-        {"dis-word14", Config::Entry, DataDISTable, 14, true, open("Ulva II Disassembly", "14", "word", "")},
-        {"pc-word24-elf", Config::Entry, DataPCTable, 24, true, open("Ulva II Inst Address", "24", "word", "1")},
-        {"pc-byte16", Config::Entry, DataPCTable, 16, false, open("Ulva II Inst Address", "16", "byte", "")},
+        {"dis-word24-elf", Config::Entry, DataDISTable, 24, true, dis24},
+        {"dis-byte32-elf", Config::Entry, DataDISTable, 32, false, dis32},
+        {"dis-word14", Config::Entry, DataDISTable, 14, true, dis14},
+        {"pc-word24-elf", Config::Entry, DataPCTable, 24, true, pc24},
+        {"pc-byte16", Config::Entry, DataPCTable, 16, false, pc16},
         {"setup-word24-elf", Config::Entry, SetupTable, 24, true, setup24},
         {"full-layout-elf", Config::Full, 0, 0, true, nullptr},
         {"compact-register-numbers-elf", Config::CompactRegNumbers, 0, 0, true, nullptr},

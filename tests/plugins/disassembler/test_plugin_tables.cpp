@@ -2,6 +2,7 @@
 // display texts, trigger patterns and the error buffer.
 #include "elf_writer.h"
 #include "error_buffer.h"
+#include "plugin_fixture.h"
 #include "plugin_interface.h"
 #include "table_state.h"
 
@@ -16,31 +17,13 @@
 #include <vector>
 
 using namespace elftest;
+using namespace plugintest;
 
 namespace {
 
 const char SETUP[] = "Ulva II Instruction";
 const char PC[] = "Ulva II Inst Address";
 const char DIS[] = "Ulva II Disassembly";
-
-// Internal options as the editor stores them: name/value text pairs.
-struct Options {
-    std::vector<std::pair<std::string, std::string>> values;
-    std::vector<PLUGIN_INTERNAL_OPTION> list;
-
-    Options(std::initializer_list<std::pair<std::string, std::string>> v) : values(v)
-    {
-        for (auto& p : values)
-            list.push_back({&p.first[0], &p.second[0]});
-    }
-    const PLUGIN_INTERNAL_OPTION* data() const { return list.data(); }
-    int count() const { return int(list.size()); }
-};
-
-Options standard(const char* bits, const char* alignment, const char* id)
-{
-    return Options{{"pcNumBits", bits}, {"pcAlignment", alignment}, {"PlugInInstanceId", id}};
-}
 
 std::string bitsOf(uint32_t value, int count)
 {
@@ -50,44 +33,8 @@ std::string bitsOf(uint32_t value, int count)
     return s;
 }
 
-class PluginTables : public ::testing::Test {
+class PluginTables : public PluginFixture {
 protected:
-    void SetUp() override
-    {
-        char name[16];
-        char** markers;
-        int count;
-        ASSERT_EQ(plugin_open(name, sizeof name, &markers, &count), 0);
-    }
-    void TearDown() override
-    {
-        for (void* h : handles_)
-            plugin_close_mnemonic_table(h);
-    }
-
-    void* open(const char* table, const Options& options)
-    {
-        void* handle = nullptr;
-        EXPECT_EQ(plugin_open_mnemonic_table(&handle, table, options.data(), options.count()), 0)
-            << plugin_get_error_msg();
-        handles_.push_back(handle);
-        return handle;
-    }
-    void forget(void* handle) { handles_.erase(std::remove(handles_.begin(), handles_.end(), handle), handles_.end()); }
-
-    // Sets the ELF path of a setup table; returns what landed in messages[0].
-    std::string setElf(void* setup, const std::string& path, int* result = nullptr)
-    {
-        std::string value = path;
-        char message[1024] = "untouched";
-        char* values[] = {&value[0]};
-        char* messages[] = {message};
-        const int r = plugin_set_user_options(setup, values, 1, messages, sizeof message);
-        if (result)
-            *result = r;
-        return message;
-    }
-
     std::string display(void* handle, const std::string& bus, int outLen = 1024, int* result = nullptr)
     {
         std::vector<char> out(size_t(outLen > 0 ? outLen : 1), '?');
@@ -116,7 +63,6 @@ protected:
         return elf_->path;
     }
 
-    std::vector<void*> handles_;
     std::unique_ptr<TempFile> elf_;
 };
 
