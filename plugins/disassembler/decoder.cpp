@@ -116,6 +116,23 @@ int emit(DISASM_PRINT_FN print, void* context, const char* format, ...)
     return result;
 }
 
+// Register names NUL-padded to four bytes, by names on/off and number: a
+// field takes one as a single four-byte copy.
+constexpr char REGISTER_TEXTS[2][32][4] = {
+    {"r0",  "r1",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",  "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
+     "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23", "r24", "r25", "r26", "r27", "r28", "r29", "r30", "r31"},
+    {"r0",  "at",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",  "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
+     "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23", "et",  "bt",  "gp",  "sp",  "fp",  "ea",  "ba",  "ra"},
+};
+
+void setRegisterText(char (&field)[DISASM_TEXT_SIZE], unsigned reg, bool regNames)
+{
+    if (reg < 32)
+        memcpy(field, REGISTER_TEXTS[regNames][reg], 4);
+    else
+        regName(reg, regNames, field, sizeof field);
+}
+
 // Widest "[index] <symbol>:" prefix of the full layout printed so far.
 size_t g_fullLayoutWidth = 0;
 
@@ -156,19 +173,6 @@ int appendToBufferV(void* context, const char* format, va_list args)
     return static_cast<int>(written);
 }
 
-namespace {
-
-// Register names NUL-padded to four bytes, by names on/off and number: a
-// field takes one as a single four-byte copy.
-constexpr char REGISTER_TEXTS[2][32][4] = {
-    {"r0",  "r1",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",  "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
-     "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23", "r24", "r25", "r26", "r27", "r28", "r29", "r30", "r31"},
-    {"r0",  "at",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",  "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
-     "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23", "et",  "bt",  "gp",  "sp",  "fp",  "ea",  "ba",  "ra"},
-};
-
-}  // namespace
-
 const char* regName(unsigned reg, bool regNames, char* text, size_t size)
 {
     TextWriter out(text, size);
@@ -179,18 +183,6 @@ const char* regName(unsigned reg, bool regNames, char* text, size_t size)
     out.finish();
     return text;
 }
-
-namespace {
-
-void setRegisterText(char (&field)[DISASM_TEXT_SIZE], unsigned reg, bool regNames)
-{
-    if (reg < 32)
-        memcpy(field, REGISTER_TEXTS[regNames][reg], 4);
-    else
-        regName(reg, regNames, field, sizeof field);
-}
-
-}  // namespace
 
 const char* ctlRegName(unsigned reg, bool regNames, char* text, size_t size)
 {

@@ -39,7 +39,8 @@ const char* tableNameOf(const TABLE_STATE* tsp) { return tsp->tableName ? tsp->t
 // character other than "0" and "1" makes it undefined (the word is then not
 // used).  Eight characters are read at once and it is inlined: this runs for
 // every sample.
-[[gnu::always_inline]] inline int busDataToWord(const char* bus, int length, int first, int last, uint32_t* word, bool* undefined)
+[[gnu::always_inline]] inline int busDataToWord(const char* bus, int length, int first, int last, uint32_t* word,
+                                                bool* undefined)
 {
     if (last < first) {
         errorBufferAppend("PLUGIN ERROR -> busDataToWord: msb of %d has smaller string offset than lsb of of %d\n",
@@ -51,8 +52,8 @@ const char* tableNameOf(const TABLE_STATE* tsp) { return tsp->tableName ? tsp->t
                           first > length ? first : length, length);
         return -1;
     }
-    constexpr uint64_t ZEROS = 0x3030303030303030ull;   // "00000000"
-    constexpr uint64_t NOT_BIT = 0xFEFEFEFEFEFEFEFEull; // set in a byte that is neither "0" nor "1"
+    constexpr uint64_t ZEROS = 0x3030303030303030ull;    // "00000000"
+    constexpr uint64_t NOT_BIT = 0xFEFEFEFEFEFEFEFEull;  // set in a byte that is neither "0" nor "1"
     constexpr uint64_t BITS = 0x0101010101010101ull;
     uint32_t value = 0;
     uint64_t stray = 0;
