@@ -173,6 +173,20 @@ int appendToBufferV(void* context, const char* format, va_list args)
     return static_cast<int>(written);
 }
 
+int appendToBuffer(TEXT_BUFFER* buffer, const char* text, size_t length)
+{
+    if (!buffer || !buffer->text || buffer->size == 0)
+        return -1;
+    if (buffer->position >= buffer->size)
+        buffer->position = buffer->size - 1;
+    const size_t left = buffer->size - buffer->position;
+    const size_t written = length < left - 1 ? length : left - 1;
+    memcpy(buffer->text + buffer->position, text, written);
+    buffer->text[buffer->position + written] = '\0';
+    buffer->position += written;
+    return static_cast<int>(written);
+}
+
 const char* regName(unsigned reg, bool regNames, char* text, size_t size)
 {
     TextWriter out(text, size);
@@ -272,11 +286,13 @@ namespace {
 void formatInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_INST* d, unsigned index,
                 bool regNames, bool withWord, bool fullLayoutTexts)
 {
-    // Every text empty; clearing only the first characters keeps this cheap.
+    // Every text empty, with its first eight bytes set: the line is put
+    // together from eight-byte blocks.
     t->illegal = false;
-    t->index[0] = t->address[0] = t->addressSymbol[0] = t->instWord[0] = t->mnemonic[0] = t->customNumber[0] = '\0';
-    t->operandA[0] = t->operandB[0] = t->storeData[0] = t->destination[0] = t->immediate[0] = '\0';
-    t->targetAddress[0] = t->targetSymbol[0] = '\0';
+    auto clear = [](char(&text)[DISASM_TEXT_SIZE]) { memset(text, 0, 8); };
+    clear(t->index), clear(t->address), clear(t->addressSymbol), clear(t->instWord), clear(t->mnemonic);
+    clear(t->customNumber), clear(t->operandA), clear(t->operandB), clear(t->storeData), clear(t->destination);
+    clear(t->immediate), clear(t->targetAddress), clear(t->targetSymbol);
     if (index != 0)
         TextWriter(t->index, sizeof t->index).decimal(index).finish();
     if (fullLayoutTexts) {
@@ -388,47 +404,43 @@ int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool co
 {
     if (!print)
         return -1;
-    // The plug-in's own buffer output is written in place; for any other
-    // print function the line is built here and handed over once (it cannot
-    // outgrow this buffer: 13 texts of at most 256 characters and padding).
-    TEXT_BUFFER* buffer = print == appendToBufferV ? static_cast<TEXT_BUFFER*>(context) : nullptr;
-    if (buffer && (!buffer->text || buffer->size == 0))
-        return t->illegal ? 0 : 1;
-    if (buffer && buffer->position >= buffer->size)
-        buffer->position = buffer->size - 1;
+    // The line is built here and handed over once; it cannot outgrow this
+    // buffer (13 texts of at most 256 characters, padding and eight bytes of
+    // the last block).
     char line[4096];
-    TextWriter out = buffer ? TextWriter(buffer->text + buffer->position, buffer->size - buffer->position)
-                            : TextWriter(line, sizeof line);
+    TextWriter out(line, sizeof line);
     size_t prefixWidth = 0;
     if (t->index[0]) {
-        out.ch('[').text(t->index).text("] ");
+        out.ch('[').field(t->index).text("] ");
         prefixWidth += strlen(t->index) + 3;
     }
     if (!compact) {
-        out.text(t->address);
+        out.field(t->address);
         if (t->addressSymbol[0]) {
             out.text(" <").block(t->addressSymbol).text(">:");
             prefixWidth += strlen(t->addressSymbol) + 4;
         }
         if (prefixWidth > g_fullLayoutWidth)
             g_fullLayoutWidth = prefixWidth;
-        out.repeat(' ', g_fullLayoutWidth - prefixWidth).ch('\t').text(t->instWord).text("  ");
+        out.repeat(' ', g_fullLayoutWidth - prefixWidth).ch('\t').field(t->instWord).text("  ");
     }
-    out.text(t->mnemonic);
+    out.field(t->mnemonic);
     int result = 1;
     if (t->illegal) {
         result = 0;
     } else {
         bool any = false;
         // Empty texts are skipped; ", " goes between operands.
-        auto operand = [&](const char* text) {
+        auto operand = [&](const char(&text)[DISASM_TEXT_SIZE]) {
             if (!text[0])
                 return;
-            out.text(any ? ", " : " ").text(text);
+            if (any)
+                out.ch(',');
+            out.ch(' ').field(text);
             any = true;
         };
         if (t->customNumber[0]) {
-            out.ch(' ').text(t->customNumber);
+            out.ch(' ').field(t->customNumber);
             any = true;
         }
         operand(t->destination);
@@ -436,7 +448,7 @@ int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool co
             operand(t->storeData);
             operand(t->immediate);
             if (t->operandA[0] && d->regA != 0)
-                out.ch('(').text(t->operandA).ch(')');
+                out.ch('(').field(t->operandA).ch(')');
         } else {
             operand(t->operandA);
             operand(t->operandB[0] ? t->operandB : t->immediate);
@@ -455,8 +467,9 @@ int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool co
         }
     }
     const size_t length = out.finish();
-    if (buffer)
-        buffer->position += length;
+    // The plug-in's own buffer output takes the line without a printf pass.
+    if (print == appendToBufferV)
+        appendToBuffer(static_cast<TEXT_BUFFER*>(context), line, length);
     else
         emit(print, context, "%s", line);
     return result;

@@ -28,6 +28,30 @@ public:
         p_ += n;
         return *this;
     }
+    // A text at the start of an array whose first eight bytes are all set
+    // (a disassembly field): those eight go over as one block, past the
+    // text's end too, but the writer moves on by the text only.
+    template <size_t N>
+    TextWriter& field(const char (&f)[N])
+    {
+        static_assert(N >= 8, "a field holds at least eight bytes");
+        if (end_ - p_ < 8)
+            return text(f);
+        uint64_t block;
+        memcpy(&block, f, 8);
+        memcpy(p_, &block, 8);
+        const uint64_t zeros = (block - 0x0101010101010101ull) & ~block & 0x8080808080808080ull;
+        if (!zeros) {
+            p_ += 8;
+            return text(f + 8);
+        }
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        p_ += __builtin_clzll(zeros) / 8;
+#else
+        p_ += __builtin_ctzll(zeros) / 8;
+#endif
+        return *this;
+    }
     TextWriter& ch(char c)
     {
         if (p_ < end_)
