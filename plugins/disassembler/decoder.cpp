@@ -157,14 +157,27 @@ bool symbolValue(const ELF_SYMBOL_LOOKUP* symbols, const char* name, uint32_t* v
 
 }  // namespace
 
+namespace {
+
+// Room from the write position to the end of the buffer, the position first
+// pulled back inside it; 0 when there is no buffer.
+size_t roomOf(TEXT_BUFFER* buffer)
+{
+    if (!buffer || !buffer->text || buffer->size == 0)
+        return 0;
+    if (buffer->position >= buffer->size)
+        buffer->position = buffer->size - 1;
+    return buffer->size - buffer->position;
+}
+
+}  // namespace
+
 int appendToBufferV(void* context, const char* format, va_list args)
 {
     TEXT_BUFFER* buffer = static_cast<TEXT_BUFFER*>(context);
-    if (!buffer || !buffer->text || buffer->size == 0)
+    const size_t left = roomOf(buffer);
+    if (left == 0)
         return -1;
-    if (buffer->position >= buffer->size)
-        buffer->position = buffer->size - 1;
-    const size_t left = buffer->size - buffer->position;
     const int wanted = vsnprintf(buffer->text + buffer->position, left, format, args);
     if (wanted < 0)
         return -1;
@@ -175,11 +188,9 @@ int appendToBufferV(void* context, const char* format, va_list args)
 
 int appendToBuffer(TEXT_BUFFER* buffer, const char* text, size_t length)
 {
-    if (!buffer || !buffer->text || buffer->size == 0)
+    const size_t left = roomOf(buffer);
+    if (left == 0)
         return -1;
-    if (buffer->position >= buffer->size)
-        buffer->position = buffer->size - 1;
-    const size_t left = buffer->size - buffer->position;
     const size_t written = length < left - 1 ? length : left - 1;
     memcpy(buffer->text + buffer->position, text, written);
     buffer->text[buffer->position + written] = '\0';

@@ -42,11 +42,12 @@ private:
     Parsed parsed_{Image(programLayout()).bytes};
 };
 
-std::string show(const ELF_SYMBOL_LOOKUP* symbols, uint32_t pc, uint32_t iw, bool compact, int* result = nullptr)
+std::string show(const ELF_SYMBOL_LOOKUP* symbols, uint32_t pc, uint32_t iw, bool compact, int* result = nullptr,
+                 unsigned index = 0)
 {
     char text[512] = "";
     TEXT_BUFFER out = {text, sizeof text, 0};
-    const int r = displayInstWord(symbols, pc, iw, 0, true, compact, appendToBufferV, &out);
+    const int r = displayInstWord(symbols, pc, iw, index, true, compact, appendToBufferV, &out);
     if (result)
         *result = r;
     return text;
@@ -226,6 +227,49 @@ TEST(Decoder, BufferOutputIsCutAndTerminated)
     EXPECT_STREQ(text, "abcdefg");
     EXPECT_EQ(appendText(&out, "%s", "more"), 0);
     EXPECT_STREQ(text, "abcdefg");
+}
+
+// The line lands after what the buffer holds, cut at its end; another print
+// function gets the same line.
+TEST(Decoder, DisassemblyContinuesTheBufferAndReachesOtherPrintFunctions)
+{
+    const uint32_t add = rtype(3, 4, 2, 49);
+    struct Case {
+        size_t size;
+        size_t position;
+        const char* text;
+        size_t positionAfter;
+    };
+    const Case cases[] = {
+        {32, 3, "xyzadd r2, r3, r4", 17},
+        {10, 3, "xyzadd r2", 9},
+        {10, 50, "xyz", 9},  // a position past the end is pulled back to the last byte
+        {1, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        char text[32] = "xyz";
+        TEXT_BUFFER out = {text, c.size, c.position};
+        EXPECT_EQ(displayInstWord(nullptr, 0, add, 0, true, true, appendToBufferV, &out), 1);
+        EXPECT_STREQ(text, c.text) << c.size << " " << c.position;
+        EXPECT_EQ(out.position, c.positionAfter) << c.size << " " << c.position;
+    }
+    TEXT_BUFFER none = {nullptr, 0, 0};
+    EXPECT_EQ(displayInstWord(nullptr, 0, add, 0, true, true, appendToBufferV, &none), 1);
+
+    Symbols symbols;
+    const uint32_t words[] = {add, itype(2, 3, 0x0C, 38), custom(3, 4, 2, false, true, true, 5), itype(1, 2, 3, 2)};
+    for (bool compact : {true, false})
+        for (uint32_t iw : words) {
+            std::string printed;
+            const DISASM_PRINT_FN collectText = [](void* context, const char* format, va_list args) {
+                collect(context, format, args);
+                return 0;
+            };
+            const int result = displayInstWord(symbols.lookup(), 0x1000, iw, 7, true, compact, collectText, &printed);
+            int bufferResult = -2;
+            EXPECT_EQ(printed, show(symbols.lookup(), 0x1000, iw, compact, &bufferResult, 7)) << iw;
+            EXPECT_EQ(result, bufferResult) << iw;
+        }
 }
 
 }  // namespace
