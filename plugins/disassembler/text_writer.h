@@ -23,7 +23,10 @@ public:
     // For texts that may be long (symbol names, whole fields).
     TextWriter& block(const char* s)
     {
-        const size_t n = strnlen(s, static_cast<size_t>(end_ - p_));
+        const size_t left = static_cast<size_t>(end_ - p_);
+        size_t n = strlen(s);
+        if (n > left)
+            n = left;
         memcpy(p_, s, n);
         p_ += n;
         return *this;
