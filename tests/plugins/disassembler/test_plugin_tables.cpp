@@ -25,14 +25,6 @@ const char SETUP[] = "Ulva II Instruction";
 const char PC[] = "Ulva II Inst Address";
 const char DIS[] = "Ulva II Disassembly";
 
-std::string bitsOf(uint32_t value, int count)
-{
-    std::string s;
-    for (int b = count - 1; b >= 0; --b)
-        s += (value >> b) & 1 ? '1' : '0';
-    return s;
-}
-
 class PluginTables : public PluginFixture {
 protected:
     std::string display(void* handle, const std::string& bus, int outLen = 1024, int* result = nullptr)
