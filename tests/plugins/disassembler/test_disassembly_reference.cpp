@@ -55,8 +55,10 @@ std::vector<Symbol> programSymbols()
     uint32_t value = 0x400;
     for (int i = 0; value < 0x01000000; ++i) {
         std::string name = "fn_" + std::to_string(i);
-        if (r.oneIn(40))
-            name += std::string(240 + r.below(40), char('a' + r.below(26)));
+        if (r.oneIn(40)) {
+            const char letter = char('a' + r.below(26));  // drawn first, as recorded
+            name += std::string(240 + r.below(40), letter);
+        }
         static const uint8_t infos[] = {GLOBAL_FUNC, GLOBAL_FUNC, LOCAL_FUNC, GLOBAL_FUNC, 0x22 /* weak */,
                                         GLOBAL_OBJECT, GLOBAL_NOTYPE, 0x32 /* binding 3 */};
         const uint8_t info = infos[r.below(8)];
