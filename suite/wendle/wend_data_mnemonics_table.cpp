@@ -23,9 +23,8 @@ bool WEND_DATA_MNEMONICS_TABLE::add_entry(const char* name, const char* pattern)
 {
     if (name == nullptr || *name == '\0' || pattern == nullptr)
         return false;
-    for (const auto& entry : m_entries)
-        if (entry.first == name)
-            return false;
+    if (!m_names.insert(name).second)
+        return false;
     m_entries.emplace_back(name, pattern);
     return true;
 }

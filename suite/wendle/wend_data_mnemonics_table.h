@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,4 +23,6 @@ private:
     std::string m_name;
     int m_width;
     std::vector<std::pair<std::string, std::string>> m_entries;
+    // The entry names, for the repeated-name check.
+    std::unordered_set<std::string> m_names;
 };

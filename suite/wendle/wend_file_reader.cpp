@@ -56,12 +56,13 @@ private:
     bool get_int(const QXmlStreamAttributes& attrs, const char* name, int& out, int min, int max,
                  bool required = false)
     {
-        if (!attrs.hasAttribute(name))
+        const QLatin1String key(name);
+        if (!attrs.hasAttribute(key))
             return required ? fail(element() + " lacks the attribute \"" + name + "\"") : true;
         bool ok = false;
-        const int value = attrs.value(name).toInt(&ok);
+        const int value = attrs.value(key).toInt(&ok);
         if (!ok)
-            return fail("bad number \"" + attrs.value(name).toString().toStdString() + "\" in attribute \"" +
+            return fail("bad number \"" + attrs.value(key).toString().toStdString() + "\" in attribute \"" +
                         name + "\" of " + element());
         if (value < min || value > max)
             return fail("value " + std::to_string(value) + " of attribute \"" + name + "\" of " + element() +
@@ -82,13 +83,15 @@ private:
     bool get_text(const QXmlStreamAttributes& attrs, const char* name, std::string& out, bool* present = nullptr,
                   bool required = false)
     {
-        const QString encoded = QString(name) + fmt::BASE64_SUFFIX;
         if (present)
             *present = true;
-        if (attrs.hasAttribute(name)) {
-            out = attrs.value(name).toString().toStdString();
+        const QLatin1String key(name);
+        if (attrs.hasAttribute(key)) {
+            const QByteArray utf8 = attrs.value(key).toUtf8();
+            out.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
             return true;
         }
+        const QString encoded = QString(name) + fmt::BASE64_SUFFIX;
         if (attrs.hasAttribute(encoded)) {
             const auto decoded = QByteArray::fromBase64Encoding(attrs.value(encoded).toLatin1(),
                                                                 QByteArray::AbortOnBase64DecodingErrors);
