@@ -418,6 +418,26 @@ TEST_F(EditProtocol, ClearedIndexClearsTheCache)
     EXPECT_TRUE(manager->is_empty());
 }
 
+TEST_F(EditProtocol, IndexOutsideTheInstancesIsRefused)
+{
+    WEND_TX_INSTANCE* instance = manager->get_tx_instance();
+    for (int bad : {1, 7, -2, -100}) {
+        manager->set_instance(bad);
+        EXPECT_EQ(manager->get_current_instance_index(), 0) << bad;
+        EXPECT_EQ(manager->get_tx_instance(), instance) << bad;
+    }
+    // The next edit still has its instance.
+    edit(KARV_CHECK_COMPILATION_ALWAYS);
+    EXPECT_TRUE(instance->is_undo_available());
+
+    ASSERT_EQ(manager->get_session()->create_lumascope_instance(nullptr), 1);
+    manager->set_instance(1);
+    EXPECT_EQ(manager->get_tx_instance(), manager->get_session()->get_instance_at(1, false));
+    manager->set_instance(-1);
+    EXPECT_EQ(manager->get_current_instance_index(), -1);
+    EXPECT_TRUE(manager->is_empty());
+}
+
 TEST_F(EditProtocol, ResizeStepsRunWhicheverWayTheActionIsReplayed)
 {
     KARV_VIEW view(nullptr, manager);
