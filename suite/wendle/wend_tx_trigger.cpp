@@ -2,6 +2,7 @@
 
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
+#include "wend_tx_tree_object.h"
 
 WEND_TX_TRIGGER::WEND_TX_TRIGGER(WEND_TX_INSTANCE* instance, WEND_DATA_TRIGGER* data)
     : m_instance(instance), m_data(data)
@@ -61,6 +62,21 @@ void WEND_TX_TRIGGER::set_storage_qualifier_trigger_object(int index, WEND_TX_TR
 {
     if (index >= 0 && index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS)
         m_sq_objects[index] = object;
+}
+
+void WEND_TX_TRIGGER::delete_tree_objects(WEND_TX_TREE_OBJECT* root)
+{
+    auto hand_back = [root](WEND_TX_TREE_OBJECT*& object) {
+        if (root != nullptr && object != nullptr)
+            root->delete_child_object(object);
+        object = nullptr;
+    };
+    for (WEND_TX_TREE_OBJECT*& object : m_level_objects)
+        hand_back(object);
+    for (WEND_TX_TREE_OBJECT*& object : m_sq_objects)
+        hand_back(object);
+    hand_back(m_state_machine);
+    m_tree_objects_built = false;
 }
 
 void WEND_TX_TRIGGER::set_advanced_modified(int level, bool level_modified, bool doc_modified)

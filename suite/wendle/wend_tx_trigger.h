@@ -30,6 +30,8 @@ public:
     void set_trigger_object(int level, WEND_TX_TREE_OBJECT* object);
     void set_storage_qualifier_trigger_object(int index, WEND_TX_TREE_OBJECT* object);
     void set_state_machine_object(WEND_TX_TREE_OBJECT* object) { m_state_machine = object; }
+    // Hands every object of this trigger back to root for deletion (root keeps what it may not delete).
+    void delete_tree_objects(WEND_TX_TREE_OBJECT* root);
     bool are_tree_objects_built() const { return m_tree_objects_built; }
     void set_tree_objects_built(bool built) { m_tree_objects_built = built; }
 
