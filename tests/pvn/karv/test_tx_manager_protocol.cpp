@@ -231,6 +231,30 @@ TEST_F(EditProtocol, UndoThatShiftsTheInstancesRereadsTheActiveOne)
     EXPECT_EQ(manager->get_trigger_object(), session->get_trigger_at(0, false));
 }
 
+TEST_F(EditProtocol, RemovalOfTheActiveInstanceInsideAnActionIsUndoneFromTheNextOne)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    ASSERT_EQ(session->create_lumascope_instance("second"), 1);
+    WEND_TX_INSTANCE* first = manager->get_tx_instance();
+
+    manager->begin_action();
+    ASSERT_TRUE(session->remove_lumascope_instance(0));
+    manager->set_instance(0);
+    manager->end_action(KARV_CHECK_COMPILATION_ALWAYS);
+    ASSERT_NE(manager->get_tx_instance(), first);
+    EXPECT_TRUE(manager->get_action(MALQ_ACTION_UNDO)->isEnabled());
+
+    manager->on_edit_undo();
+    ASSERT_EQ(session->get_num_instances(), 2);
+    EXPECT_EQ(manager->get_current_instance_index(), 0);
+    EXPECT_EQ(manager->get_tx_instance(), first);
+    EXPECT_TRUE(manager->get_action(MALQ_ACTION_REDO)->isEnabled());
+
+    manager->on_edit_redo();
+    ASSERT_EQ(session->get_num_instances(), 1);
+    EXPECT_STREQ(manager->get_tx_instance()->get_name(), "second");
+}
+
 TEST_F(EditProtocol, UndoWithoutInstanceDoesNothing)
 {
     manager->set_instance(-1);
