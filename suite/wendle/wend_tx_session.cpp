@@ -595,37 +595,26 @@ std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::history_owners() const
     return owners;
 }
 
-WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::undo_source(WEND_TX_INSTANCE* owner)
+WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bool forwards)
 {
     if (owner == nullptr || is_action_open())
         return nullptr;
+    // Backwards the newest done step goes first, forwards the oldest undone one.
+    auto next = [forwards](const WEND_TX_UNDO_HISTORY& history) {
+        return forwards ? history.first_undone() : history.last_done();
+    };
+    auto before = [forwards](const WEND_TX_UNDO_STEP* a, const WEND_TX_UNDO_STEP* b) {
+        return forwards ? a->get_sequence() < b->get_sequence() : a->get_sequence() > b->get_sequence();
+    };
     WEND_TX_UNDO_HISTORY* own = &owner->get_history();
-    const WEND_TX_UNDO_STEP* mine = own->last_done();
-    const WEND_TX_UNDO_STEP* shared = m_structure.last_done();
-    if (shared == nullptr || (mine != nullptr && mine->get_sequence() > shared->get_sequence()))
+    const WEND_TX_UNDO_STEP* mine = next(*own);
+    const WEND_TX_UNDO_STEP* shared = next(m_structure);
+    if (shared == nullptr || (mine != nullptr && before(mine, shared)))
         return mine != nullptr ? own : nullptr;
-    // A change of the entries is taken back only after every later step of every instance.
+    // A change of the entries is replayed only when no instance has a step that must go before it.
     for (WEND_TX_INSTANCE* other : history_owners()) {
-        const WEND_TX_UNDO_STEP* last = other->get_history().last_done();
-        if (last != nullptr && last->get_sequence() > shared->get_sequence())
-            return nullptr;
-    }
-    return &m_structure;
-}
-
-WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::redo_source(WEND_TX_INSTANCE* owner)
-{
-    if (owner == nullptr || is_action_open())
-        return nullptr;
-    WEND_TX_UNDO_HISTORY* own = &owner->get_history();
-    const WEND_TX_UNDO_STEP* mine = own->first_undone();
-    const WEND_TX_UNDO_STEP* shared = m_structure.first_undone();
-    if (shared == nullptr || (mine != nullptr && mine->get_sequence() < shared->get_sequence()))
-        return mine != nullptr ? own : nullptr;
-    // ... and made again only after every earlier step of every instance.
-    for (WEND_TX_INSTANCE* other : history_owners()) {
-        const WEND_TX_UNDO_STEP* first = other->get_history().first_undone();
-        if (first != nullptr && first->get_sequence() < shared->get_sequence())
+        const WEND_TX_UNDO_STEP* step = next(other->get_history());
+        if (step != nullptr && before(step, shared))
             return nullptr;
     }
     return &m_structure;
@@ -633,24 +622,24 @@ WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::redo_source(WEND_TX_INSTANCE* owner)
 
 bool WEND_TX_SESSION::undo(WEND_TX_INSTANCE* owner)
 {
-    WEND_TX_UNDO_HISTORY* history = undo_source(owner);
+    WEND_TX_UNDO_HISTORY* history = replay_source(owner, false);
     return history != nullptr && replay(history, false);
 }
 
 bool WEND_TX_SESSION::redo(WEND_TX_INSTANCE* owner)
 {
-    WEND_TX_UNDO_HISTORY* history = redo_source(owner);
+    WEND_TX_UNDO_HISTORY* history = replay_source(owner, true);
     return history != nullptr && replay(history, true);
 }
 
 bool WEND_TX_SESSION::can_undo(WEND_TX_INSTANCE* owner)
 {
-    return undo_source(owner) != nullptr;
+    return replay_source(owner, false) != nullptr;
 }
 
 bool WEND_TX_SESSION::can_redo(WEND_TX_INSTANCE* owner)
 {
-    return redo_source(owner) != nullptr;
+    return replay_source(owner, true) != nullptr;
 }
 
 bool WEND_TX_SESSION::replay(WEND_TX_UNDO_HISTORY* history, bool forwards)

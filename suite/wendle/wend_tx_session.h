@@ -143,8 +143,8 @@ private:
     bool is_recording() const { return m_open_step && !m_replaying; }
     void record(std::function<void()> undo, std::function<void()> redo, bool structural);
     void file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step);
-    WEND_TX_UNDO_HISTORY* undo_source(WEND_TX_INSTANCE* owner);
-    WEND_TX_UNDO_HISTORY* redo_source(WEND_TX_INSTANCE* owner);
+    // The history whose step the owner's undo (forwards: redo) replays next; null when none may.
+    WEND_TX_UNDO_HISTORY* replay_source(WEND_TX_INSTANCE* owner, bool forwards);
     bool replay(WEND_TX_UNDO_HISTORY* history, bool forwards);
     std::vector<WEND_TX_INSTANCE*> history_owners() const;
     void drop_all_undone();

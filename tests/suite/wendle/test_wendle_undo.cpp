@@ -280,6 +280,15 @@ class StructureUndoTest : public UndoTest
 {
 protected:
     int objects() const { return session.get_root_object()->get_child_count(); }
+
+    // An instance added inside an action of the first one.
+    WEND_TX_INSTANCE* add_in_action()
+    {
+        instance->begin_action();
+        const int index = session.create_lumascope_instance("added");
+        instance->end_action();
+        return session.get_instance_at(index);
+    }
 };
 
 TEST_F(StructureUndoTest, RemovalOfTheInstanceThatOpenedTheActionIsUndoneFromTheNextOne)
@@ -311,10 +320,8 @@ TEST_F(StructureUndoTest, RemovalOfTheInstanceThatOpenedTheActionIsUndoneFromThe
 
 TEST_F(StructureUndoTest, AdditionIsUndoneFromTheAddedInstance)
 {
-    instance->begin_action();
-    ASSERT_EQ(session.create_lumascope_instance("added"), 1);
-    instance->end_action();
-    WEND_TX_INSTANCE* added = session.get_instance_at(1);
+    WEND_TX_INSTANCE* added = add_in_action();
+    ASSERT_EQ(session.get_instance_index(added), 1);
     ASSERT_TRUE(added->undo());
     EXPECT_EQ(session.get_num_instances(), 1);
     ASSERT_TRUE(instance->redo());
@@ -323,10 +330,8 @@ TEST_F(StructureUndoTest, AdditionIsUndoneFromTheAddedInstance)
 
 TEST_F(StructureUndoTest, ListChangeIsTakenBackOnlyAfterTheLaterStepsOfEveryInstance)
 {
-    instance->begin_action();
-    ASSERT_EQ(session.create_lumascope_instance("added"), 1);
-    instance->end_action();
-    WEND_TX_INSTANCE* added = session.get_instance_at(1);
+    WEND_TX_INSTANCE* added = add_in_action();
+    ASSERT_EQ(session.get_instance_index(added), 1);
     edit_depth(64);
     added->begin_action();
     session.get_signal_set_at(1)->set_sample_depth(32);
