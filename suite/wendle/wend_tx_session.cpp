@@ -25,6 +25,8 @@ struct WEND_TX_SESSION::DETACHED
 {
     std::unique_ptr<WEND_DATA_INSTANCE> data;
     std::unique_ptr<WEND_DATA_TRIGGER> power_up_trigger;
+    STORED_OBJECTS instance_objects;
+    STORED_OBJECTS view_objects;
     std::unique_ptr<WEND_TX_INSTANCE> instance;
     std::unique_ptr<WEND_TX_INSTANCE> view;
 };
@@ -342,9 +344,11 @@ void WEND_TX_SESSION::detach_entry(WEND_TX_INSTANCE* instance, DETACHED& into)
         return;
     auto view = m_power_up_views.find(instance);
     if (view != m_power_up_views.end()) {
+        store_tree_objects(view->second, into.view_objects);
         into.view = take_entry(view->second);
         m_power_up_views.erase(view);
     }
+    store_tree_objects(instance, into.instance_objects);
     into.instance = take_entry(instance);
     into.data = m_data->detach_instance(instance->get_data_instance());
 }
@@ -355,10 +359,51 @@ void WEND_TX_SESSION::reattach_entry(DETACHED& from, int entry_index, int data_i
         return;
     m_data->attach_instance(data_index, std::move(from.data));
     WEND_TX_INSTANCE* instance = from.instance.get();
+    restore_tree_objects(instance, from.instance_objects);
     entry_index = std::max(0, std::min(entry_index, get_num_instances()));
     m_entries.insert(m_entries.begin() + entry_index, std::move(from.instance));
-    if (from.view)
+    if (from.view) {
+        restore_tree_objects(from.view.get(), from.view_objects);
         place_power_up_view(instance, std::move(from.view));
+    }
+}
+
+void WEND_TX_SESSION::store_tree_objects(WEND_TX_INSTANCE* entry, STORED_OBJECTS& into)
+{
+    WEND_TX_TRIGGER* trigger = entry->get_trigger();
+    if (m_root == nullptr || trigger == nullptr)
+        return;
+    const std::string error = m_last_error;
+    into.clear();
+    into.resize(WEND_TX_TRIGGER::TREE_OBJECT_SLOTS);
+    for (int slot = 0; slot < WEND_TX_TRIGGER::TREE_OBJECT_SLOTS; ++slot) {
+        WEND_TX_TREE_OBJECT*& object = trigger->tree_object_slot(slot);
+        if (object == nullptr)
+            continue;
+        auto node = std::make_unique<WEND_DATA_TREE_NODE>();
+        // What cannot be stored, or what the root keeps, stays with the trigger as it is.
+        if (!store_object(object, node.get(), slot != WEND_TX_TRIGGER::STATE_MACHINE_SLOT, 1) ||
+            !m_root->delete_child_object(object))
+            continue;
+        object = nullptr;
+        into[static_cast<size_t>(slot)] = std::move(node);
+    }
+    m_last_error = error;
+}
+
+void WEND_TX_SESSION::restore_tree_objects(WEND_TX_INSTANCE* entry, STORED_OBJECTS& from)
+{
+    WEND_TX_TRIGGER* trigger = entry->get_trigger();
+    if (m_root == nullptr || trigger == nullptr)
+        return;
+    for (size_t slot = 0; slot < from.size(); ++slot) {
+        if (!from[slot])
+            continue;
+        const bool with_children = static_cast<int>(slot) != WEND_TX_TRIGGER::STATE_MACHINE_SLOT;
+        trigger->tree_object_slot(static_cast<int>(slot)) =
+            restore_object(m_root, from[slot]->get_type(), from[slot].get(), with_children, 1);
+    }
+    from.clear();
 }
 
 std::unique_ptr<WEND_TX_INSTANCE> WEND_TX_SESSION::take_entry(WEND_TX_INSTANCE* entry)
@@ -430,6 +475,7 @@ void WEND_TX_SESSION::detach_power_up_view(WEND_TX_INSTANCE* owner, DETACHED& in
     auto it = m_power_up_views.find(owner);
     if (it == m_power_up_views.end())
         return;
+    store_tree_objects(it->second, into.view_objects);
     into.view = take_entry(it->second);
     m_power_up_views.erase(it);
     into.power_up_trigger = owner->get_data_instance()->get_global_signal_set()->take_power_up_trigger();
@@ -440,6 +486,7 @@ void WEND_TX_SESSION::attach_power_up_view(WEND_TX_INSTANCE* owner, DETACHED& fr
     if (!from.view || m_power_up_views.count(owner) != 0 || get_instance_index(owner) < 0)
         return;
     owner->get_data_instance()->get_global_signal_set()->set_power_up_trigger(std::move(from.power_up_trigger));
+    restore_tree_objects(from.view.get(), from.view_objects);
     place_power_up_view(owner, std::move(from.view));
 }
 

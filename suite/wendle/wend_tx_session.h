@@ -124,6 +124,7 @@ public:
 
 private:
     struct DETACHED;
+    using STORED_OBJECTS = std::vector<std::unique_ptr<WEND_DATA_TREE_NODE>>;
 
     void attach(WEND_DATA_SESSION* data, bool owns);
     void build_tree_objects(WEND_TX_TRIGGER* trigger);
@@ -138,6 +139,10 @@ private:
     void attach_power_up_view(WEND_TX_INSTANCE* owner, DETACHED& from);
     WEND_TX_INSTANCE* owner_at(int index) const;
     void place_power_up_view(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_INSTANCE> view);
+    // An entry leaving the session takes its tree objects out of the root in stored form, and
+    // gets them made again when it comes back.
+    void store_tree_objects(WEND_TX_INSTANCE* entry, STORED_OBJECTS& into);
+    void restore_tree_objects(WEND_TX_INSTANCE* entry, STORED_OBJECTS& from);
     std::unique_ptr<WEND_TX_INSTANCE> take_entry(WEND_TX_INSTANCE* entry);
 
     bool is_recording() const { return m_open_step && !m_replaying; }

@@ -64,18 +64,23 @@ void WEND_TX_TRIGGER::set_storage_qualifier_trigger_object(int index, WEND_TX_TR
         m_sq_objects[index] = object;
 }
 
+WEND_TX_TREE_OBJECT*& WEND_TX_TRIGGER::tree_object_slot(int slot)
+{
+    if (slot < WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS)
+        return m_level_objects[slot];
+    if (slot < STATE_MACHINE_SLOT)
+        return m_sq_objects[slot - WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS];
+    return m_state_machine;
+}
+
 void WEND_TX_TRIGGER::delete_tree_objects(WEND_TX_TREE_OBJECT* root)
 {
-    auto hand_back = [root](WEND_TX_TREE_OBJECT*& object) {
+    for (int slot = 0; slot < TREE_OBJECT_SLOTS; ++slot) {
+        WEND_TX_TREE_OBJECT*& object = tree_object_slot(slot);
         if (root != nullptr && object != nullptr)
             root->delete_child_object(object);
         object = nullptr;
-    };
-    for (WEND_TX_TREE_OBJECT*& object : m_level_objects)
-        hand_back(object);
-    for (WEND_TX_TREE_OBJECT*& object : m_sq_objects)
-        hand_back(object);
-    hand_back(m_state_machine);
+    }
     m_tree_objects_built = false;
 }
 

@@ -642,10 +642,11 @@ TEST_F(DocumentTest, TriggerObjectsGoWithTheirInstance)
     first->begin_action();
     ASSERT_TRUE(session.remove_lumascope_instance(1));
     first->end_action();
-    EXPECT_EQ(root->get_child_count(), 2);  // the step may bring them back
+    EXPECT_EQ(root->get_child_count(), 1);
     ASSERT_TRUE(first->undo());
-    ASSERT_TRUE(first->redo());
     EXPECT_EQ(root->get_child_count(), 2);
+    EXPECT_NE(session.get_trigger_at(1)->get_trigger_object(0), nullptr);
+    ASSERT_TRUE(first->redo());
     first->set_max_undo_steps(0);
     EXPECT_EQ(root->get_child_count(), 1);
     session.close_session();

@@ -297,11 +297,13 @@ TEST_F(StructureUndoTest, RemovalOfTheInstanceThatOpenedTheActionIsUndoneFromThe
     WEND_TX_INSTANCE* second = session.get_instance_at(1);
     const int before = objects();
 
+    static_cast<TEST_OBJECT*>(trigger->get_state_machine_object())->attributes = {{"flow", "x"}};
     instance->begin_action();
     set->set_sample_depth(512);
     ASSERT_TRUE(session.remove_lumascope_instance(0));
     instance->end_action();
     ASSERT_EQ(session.get_num_instances(), 1);
+    EXPECT_LT(objects(), before);
 
     ASSERT_TRUE(second->is_undo_available());
     ASSERT_TRUE(second->undo());
@@ -309,6 +311,8 @@ TEST_F(StructureUndoTest, RemovalOfTheInstanceThatOpenedTheActionIsUndoneFromThe
     EXPECT_EQ(session.get_instance_at(0), instance);
     EXPECT_EQ(set->get_sample_depth(), 128);
     EXPECT_EQ(objects(), before);
+    EXPECT_EQ(static_cast<TEST_OBJECT*>(trigger->get_state_machine_object())->attributes,
+              (std::vector<std::pair<std::string, std::string>>{{"flow", "x"}}));
     EXPECT_FALSE(second->is_undo_available());
 
     ASSERT_TRUE(second->redo());
@@ -365,53 +369,65 @@ TEST_F(StructureUndoTest, PowerUpViewSwitchedOnAndOffIsUndoneBothWaysWithoutLeft
     WEND_TX_INSTANCE* view = session.get_instance_at(1);
     const int with_view = objects();
     EXPECT_GT(with_view, before);
+    static_cast<TEST_OBJECT*>(view->get_trigger()->get_state_machine_object())->attributes = {{"flow", "p"}};
 
     // Off from the view, as the view is current then; undone from the instance that is current afterwards.
     view->begin_action();
     ASSERT_TRUE(session.set_power_up_trigger_mode(1, false));
     view->end_action();
+    EXPECT_EQ(objects(), before);
     ASSERT_TRUE(instance->undo());
     EXPECT_EQ(session.get_instance_at(1), view);
+    EXPECT_EQ(objects(), with_view);
+    // The view's objects come back with what they held.
+    EXPECT_EQ(static_cast<TEST_OBJECT*>(view->get_trigger()->get_state_machine_object())->attributes,
+              (std::vector<std::pair<std::string, std::string>>{{"flow", "p"}}));
     ASSERT_TRUE(view->undo());
     EXPECT_EQ(session.get_num_instances(), 1);
     EXPECT_FALSE(session.is_power_up_trigger(0));
-    EXPECT_EQ(objects(), with_view); // the undone step holds the view and its objects
+    EXPECT_EQ(objects(), before);
 
-    // Switching again drops the undone step: its view and objects go, the new ones take their place.
     for (int round = 0; round < 10; ++round) {
         instance->begin_action();
         ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
         ASSERT_TRUE(session.set_power_up_trigger_mode(0, false));
         instance->end_action();
+        ASSERT_TRUE(instance->undo());
+        ASSERT_TRUE(instance->redo());
+        EXPECT_EQ(objects(), before) << round;
     }
-    instance->set_max_undo_steps(0);
-    EXPECT_EQ(objects(), before);
 }
 
-TEST_F(StructureUndoTest, TrimmedRemovalsFreeTheirInstancesAndObjects)
+TEST_F(StructureUndoTest, TrimmedRemovalsFreeWhatTheyHeld)
 {
     const int before = objects();
     instance->set_max_undo_steps(3);
+    std::vector<std::string> journal;
+    bool step_gone[40] = {};
     for (int i = 0; i < 40; ++i) {
-        const int ahead = objects();
         ASSERT_EQ(session.create_lumascope_instance(nullptr), 1);
         WEND_DATA_LOG* log = session.get_trigger_at(1)->get_data_trigger()->create_log(nullptr);
         ASSERT_TRUE(log->set_data_size(4096, 64));
         ASSERT_TRUE(session.set_power_up_trigger_mode(1, true));
-        const int per_instance = objects() - ahead;
+        EXPECT_GT(objects(), before);
         instance->begin_action();
+        instance->append_atomic_action(new JOURNAL_PIECE("removal", &journal, set, &step_gone[i]));
         ASSERT_TRUE(session.remove_lumascope_instance(1));
         instance->end_action();
-        // The three newest removals are held by their steps; the older ones are gone.
-        EXPECT_EQ(objects(), before + per_instance * std::min(i + 1, 3)) << i;
+        // The objects leave with the instance; the three newest removals are still held by their steps.
+        EXPECT_EQ(objects(), before) << i;
+        for (int k = 0; k <= i; ++k)
+            EXPECT_EQ(step_gone[k], k < i - 2) << i << " " << k;
     }
-    // Undo brings back the newest removal with its own objects, then nothing older than three.
+    // Undo brings back the newest removal with its objects.
     ASSERT_TRUE(instance->undo());
     EXPECT_EQ(session.get_num_instances(), 3);
+    EXPECT_GT(objects(), before);
     ASSERT_TRUE(instance->redo());
     instance->set_max_undo_steps(0);
-    EXPECT_EQ(objects(), before);
+    EXPECT_TRUE(step_gone[39]);
     EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_EQ(objects(), before);
 
     session.close_session();
     EXPECT_EQ(objects(), 0);
