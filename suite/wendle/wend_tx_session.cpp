@@ -604,9 +604,12 @@ void WEND_TX_SESSION::record(std::function<void()> undo, std::function<void()> r
         return;
     m_modified = true;
     if (!m_open_step) {
-        // A change of the entries that nothing can take back starts the redo side afresh.
-        if (structural)
+        // Kept steps would replay over a list of entries they never saw (an instance taken back
+        // could meet a new one of its name): a change that nothing can take back ends them.
+        if (structural) {
+            forget_structure();
             drop_all_undone();
+        }
         return;
     }
     m_open_step->append(std::make_unique<WEND_TX_CHANGE>(std::move(undo), std::move(redo)), true);

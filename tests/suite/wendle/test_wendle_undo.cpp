@@ -401,14 +401,17 @@ TEST_F(StructureUndoTest, PowerUpViewSwitchedOnAndOffIsUndoneBothWaysWithoutLeft
 TEST_F(StructureUndoTest, TrimmedRemovalsFreeWhatTheyHeld)
 {
     const int before = objects();
-    instance->set_max_undo_steps(3);
+    // Two steps per round: the three newest rounds are kept.
+    instance->set_max_undo_steps(6);
     std::vector<std::string> journal;
     bool step_gone[40] = {};
     for (int i = 0; i < 40; ++i) {
+        instance->begin_action();
         ASSERT_EQ(session.create_lumascope_instance(nullptr), 1);
         WEND_DATA_LOG* log = session.get_trigger_at(1)->get_data_trigger()->create_log(nullptr);
         ASSERT_TRUE(log->set_data_size(4096, 64));
         ASSERT_TRUE(session.set_power_up_trigger_mode(1, true));
+        instance->end_action();
         EXPECT_GT(objects(), before);
         instance->begin_action();
         instance->append_atomic_action(new JOURNAL_PIECE("removal", &journal, set, &step_gone[i]));
@@ -447,6 +450,22 @@ TEST_F(StructureUndoTest, RemovalOutsideAnActionEndsTheStepsThatCouldReachTheIns
     EXPECT_FALSE(instance->is_redo_available());
     EXPECT_FALSE(instance->is_undo_available());
     EXPECT_LT(objects(), before);
+}
+
+TEST_F(StructureUndoTest, AdditionOutsideAnActionEndsTheStepsThatCouldRepeatAName)
+{
+    ASSERT_EQ(session.create_lumascope_instance(nullptr), 1);
+    const std::string name = session.get_instance_at(1)->get_name();
+    instance->begin_action();
+    ASSERT_TRUE(session.remove_lumascope_instance(1));
+    instance->end_action();
+    // The free name is picked again; taking the removal back would list the name twice.
+    ASSERT_EQ(session.create_lumascope_instance(nullptr), 1);
+    EXPECT_EQ(session.get_instance_at(1)->get_name(), name);
+    EXPECT_FALSE(instance->undo());
+    ASSERT_TRUE(session.save_session(path.c_str()));
+    WEND_TX_SESSION reopened(new TEST_OBJECT, true);
+    EXPECT_TRUE(reopened.open_session(path.c_str())) << reopened.get_last_error();
 }
 
 TEST_F(StructureUndoTest, PowerUpSwitchedOffOutsideAnActionEndsTheStepsThatEditedItsView)
