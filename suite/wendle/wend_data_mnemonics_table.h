@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,7 +24,12 @@ public:
 private:
     std::string m_name;
     int m_width;
+    // The slot of name in the index: where it is, or the free slot where it would go.
+    size_t find_slot(std::string_view name) const;
+    void grow_index();
+
     std::vector<std::pair<std::string, std::string>> m_entries;
-    // The entry names, for the repeated-name check.
-    std::unordered_set<std::string> m_names;
+    // Index of the entries by name for the repeated-name check, open-addressed so that a large
+    // table loads without a node per entry: 0 is a free slot, else an entry's index + 1.
+    std::vector<uint32_t> m_slots;
 };

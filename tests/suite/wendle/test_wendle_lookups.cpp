@@ -97,4 +97,19 @@ TEST(MnemonicsTableTest, RefusesEmptyAndRepeatedNamesAndKeepsOrder)
     EXPECT_STREQ(table.get_entry_name(1), "one");
 }
 
+TEST(MnemonicsTableTest, LargeTableStillFindsEveryRepeat)
+{
+    // Enough entries for the index to grow several times.
+    WEND_DATA_MNEMONICS_TABLE table("t", 12);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(table.add_entry(("m" + std::to_string(i)).c_str(), std::to_string(i).c_str())) << i;
+    for (int i = 0; i < 3000; i += 7)
+        EXPECT_FALSE(table.add_entry(("m" + std::to_string(i)).c_str(), "x")) << i;
+    ASSERT_EQ(table.get_num_entries(), 3000);
+    for (int i = 0; i < 3000; i += 301) {
+        EXPECT_EQ(table.get_entry_name(i), "m" + std::to_string(i));
+        EXPECT_EQ(table.get_entry_pattern(i), std::to_string(i));
+    }
+}
+
 } // namespace
