@@ -152,8 +152,9 @@ TEST_F(TxManager, OneActionPerIdWithItsFirstData)
 {
     KARV_FRAME_WND frame;
     KARV_TX_MANAGER* manager = frame.get_tx_manager();
-    QAction* first = manager->get_action(MALQ_ACTION_SELECT_ALL, QVariant(1));
-    QAction* again = manager->get_action(MALQ_ACTION_SELECT_ALL, QVariant(2));
+    // An id the window does not make itself.
+    QAction* first = manager->get_action(MALQ_ACTION_ALIGN_LEFT, QVariant(1));
+    QAction* again = manager->get_action(MALQ_ACTION_ALIGN_LEFT, QVariant(2));
     EXPECT_EQ(first, again);
     EXPECT_EQ(first->data().toInt(), 1);
     EXPECT_FALSE(first->isEnabled());
@@ -169,7 +170,7 @@ TEST_F(TxManager, OneActionPerIdWithItsFirstData)
     }
     EXPECT_FALSE(menu.contains(first));
 
-    manager->enable_action(MALQ_ACTION_SELECT_ALL, true);
+    manager->enable_action(MALQ_ACTION_ALIGN_LEFT, true);
     EXPECT_TRUE(first->isEnabled());
 
     QAction framework_redo(QStringLiteral("Redo"), nullptr);
@@ -406,18 +407,16 @@ TEST_F(TxManager, ModeQueriesOfTheWindow)
     EXPECT_FALSE(wizard.is_setup_mode());
 
     KARV_FRAME_WND frame;
-    KARV_LAYOUT_WIDGET layout(&frame);
-    frame.get_tx_manager()->set_layout_widget(&layout);
     // No Data/Setup tabs yet: the window counts as being in setup mode.
     EXPECT_FALSE(frame.get_tx_manager()->is_data_mode());
     EXPECT_TRUE(frame.get_tx_manager()->is_setup_mode());
-    frame.get_tx_manager()->set_layout_widget(nullptr);
 }
 
 TEST_F(TxManagerDeathTest, ModeQueryWithoutLayoutIsAnInternalError)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     KARV_FRAME_WND frame;
+    frame.get_tx_manager()->set_layout_widget(nullptr);
     EXPECT_DEATH(frame.get_tx_manager()->is_setup_mode(), "this->m_layout_widget != NULL");
 }
 
