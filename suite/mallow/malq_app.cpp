@@ -1,27 +1,27 @@
 #include "malq_app.h"
 
+#include <list>
 #include <string>
 #include <vector>
 
 namespace {
-// The texts and the pointer vector of the latest copy; a new copy replaces the old one.
+// The texts and the pointer vector of one copy. The application object keeps the
+// pointers, so every copy stays until the process ends.
 struct ARGV_COPY {
     std::vector<std::string> texts;
     std::vector<char*> pointers;
 };
 
-ARGV_COPY& argv_copy()
+std::list<ARGV_COPY>& argv_copies()
 {
-    static ARGV_COPY copy;
-    return copy;
+    static std::list<ARGV_COPY> copies;
+    return copies;
 }
 }  // namespace
 
 char** MALQ_APP::copy_argv_for_qt(int argc, const char* const* argv)
 {
-    ARGV_COPY& copy = argv_copy();
-    copy.texts.clear();
-    copy.pointers.clear();
+    ARGV_COPY& copy = argv_copies().emplace_back();
     for (int i = 0; i < argc && argv && argv[i]; ++i) {
         copy.texts.emplace_back(argv[i]);
     }

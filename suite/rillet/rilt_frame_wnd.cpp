@@ -271,7 +271,8 @@ void RILT_FRAME_WND::make_message_window()
 void RILT_FRAME_WND::on_message_window_action()
 {
     make_message_window();
-    m_message_window->setVisible(!m_message_window->isVisible());
+    // isHidden: the window itself may not be shown yet.
+    m_message_window->setVisible(m_message_window->isHidden());
 }
 
 void RILT_FRAME_WND::add_message(const QString& text)
