@@ -4,12 +4,12 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <tcl.h>
 
 #include "karv_frame_wnd.h"
+#include "karv_test_support.h"
 #include "karv_layout_widget.h"
 #include "karv_tx_manager.h"
 #include "malq_page_info.h"
@@ -17,7 +17,6 @@
 #include "pellow_test_seam.h"
 #include "rilt_menu.h"
 #include "rilt_processing_menu.h"
-#include "tarrant.h"
 #include "tesl.h"
 #include "velq_color_info.h"
 #include "velq_font_info.h"
@@ -25,26 +24,13 @@
 namespace {
 const char* const PACKAGE_CHECK = "::tesl_package_require(::tesl_get_interpreter(), \"karv\") == TCL_OK";
 
-class FrameWnd : public ::testing::Test {
+class FrameWnd : public KARV_SETTINGS_TEST {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(settings_dir.isValid());
-        tarq_set_settings_file(settings_dir.filePath("settings.ini"));
-        KARV_TX_MANAGER::set_plugin_search_folder(QStringLiteral("/nonexistent/karv-plugins/"));
-    }
-    void TearDown() override
-    {
-        KARV_TX_MANAGER::set_plugin_search_folder(QString());
-        tarq_set_settings_file(QString());
-    }
-
     static std::unique_ptr<KARV_FRAME_WND> make(bool main_window)
     {
         return std::make_unique<KARV_FRAME_WND>(nullptr, main_window ? RILT_FW_STATE_MAIN_WINDOW : RILT_FW_STATE_NONE);
     }
 
-    QTemporaryDir settings_dir;
     MSG_TEST_SEAM seam;
 };
 

@@ -27,22 +27,7 @@
 #include "yelmo.h"
 
 namespace {
-class TxManager : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(settings_dir.isValid());
-        tarq_set_settings_file(settings_dir.filePath("settings.ini"));
-        KARV_TX_MANAGER::set_plugin_search_folder(QStringLiteral("/nonexistent/karv-plugins/"));
-    }
-    void TearDown() override
-    {
-        KARV_TX_MANAGER::set_plugin_search_folder(QString());
-        tarq_set_settings_file(QString());
-    }
-
-    QTemporaryDir settings_dir;
-};
+class TxManager : public KARV_SETTINGS_TEST {};
 
 using TxManagerDeathTest = TxManager;
 
