@@ -31,3 +31,13 @@ private:
     int m_kind;
     QList<MALQ_PAGE_INFO*> m_children;
 };
+
+// A page that shows a shared list of items (colours or fonts); the list is not owned.
+class VELQ_ITEMS_INFO : public MALQ_PAGE_INFO {
+public:
+    VELQ_ITEMS_INFO(int kind, const VELQ_ITEM_LIST* items) : MALQ_PAGE_INFO(kind), m_items(items) {}
+    const VELQ_ITEM_LIST* get_items() const { return m_items; }
+
+private:
+    const VELQ_ITEM_LIST* m_items;
+};
