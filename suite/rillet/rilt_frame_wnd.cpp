@@ -187,12 +187,26 @@ bool RILT_FRAME_WND::save_as(const FIO_PATH& path)
     return save_file(QString::fromStdString(FIO_PATH(target).get_full_path()));
 }
 
-bool RILT_FRAME_WND::save_modified(bool)
+bool RILT_FRAME_WND::save_modified(bool prompt)
 {
     if (!isWindowModified()) {
         return true;
     }
-    return !m_file_path.isEmpty() && save_file(m_file_path);
+    if (prompt) {
+        // The user decides whether changes are written, kept unsaved or the close stopped.
+        const QString name = m_file_path.isEmpty() ? windowTitle().remove(QStringLiteral("[*]")) : m_file_path;
+        MSG_YNC question;
+        question.fill_args("Do you want to save the changes to '%1!s!'?", name.toLocal8Bit().constData());
+        switch (question.prompt()) {
+        case MSG_PROMPT::MSG_VALUE_YES:
+            break;
+        case MSG_PROMPT::MSG_VALUE_NO:
+            return true;
+        default:
+            return false;
+        }
+    }
+    return m_file_path.isEmpty() ? save_as(FIO_PATH()) : save_file(m_file_path);
 }
 
 void RILT_FRAME_WND::on_open_action()

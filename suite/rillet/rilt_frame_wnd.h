@@ -91,8 +91,8 @@ public:
     virtual bool save_file(const QString& path);
     // The shell's save-as: saves under the path, or the current file when it is empty.
     virtual bool save_as(const FIO_PATH& path);
-    // Before the window closes: true when nothing is modified, else the result of saving
-    // to the current file (false without one).
+    // Before the window closes: true when nothing is modified; else, after asking when
+    // prompt is set (No: true, Cancel: false), the result of saving.
     virtual bool save_modified(bool prompt);
     // File > Open: asks for a file and opens it unless another frame has it open.
     virtual void on_open_action();

@@ -29,6 +29,7 @@ public:
         return open_result && RILT_FRAME_WND::open_file(path);
     }
     void on_open_action() override { note("on_open_action"); }
+    bool save_file(const QString& path) override { return note("save_file"), RILT_FRAME_WND::save_file(path); }
     void on_print_file() override { note("on_print_file"); }
     void on_undo_action() override { note("on_undo_action"); }
     void on_redo_action() override { note("on_redo_action"); }
@@ -183,6 +184,32 @@ TEST(RiltFrameWnd, ShellOpenSetsTheTitleOrReportsTheFailure)
     EXPECT_EQ(seam.get_posted()[0].text, "Can't open file '/data/run/y.lmq'");
     EXPECT_FALSE(frame.open_file("/data/run/y.lmq", false, false, false, true, false));
     EXPECT_EQ(seam.get_posted().size(), 1u);
+}
+
+TEST(RiltFrameWnd, ClosingAModifiedDocumentAsksFirst)
+{
+    MSG_TEST_SEAM seam;
+    RECORDING_FRAME frame;
+    frame.set_qstring_filepath(QStringLiteral("/data/run/x.lmq"));
+    EXPECT_TRUE(frame.save_modified(true));
+    EXPECT_TRUE(seam.get_prompted().empty());
+    frame.setWindowModified(true);
+    const struct {
+        int answer;
+        bool result;
+        std::vector<std::string> calls;
+    } cases[] = {{MSG_PROMPT::MSG_VALUE_NO, true, {}},
+                 {MSG_PROMPT::MSG_VALUE_CANCEL, false, {}},
+                 {MSG_PROMPT::MSG_VALUE_YES, true, {"save_file"}}};
+    for (const auto& c : cases) {
+        frame.calls.clear();
+        seam.clear();
+        seam.push_answer(c.answer);
+        EXPECT_EQ(frame.save_modified(true), c.result) << c.answer;
+        EXPECT_EQ(frame.calls, c.calls) << c.answer;
+        ASSERT_EQ(seam.get_prompted().size(), 1u);
+        EXPECT_EQ(seam.get_prompted()[0].text, "Do you want to save the changes to '/data/run/x.lmq'?");
+    }
 }
 
 TEST(RiltFrameWnd, OpenFileIsFoundInItsFrameUnderAnySpelling)
