@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "rilt_app.h"
 #include "rilt_frame_wnd.h"
 
 namespace {
@@ -52,6 +53,11 @@ private:
                     .arg(!frame->windowIcon().isNull()));
             say(QStringLiteral("title ") + frame->windowTitle());
             say(QStringLiteral("platform ") + QGuiApplication::platformName());
+            if (auto* app = qobject_cast<RILT_APP*>(QCoreApplication::instance())) {
+                Tcl_Interp* interp = app->get_interpreter();
+                const int status = Tcl_Eval(interp, "package present ::morvane::karv");
+                say(QStringLiteral("karv package %1 %2").arg(status).arg(QString::fromUtf8(Tcl_GetStringResult(interp))));
+            }
             if (auto* list = frame->findChild<QListWidget*>(QStringLiteral("rilt_message_list"))) {
                 for (int i = 0; i < list->count(); ++i) {
                     say(QStringLiteral("message ") + list->item(i)->text());

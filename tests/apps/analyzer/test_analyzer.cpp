@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "karv_msg.h"
 #include "karv_session_object.h"
+#include "wend_data_instance.h"
+#include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 
 extern char** environ;
@@ -116,6 +119,9 @@ TEST_F(Analyzer, StartsWithItsWindowAndEndsWithTheLoopsExitCode)
         EXPECT_TRUE(result.has("probe: window KARV_FRAME_WND main=1 icon=1\n")) << result.output;
         EXPECT_TRUE(result.has("probe: title Untitled.lmq[*]\n")) << result.output;
         EXPECT_TRUE(result.has("probe: platform offscreen\n")) << result.output;
+        // The editor's script package is there, and nothing was reported on the way.
+        EXPECT_TRUE(result.has("probe: karv package 0 1.0\n")) << result.output;
+        EXPECT_FALSE(result.has("tesl_package_require")) << result.output;
     }
 }
 
@@ -145,6 +151,22 @@ TEST_F(Analyzer, AFileThatCannotBeOpenedIsReportedAndTheWindowStays)
         EXPECT_TRUE(result.has("probe: message Can't open file '" + file + "'\n")) << result.output;
         EXPECT_TRUE(result.has("probe: title Untitled.lmq[*]\n")) << result.output;
     }
+}
+
+TEST_F(Analyzer, ASessionOfANewerVersionGetsTheEditorsMessage)
+{
+    const std::string file = path("newer.lmq");
+    {
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session.create_session(file.c_str()));
+        session.get_instance_at(0)->get_data_instance()->set_version(WEND_DATA_INSTANCE::CURRENT_VERSION + 1);
+        ASSERT_TRUE(session.save_session(file.c_str())) << session.get_last_error();
+    }
+    const RUN result = run_analyzer({file}, 2);
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_TRUE(result.has("probe: modal " + std::string(OKARV_NEWER_VERSION_TEXT).substr(0, 20))) << result.output;
+    EXPECT_TRUE(result.has("probe: message Can't open file '" + file + "'\n")) << result.output;
+    EXPECT_TRUE(result.has("probe: title Untitled.lmq[*]\n")) << result.output;
 }
 
 TEST_F(Analyzer, TheEditorLibraryComesOnlyFromTheInstallation)
