@@ -1,8 +1,8 @@
 #include "rilt_app.h"
 
 #include <QFileInfo>
-#include <QListWidget>
 #include <QPointer>
+#include <cstdio>
 
 #include "pellow.h"
 #include "tesl.h"
@@ -31,10 +31,11 @@ const DOC_KIND* find_doc_kind(const MAL_CLSID& clsid)
     return nullptr;
 }
 
-void post_error(const char* format, const std::string& value)
+template <typename... ARGS>
+void post_error(const char* format, const ARGS&... args)
 {
     MSG_E message;
-    message.fill_args(format, value);
+    message.fill_args(format, args...);
     message.post();
 }
 }  // namespace
@@ -52,7 +53,7 @@ bool RILT_APP::load_document_library(RILT_CREATE_FRAME_WND_FN* factory)
 {
     const DOC_KIND* kind = find_doc_kind(m_doc_clsid);
     if (!kind) {
-        post_error("No document kind of this program is known to the shell%1!s!", "");
+        post_error("No document kind of this program is known to the shell");
         return false;
     }
     m_frame_info.untitled_name = QString::fromLatin1(kind->untitled_name);
@@ -60,7 +61,7 @@ bool RILT_APP::load_document_library(RILT_CREATE_FRAME_WND_FN* factory)
     // program or in ../lib, never from the current folder or the search path.
     const std::optional<std::string> folder = wplat::module_dir();
     if (!folder || folder->empty() || (*folder)[0] != '/') {
-        post_error("Can't find the folder of this program%1!s!", "");
+        post_error("Can't find the folder of this program");
         return false;
     }
     for (const std::string& candidate : {*folder + "/" + kind->library, *folder + "/../lib/" + kind->library}) {
@@ -92,23 +93,23 @@ bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
     m_interp = Tcl_CreateInterp();
     tesl_set_interpreter(m_interp);
 
-    // Posted messages go to the main window's message window while it exists.
+    // Posted messages go to the standard error stream and the main window's message
+    // window (on the window's thread).
     msg_set_post_handler([](const MSG_RECORD& record) {
-        RILT_FRAME_WND* frame = RILT_FRAME_WND::get_main_frame();
-        const QString text = QString::fromStdString(record.text);
+        std::fprintf(stderr, "%s\n", record.text.c_str());
+        QPointer<RILT_FRAME_WND> frame(RILT_FRAME_WND::get_main_frame());
         if (!frame) {
-            std::fprintf(stderr, "%s\n", record.text.c_str());
             return;
         }
-        QPointer<RILT_FRAME_WND> target(frame);
+        const QString text = QString::fromStdString(record.text);
         QMetaObject::invokeMethod(
-            frame, [target, text]() {
-                if (target) {
-                    target->add_message(text);
+            frame.data(),
+            [frame, text]() {
+                if (frame) {
+                    frame->add_message(text);
                 }
             },
             Qt::AutoConnection);
-        std::fprintf(stderr, "%s\n", record.text.c_str());
     });
 
     RILT_CREATE_FRAME_WND_FN factory = nullptr;
