@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMetaMethod>
-#include <QTemporaryDir>
 #include <functional>
 #include <limits>
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 #include "karv_acq_status.h"
 #include "karv_frame_wnd.h"
 #include "karv_globals.h"
-#include "karv_layout_widget.h"
 #include "karv_test_support.h"
 #include "karv_tx_manager.h"
 #include "larq_dialog.h"
