@@ -389,7 +389,8 @@ void KARV_FRAME_WND::trim_main_window()
     removeToolBar(standard_toolbar);
     delete standard_toolbar;
     get_toolbar_list().clear();
-    update_toolbar(QStringLiteral("Utility Windows"), get_predefined_toolbar_buttons(QStringLiteral("Utility Windows")));
+    const QString utility_windows = QStringLiteral("Utility Windows");
+    update_toolbar(utility_windows, get_predefined_toolbar_buttons(utility_windows));
     MALQ_TOOL_BAR* application_toolbar = get_toolbar(QStringLiteral("Applications"));
     KARV_ASSERT(application_toolbar != NULL);
     removeToolBar(application_toolbar);
