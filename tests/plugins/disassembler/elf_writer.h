@@ -1,5 +1,6 @@
-// Writes small ELF32 files for the tests, in either byte order, with hooks to
-// damage single fields afterwards, and parses them back with the reader.
+// Writes small ELF32 files, in either byte order, with hooks to damage single
+// fields afterwards, and parses them back with the reader.  Also writes the
+// example design's program (with section contents and load segments).
 #pragma once
 
 #include "elf_reader.h"
@@ -24,6 +25,7 @@ struct Symbol {
     uint32_t value;
     uint8_t info;
     uint16_t section;
+    uint32_t size = 4;
 };
 
 struct Spec {
@@ -31,7 +33,12 @@ struct Spec {
     uint8_t elfClass = 1;
     uint16_t machine = 113;
     bool sections = true;
-    int programHeaders = 1;
+    int programHeaders = 1;  // placeholders, used when there are no contents
+    uint32_t entry = 0x100;
+    // Contents of .text and .data with their load addresses; when present,
+    // each gets a load segment instead of the placeholder headers.
+    std::vector<uint8_t> text, data;
+    uint32_t textAddress = 0, dataAddress = 0;
     std::vector<Symbol> symbols;
 };
 
@@ -107,20 +114,46 @@ private:
             strtab += s.name;
             strtab += '\0';
         }
+        // Index of the first non-local symbol, as the symbol table's info.
+        uint32_t firstGlobal = 1;
+        while (firstGlobal <= spec.symbols.size() && spec.symbols[firstGlobal - 1].info >> 4 == 0)
+            ++firstGlobal;
         const std::string shstrtab("\0.text\0.data\0.symtab\0.strtab\0.shstrtab\0", 40);
         const uint32_t shName[6] = {0, 1, 7, 13, 21, 29};
+
+        struct Load {
+            const std::vector<uint8_t>* bytes;
+            uint32_t address, flags, offset;
+        };
+        std::vector<Load> loads;
+        if (!spec.text.empty())
+            loads.push_back({&spec.text, spec.textAddress, 5, 0});
+        if (!spec.data.empty())
+            loads.push_back({&spec.data, spec.dataAddress, 6, 0});
+        const int headerCount = loads.empty() ? spec.programHeaders : int(loads.size());
 
         const uint8_t ident[16] = {0x7F, 'E', 'L', 'F', spec.elfClass, uint8_t(big_ ? 2 : 1), 1};
         bytes.assign(ident, ident + 16);
         const int sectionCount = spec.sections ? 6 : 0;
-        put16(2), put16(spec.machine), put32(1), put32(0x100);
-        put32(spec.programHeaders ? 52 : 0);
+        put16(2), put16(spec.machine), put32(1), put32(spec.entry);
+        put32(headerCount ? 52 : 0);
         const size_t shoffAt = bytes.size();
         put32(0), put32(0);
-        put16(52), put16(32), put16(uint32_t(spec.programHeaders)), put16(40), put16(uint32_t(sectionCount));
+        put16(52), put16(32), put16(uint32_t(headerCount)), put16(40), put16(uint32_t(sectionCount));
         put16(spec.sections ? SHSTRTAB : 0);
-        for (int i = 0; i < spec.programHeaders; ++i) {
+        const size_t headersAt = bytes.size();
+        for (int i = 0; i < headerCount; ++i) {
             put32(1), put32(0), put32(0x100), put32(0x100), put32(0x40), put32(0x40), put32(5), put32(4);
+        }
+        for (size_t i = 0; i < loads.size(); ++i) {
+            Load& l = loads[i];
+            l.offset = uint32_t(bytes.size());
+            bytes.insert(bytes.end(), l.bytes->begin(), l.bytes->end());
+            align4();
+            const uint32_t size = uint32_t(l.bytes->size());
+            const size_t at = headersAt + 32 * i;
+            set32(at + 4, l.offset), set32(at + 8, l.address), set32(at + 12, l.address);
+            set32(at + 16, size), set32(at + 20, size), set32(at + 24, l.flags);
         }
         stringsOffset = uint32_t(bytes.size());
         bytes.insert(bytes.end(), strtab.begin(), strtab.end());
@@ -129,7 +162,7 @@ private:
         put32(0), put32(0), put32(0), put8(0), put8(0), put16(0);  // the null symbol
         for (size_t i = 0; i < spec.symbols.size(); ++i) {
             const Symbol& s = spec.symbols[i];
-            put32(nameIndex[i]), put32(s.value), put32(4), put8(s.info), put8(0), put16(s.section);
+            put32(nameIndex[i]), put32(s.value), put32(s.size), put8(s.info), put8(0), put16(s.section);
         }
         const uint32_t symtabSize = uint32_t(bytes.size()) - symbolsOffset;
         const uint32_t shstrOffset = uint32_t(bytes.size());
@@ -139,17 +172,24 @@ private:
             return;
         sectionHeaderOffset = uint32_t(bytes.size());
         set32(shoffAt, sectionHeaderOffset);
-        auto section = [&](int i, uint32_t type, uint32_t flags, uint32_t off, uint32_t size, uint32_t link,
-                           uint32_t entsize) {
-            put32(shName[i]), put32(type), put32(flags), put32(0), put32(off), put32(size), put32(link);
-            put32(0), put32(4), put32(entsize);
+        auto section = [&](int i, uint32_t type, uint32_t flags, uint32_t address, uint32_t off, uint32_t size,
+                           uint32_t link, uint32_t info, uint32_t entsize) {
+            put32(shName[i]), put32(type), put32(flags), put32(address), put32(off), put32(size), put32(link);
+            put32(info), put32(4), put32(entsize);
         };
-        section(0, 0, 0, 0, 0, 0, 0);
-        section(TEXT, 1, 6, 0, 0, 0, 0);
-        section(DATA, 1, 3, 0, 0, 0, 0);
-        section(SYMTAB, 2, 0, symbolsOffset, symtabSize, STRTAB, 16);
-        section(STRTAB, 3, 0, stringsOffset, uint32_t(strtab.size()), 0, 0);
-        section(SHSTRTAB, 3, 0, shstrOffset, uint32_t(shstrtab.size()), 0, 0);
+        auto contents = [&](int i, uint32_t flags, const std::vector<uint8_t>& b, uint32_t address) {
+            uint32_t offset = 0;
+            for (const Load& l : loads)
+                if (l.bytes == &b)
+                    offset = l.offset;
+            section(i, 1, flags, b.empty() ? 0 : address, offset, uint32_t(b.size()), 0, 0, 0);
+        };
+        section(0, 0, 0, 0, 0, 0, 0, 0, 0);
+        contents(TEXT, 6, spec.text, spec.textAddress);
+        contents(DATA, 3, spec.data, spec.dataAddress);
+        section(SYMTAB, 2, 0, 0, symbolsOffset, symtabSize, STRTAB, firstGlobal, 16);
+        section(STRTAB, 3, 0, 0, stringsOffset, uint32_t(strtab.size()), 0, 0, 0);
+        section(SHSTRTAB, 3, 0, 0, shstrOffset, uint32_t(shstrtab.size()), 0, 0, 0);
     }
 };
 
@@ -159,6 +199,15 @@ struct TempFile {
     explicit TempFile(std::string p) : path(std::move(p)) {}
     ~TempFile() { unlink(path.c_str()); }
 };
+
+// A value as bus text for the plug-in's tables, most significant bit first.
+inline std::string bitsOf(uint32_t value, int count)
+{
+    std::string s;
+    for (int b = count - 1; b >= 0; --b)
+        s += (value >> b) & 1 ? '1' : '0';
+    return s;
+}
 
 inline void collect(void* context, const char* format, va_list args)
 {

@@ -42,14 +42,6 @@ Options standard(const char* bits, const char* alignment, const char* id)
     return Options{{"pcNumBits", bits}, {"pcAlignment", alignment}, {"PlugInInstanceId", id}};
 }
 
-std::string bitsOf(uint32_t value, int count)
-{
-    std::string s;
-    for (int b = count - 1; b >= 0; --b)
-        s += (value >> b) & 1 ? '1' : '0';
-    return s;
-}
-
 class PluginTables : public ::testing::Test {
 protected:
     void SetUp() override
