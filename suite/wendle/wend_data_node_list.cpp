@@ -40,6 +40,33 @@ std::string WEND_DATA_NODE_LIST::check_rows(const std::vector<WEND_DATA_NODE>& r
     return std::string();
 }
 
+void WEND_DATA_NODE_LIST::insert_row(int row, const WEND_DATA_NODE& node)
+{
+    m_rows.insert(m_rows.begin() + row, node);
+    reindex();
+}
+
+void WEND_DATA_NODE_LIST::erase_row(int row)
+{
+    m_rows.erase(m_rows.begin() + row);
+    reindex();
+}
+
+void WEND_DATA_NODE_LIST::wrap(int first, int last, const WEND_DATA_NODE& head)
+{
+    for (int i = first; i <= last; ++i)
+        ++m_rows[static_cast<size_t>(i)].depth;
+    insert_row(first, head);
+}
+
+void WEND_DATA_NODE_LIST::unwrap(int row)
+{
+    const int last = m_last[static_cast<size_t>(row)];
+    for (int i = row + 1; i <= last; ++i)
+        --m_rows[static_cast<size_t>(i)].depth;
+    erase_row(row);
+}
+
 void WEND_DATA_NODE_LIST::reindex()
 {
     const size_t n = m_rows.size();

@@ -23,6 +23,13 @@ public:
     bool set_rows(std::vector<WEND_DATA_NODE> rows, std::string* error = nullptr);
     // Replaces one row by one of the same place in the tree.
     void set_row(int row, const WEND_DATA_NODE& node) { m_rows[static_cast<size_t>(row)] = node; }
+    // Cheap edits that keep the tree whole: a row put in at a place a row of its depth may
+    // stand, and taken out again; rows first to last (whole sibling subtrees) put under a
+    // new group row at first, and a group row taken away with its members lifted.
+    void insert_row(int row, const WEND_DATA_NODE& node);
+    void erase_row(int row);
+    void wrap(int first, int last, const WEND_DATA_NODE& head);
+    void unwrap(int row);
     // Selection is view state kept apart from the rows' content.
     void set_selected(int row, bool selected) { m_rows[static_cast<size_t>(row)].selected = selected; }
 

@@ -58,6 +58,17 @@ void WEND_TX_SIGNAL_NODES::change_rows(ROWS rows)
                                              [list, after] { list->set_rows(*after); });
 }
 
+void WEND_TX_SIGNAL_NODES::append_row(const WEND_DATA_NODE& node)
+{
+    WEND_DATA_NODE_LIST* list = m_rows;
+    const int row = list->size();
+    WEND_DATA_NODE top = node;
+    top.depth = 0;
+    list->insert_row(row, top);
+    m_instance->get_session()->record_change([list, row] { list->erase_row(row); },
+                                             [list, row, top] { list->insert_row(row, top); });
+}
+
 // ---- rows
 
 const char* WEND_TX_SIGNAL_NODES::get_node_name(int row) const

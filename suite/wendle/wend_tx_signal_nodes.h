@@ -124,6 +124,8 @@ protected:
     bool change_row(int row, const std::function<bool(WEND_DATA_NODE&)>& mutate);
     // Replaces every row and records the change (nothing when they are equal).
     void change_rows(std::vector<WEND_DATA_NODE> rows);
+    // Appends a row at the top level and records it.
+    void append_row(const WEND_DATA_NODE& node);
     // Rows of a leaf name, the first group of a name (-1 when none).
     int find_group(const std::string& name, int except = -1) const;
     bool has_leaf(const std::string& name) const;

@@ -2,6 +2,9 @@
 // and the names and aliases that must stay unique.
 #include "wend_tx_signal_nodes.h"
 
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -82,11 +85,11 @@ bool WEND_TX_SIGNAL_NODES::group_node(int first, int last, bool)
     head.tap_mode = post_fitting ? WEND_TAP_POST_FITTING : WEND_TAP_PRE_SYNTHESIS;
     head.name = unique_text(group_base_name(current, first, last),
                             [this](const std::string& name) { return find_group(name) >= 0; });
-    ROWS rows = current;
-    for (int i = first; i <= last; ++i)
-        ++rows[static_cast<size_t>(i)].depth;
-    rows.insert(rows.begin() + first, head);
-    change_rows(std::move(rows));
+    // Recorded as the wrap itself, not as copies of every row: insertion groups many buses.
+    WEND_DATA_NODE_LIST* list = m_rows;
+    list->wrap(first, last, head);
+    m_instance->get_session()->record_change([list, first] { list->unwrap(first); },
+                                             [list, first, last, head] { list->wrap(first, last, head); });
     return true;
 }
 
@@ -119,11 +122,12 @@ bool WEND_TX_SIGNAL_NODES::ungroup_node(int row)
 {
     if (!valid(row) || !row_at(row).group)
         return false;
-    ROWS rows = m_rows->rows();
-    for (int i = row + 1; i <= m_rows->last_descendant(row); ++i)
-        --rows[static_cast<size_t>(i)].depth;
-    rows.erase(rows.begin() + row);
-    change_rows(std::move(rows));
+    WEND_DATA_NODE_LIST* list = m_rows;
+    const WEND_DATA_NODE head = row_at(row);
+    const int last = list->last_descendant(row) - 1;
+    list->unwrap(row);
+    m_instance->get_session()->record_change([list, row, last, head] { list->wrap(row, last, head); },
+                                             [list, row] { list->unwrap(row); });
     return true;
 }
 

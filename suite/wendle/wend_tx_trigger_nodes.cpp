@@ -38,14 +38,9 @@ bool WEND_TX_TRIGGER::insert_node(const char* name, int signal_type, int tap_mod
     node.name = name;
     node.signal_type = signal_type;
     node.tap_mode = tap_mode;
-    std::vector<WEND_DATA_NODE> rows = m_rows->rows();
-    rows.push_back(node);
-    change_rows(std::move(rows));
-    if (set) {
-        std::vector<WEND_DATA_NODE> shown = set->get_node_list()->rows();
-        shown.push_back(node);
-        set->change_rows(std::move(shown));
-    }
+    append_row(node);
+    if (set)
+        set->append_row(node);
     return true;
 }
 
