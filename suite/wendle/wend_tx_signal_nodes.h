@@ -96,12 +96,14 @@ public:
     // An empty or null alias clears it; an alias another row has is refused.
     bool set_node_alias(int row, const char* alias);
     // Moves or copies rows before row `before` (the row count appends); join_group puts
-    // them into the group that ends just before. The first moved row's new index, or -1.
+    // them into the group that ends just before. A group a move empties goes. The first
+    // moved row's new index, or -1.
     int move_before_node(int first, int last, int before, bool join_group);
     int move_selected_before_node(int before, bool join_group);
     int copy_before_node(int first, int last, int before, bool join_group);
     int copy_selected_before_node(int before, bool join_group);
-    // Deletes rows first to last with their descendants; the number of rows deleted.
+    // Deletes rows first to last with their descendants, and groups left empty; the number
+    // of rows deleted.
     int delete_node(int first, int last);
     bool delete_node_by_name(const char* name);
     int delete_selected_nodes();
@@ -126,6 +128,10 @@ protected:
     void change_rows(std::vector<WEND_DATA_NODE> rows);
     // Appends a row at the top level and records it.
     void append_row(const WEND_DATA_NODE& node);
+    // The rows without the group rows left with no members (inner ones first): an edit
+    // never leaves an empty group behind.
+    // row, when given, follows the row it indexes.
+    static std::vector<WEND_DATA_NODE> without_empty_groups(std::vector<WEND_DATA_NODE> rows, int* row = nullptr);
     // Rows of a leaf name, the first group of a name (-1 when none).
     int find_group(const std::string& name, int except = -1) const;
     bool has_leaf(const std::string& name) const;

@@ -249,6 +249,8 @@ int WEND_TX_SIGNAL_NODES::relocate(const std::vector<int>& roots, int before, bo
         }
     }
     rows.insert(rows.begin() + at, block.begin(), block.end());
+    if (!copy)
+        rows = without_empty_groups(std::move(rows), &at);
     change_rows(std::move(rows));
     return at;
 }
@@ -287,6 +289,19 @@ int WEND_TX_SIGNAL_NODES::copy_selected_before_node(int before, bool join_group)
     return relocate(selected_roots(), before, join_group, true);
 }
 
+std::vector<WEND_DATA_NODE> WEND_TX_SIGNAL_NODES::without_empty_groups(std::vector<WEND_DATA_NODE> rows, int* row)
+{
+    for (size_t i = rows.size(); i-- > 0;) {
+        const bool has_member = i + 1 < rows.size() && rows[i + 1].depth > rows[i].depth;
+        if (rows[i].group && !has_member) {
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+            if (row && static_cast<int>(i) < *row)
+                --*row;
+        }
+    }
+    return rows;
+}
+
 int WEND_TX_SIGNAL_NODES::delete_marked(std::vector<bool> marked)
 {
     const ROWS& current = m_rows->rows();
@@ -308,6 +323,9 @@ int WEND_TX_SIGNAL_NODES::delete_marked(std::vector<bool> marked)
     }
     if (count == 0)
         return 0;
+    const size_t before = rows.size();
+    rows = without_empty_groups(std::move(rows));
+    count += static_cast<int>(before - rows.size());
     change_rows(std::move(rows));
     after_leaves_deleted(leaves);
     return count;

@@ -101,22 +101,8 @@ void WEND_TX_TRIGGER::sync_upon_capture_type_change()
         copy.alias.clear();
         rows.push_back(copy);
     }
-    // A dropped member can leave its group empty.
-    set->change_rows(std::move(rows));
+    set->change_rows(without_empty_groups(std::move(rows)));
 }
-
-namespace {
-// The rows without the group rows that have no members left (inner ones first).
-std::vector<WEND_DATA_NODE> without_empty_groups(std::vector<WEND_DATA_NODE> rows)
-{
-    for (size_t i = rows.size(); i-- > 0;) {
-        const bool has_member = i + 1 < rows.size() && rows[i + 1].depth > rows[i].depth;
-        if (rows[i].group && !has_member)
-            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return rows;
-}
-} // namespace
 
 void WEND_TX_TRIGGER::refresh_after_node_edit()
 {
@@ -144,6 +130,7 @@ void WEND_TX_TRIGGER::after_leaves_deleted(const std::vector<std::string>& names
     }
     set->delete_marked(std::move(marked));
 }
+
 
 void WEND_TX_TRIGGER::after_leaf_renamed(const std::string& old_name, const std::string& new_name)
 {

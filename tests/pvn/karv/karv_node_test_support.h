@@ -40,6 +40,13 @@ protected:
         }
     }
     void group(int first, int last) { ASSERT_TRUE(trigger->group_node(first, last, false)); }
+    // Drops the last row without the clean-up an edit makes: a group may stay empty.
+    void drop_last_row()
+    {
+        std::vector<WEND_DATA_NODE> rows = trigger->get_node_list()->rows();
+        rows.pop_back();
+        ASSERT_TRUE(trigger->get_node_list()->set_rows(rows));
+    }
     void select(std::initializer_list<int> rows)
     {
         for (int i = 0; i < trigger->get_node_count(); ++i) {

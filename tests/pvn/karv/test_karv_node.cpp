@@ -150,7 +150,7 @@ TEST_F(KarvNode, GroupTapModeIsPostFittingOnlyWhenEveryLeafIs)
     trigger->set_node_tap_mode(2, WEND_TAP_PRE_SYNTHESIS);
     EXPECT_EQ(at(0).get_tap_mode(), WEND_TAP_PRE_SYNTHESIS);
     // A group row left without members answers its own tap mode.
-    ASSERT_EQ(trigger->delete_node(4, 4), 1);
+    drop_last_row();
     EXPECT_EQ(at(3).get_tap_mode(), WEND_TAP_POST_FITTING);
 }
 

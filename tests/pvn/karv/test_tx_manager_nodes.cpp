@@ -370,7 +370,8 @@ TEST_F(NodeManager, MovingSelectsTheRangeAndDeletingRefreshesTheTrigger)
     // The trigger holds a group left without members; a delete on the Data tab drops it.
     add({"g[0]"});
     group(3, 3);
-    ASSERT_EQ(trigger->delete_node(4, 4), 1);
+    drop_last_row();
+    ASSERT_EQ(trigger->get_node_count(), 4);
     manager->set_list_view_mode(true);
     shown->set_node_selection_status(0, true);
     EXPECT_EQ(manager->delete_selected_nodes(), 1);

@@ -273,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         MOVE_CASE{"joining_the_group_above", false, 4, 4, 4, true, 4, "a/0 d/1 .d[1]/3 .d[0]/3 .e/4"},
         MOVE_CASE{"before_a_member_joins", false, 0, 0, 3, false, 2, "d/1 .d[1]/3 .a/3 .d[0]/4 e/0"},
         MOVE_CASE{"member_out", false, 2, 2, 5, false, 4, "a/0 d/1 .d[0]/4 e/0 d[1]/0"},
+        MOVE_CASE{"emptied_group_goes", false, 2, 3, 5, false, 2, "a/0 e/0 d[1]/0 d[0]/0"},
         MOVE_CASE{"into_itself", false, 1, 3, 3, false, -1, ""},
         MOVE_CASE{"part_of_a_group", false, 1, 2, 5, false, -1, ""},
         MOVE_CASE{"past_the_end", false, 0, 0, 6, false, -1, ""},
@@ -304,7 +305,9 @@ TEST_F(NodesTest, MoveSelectedTakesEverySelectedSubtree)
 TEST_F(NodesTest, DeleteAnswersTheRowsDeletedWithTheirMembers)
 {
     build({"a", "d[1]", "d[0]", "e", "e"}, {{1, 2}});
-    EXPECT_EQ(trigger->delete_node(1, 1), 3); // a group goes with its members
+    EXPECT_EQ(trigger->delete_node(2, 3), 3); // the group they leave empty goes too
+    build({"d[1]", "d[0]"}, {{3, 4}});
+    EXPECT_EQ(trigger->delete_node(3, 3), 3); // a group goes with its members
     EXPECT_EQ(shape(trigger), "a/0 e/0 e/0");
     EXPECT_EQ(trigger->delete_node(2, 1), 0);
     EXPECT_TRUE(trigger->delete_node_by_name("e"));
@@ -405,11 +408,21 @@ TEST_F(NodesTest, SyncFollowsTheDataBitAndRefreshDropsEmptiedGroups)
     trigger->set_node_capture_type(0, WEND_CTYPE_TRIGGER);
     trigger->set_node_capture_type(1, WEND_CTYPE_NONE);
     trigger->sync_upon_capture_type_change();
-    EXPECT_EQ(shape(shown), "group/1 c/0");
-    trigger->refresh_after_node_edit();
-    EXPECT_EQ(shape(shown), "c/0");
+    EXPECT_EQ(shape(shown), "c/0"); // the group it emptied went too
     trigger->set_node_capture_type(1, WEND_CTYPE_DATA);
     trigger->sync_upon_capture_type_change();
+    EXPECT_EQ(shape(shown), "c/0 b/0");
+    // A group without members (as a file may hold one) goes from both lists.
+    WEND_DATA_NODE empty;
+    empty.name = "g";
+    empty.group = true;
+    for (WEND_TX_SIGNAL_NODES* list : {static_cast<WEND_TX_SIGNAL_NODES*>(trigger), static_cast<WEND_TX_SIGNAL_NODES*>(shown)}) {
+        std::vector<WEND_DATA_NODE> rows = list->get_node_list()->rows();
+        rows.push_back(empty);
+        ASSERT_TRUE(list->get_node_list()->set_rows(rows));
+    }
+    trigger->refresh_after_node_edit();
+    EXPECT_EQ(shape(trigger), "a/0 b/0 c/0");
     EXPECT_EQ(shape(shown), "c/0 b/0");
     // Nothing to do changes nothing.
     session.set_modified(false);
