@@ -336,29 +336,31 @@ void WEND_TX_SIGNAL_NODES::set_node_selection_status(int row, bool selected)
         m_rows->set_selected(row, selected);
 }
 
+void WEND_TX_SIGNAL_NODES::pass_to_twin(const std::string& name, const std::function<bool(WEND_DATA_NODE&)>& apply)
+{
+    WEND_TX_SIGNAL_NODES* other = get_other_list();
+    if (other == nullptr)
+        return;
+    const int twin = other->find_group(name);
+    if (twin >= 0 && (other->row_at(twin).link_type & WEND_LINK_ON))
+        other->change_row(twin, apply);
+}
+
 bool WEND_TX_SIGNAL_NODES::set_node_group_display_type(int row, int type)
 {
     if (!valid(row) || !row_at(row).group || type < 0 || type >= WEND_GTYPE_INVALID)
         return false;
-    const int old = row_at(row).group_display_type;
-    const int link = row_at(row).link_type;
-    const std::string name = row_at(row).name;
-    change_row(row, [type](WEND_DATA_NODE& n) {
+    const WEND_DATA_NODE before = row_at(row);
+    auto apply = [type](WEND_DATA_NODE& n) {
         n.group_display_type = type;
         return true;
-    });
+    };
+    change_row(row, apply);
     // Mnemonic tables follow on their own bit, every other display type on the properties bit.
-    const bool mnemonic = type == WEND_GTYPE_MNEMONIC || old == WEND_GTYPE_MNEMONIC;
-    if ((link & WEND_LINK_ON) && ((link & WEND_LINK_PROPERTIES) || (mnemonic && (link & WEND_LINK_MNEMONICS)))) {
-        if (WEND_TX_SIGNAL_NODES* other = get_other_list()) {
-            const int twin = other->find_group(name);
-            if (twin >= 0 && (other->row_at(twin).link_type & WEND_LINK_ON))
-                other->change_row(twin, [type](WEND_DATA_NODE& n) {
-                    n.group_display_type = type;
-                    return true;
-                });
-        }
-    }
+    const bool mnemonic = type == WEND_GTYPE_MNEMONIC || before.group_display_type == WEND_GTYPE_MNEMONIC;
+    const int link = before.link_type;
+    if ((link & WEND_LINK_ON) && ((link & WEND_LINK_PROPERTIES) || (mnemonic && (link & WEND_LINK_MNEMONICS))))
+        pass_to_twin(before.name, apply);
     return true;
 }
 
@@ -366,20 +368,14 @@ bool WEND_TX_SIGNAL_NODES::set_node_lsb_to_msb(int row, bool lsb_to_msb)
 {
     if (!valid(row) || !row_at(row).group)
         return false;
-    const int link = row_at(row).link_type;
-    const std::string name = row_at(row).name;
+    const WEND_DATA_NODE before = row_at(row);
     auto apply = [lsb_to_msb](WEND_DATA_NODE& n) {
         n.lsb_to_msb = lsb_to_msb;
         return true;
     };
     change_row(row, apply);
-    if ((link & WEND_LINK_ON) && (link & WEND_LINK_ORDER)) {
-        if (WEND_TX_SIGNAL_NODES* other = get_other_list()) {
-            const int twin = other->find_group(name);
-            if (twin >= 0 && (other->row_at(twin).link_type & WEND_LINK_ON))
-                other->change_row(twin, apply);
-        }
-    }
+    if ((before.link_type & WEND_LINK_ON) && (before.link_type & WEND_LINK_ORDER))
+        pass_to_twin(before.name, apply);
     return true;
 }
 

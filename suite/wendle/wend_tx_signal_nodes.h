@@ -124,6 +124,8 @@ protected:
     const WEND_DATA_NODE& row_at(int row) const { return m_rows->at(row); }
     // Changes one row's content and records the change; false when nothing changed.
     bool change_row(int row, const std::function<bool(WEND_DATA_NODE&)>& mutate);
+    // Makes the same change on the same-named linked group of the other list.
+    void pass_to_twin(const std::string& name, const std::function<bool(WEND_DATA_NODE&)>& apply);
     // Replaces every row and records the change (nothing when they are equal).
     void change_rows(std::vector<WEND_DATA_NODE> rows);
     // Appends a row at the top level and records it.
