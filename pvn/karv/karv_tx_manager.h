@@ -281,11 +281,11 @@ public:
     bool set_node_lsb_to_msb(int row, bool lsb_to_msb);
     bool toggle_node(int row);
 
-    // --- trigger conditions used by the node parts (pending) --------------------------
+    // --- trigger conditions used by the node lists (pending) --------------------------
     // Some trigger level is "Basic OR", or the storage-qualifier condition in use is.
     bool has_at_least_one_basic_or_trigger_level() const;
 
-    // --- operations of later parts used by the protocol (pending) --------------------
+    // --- operations of later work used by the protocol (pending) ---------------------
     // Re-checks node validity of one instance (-1 all); true when something is invalid.
     bool check_node_validity(int instance);
     // Whether an advanced-level tab is current, and which level.
@@ -305,7 +305,7 @@ public:
     void close_document();
     void commit_session();
 
-    // --- operations of later parts used by the documents (pending) -------------------
+    // --- operations of later work used by the documents (pending) --------------------
     // Warns about a missing clock before a run or a save; always lets it go on.
     bool check_nodes_allocated(int instance);
     // Whether the level (-3 .. -1 storage qualifier) of the instance (-1 current) is advanced.
