@@ -33,6 +33,7 @@ class WEND_TX_INSTANCE;
 class WEND_TX_SIGNAL_SET;
 class WEND_TX_TRIGGER;
 class WEND_TX_SIGNAL_NODES;
+class CRAN_INSTANCE_NAME;
 class WEND_DATA_LOG;
 class WEND_DATA_PLUGIN;
 struct KARV_PLUGIN_LIBRARY;
@@ -408,6 +409,8 @@ protected:
     // Signal type of a design instance's flag word: its first type bit in the order
     // 4, 8, 16, 64, 128, 32, 1024; 0 without one.
     static WEND_DATA_SIGNAL_TYPE get_type(unsigned flags);
+    // The same for a design instance; 0 for none.
+    static WEND_DATA_SIGNAL_TYPE get_type(const CRAN_INSTANCE_NAME* instance);
 
 private:
     // The current list; the internal error "return_value" without it.

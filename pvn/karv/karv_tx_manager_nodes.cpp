@@ -2,6 +2,8 @@
 // settings of capture type and tap mode that always live on the trigger.
 #include <QTabWidget>
 
+#include "cran_instance_name.h"
+#include "cran_namespace.h"
 #include "karv_internal_error.h"
 #include "karv_layout_widget.h"
 #include "karv_node.h"
@@ -10,6 +12,7 @@
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
+#include "wikl_manager.h"
 
 // ------------------------------------------------------------------------------------
 // Which list
@@ -389,17 +392,52 @@ QString KARV_TX_MANAGER::remove_top_entity(const QString& name, const std::strin
     return name;
 }
 
+namespace {
+// Signal-type bits of a flag word, in the order they win.
+const WEND_DATA_SIGNAL_TYPE TYPE_ORDER[] = {WEND_STYPE_INPUT,         WEND_STYPE_OUTPUT, WEND_STYPE_BIDIR,
+                                            WEND_STYPE_REGISTERED,    WEND_STYPE_COMBINATORIAL,
+                                            WEND_STYPE_MEMORY,        WEND_STYPE_MACHINE};
+const char* const SHORT_NAME_CLIENT = "karv_tx_manager";
+}  // namespace
+
 WEND_DATA_SIGNAL_TYPE KARV_TX_MANAGER::get_type(unsigned flags)
 {
-    static const WEND_DATA_SIGNAL_TYPE order[] = {WEND_STYPE_INPUT,         WEND_STYPE_OUTPUT,        WEND_STYPE_BIDIR,
-                                                  WEND_STYPE_REGISTERED,    WEND_STYPE_COMBINATORIAL, WEND_STYPE_MEMORY,
-                                                  WEND_STYPE_MACHINE};
-    for (WEND_DATA_SIGNAL_TYPE type : order) {
+    for (WEND_DATA_SIGNAL_TYPE type : TYPE_ORDER) {
         if (flags & static_cast<unsigned>(type)) {
             return type;
         }
     }
     return WEND_STYPE_NONE;
+}
+
+WEND_DATA_SIGNAL_TYPE KARV_TX_MANAGER::get_type(const CRAN_INSTANCE_NAME* instance)
+{
+    if (!instance) {
+        return WEND_STYPE_NONE;
+    }
+    const CRAN_INSTANCE_NAME_FLAG flags = instance->get_flag_word();
+    for (WEND_DATA_SIGNAL_TYPE type : TYPE_ORDER) {
+        if (flags.test_flag(static_cast<unsigned>(type))) {
+            return type;
+        }
+    }
+    return WEND_STYPE_NONE;
+}
+
+void KARV_TX_MANAGER::get_short_name(QString* out, const QString& name) const
+{
+    WIKL_MANAGER* wikl = WIKL_MANAGER::get_wikl_manager(0);
+    CRAN_NAMESPACE* name_space = wikl->get_cran_cmp_action_pt_instance(
+        SHORT_NAME_CLIENT, m_using_pre_synthesis_filter ? WIKL_FILE_TYPE_PRE_SYNTHESIS : WIKL_FILE_TYPE_POST_FITTING,
+        false, nullptr, false);
+    if (!name_space) {
+        *out = name;
+        return;
+    }
+    CRAN_INSTANCE_NAME* action_point_root = name_space->get_rooted_at();
+    KARV_ASSERT(action_point_root != NULL);
+    *out = remove_top_entity(name, action_point_root->get_hpath_to_root(), action_point_root->get_is_case_sensitive());
+    wikl->unget_cran_cmp_action_pt_instance(SHORT_NAME_CLIENT);
 }
 
 // ------------------------------------------------------------------------------------

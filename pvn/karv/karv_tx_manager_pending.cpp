@@ -128,10 +128,3 @@ bool KARV_TX_MANAGER::has_at_least_one_basic_or_trigger_level() const
     }
 }
 
-// Node names: no design database is read yet, so there is no top entity to take off.
-void KARV_TX_MANAGER::get_short_name(QString* out, const QString& name) const
-{
-    if (out) {
-        *out = name;
-    }
-}

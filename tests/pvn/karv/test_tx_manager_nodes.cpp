@@ -7,7 +7,10 @@
 #include "karv_frame_wnd.h"
 #include "karv_layout_widget.h"
 #include "karv_node_test_support.h"
+#include "cran_namespace.h"
+#include "glnd_project.h"
 #include "karv_view.h"
+#include "wikl_manager.h"
 #include "rilt_prj_ui_mgr.h"
 #include "wend_data_trigger.h"
 #include "wend_data_trigger_level_type.h"
@@ -218,6 +221,45 @@ TEST(NodeNames, TypeOfAFlagWord)
     for (const auto& c : cases) {
         EXPECT_EQ(TYPE_PROBE::get_type(c.first), c.second) << std::hex << c.first;
     }
+}
+
+TEST_F(NodeManager, ShortNamesAndTypesOnTheExampleDesign)
+{
+    QString out;
+    manager->get_short_name(&out, QStringLiteral("demo_top|cpu|W_valid"));
+    EXPECT_EQ(out, QStringLiteral("demo_top|cpu|W_valid"));  // no design loaded
+    std::string error;
+    ASSERT_TRUE(glnd_open_project(KARV_DEMO_PROJECT, &error)) << error;
+    for (bool pre_synthesis : {false, true}) {
+        manager->m_using_pre_synthesis_filter = pre_synthesis;
+        // The example design ignores letter case.
+        const std::vector<std::pair<const char*, const char*>> names = {
+            {"demo_top|cpu|W_valid", "cpu|W_valid"},
+            {"DEMO_TOP|uart|tx_state", "uart|tx_state"},
+            {"demo_topX|a", "demo_topX|a"},
+            {"cpu|W_valid", "cpu|W_valid"},
+        };
+        for (const auto& name : names) {
+            manager->get_short_name(&out, QString::fromLatin1(name.first));
+            EXPECT_EQ(out, QString::fromLatin1(name.second)) << name.first << " pre " << pre_synthesis;
+        }
+    }
+    EXPECT_EQ(WIKL_MANAGER::get_wikl_manager(0)->get_borrow_count("karv_tx_manager"), 0);
+
+    CRAN_NAMESPACE* design = WIKL_MANAGER::get_wikl_manager(0)->get_cran_cmp_action_pt_instance("test", 3);
+    ASSERT_NE(design, nullptr);
+    const std::vector<std::pair<const char*, int>> types = {
+        {"clk", 4},        {"uart_tx", 8},       {"gpio[0]", 16},   {"cpu|W_valid", 64},
+        {"mem|rdata[0]", 128}, {"ctrl|state", 1024}, {"cpu", 0},
+    };
+    for (const auto& type : types) {
+        CRAN_INSTANCE_NAME* instance = design->get_instance_name(type.first);
+        ASSERT_NE(instance, nullptr) << type.first;
+        EXPECT_EQ(TYPE_PROBE::get_type(instance), type.second) << type.first;
+    }
+    EXPECT_EQ(TYPE_PROBE::get_type(static_cast<const CRAN_INSTANCE_NAME*>(nullptr)), 0);
+    WIKL_MANAGER::get_wikl_manager(0)->unget_cran_cmp_action_pt_instance("test");
+    glnd_close_project();
 }
 
 TEST_F(NodeManager, LocatingNeedsAnOpenProject)
