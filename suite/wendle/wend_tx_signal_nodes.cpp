@@ -53,7 +53,9 @@ void WEND_TX_SIGNAL_NODES::change_rows(ROWS rows)
     auto before = std::make_shared<const ROWS>(current);
     auto after = std::make_shared<const ROWS>(std::move(rows));
     WEND_DATA_NODE_LIST* list = m_rows;
-    list->set_rows(*after);
+    // The edits build only whole trees; one that is not is dropped rather than recorded.
+    if (!list->set_rows(*after))
+        return;
     m_instance->get_session()->record_change([list, before] { list->set_rows(*before); },
                                              [list, after] { list->set_rows(*after); });
 }
