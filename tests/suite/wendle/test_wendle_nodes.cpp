@@ -490,7 +490,9 @@ std::string both(WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET* s)
     for (int i = 0; i < t->get_node_count(); ++i)
         text += " " + std::to_string(t->get_node_capture_type(i)) + std::to_string(t->get_node_tap_mode(i)) +
                 (t->get_node_alias(i) ? t->get_node_alias(i) : "-") + std::to_string(t->is_node_expanded(i)) +
-                std::to_string(t->get_node_group_display_type(i)) + std::to_string(t->get_node_link_type(i));
+                std::to_string(t->get_node_group_display_type(i)) + std::to_string(t->get_node_link_type(i)) +
+                std::to_string(t->is_node_storage_enabled(i)) + std::to_string(t->is_node_inverted(i)) +
+                std::to_string(t->is_node_transition_enabled(i)) + std::to_string(t->get_node_lsb_to_msb(i));
     return text;
 }
 
@@ -528,6 +530,23 @@ INSTANTIATE_TEST_SUITE_P(
         EDIT{"expand", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->toggle_node(1); }},
         EDIT{"display_type", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_group_display_type(1, 1); }},
         EDIT{"link", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->link_group_node(1, 15); }},
+        EDIT{"storage", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_storage_enabled(2, false); }},
+        EDIT{"inverted", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_inverted(2, true); }},
+        EDIT{"transition", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_transition_enabled(2, true); }},
+        EDIT{"bit_order", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_lsb_to_msb(1, true); }},
+        EDIT{"delete_by_name", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->delete_node_by_name("e"); }},
+        EDIT{"delete_selected", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
+                 t->set_node_selection_status(0, true);
+                 t->delete_selected_nodes();
+             }},
+        EDIT{"move_selected", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
+                 t->set_node_selection_status(1, true);
+                 t->move_selected_before_node(5, true);
+             }},
+        EDIT{"group_selected", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
+                 t->set_node_selection_status(3, true);
+                 t->group_selected_nodes(false);
+             }},
         EDIT{"sync", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
                  t->set_node_capture_type(0, 2);
                  t->sync_upon_capture_type_change();
