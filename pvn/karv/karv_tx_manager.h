@@ -36,6 +36,7 @@ class WEND_TX_TRIGGER;
 class WEND_TX_SIGNAL_NODES;
 class CRAN_INSTANCE_NAME;
 class CRAN_NAMESPACE;
+class MOXN_PARTITION;
 class WEND_DATA_LOG;
 class WEND_DATA_PLUGIN;
 class WEND_TX_TRIGGER_IN_INTERFACE;
@@ -363,6 +364,15 @@ public:
     // True, after telling the user, when n more rows would pass the limit.
     bool check_for_node_add_overflow(int n);
 
+    // --- node validity and partition checks used by insertion (pending) --------------
+    bool check_node_partition(const QString& name, int tap);
+    void show_untappable_msg(const char* name);
+    void show_pre_synthesis_invalid_partition_msg(const char* name, MOXN_PARTITION* partition);
+    void show_post_fitting_invalid_partition_msg(const char* name, MOXN_PARTITION* partition);
+    int get_storage_qualifier_nodes_allocated(int instance);
+    int get_storage_qualifier_nodes_used(int instance);
+    bool is_clock_post_fitting();
+
     // --- documents -----------------------------------------------------------------
     // Opens the file into a new session of the manager's own; name_changed and new_name
     // report a stripped file that got its former name back.
@@ -520,7 +530,10 @@ private:
     static void unload_plugins();
     // Node insertion helpers (karv_tx_manager_insert.cpp).
     void set_top_entity_from(CRAN_NAMESPACE* space);
-    int insert_link_bits() const;
+    // Takes the clock away when it is named like the node; true when it was (pending).
+    bool clear_clock_named(const QString& name);
+    // The link bits of a new group from the link settings.
+    static int group_link_bits();
 
 public:
     // Members in the order of the manager's record; panes read several of them.
@@ -632,3 +645,6 @@ const char* karv_zero_input_name(bool data_empty, bool trigger_empty);
 bool karv_try_connect(const QObject* sender, const char* signal, QObject* receiver, const char* slot);
 // Developer trace of the editor (printf-style).
 void karv_debug_trace(const char* format, ...);
+// Inserts the design name into the window's active instance as one action, post-fitting in
+// incremental compilation; an empty name does nothing (karv_tx_manager_insert.cpp).
+void karv_insert_node_into_frame(KARV_FRAME_WND* frame, const QString& name);
