@@ -237,6 +237,28 @@ void trigger_io_edit(KARV_TX_MANAGER* manager, int hint, const std::function<voi
     }
     guard.finish();
 }
+
+// A name typed in the panel: an empty text is ignored, an unchanged one too.
+template <class SETTINGS>
+void set_name(KARV_TX_MANAGER* manager, SETTINGS* settings, const char* (SETTINGS::*get)() const,
+              bool (SETTINGS::*set)(const char*), const QString& name)
+{
+    if (name.isEmpty() || name == local_text((settings->*get)()) || g_updating) {
+        return;
+    }
+    trigger_io_edit(manager, NO_HINT, [&] { (settings->*set)(name.toLocal8Bit().constData()); });
+}
+
+// A condition chosen in the panel's list.
+template <class SETTINGS>
+void set_condition(KARV_TX_MANAGER* manager, SETTINGS* settings, const QString& name)
+{
+    const WEND_DATA_TRIGGER_CONDITION condition = KARV_TX_MANAGER::convert_to_trigger_condition_type(name);
+    if (condition == settings->get_condition() || g_updating) {
+        return;
+    }
+    trigger_io_edit(manager, NO_HINT, [&] { settings->set_condition(condition); });
+}
 }  // namespace
 
 void KARV_TX_MANAGER::enable_trigger_in(bool is_enabled)
@@ -275,11 +297,8 @@ bool KARV_TX_MANAGER::set_trigger_in_source(WEND_DATA_TRIGGER_IN_OUT_SOURCE_TYPE
 
 void KARV_TX_MANAGER::set_trigger_in_pin(const QString& triggerInPin)
 {
-    WEND_TX_TRIGGER_IN_INTERFACE* in = get_trigger_in(-1);
-    if (triggerInPin.isEmpty() || triggerInPin == local_text(in->get_pin_name()) || g_updating) {
-        return;
-    }
-    trigger_io_edit(this, NO_HINT, [&] { in->set_pin_name(triggerInPin.toLocal8Bit().constData()); });
+    set_name(this, get_trigger_in(-1), &WEND_TX_TRIGGER_IN_INTERFACE::get_pin_name,
+             &WEND_TX_TRIGGER_IN_INTERFACE::set_pin_name, triggerInPin);
 }
 
 void KARV_TX_MANAGER::set_trigger_in_node(const QString& triggerInNode, KARV_IS_POST_FITTING_TYPE is_post_fitting_type)
@@ -306,24 +325,15 @@ void KARV_TX_MANAGER::set_trigger_in_node(const QString& triggerInNode)
 
 void KARV_TX_MANAGER::set_trigger_in_instance(const QString& triggerInInstance)
 {
-    WEND_TX_TRIGGER_IN_INTERFACE* in = get_trigger_in(-1);
-    if (triggerInInstance.isEmpty() || triggerInInstance == local_text(in->get_instance_name()) || g_updating) {
-        return;
-    }
-    trigger_io_edit(this, NO_HINT, [&] { in->set_instance_name(triggerInInstance.toLocal8Bit().constData()); });
+    set_name(this, get_trigger_in(-1), &WEND_TX_TRIGGER_IN_INTERFACE::get_instance_name,
+             &WEND_TX_TRIGGER_IN_INTERFACE::set_instance_name, triggerInInstance);
 }
 
 void KARV_TX_MANAGER::set_trigger_in_condition(const QString& triggerInCondition)
 {
-    if (triggerInCondition.isEmpty()) {
-        return;
+    if (!triggerInCondition.isEmpty()) {
+        set_condition(this, get_trigger_in(-1), triggerInCondition);
     }
-    WEND_TX_TRIGGER_IN_INTERFACE* in = get_trigger_in(-1);
-    const WEND_DATA_TRIGGER_CONDITION condition = convert_to_trigger_condition_type(triggerInCondition);
-    if (condition == in->get_condition() || g_updating) {
-        return;
-    }
-    trigger_io_edit(this, NO_HINT, [&] { in->set_condition(condition); });
 }
 
 void KARV_TX_MANAGER::enable_trigger_out(bool is_enabled)
@@ -389,20 +399,14 @@ void KARV_TX_MANAGER::set_trigger_out_vsk_event_selected(bool selected)
 
 void KARV_TX_MANAGER::set_trigger_out_pin(const QString& triggerOutPin)
 {
-    WEND_TX_TRIGGER_OUT_INTERFACE* out = get_trigger_out(-1);
-    if (triggerOutPin.isEmpty() || triggerOutPin == local_text(out->get_pin_name()) || g_updating) {
-        return;
-    }
-    trigger_io_edit(this, NO_HINT, [&] { out->set_pin_name(triggerOutPin.toLocal8Bit().constData()); });
+    set_name(this, get_trigger_out(-1), &WEND_TX_TRIGGER_OUT_INTERFACE::get_pin_name,
+             &WEND_TX_TRIGGER_OUT_INTERFACE::set_pin_name, triggerOutPin);
 }
 
 void KARV_TX_MANAGER::set_trigger_out_instance(const QString& triggerOutInstance)
 {
-    WEND_TX_TRIGGER_OUT_INTERFACE* out = get_trigger_out(-1);
-    if (triggerOutInstance.isEmpty() || triggerOutInstance == local_text(out->get_instance_name()) || g_updating) {
-        return;
-    }
-    trigger_io_edit(this, NO_HINT, [&] { out->set_instance_name(triggerOutInstance.toLocal8Bit().constData()); });
+    set_name(this, get_trigger_out(-1), &WEND_TX_TRIGGER_OUT_INTERFACE::get_instance_name,
+             &WEND_TX_TRIGGER_OUT_INTERFACE::set_instance_name, triggerOutInstance);
 }
 
 void KARV_TX_MANAGER::set_trigger_out_vsk_event_index(const QString& triggerOutVSKEventIndex)
@@ -424,13 +428,7 @@ void KARV_TX_MANAGER::set_trigger_out_vsk_event_index(const QString& triggerOutV
 
 void KARV_TX_MANAGER::set_trigger_out_condition(const QString& triggerOutCondition)
 {
-    if (triggerOutCondition.isEmpty()) {
-        return;
+    if (!triggerOutCondition.isEmpty()) {
+        set_condition(this, get_trigger_out(-1), triggerOutCondition);
     }
-    WEND_TX_TRIGGER_OUT_INTERFACE* out = get_trigger_out(-1);
-    const WEND_DATA_TRIGGER_CONDITION condition = convert_to_trigger_condition_type(triggerOutCondition);
-    if (condition == out->get_condition() || g_updating) {
-        return;
-    }
-    trigger_io_edit(this, NO_HINT, [&] { out->set_condition(condition); });
 }
