@@ -21,7 +21,11 @@ public:
     ~WEND_DATA_TRIGGER();
 
     const char* get_name() const { return m_name.c_str(); }
-    void set_name(const char* name) { m_name = name ? name : ""; }
+    void set_name(const char* name)
+    {
+        m_name = name ? name : "";
+        ++wend_data_name_changes();
+    }
 
     // Levels. A new trigger has one basic level.
     int get_trigger_level_count() const { return static_cast<int>(m_levels.size()); }
