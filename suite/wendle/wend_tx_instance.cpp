@@ -8,6 +8,9 @@
 WEND_TX_INSTANCE::WEND_TX_INSTANCE(WEND_TX_SESSION* session, WEND_DATA_INSTANCE* data, bool power_up_view)
     : m_session(session), m_data(data), m_power_up_view(power_up_view)
 {
+    // A power-up view keeps its steps with its instance.
+    if (!power_up_view)
+        m_session->enter_history_owner(this);
     WEND_DATA_SIGNAL_SET* set = data->get_global_signal_set();
     if (set != nullptr) {
         m_signal_set = std::make_unique<WEND_TX_SIGNAL_SET>(this, set);
@@ -25,6 +28,8 @@ WEND_TX_INSTANCE::~WEND_TX_INSTANCE()
     // The editor's objects of this entry go with it.
     if (m_trigger)
         m_trigger->delete_tree_objects(m_session->get_root_object());
+    if (!m_power_up_view)
+        m_session->leave_history_owner(this);
 }
 
 // ---- undo

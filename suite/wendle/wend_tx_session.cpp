@@ -645,6 +645,11 @@ std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::history_owners() const
     return owners;
 }
 
+std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::living_history_owners() const
+{
+    return std::vector<WEND_TX_INSTANCE*>(m_living_owners.begin(), m_living_owners.end());
+}
+
 WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bool forwards)
 {
     if (owner == nullptr || is_action_open())
@@ -704,7 +709,7 @@ bool WEND_TX_SESSION::replay(WEND_TX_UNDO_HISTORY* history, bool forwards)
 void WEND_TX_SESSION::drop_all_undone()
 {
     m_structure.drop_undone();
-    for (WEND_TX_INSTANCE* owner : history_owners())
+    for (WEND_TX_INSTANCE* owner : living_history_owners())
         owner->get_history().drop_undone();
 }
 
@@ -732,12 +737,12 @@ void WEND_TX_SESSION::drop_structure_steps(int limit)
         if (m_structure.has_done()) {
             // Nothing made before a change that can no longer be taken back may be taken back...
             const uint64_t sequence = m_structure.drop_oldest_done();
-            for (WEND_TX_INSTANCE* owner : history_owners())
+            for (WEND_TX_INSTANCE* owner : living_history_owners())
                 owner->get_history().drop_done_before(sequence);
         } else {
             // ...nor made again after one that can no longer be made again.
             const uint64_t sequence = m_structure.drop_farthest_undone();
-            for (WEND_TX_INSTANCE* owner : history_owners())
+            for (WEND_TX_INSTANCE* owner : living_history_owners())
                 owner->get_history().drop_undone_after(sequence);
         }
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ public:
     bool can_redo(WEND_TX_INSTANCE* owner);
     // Keeps at most as many session steps as the largest undo bound of the instances.
     void trim_structure();
+    // Every instance that keeps its own steps enters here while it lives, shown or held by a step.
+    void enter_history_owner(WEND_TX_INSTANCE* owner) { m_living_owners.insert(owner); }
+    void leave_history_owner(WEND_TX_INSTANCE* owner) { m_living_owners.erase(owner); }
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
     // Marks the document modified and, inside an action, records how to replay the change.
     void record_change(std::function<void()> undo, std::function<void()> redo);
@@ -152,6 +156,8 @@ private:
     WEND_TX_UNDO_HISTORY* replay_source(WEND_TX_INSTANCE* owner, bool forwards);
     bool replay(WEND_TX_UNDO_HISTORY* history, bool forwards);
     std::vector<WEND_TX_INSTANCE*> history_owners() const;
+    // Also those a step holds: their steps may reach what another step holds.
+    std::vector<WEND_TX_INSTANCE*> living_history_owners() const;
     void drop_all_undone();
     int structure_limit(int at_least) const;
     void drop_structure_steps(int limit);
@@ -166,6 +172,7 @@ private:
     std::vector<std::unique_ptr<WEND_TX_INSTANCE>> m_entries;
     // Shown instance -> its power-up view, while its power-up trigger is on.
     std::map<WEND_TX_INSTANCE*, WEND_TX_INSTANCE*> m_power_up_views;
+    std::set<WEND_TX_INSTANCE*> m_living_owners;
     // Steps that added or removed entries: any instance may take them back.
     WEND_TX_UNDO_HISTORY m_structure;
     uint64_t m_last_sequence = 0;

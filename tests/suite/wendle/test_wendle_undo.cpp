@@ -481,3 +481,53 @@ TEST_F(StructureUndoTest, PowerUpSwitchedOffOutsideAnActionEndsTheStepsThatEdite
     EXPECT_FALSE(instance->is_undo_available());
     EXPECT_FALSE(instance->undo());
 }
+
+// A removed instance keeps its own steps; a step of the session dropped meanwhile takes what
+// it held, so the steps of the removed instance that could reach that must go with it.
+TEST_F(StructureUndoTest, RemovedInstanceLosesTheStepsThatReachWhatATrimFreed)
+{
+    struct CASE
+    {
+        const char* name;
+        bool undone; // the instance's edit is undone before its power-up view goes
+    };
+    for (const CASE& c : {CASE{"done", false}, CASE{"undone", true}}) {
+        SCOPED_TRACE(c.name);
+        session.close_session();
+        ASSERT_TRUE(session.create_session(path.c_str()));
+        instance = session.get_instance_at(0);
+        ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+        WEND_TX_INSTANCE* second = session.get_instance_at(1);
+
+        second->begin_action();
+        ASSERT_TRUE(session.set_power_up_trigger_mode(1, true));
+        second->end_action();
+        WEND_TX_TRIGGER* power_up = session.get_trigger_at(2);
+        second->begin_action();
+        ASSERT_TRUE(power_up->set_segment_size(8));
+        second->end_action();
+        if (c.undone) {
+            // The view goes by undoing its switch-on, and comes back only by redoing it.
+            ASSERT_TRUE(second->undo());
+            ASSERT_TRUE(second->undo());
+            ASSERT_EQ(session.get_num_instances(), 2);
+        } else {
+            second->begin_action();
+            ASSERT_TRUE(session.set_power_up_trigger_mode(1, false));
+            second->end_action();
+        }
+        instance->begin_action();
+        ASSERT_TRUE(session.remove_lumascope_instance(1));
+        instance->end_action();
+
+        // Only the removal stays; the step holding the power-up trigger is dropped.
+        instance->set_max_undo_steps(1);
+        ASSERT_TRUE(instance->undo());
+        ASSERT_EQ(session.get_instance_at(1), second);
+        EXPECT_FALSE(second->undo());
+        // Forwards only the removal is left.
+        ASSERT_TRUE(second->redo());
+        EXPECT_EQ(session.get_instance_index(second), -1);
+        EXPECT_FALSE(instance->redo());
+    }
+}
