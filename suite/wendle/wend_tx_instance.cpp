@@ -47,7 +47,7 @@ bool WEND_TX_INSTANCE::end_action()
 void WEND_TX_INSTANCE::push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step)
 {
     m_history->m_undo.push(std::move(step));
-    m_history->m_undo.trim(m_history->m_max_steps);
+    m_session->trim_history(m_history);
 }
 
 bool WEND_TX_INSTANCE::undo()
@@ -73,7 +73,7 @@ bool WEND_TX_INSTANCE::is_redo_available() const
 void WEND_TX_INSTANCE::set_max_undo_steps(int steps)
 {
     m_history->m_max_steps = steps < 0 ? 0 : steps;
-    m_history->m_undo.trim(m_history->m_max_steps);
+    m_session->trim_history(m_history);
     m_session->trim_structure();
 }
 

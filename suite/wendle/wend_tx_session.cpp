@@ -748,6 +748,36 @@ void WEND_TX_SESSION::drop_structure_steps(int limit)
     }
 }
 
+void WEND_TX_SESSION::trim_history(WEND_TX_INSTANCE* owner)
+{
+    WEND_TX_UNDO_HISTORY& history = owner->get_history();
+    while (history.size() > std::max(0, owner->get_max_undo_steps())) {
+        if (history.has_done())
+            drop_structure_across(history.drop_oldest_done(), true);
+        else
+            drop_structure_across(history.drop_farthest_undone(), false);
+    }
+}
+
+void WEND_TX_SESSION::drop_structure_across(uint64_t sequence, bool done)
+{
+    // Undoing a session step filed before the dropped one would write its old values over what
+    // that step left; redo could not bring them back.
+    if (done) {
+        while (m_structure.has_done() && m_structure.first_done()->get_sequence() < sequence) {
+            const uint64_t dropped = m_structure.drop_oldest_done();
+            for (WEND_TX_INSTANCE* owner : living_history_owners())
+                owner->get_history().drop_done_before(dropped);
+        }
+        return;
+    }
+    while (m_structure.has_undone() && m_structure.last_undone()->get_sequence() > sequence) {
+        const uint64_t dropped = m_structure.drop_farthest_undone();
+        for (WEND_TX_INSTANCE* owner : living_history_owners())
+            owner->get_history().drop_undone_after(dropped);
+    }
+}
+
 void WEND_TX_SESSION::refresh_after_version_upgrade()
 {
     // Nothing in the stored content depends on the version yet.

@@ -109,6 +109,9 @@ public:
     bool can_redo(WEND_TX_INSTANCE* owner);
     // Keeps at most as many session steps as the largest undo bound of the instances.
     void trim_structure();
+    // Keeps at most the owner's undo bound of its own steps, and no session step that could be
+    // replayed across one of them that was dropped.
+    void trim_history(WEND_TX_INSTANCE* owner);
     // Every instance that keeps its own steps enters here while it lives, shown or held by a step.
     void enter_history_owner(WEND_TX_INSTANCE* owner) { m_living_owners.insert(owner); }
     void leave_history_owner(WEND_TX_INSTANCE* owner) { m_living_owners.erase(owner); }
@@ -161,6 +164,9 @@ private:
     void drop_all_undone();
     int structure_limit(int at_least) const;
     void drop_structure_steps(int limit);
+    // An instance dropped the step of the number: no session step on the far side of it may be
+    // replayed (done: those filed before it; else those filed after it).
+    void drop_structure_across(uint64_t sequence, bool done);
     // Before objects go without a step: no kept step may refer to them any more.
     void forget_structure();
 

@@ -531,3 +531,41 @@ TEST_F(StructureUndoTest, RemovedInstanceLosesTheStepsThatReachWhatATrimFreed)
         EXPECT_FALSE(instance->redo());
     }
 }
+
+// A change of the instance list that also set values is not taken back past a later step the
+// limit dropped: its undo would write its old values over that step's, and redo would not bring them back.
+TEST_F(StructureUndoTest, ListChangeIsNotTakenBackAcrossAStepTheLimitDropped)
+{
+    for (const bool lowered_later : {false, true}) {
+        SCOPED_TRACE(lowered_later ? "limit lowered after the edits" : "limit set first");
+        session.close_session();
+        ASSERT_TRUE(session.create_session(path.c_str()));
+        instance = session.get_instance_at(0);
+        set = session.get_signal_set_at(0);
+        trigger = session.get_trigger_at(0);
+        if (!lowered_later)
+            instance->set_max_undo_steps(2);
+
+        instance->begin_action();
+        ASSERT_TRUE(trigger->set_segment_size(8));
+        ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
+        instance->end_action();
+        instance->begin_action();
+        ASSERT_TRUE(trigger->set_segment_size(16));
+        instance->end_action();
+        edit_depth(300);
+        edit_depth(400);
+        if (lowered_later)
+            instance->set_max_undo_steps(2);
+
+        int undone = 0;
+        while (instance->undo())
+            ++undone;
+        EXPECT_EQ(undone, 2);
+        while (instance->redo())
+            ;
+        EXPECT_EQ(trigger->get_segment_size(), 16);
+        EXPECT_EQ(set->get_sample_depth(), 400);
+        EXPECT_TRUE(session.is_power_up_trigger(0));
+    }
+}
