@@ -327,8 +327,10 @@ bool WEND_TX_SESSION::remove_lumascope_instance(int index)
     // A power-up view goes only with its instance.
     if (instance == nullptr || instance->is_power_up_view())
         return false;
-    if (!is_recording())
+    if (!is_recording()) {
         forget_structure();
+        forget_steps_reaching(instance);
+    }
     const int data_index = m_data->get_instance_index(instance->get_data_instance());
     auto held = std::make_shared<DETACHED>();
     detach_entry(instance, *held);
@@ -447,6 +449,7 @@ bool WEND_TX_SESSION::set_power_up_trigger_mode(int index, bool enable)
             // The instance's own steps may edit the view that is about to go.
             forget_structure();
             owner->get_history().clear();
+            forget_steps_reaching(owner);
         }
         detach_power_up_view(owner, *held);
         record([this, owner, held] { attach_power_up_view(owner, *held); },
@@ -568,6 +571,10 @@ bool WEND_TX_SESSION::begin_action(WEND_TX_INSTANCE* instance)
     if (m_action_depth++ == 0) {
         m_action_owner = instance;
         m_open_step = std::make_unique<WEND_TX_UNDO_STEP>();
+    } else if (m_open_step && m_action_owner &&
+               instance->get_history_owner() != m_action_owner->get_history_owner()) {
+        // The step goes to the outer instance's history but may edit this one.
+        m_open_step->add_reach(instance->get_history_owner());
     }
     return true;
 }
@@ -729,6 +736,13 @@ void WEND_TX_SESSION::trim_structure()
 void WEND_TX_SESSION::forget_structure()
 {
     drop_structure_steps(0);
+}
+
+void WEND_TX_SESSION::forget_steps_reaching(const WEND_TX_INSTANCE* owner)
+{
+    for (WEND_TX_INSTANCE* other : living_history_owners())
+        if (other != owner)
+            other->get_history().drop_reaching(owner);
 }
 
 void WEND_TX_SESSION::drop_structure_steps(int limit)

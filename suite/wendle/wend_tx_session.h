@@ -169,6 +169,9 @@ private:
     void drop_structure_across(uint64_t sequence, bool done);
     // Before objects go without a step: no kept step may refer to them any more.
     void forget_structure();
+    // Before an instance's objects go without a step: no step of another instance that
+    // reached them may be replayed.
+    void forget_steps_reaching(const WEND_TX_INSTANCE* owner);
 
     WEND_TX_TREE_OBJECT* m_root;
     bool m_owns_root;

@@ -43,6 +43,8 @@ public:
     void drop_done_before(uint64_t sequence);
     void drop_undone_after(uint64_t sequence);
     void drop_undone();
+    // Drops every step that reaches the instance, with the done ones before it and the undone ones after it.
+    void drop_reaching(const WEND_TX_INSTANCE* owner);
     void clear();
 
 private:

@@ -569,3 +569,32 @@ TEST_F(StructureUndoTest, ListChangeIsNotTakenBackAcrossAStepTheLimitDropped)
         EXPECT_TRUE(session.is_power_up_trigger(0));
     }
 }
+
+// A step of one instance that edited another through a nested bracket cannot be taken back
+// once that other instance, or its power-up view, went away outside an action.
+TEST_F(StructureUndoTest, StepThatReachedAnInstanceGoneOutsideAnActionIsDropped)
+{
+    for (const bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "instance removed" : "power-up view switched off");
+        session.close_session();
+        ASSERT_TRUE(session.create_session(path.c_str()));
+        instance = session.get_instance_at(0);
+        set = session.get_signal_set_at(0);
+        ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+        ASSERT_TRUE(session.set_power_up_trigger_mode(1, true));
+        WEND_TX_INSTANCE* view = session.get_instance_at(2);
+        edit_depth(64);
+
+        instance->begin_action();
+        set->set_sample_depth(32);
+        view->begin_action();
+        ASSERT_TRUE(view->get_trigger()->set_segment_size(8));
+        view->end_action();
+        instance->end_action();
+        ASSERT_TRUE(instance->is_undo_available());
+
+        ASSERT_TRUE(remove ? session.remove_lumascope_instance(1) : session.set_power_up_trigger_mode(1, false));
+        EXPECT_FALSE(instance->undo());
+        EXPECT_EQ(set->get_sample_depth(), 32);
+    }
+}
