@@ -73,8 +73,10 @@ bool WEND_TX_INSTANCE::is_redo_available() const
 void WEND_TX_INSTANCE::set_max_undo_steps(int steps)
 {
     m_history->m_max_steps = steps < 0 ? 0 : steps;
-    m_session->trim_history(m_history);
-    m_session->trim_structure();
+    // A removed instance may go with the session steps this drops.
+    WEND_TX_SESSION* session = m_session;
+    session->trim_history(m_history);
+    session->trim_structure();
 }
 
 bool WEND_TX_INSTANCE::append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action)

@@ -765,12 +765,20 @@ void WEND_TX_SESSION::drop_structure_steps(int limit)
 void WEND_TX_SESSION::trim_history(WEND_TX_INSTANCE* owner)
 {
     WEND_TX_UNDO_HISTORY& history = owner->get_history();
+    // Done steps go oldest first, undone ones farthest first: the last number of each decides.
+    uint64_t done = 0;
+    uint64_t undone = 0;
     while (history.size() > std::max(0, owner->get_max_undo_steps())) {
         if (history.has_done())
-            drop_structure_across(history.drop_oldest_done(), true);
+            done = history.drop_oldest_done();
         else
-            drop_structure_across(history.drop_farthest_undone(), false);
+            undone = history.drop_farthest_undone();
     }
+    // Last, as an owner that a session step holds may go with it.
+    if (done != 0)
+        drop_structure_across(done, true);
+    if (undone != 0)
+        drop_structure_across(undone, false);
 }
 
 void WEND_TX_SESSION::drop_structure_across(uint64_t sequence, bool done)

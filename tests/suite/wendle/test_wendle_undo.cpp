@@ -598,3 +598,22 @@ TEST_F(StructureUndoTest, StepThatReachedAnInstanceGoneOutsideAnActionIsDropped)
         EXPECT_EQ(set->get_sample_depth(), 32);
     }
 }
+
+// A removed instance edited through a stale pointer past its limit: the removal can no longer
+// be taken back across the dropped edit, and the instance goes with it cleanly.
+TEST_F(StructureUndoTest, StaleRemovedInstanceEditedPastItsLimitGoesWithItsRemoval)
+{
+    ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+    WEND_TX_INSTANCE* second = session.get_instance_at(1);
+    WEND_TX_SIGNAL_SET* second_set = session.get_signal_set_at(1);
+    second->set_max_undo_steps(0);
+    instance->begin_action();
+    ASSERT_TRUE(session.remove_lumascope_instance(1));
+    instance->end_action();
+
+    second->begin_action();
+    ASSERT_TRUE(second_set->set_sample_depth(7));
+    second->end_action();
+    EXPECT_FALSE(instance->undo());
+    EXPECT_EQ(session.get_num_instances(), 1);
+}
