@@ -54,3 +54,18 @@ const QBrush KARV_TINT_BRUSH(QColor(153, 204, 255));
 const QPen KARV_DOTTED_PEN = dotted_pen();
 const QPalette KARV_TRANSPARENT_BASE_PALETTE = make_transparent_base_palette(QPalette::Base);
 const QMap<QString, int> KARV_LOCK_MODE_MAP = make_lock_mode_map();
+const QString KARV_RAM_TYPE_NAMES[4] = {
+    QStringLiteral("Auto"),
+    QStringLiteral("Kesto/Brelo/Wuppo/Dasko"),
+    QStringLiteral("Sivra/Quillo/Fenno"),
+    QStringLiteral("Gropo/Hulko"),
+};
+const char* const KARV_STORAGE_QUALIFIER_TYPE_NAMES[6] = {
+    "Continuous", "Conditional", "Start/Stop", "Transitional", "State-based", "Input port",
+};
+const char* const KARV_TRIGGER_POSITION_NAMES[4] = {
+    "Pre trigger position",
+    "Center trigger position",
+    "Post trigger position",
+    "Continuous trigger position",
+};

@@ -16,6 +16,10 @@ extern const QPen KARV_DOTTED_PEN;
 extern const QPalette KARV_TRANSPARENT_BASE_PALETTE;
 // Lock-mode texts to KARV_LOCK_MODE.
 extern const QMap<QString, int> KARV_LOCK_MODE_MAP;
+// Names of the acquisition settings, indexed by their data-model codes.
+extern const QString KARV_RAM_TYPE_NAMES[4];
+extern const char* const KARV_STORAGE_QUALIFIER_TYPE_NAMES[6];
+extern const char* const KARV_TRIGGER_POSITION_NAMES[4];
 
 // The default palette's Dark brush, width 1, dash pattern 1-1, square cap, bevel join.
 void make_dotted_pen(QPen* out);

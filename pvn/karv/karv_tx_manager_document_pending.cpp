@@ -46,26 +46,6 @@ bool KARV_TX_MANAGER::open_plugin_mnemonic_tables()
     return true;
 }
 
-int KARV_TX_MANAGER::get_data_nodes_used(int)
-{
-    return 0;
-}
-
-int KARV_TX_MANAGER::get_trigger_nodes_used(int)
-{
-    return 0;
-}
-
-int KARV_TX_MANAGER::get_data_nodes_allocated(int)
-{
-    return 0;
-}
-
-int KARV_TX_MANAGER::get_trigger_nodes_allocated(int)
-{
-    return 0;
-}
-
 void KARV_TX_MANAGER::save_scroll_position()
 {
 }

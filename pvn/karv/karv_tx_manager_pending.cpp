@@ -4,33 +4,20 @@
 // that the library links and the edit protocol runs; the real code replaces them here.
 #include "karv_tx_manager.h"
 
-// Acquisition settings: no effect yet.
-void KARV_TX_MANAGER::data_manual_input_changed(int) {}
-void KARV_TX_MANAGER::trigger_manual_input_changed(int) {}
-void KARV_TX_MANAGER::storage_qualifier_manual_input_changed(int) {}
-void KARV_TX_MANAGER::set_clock(const QString&, KARV_IS_POST_FITTING_TYPE) {}
-void KARV_TX_MANAGER::set_clock(const QString& clock)
-{
-    set_clock(clock, KARV_IS_POST_FITTING_KEEP);
-}
+// Acquisition settings: the trigger level belongs to the trigger conditions.
 void KARV_TX_MANAGER::browse_clock() {}
-void KARV_TX_MANAGER::set_sample_depth(const QString&) {}
-void KARV_TX_MANAGER::set_ram_type(const QString&) {}
-void KARV_TX_MANAGER::set_segmented_acquisition_mode(bool) {}
-void KARV_TX_MANAGER::set_number_of_segments(const QString&) {}
-void KARV_TX_MANAGER::set_storage_qualifier_type(const QString&) {}
-void KARV_TX_MANAGER::set_storage_qualifier_input_port(const QString&, KARV_IS_POST_FITTING_TYPE) {}
-void KARV_TX_MANAGER::set_storage_qualifier_input_port(const QString& text)
-{
-    set_storage_qualifier_input_port(text, KARV_IS_POST_FITTING_KEEP);
-}
 void KARV_TX_MANAGER::browse_storage_qualifier_input_port() {}
-void KARV_TX_MANAGER::enable_data_discontinuities(bool) {}
-void KARV_TX_MANAGER::disable_storage_qualifier(bool) {}
-void KARV_TX_MANAGER::set_trigger_flow_control(const QString&) {}
-void KARV_TX_MANAGER::set_trigger_position(const QString&) {}
 void KARV_TX_MANAGER::set_trigger_level(const QString&) {}
-void KARV_TX_MANAGER::set_pipeline_level(const QString&) {}
+
+// Node rows: a trigger has none yet, so no node is named like a clock and none is counted.
+bool KARV_TX_MANAGER::delete_clock_namesake(const QString&)
+{
+    return false;
+}
+int KARV_TX_MANAGER::get_trigger_node_count(int)
+{
+    return 0;
+}
 
 // Trigger-in and trigger-out settings: no effect yet.
 void KARV_TX_MANAGER::enable_trigger_in(bool) {}
