@@ -28,6 +28,8 @@
 class QAction;
 class KARV_FRAME_WND;
 class KARV_LAYOUT_WIDGET;
+class CRAN_INSTANCE_NAME;
+class MOXN_PARTITION;
 class LARQ_DIALOG;
 class WEND_TX_SESSION;
 class WEND_TX_INSTANCE;
@@ -248,6 +250,19 @@ public:
     bool set_forgemill_data_nodes_allocated(const QString& text);
     bool set_forgemill_trigger_nodes_allocated(const QString& text);
 
+    // --- node validity and partition checks (karv_tx_manager_validity.cpp) ---------------
+    // Queues the node when its design partition does not keep the netlist the node is
+    // taken from (tap 2 post-fitting, else pre-synthesis); true when it was queued.
+    bool check_node_partition(const QString& name, int tap);
+    // Collect a batch's notices node by node; a null name posts and empties the lists.
+    void show_untappable_msg(const char* name);
+    void show_pre_synthesis_invalid_partition_msg(const char* name, MOXN_PARTITION* partition);
+    void show_post_fitting_invalid_partition_msg(const char* name, MOXN_PARTITION* partition);
+    // The validity marks, as the views and the panel read them.
+    bool is_node_invalid(int row);
+    bool is_clock_invalid();
+    bool is_clock_post_fitting();
+
     // --- documents -----------------------------------------------------------------
     // Opens the file into a new session of the manager's own; name_changed and new_name
     // report a stripped file that got its former name back.
@@ -393,6 +408,9 @@ private:
     void set_active_tab_to_state_flow();
     // Removes the trigger node named like a new clock; true when one went.
     bool delete_clock_namesake(const QString& name);
+    // Marks the non-group trigger rows of one view of the validity pass (post: the
+    // post-fitting rows, else the others); true when one is invalid.
+    bool check_rows_validity(WEND_TX_TRIGGER* trigger, CRAN_INSTANCE_NAME* root, bool incremental, bool post);
     void discover_plugins();
     static void unload_plugins();
 

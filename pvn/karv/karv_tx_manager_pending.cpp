@@ -70,8 +70,12 @@ void KARV_TX_MANAGER::on_node_insert() {}
 void KARV_TX_MANAGER::on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&) {}
 void KARV_TX_MANAGER::save_to_log() {}
 
-// Node validity: nothing is checked yet, so nothing is invalid.
-bool KARV_TX_MANAGER::check_node_validity(int)
+// Node validity of rows: a trigger has no rows yet, so none is invalid.
+bool KARV_TX_MANAGER::check_rows_validity(WEND_TX_TRIGGER*, CRAN_INSTANCE_NAME*, bool, bool)
+{
+    return false;
+}
+bool KARV_TX_MANAGER::is_node_invalid(int)
 {
     return false;
 }
