@@ -5,9 +5,6 @@
 #include "wend_tx_change_field.h"
 #include "wend_tx_instance.h"
 
-#include <string>
-#include <utility>
-
 namespace {
 WEND_DATA_SIGNAL_SET_ACQUISITION& settings(WEND_DATA_SIGNAL_SET* data)
 {
@@ -27,16 +24,8 @@ bool WEND_TX_SIGNAL_SET::is_clock_post_fitting() const
 
 bool WEND_TX_SIGNAL_SET::set_clock(const char* name, bool post_fitting)
 {
-    // Name and kind change together, so one undo brings both back.
-    using CLOCK = std::pair<std::string, bool>;
-    WEND_DATA_SIGNAL_SET_ACQUISITION* acq = &settings(m_data);
-    return get_instance()->get_session()->change_value(
-        CLOCK(acq->clock, acq->clock_post_fitting), CLOCK(name ? name : "", post_fitting),
-        [acq](const CLOCK& clock) {
-            acq->clock = clock.first;
-            acq->clock_post_fitting = clock.second;
-            return true;
-        });
+    WEND_DATA_SIGNAL_SET_ACQUISITION& acq = settings(m_data);
+    return wend_change_node(get_instance()->get_session(), &acq.clock, &acq.clock_post_fitting, name, post_fitting);
 }
 
 bool WEND_TX_SIGNAL_SET::is_clock_invalid() const

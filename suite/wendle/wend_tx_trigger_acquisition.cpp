@@ -5,9 +5,6 @@
 #include "wend_tx_change_field.h"
 #include "wend_tx_instance.h"
 
-#include <string>
-#include <utility>
-
 namespace {
 WEND_DATA_TRIGGER_ACQUISITION& settings(WEND_DATA_TRIGGER* data)
 {
@@ -62,15 +59,9 @@ bool WEND_TX_TRIGGER::is_storage_qualifier_input_port_post_fitting() const
 
 bool WEND_TX_TRIGGER::set_storage_qualifier_input_port(const char* name, bool post_fitting)
 {
-    using PORT = std::pair<std::string, bool>;
-    WEND_DATA_TRIGGER_ACQUISITION* acq = &settings(m_data);
-    return get_instance()->get_session()->change_value(
-        PORT(acq->storage_qualifier_input_port, acq->storage_qualifier_input_port_post_fitting),
-        PORT(name ? name : "", post_fitting), [acq](const PORT& port) {
-            acq->storage_qualifier_input_port = port.first;
-            acq->storage_qualifier_input_port_post_fitting = port.second;
-            return true;
-        });
+    WEND_DATA_TRIGGER_ACQUISITION& acq = settings(m_data);
+    return wend_change_node(get_instance()->get_session(), &acq.storage_qualifier_input_port,
+                            &acq.storage_qualifier_input_port_post_fitting, name, post_fitting);
 }
 
 bool WEND_TX_TRIGGER::is_storage_qualifier_input_port_invalid() const
