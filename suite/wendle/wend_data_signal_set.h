@@ -2,6 +2,7 @@
 
 #include "wend_data_acquisition.h"
 #include "wend_data_named_list.h"
+#include "wend_data_node_list.h"
 #include "wend_data_trigger.h"
 
 #include <memory>
@@ -38,6 +39,10 @@ public:
     WEND_DATA_SIGNAL_SET_ACQUISITION& get_acquisition() { return m_acquisition; }
     const WEND_DATA_SIGNAL_SET_ACQUISITION& get_acquisition() const { return m_acquisition; }
 
+    // The rows shown on the Data tab.
+    WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }
+    const WEND_DATA_NODE_LIST& get_nodes() const { return m_nodes; }
+
     // Triggers; the first is the signal set's global trigger.
     int get_num_triggers() const { return m_triggers.size(); }
     WEND_DATA_TRIGGER* get_trigger_at(int index) const { return m_triggers.at(index); }
@@ -65,6 +70,7 @@ private:
     bool m_has_top_entity = false;
     std::string m_top_entity;
     WEND_DATA_SIGNAL_SET_ACQUISITION m_acquisition;
+    WEND_DATA_NODE_LIST m_nodes;
     WEND_DATA_NAMED_LIST<WEND_DATA_TRIGGER> m_triggers;
     std::unique_ptr<WEND_DATA_TRIGGER> m_power_up_trigger;
 };

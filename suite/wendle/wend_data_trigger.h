@@ -3,6 +3,7 @@
 #include "wend_data_acquisition.h"
 #include "wend_data_log.h"
 #include "wend_data_named_list.h"
+#include "wend_data_node_list.h"
 #include "wend_data_tree_node.h"
 
 #include <memory>
@@ -23,6 +24,10 @@ public:
 
     const char* get_name() const { return m_name.c_str(); }
     void set_name(const char* name) { m_name = name ? name : ""; }
+
+    // The tapped rows. A power-up trigger's own stay empty: it shows its trigger's rows.
+    WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }
+    const WEND_DATA_NODE_LIST& get_nodes() const { return m_nodes; }
 
     // Levels. A new trigger has one basic level.
     int get_trigger_level_count() const { return static_cast<int>(m_levels.size()); }
@@ -79,6 +84,7 @@ private:
     };
 
     std::string m_name;
+    WEND_DATA_NODE_LIST m_nodes;
     std::vector<LEVEL> m_levels;
     int m_sq_level_types[STORAGE_QUALIFIER_LEVELS] = {0, 0, 0};
     std::unique_ptr<WEND_DATA_TREE_NODE> m_sq_trees[STORAGE_QUALIFIER_LEVELS];

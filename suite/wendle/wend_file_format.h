@@ -25,6 +25,8 @@ constexpr const char* STATE_MACHINE = "state_machine";
 constexpr const char* OBJECT = "object";
 constexpr const char* ATTRIBUTE = "attribute";
 constexpr const char* LOG = "log";
+// One row of a node list, in display order; its depth places it in the tree.
+constexpr const char* NODE = "node";
 
 // A text that XML cannot carry as it is (control characters, bytes that are not UTF-8)
 // is stored base64-encoded under the attribute name with this suffix.

@@ -56,12 +56,13 @@ private:
     bool get_int(const QXmlStreamAttributes& attrs, const char* name, int& out, int min, int max,
                  bool required = false)
     {
-        if (!attrs.hasAttribute(name))
+        const QLatin1String key(name);
+        if (!attrs.hasAttribute(key))
             return required ? fail(element() + " lacks the attribute \"" + name + "\"") : true;
         bool ok = false;
-        const int value = attrs.value(name).toInt(&ok);
+        const int value = attrs.value(key).toInt(&ok);
         if (!ok)
-            return fail("bad number \"" + attrs.value(name).toString().toStdString() + "\" in attribute \"" +
+            return fail("bad number \"" + attrs.value(key).toString().toStdString() + "\" in attribute \"" +
                         name + "\" of " + element());
         if (value < min || value > max)
             return fail("value " + std::to_string(value) + " of attribute \"" + name + "\" of " + element() +
@@ -82,13 +83,15 @@ private:
     bool get_text(const QXmlStreamAttributes& attrs, const char* name, std::string& out, bool* present = nullptr,
                   bool required = false)
     {
-        const QString encoded = QString(name) + fmt::BASE64_SUFFIX;
         if (present)
             *present = true;
-        if (attrs.hasAttribute(name)) {
-            out = attrs.value(name).toString().toStdString();
+        const QLatin1String key(name);
+        if (attrs.hasAttribute(key)) {
+            const QByteArray utf8 = attrs.value(key).toUtf8();
+            out.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
             return true;
         }
+        const QString encoded = QString(name) + fmt::BASE64_SUFFIX;
         if (attrs.hasAttribute(encoded)) {
             const auto decoded = QByteArray::fromBase64Encoding(attrs.value(encoded).toLatin1(),
                                                                 QByteArray::AbortOnBase64DecodingErrors);
@@ -190,11 +193,17 @@ private:
     {
         const QXmlStreamAttributes attrs = r.attributes();
         int format = 0;
-        bool logging = false;
-        bool stripped = false;
+        bool logging = session.is_gui_logging_enabled();
+        bool stripped = session.is_stripped_version();
         std::string original;
-        if (!get_int(attrs, "format", format, 1, INT_MAX, true) || !get_flag(attrs, "gui_logging", logging) ||
-            !get_flag(attrs, "stripped", stripped) || !get_text(attrs, "original_name", original))
+        if (!get_int(attrs, "format", format, 1, INT_MAX, true))
+            return false;
+        // What a newer program wrote may not be understood here, and saving it back would lose it.
+        if (format > fmt::FORMAT_VERSION)
+            return fail("the file has format " + std::to_string(format) +
+                        " of a newer program; this one reads up to format " + std::to_string(fmt::FORMAT_VERSION));
+        if (!get_flag(attrs, "gui_logging", logging) || !get_flag(attrs, "stripped", stripped) ||
+            !get_text(attrs, "original_name", original))
             return false;
         session.set_gui_logging(logging);
         session.set_stripped_version(stripped, original.c_str());
@@ -261,11 +270,13 @@ private:
     bool instance(WEND_DATA_SESSION& session)
     {
         const QXmlStreamAttributes attrs = r.attributes();
+        // An absent value reads as a new instance has it.
+        const WEND_DATA_INSTANCE fresh;
         std::string name;
         int version = 0;
-        bool enabled = true;
-        int kind = 0;
-        bool incremental = false;
+        bool enabled = fresh.is_enabled();
+        int kind = fresh.get_node_info()->get_kind();
+        bool incremental = fresh.is_incremental_route_available();
         if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "version", version, 0, INT_MAX, true) ||
             !get_flag(attrs, "enabled", enabled) || !get_int(attrs, "node_info", kind, 0, INT_MAX) ||
             !get_flag(attrs, "incremental_route", incremental))
@@ -289,11 +300,13 @@ private:
     bool signal_set(WEND_DATA_INSTANCE& inst)
     {
         const QXmlStreamAttributes attrs = r.attributes();
+        const WEND_DATA_SIGNAL_SET fresh;
         std::string name;
         std::string top;
         bool has_top = false;
-        int depth = 0, ram = 0, data_nodes = 0, trigger_nodes = 0;
-        bool trigger_in = false, trigger_out = false;
+        int depth = fresh.get_sample_depth(), ram = fresh.get_quennel_ram_type();
+        int data_nodes = fresh.get_forgemill_data_node_size(), trigger_nodes = fresh.get_forgemill_trigger_node_size();
+        bool trigger_in = fresh.is_trigger_in_enabled(), trigger_out = fresh.is_trigger_out_enabled();
         if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "sample_depth", depth, 0, INT_MAX) ||
             !get_int(attrs, "ram_type", ram, 0, 3) || !get_flag(attrs, "trigger_in", trigger_in) ||
             !get_flag(attrs, "trigger_out", trigger_out) || !get_int(attrs, "data_nodes", data_nodes, 0, INT_MAX) ||
@@ -312,21 +325,60 @@ private:
         set->set_forgemill_data_node_size(data_nodes);
         set->set_forgemill_trigger_node_size(trigger_nodes);
         set->set_top_entity_name(has_top ? top.c_str() : nullptr);
+        std::vector<WEND_DATA_NODE> rows;
         return children([&] {
-            if (r.name() == QLatin1String(fmt::TRIGGER))
+                   if (r.name() == QLatin1String(fmt::NODE))
+                       return node(rows);
+                   if (r.name() == QLatin1String(fmt::TRIGGER))
                 return trigger(*set, false);
-            if (r.name() == QLatin1String(fmt::POWER_UP_TRIGGER))
-                return trigger(*set, true);
-            return skip();
-        });
+                   if (r.name() == QLatin1String(fmt::POWER_UP_TRIGGER))
+                       return trigger(*set, true);
+                   return skip();
+               }) &&
+               node_list(set->get_nodes(), std::move(rows), "signal set \"" + name + "\"");
+    }
+
+    // One row; the list checks the tree they form at its end.
+    bool node(std::vector<WEND_DATA_NODE>& rows)
+    {
+        if (rows.size() >= static_cast<size_t>(WEND_DATA_NODE_LIST::MAX_NODES))
+            return fail("more than " + std::to_string(WEND_DATA_NODE_LIST::MAX_NODES) + " nodes in one list");
+        const QXmlStreamAttributes attrs = r.attributes();
+        WEND_DATA_NODE n;
+        bool group = false;
+        if (!get_text(attrs, "name", n.name, nullptr, true) || !get_text(attrs, "alias", n.alias, &n.has_alias) ||
+            !get_text(attrs, "debug_port", n.debug_port_name, &n.has_debug_port) ||
+            !get_int(attrs, "depth", n.depth, 0, WEND_DATA_NODE_LIST::MAX_DEPTH) || !get_flag(attrs, "group", group) ||
+            !get_int(attrs, "signal_type", n.signal_type, 0, INT_MAX) ||
+            !get_int(attrs, "capture", n.capture_type, WEND_CTYPE_NONE, WEND_CTYPE_DATA_AND_TRIGGER) ||
+            !get_int(attrs, "tap", n.tap_mode, WEND_TAP_PRE_SYNTHESIS, WEND_TAP_POST_FITTING) ||
+            !get_flag(attrs, "storage", n.storage_enabled) || !get_flag(attrs, "transition", n.transition_enabled) ||
+            !get_flag(attrs, "inverted", n.inverted) || !get_flag(attrs, "expanded", n.expanded) ||
+            !get_flag(attrs, "data_tab_only", n.data_tab_only) ||
+            !get_int(attrs, "display", n.group_display_type, 0, WEND_GTYPE_INVALID - 1) ||
+            !get_flag(attrs, "lsb_to_msb", n.lsb_to_msb) || !get_int(attrs, "link", n.link_type, 0, 15))
+            return false;
+        n.group = group;
+        rows.push_back(std::move(n));
+        return skip();
+    }
+
+    bool node_list(WEND_DATA_NODE_LIST& list, std::vector<WEND_DATA_NODE> rows, const std::string& owner)
+    {
+        std::string problem;
+        if (!list.set_rows(std::move(rows), &problem))
+            return fail("the nodes of " + owner + " are wrong: " + problem);
+        return true;
     }
 
     bool trigger(WEND_DATA_SIGNAL_SET& set, bool power_up)
     {
         const QXmlStreamAttributes attrs = r.attributes();
+        const WEND_DATA_TRIGGER fresh;
         std::string name;
-        int levels = 1, segment = 0, type = 0, sq_type = 0;
-        bool gap = false, incremental = false;
+        int levels = fresh.get_trigger_level_count(), segment = fresh.get_segment_size();
+        int type = fresh.get_trigger_type(), sq_type = fresh.get_storage_qualifier_type();
+        bool gap = fresh.is_storage_qualifier_gap_record(), incremental = fresh.is_using_incremental_route();
         if (!get_text(attrs, "name", name, nullptr, true) ||
             !get_int(attrs, "levels", levels, 1, WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS) ||
             !get_int(attrs, "segment_size", segment, 0, INT_MAX) || !get_int(attrs, "trigger_type", type, 0, INT_MAX) ||
@@ -347,7 +399,11 @@ private:
         trig->set_storage_qualifier_type(sq_type);
         trig->set_storage_qualifier_gap_record(gap);
         trig->set_using_incremental_route(incremental);
-        return children([&] {
+        std::vector<WEND_DATA_NODE> rows;
+        const bool read = children([&] {
+            // A power-up trigger shows its trigger's rows and keeps none of its own.
+            if (r.name() == QLatin1String(fmt::NODE) && !power_up)
+                return node(rows);
             if (r.name() == QLatin1String(fmt::LEVEL))
                 return level(*trig);
             if (r.name() == QLatin1String(fmt::STORAGE_QUALIFIER))
@@ -363,12 +419,13 @@ private:
                 return log(*trig);
             return skip();
         });
+        return read && node_list(trig->get_nodes(), std::move(rows), "trigger \"" + name + "\"");
     }
 
     bool level(WEND_DATA_TRIGGER& trig)
     {
         const QXmlStreamAttributes attrs = r.attributes();
-        int index = 0, type = 0;
+        int index = 0, type = WEND_DATA_TRIGGER().get_trigger_level_type(0);
         std::string expression, power_up_expression;
         bool has_expression = false, has_power_up = false;
         if (!get_int(attrs, "index", index, 0, trig.get_trigger_level_count() - 1, true) ||
@@ -389,7 +446,7 @@ private:
     bool storage_qualifier(WEND_DATA_TRIGGER& trig)
     {
         const QXmlStreamAttributes attrs = r.attributes();
-        int index = 0, type = 0;
+        int index = 0, type = WEND_DATA_TRIGGER().get_storage_qualifier_level_type(0);
         if (!get_int(attrs, "index", index, 0, WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS - 1, true) ||
             !get_int(attrs, "type", type, WEND_LTYPE_BASIC_AND, WEND_LTYPE_ADVANCED))
             return false;
@@ -416,7 +473,7 @@ private:
     {
         if (depth > fmt::MAX_TREE_DEPTH)
             return fail("stored objects are nested too deeply");
-        int type = 0;
+        int type = node.get_type();
         if (!get_int(r.attributes(), "type", type, INT_MIN, INT_MAX))
             return false;
         node.set_type(type);
@@ -438,9 +495,11 @@ private:
     bool log(WEND_DATA_TRIGGER& trig)
     {
         const QXmlStreamAttributes attrs = r.attributes();
+        const WEND_DATA_LOG fresh;
         std::string name;
-        int samples = 0, width = 0, position = -1;
-        bool power_up = false;
+        int samples = fresh.get_data_sample_depth(), width = fresh.get_data_width();
+        int position = fresh.get_data_trigger_position();
+        bool power_up = fresh.is_power_up_trigger();
         if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "samples", samples, 0, INT_MAX) ||
             !get_int(attrs, "width", width, 0, INT_MAX) ||
             !get_int(attrs, "trigger_position", position, INT_MIN, INT_MAX) || !get_flag(attrs, "power_up", power_up))
