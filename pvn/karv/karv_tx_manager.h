@@ -349,7 +349,7 @@ public:
     // --- node validity and partition checks (karv_tx_manager_validity.cpp) ---------------
     // Queues the node when its design partition does not keep the netlist the node is
     // taken from (tap 2 post-fitting, else pre-synthesis); true when it was queued.
-    bool check_node_partition(const QString& name, int tap);
+    bool check_node_partition(const QString& name, WEND_DATA_WIRE_TAP_MODE tap);
     // Collect a batch's notices node by node; a null name posts and empties the lists.
     void show_untappable_msg(const char* name);
     void show_pre_synthesis_invalid_partition_msg(const char* name, MOXN_PARTITION* partition);
@@ -510,7 +510,6 @@ private:
     // Acquisition settings: the instance's signal set or trigger for a getter (the internal
     // error "return_value" when missing), the text conversions and the rules between settings.
     WEND_TX_SIGNAL_SET* acquisition_signals(int instance) const;
-    WEND_TX_TRIGGER* acquisition_trigger(int instance) const;
     int convert_to_sample_depth_int(const QString& text);
     QString convert_to_sample_depth_str(int depth);
     const char* convert_to_trigger_position_str(WEND_DATA_TRIGGER_POSITION position);

@@ -83,17 +83,8 @@ void allocation_edit(KARV_TX_MANAGER* manager, const std::function<void()>& writ
 
 WEND_TX_SIGNAL_SET* KARV_TX_MANAGER::acquisition_signals(int instance) const
 {
-    WEND_TX_SIGNAL_SET* return_value =
-        instance == -1 ? m_tx_signals : (m_tx_session ? m_tx_session->get_signal_set_at(instance, false) : nullptr);
-    KARV_ASSERT_TEXT(return_value, "return_value");
-    return return_value;
-}
-
-WEND_TX_TRIGGER* KARV_TX_MANAGER::acquisition_trigger(int instance) const
-{
-    WEND_TX_TRIGGER* return_value =
-        instance == -1 ? m_tx_trigger : (m_tx_session ? m_tx_session->get_trigger_at(instance, false) : nullptr);
-    KARV_ASSERT_TEXT(return_value, "return_value");
+    WEND_TX_SIGNAL_SET* return_value = get_signal_nodes(instance);
+    KARV_ASSERT(return_value);
     return return_value;
 }
 
@@ -218,12 +209,12 @@ bool KARV_TX_MANAGER::get_pipeline_level(QString* out, int instance)
 
 bool KARV_TX_MANAGER::is_segmented_acquisition_enabled(int instance)
 {
-    return !is_empty() && acquisition_trigger(instance)->is_segmented_acquisition_enabled();
+    return !is_empty() && trigger_of(instance)->is_segmented_acquisition_enabled();
 }
 
 bool KARV_TX_MANAGER::get_number_of_segments(QString* out, int instance)
 {
-    const int size = acquisition_trigger(instance)->get_segment_size();
+    const int size = trigger_of(instance)->get_segment_size();
     int count = 0;
     if (size != 0) {
         const int depth = is_empty() ? 0 : acquisition_signals(instance)->get_sample_depth();
@@ -239,7 +230,7 @@ bool KARV_TX_MANAGER::get_number_of_segments(QString* out, int instance)
 
 int KARV_TX_MANAGER::get_segment_size()
 {
-    return acquisition_trigger(-1)->get_segment_size();
+    return trigger_of(-1)->get_segment_size();
 }
 
 bool KARV_TX_MANAGER::is_segmented_acquisition_trigger(int level)
@@ -247,7 +238,7 @@ bool KARV_TX_MANAGER::is_segmented_acquisition_trigger(int level)
     if (is_empty()) {
         return false;
     }
-    WEND_TX_TRIGGER* trigger = acquisition_trigger(-1);
+    WEND_TX_TRIGGER* trigger = trigger_of(-1);
     return trigger->is_segmented_acquisition_enabled() && level + 1 == trigger->get_trigger_level_count();
 }
 
@@ -259,7 +250,7 @@ bool KARV_TX_MANAGER::is_segmented_trigger_position_enabled()
 
 bool KARV_TX_MANAGER::is_record_data_discontinuities_enabled(int instance)
 {
-    return !is_empty() && acquisition_trigger(instance)->is_record_data_discontinuities();
+    return !is_empty() && trigger_of(instance)->is_record_data_discontinuities();
 }
 
 bool KARV_TX_MANAGER::get_storage_qualifier_type(QString* out, int instance)
@@ -267,7 +258,7 @@ bool KARV_TX_MANAGER::get_storage_qualifier_type(QString* out, int instance)
     if (is_empty()) {
         return false;
     }
-    WEND_TX_TRIGGER* trigger = acquisition_trigger(instance);
+    WEND_TX_TRIGGER* trigger = trigger_of(instance);
     // Without samples, or with segments, there is no storage qualifier to show.
     if (acquisition_signals(instance)->get_sample_depth() == 0 || trigger->is_segmented_acquisition_enabled()) {
         return false;
@@ -285,7 +276,7 @@ bool KARV_TX_MANAGER::get_storage_qualifier_input_port(QString* out, bool* post_
         *post_fitting = false;
         return false;
     }
-    WEND_TX_TRIGGER* trigger = acquisition_trigger(instance);
+    WEND_TX_TRIGGER* trigger = trigger_of(instance);
     *out = QString::fromLocal8Bit(trigger->get_storage_qualifier_input_port());
     *post_fitting = trigger->is_storage_qualifier_input_port_post_fitting();
     return true;
@@ -297,13 +288,13 @@ bool KARV_TX_MANAGER::get_trigger_flow_control(QString* out, int instance)
         *out = SEQUENTIAL;
         return false;
     }
-    *out = acquisition_trigger(instance)->is_state_based_flow() ? STATE_BASED : SEQUENTIAL;
+    *out = trigger_of(instance)->is_state_based_flow() ? STATE_BASED : SEQUENTIAL;
     return true;
 }
 
 bool KARV_TX_MANAGER::is_sequential_mode(int instance)
 {
-    return is_empty() || !acquisition_trigger(instance)->is_state_based_flow();
+    return is_empty() || !trigger_of(instance)->is_state_based_flow();
 }
 
 bool KARV_TX_MANAGER::get_trigger_position(QString* out, int instance)
@@ -312,7 +303,7 @@ bool KARV_TX_MANAGER::get_trigger_position(QString* out, int instance)
         *out = QStringLiteral("Pre");
         return false;
     }
-    const int code = acquisition_trigger(instance)->get_trigger_position();
+    const int code = trigger_of(instance)->get_trigger_position();
     *out = QLatin1String(convert_to_trigger_position_str(static_cast<WEND_DATA_TRIGGER_POSITION>(code)));
     return true;
 }
@@ -346,17 +337,17 @@ bool KARV_TX_MANAGER::get_trigger_nodes_allocated(QString* out)
 
 int KARV_TX_MANAGER::get_data_nodes_used(int instance)
 {
-    return is_empty() ? 0 : acquisition_trigger(instance)->get_data_nodes_used();
+    return is_empty() ? 0 : trigger_of(instance)->get_data_nodes_used();
 }
 
 int KARV_TX_MANAGER::get_trigger_nodes_used(int instance)
 {
-    return is_empty() ? 0 : acquisition_trigger(instance)->get_trigger_nodes_used();
+    return is_empty() ? 0 : trigger_of(instance)->get_trigger_nodes_used();
 }
 
 int KARV_TX_MANAGER::get_storage_qualifier_nodes_used(int instance)
 {
-    return is_empty() ? 0 : acquisition_trigger(instance)->get_storage_qualifier_nodes_used();
+    return is_empty() ? 0 : trigger_of(instance)->get_storage_qualifier_nodes_used();
 }
 
 bool KARV_TX_MANAGER::get_data_nodes_used(QString* out)
@@ -447,7 +438,7 @@ void KARV_TX_MANAGER::set_sample_depth(const QString& sampleDepth)
     }
     KARV_ACTION_GUARD guard(this);
     if (signals_set->set_sample_depth(depth)) {
-        WEND_TX_TRIGGER* trigger = acquisition_trigger(-1);
+        WEND_TX_TRIGGER* trigger = trigger_of(-1);
         // A segment cannot be as long as the whole buffer.
         if (trigger->is_segmented_acquisition_enabled() && trigger->get_segment_size() >= depth) {
             trigger->set_segment_size(depth / 2);
@@ -505,7 +496,7 @@ void KARV_TX_MANAGER::set_segmented_acquisition_mode(bool bUseSegments)
         return;
     }
     KARV_ACTION_GUARD guard(this);
-    if (acquisition_trigger(-1)->set_segmented_acquisition_mode(bUseSegments)) {
+    if (trigger_of(-1)->set_segmented_acquisition_mode(bUseSegments)) {
         update_modified_flag();
         update_all_views(nullptr, HINT_REFILL_LAYOUT);
     }
@@ -520,7 +511,7 @@ void KARV_TX_MANAGER::set_number_of_segments(const QString& numberOfSegments)
     const int count = parts.isEmpty() ? 0 : parse_count(parts[0], kilo);
     const int depth = is_empty() ? 0 : acquisition_signals(-1)->get_sample_depth();
     const int size = count == 0 ? 0 : depth / count;
-    WEND_TX_TRIGGER* trigger = acquisition_trigger(-1);
+    WEND_TX_TRIGGER* trigger = trigger_of(-1);
     if (size == trigger->get_segment_size() || g_updating) {
         return;
     }
@@ -533,7 +524,7 @@ void KARV_TX_MANAGER::set_number_of_segments(const QString& numberOfSegments)
 
 void KARV_TX_MANAGER::enable_data_discontinuities(bool is_enabled)
 {
-    WEND_TX_TRIGGER* trigger = acquisition_trigger(-1);
+    WEND_TX_TRIGGER* trigger = trigger_of(-1);
     if (is_enabled == trigger->is_record_data_discontinuities() || g_updating) {
         return;
     }
@@ -563,7 +554,7 @@ void KARV_TX_MANAGER::set_storage_qualifier_type(const QString& text)
         karv_debug_trace("set_storage_qualifier_type: unknown type \"%s\" ignored", text.toLocal8Bit().constData());
         return;
     }
-    WEND_TX_TRIGGER* trigger = acquisition_trigger(-1);
+    WEND_TX_TRIGGER* trigger = trigger_of(-1);
     if (code == trigger->get_storage_qualifier_type() || g_updating) {
         return;
     }
@@ -581,7 +572,7 @@ void KARV_TX_MANAGER::set_storage_qualifier_type(const QString& text)
 void KARV_TX_MANAGER::set_storage_qualifier_input_port(const QString& text,
                                                         KARV_IS_POST_FITTING_TYPE is_post_fitting_type)
 {
-    WEND_TX_TRIGGER* trigger = acquisition_trigger(-1);
+    WEND_TX_TRIGGER* trigger = trigger_of(-1);
     const bool post_fitting = is_post_fitting_type == KARV_IS_POST_FITTING_KEEP
                                   ? trigger->is_storage_qualifier_input_port_post_fitting()
                                   : is_post_fitting_type == KARV_IS_POST_FITTING;
@@ -607,7 +598,7 @@ void KARV_TX_MANAGER::set_storage_qualifier_input_port(const QString& text)
 
 void KARV_TX_MANAGER::disable_storage_qualifier(bool is_disabled)
 {
-    WEND_TX_TRIGGER* trigger = acquisition_trigger(-1);
+    WEND_TX_TRIGGER* trigger = trigger_of(-1);
     if (is_disabled == trigger->is_disable_storage_qualifier() || g_updating) {
         return;
     }
@@ -642,7 +633,7 @@ void KARV_TX_MANAGER::set_trigger_position(const QString& triggerPosition)
         return;
     }
     const WEND_DATA_TRIGGER_POSITION position = convert_to_trigger_position_type(triggerPosition);
-    WEND_TX_TRIGGER* trigger = acquisition_trigger(-1);
+    WEND_TX_TRIGGER* trigger = trigger_of(-1);
     if (position == trigger->get_trigger_position() || g_updating) {
         return;
     }
@@ -741,4 +732,17 @@ bool KARV_TX_MANAGER::set_forgemill_data_nodes_allocated(const QString& text)
 bool KARV_TX_MANAGER::set_forgemill_trigger_nodes_allocated(const QString& text)
 {
     return set_forgemill_trigger_nodes_allocated(parse_allocation(text), -1);
+}
+
+// ------------------------------------------------------------------------------------
+// Node rows
+
+int KARV_TX_MANAGER::get_trigger_node_count(int instance)
+{
+    return is_empty() ? 0 : trigger_of(instance)->get_node_count();
+}
+
+bool KARV_TX_MANAGER::delete_clock_namesake(const QString& name)
+{
+    return trigger_of(-1)->delete_node_by_name(name.toLocal8Bit().constData());
 }

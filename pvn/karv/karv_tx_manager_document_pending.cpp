@@ -8,11 +8,6 @@
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
 
-bool KARV_TX_MANAGER::check_nodes_allocated(int)
-{
-    return true;
-}
-
 // The level type is already stored, so this answers as the trigger conditions will.
 bool KARV_TX_MANAGER::is_advanced_trigger(int level, int instance) const
 {

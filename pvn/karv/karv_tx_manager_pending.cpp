@@ -12,16 +12,6 @@ void KARV_TX_MANAGER::browse_clock() {}
 void KARV_TX_MANAGER::browse_storage_qualifier_input_port() {}
 void KARV_TX_MANAGER::set_trigger_level(const QString&) {}
 
-// Node rows: a trigger has none yet, so no node is named like a clock and none is counted.
-bool KARV_TX_MANAGER::delete_clock_namesake(const QString&)
-{
-    return false;
-}
-int KARV_TX_MANAGER::get_trigger_node_count(int)
-{
-    return 0;
-}
-
 // Trigger-in and trigger-out settings: no effect yet.
 void KARV_TX_MANAGER::enable_trigger_in(bool) {}
 void KARV_TX_MANAGER::set_trigger_in_source(int) {}
@@ -73,15 +63,6 @@ void KARV_TX_MANAGER::on_node_insert() {}
 void KARV_TX_MANAGER::on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&) {}
 void KARV_TX_MANAGER::save_to_log() {}
 
-// Node validity of rows: a trigger has no rows yet, so none is invalid.
-bool KARV_TX_MANAGER::check_rows_validity(WEND_TX_TRIGGER*, CRAN_INSTANCE_NAME*, bool, bool)
-{
-    return false;
-}
-bool KARV_TX_MANAGER::is_node_invalid(int)
-{
-    return false;
-}
 
 // Advanced levels: the wizard's manager edits its own level; a window has no advanced
 // tabs yet.

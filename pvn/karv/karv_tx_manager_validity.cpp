@@ -253,6 +253,61 @@ bool KARV_TX_MANAGER::check_node_validity(int instance)
     return result;
 }
 
+bool KARV_TX_MANAGER::check_rows_validity(WEND_TX_TRIGGER* trigger, CRAN_INSTANCE_NAME* root, bool incremental,
+                                          bool post)
+{
+    if (!trigger) {
+        return false;
+    }
+    const unsigned bits = post ? CRAN_FLAG_TAPPABLE | CRAN_FLAG_POST_FITTING : CRAN_FLAG_TAPPABLE;
+    bool any_invalid = false;
+    for (int row = 0; row < trigger->get_node_count(); ++row) {
+        // Group rows are never marked; their members are.
+        const int type = trigger->get_node_display_type(row);
+        if (type == WEND_NTYPE_GROUP || type == WEND_NTYPE_NESTED_GROUP) {
+            continue;
+        }
+        const bool row_post = incremental && trigger->get_node_tap_mode(row) == WEND_TAP_POST_FITTING;
+        if (row_post != post) {
+            continue;
+        }
+        const bool valid = is_valid_in_view(root, trigger->get_node_name(row), bits);
+        trigger->set_node_invalid(row, !valid);
+        any_invalid = any_invalid || !valid;
+    }
+    return any_invalid;
+}
+
+bool KARV_TX_MANAGER::is_node_invalid(int row)
+{
+    if (is_setup_mode()) {
+        return trigger_of(-1)->is_node_invalid(row);
+    }
+    // On the Data tab a row stands for the trigger row of its name.
+    const WEND_TX_SIGNAL_SET* signals_set = acquisition_signals(-1);
+    const WEND_TX_TRIGGER* trigger = trigger_of(-1);
+    const std::string name = signals_set->get_node_name(row);
+    for (int i = 0; i < trigger->get_node_count(); ++i) {
+        if (name == trigger->get_node_name(i)) {
+            return trigger->is_node_invalid(i);
+        }
+    }
+    return false;
+}
+
+bool KARV_TX_MANAGER::check_nodes_allocated(int instance)
+{
+    if (is_empty()) {
+        return true;
+    }
+    WEND_TX_SIGNAL_SET* signals_set = acquisition_signals(instance);
+    // Without a clock node the compiler makes a clock pin; tell the user when it matters.
+    if ((get_data_nodes_used(instance) > 0 || get_trigger_nodes_used(instance) > 0) && *signals_set->get_clock() == '\0') {
+        prompt(new_OKARV_MISSING_LUMASCOPE_CLOCK_ASSIGNMENT_ITEM());
+    }
+    return true;
+}
+
 bool KARV_TX_MANAGER::is_clock_invalid()
 {
     return is_setup_mode() && m_tx_signals && m_tx_signals->is_clock_invalid();
@@ -266,14 +321,14 @@ bool KARV_TX_MANAGER::is_clock_post_fitting()
 // ------------------------------------------------------------------------------------
 // Partitions and the notices of a batch
 
-bool KARV_TX_MANAGER::check_node_partition(const QString& name, int tap)
+bool KARV_TX_MANAGER::check_node_partition(const QString& name, WEND_DATA_WIRE_TAP_MODE tap)
 {
     if (gen_is_glnd()) {
         return false;
     }
     WIKL_MANAGER* wikl_mgr = WIKL_MANAGER::get_wikl_manager(0);
     KARV_ASSERT(wikl_mgr);
-    const bool post = tap == 2;
+    const bool post = tap == WEND_TAP_POST_FITTING;
     CRAN_NAMESPACE* ns = wikl_mgr->get_cran_cmp_action_pt_instance(
         CLIENT, post ? WIKL_FILE_TYPE_POST_FITTING : WIKL_FILE_TYPE_PRE_SYNTHESIS, false, nullptr, false);
     if (!ns) {

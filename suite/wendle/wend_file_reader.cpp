@@ -354,7 +354,7 @@ private:
             !get_int(attrs, "tap", n.tap_mode, WEND_TAP_PRE_SYNTHESIS, WEND_TAP_POST_FITTING) ||
             !get_flag(attrs, "storage", n.storage_enabled) || !get_flag(attrs, "transition", n.transition_enabled) ||
             !get_flag(attrs, "inverted", n.inverted) || !get_flag(attrs, "expanded", n.expanded) ||
-            !get_flag(attrs, "data_tab_only", n.data_tab_only) ||
+            !get_flag(attrs, "data_tab_only", n.data_tab_only) || !get_flag(attrs, "invalid", n.invalid) ||
             !get_int(attrs, "display", n.group_display_type, 0, WEND_GTYPE_INVALID - 1) ||
             !get_flag(attrs, "lsb_to_msb", n.lsb_to_msb) || !get_int(attrs, "link", n.link_type, 0, 15))
             return false;

@@ -245,6 +245,7 @@ private:
             optional("inverted", node.inverted, fresh.inverted);
             optional("expanded", node.expanded, fresh.expanded);
             optional("data_tab_only", node.data_tab_only, fresh.data_tab_only);
+            optional("invalid", node.invalid, fresh.invalid);
             if (node.group) {
                 optional("display", node.group_display_type, fresh.group_display_type);
                 optional("lsb_to_msb", node.lsb_to_msb, fresh.lsb_to_msb);

@@ -104,3 +104,33 @@ bool WEND_TX_TRIGGER::set_trigger_position(int position)
     return wend_change_field(get_instance()->get_session(), &settings(m_data).trigger_position, position,
                              position >= WEND_TRIGGER_POSITION_PRE && position <= WEND_TRIGGER_POSITION_CONTINUOUS);
 }
+
+namespace {
+// Leaf rows for which `in_use` holds.
+template <class IN_USE>
+int count_leaves(const WEND_DATA_NODE_LIST& rows, IN_USE in_use)
+{
+    int count = 0;
+    for (const WEND_DATA_NODE& node : rows.rows()) {
+        if (!node.group && in_use(node))
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+int WEND_TX_TRIGGER::get_data_nodes_used() const
+{
+    return count_leaves(*get_node_list(), [](const WEND_DATA_NODE& n) { return (n.capture_type & WEND_CTYPE_DATA) != 0; });
+}
+
+int WEND_TX_TRIGGER::get_trigger_nodes_used() const
+{
+    return count_leaves(*get_node_list(),
+                        [](const WEND_DATA_NODE& n) { return (n.capture_type & WEND_CTYPE_TRIGGER) != 0; });
+}
+
+int WEND_TX_TRIGGER::get_storage_qualifier_nodes_used() const
+{
+    return count_leaves(*get_node_list(), [](const WEND_DATA_NODE& n) { return n.storage_enabled; });
+}

@@ -29,7 +29,7 @@ TEST_F(NetlistDialogOff, FirstNodeShowsTheNoticeAndEveryNodeIsListed)
         const char* names[] = {"cpu|W_valid", "cpu|W_pc[1]", "uart|rx_ready"};
         int queued = 0;
         for (const char* name : names) {
-            queued += manager->check_node_partition(QString::fromLatin1(name), n.first) ? 1 : 0;
+            queued += manager->check_node_partition(QString::fromLatin1(name), static_cast<WEND_DATA_WIRE_TAP_MODE>(n.first)) ? 1 : 0;
         }
         EXPECT_EQ(prompted_ids(), std::vector<int>{n.second});
         EXPECT_EQ(partition("cpu")->get_netlist_type(), 8) << "nothing is changed without a question";

@@ -195,6 +195,26 @@ TEST_F(AcquisitionTest, SettingsSurviveSaveAndReopen)
     EXPECT_EQ(read_all(QString::fromStdString(path("a.lmq"))), read_all(QString::fromStdString(path("b.lmq"))));
 }
 
+TEST_F(AcquisitionTest, RowVerdictsAreSavedButAreNoEdits)
+{
+    ASSERT_TRUE(trigger->insert_node("a", 0, 0, false));
+    ASSERT_TRUE(trigger->insert_node("b", 0, 0, false));
+    session.set_modified(false);
+    instance->begin_action();
+    trigger->set_node_invalid(1, true);
+    trigger->set_node_invalid(7, true);  // no such row
+    instance->end_action();
+    EXPECT_FALSE(session.is_modified());
+    EXPECT_FALSE(instance->is_undo_available());
+    ASSERT_TRUE(session.save_session(path("rows.lmq").c_str())) << session.get_last_error();
+
+    WEND_TX_SESSION reopened(new TEST_OBJECT, true);
+    ASSERT_TRUE(reopened.open_session(path("rows.lmq").c_str())) << reopened.get_last_error();
+    EXPECT_FALSE(reopened.get_trigger_at(0)->is_node_invalid(0));
+    EXPECT_TRUE(reopened.get_trigger_at(0)->is_node_invalid(1));
+    EXPECT_FALSE(reopened.get_trigger_at(0)->is_node_invalid(-1));
+}
+
 TEST(AcquisitionFileTest, ValuesOutsideTheirRangeAreRefused)
 {
     struct CASE
