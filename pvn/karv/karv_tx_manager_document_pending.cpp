@@ -1,7 +1,6 @@
-// Pending: operations of the node lists, trigger conditions, plug-in tables and the grid
-// that opening and saving a document call. Until those exist a trigger has no nodes, so
-// nothing is in use, allocated or incrementally routed, and there is nothing to check,
-// reopen or scroll.
+// Pending: operations of the trigger conditions, plug-in tables and the grid that opening
+// and saving a document call. Until those exist nothing is incrementally routed, and there
+// is nothing to initialise, reopen or scroll.
 #include "karv_tx_manager.h"
 
 #include "wend_data_trigger_level_type.h"

@@ -1,5 +1,5 @@
-// Pending: manager operations that later work on the editor fills in (the
-// acquisition and trigger settings, the state flow, node insertion and validity, the
+// Pending: manager operations that later work on the editor fills in (the node
+// finder's browsing, the trigger settings, the state flow, node insertion, the
 // plug-in tables and data logs). They do the least their callers rely on so
 // that the library links and the edit protocol runs; the real code replaces them here.
 #include "karv_tx_manager.h"
@@ -7,7 +7,8 @@
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_trigger.h"
 
-// Acquisition settings: the trigger level belongs to the trigger conditions.
+// Browsing for a node comes with the node finder, the trigger level with the trigger
+// conditions.
 void KARV_TX_MANAGER::browse_clock() {}
 void KARV_TX_MANAGER::browse_storage_qualifier_input_port() {}
 void KARV_TX_MANAGER::set_trigger_level(const QString&) {}
