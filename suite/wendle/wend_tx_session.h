@@ -93,6 +93,18 @@ public:
     bool is_gui_logging_enabled() const;
     void set_gui_logging(bool enabled);
 
+    // Resource estimates of the instance entry at index (wend_tx_session_estimates.cpp),
+    // from its signal set and trigger:
+    //   memory type: the signal set's stored type (Auto stays Auto);
+    //   memory bits: sample depth x data nodes in use;
+    //   logic cells: 250 + 12 x (data nodes + trigger nodes in use)
+    //                + 8 x bits needed to count to the sample depth.
+    // Every family we model uses the same logic cell, so the family does not change the
+    // estimate. An index without an instance answers Auto and 0.
+    int get_instance_ram_type_at(int index) const;
+    unsigned long get_instance_ram_bits_usage_at(int index) const;
+    unsigned long get_instance_estimated_lcell_count_at(int index, int family) const;
+
     WEND_DATA_SESSION* get_data_session() const { return m_data; }
     WEND_TX_TREE_OBJECT* get_root_object() const { return m_root; }
     const std::string& get_last_error() const { return m_last_error; }
