@@ -605,6 +605,17 @@ void WEND_TX_SESSION::record_change(std::function<void()> undo, std::function<vo
     record(std::move(undo), std::move(redo), false);
 }
 
+void WEND_TX_SESSION::record_row_change(WEND_TX_INSTANCE* instance, std::function<void()> undo,
+                                        std::function<void()> redo)
+{
+    if (!m_open_step && !m_replaying && instance != nullptr) {
+        // Session steps may hold row changes too.
+        forget_structure();
+        instance->get_history().clear();
+    }
+    record(std::move(undo), std::move(redo), false);
+}
+
 void WEND_TX_SESSION::record(std::function<void()> undo, std::function<void()> redo, bool structural)
 {
     if (m_replaying)

@@ -130,6 +130,9 @@ public:
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
     // Marks the document modified and, inside an action, records how to replay the change.
     void record_change(std::function<void()> undo, std::function<void()> redo);
+    // The same for a change of an instance's node rows. Their steps find rows by index, so
+    // outside an action the change ends every step that could replay over those rows.
+    void record_row_change(WEND_TX_INSTANCE* instance, std::function<void()> undo, std::function<void()> redo);
     // Sets a stored value through apply (which answers whether the value is valid) and
     // records the change; false when the value is the old one or refused.
     template <class VALUE, class APPLY>

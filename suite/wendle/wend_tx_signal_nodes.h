@@ -12,7 +12,8 @@ class WEND_TX_INSTANCE;
 // The editable node rows that a signal set and a trigger both are. Rows are numbered in
 // display order; a group row is followed by its descendants. Every row argument is
 // checked: a bad row answers false, 0, "" or -1 and changes nothing. Changes inside an
-// action are undoable; selection is view state and is neither undone nor saved.
+// action are undoable; outside one, a change of the rows, a name or an alias ends the
+// instance's kept steps. Selection is view state and is neither undone nor saved.
 class WEND_TX_SIGNAL_NODES
 {
 public:
