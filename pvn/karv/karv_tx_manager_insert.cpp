@@ -109,6 +109,19 @@ void KARV_TX_MANAGER::set_top_entity_from(CRAN_NAMESPACE* space)
     }
 }
 
+bool KARV_TX_MANAGER::clear_clock_named(const QString& name)
+{
+    if (m_tx_signals == nullptr) {
+        return false;
+    }
+    const char* clock = m_tx_signals->get_clock();
+    if (clock == nullptr || *clock == '\0' || name.toLocal8Bit() != clock) {
+        return false;
+    }
+    m_tx_signals->set_clock("", m_tx_signals->is_clock_post_fitting());
+    return true;
+}
+
 bool KARV_TX_MANAGER::insert_node(const QString& name, WEND_DATA_SIGNAL_TYPE type, WEND_DATA_WIRE_TAP_MODE tap,
                                   bool allow_duplicate)
 {

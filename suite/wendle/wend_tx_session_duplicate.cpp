@@ -9,6 +9,15 @@
 
 namespace {
 
+bool same_acquisition(const WEND_DATA_TRIGGER_ACQUISITION& a, const WEND_DATA_TRIGGER_ACQUISITION& b)
+{
+    return a.segmented == b.segmented && a.storage_qualifier_input_port == b.storage_qualifier_input_port &&
+           a.storage_qualifier_input_port_post_fitting == b.storage_qualifier_input_port_post_fitting &&
+           a.storage_qualifier_input_port_invalid == b.storage_qualifier_input_port_invalid &&
+           a.storage_qualifier_disabled == b.storage_qualifier_disabled && a.state_based_flow == b.state_based_flow &&
+           a.trigger_position == b.trigger_position;
+}
+
 // What a trigger holds of its own beyond its rows (which the pair shares) and its logs
 // (which capture made); the editor's tree objects of advanced levels stay with their trigger.
 struct TRIGGER_SETTINGS
@@ -34,6 +43,7 @@ struct TRIGGER_SETTINGS
     int trigger_type = 0;
     int storage_qualifier_type = 0;
     bool gap_record = false;
+    WEND_DATA_TRIGGER_ACQUISITION acquisition;
     WEND_DATA_TRIGGER_IN in;
     WEND_DATA_TRIGGER_OUT out;
 
@@ -57,6 +67,7 @@ struct TRIGGER_SETTINGS
         s.trigger_type = t.get_trigger_type();
         s.storage_qualifier_type = t.get_storage_qualifier_type();
         s.gap_record = t.is_storage_qualifier_gap_record();
+        s.acquisition = t.get_acquisition();
         s.in = t.get_trigger_in();
         s.out = t.get_trigger_out();
         return s;
@@ -79,6 +90,7 @@ struct TRIGGER_SETTINGS
         t.set_trigger_type(trigger_type);
         t.set_storage_qualifier_type(storage_qualifier_type);
         t.set_storage_qualifier_gap_record(gap_record);
+        t.get_acquisition() = acquisition;
         t.get_trigger_in() = in;
         t.get_trigger_out() = out;
     }
@@ -89,7 +101,8 @@ struct TRIGGER_SETTINGS
             if (sq_level_types[q] != o.sq_level_types[q])
                 return false;
         return levels == o.levels && segment_size == o.segment_size && trigger_type == o.trigger_type &&
-               storage_qualifier_type == o.storage_qualifier_type && gap_record == o.gap_record && in == o.in &&
+               storage_qualifier_type == o.storage_qualifier_type && gap_record == o.gap_record &&
+               same_acquisition(acquisition, o.acquisition) && in == o.in &&
                out == o.out;
     }
 };

@@ -15,6 +15,7 @@
 #include "pellow_test_seam.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
 
 namespace {
 
@@ -259,6 +260,24 @@ TEST_F(Insert, APluginDataNodeIsCopiedOnlyByItsExactName)
     EXPECT_TRUE(manager->insert_plugin_data_node(QStringLiteral("uart_tx")));
     EXPECT_EQ(shown->get_node_count(), rows + 1);
     EXPECT_STREQ(shown->get_node_name(rows), "uart_tx");
+}
+
+// ---- the clock conflict
+
+TEST_F(Insert, ANodeNamedLikeTheClockTakesTheClockAwayOnlyInADockedWindow)
+{
+    for (bool main_window : {false, true}) {
+        SCOPED_TRACE(main_window);
+        seam.clear();
+        KARV_FRAME_WND frame(nullptr, main_window ? RILT_FW_STATE_MAIN_WINDOW : RILT_FW_STATE_NONE);
+        KARV_TX_MANAGER* windowed = frame.get_tx_manager();
+        open_new_session(windowed);
+        ASSERT_TRUE(windowed->m_tx_signals->set_clock("clk", false));
+        EXPECT_TRUE(windowed->insert_node(QStringLiteral("clk"), WEND_STYPE_INPUT, WEND_TAP_PRE_SYNTHESIS, false));
+        EXPECT_EQ(windowed->m_tx_trigger->get_node_count(), 1);
+        EXPECT_STREQ(windowed->m_tx_signals->get_clock(), main_window ? "clk" : "");
+        EXPECT_EQ(prompted(), main_window ? std::vector<int>{} : std::vector<int>{OKARV_CLK_CONFLICT_ID});
+    }
 }
 
 // ---- the window's Tcl entry

@@ -156,6 +156,7 @@ TEST_F(TriggerInOutTest, DuplicationCopiesTheShownTriggerToTheOtherInOneStep)
     normal->set_trigger_level_type(2, WEND_LTYPE_ADVANCED);
     normal->set_advanced_trigger_expression(2, "a && b", false);
     normal->set_segment_size(64);
+    normal->get_acquisition().trigger_position = WEND_TRIGGER_POSITION_POST;
     trigger->get_trigger_in()->set_pin_name("pin_a");
     trigger->get_trigger_out()->set_destination_selected(4, true);
 
@@ -167,12 +168,14 @@ TEST_F(TriggerInOutTest, DuplicationCopiesTheShownTriggerToTheOtherInOneStep)
     EXPECT_EQ(copy->get_trigger_level_type(2), WEND_LTYPE_ADVANCED);
     EXPECT_STREQ(copy->get_advanced_trigger_expression(2, false), "a && b");
     EXPECT_EQ(copy->get_segment_size(), 64);
+    EXPECT_EQ(copy->get_acquisition().trigger_position, WEND_TRIGGER_POSITION_POST);
     EXPECT_STREQ(power_up->get_trigger_in()->get_pin_name(), "pin_a");
     EXPECT_TRUE(power_up->get_trigger_out()->is_destination_selected(4));
 
     ASSERT_TRUE(instance->undo());
     EXPECT_EQ(copy->get_trigger_level_count(), 1);
     EXPECT_EQ(copy->get_segment_size(), 0);
+    EXPECT_EQ(copy->get_acquisition().trigger_position, WEND_TRIGGER_POSITION_PRE);
     EXPECT_STREQ(power_up->get_trigger_in()->get_pin_name(), "");
     // The power-up trigger is still there: only the copy was one step.
     EXPECT_TRUE(session.is_power_up_trigger(0));
