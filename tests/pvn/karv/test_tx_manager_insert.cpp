@@ -159,6 +159,19 @@ TEST_F(Insert, LockModesRefuseOrAskBeforeTheBatch)
     EXPECT_FALSE(manager->m_using_pre_synthesis_filter);
 }
 
+TEST_F(Insert, ARefusedBatchLeavesTheNoticeQueuesAlone)
+{
+    manager->show_untappable_msg("queued");
+    seam.clear();
+    manager->m_lock_mode = KARV_LOCK_MODE_TRIGGER;
+    manager->insert_nodes({MALQ_INSTANCE_NAME("demo_top|p", 0, REG | POST)});
+    EXPECT_TRUE(seam.get_posted().empty());
+    manager->m_lock_mode = KARV_LOCK_MODE_ALL;
+    manager->insert_nodes({MALQ_INSTANCE_NAME("demo_top|p", 0, REG | POST)});
+    ASSERT_EQ(seam.get_posted().size(), 1u);
+    EXPECT_EQ(seam.get_posted()[0].items.size(), 1u);
+}
+
 // ---- design names
 
 TEST_F(Insert, ABusByNameComesInNumericMemberOrderUnderItsName)
