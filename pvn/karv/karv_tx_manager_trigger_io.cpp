@@ -60,20 +60,12 @@ WEND_DATA_TRIGGER_CONDITION KARV_TX_MANAGER::convert_to_trigger_condition_type(c
 
 WEND_TX_TRIGGER_IN_INTERFACE* KARV_TX_MANAGER::get_trigger_in(int instance)
 {
-    WEND_TX_TRIGGER* trigger =
-        instance == -1 ? m_tx_trigger : (m_tx_session ? m_tx_session->get_trigger_at(instance, false) : nullptr);
-    WEND_TX_TRIGGER_IN_INTERFACE* return_value = trigger ? trigger->get_trigger_in() : nullptr;
-    KARV_ASSERT_TEXT(return_value, "return_value");
-    return return_value;
+    return trigger_of(instance)->get_trigger_in();
 }
 
 WEND_TX_TRIGGER_OUT_INTERFACE* KARV_TX_MANAGER::get_trigger_out(int instance)
 {
-    WEND_TX_TRIGGER* trigger =
-        instance == -1 ? m_tx_trigger : (m_tx_session ? m_tx_session->get_trigger_at(instance, false) : nullptr);
-    WEND_TX_TRIGGER_OUT_INTERFACE* return_value = trigger ? trigger->get_trigger_out() : nullptr;
-    KARV_ASSERT_TEXT(return_value, "return_value");
-    return return_value;
+    return trigger_of(instance)->get_trigger_out();
 }
 
 // ------------------------------------------------------------------------------------
@@ -191,8 +183,7 @@ bool KARV_TX_MANAGER::get_trigger_out_latency_delay(QString* out, int instance)
     if (is_empty()) {
         return false;
     }
-    WEND_TX_TRIGGER* trigger =
-        instance == -1 ? m_tx_trigger : (m_tx_session ? m_tx_session->get_trigger_at(instance, false) : nullptr);
+    WEND_TX_TRIGGER* trigger = get_trigger_nodes(instance);
     const WEND_DATA_TRIGGER* data = trigger ? trigger->get_data_trigger() : nullptr;
     if (data == nullptr) {
         return false;

@@ -1,4 +1,5 @@
 #include "wend_data_node_types.h"
+#include "wend_tx_change_field.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
@@ -22,13 +23,7 @@ std::string text_of(const char* name)
 template <class SETTINGS, class VALUE>
 bool change_field(WEND_TX_TRIGGER* trigger, SETTINGS* settings, VALUE SETTINGS::*field, const VALUE& now)
 {
-    // A copy: the field changes before the old value is recorded.
-    const VALUE old = settings->*field;
-    return trigger->get_instance()->get_session()->change_value(old, now,
-                                                                [settings, field](const VALUE& value) {
-                                                                    settings->*field = value;
-                                                                    return true;
-                                                                });
+    return wend_change_field(trigger->get_instance()->get_session(), &(settings->*field), now);
 }
 
 } // namespace
@@ -118,12 +113,7 @@ bool WEND_TX_TRIGGER_OUT_INTERFACE::set_destination_selected(int kind, bool sele
     if (!is_destination_kind(kind))
         return false;
     WEND_DATA_TRIGGER_OUT* settings = &m_trigger->get_data_trigger()->get_trigger_out();
-    const bool old = settings->selected[kind];
-    return m_trigger->get_instance()->get_session()->change_value(old, selected,
-                                                                  [settings, kind](bool value) {
-                                                                      settings->selected[kind] = value;
-                                                                      return true;
-                                                                  });
+    return wend_change_field(m_trigger->get_instance()->get_session(), &settings->selected[kind], selected);
 }
 
 const char* WEND_TX_TRIGGER_OUT_INTERFACE::get_pin_name() const { return data().pin_name.c_str(); }
