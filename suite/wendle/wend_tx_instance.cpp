@@ -8,7 +8,15 @@
 WEND_TX_INSTANCE::WEND_TX_INSTANCE(WEND_TX_SESSION* session, WEND_DATA_INSTANCE* data, bool power_up_view)
     : m_session(session), m_data(data), m_power_up_view(power_up_view)
 {
-    WEND_DATA_SIGNAL_SET* set = data->get_global_signal_set();
+    rebind();
+}
+
+void WEND_TX_INSTANCE::rebind()
+{
+    m_trigger.reset();
+    m_signal_set.reset();
+    WEND_DATA_SIGNAL_SET* set = m_data->get_global_signal_set();
+    const bool power_up_view = m_power_up_view;
     if (set != nullptr) {
         m_signal_set = std::make_unique<WEND_TX_SIGNAL_SET>(this, set);
         // A power-up view shows the same signals with the trigger that runs at power-up.
@@ -180,8 +188,5 @@ bool WEND_TX_INSTANCE::set_enabled(bool enabled)
 
 WEND_DATA_LOG* WEND_TX_INSTANCE::get_log() const
 {
-    if (!m_trigger)
-        return nullptr;
-    const WEND_DATA_TRIGGER* trigger = m_trigger->get_data_trigger();
-    return trigger->get_log_at(trigger->get_num_logs() - 1);
+    return m_data->get_current_log(m_power_up_view);
 }

@@ -59,8 +59,10 @@ public:
     WEND_DATA_INSTANCE* get_data_instance() const { return m_data; }
     WEND_TX_SIGNAL_SET* get_signal_set() const { return m_signal_set.get(); }
     WEND_TX_TRIGGER* get_trigger() const { return m_trigger.get(); }
-    // The log shown for this entry: the trigger's newest.
+    // The log shown for this entry (see WEND_DATA_INSTANCE::get_current_log).
     WEND_DATA_LOG* get_log() const;
+    // Shows the data instance's global signal set and trigger again after they changed.
+    void rebind();
 
     // Takes a closed step from the session (discarded when it changed nothing).
     void push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step);
