@@ -18,9 +18,9 @@ class WEND_DATA_LOG_SUMMARY;
 class WEND_DATA_LOG : public WEND_DATA_TREE_ITEM<WEND_DATA_LOG>
 {
 public:
-    // Largest block of signal bits a log holds, in bytes (four times the largest capture a
-    // device keeps); save and open carry a log of this size.
-    static constexpr int64_t MAX_DATA_BYTES = int64_t(1) << 28;
+    // Largest block of signal bits a log holds, in bytes: the largest capture a device keeps
+    // (128K samples of 4,096 signals). Save and open carry a log of this size.
+    static constexpr int64_t MAX_DATA_BYTES = int64_t(1) << 26;
 
     explicit WEND_DATA_LOG(const char* name = nullptr);
     ~WEND_DATA_LOG();
