@@ -73,6 +73,8 @@ WEND_DATA_LOG_SUMMARY::WEND_DATA_LOG_SUMMARY(const WEND_DATA_LOG& log)
     }
     m_invalid = make_levels(1);
     build_row(m_invalid, 0, [&](int64_t i) { return invalid_word(i); });
+    const LEVEL& top = m_invalid.back();
+    m_any_invalid = std::any_of(top.flags.begin(), top.flags.end(), [](uint64_t w) { return w != 0; });
 }
 
 std::vector<WEND_DATA_LOG_SUMMARY::LEVEL> WEND_DATA_LOG_SUMMARY::make_levels(size_t rows) const
@@ -147,6 +149,15 @@ bool WEND_DATA_LOG_SUMMARY::any(const std::vector<LEVEL>& levels, size_t row, in
     }
 }
 
+// The coarsest level whose blocks fit into a span; coarser ones cannot hold a whole block.
+int WEND_DATA_LOG_SUMMARY::start_level(int64_t span) const
+{
+    int level = -1;
+    while (level + 1 < get_level_count() && block_size(level + 1) <= span)
+        ++level;
+    return level;
+}
+
 bool WEND_DATA_LOG_SUMMARY::has_transition(int signal, int64_t from, int64_t to) const
 {
     const uint8_t* row = m_log.get_row(signal);
@@ -154,15 +165,17 @@ bool WEND_DATA_LOG_SUMMARY::has_transition(int signal, int64_t from, int64_t to)
         return false;
     from = std::max<int64_t>(from, 1);
     to = std::min(to, m_samples);
-    return any(m_changes, static_cast<size_t>(signal), get_level_count() - 1, from, to,
+    return any(m_changes, static_cast<size_t>(signal), start_level(to - from), from, to,
                [this, row](int64_t w) { return transition_word(row, w); });
 }
 
 bool WEND_DATA_LOG_SUMMARY::has_invalid(int64_t from, int64_t to) const
 {
+    if (!m_any_invalid)
+        return false;
     from = std::max<int64_t>(from, 0);
     to = std::min(to, m_samples);
-    return any(m_invalid, 0, get_level_count() - 1, from, to, [this](int64_t w) { return invalid_word(w); });
+    return any(m_invalid, 0, start_level(to - from), from, to, [this](int64_t w) { return invalid_word(w); });
 }
 
 int64_t WEND_DATA_LOG_SUMMARY::column_start(double first, double samples_per_column, int column)

@@ -55,6 +55,7 @@ private:
     template <class BASE>
     void build_row(std::vector<LEVEL>& levels, size_t row, const BASE& base);
     std::vector<LEVEL> make_levels(size_t rows) const;
+    int start_level(int64_t span) const;
 
     const WEND_DATA_LOG& m_log;
     int64_t m_samples;
@@ -62,4 +63,5 @@ private:
     std::vector<size_t> m_level_words;  // flag words per row of each level
     std::vector<LEVEL> m_changes;       // rows: signals
     std::vector<LEVEL> m_invalid;       // one row
+    bool m_any_invalid = false;
 };
