@@ -1075,35 +1075,45 @@ TESL_CMD* karv_command_object(int command)
 
 int karv_karv_register_tcl()
 {
+    return karv_karv_register_tcl(tesl_get_interpreter());
+}
+
+int karv_karv_register_tcl(Tcl_Interp* interp)
+{
     tesl_begin_package_setup(k_package_name, k_package_version, nullptr, nullptr, false);
     tesl_register_callbacks(karv_tcl_callback_table);
-    tesl_end_package_setup();
-    Tcl_Interp* interp = tesl_get_interpreter();
+    tesl_end_package_setup(interp);
     KARV_ASSERT_TEXT(interp != nullptr, "A Tcl interpreter must exist before registering ::morvane::karv!");
     return Tcl_PkgProvideEx(interp, k_package_name, k_package_version, nullptr);
 }
 
 void karv_karv_unregister_tcl()
 {
-    Tcl_Interp* interp = tesl_get_interpreter();
+    karv_karv_unregister_tcl(tesl_get_interpreter());
+}
+
+void karv_karv_unregister_tcl(Tcl_Interp* interp)
+{
     KARV_ASSERT(interp != NULL);
     tesl_begin_package_setup(k_package_name, k_package_version, "pvn_karv", "karv_karv", true);
     tesl_unregister_package(interp);
     tesl_end_package_setup();
 }
 
+// Tcl hands the initialiser and the unload procedure the interpreter the
+// package goes into or leaves; every other interpreter keeps its own state.
 int Karv_Init(Tcl_Interp* interp)
 {
     // A Tcl shell that loads the library has set no host interpreter: the
-    // loading interpreter becomes the host instead of stopping the program.
+    // loading interpreter becomes the host for the editor's own requests.
     if (!tesl_get_interpreter() && interp)
         tesl_set_interpreter(interp);
-    return karv_karv_register_tcl();
+    return karv_karv_register_tcl(interp);
 }
 
-int Karv_Unload(Tcl_Interp*, int)
+int Karv_Unload(Tcl_Interp* interp, int)
 {
-    if (tesl_get_interpreter())
-        karv_karv_unregister_tcl();
+    if (interp)
+        karv_karv_unregister_tcl(interp);
     return TCL_OK;
 }

@@ -137,8 +137,11 @@ TESL_CMD* karv_command_object(int command);
 const KARV_OPTION_NAME_MAP& karv_common_option_map();
 const KARV_OPTION_NAME_MAP& karv_command_option_map(int command);
 
+// Registration in the host interpreter, or in the interpreter given.
 int karv_karv_register_tcl();
+int karv_karv_register_tcl(Tcl_Interp* interp);
 void karv_karv_unregister_tcl();
+void karv_karv_unregister_tcl(Tcl_Interp* interp);
 
 extern "C" {
 int Karv_Init(Tcl_Interp* interp);

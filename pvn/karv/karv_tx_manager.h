@@ -190,7 +190,7 @@ public:
     static void set_plugin_search_folder(const QString& folder);
     static int get_manager_count() { return m_manager_count; }
 
-    // --- operations of later parts used by the protocol (pending) --------------------
+    // --- operations of later work used by the protocol (pending) ---------------------
     // Re-checks node validity of one instance (-1 all); true when something is invalid.
     bool check_node_validity(int instance);
     // Whether an advanced-level tab is current, and which level.
@@ -210,7 +210,7 @@ public:
     void close_document();
     void commit_session();
 
-    // --- operations of later parts used by the documents (pending) -------------------
+    // --- operations of later work used by the documents (pending) --------------------
     // Warns about a missing clock before a run or a save; always lets it go on.
     bool check_nodes_allocated(int instance);
     // Whether the level (-3 .. -1 storage qualifier) of the instance (-1 current) is advanced.

@@ -1,4 +1,4 @@
-// Pending: manager operations whose work belongs to later parts of the editor (the
+// Pending: manager operations that later work on the editor fills in (the
 // acquisition and trigger settings, the state flow, node insertion and validity, the
 // plug-in tables and data logs). They do the least their callers rely on so
 // that the library links and the edit protocol runs; the real code replaces them here.

@@ -2,8 +2,9 @@
 //
 // Packages are set up between tesl_begin_package_setup and
 // tesl_end_package_setup; their commands are created under plain global
-// names in the host interpreter. Commands parse "-name value" arguments with
-// TESL_ARGS against a TESL_CMD built from the command's definition row.
+// names in the interpreter the set-up names (by default the host interpreter).
+// Commands parse "-name value" arguments with TESL_ARGS against a TESL_CMD
+// built from the command's definition row.
 #ifndef TESL_H
 #define TESL_H
 
@@ -39,9 +40,10 @@ int tesl_register_callbacks(const TESL_CALLBACK* table);
 // Deletes in interp the commands this wrapper created there for the package
 // of the open unregistering set-up and forgets the package in interp.
 int tesl_unregister_package(Tcl_Interp* interp);
-// Closes the set-up. A registering set-up creates its commands in the host
-// interpreter here; TCL_ERROR when there is none.
+// Closes the set-up. A registering set-up creates its commands in interp
+// (the first form: the host interpreter) here; TCL_ERROR when there is none.
 int tesl_end_package_setup();
+int tesl_end_package_setup(Tcl_Interp* interp);
 
 // The interpreter of the program that embeds Tcl (null when none). It is
 // forgotten when that interpreter is deleted or Tcl is finalised.
@@ -49,9 +51,9 @@ Tcl_Interp* tesl_get_interpreter();
 void tesl_set_interpreter(Tcl_Interp* interp);
 
 // True while Tcl's own "load" is bringing a library in from its file on this
-// thread (the library's static initialisers run then). This wrapper never
-// loads packages by itself, so otherwise libraries register themselves as
-// static packages.
+// thread (the library's static initialisers run then): the dynamic loader was
+// called from code of the Tcl library. This wrapper never loads packages by
+// itself, so otherwise libraries register themselves as static packages.
 bool tesl_is_dynamically_loading();
 
 // Requires a package in interp. A name may be the short name of a package
@@ -64,15 +66,31 @@ int tesl_package_require(Tcl_Interp* interp, const char* name, const char* versi
 
 // ---------------------------------------------------------------------------
 // Handles: scripts see objects only as handle texts this wrapper issued.
+// A handle names one object under one type; its text is never issued again,
+// and destroying the object ends its handles, so a handle can never reach an
+// object that later takes the same address.
 
-// Issues (or finds) the handle of ptr and makes it interp's result.
-// A null ptr gives the empty result.
-void tesl_set_ptr_result(Tcl_Interp* interp, void* ptr);
-// The object of a handle this wrapper issued and has not released; null for
-// anything else (an address written as a number included).
-void* tesl_get_ptr(const char* handle);
-// Forgets the handle of ptr; later lookups of it answer null.
-void tesl_release_ptr(void* ptr);
+// Base of the objects scripts may hold handles to.
+class TESL_HANDLE_TARGET {
+public:
+    TESL_HANDLE_TARGET() = default;
+    // A copy is another object: the handles stay with the original.
+    TESL_HANDLE_TARGET(const TESL_HANDLE_TARGET&) {}
+    TESL_HANDLE_TARGET& operator=(const TESL_HANDLE_TARGET&) { return *this; }
+
+protected:
+    ~TESL_HANDLE_TARGET();
+};
+
+// Makes the handle of object under type interp's result, issuing one when
+// the object has none of that type. A null object gives the empty result.
+void tesl_set_ptr_result(Tcl_Interp* interp, TESL_HANDLE_TARGET* object, const char* type);
+// The object of a live handle of type. Anything else (a handle of another
+// type, one whose object is gone, a text that is no handle) answers null and,
+// with an interpreter, leaves a message in its result.
+TESL_HANDLE_TARGET* tesl_get_ptr(Tcl_Interp* interp, const char* handle, const char* type);
+// Ends the handles of object early; lookups of them then fail as for a gone object.
+void tesl_release_ptr(TESL_HANDLE_TARGET* object);
 
 // ---------------------------------------------------------------------------
 // Command definitions and argument parsing

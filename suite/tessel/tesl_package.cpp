@@ -3,9 +3,9 @@
 #include "tesl.h"
 
 #include <dlfcn.h>
+#include <sys/auxv.h>
 #include <unwind.h>
 
-#include <cstring>
 #include <list>
 #include <map>
 #include <string>
@@ -175,6 +175,11 @@ int tesl_unregister_package(Tcl_Interp* interp)
 
 int tesl_end_package_setup()
 {
+    return tesl_end_package_setup(state().host);
+}
+
+int tesl_end_package_setup(Tcl_Interp* interp)
+{
     STATE& s = state();
     if (!s.setup.open)
         return TCL_ERROR;
@@ -184,9 +189,9 @@ int tesl_end_package_setup()
         return TCL_OK;
     PACKAGE& package = s.packages[setup.package.name];
     package = std::move(setup.package);
-    if (!s.host)
+    if (!interp)
         return TCL_ERROR;
-    create_commands(s.host, package);
+    create_commands(interp, package);
     return TCL_OK;
 }
 
@@ -214,37 +219,78 @@ void tesl_set_interpreter(Tcl_Interp* interp)
 
 namespace {
 
-struct LOAD_SEARCH {
-    bool found = false;
+// The start of the loaded object holding address, null when none does.
+const void* module_of(const void* address)
+{
+    Dl_info info{};
+    return dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
+}
+
+// Walks this thread's stack out from a library's start-up code, past the
+// dynamic loader, to the code that asked for the library. Objects are told
+// apart by address only.
+struct LOADER_WALK {
+    const void* own[2] = {};       // this wrapper and the library asking
+    const void* loader = nullptr;  // the dynamic loader
+    const void* dlopen[2] = {};    // the C library and whatever stands in for its dlopen
+    bool in_loader = false;        // past the library's own start-up frames
+    const void* last = nullptr;    // the object of the last frame seen
+    const void* caller = nullptr;  // the object that asked for the library
     int frames = 0;
 };
 
-_Unwind_Reason_Code find_tcl_load_frame(_Unwind_Context* context, void* data)
+_Unwind_Reason_Code find_load_caller(_Unwind_Context* context, void* data)
 {
-    auto* search = static_cast<LOAD_SEARCH*>(data);
+    auto* walk = static_cast<LOADER_WALK*>(data);
     const _Unwind_Ptr ip = _Unwind_GetIP(context);
-    Dl_info info{};
-    // ip - 1 lies inside the calling instruction, so inside the caller.
-    if (ip != 0 && dladdr(reinterpret_cast<void*>(ip - 1), &info) != 0 && info.dli_sname &&
-        std::strcmp(info.dli_sname, "Tcl_LoadFile") == 0) {
-        search->found = true;
+    if (ip == 0 || ++walk->frames > 512)
         return _URC_END_OF_STACK;
+    // ip - 1 lies inside the calling instruction, so inside the caller.
+    const void* module = module_of(reinterpret_cast<const void*>(ip - 1));
+    walk->last = module;
+    if (!walk->in_loader) {
+        // Without the loader's address (a program started through the loader
+        // by name), the first frame past the asking library's is the loader's.
+        if (!walk->loader && module != walk->own[0] && module != walk->own[1])
+            walk->loader = module;
+        walk->in_loader = module == walk->loader;
+        return _URC_NO_REASON;
     }
-    return ++search->frames < 512 ? _URC_NO_REASON : _URC_END_OF_STACK;
+    if (module == walk->loader || module == walk->dlopen[0] || module == walk->dlopen[1])
+        return _URC_NO_REASON;
+    walk->caller = module;
+    return _URC_END_OF_STACK;
 }
 
 } // namespace
 
 bool tesl_is_dynamically_loading()
 {
-    // A library that a script loads from its file starts inside Tcl's "load",
-    // which holds Tcl's package lock until the library is in: registering a
-    // static package from there would wait for that lock forever. Tcl calls
-    // the package's initialiser itself right after, and "load {} Name" finds
-    // a package loaded that way too.
-    LOAD_SEARCH search;
-    _Unwind_Backtrace(find_tcl_load_frame, &search);
-    return search.found;
+    // Tcl's "load" holds Tcl's package lock while the library file comes in,
+    // so a static package registered from the library's start-up would wait
+    // for that lock forever. Tcl calls the package's initialiser itself right
+    // after, and "load {} Name" finds a package loaded that way too.
+    // Whether Tcl asked for the library is told by the object its calling
+    // code lies in, so stripped or rebuilt libraries make no difference.
+    const void* tcl = module_of(reinterpret_cast<const void*>(&Tcl_StaticPackage));
+    LOADER_WALK walk;
+    walk.own[0] = module_of(reinterpret_cast<const void*>(&tesl_is_dynamically_loading));
+    walk.own[1] = module_of(__builtin_return_address(0));
+    walk.loader = reinterpret_cast<const void*>(getauxval(AT_BASE));
+    // dlopen as this library sees it may be a sanitizer's stand-in; getauxval
+    // lies in the C library itself.
+    walk.dlopen[0] = module_of(reinterpret_cast<const void*>(&dlopen));
+    walk.dlopen[1] = module_of(reinterpret_cast<const void*>(&getauxval));
+    if (!tcl)
+        return false;
+    _Unwind_Backtrace(find_load_caller, &walk);
+    if (!walk.in_loader)
+        return false;
+    if (walk.caller)
+        return walk.caller == tcl;
+    // No caller: program start-up when the walk ended in the loader; else
+    // the walk lost its way inside dlopen, and waiting on Tcl is the worse risk.
+    return walk.last != walk.loader;
 }
 
 int tesl_package_require(Tcl_Interp* interp, const char* name, const char* version, bool exact,

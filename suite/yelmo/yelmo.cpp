@@ -1,6 +1,7 @@
 #include "yelmo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <atomic>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 namespace {
 std::atomic<bool> g_is_glnd{false};
+std::string g_db_dir;
 }
 
 namespace {
@@ -73,13 +75,60 @@ void gen_set_is_glnd(bool is_glnd)
     g_is_glnd.store(is_glnd);
 }
 
+namespace {
+// Orders a null text before every other one; true when that settles `result`.
+bool order_nulls(const char* a, const char* b, int* result)
+{
+    *result = a == b ? 0 : !a ? -1 : 1;
+    return a == b || !a || !b;
+}
+
+char fold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+}  // namespace
+
 int gen_strcmp(const char* a, const char* b)
 {
-    if (a == b)
-        return 0;
-    if (!a)
-        return -1;
-    if (!b)
-        return 1;
-    return std::strcmp(a, b);
+    int result = 0;
+    return order_nulls(a, b, &result) ? result : std::strcmp(a, b);
+}
+
+int gen_stricmp(const char* a, const char* b)
+{
+    int result = 0;
+    if (order_nulls(a, b, &result))
+        return result;
+    for (;; ++a, ++b) {
+        const int ca = static_cast<unsigned char>(fold(*a));
+        const int cb = static_cast<unsigned char>(fold(*b));
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+}
+
+std::string gen_to_lower(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        c = fold(c);
+    return out;
+}
+
+std::string gen_get_db_dir_path_string()
+{
+    return g_db_dir;
+}
+
+void gen_set_db_dir_path_string(const std::string& folder)
+{
+    if (folder.empty()) {
+        g_db_dir.clear();
+        return;
+    }
+    std::string path = QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromStdString(folder))).toStdString();
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    g_db_dir = path;
 }

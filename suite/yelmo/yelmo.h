@@ -18,5 +18,15 @@ void gen_set_is_glnd(bool is_glnd);
 
 // strcmp that accepts null pointers (a null text sorts before every other text).
 int gen_strcmp(const char* a, const char* b);
+// The same without ASCII letter case.
+int gen_stricmp(const char* a, const char* b);
+// The text with ASCII capitals made small.
+std::string gen_to_lower(const std::string& text);
+
+// The open project's database folder: an absolute path ending in "/", empty without
+// a project. The project opener (glendo) sets it; setting makes a relative folder
+// absolute and adds the "/"; an empty folder clears it.
+std::string gen_get_db_dir_path_string();
+void gen_set_db_dir_path_string(const std::string& folder);
 
 #endif

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/auxv.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -94,15 +97,53 @@ TEST_F(KarvTclPackage, TheStaticPackageAndTheShortNameReachTheSamePackage)
     Tcl_DeleteInterp(other);
 }
 
-TEST_F(KarvTclPackage, CommandsGoToTheHostInterpreter)
+std::string eval_in(Tcl_Interp* interp, const std::string& script)
+{
+    const int status = Tcl_Eval(interp, script.c_str());
+    return (status == TCL_OK ? "" : "error: ") + std::string(Tcl_GetStringResult(interp));
+}
+
+TEST_F(KarvTclPackage, CommandsGoToTheLoadingInterpreterNotTheHost)
 {
     Tcl_Interp* host = Tcl_CreateInterp();
     tesl_set_interpreter(host);
     ASSERT_EQ(eval("load {} Karv"), TCL_OK) << result();
-    EXPECT_TRUE(karv_commands().empty());
-    EXPECT_EQ(Tcl_Eval(host, "llength [info commands ::karv_*]"), TCL_OK);
-    EXPECT_STREQ(Tcl_GetStringResult(host), "36");
+    EXPECT_EQ(karv_commands(), table_commands());
+    EXPECT_EQ(eval_in(host, "llength [info commands ::karv_*]"), "0");
+    EXPECT_NE(Tcl_Eval(host, "package present ::morvane::karv"), TCL_OK);
+    EXPECT_EQ(tesl_get_interpreter(), host);
     Tcl_DeleteInterp(host);
+}
+
+TEST_F(KarvTclPackage, AChildInterpreterGetsItsOwnCommandsAndUnloadsOnlyThose)
+{
+    ASSERT_EQ(eval("load {" + path + "} Karv"), TCL_OK) << result();
+    ASSERT_EQ(eval("interp create child; interp create static_child"), TCL_OK) << result();
+    Tcl_Interp* child = Tcl_GetSlave(interp, "child");
+    ASSERT_NE(child, nullptr);
+
+    ASSERT_EQ(eval("child eval {load {" + path + "} Karv}"), TCL_OK) << result();
+    EXPECT_EQ(eval_in(child, "package present ::morvane::karv"), "1.0");
+    EXPECT_EQ(eval_in(child, "llength [info commands ::karv_*]"), "36");
+    EXPECT_EQ(eval_in(child, "karv_dlg_trigger_property_dialog_accept"), "1");
+    ASSERT_EQ(eval("static_child eval {load {} Karv}"), TCL_OK) << result();
+    EXPECT_EQ(eval("static_child eval {llength [info commands ::karv_*]}"), TCL_OK);
+    EXPECT_EQ(result(), "36");
+
+    ASSERT_EQ(eval("unload {" + path + "} Karv child"), TCL_OK) << result();
+    EXPECT_EQ(eval_in(child, "llength [info commands ::karv_*]"), "0");
+    EXPECT_NE(Tcl_Eval(child, "package present ::morvane::karv"), TCL_OK);
+    EXPECT_EQ(karv_commands(), table_commands());
+    EXPECT_EQ(eval("package present ::morvane::karv"), TCL_OK) << result();
+    EXPECT_EQ(eval("static_child eval {llength [info commands ::karv_*]}"), TCL_OK);
+    EXPECT_EQ(result(), "36");
+
+    // Deleting the children takes only their commands.
+    ASSERT_EQ(eval("interp delete child; interp delete static_child"), TCL_OK) << result();
+    EXPECT_EQ(karv_commands(), table_commands());
+    ASSERT_EQ(eval("karv_undo_view -h"), TCL_OK) << result();
+    ASSERT_EQ(eval("unload {" + path + "} Karv"), TCL_OK) << result();
+    EXPECT_TRUE(karv_commands().empty());
 }
 
 TEST_F(KarvTclPackage, InitReportsAFailedRegistration)
@@ -174,8 +215,18 @@ std::string sanitizer_preload()
     return asan.empty() ? ubsan : ubsan.empty() ? asan : asan + " " + ubsan;
 }
 
+// The dynamic loader of this program, to start a program through it by name.
+std::string dynamic_loader()
+{
+    Dl_info info{};
+    const auto base = reinterpret_cast<const void*>(getauxval(AT_BASE));
+    return base && dladdr(base, &info) && info.dli_fname ? info.dli_fname : "";
+}
+
 // A stand-alone Tcl shell loads the library from its file (the library is not
-// in that process yet, so its start-up runs inside Tcl's "load").
+// in that process yet, so its start-up runs inside Tcl's "load"): as built,
+// stripped of its symbol table, and with the shell started through the
+// dynamic loader by name; a child interpreter loads and unloads it too.
 TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
 {
     const char* const shell = "/usr/bin/tclsh8.6";
@@ -184,31 +235,57 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
     const std::string preload = sanitizer_preload();
     if (preload.empty() && dlsym(RTLD_DEFAULT, "__asan_init"))
         GTEST_SKIP() << "the address sanitizer is linked into this program, a shell cannot load it";
-    char script_path[] = "/tmp/karv_tcl_load_XXXXXX";
-    const int fd = mkstemp(script_path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    {
-        std::ofstream script(script_path);
-        script << "load {" << path << "} Karv\n"
-               << "puts [package present ::morvane::karv]\n"
-               << "puts [llength [info commands ::karv_*]]\n"
-               << "puts [catch {karv_undo_view} message]\n"
-               << "unload {" << path << "} Karv\n"
-               << "puts [llength [info commands ::karv_*]]\n";
+    char folder[] = "/tmp/karv_tcl_load_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string script_path = std::string(folder) + "/load.tcl";
+    const std::string stripped = std::string(folder) + "/pvn_karv.so";
+    const std::string strip = std::string(SUITE_STRIP) + " -o '" + stripped + "' '" + path + "'";
+    ASSERT_EQ(std::system(strip.c_str()), 0) << strip;
+    for (const std::string& library : {path, stripped}) {
+        std::ifstream file(library, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(bytes.find(std::string(".symtab", 8)) != std::string::npos, library == path) << library;
     }
-    const std::string command = "timeout 120 env LD_PRELOAD='" + preload +
-                                "' ASAN_OPTIONS=detect_leaks=0 " + shell + " '" + script_path + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pclose(pipe);
-    std::remove(script_path);
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_EQ(output, "1.0\n36\n1\n0\n");
+
+    const std::string loader = dynamic_loader();
+    ASSERT_FALSE(loader.empty());
+    struct RUN {
+        std::string library;
+        std::string launcher;
+    };
+    for (const RUN& run : {RUN{path, ""}, RUN{stripped, ""}, RUN{path, loader}}) {
+        const std::string& library = run.library;
+        SCOPED_TRACE(library + " " + run.launcher);
+        {
+            std::ofstream script(script_path);
+            script << "load {" << library << "} Karv\n"
+                   << "puts [package present ::morvane::karv]\n"
+                   << "puts [llength [info commands ::karv_*]]\n"
+                   << "puts [catch {karv_undo_view} message]\n"
+                   << "interp create child\n"
+                   << "child eval {load {} Karv}\n"
+                   << "puts [child eval {llength [info commands ::karv_*]}]\n"
+                   << "load {" << library << "} Karv child\n"
+                   << "unload {" << library << "} Karv child\n"
+                   << "puts [child eval {llength [info commands ::karv_*]}]\n"
+                   << "puts [llength [info commands ::karv_*]]\n"
+                   << "unload {" << library << "} Karv\n"
+                   << "puts [llength [info commands ::karv_*]]\n";
+        }
+        const std::string command = "timeout 30 env LD_PRELOAD='" + preload +
+                                    "' ASAN_OPTIONS=detect_leaks=0 " + run.launcher + " " + shell + " '" +
+                                    script_path + "' 2>&1";
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        const int status = pclose(pipe);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(output, "1.0\n36\n1\n36\n0\n36\n0\n");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 using KarvTclPackageDeathTest = KarvTclPackage;

@@ -111,7 +111,7 @@ TEST(FioPath, ComparesAndRelatesFullPaths)
         const char* expected;
     } cases[] = {
         {"/p/proj/a.lmq", "/p/proj", "a.lmq"},
-        {"/p/proj/stp/a.lmq", "/p/proj/", "stp/a.lmq"},
+        {"/p/proj/captures/a.lmq", "/p/proj/", "captures/a.lmq"},
         {"/p/other/a.lmq", "/p/proj", "../other/a.lmq"},
         {"/p/proj", "/p/proj", "."},
         {"/p/proj/a.lmq", "", "/p/proj/a.lmq"},

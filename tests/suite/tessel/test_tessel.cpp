@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -198,6 +204,34 @@ TEST_F(Package, RegisteredCommandsRunInTheHostAndUnregisteringRemovesOnlyThem)
     EXPECT_NE(Tcl_Eval(interp, "package present ::suite::demo"), TCL_OK);
 }
 
+TEST_F(Package, ASetUpMayNameTheInterpreterItsCommandsGoTo)
+{
+    Tcl_Interp* host = Tcl_CreateInterp();
+    tesl_set_interpreter(host);
+    for (Tcl_Interp* target : {host, interp}) {
+        setup(false);
+        ASSERT_EQ(tesl_register_callbacks(k_table), TCL_OK);
+        ASSERT_EQ(tesl_end_package_setup(target), TCL_OK);
+    }
+    EXPECT_TRUE(command_exists("demo_one"));
+
+    // Unregistering in one interpreter leaves the other's commands alone.
+    setup(true);
+    EXPECT_EQ(tesl_unregister_package(interp), TCL_OK);
+    EXPECT_EQ(tesl_end_package_setup(), TCL_OK);
+    EXPECT_FALSE(command_exists("demo_one"));
+    Tcl_CmdInfo info;
+    EXPECT_NE(Tcl_GetCommandInfo(host, "demo_two", &info), 0);
+    ASSERT_EQ(Tcl_Eval(host, "demo_two x"), TCL_OK);
+    EXPECT_STREQ(Tcl_GetStringResult(host), "2");
+    tesl_set_interpreter(nullptr);
+    Tcl_DeleteInterp(host);
+
+    setup(false);
+    ASSERT_EQ(tesl_register_callbacks(k_table), TCL_OK);
+    EXPECT_EQ(tesl_end_package_setup(nullptr), TCL_ERROR);
+}
+
 TEST_F(Package, MisuseIsRefused)
 {
     // No set-up open.
@@ -250,6 +284,42 @@ TEST_F(Package, RequireResolvesAShortNameThroughTheStaticPackage)
 
 // A library that Tcl's "load" brings in starts while Tcl holds its package
 // lock; registering a static package then would wait for that lock forever.
+
+// A private copy of the demo library, so that it starts afresh when loaded;
+// stripped of its symbol table on request.
+std::string demo_copy(bool stripped)
+{
+    static int copies = 0;
+    const std::string path = testing::TempDir() + "tessel_demo_" + std::to_string(getpid()) + "_" +
+                             std::to_string(++copies) + ".so";
+    const std::string command = stripped
+        ? std::string(SUITE_STRIP) + " -o '" + path + "' '" + TESSEL_STATIC_DEMO_PATH + "'"
+        : "cp '" + std::string(TESSEL_STATIC_DEMO_PATH) + "' '" + path + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return path;
+}
+
+bool has_symbol_table(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return bytes.find(std::string(".symtab", 8)) != std::string::npos;
+}
+
+// Whether the library at path, already loaded, registered itself statically.
+bool registered_statically(const std::string& path)
+{
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(handle, nullptr) << path;
+    if (!handle)
+        return true;
+    auto registered = reinterpret_cast<bool (*)()>(dlsym(handle, "static_demo_registered_statically"));
+    EXPECT_NE(registered, nullptr);
+    const bool answer = registered && registered();
+    dlclose(handle);
+    return answer;
+}
+
 TEST_F(Package, ALibraryLoadedByTclSkipsItsStaticRegistration)
 {
     EXPECT_FALSE(tesl_is_dynamically_loading());
@@ -257,13 +327,7 @@ TEST_F(Package, ALibraryLoadedByTclSkipsItsStaticRegistration)
     ASSERT_EQ(Tcl_Eval(interp, ("load {" + path + "} Staticdemo").c_str()), TCL_OK) << result();
     ASSERT_EQ(Tcl_Eval(interp, "static_demo_cmd"), TCL_OK) << result();
     EXPECT_EQ(result(), "static demo");
-
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(handle, nullptr);
-    auto registered = reinterpret_cast<bool (*)()>(dlsym(handle, "static_demo_registered_statically"));
-    ASSERT_NE(registered, nullptr);
-    EXPECT_FALSE(registered());
-    dlclose(handle);
+    EXPECT_FALSE(registered_statically(path));
 
     // Another interpreter still finds the package by its name alone.
     Tcl_Interp* other = Tcl_CreateInterp();
@@ -271,30 +335,128 @@ TEST_F(Package, ALibraryLoadedByTclSkipsItsStaticRegistration)
     Tcl_DeleteInterp(other);
 }
 
+TEST_F(Package, AStrippedLibraryLoadedByTclSkipsItsStaticRegistration)
+{
+    const std::string path = demo_copy(true);
+    ASSERT_FALSE(has_symbol_table(path));
+    ASSERT_EQ(Tcl_Eval(interp, ("load {" + path + "} Staticdemo").c_str()), TCL_OK) << result();
+    ASSERT_EQ(Tcl_Eval(interp, "static_demo_cmd"), TCL_OK) << result();
+    EXPECT_FALSE(registered_statically(path));
+    std::remove(path.c_str());
+}
+
+// Loads a library with the C library's dlopen: no Tcl code asks for it,
+// however much Tcl runs further out.
+int dlopen_cmd(ClientData, Tcl_Interp* interp, int argc, const char** argv)
+{
+    if (argc != 2 || !dlopen(argv[1], RTLD_NOW | RTLD_LOCAL)) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(dlerror(), -1));
+        return TCL_ERROR;
+    }
+    return TCL_OK;
+}
+
+TEST_F(Package, ALibraryThatATclCommandLoadsItselfRegistersStatically)
+{
+    const std::string path = demo_copy(false);
+    ASSERT_TRUE(has_symbol_table(path));
+    Tcl_CreateCommand(interp, "dlopen_cmd", dlopen_cmd, nullptr, nullptr);
+    ASSERT_EQ(Tcl_Eval(interp, ("dlopen_cmd {" + path + "}").c_str()), TCL_OK) << result();
+    EXPECT_TRUE(registered_statically(path));
+    // The copy stays loaded (Tcl now holds its initialiser); only its file goes.
+    std::remove(path.c_str());
+}
+
 // --- handles -----------------------------------------------------------------
 
-TEST_F(Interp, HandlesResolveOnlyWhatWasIssuedAndNotReleased)
-{
-    int object = 0;
-    tesl_set_ptr_result(interp, &object);
-    const std::string handle = result();
-    EXPECT_EQ(tesl_get_ptr(handle.c_str()), &object);
-    tesl_set_ptr_result(interp, &object);
-    EXPECT_EQ(result(), handle) << "one object, one handle";
+struct DEMO_OBJECT : TESL_HANDLE_TARGET {
+    int value = 0;
+};
 
+TEST_F(Interp, HandlesResolveOnlyWhatWasIssuedAndIsAlive)
+{
+    DEMO_OBJECT object;
+    tesl_set_ptr_result(interp, &object, "demo");
+    const std::string handle = result();
+    EXPECT_EQ(tesl_get_ptr(interp, handle.c_str(), "demo"), &object);
+    tesl_set_ptr_result(interp, &object, "demo");
+    EXPECT_EQ(result(), handle) << "one object, one handle per type";
+    tesl_set_ptr_result(interp, &object, "other");
+    const std::string other = result();
+    EXPECT_NE(other, handle);
+    EXPECT_EQ(tesl_get_ptr(interp, other.c_str(), "other"), &object);
+
+    struct CASE {
+        std::string text;
+        const char* type;
+        const char* message;
+    };
     char address[64];
     std::snprintf(address, sizeof address, "%p", static_cast<void*>(&object));
-    EXPECT_EQ(tesl_get_ptr(address), nullptr);
-    std::snprintf(address, sizeof address, "%llu",
-                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&object)));
-    EXPECT_EQ(tesl_get_ptr(address), nullptr);
-    EXPECT_EQ(tesl_get_ptr(""), nullptr);
-    EXPECT_EQ(tesl_get_ptr(nullptr), nullptr);
+    const std::string number =
+        std::to_string(static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&object)));
+    const CASE cases[] = {
+        {handle, "other", " is not a other handle"},
+        {other, "demo", " is not a demo handle"},
+        {address, "demo", "invalid handle"},
+        {number, "demo", "invalid handle"},
+        {"tesl_demo_99999999999", "demo", "invalid handle"},
+        {"tesl_demo_01", "demo", "invalid handle"},
+        {"", "demo", "invalid handle"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.text);
+        Tcl_ResetResult(interp);
+        EXPECT_EQ(tesl_get_ptr(interp, c.text.c_str(), c.type), nullptr);
+        EXPECT_NE(result().find(c.message), std::string::npos) << result();
+    }
+    EXPECT_EQ(tesl_get_ptr(nullptr, nullptr, "demo"), nullptr);
 
     tesl_release_ptr(&object);
-    EXPECT_EQ(tesl_get_ptr(handle.c_str()), nullptr);
-    tesl_set_ptr_result(interp, &object);
+    EXPECT_EQ(tesl_get_ptr(interp, handle.c_str(), "demo"), nullptr);
+    EXPECT_EQ(tesl_get_ptr(interp, other.c_str(), "other"), nullptr);
+    tesl_set_ptr_result(interp, &object, "demo");
     EXPECT_NE(result(), handle) << "handles are not reused";
+}
+
+// A script command that reads its object through a handle.
+int demo_value_cmd(ClientData, Tcl_Interp* interp, int argc, const char** argv)
+{
+    auto* object = static_cast<DEMO_OBJECT*>(tesl_get_ptr(interp, argc == 2 ? argv[1] : nullptr, "demo"));
+    if (!object)
+        return TCL_ERROR;
+    Tcl_SetObjResult(interp, Tcl_NewIntObj(object->value));
+    return TCL_OK;
+}
+
+TEST_F(Interp, AHandleOfAGoneObjectIsAnErrorEvenWhenAnotherTakesItsPlace)
+{
+    Tcl_CreateCommand(interp, "demo_value", demo_value_cmd, nullptr, nullptr);
+    alignas(DEMO_OBJECT) unsigned char storage[sizeof(DEMO_OBJECT)];
+    auto* first = new (storage) DEMO_OBJECT;
+    first->value = 1;
+    tesl_set_ptr_result(interp, first, "demo");
+    const std::string handle = result();
+    ASSERT_EQ(Tcl_Eval(interp, ("demo_value " + handle).c_str()), TCL_OK) << result();
+    EXPECT_EQ(result(), "1");
+    first->~DEMO_OBJECT();
+
+    auto* second = new (storage) DEMO_OBJECT;
+    second->value = 2;
+    EXPECT_EQ(Tcl_Eval(interp, ("demo_value " + handle).c_str()), TCL_ERROR);
+    EXPECT_EQ(result(), "handle \"" + handle + "\" refers to an object that no longer exists");
+    tesl_set_ptr_result(interp, second, "demo");
+    const std::string fresh = result();
+    EXPECT_NE(fresh, handle);
+    ASSERT_EQ(Tcl_Eval(interp, ("demo_value " + fresh).c_str()), TCL_OK) << result();
+    EXPECT_EQ(result(), "2");
+
+    // A copy is an object of its own.
+    DEMO_OBJECT copy(*second);
+    tesl_set_ptr_result(interp, &copy, "demo");
+    EXPECT_NE(result(), fresh);
+    second->~DEMO_OBJECT();
+    EXPECT_EQ(Tcl_Eval(interp, ("demo_value " + fresh).c_str()), TCL_ERROR);
 }
 
 } // namespace

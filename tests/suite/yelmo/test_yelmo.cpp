@@ -59,4 +59,39 @@ TEST(Yelmo, CompilationDatabaseFlowIsOffUnlessSet)
     gen_set_is_glnd(false);
 }
 
+TEST(Yelmo, StricmpIgnoresAsciiLetterCaseOnly)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"Demo_Top", "demo_top", 0}, {"abc", "ABD", -1}, {"b", "A", 1}, {"ab", "AB[", -1},
+        {"", "", 0},                 {nullptr, nullptr, 0}, {nullptr, "", -1}, {"", nullptr, 1},
+        {"\xc4", "\xe4", -1},         // bytes beyond ASCII compare as they are
+    };
+    for (const Case& c : cases) {
+        const int r = gen_stricmp(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
+    }
+    EXPECT_EQ(gen_to_lower("Top|D[3].IDLE\xc4"), "top|d[3].idle\xc4");
+}
+
+TEST(Yelmo, DatabaseFolderIsAbsoluteAndEndsInASlash)
+{
+    EXPECT_EQ(gen_get_db_dir_path_string(), "");
+    gen_set_db_dir_path_string("/tmp/x/db");
+    EXPECT_EQ(gen_get_db_dir_path_string(), "/tmp/x/db/");
+    gen_set_db_dir_path_string("/tmp/x/db/");
+    EXPECT_EQ(gen_get_db_dir_path_string(), "/tmp/x/db/");
+    gen_set_db_dir_path_string("rel/db");
+    const std::string relative = gen_get_db_dir_path_string();
+    ASSERT_FALSE(relative.empty());
+    EXPECT_EQ(relative.front(), '/');
+    EXPECT_EQ(relative.substr(relative.size() - 7), "rel/db/");
+    gen_set_db_dir_path_string("");
+    EXPECT_EQ(gen_get_db_dir_path_string(), "");
+}
+
 }  // namespace

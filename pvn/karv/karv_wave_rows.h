@@ -1,0 +1,11 @@
+// The captured bit rows of one bus: one byte row over the samples per bus member
+// (non-zero = 1). The rows belong to the library's shared row block.
+#pragma once
+
+class KARV_WAVE_ROWS {
+public:
+    KARV_WAVE_ROWS() : rows(nullptr), width(0) {}
+
+    char** rows;  // one row per member
+    int width;    // number of rows
+};

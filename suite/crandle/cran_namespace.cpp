@@ -1,0 +1,56 @@
+#include "cran_namespace.h"
+
+#include "yelmo.h"
+
+CRAN_NAMESPACE::CRAN_NAMESPACE(const std::string& top, bool case_sensitive, unsigned top_flags)
+    : m_case_sensitive(case_sensitive)
+{
+    m_instances.emplace_back(new CRAN_INSTANCE_NAME(this, nullptr, top, top, CRAN_KIND_ENTITY, top_flags, 0));
+    m_root = m_instances.back().get();
+}
+
+CRAN_NAMESPACE::~CRAN_NAMESPACE() = default;
+
+std::string CRAN_NAMESPACE::key_of(const std::string& path) const
+{
+    return m_case_sensitive ? path : gen_to_lower(path);
+}
+
+CRAN_INSTANCE_NAME* CRAN_NAMESPACE::find_short_path(const std::string& path) const
+{
+    const auto it = m_by_path.find(key_of(path));
+    return it == m_by_path.end() ? nullptr : it->second;
+}
+
+CRAN_INSTANCE_NAME* CRAN_NAMESPACE::get_instance_name(const std::string& path) const
+{
+    if (!path.empty() && key_of(path) == key_of(m_root->get_name()))
+        return m_root;
+    return m_root->find_in_descendants(path);
+}
+
+CRAN_INSTANCE_NAME* CRAN_NAMESPACE::add_instance(CRAN_INSTANCE_NAME* parent, const std::string& name,
+                                                 const std::string& unit, int kind, unsigned flags,
+                                                 unsigned size_dimension)
+{
+    if (!parent || parent->m_namespace != this || name.empty() || name.find('|') != std::string::npos)
+        return nullptr;
+    const std::string path = parent == m_root ? name : parent->m_short_path + "|" + name;
+    const std::string key = key_of(path);
+    if (m_by_path.count(key))
+        return nullptr;
+    m_instances.emplace_back(new CRAN_INSTANCE_NAME(this, parent, name, unit.empty() ? name : unit, kind,
+                                                    flags, size_dimension));
+    CRAN_INSTANCE_NAME* instance = m_instances.back().get();
+    instance->m_short_path = path;
+    instance->m_index_in_parent = parent->m_children.size();
+    parent->m_children.push_back(instance);
+    m_by_path.emplace(key, instance);
+    return instance;
+}
+
+void CRAN_NAMESPACE::add_member(CRAN_INSTANCE_NAME* container, CRAN_INSTANCE_NAME* member)
+{
+    if (container && member && container->m_namespace == this && member->m_namespace == this)
+        container->m_members.push_back(member);
+}

@@ -1,0 +1,69 @@
+#include "glnd_project.h"
+
+#include "glnd_reader.h"
+#include "harw_manager.h"
+#include "moxn_partition_manager.h"
+#include "wikl_manager.h"
+#include "yelmo.h"
+
+#include <memory>
+
+namespace {
+bool g_open = false;
+std::unique_ptr<MOXN_PROJECT_INFO> g_project_info;
+std::unique_ptr<MOXN_PARTITION_MANAGER> g_partitions;
+}  // namespace
+
+bool glnd_open_project(const std::string& path, std::string* error)
+{
+    glnd_close_project();
+    GLND_PROJECT_DESC desc;
+    if (!GLND_READER::read_project(path, &desc, error))
+        return false;
+    std::shared_ptr<CRAN_NAMESPACE> pre_synthesis;
+    std::shared_ptr<CRAN_NAMESPACE> post_fitting;
+    if (!desc.pre_synthesis_view.empty() &&
+        !(pre_synthesis = GLND_READER::read_view(desc.pre_synthesis_view, desc, false, error)))
+        return false;
+    if (!desc.post_fitting_view.empty() &&
+        !(post_fitting = GLND_READER::read_view(desc.post_fitting_view, desc, true, error)))
+        return false;
+
+    auto info = std::make_unique<MOXN_PROJECT_INFO>();
+    info->set_effective_incremental_compilation_mode(desc.incremental_mode);
+    auto partitions = std::make_unique<MOXN_PARTITION_MANAGER>();
+    partitions->set_case_sensitive(desc.case_sensitive);
+    partitions->set_project_info(info.get());
+    for (const GLND_PARTITION_DESC& p : desc.partitions)
+        partitions->add_partition(p.id, p.path, p.type, p.netlist, p.refuse_change);
+
+    if (!harw_open_project(desc.folder)) {
+        if (error)
+            *error = path + ": cannot open the project folder";
+        return false;
+    }
+    for (const auto& assignment : desc.assignments)
+        HARW_MANAGER::get_harw_manager()->raw_assignments()[assignment.first].set_value(assignment.second);
+    WIKL_MANAGER::get_wikl_manager(0)->set_design(desc.revision, pre_synthesis, post_fitting);
+    g_project_info = std::move(info);
+    g_partitions = std::move(partitions);
+    MOXN_PARTITION_MANAGER::set_instance(g_partitions.get());
+    gen_set_db_dir_path_string(desc.db_dir);
+    gen_set_is_glnd(desc.glnd_flow);
+    g_open = true;
+    return true;
+}
+
+void glnd_close_project()
+{
+    if (!g_open)
+        return;
+    g_open = false;
+    WIKL_MANAGER::get_wikl_manager(0)->clear_design();
+    MOXN_PARTITION_MANAGER::set_instance(nullptr);
+    g_partitions.reset();
+    g_project_info.reset();
+    harw_close_project();
+    gen_set_db_dir_path_string(std::string());
+    gen_set_is_glnd(false);
+}

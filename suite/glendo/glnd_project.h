@@ -1,0 +1,18 @@
+// The host's one call into the design layer: opens a design project file (format in
+// glnd_reader.h) for the whole process and closes it again.
+#ifndef GLND_PROJECT_H
+#define GLND_PROJECT_H
+
+#include <string>
+
+// Closes any open project, then reads the project file and both views. On success
+// the design stand-ins see the project: harrow opens it (folder of the file) with the
+// file's assignments, wickle lends its views under its revision, a moxen partition
+// manager is installed with the partitions and the incremental mode, yelmo knows its
+// database folder and design flow. On failure nothing is open and `error` names the
+// file and the JSON path.
+bool glnd_open_project(const std::string& path, std::string* error);
+// Undoes an open; views still borrowed stay valid until given back.
+void glnd_close_project();
+
+#endif

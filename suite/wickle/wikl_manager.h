@@ -1,0 +1,58 @@
+// The design-database manager: lends the compiled views of the open design to named
+// clients and names the current revision.
+//
+// Borrows are counted per client and nest: each get that lends a view must be matched
+// by one unget of the same client, which gives back that client's latest borrow; an
+// unget without a borrow is ignored. A view borrowed when the project closes stays
+// valid until its last unget.
+#ifndef WIKL_MANAGER_H
+#define WIKL_MANAGER_H
+
+#include "cran_namespace.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Compiled views, by the file type that asks for them.
+enum WIKL_FILE_TYPE : int {
+    WIKL_FILE_TYPE_POST_FITTING = 0,
+    WIKL_FILE_TYPE_PRE_SYNTHESIS = 3,
+};
+
+class WIKL_MANAGER {
+public:
+    // The process's manager, whatever the key; never null.
+    static WIKL_MANAGER* get_wikl_manager(int key = 0);
+
+    // Lends the view of `file_type` (3 pre-synthesis, 0 post-fitting) to `client`. Null
+    // for another type, without an open project, or when the design lacks that view.
+    // The trailing arguments are ignored.
+    CRAN_NAMESPACE* get_cran_cmp_action_pt_instance(const char* client, int file_type, bool = false,
+                                                    void* = nullptr, bool = false);
+    // Gives back the latest view `client` borrowed.
+    void unget_cran_cmp_action_pt_instance(const char* client);
+    // The current revision; null without an open project.
+    const char* get_revision_name() const;
+
+    // ---- the host (glendo)
+    // Makes a design current; either view may be null (not compiled).
+    void set_design(const std::string& revision, std::shared_ptr<CRAN_NAMESPACE> pre_synthesis,
+                    std::shared_ptr<CRAN_NAMESPACE> post_fitting);
+    // Drops the current design; borrowed views live on until given back.
+    void clear_design();
+    // Outstanding borrows of `client` (0 for an unknown client).
+    int get_borrow_count(const char* client) const;
+
+private:
+    WIKL_MANAGER() = default;
+
+    bool m_open = false;
+    std::string m_revision;
+    std::shared_ptr<CRAN_NAMESPACE> m_pre_synthesis;
+    std::shared_ptr<CRAN_NAMESPACE> m_post_fitting;
+    std::map<std::string, std::vector<std::shared_ptr<CRAN_NAMESPACE>>> m_borrows;
+};
+
+#endif
