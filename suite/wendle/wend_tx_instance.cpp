@@ -54,6 +54,7 @@ void WEND_TX_INSTANCE::push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step)
     m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_position), m_steps.end());
     m_steps.push_back(std::move(step));
     m_position = m_steps.size();
+    m_modified = true;
     trim_history();
 }
 
@@ -81,6 +82,7 @@ bool WEND_TX_INSTANCE::undo()
     const bool ok = m_steps[m_position - 1]->undo();
     m_session->set_replaying(false);
     --m_position;
+    m_modified = true;
     m_session->set_modified(true);
     return ok;
 }
@@ -95,6 +97,7 @@ bool WEND_TX_INSTANCE::redo()
     const bool ok = m_steps[m_position]->redo();
     m_session->set_replaying(false);
     ++m_position;
+    m_modified = true;
     m_session->set_modified(true);
     return ok;
 }

@@ -38,6 +38,9 @@ public:
     void set_max_undo_steps(int steps);
     // Takes ownership; without an open action the step is deleted and false answered.
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
+    // An edit step was made, undone or redone on this instance since the session was saved.
+    bool is_modified() const { return m_history->m_modified; }
+    void set_modified(bool modified) { m_history->m_modified = modified; }
 
     // Position data by key: one int (-1 when absent) or an array (the count read).
     int get_position_data(const char* key) const;
@@ -83,4 +86,5 @@ private:
     int m_max_steps = DEFAULT_MAX_UNDO_STEPS;
     // The instance whose steps this entry uses: itself, or for a power-up view its instance.
     WEND_TX_INSTANCE* m_history = this;
+    bool m_modified = false;
 };

@@ -265,6 +265,8 @@ bool WEND_TX_SESSION::save_session(const char* path)
     if (m_owns_data)
         m_data->set_name(path);
     m_modified = false;
+    for (const auto& instance : m_instances)
+        instance->set_modified(false);
     return true;
 }
 

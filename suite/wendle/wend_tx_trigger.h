@@ -22,6 +22,8 @@ public:
     int get_trigger_level_type(int level) const;
     int get_segment_size() const;
     bool set_segment_size(int size);
+    // Segmented acquisition is on while the trigger has a segment size.
+    bool is_segmented_acquisition_enabled() const { return get_segment_size() > 0; }
 
     // Tree objects: level 0 .. count - 1, storage-qualifier index 0 .. 2 (level + 3).
     WEND_TX_TREE_OBJECT* get_trigger_object(int level) const;
