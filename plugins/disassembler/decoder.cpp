@@ -1,6 +1,7 @@
 #include "decoder.h"
 
 #include "elf_reader.h"
+#include "text_writer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,8 +12,8 @@
 namespace {
 
 // Operation names by OP; "" is a reserved code.  58 ("opx") selects the
-// extended table.
-constexpr const char* OP_NAMES[64] = {
+// extended table.  Padded to eight bytes: a field takes one as one copy.
+constexpr char OP_NAMES[64][8] = {
     "call",    "jmpi",   "",      "ldbu",   "addi",    "stb",   "br",     "ldb",    //  0- 7
     "cmpgei",  "",       "",      "ldhu",   "andi",    "sth",   "bge",    "ldh",    //  8-15
     "cmplti",  "",       "",      "initda", "ori",     "stw",   "blt",    "ldw",    // 16-23
@@ -23,7 +24,7 @@ constexpr const char* OP_NAMES[64] = {
     "rdprs",   "",       "opx",   "flushd", "xorhi",   "",      "",       "",       // 56-63
 };
 
-constexpr const char* OPX_NAMES[64] = {
+constexpr char OPX_NAMES[64][8] = {
     "",      "eret",  "roli",  "rol",    "flushp", "ret",   "nor",    "mulxuu",  //  0- 7
     "cmpge", "bret",  "",      "ror",    "flushi", "jmp",   "and",    "",        //  8-15
     "cmplt", "",      "slli",  "sll",    "wrprs",  "",      "or",     "mulxsu",  // 16-23
@@ -45,7 +46,7 @@ constexpr bool sameName(const char* a, const char* b)
 
 // Property table as a 64-bit set, written by instruction name; an unknown
 // name stops the build.
-constexpr uint64_t propertyOf(const char* const (&table)[64], std::initializer_list<const char*> names)
+constexpr uint64_t propertyOf(const char (&table)[64][8], std::initializer_list<const char*> names)
 {
     uint64_t set = 0;
     for (const char* name : names) {
@@ -115,6 +116,23 @@ int emit(DISASM_PRINT_FN print, void* context, const char* format, ...)
     return result;
 }
 
+// Register names NUL-padded to four bytes, by names on/off and number: a
+// field takes one as a single four-byte copy.
+constexpr char REGISTER_TEXTS[2][32][4] = {
+    {"r0",  "r1",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",  "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
+     "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23", "r24", "r25", "r26", "r27", "r28", "r29", "r30", "r31"},
+    {"r0",  "at",  "r2",  "r3",  "r4",  "r5",  "r6",  "r7",  "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15",
+     "r16", "r17", "r18", "r19", "r20", "r21", "r22", "r23", "et",  "bt",  "gp",  "sp",  "fp",  "ea",  "ba",  "ra"},
+};
+
+void setRegisterText(char (&field)[DISASM_TEXT_SIZE], unsigned reg, bool regNames)
+{
+    if (reg < 32)
+        memcpy(field, REGISTER_TEXTS[regNames][reg], 4);
+    else
+        regName(reg, regNames, field, sizeof field);
+}
+
 // Widest "[index] <symbol>:" prefix of the full layout printed so far.
 size_t g_fullLayoutWidth = 0;
 
@@ -139,14 +157,27 @@ bool symbolValue(const ELF_SYMBOL_LOOKUP* symbols, const char* name, uint32_t* v
 
 }  // namespace
 
+namespace {
+
+// Room from the write position to the end of the buffer, the position first
+// pulled back inside it; 0 when there is no buffer.
+size_t roomOf(TEXT_BUFFER* buffer)
+{
+    if (!buffer || !buffer->text || buffer->size == 0)
+        return 0;
+    if (buffer->position >= buffer->size)
+        buffer->position = buffer->size - 1;
+    return buffer->size - buffer->position;
+}
+
+}  // namespace
+
 int appendToBufferV(void* context, const char* format, va_list args)
 {
     TEXT_BUFFER* buffer = static_cast<TEXT_BUFFER*>(context);
-    if (!buffer || !buffer->text || buffer->size == 0)
+    const size_t left = roomOf(buffer);
+    if (left == 0)
         return -1;
-    if (buffer->position >= buffer->size)
-        buffer->position = buffer->size - 1;
-    const size_t left = buffer->size - buffer->position;
     const int wanted = vsnprintf(buffer->text + buffer->position, left, format, args);
     if (wanted < 0)
         return -1;
@@ -155,16 +186,26 @@ int appendToBufferV(void* context, const char* format, va_list args)
     return static_cast<int>(written);
 }
 
+int appendToBuffer(TEXT_BUFFER* buffer, const char* text, size_t length)
+{
+    const size_t left = roomOf(buffer);
+    if (left == 0)
+        return -1;
+    const size_t written = length < left - 1 ? length : left - 1;
+    memcpy(buffer->text + buffer->position, text, written);
+    buffer->text[buffer->position + written] = '\0';
+    buffer->position += written;
+    return static_cast<int>(written);
+}
+
 const char* regName(unsigned reg, bool regNames, char* text, size_t size)
 {
-    static const char* const names[32] = {nullptr, "at", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          "et",    "bt", "gp",    "sp",    "fp",    "ea",    "ba",    "ra"};
-    if (regNames && reg < 32 && names[reg])
-        snprintf(text, size, "%s", names[reg]);
+    TextWriter out(text, size);
+    if (reg < 32)
+        out.text(REGISTER_TEXTS[regNames][reg]);
     else
-        snprintf(text, size, "r%u", reg);
+        out.ch('r').decimal(reg);
+    out.finish();
     return text;
 }
 
@@ -173,10 +214,12 @@ const char* ctlRegName(unsigned reg, bool regNames, char* text, size_t size)
     static const char* const names[16] = {"status",  "estatus", "bstatus", "ienable", "ipending", "cpuid",
                                           "sim",     "exception", "pteaddr", "tlbacc", "tlbmisc", nullptr,
                                           "badaddr", "config",  "mpubase", "mpuacc"};
+    TextWriter out(text, size);
     if (regNames && reg < 16 && names[reg])
-        snprintf(text, size, "%s", names[reg]);
+        out.text(names[reg]);
     else
-        snprintf(text, size, "ctl%u", reg);
+        out.text("ctl").decimal(reg);
+    out.finish();
     return text;
 }
 
@@ -247,30 +290,45 @@ DECODED_INST decodeInstWord(uint32_t iw, uint32_t pc)
     return d;
 }
 
-void disassembleInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_INST* d, unsigned index,
-                     bool regNames, bool withWord)
+namespace {
+
+// The address, its symbol and the word are shown only by the full layout;
+// without fullLayoutTexts they stay empty (and the symbol is not looked up).
+void formatInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_INST* d, unsigned index,
+                bool regNames, bool withWord, bool fullLayoutTexts)
 {
-    memset(t, 0, sizeof *t);
+    // Every text empty, with its first eight bytes set: the line is put
+    // together from eight-byte blocks.
+    t->illegal = false;
+    auto clear = [](char(&text)[DISASM_TEXT_SIZE]) { memset(text, 0, 8); };
+    clear(t->index), clear(t->address), clear(t->addressSymbol), clear(t->instWord), clear(t->mnemonic);
+    clear(t->customNumber), clear(t->operandA), clear(t->operandB), clear(t->storeData), clear(t->destination);
+    clear(t->immediate), clear(t->targetAddress), clear(t->targetSymbol);
     if (index != 0)
-        snprintf(t->index, sizeof t->index, "%u", index);
-    snprintf(t->address, sizeof t->address, "0x%08x", d->pc);
-    addrToSymbolText(symbols, d->pc, t->addressSymbol, sizeof t->addressSymbol);
+        TextWriter(t->index, sizeof t->index).decimal(index).finish();
+    if (fullLayoutTexts) {
+        TextWriter(t->address, sizeof t->address).text("0x").hex(d->pc, 8).finish();
+        addrToSymbolText(symbols, d->pc, t->addressSymbol, sizeof t->addressSymbol);
+    }
     if (!withWord)
         return;
-    snprintf(t->instWord, sizeof t->instWord, "0x%08x", d->iw);
+    if (fullLayoutTexts)
+        TextWriter(t->instWord, sizeof t->instWord).text("0x").hex(d->iw, 8).finish();
 
     const unsigned op = opOf(d->iw);
     const unsigned opx = opxOf(d->iw);
-    char reg[16];
+    auto setName = [](char(&field)[DISASM_TEXT_SIZE], const char(&name)[8]) { memcpy(field, name, sizeof name); };
+    auto setText = [](char* field, const char* text) { TextWriter(field, DISASM_TEXT_SIZE).text(text).finish(); };
+    auto setRegister = [&](char(&field)[DISASM_TEXT_SIZE], unsigned reg) { setRegisterText(field, reg, regNames); };
 
     if (op == OP_CUSTOM) {
-        snprintf(t->mnemonic, sizeof t->mnemonic, "custom");
-        snprintf(t->customNumber, sizeof t->customNumber, "%u", (d->iw >> 6) & 0xFF);
-        auto operand = [&](char* text, bool isRegister, unsigned number) {
+        setText(t->mnemonic, "custom");
+        TextWriter(t->customNumber, sizeof t->customNumber).decimal((d->iw >> 6) & 0xFF).finish();
+        auto operand = [&](char(&text)[DISASM_TEXT_SIZE], bool isRegister, unsigned number) {
             if (isRegister)
-                snprintf(text, DISASM_TEXT_SIZE, "%s", regName(number, regNames, reg, sizeof reg));
+                setRegister(text, number);
             else
-                snprintf(text, DISASM_TEXT_SIZE, "c%u", number);
+                TextWriter(text, DISASM_TEXT_SIZE).ch('c').decimal(number).finish();
         };
         operand(t->operandA, d->readRA, d->regA);
         operand(t->operandB, d->readRB, d->regB);
@@ -281,65 +339,75 @@ void disassembleInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DEC
     bool hideA = false, hideB = false, hideDst = false;
     if (op == OP_OPX) {
         if (OPX_NAMES[opx][0]) {
-            snprintf(t->mnemonic, sizeof t->mnemonic, "%s", OPX_NAMES[opx]);
+            setName(t->mnemonic, OPX_NAMES[opx]);
         } else {
-            snprintf(t->mnemonic, sizeof t->mnemonic, "rsvx%02u", opx);
+            TextWriter(t->mnemonic, sizeof t->mnemonic).text("rsvx").decimal(opx, 2).finish();
             t->illegal = true;
         }
         if (opx == OPX_ADD && d->regB == 0) {
             if (d->regA == 0 && d->regC == 0) {
-                snprintf(t->mnemonic, sizeof t->mnemonic, "nop");
+                setText(t->mnemonic, "nop");
                 hideA = hideB = hideDst = true;
             } else if (d->regC != 0) {
-                snprintf(t->mnemonic, sizeof t->mnemonic, "mov");
+                setText(t->mnemonic, "mov");
                 hideB = true;
             }
         }
     } else {
         if (OP_NAMES[op][0]) {
-            snprintf(t->mnemonic, sizeof t->mnemonic, "%s", OP_NAMES[op]);
+            setName(t->mnemonic, OP_NAMES[op]);
         } else {
-            snprintf(t->mnemonic, sizeof t->mnemonic, "rsv%02u", op);
+            TextWriter(t->mnemonic, sizeof t->mnemonic).text("rsv").decimal(op, 2).finish();
             t->illegal = true;
         }
         if (d->regA == 0 && d->regB != 0) {
             const char* alias = op == OP_ADDI ? "movi" : op == OP_ORI ? "movui" : op == OP_ORHI ? "movhi" : nullptr;
             if (alias) {
-                snprintf(t->mnemonic, sizeof t->mnemonic, "%s", alias);
+                setText(t->mnemonic, alias);
                 hideA = true;
             }
         }
     }
 
     if (d->hasSrcA && !hideA && !has(OP_HIDE_A, op) && !hasOpx(OPX_HIDE_A, d))
-        snprintf(t->operandA, sizeof t->operandA, "%s", regName(d->srcA, regNames, reg, sizeof reg));
+        setRegister(t->operandA, d->srcA);
 
     if (d->hasImm) {
+        TextWriter immediate(t->immediate, sizeof t->immediate);
         if (has(OP_HIGH_IMM, op))
-            snprintf(t->immediate, sizeof t->immediate, "%u", d->imm >> 16);
+            immediate.decimal(d->imm >> 16);
         else if (has(OP_UNSIGNED_IMM, op) || hasOpx(OPX_UNSIGNED_IMM, d))
-            snprintf(t->immediate, sizeof t->immediate, "%u", d->imm);
+            immediate.decimal(d->imm);
         else
-            snprintf(t->immediate, sizeof t->immediate, "%d", static_cast<int32_t>(d->imm));
+            immediate.signedDecimal(static_cast<int32_t>(d->imm));
+        immediate.finish();
     } else if (d->hasSrcB && !hideB && !has(OP_HIDE_B, op) && !hasOpx(OPX_HIDE_B, d)) {
-        snprintf(t->operandB, sizeof t->operandB, "%s", regName(d->srcB, regNames, reg, sizeof reg));
+        setRegister(t->operandB, d->srcB);
     }
 
     if (has(OP_STORE, op))
-        snprintf(t->storeData, sizeof t->storeData, "%s", regName(d->regB, regNames, reg, sizeof reg));
+        setRegister(t->storeData, d->regB);
 
     if (d->hasDst && !hideDst && !has(OP_HIDE_DST, op) && !hasOpx(OPX_HIDE_DST, d))
-        snprintf(t->destination, sizeof t->destination, "%s", regName(d->dst, regNames, reg, sizeof reg));
+        setRegister(t->destination, d->dst);
 
     if (has(OP_BRANCH, op) || op == OP_CALL || op == OP_JMPI) {
-        snprintf(t->targetAddress, sizeof t->targetAddress, "0x%x", d->target);
+        TextWriter(t->targetAddress, sizeof t->targetAddress).text("0x").hex(d->target).finish();
         addrToSymbolText(symbols, d->target, t->targetSymbol, sizeof t->targetSymbol);
     }
 
     if (op == OP_OPX && opx == OPX_RDCTL)
-        snprintf(t->operandA, sizeof t->operandA, "%s", ctlRegName(imm5Of(d->iw), regNames, reg, sizeof reg));
+        ctlRegName(imm5Of(d->iw), regNames, t->operandA, sizeof t->operandA);
     else if (op == OP_OPX && opx == OPX_WRCTL)
-        snprintf(t->destination, sizeof t->destination, "%s", ctlRegName(imm5Of(d->iw), regNames, reg, sizeof reg));
+        ctlRegName(imm5Of(d->iw), regNames, t->destination, sizeof t->destination);
+}
+
+}  // namespace
+
+void disassembleInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* t, const DECODED_INST* d, unsigned index,
+                     bool regNames, bool withWord)
+{
+    formatInst(symbols, t, d, index, regNames, withWord, true);
 }
 
 int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool compact, DISASM_PRINT_FN print,
@@ -347,59 +415,75 @@ int displayDisassembledInst(const DISASM_TEXT* t, const DECODED_INST* d, bool co
 {
     if (!print)
         return -1;
+    // The line is built here and handed over once; it cannot outgrow this
+    // buffer (13 texts of at most 256 characters, padding and eight bytes of
+    // the last block).
+    char line[4096];
+    TextWriter out(line, sizeof line);
     size_t prefixWidth = 0;
     if (t->index[0]) {
-        emit(print, context, "[%s] ", t->index);
+        out.ch('[').field(t->index).text("] ");
         prefixWidth += strlen(t->index) + 3;
     }
     if (!compact) {
-        emit(print, context, "%s", t->address);
+        out.field(t->address);
         if (t->addressSymbol[0]) {
-            emit(print, context, " <%s>:", t->addressSymbol);
+            out.text(" <").block(t->addressSymbol).text(">:");
             prefixWidth += strlen(t->addressSymbol) + 4;
         }
         if (prefixWidth > g_fullLayoutWidth)
             g_fullLayoutWidth = prefixWidth;
-        emit(print, context, "%*s", static_cast<int>(g_fullLayoutWidth - prefixWidth), "");
-        emit(print, context, "\t");
-        emit(print, context, "%s  ", t->instWord);
+        out.repeat(' ', g_fullLayoutWidth - prefixWidth).ch('\t').field(t->instWord).text("  ");
     }
-    emit(print, context, "%s", t->mnemonic);
-    if (t->illegal)
-        return 0;
-
-    bool any = false;
-    // Empty texts are skipped; "%s %s" puts ", " between operands.
-    auto operand = [&](const char* text) {
-        if (!text[0])
-            return;
-        emit(print, context, "%s %s", any ? "," : "", text);
-        any = true;
-    };
-    if (t->customNumber[0]) {
-        emit(print, context, " %s", t->customNumber);
-        any = true;
-    }
-    operand(t->destination);
-    if (opOf(d->iw) != OP_OPX && has(OP_MEMORY, opOf(d->iw))) {
-        operand(t->storeData);
-        operand(t->immediate);
-        if (t->operandA[0] && d->regA != 0)
-            emit(print, context, "(%s)", t->operandA);
+    out.field(t->mnemonic);
+    int result = 1;
+    if (t->illegal) {
+        result = 0;
     } else {
-        operand(t->operandA);
-        operand(t->operandB[0] ? t->operandB : t->immediate);
-        bool comma = any;
-        if (t->targetAddress[0] && !(compact && t->targetSymbol[0])) {
-            operand(t->targetAddress);
-            comma = false;
+        bool any = false;
+        // Empty texts are skipped; ", " goes between operands.
+        auto operand = [&](const char(&text)[DISASM_TEXT_SIZE]) {
+            if (!text[0])
+                return;
+            if (any)
+                out.ch(',');
+            out.ch(' ').field(text);
+            any = true;
+        };
+        if (t->customNumber[0]) {
+            out.ch(' ').field(t->customNumber);
+            any = true;
         }
-        if (t->targetSymbol[0]) {
-            emit(print, context, "%s ", comma ? "," : "");
-            emit(print, context, compact ? "%s" : "<%s>", t->targetSymbol);
+        operand(t->destination);
+        if (opOf(d->iw) != OP_OPX && has(OP_MEMORY, opOf(d->iw))) {
+            operand(t->storeData);
+            operand(t->immediate);
+            if (t->operandA[0] && d->regA != 0)
+                out.ch('(').field(t->operandA).ch(')');
+        } else {
+            operand(t->operandA);
+            operand(t->operandB[0] ? t->operandB : t->immediate);
+            bool comma = any;
+            if (t->targetAddress[0] && !(compact && t->targetSymbol[0])) {
+                operand(t->targetAddress);
+                comma = false;
+            }
+            if (t->targetSymbol[0]) {
+                out.text(comma ? ", " : " ");
+                if (compact)
+                    out.block(t->targetSymbol);
+                else
+                    out.ch('<').block(t->targetSymbol).ch('>');
+            }
         }
     }
-    return 1;
+    const size_t length = out.finish();
+    // The plug-in's own buffer output takes the line without a printf pass.
+    if (print == appendToBufferV)
+        appendToBuffer(static_cast<TEXT_BUFFER*>(context), line, length);
+    else
+        emit(print, context, "%s", line);
+    return result;
 }
 
 int displayInstWord(const ELF_SYMBOL_LOOKUP* symbols, uint32_t pc, uint32_t iw, unsigned index, bool regNames,
@@ -407,7 +491,7 @@ int displayInstWord(const ELF_SYMBOL_LOOKUP* symbols, uint32_t pc, uint32_t iw, 
 {
     const DECODED_INST decoded = decodeInstWord(iw, pc);
     DISASM_TEXT text;
-    disassembleInst(symbols, &text, &decoded, index, regNames, true);
+    formatInst(symbols, &text, &decoded, index, regNames, true, !compact);
     return displayDisassembledInst(&text, &decoded, compact, print, context);
 }
 
@@ -423,9 +507,9 @@ void addrToSymbolText(const ELF_SYMBOL_LOOKUP* symbols, uint32_t address, char* 
         return;
     const uint32_t distance = address - value;
     if (distance == 0)
-        snprintf(text, size, "%s", name);
+        TextWriter(text, size).block(name).finish();
     else if (distance < 10000)
-        snprintf(text, size, "%s+0x%x", name, distance);
+        TextWriter(text, size).block(name).text("+0x").hex(distance).finish();
 }
 
 bool parseTriggerAddress(const ELF_SYMBOL_LOOKUP* symbols, const char* text, uint32_t* address)

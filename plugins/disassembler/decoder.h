@@ -26,6 +26,8 @@ struct DECODED_INST {
     bool readRA, readRB, writeRC;  // custom instructions
 };
 
+// Filled by disassembleInst, which sets the first eight bytes of every text
+// (displayDisassembledInst copies them as one block).
 struct DISASM_TEXT {
     bool illegal;
     char index[DISASM_TEXT_SIZE];
@@ -54,6 +56,8 @@ struct TEXT_BUFFER {
     size_t position;
 };
 int appendToBufferV(void* context, const char* format, va_list args);
+// The same for a plain text, without a printf pass.
+int appendToBuffer(TEXT_BUFFER* buffer, const char* text, size_t length);
 
 DECODED_INST decodeInstWord(uint32_t iw, uint32_t pc);
 void disassembleInst(const ELF_SYMBOL_LOOKUP* symbols, DISASM_TEXT* fields, const DECODED_INST* decoded,

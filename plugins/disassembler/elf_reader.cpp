@@ -106,7 +106,7 @@ uint8_t* readEntries(ELF_INFO* info, uint32_t offset, uint32_t count, uint32_t e
 void freeAddressIndex(ELF_ADDRESS_INDEX* index)
 {
     free(index->entries);
-    free(index->values);
+    free(index->buckets);
     *index = ELF_ADDRESS_INDEX{};
 }
 
@@ -118,33 +118,50 @@ bool buildAddressIndex(ELF_INFO* info, uint32_t mask, uint32_t wanted)
         for (uint32_t i = 0; i < s->symbolCount; ++i)
             if ((s->symbols[i].flags & mask) == wanted)
                 ++count;
-    const ELF_SYMBOL** entries = nullptr;
-    uint32_t* values = nullptr;
-    if (count) {
-        entries = static_cast<const ELF_SYMBOL**>(malloc(sizeof(*entries) * count));
-        values = static_cast<uint32_t*>(malloc(sizeof(*values) * count));
-        if (!entries || !values) {
-            free(entries);
-            free(values);
-            return false;
-        }
+    ELF_ADDRESS_INDEX index{};
+    index.built = true;
+    index.mask = mask;
+    index.wanted = wanted;
+    if (count == 0) {
+        info->addressIndex = index;
+        return true;
     }
-    uint32_t n = 0;
+    // Sorted by value, then by table order, so the first of equal values is
+    // the one met first.
+    index.entries = static_cast<ELF_ADDRESS_ENTRY*>(malloc(sizeof(ELF_ADDRESS_ENTRY) * count));
+    if (!index.entries)
+        return false;
+    ELF_ADDRESS_ENTRY* entries = index.entries;
     for (ELF_SECTION* s = info->symbolTables; s; s = s->nextSymbolTable)
         for (uint32_t i = 0; i < s->symbolCount; ++i)
             if ((s->symbols[i].flags & mask) == wanted)
-                entries[n++] = &s->symbols[i];
-    // Stable: among equal values the first in table order stays first.
-    std::stable_sort(entries, entries + n,
-                     [](const ELF_SYMBOL* a, const ELF_SYMBOL* b) { return a->value < b->value; });
-    info->addressIndex.built = true;
-    info->addressIndex.mask = mask;
-    info->addressIndex.wanted = wanted;
-    for (uint32_t i = 0; i < n; ++i)
-        values[i] = entries[i]->value;
-    info->addressIndex.entries = entries;
-    info->addressIndex.values = values;
-    info->addressIndex.count = n;
+                *entries++ = ELF_ADDRESS_ENTRY{s->symbols[i].value, s->symbols[i].name};
+    std::stable_sort(index.entries, entries,
+                     [](const ELF_ADDRESS_ENTRY& a, const ELF_ADDRESS_ENTRY& b) { return a.value < b.value; });
+    for (uint32_t i = 0; i < count; ++i)
+        if (index.count == 0 || index.entries[index.count - 1].value != index.entries[i].value)
+            index.entries[index.count++] = index.entries[i];
+
+    // At most one bucket per entry: each holds a few entries on average.
+    const uint32_t first = index.entries[0].value;
+    const uint32_t span = index.entries[index.count - 1].value - first;
+    while ((span >> index.shift) >= index.count)
+        ++index.shift;
+    index.bucketCount = (span >> index.shift) + 1;
+    index.buckets = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * (size_t(index.bucketCount) + 1)));
+    if (!index.buckets) {
+        freeAddressIndex(&index);
+        return false;
+    }
+    uint32_t next = 0;
+    for (uint32_t k = 0; k < index.bucketCount; ++k) {
+        const uint64_t start = uint64_t(first) + (uint64_t(k) << index.shift);
+        while (next < index.count && index.entries[next].value < start)
+            ++next;
+        index.buckets[k] = next;
+    }
+    index.buckets[index.bucketCount] = index.count;
+    info->addressIndex = index;
     return true;
 }
 
@@ -487,16 +504,22 @@ int lookupAddressSymbol(void* context, uint32_t address, uint32_t mask, uint32_t
         if (!buildAddressIndex(info, mask, wanted))
             return 0;
     }
-    // Last symbol at or below the address, then the first of those sharing its value.
-    const uint32_t* begin = index->values;
-    const uint32_t* above = std::upper_bound(begin, begin + index->count, address);
-    if (above == begin)
+    // The last entry at or below the address.
+    const ELF_ADDRESS_ENTRY* entries = index->entries;
+    if (index->count == 0 || address < entries[0].value)
         return 0;
-    const uint32_t* first = std::lower_bound(begin, above, *(above - 1));
-    const ELF_SYMBOL* symbol = index->entries[first - begin];
+    const ELF_ADDRESS_ENTRY* found = entries + index->count - 1;
+    if (address < found->value) {
+        // Bucket k starts at or below the address, so the entry before its
+        // first one is the answer when no entry of the bucket fits.
+        const uint32_t k = (address - entries[0].value) >> index->shift;
+        found = std::upper_bound(entries + index->buckets[k], entries + index->buckets[k + 1], address,
+                                 [](uint32_t a, const ELF_ADDRESS_ENTRY& e) { return a < e.value; }) -
+                1;
+    }
     if (name)
-        *name = symbol->name;
+        *name = found->name;
     if (value)
-        *value = symbol->value;
+        *value = found->value;
     return 1;
 }

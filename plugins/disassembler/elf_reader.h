@@ -54,15 +54,25 @@ struct ELF_SEGMENT {
     uint32_t alignment;
 };
 
-// Code symbols sorted by value, built on the first address lookup for one
-// mask/wanted pair so lookups are binary searches.
+// One distinct value of the address index with the name that keeps it.
+struct ELF_ADDRESS_ENTRY {
+    uint32_t value;
+    const char* name;
+};
+
+// Code symbols for one mask/wanted pair, built on the first address lookup:
+// their distinct values in order (an equal value keeps the first symbol in
+// table order), and buckets over the value range that narrow each search to
+// a few neighbouring entries.
 struct ELF_ADDRESS_INDEX {
     bool built;
     uint32_t mask;
     uint32_t wanted;
-    const ELF_SYMBOL** entries;
-    uint32_t* values;  // entries' values side by side: the search touches only these
+    ELF_ADDRESS_ENTRY* entries;
     uint32_t count;
+    uint32_t* buckets;  // bucket k: first entry at or above entries[0].value + (k << shift); one more closes the last
+    uint32_t bucketCount;
+    uint32_t shift;
 };
 
 struct ELF_INFO;

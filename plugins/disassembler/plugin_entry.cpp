@@ -6,6 +6,7 @@
 #include "error_buffer.h"
 #include "pipeline.h"
 #include "table_state.h"
+#include "text_writer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,7 @@ char g_markerA[] = "A_estatus_reg";
 char g_markerW[] = "W_estatus_reg";
 char* g_markers[3] = {g_markerM, g_markerA, g_markerW};
 
-// Display texts are built here, then cut into the caller's buffer.
+// Display texts are cut at this size, or at the caller's smaller buffer.
 constexpr int DISPLAY_TEXT_SIZE = 1024;
 
 void copyCut(char* out, int outLen, const char* text)
@@ -34,28 +35,47 @@ void copyCut(char* out, int outLen, const char* text)
 
 const char* tableNameOf(const TABLE_STATE* tsp) { return tsp->tableName ? tsp->tableName : ""; }
 
-// Packs bus[first..last] into a word, first position most significant.
-int busDataToWord(const char* bus, int length, int first, int last, uint32_t* word, bool* undefined)
+// Packs bus[first..last] into a word, first position most significant; any
+// character other than "0" and "1" makes it undefined (the word is then not
+// used).  Eight characters are read at once and it is inlined: this runs for
+// every sample.
+[[gnu::always_inline]] inline int busDataToWord(const char* bus, int length, int first, int last, uint32_t* word,
+                                                bool* undefined)
 {
     if (last < first) {
         errorBufferAppend("PLUGIN ERROR -> busDataToWord: msb of %d has smaller string offset than lsb of of %d\n",
                           first, last);
         return -1;
     }
+    if (last >= length) {
+        errorBufferAppend("PLUGIN ERROR -> busDataToWord: array index of %d past end of arrray %d\n",
+                          first > length ? first : length, length);
+        return -1;
+    }
+    constexpr uint64_t ZEROS = 0x3030303030303030ull;    // "00000000"
+    constexpr uint64_t NOT_BIT = 0xFEFEFEFEFEFEFEFEull;  // set in a byte that is neither "0" nor "1"
+    constexpr uint64_t BITS = 0x0101010101010101ull;
     uint32_t value = 0;
-    *undefined = false;
-    for (int i = first; i <= last; ++i) {
-        if (i >= length) {
-            errorBufferAppend("PLUGIN ERROR -> busDataToWord: array index of %d past end of arrray %d\n", i, length);
-            return -1;
-        }
-        value <<= 1;
-        if (bus[i] == '1')
-            value |= 1;
-        else if (bus[i] != '0')
-            *undefined = true;
+    uint64_t stray = 0;
+    int i = first;
+    for (; last - i >= 7; i += 8) {
+        uint64_t chunk;
+        memcpy(&chunk, bus + i, 8);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        chunk = __builtin_bswap64(chunk);
+#endif
+        chunk ^= ZEROS;
+        stray |= chunk & NOT_BIT;
+        // The first character's bit lands in bit 7 of the top byte.
+        value = value << 8 | static_cast<uint32_t>(((chunk & BITS) * 0x8040201008040201ull) >> 56);
+    }
+    for (; i <= last; ++i) {
+        const uint32_t c = static_cast<unsigned char>(bus[i]) ^ 0x30u;
+        stray |= c & ~1u;
+        value = value << 1 | (c & 1u);
     }
     *word = value;
+    *undefined = stray != 0;
     return 0;
 }
 
@@ -87,7 +107,7 @@ int validByteAddress(TABLE_STATE* tsp, uint32_t valid, uint32_t packed, uint32_t
 }
 
 int busDataToPC(TABLE_STATE* tsp, const char* bus, int length, int first, int last, int validPos,
-                const char* missingText, const char* notValidText, char* text)
+                const char* missingText, const char* notValidText, char* text, size_t size)
 {
     uint32_t packed = 0, valid = 0;
     bool undefinedAddress = false, undefinedValid = false;
@@ -95,23 +115,23 @@ int busDataToPC(TABLE_STATE* tsp, const char* bus, int length, int first, int la
         busDataToWord(bus, length, validPos, validPos, &valid, &undefinedValid) != 0)
         return -1;
     if (undefinedAddress || undefinedValid) {
-        snprintf(text, DISPLAY_TEXT_SIZE, "%s", missingText);
+        TextWriter(text, size).text(missingText).finish();
         return 0;
     }
     uint32_t address = 0;
     const int state = validByteAddress(tsp, valid, packed, &address, "busDataToPC");
     if (state <= 0) {
         if (state == 0)
-            snprintf(text, DISPLAY_TEXT_SIZE, "%s", notValidText);
+            TextWriter(text, size).text(notValidText).finish();
         return state;
     }
-    addrToSymbolText(symbolsOf(tsp), address, text, DISPLAY_TEXT_SIZE);
+    addrToSymbolText(symbolsOf(tsp), address, text, size);
     if (!text[0])
-        snprintf(text, DISPLAY_TEXT_SIZE, "0x%x", address);
+        TextWriter(text, size).text("0x").hex(address).finish();
     return 0;
 }
 
-int busDataToDIS(TABLE_STATE* tsp, const char* bus, int length, char* text)
+int busDataToDIS(TABLE_STATE* tsp, const char* bus, int length, char* text, size_t size)
 {
     const int pcBits = tsp->pcNumBits;
     uint32_t word = 0, packed = 0, valid = 0;
@@ -121,20 +141,20 @@ int busDataToDIS(TABLE_STATE* tsp, const char* bus, int length, char* text)
         busDataToWord(bus, length, 0, 0, &valid, &undefinedValid) != 0)
         return -1;
     if (undefinedWord || undefinedAddress || undefinedValid) {
-        snprintf(text, DISPLAY_TEXT_SIZE, "<Missing Signals>");
+        TextWriter(text, size).text("<Missing Signals>").finish();
         return 0;
     }
     uint32_t address = 0;
     const int state = validByteAddress(tsp, valid, packed, &address, "busDataToDIS");
     if (state <= 0) {
         if (state == 0)
-            snprintf(text, DISPLAY_TEXT_SIZE, "<empty>");
+            TextWriter(text, size).text("<empty>").finish();
         return state;
     }
-    TEXT_BUFFER out = {text, DISPLAY_TEXT_SIZE, 0};
+    TEXT_BUFFER out = {text, size, 0};
     text[0] = '\0';
     if (displayInstWord(symbolsOf(tsp), address, word, 0, true, true, appendToBufferV, &out) != 1)
-        snprintf(text, DISPLAY_TEXT_SIZE, "<illegal>");
+        TextWriter(text, size).text("<illegal>").finish();
     return 0;
 }
 
@@ -307,19 +327,17 @@ PLUGIN_EXPORT int plugin_get_display_mnemonic(void* handle, char* out, int out_l
                           length, required, tableNameOf(tsp));
         return -1;
     }
-    char text[DISPLAY_TEXT_SIZE];
-    text[0] = '\0';
+    // Written straight into out: every failure is found before the first
+    // character is written, so a failed call leaves out as it was.
+    const size_t size = out_len < DISPLAY_TEXT_SIZE ? size_t(out_len) : size_t(DISPLAY_TEXT_SIZE);
     int result = 0;
     if (tsp->tableType == SetupTable)
-        result = busDataToPC(tsp, bus_data, length, 33, 32 + tsp->pcNumBits, 0, "", "", text);
+        result = busDataToPC(tsp, bus_data, length, 33, 32 + tsp->pcNumBits, 0, "", "", out, size);
     else if (tsp->tableType == DataPCTable)
-        result = busDataToPC(tsp, bus_data, length, 1, tsp->pcNumBits, 0, "<Missing Signals>", "<empty>", text);
+        result = busDataToPC(tsp, bus_data, length, 1, tsp->pcNumBits, 0, "<Missing Signals>", "<empty>", out, size);
     else
-        result = busDataToDIS(tsp, bus_data, length, text);
-    if (result != 0)
-        return -1;
-    copyCut(out, out_len, text);
-    return 0;
+        result = busDataToDIS(tsp, bus_data, length, out, size);
+    return result == 0 ? 0 : -1;
 }
 
 PLUGIN_EXPORT int plugin_get_trigger_data(void* handle, char* out, int out_len, const char* text)

@@ -351,6 +351,11 @@ void KARV_TX_MANAGER::enable_action(MALQ_ACTION_ENUM id, bool enable)
 
 void KARV_TX_MANAGER::set_instance(int index)
 {
+    // An index without an entry would leave the next edit without an instance; -1 clears.
+    const int count = m_tx_session ? m_tx_session->get_num_instances() : 0;
+    if (index != -1 && (index < 0 || index >= count)) {
+        return;
+    }
     m_current_instance_index = index;
     refresh_tx_cache();
 }

@@ -15,8 +15,17 @@ bool WEND_DATA_MANAGER::is_same_name(const char* a, const char* b)
 {
     if (a == nullptr || b == nullptr)
         return false;
+    // Links and "../" parts resolved, so that one file has one key however it was named.
     auto key = [](const char* name) {
-        return QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(name)).absoluteFilePath());
+        const QFileInfo info(QString::fromLocal8Bit(name));
+        const QString file = info.canonicalFilePath();
+        if (!file.isEmpty())
+            return file;
+        // Not written yet: its folder as it really is, and its name.
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (!folder.isEmpty())
+            return folder + QLatin1Char('/') + info.fileName();
+        return QDir::cleanPath(info.absoluteFilePath());
     };
     return key(a) == key(b);
 }

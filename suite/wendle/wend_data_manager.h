@@ -16,7 +16,8 @@ public:
     WEND_DATA_SESSION* create_session(const char* name);
     // Reads the file into a new registered session; null with the reason in get_last_error.
     WEND_DATA_SESSION* open_session(const char* path);
-    // The first open session registered under the name; paths compare after making them absolute.
+    // The first open session registered under the name; paths compare after resolving links
+    // and "../" parts (for a file not written yet, those of its folder).
     WEND_DATA_SESSION* get_session_opened(const char* name) const;
     // Deletes the session; false when it is not registered here.
     bool close_session(WEND_DATA_SESSION* session);

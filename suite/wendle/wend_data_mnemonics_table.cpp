@@ -1,5 +1,7 @@
 #include "wend_data_mnemonics_table.h"
 
+#include <functional>
+
 WEND_DATA_MNEMONICS_TABLE::WEND_DATA_MNEMONICS_TABLE(const char* name, int width)
     : m_name(name ? name : ""), m_width(width)
 {
@@ -23,9 +25,29 @@ bool WEND_DATA_MNEMONICS_TABLE::add_entry(const char* name, const char* pattern)
 {
     if (name == nullptr || *name == '\0' || pattern == nullptr)
         return false;
-    for (const auto& entry : m_entries)
-        if (entry.first == name)
-            return false;
+    // At most half full, so that probes stay short.
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
+        grow_index();
+    const size_t slot = find_slot(name);
+    if (m_slots[slot] != 0)
+        return false;
     m_entries.emplace_back(name, pattern);
+    m_slots[slot] = static_cast<uint32_t>(m_entries.size());
     return true;
+}
+
+size_t WEND_DATA_MNEMONICS_TABLE::find_slot(std::string_view name) const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = std::hash<std::string_view>()(name) & mask;
+    while (m_slots[slot] != 0 && m_entries[m_slots[slot] - 1].first != name)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void WEND_DATA_MNEMONICS_TABLE::grow_index()
+{
+    m_slots.assign(m_slots.empty() ? 64 : m_slots.size() * 2, 0);
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        m_slots[find_slot(m_entries[i].first)] = static_cast<uint32_t>(i + 1);
 }

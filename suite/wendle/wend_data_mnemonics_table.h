@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,5 +24,12 @@ public:
 private:
     std::string m_name;
     int m_width;
+    // The slot of name in the index: where it is, or the free slot where it would go.
+    size_t find_slot(std::string_view name) const;
+    void grow_index();
+
     std::vector<std::pair<std::string, std::string>> m_entries;
+    // Index of the entries by name for the repeated-name check, open-addressed so that a large
+    // table loads without a node per entry: 0 is a free slot, else an entry's index + 1.
+    std::vector<uint32_t> m_slots;
 };

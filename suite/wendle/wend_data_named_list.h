@@ -4,10 +4,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 // The owned, ordered children of a data object, found by index or by the name T::get_name answers.
+// Names are indexed so that filling and searching stay linear in the number of children; a
+// listed child changes its name through rename so that the index follows.
 template <class T>
 class WEND_DATA_NAMED_LIST
 {
@@ -25,10 +28,30 @@ public:
     {
         if (name == nullptr)
             return nullptr;
-        for (const auto& item : m_items)
-            if (std::strcmp(item->get_name(), name) == 0)
-                return item.get();
-        return nullptr;
+        auto it = m_index.find(name);
+        if (it == m_index.end())
+            return nullptr;
+        if (std::strcmp(it->second->get_name(), name) == 0)
+            return it->second;
+        // A child was renamed behind the list's back: index again and look once more.
+        reindex();
+        it = m_index.find(name);
+        return it == m_index.end() ? nullptr : it->second;
+    }
+
+    // Gives a listed child a new name (through T::assign_name); false when another child has it
+    // or the child is not listed.
+    bool rename(T* item, const char* name)
+    {
+        if (name == nullptr || index_of(item) < 0)
+            return false;
+        T* holder = find(name);
+        if (holder != nullptr)
+            return holder == item;
+        unindex(item);
+        item->assign_name(name);
+        m_index.emplace(item->get_name(), item);
+        return true;
     }
 
     int index_of(const T* item) const
@@ -61,7 +84,9 @@ public:
     T* add(std::unique_ptr<T> item)
     {
         m_items.push_back(std::move(item));
-        return m_items.back().get();
+        T* added = m_items.back().get();
+        m_index.emplace(added->get_name(), added);
+        return added;
     }
 
     // Takes the child out of the list; the caller keeps it alive.
@@ -72,6 +97,7 @@ public:
             return nullptr;
         std::unique_ptr<T> taken = std::move(m_items[static_cast<size_t>(index)]);
         m_items.erase(m_items.begin() + index);
+        unindex(taken.get());
         return taken;
     }
 
@@ -81,9 +107,30 @@ public:
         if (!item)
             return;
         index = std::max(0, std::min(index, size()));
+        T* inserted = item.get();
         m_items.insert(m_items.begin() + index, std::move(item));
+        m_index.emplace(inserted->get_name(), inserted);
     }
 
 private:
+    void unindex(const T* item)
+    {
+        auto it = m_index.find(item->get_name());
+        if (it != m_index.end() && it->second == item) {
+            m_index.erase(it);
+            return;
+        }
+        reindex();
+    }
+
+    // The first child of each name wins, as a front-to-back search would find it.
+    void reindex() const
+    {
+        m_index.clear();
+        for (const auto& item : m_items)
+            m_index.emplace(item->get_name(), item.get());
+    }
+
     std::vector<std::unique_ptr<T>> m_items;
+    mutable std::unordered_map<std::string, T*> m_index;
 };

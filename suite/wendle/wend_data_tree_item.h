@@ -17,23 +17,22 @@ public:
     {
         if (name == nullptr || *name == '\0')
             return false;
-        if (m_siblings != nullptr) {
-            const T* holder = m_siblings->find(name);
-            if (holder != nullptr && holder != static_cast<const T*>(this))
-                return false;
-        }
-        m_name = name;
+        if (m_siblings != nullptr)
+            return m_siblings->rename(static_cast<T*>(this), name);
+        assign_name(name);
         return true;
     }
+    // Only for the list, which keeps its index of names.
+    void assign_name(const char* name) { m_name = name; }
 
     bool is_expanded() const { return m_expanded; }
     void set_expanded_status(bool expanded) { m_expanded = expanded; }
 
     // The list the item is kept in, for the refusal of taken names.
-    void set_siblings(const WEND_DATA_NAMED_LIST<T>* siblings) { m_siblings = siblings; }
+    void set_siblings(WEND_DATA_NAMED_LIST<T>* siblings) { m_siblings = siblings; }
 
 private:
     std::string m_name;
     bool m_expanded = false;
-    const WEND_DATA_NAMED_LIST<T>* m_siblings = nullptr;
+    WEND_DATA_NAMED_LIST<T>* m_siblings = nullptr;
 };

@@ -102,12 +102,13 @@ private:
     bool get_int(const QXmlStreamAttributes& attrs, const char* name, int& out, int min, int max,
                  bool required = false)
     {
-        if (!attrs.hasAttribute(name))
+        const QLatin1String key(name);
+        if (!attrs.hasAttribute(key))
             return required ? fail(element() + " lacks the attribute \"" + name + "\"") : true;
         bool ok = false;
-        const int value = attrs.value(name).toInt(&ok);
+        const int value = attrs.value(key).toInt(&ok);
         if (!ok)
-            return fail("bad number \"" + attrs.value(name).toString().toStdString() + "\" in attribute \"" +
+            return fail("bad number \"" + attrs.value(key).toString().toStdString() + "\" in attribute \"" +
                         name + "\" of " + element());
         if (value < min || value > max)
             return fail("value " + std::to_string(value) + " of attribute \"" + name + "\" of " + element() +
@@ -141,13 +142,15 @@ private:
     bool get_text(const QXmlStreamAttributes& attrs, const char* name, std::string& out, bool* present = nullptr,
                   bool required = false)
     {
-        const QString encoded = QString(name) + fmt::BASE64_SUFFIX;
         if (present)
             *present = true;
-        if (attrs.hasAttribute(name)) {
-            out = attrs.value(name).toString().toStdString();
+        const QLatin1String key(name);
+        if (attrs.hasAttribute(key)) {
+            const QByteArray utf8 = attrs.value(key).toUtf8();
+            out.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
             return true;
         }
+        const QString encoded = QString(name) + fmt::BASE64_SUFFIX;
         if (attrs.hasAttribute(encoded)) {
             const auto decoded = QByteArray::fromBase64Encoding(attrs.value(encoded).toLatin1(),
                                                                 QByteArray::AbortOnBase64DecodingErrors);
@@ -223,11 +226,17 @@ private:
     {
         const QXmlStreamAttributes attrs = r.attributes();
         int format = 0;
-        bool logging = false;
-        bool stripped = false;
+        bool logging = session.is_gui_logging_enabled();
+        bool stripped = session.is_stripped_version();
         std::string original;
-        if (!get_int(attrs, "format", format, 1, INT_MAX, true) || !get_flag(attrs, "gui_logging", logging) ||
-            !get_flag(attrs, "stripped", stripped) || !get_text(attrs, "original_name", original))
+        if (!get_int(attrs, "format", format, 1, INT_MAX, true))
+            return false;
+        // What a newer program wrote may not be understood here, and saving it back would lose it.
+        if (format > fmt::FORMAT_VERSION)
+            return fail("the file has format " + std::to_string(format) +
+                        " of a newer program; this one reads up to format " + std::to_string(fmt::FORMAT_VERSION));
+        if (!get_flag(attrs, "gui_logging", logging) || !get_flag(attrs, "stripped", stripped) ||
+            !get_text(attrs, "original_name", original))
             return false;
         m_format = format;
         if (format >= fmt::FIRST_CHUNK_FORMAT && m_source == nullptr)
@@ -297,11 +306,13 @@ private:
     bool instance(WEND_DATA_SESSION& session)
     {
         const QXmlStreamAttributes attrs = r.attributes();
+        // An absent value reads as a new instance has it.
+        const WEND_DATA_INSTANCE fresh;
         std::string name;
         int version = 0;
-        bool enabled = true;
-        int kind = 0;
-        bool incremental = false, expanded = false;
+        bool enabled = fresh.is_enabled();
+        int kind = fresh.get_node_info()->get_kind();
+        bool incremental = fresh.is_incremental_route_available(), expanded = fresh.is_expanded();
         if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "version", version, 0, INT_MAX, true) ||
             !get_flag(attrs, "enabled", enabled) || !get_int(attrs, "node_info", kind, 0, INT_MAX) ||
             !get_flag(attrs, "incremental_route", incremental) || !get_flag(attrs, "expanded", expanded))
@@ -327,11 +338,14 @@ private:
     bool signal_set(WEND_DATA_INSTANCE& inst)
     {
         const QXmlStreamAttributes attrs = r.attributes();
+        const WEND_DATA_SIGNAL_SET fresh;
         std::string name;
         std::string top;
         bool has_top = false;
-        int depth = 0, ram = 0, data_nodes = 0, trigger_nodes = 0;
-        bool trigger_in = false, trigger_out = false, expanded = false, active = false;
+        int depth = fresh.get_sample_depth(), ram = fresh.get_quennel_ram_type();
+        int data_nodes = fresh.get_forgemill_data_node_size(), trigger_nodes = fresh.get_forgemill_trigger_node_size();
+        bool trigger_in = fresh.is_trigger_in_enabled(), trigger_out = fresh.is_trigger_out_enabled();
+        bool expanded = false, active = false;
         if (!get_text(attrs, "name", name, nullptr, true) || !get_flag(attrs, "expanded", expanded) ||
             !get_flag(attrs, "active", active) || !get_int(attrs, "sample_depth", depth, 0, INT_MAX) ||
             !get_int(attrs, "ram_type", ram, 0, 3) || !get_flag(attrs, "trigger_in", trigger_in) ||
@@ -364,9 +378,12 @@ private:
     bool trigger(WEND_DATA_SIGNAL_SET& set, bool power_up)
     {
         const QXmlStreamAttributes attrs = r.attributes();
+        const WEND_DATA_TRIGGER fresh;
         std::string name;
-        int levels = 1, segment = 0, type = 0, sq_type = 0;
-        bool gap = false, incremental = false, expanded = false, active = false;
+        int levels = fresh.get_trigger_level_count(), segment = fresh.get_segment_size();
+        int type = fresh.get_trigger_type(), sq_type = fresh.get_storage_qualifier_type();
+        bool gap = fresh.is_storage_qualifier_gap_record(), incremental = fresh.is_using_incremental_route();
+        bool expanded = fresh.is_expanded(), active = false;
         if (!get_text(attrs, "name", name, nullptr, true) || !get_flag(attrs, "expanded", expanded) ||
             !get_flag(attrs, "active", active) ||
             !get_int(attrs, "levels", levels, 1, WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS) ||
@@ -410,7 +427,7 @@ private:
     bool level(WEND_DATA_TRIGGER& trig)
     {
         const QXmlStreamAttributes attrs = r.attributes();
-        int index = 0, type = 0;
+        int index = 0, type = WEND_DATA_TRIGGER().get_trigger_level_type(0);
         std::string expression, power_up_expression;
         bool has_expression = false, has_power_up = false;
         if (!get_int(attrs, "index", index, 0, trig.get_trigger_level_count() - 1, true) ||
@@ -431,7 +448,7 @@ private:
     bool storage_qualifier(WEND_DATA_TRIGGER& trig)
     {
         const QXmlStreamAttributes attrs = r.attributes();
-        int index = 0, type = 0;
+        int index = 0, type = WEND_DATA_TRIGGER().get_storage_qualifier_level_type(0);
         if (!get_int(attrs, "index", index, 0, WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS - 1, true) ||
             !get_int(attrs, "type", type, WEND_LTYPE_BASIC_AND, WEND_LTYPE_ADVANCED))
             return false;
@@ -458,7 +475,7 @@ private:
     {
         if (depth > fmt::MAX_TREE_DEPTH)
             return fail("stored objects are nested too deeply");
-        int type = 0;
+        int type = node.get_type();
         if (!get_int(r.attributes(), "type", type, INT_MIN, INT_MAX))
             return false;
         node.set_type(type);
@@ -571,9 +588,11 @@ private:
     bool text_log(WEND_DATA_TRIGGER& trig)
     {
         const QXmlStreamAttributes attrs = r.attributes();
+        const WEND_DATA_LOG fresh;
         std::string name;
-        int samples = 0, width = 0, position = -1;
-        bool power_up = false;
+        int samples = fresh.get_data_sample_depth(), width = fresh.get_data_width();
+        int position = fresh.get_data_trigger_position();
+        bool power_up = fresh.is_power_up_trigger();
         if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "samples", samples, 0, INT_MAX) ||
             !get_int(attrs, "width", width, 0, INT_MAX) ||
             !get_int(attrs, "trigger_position", position, INT_MIN, INT_MAX) || !get_flag(attrs, "power_up", power_up))

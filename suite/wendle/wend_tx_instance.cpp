@@ -28,7 +28,12 @@ void WEND_TX_INSTANCE::rebind()
     }
 }
 
-WEND_TX_INSTANCE::~WEND_TX_INSTANCE() = default;
+WEND_TX_INSTANCE::~WEND_TX_INSTANCE()
+{
+    // The editor's objects of this entry go with it.
+    if (m_trigger)
+        m_trigger->delete_tree_objects(m_session->get_root_object());
+}
 
 // ---- undo
 
@@ -44,86 +49,41 @@ bool WEND_TX_INSTANCE::end_action()
 
 void WEND_TX_INSTANCE::push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step)
 {
-    if (m_history != this) {
-        m_history->push_step(std::move(step));
-        return;
-    }
-    if (!step || !step->has_changes())
-        return;
-    // A new step makes the undone ones unreachable.
-    m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_position), m_steps.end());
-    m_steps.push_back(std::move(step));
-    m_position = m_steps.size();
-    m_modified = true;
-    trim_history();
-}
-
-void WEND_TX_INSTANCE::trim_history()
-{
-    // Drop the oldest done steps first, then the farthest undone ones, so that what stays
-    // is one unbroken stretch of history around the current state.
-    while (m_steps.size() > static_cast<size_t>(m_max_steps)) {
-        if (m_position > 0) {
-            m_steps.erase(m_steps.begin());
-            --m_position;
-        } else {
-            m_steps.pop_back();
-        }
-    }
+    if (step && step->has_changes())
+        m_history->m_modified = true;
+    m_history->m_undo.push(std::move(step));
+    m_history->m_undo.trim(m_history->m_max_steps);
 }
 
 bool WEND_TX_INSTANCE::undo()
 {
-    if (m_history != this)
-        return m_history->undo();
-    if (!is_undo_available())
-        return false;
-    m_session->set_replaying(true);
-    const bool ok = m_steps[m_position - 1]->undo();
-    m_session->set_replaying(false);
-    --m_position;
-    m_modified = true;
-    m_session->set_modified(true);
+    const bool ok = m_session->undo(m_history);
+    m_history->m_modified = m_history->m_modified || ok;
     return ok;
 }
 
 bool WEND_TX_INSTANCE::redo()
 {
-    if (m_history != this)
-        return m_history->redo();
-    if (!is_redo_available())
-        return false;
-    m_session->set_replaying(true);
-    const bool ok = m_steps[m_position]->redo();
-    m_session->set_replaying(false);
-    ++m_position;
-    m_modified = true;
-    m_session->set_modified(true);
+    const bool ok = m_session->redo(m_history);
+    m_history->m_modified = m_history->m_modified || ok;
     return ok;
 }
 
 bool WEND_TX_INSTANCE::is_undo_available() const
 {
-    if (m_history != this)
-        return m_history->is_undo_available();
-    return m_position > 0 && !m_session->is_action_open();
+    return m_session->can_undo(m_history);
 }
 
 bool WEND_TX_INSTANCE::is_redo_available() const
 {
-    if (m_history != this)
-        return m_history->is_redo_available();
-    return m_position < m_steps.size() && !m_session->is_action_open();
+    return m_session->can_redo(m_history);
 }
 
 void WEND_TX_INSTANCE::set_max_undo_steps(int steps)
 {
-    if (m_history != this) {
-        m_history->set_max_undo_steps(steps);
-        return;
-    }
-    m_max_steps = steps < 0 ? 0 : steps;
-    trim_history();
+    m_history->m_max_steps = steps < 0 ? 0 : steps;
+    m_history->m_undo.trim(m_history->m_max_steps);
+    m_session->trim_structure();
 }
 
 bool WEND_TX_INSTANCE::append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action)

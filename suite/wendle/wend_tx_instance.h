@@ -1,9 +1,8 @@
 #pragma once
 
-#include "wend_tx_undo_step.h"
+#include "wend_tx_undo_history.h"
 
 #include <memory>
-#include <vector>
 
 class WEND_DATA_INSTANCE;
 class WEND_DATA_LOG;
@@ -13,7 +12,8 @@ class WEND_TX_TRIGGER;
 class WEND_TX_UNDO_ACTION_ATOMIC;
 
 // One analyzer instance entry of a session and the unit of undo: begin_action and end_action
-// bracket one step; a step that changed nothing leaves no trace.
+// bracket one step; a step that changed nothing leaves no trace. A step that adds or removes
+// entries is kept by the session instead, so that every instance can take it back.
 class WEND_TX_INSTANCE
 {
 public:
@@ -27,7 +27,7 @@ public:
 
     // Undo. A bracket opened while another is open (on any instance of the session) joins the
     // outer step. A power-up view shares the history of its instance: both stand for one
-    // analyzer instance.
+    // analyzer instance. Undo and redo take the session's steps in turn with the instance's own.
     bool begin_action();
     bool end_action();
     bool undo();
@@ -35,6 +35,7 @@ public:
     bool is_undo_available() const;
     bool is_redo_available() const;
     int get_max_undo_steps() const { return m_history->m_max_steps; }
+    // Also bounds the session's steps, which keep at most the largest bound of its instances.
     void set_max_undo_steps(int steps);
     // Takes ownership; without an open action the step is deleted and false answered.
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
@@ -67,22 +68,21 @@ public:
     // Shows the data instance's global signal set and trigger again after they changed.
     void rebind();
 
-    // Takes a closed step from the session (discarded when it changed nothing).
+    // Takes a closed step of its own from the session.
     void push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step);
     // Makes this entry keep its steps in the history of owner (which must outlive it).
     void share_history_of(WEND_TX_INSTANCE* owner) { m_history = owner ? owner : this; }
+    // The steps this entry uses (for a power-up view, its instance's).
+    WEND_TX_UNDO_HISTORY& get_history() const { return m_history->m_undo; }
+    WEND_TX_INSTANCE* get_history_owner() const { return m_history; }
 
 private:
-    void trim_history();
-
     WEND_TX_SESSION* m_session;
     WEND_DATA_INSTANCE* m_data;
     bool m_power_up_view;
     std::unique_ptr<WEND_TX_SIGNAL_SET> m_signal_set;
     std::unique_ptr<WEND_TX_TRIGGER> m_trigger;
-    std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> m_steps;
-    // Steps before this index are done (undoable); the rest are undone (redoable).
-    size_t m_position = 0;
+    WEND_TX_UNDO_HISTORY m_undo;
     int m_max_steps = DEFAULT_MAX_UNDO_STEPS;
     // The instance whose steps this entry uses: itself, or for a power-up view its instance.
     WEND_TX_INSTANCE* m_history = this;

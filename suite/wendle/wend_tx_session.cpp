@@ -19,6 +19,19 @@ constexpr int TRIGGER_OBJECT_TYPE = 0;
 constexpr int STATE_MACHINE_OBJECT_TYPE = 1;
 } // namespace
 
+// What a change took out of the session, held by the change's undo step (or dropped at once
+// when no step records it). Members go in reverse order: views before their instance, the
+// editable layer before the data it edits.
+struct WEND_TX_SESSION::DETACHED
+{
+    std::unique_ptr<WEND_DATA_INSTANCE> data;
+    std::unique_ptr<WEND_DATA_TRIGGER> power_up_trigger;
+    STORED_OBJECTS instance_objects;
+    STORED_OBJECTS view_objects;
+    std::unique_ptr<WEND_TX_INSTANCE> instance;
+    std::unique_ptr<WEND_TX_INSTANCE> view;
+};
+
 WEND_TX_SESSION::WEND_TX_SESSION(WEND_TX_TREE_OBJECT* root, bool owns_root) : m_root(root), m_owns_root(owns_root)
 {
 }
@@ -74,42 +87,38 @@ void WEND_TX_SESSION::attach(WEND_DATA_SESSION* data, bool owns)
     m_data = data;
     m_owns_data = owns;
     for (int i = 0; i < data->get_num_instances(); ++i) {
-        WEND_TX_INSTANCE* instance = make_instance(data->get_instance_at(i));
-        m_entries.push_back(instance);
-        if (instance->get_data_instance()->get_global_signal_set()->get_power_up_trigger() != nullptr) {
-            WEND_TX_INSTANCE* view = make_power_up_view(instance);
-            m_power_up_views[instance] = view;
-            m_entries.push_back(view);
-        }
+        m_entries.push_back(make_instance(data->get_instance_at(i)));
+        WEND_TX_INSTANCE* instance = m_entries.back().get();
+        if (instance->get_data_instance()->get_global_signal_set()->get_power_up_trigger() != nullptr)
+            place_power_up_view(instance, make_power_up_view(instance));
     }
     m_modified = false;
 }
 
-WEND_TX_INSTANCE* WEND_TX_SESSION::make_instance(WEND_DATA_INSTANCE* data)
+std::unique_ptr<WEND_TX_INSTANCE> WEND_TX_SESSION::make_instance(WEND_DATA_INSTANCE* data)
 {
     // Every instance shows a signal set with a trigger, even one read without them.
     if (data->get_num_signal_sets() == 0)
         data->create_signal_set(nullptr);
     if (data->get_global_signal_set()->get_num_triggers() == 0)
         data->get_global_signal_set()->create_trigger(nullptr);
-    m_instances.push_back(std::make_unique<WEND_TX_INSTANCE>(this, data, false));
-    WEND_TX_INSTANCE* instance = m_instances.back().get();
+    auto instance = std::make_unique<WEND_TX_INSTANCE>(this, data, false);
     build_tree_objects(instance->get_trigger());
     return instance;
 }
 
 void WEND_TX_SESSION::close_session()
 {
-    if (m_action_depth > 0) {
-        m_open_step.reset();
-        m_action_depth = 0;
-        m_action_owner = nullptr;
-    }
-    m_entries.clear();
+    // What the steps hold goes first, then the shown entries, views before their instances.
+    m_open_step.reset();
+    m_action_depth = 0;
+    m_action_owner = nullptr;
+    m_structure.clear();
     m_power_up_views.clear();
-    m_instances.clear();
-    m_detached_power_up.clear();
-    m_detached.clear();
+    for (auto& entry : m_entries)
+        if (entry->is_power_up_view())
+            entry.reset();
+    m_entries.clear();
     m_removed_logs.clear();
     m_removed_triggers.clear();
     m_removed_sets.clear();
@@ -197,14 +206,14 @@ bool WEND_TX_SESSION::commit_session()
         m_last_error = "No session is open";
         return false;
     }
-    for (WEND_TX_INSTANCE* entry : m_entries)
-        if (!store_tree_objects(entry->get_trigger()))
+    for (const auto& entry : m_entries)
+        if (!commit_trigger_objects(entry->get_trigger()))
             return false;
     return true;
 }
 
 // Stores the trigger's tree objects into its data trigger.
-bool WEND_TX_SESSION::store_tree_objects(WEND_TX_TRIGGER* trigger)
+bool WEND_TX_SESSION::commit_trigger_objects(WEND_TX_TRIGGER* trigger)
 {
     if (trigger == nullptr || !trigger->are_tree_objects_built())
         return true;
@@ -236,21 +245,6 @@ bool WEND_TX_SESSION::store_tree_objects(WEND_TX_TRIGGER* trigger)
     return true;
 }
 
-// The root object lets go of the objects of a trigger that is no longer shown.
-void WEND_TX_SESSION::drop_tree_objects(WEND_TX_TRIGGER* trigger)
-{
-    if (m_root == nullptr || trigger == nullptr || !trigger->are_tree_objects_built())
-        return;
-    for (int level = 0; level < trigger->get_trigger_level_count(); ++level)
-        if (WEND_TX_TREE_OBJECT* object = trigger->get_trigger_object(level))
-            m_root->delete_child_object(object);
-    for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index)
-        if (WEND_TX_TREE_OBJECT* object = trigger->get_storage_qualifier_trigger_object(index))
-            m_root->delete_child_object(object);
-    if (WEND_TX_TREE_OBJECT* object = trigger->get_state_machine_object())
-        m_root->delete_child_object(object);
-}
-
 bool WEND_TX_SESSION::save_session(const char* path)
 {
     if (path == nullptr || *path == '\0') {
@@ -265,8 +259,8 @@ bool WEND_TX_SESSION::save_session(const char* path)
     if (m_owns_data)
         m_data->set_name(path);
     m_modified = false;
-    for (const auto& instance : m_instances)
-        instance->set_modified(false);
+    for (const auto& entry : m_entries)
+        entry->set_modified(false);
     return true;
 }
 
@@ -276,11 +270,11 @@ WEND_TX_INSTANCE* WEND_TX_SESSION::get_instance_at(int index, bool power_up) con
 {
     if (index < 0 || index >= get_num_instances())
         return nullptr;
-    WEND_TX_INSTANCE* entry = m_entries[static_cast<size_t>(index)];
+    WEND_TX_INSTANCE* entry = m_entries[static_cast<size_t>(index)].get();
     if (!power_up || entry->is_power_up_view())
         return entry;
     if (index + 1 < get_num_instances() && m_entries[static_cast<size_t>(index) + 1]->is_power_up_view())
-        return m_entries[static_cast<size_t>(index) + 1];
+        return m_entries[static_cast<size_t>(index) + 1].get();
     return nullptr;
 }
 
@@ -305,7 +299,7 @@ WEND_DATA_LOG* WEND_TX_SESSION::get_log_at(int index, bool power_up) const
 int WEND_TX_SESSION::get_instance_index(const WEND_TX_INSTANCE* instance) const
 {
     for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i] == instance)
+        if (m_entries[i].get() == instance)
             return static_cast<int>(i);
     return -1;
 }
@@ -329,12 +323,13 @@ int WEND_TX_SESSION::create_lumascope_instance(const char* name)
         return -1;
     }
     data->create_signal_set(nullptr)->create_trigger(nullptr);
-    WEND_TX_INSTANCE* instance = make_instance(data);
-    m_entries.push_back(instance);
+    m_entries.push_back(make_instance(data));
+    WEND_TX_INSTANCE* instance = m_entries.back().get();
     const int entry_index = get_num_instances() - 1;
     const int data_index = m_data->get_num_instances() - 1;
-    record_change([this, instance] { detach_entry(instance); },
-                  [this, instance, entry_index, data_index] { reattach_entry(instance, entry_index, data_index); });
+    auto held = std::make_shared<DETACHED>();
+    record([this, instance, held] { detach_entry(instance, *held); },
+           [this, held, entry_index, data_index] { reattach_entry(*held, entry_index, data_index); }, true);
     return entry_index;
 }
 
@@ -344,44 +339,93 @@ bool WEND_TX_SESSION::remove_lumascope_instance(int index)
     // A power-up view goes only with its instance.
     if (instance == nullptr || instance->is_power_up_view())
         return false;
+    if (!is_recording())
+        forget_structure();
     const int data_index = m_data->get_instance_index(instance->get_data_instance());
-    detach_entry(instance);
-    record_change([this, instance, index, data_index] { reattach_entry(instance, index, data_index); },
-                  [this, instance] { detach_entry(instance); });
+    auto held = std::make_shared<DETACHED>();
+    detach_entry(instance, *held);
+    record([this, held, index, data_index] { reattach_entry(*held, index, data_index); },
+           [this, instance, held] { detach_entry(instance, *held); }, true);
     return true;
 }
 
-void WEND_TX_SESSION::detach_entry(WEND_TX_INSTANCE* instance)
+// Takes an instance entry, its power-up view and its data out of the session.
+void WEND_TX_SESSION::detach_entry(WEND_TX_INSTANCE* instance, DETACHED& into)
 {
-    const int index = get_instance_index(instance);
-    if (index < 0)
+    if (get_instance_index(instance) < 0)
         return;
-    m_entries.erase(m_entries.begin() + index);
-    // Its power-up view goes with it (and comes back with it).
     auto view = m_power_up_views.find(instance);
-    if (view != m_power_up_views.end())
-        erase_entry(view->second);
-    WEND_DATA_INSTANCE* data = instance->get_data_instance();
-    m_detached[data] = m_data->detach_instance(data);
+    if (view != m_power_up_views.end()) {
+        store_tree_objects(view->second, into.view_objects);
+        into.view = take_entry(view->second);
+        m_power_up_views.erase(view);
+    }
+    store_tree_objects(instance, into.instance_objects);
+    into.instance = take_entry(instance);
+    into.data = m_data->detach_instance(instance->get_data_instance());
 }
 
-void WEND_TX_SESSION::reattach_entry(WEND_TX_INSTANCE* instance, int entry_index, int data_index)
+void WEND_TX_SESSION::reattach_entry(DETACHED& from, int entry_index, int data_index)
 {
-    auto it = m_detached.find(instance->get_data_instance());
-    if (it == m_detached.end())
+    if (!from.instance)
         return;
-    m_data->attach_instance(data_index, std::move(it->second));
-    m_detached.erase(it);
+    m_data->attach_instance(data_index, std::move(from.data));
+    WEND_TX_INSTANCE* instance = from.instance.get();
+    restore_tree_objects(instance, from.instance_objects);
     entry_index = std::max(0, std::min(entry_index, get_num_instances()));
-    m_entries.insert(m_entries.begin() + entry_index, instance);
-    place_power_up_view(instance);
+    m_entries.insert(m_entries.begin() + entry_index, std::move(from.instance));
+    if (from.view) {
+        restore_tree_objects(from.view.get(), from.view_objects);
+        place_power_up_view(instance, std::move(from.view));
+    }
 }
 
-void WEND_TX_SESSION::erase_entry(WEND_TX_INSTANCE* entry)
+void WEND_TX_SESSION::store_tree_objects(WEND_TX_INSTANCE* entry, STORED_OBJECTS& into)
+{
+    WEND_TX_TRIGGER* trigger = entry->get_trigger();
+    if (m_root == nullptr || trigger == nullptr)
+        return;
+    const std::string error = m_last_error;
+    into.clear();
+    into.resize(WEND_TX_TRIGGER::TREE_OBJECT_SLOTS);
+    for (int slot = 0; slot < WEND_TX_TRIGGER::TREE_OBJECT_SLOTS; ++slot) {
+        WEND_TX_TREE_OBJECT*& object = trigger->tree_object_slot(slot);
+        if (object == nullptr)
+            continue;
+        auto node = std::make_unique<WEND_DATA_TREE_NODE>();
+        // What cannot be stored, or what the root keeps, stays with the trigger as it is.
+        if (!store_object(object, node.get(), slot != WEND_TX_TRIGGER::STATE_MACHINE_SLOT, 1) ||
+            !m_root->delete_child_object(object))
+            continue;
+        object = nullptr;
+        into[static_cast<size_t>(slot)] = std::move(node);
+    }
+    m_last_error = error;
+}
+
+void WEND_TX_SESSION::restore_tree_objects(WEND_TX_INSTANCE* entry, STORED_OBJECTS& from)
+{
+    WEND_TX_TRIGGER* trigger = entry->get_trigger();
+    if (m_root == nullptr || trigger == nullptr)
+        return;
+    for (size_t slot = 0; slot < from.size(); ++slot) {
+        if (!from[slot])
+            continue;
+        const bool with_children = static_cast<int>(slot) != WEND_TX_TRIGGER::STATE_MACHINE_SLOT;
+        trigger->tree_object_slot(static_cast<int>(slot)) =
+            restore_object(m_root, from[slot]->get_type(), from[slot].get(), with_children, 1);
+    }
+    from.clear();
+}
+
+std::unique_ptr<WEND_TX_INSTANCE> WEND_TX_SESSION::take_entry(WEND_TX_INSTANCE* entry)
 {
     const int index = get_instance_index(entry);
-    if (index >= 0)
-        m_entries.erase(m_entries.begin() + index);
+    if (index < 0)
+        return nullptr;
+    std::unique_ptr<WEND_TX_INSTANCE> taken = std::move(m_entries[static_cast<size_t>(index)]);
+    m_entries.erase(m_entries.begin() + index);
+    return taken;
 }
 
 // ---- power-up trigger
@@ -390,12 +434,7 @@ void WEND_TX_SESSION::erase_entry(WEND_TX_INSTANCE* entry)
 WEND_TX_INSTANCE* WEND_TX_SESSION::owner_at(int index) const
 {
     WEND_TX_INSTANCE* entry = get_instance_at(index, false);
-    if (entry == nullptr || !entry->is_power_up_view())
-        return entry;
-    for (const auto& pair : m_power_up_views)
-        if (pair.second == entry)
-            return pair.first;
-    return nullptr;
+    return entry == nullptr ? nullptr : entry->get_history_owner();
 }
 
 bool WEND_TX_SESSION::is_power_up_trigger(int index) const
@@ -412,67 +451,65 @@ bool WEND_TX_SESSION::set_power_up_trigger_mode(int index, bool enable)
         m_last_error = "No instance at index " + std::to_string(index);
         return false;
     }
-    auto current = m_power_up_views.find(owner);
-    if ((current != m_power_up_views.end()) == enable)
+    if ((m_power_up_views.count(owner) != 0) == enable)
         return true;
+    auto held = std::make_shared<DETACHED>();
     if (!enable) {
-        WEND_TX_INSTANCE* view = current->second;
-        detach_power_up_view(owner, view);
-        record_change([this, owner, view] { attach_power_up_view(owner, view); },
-                      [this, owner, view] { detach_power_up_view(owner, view); });
+        if (!is_recording()) {
+            // The instance's own steps may edit the view that is about to go.
+            forget_structure();
+            owner->get_history().clear();
+        }
+        detach_power_up_view(owner, *held);
+        record([this, owner, held] { attach_power_up_view(owner, *held); },
+               [this, owner, held] { detach_power_up_view(owner, *held); }, true);
         return true;
     }
     WEND_DATA_SIGNAL_SET* set = owner->get_data_instance()->get_global_signal_set();
     if (set->get_power_up_trigger() == nullptr)
         set->create_power_up_trigger(nullptr);
-    WEND_TX_INSTANCE* view = make_power_up_view(owner);
-    m_power_up_views[owner] = view;
-    place_power_up_view(owner);
-    record_change([this, owner, view] { detach_power_up_view(owner, view); },
-                  [this, owner, view] { attach_power_up_view(owner, view); });
+    place_power_up_view(owner, make_power_up_view(owner));
+    record([this, owner, held] { detach_power_up_view(owner, *held); },
+           [this, owner, held] { attach_power_up_view(owner, *held); }, true);
     return true;
 }
 
-WEND_TX_INSTANCE* WEND_TX_SESSION::make_power_up_view(WEND_TX_INSTANCE* owner)
+std::unique_ptr<WEND_TX_INSTANCE> WEND_TX_SESSION::make_power_up_view(WEND_TX_INSTANCE* owner)
 {
-    m_instances.push_back(std::make_unique<WEND_TX_INSTANCE>(this, owner->get_data_instance(), true));
-    WEND_TX_INSTANCE* view = m_instances.back().get();
+    auto view = std::make_unique<WEND_TX_INSTANCE>(this, owner->get_data_instance(), true);
     view->share_history_of(owner);
     build_tree_objects(view->get_trigger());
     return view;
 }
 
-void WEND_TX_SESSION::detach_power_up_view(WEND_TX_INSTANCE* owner, WEND_TX_INSTANCE* view)
-{
-    auto it = m_power_up_views.find(owner);
-    if (it == m_power_up_views.end() || it->second != view)
-        return;
-    m_power_up_views.erase(it);
-    erase_entry(view);
-    m_detached_power_up[view] = owner->get_data_instance()->get_global_signal_set()->take_power_up_trigger();
-}
-
-void WEND_TX_SESSION::attach_power_up_view(WEND_TX_INSTANCE* owner, WEND_TX_INSTANCE* view)
-{
-    auto it = m_detached_power_up.find(view);
-    if (it == m_detached_power_up.end() || m_power_up_views.count(owner) != 0)
-        return;
-    owner->get_data_instance()->get_global_signal_set()->set_power_up_trigger(std::move(it->second));
-    m_detached_power_up.erase(it);
-    m_power_up_views[owner] = view;
-    place_power_up_view(owner);
-}
-
-// Puts the power-up view of a shown instance right after it.
-void WEND_TX_SESSION::place_power_up_view(WEND_TX_INSTANCE* owner)
+void WEND_TX_SESSION::detach_power_up_view(WEND_TX_INSTANCE* owner, DETACHED& into)
 {
     auto it = m_power_up_views.find(owner);
     if (it == m_power_up_views.end())
         return;
-    erase_entry(it->second);
+    store_tree_objects(it->second, into.view_objects);
+    into.view = take_entry(it->second);
+    m_power_up_views.erase(it);
+    into.power_up_trigger = owner->get_data_instance()->get_global_signal_set()->take_power_up_trigger();
+}
+
+void WEND_TX_SESSION::attach_power_up_view(WEND_TX_INSTANCE* owner, DETACHED& from)
+{
+    if (!from.view || m_power_up_views.count(owner) != 0 || get_instance_index(owner) < 0)
+        return;
+    owner->get_data_instance()->get_global_signal_set()->set_power_up_trigger(std::move(from.power_up_trigger));
+    restore_tree_objects(from.view.get(), from.view_objects);
+    place_power_up_view(owner, std::move(from.view));
+}
+
+// Shows the power-up view of a shown instance right after it.
+void WEND_TX_SESSION::place_power_up_view(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_INSTANCE> view)
+{
     const int index = get_instance_index(owner);
-    if (index >= 0)
-        m_entries.insert(m_entries.begin() + index + 1, it->second);
+    if (index < 0 || !view)
+        return;
+    m_power_up_views[owner] = view.get();
+    m_entries.insert(m_entries.begin() + index + 1, std::move(view));
 }
 
 // ---- global data and session state
@@ -607,12 +644,17 @@ bool WEND_TX_SESSION::set_active(int index, const char* signal_set, const char* 
     if (set != old_set || trig != set->get_global_trigger()) {
         WEND_TX_INSTANCE* view = power_up_view_of(owner);
         for (WEND_TX_INSTANCE* entry : {owner, view}) {
-            if (entry != nullptr && !store_tree_objects(entry->get_trigger()))
+            if (entry != nullptr && !commit_trigger_objects(entry->get_trigger()))
                 return false;
         }
-        for (WEND_TX_INSTANCE* entry : {owner, view})
+        // The switch cannot be undone, and no kept step may refer to the objects it replaces.
+        forget_structure();
+        owner->get_history().clear();
+        for (WEND_TX_INSTANCE* entry : {owner, view}) {
+            STORED_OBJECTS dropped;
             if (entry != nullptr)
-                drop_tree_objects(entry->get_trigger());
+                store_tree_objects(entry, dropped);
+        }
         // The power-up trigger belongs to the instance: it moves to the set shown.
         if (set != old_set && set->get_power_up_trigger() == nullptr)
             set->set_power_up_trigger(old_set->take_power_up_trigger());
@@ -714,7 +756,7 @@ bool WEND_TX_SESSION::end_action(WEND_TX_INSTANCE*)
     if (--m_action_depth == 0) {
         WEND_TX_INSTANCE* owner = m_action_owner;
         m_action_owner = nullptr;
-        owner->push_step(std::move(m_open_step));
+        file_step(owner, std::move(m_open_step));
     }
     return true;
 }
@@ -722,7 +764,7 @@ bool WEND_TX_SESSION::end_action(WEND_TX_INSTANCE*)
 bool WEND_TX_SESSION::append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action)
 {
     std::unique_ptr<WEND_TX_UNDO_ACTION_ATOMIC> owned(action);
-    if (!m_open_step || m_replaying || !owned)
+    if (!is_recording() || !owned)
         return false;
     m_open_step->append(std::move(owned), false);
     return true;
@@ -730,11 +772,152 @@ bool WEND_TX_SESSION::append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action)
 
 void WEND_TX_SESSION::record_change(std::function<void()> undo, std::function<void()> redo)
 {
+    record(std::move(undo), std::move(redo), false);
+}
+
+void WEND_TX_SESSION::record(std::function<void()> undo, std::function<void()> redo, bool structural)
+{
     if (m_replaying)
         return;
     m_modified = true;
-    if (m_open_step)
-        m_open_step->append(std::make_unique<WEND_TX_CHANGE>(std::move(undo), std::move(redo)), true);
+    if (!m_open_step) {
+        // Kept steps would replay over a list of entries they never saw (an instance taken back
+        // could meet a new one of its name): a change that nothing can take back ends them.
+        if (structural) {
+            forget_structure();
+            drop_all_undone();
+        }
+        return;
+    }
+    m_open_step->append(std::make_unique<WEND_TX_CHANGE>(std::move(undo), std::move(redo)), true);
+    if (structural)
+        m_open_step->set_structural();
+}
+
+void WEND_TX_SESSION::file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step)
+{
+    if (!step || !step->has_changes() || owner == nullptr)
+        return;
+    step->set_sequence(++m_last_sequence);
+    // After a change of the entries, or once one was undone, the redo side of every history
+    // may refer to entries that are no longer there.
+    if (step->is_structural() || m_structure.has_undone())
+        drop_all_undone();
+    if (!step->is_structural()) {
+        owner->push_step(std::move(step));
+        return;
+    }
+    m_structure.push(std::move(step));
+    // The step just filed stays: the instance that opened it may be what it took away.
+    drop_structure_steps(structure_limit(1));
+}
+
+// The instances whose histories the shown entries use (a power-up view shares its instance's).
+std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::history_owners() const
+{
+    std::vector<WEND_TX_INSTANCE*> owners;
+    for (const auto& entry : m_entries)
+        if (!entry->is_power_up_view())
+            owners.push_back(entry.get());
+    return owners;
+}
+
+WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bool forwards)
+{
+    if (owner == nullptr || is_action_open())
+        return nullptr;
+    // Backwards the newest done step goes first, forwards the oldest undone one.
+    auto next = [forwards](const WEND_TX_UNDO_HISTORY& history) {
+        return forwards ? history.first_undone() : history.last_done();
+    };
+    auto before = [forwards](const WEND_TX_UNDO_STEP* a, const WEND_TX_UNDO_STEP* b) {
+        return forwards ? a->get_sequence() < b->get_sequence() : a->get_sequence() > b->get_sequence();
+    };
+    WEND_TX_UNDO_HISTORY* own = &owner->get_history();
+    const WEND_TX_UNDO_STEP* mine = next(*own);
+    const WEND_TX_UNDO_STEP* shared = next(m_structure);
+    if (shared == nullptr || (mine != nullptr && before(mine, shared)))
+        return mine != nullptr ? own : nullptr;
+    // A change of the entries is replayed only when no instance has a step that must go before it.
+    for (WEND_TX_INSTANCE* other : history_owners()) {
+        const WEND_TX_UNDO_STEP* step = next(other->get_history());
+        if (step != nullptr && before(step, shared))
+            return nullptr;
+    }
+    return &m_structure;
+}
+
+bool WEND_TX_SESSION::undo(WEND_TX_INSTANCE* owner)
+{
+    WEND_TX_UNDO_HISTORY* history = replay_source(owner, false);
+    return history != nullptr && replay(history, false);
+}
+
+bool WEND_TX_SESSION::redo(WEND_TX_INSTANCE* owner)
+{
+    WEND_TX_UNDO_HISTORY* history = replay_source(owner, true);
+    return history != nullptr && replay(history, true);
+}
+
+bool WEND_TX_SESSION::can_undo(WEND_TX_INSTANCE* owner)
+{
+    return replay_source(owner, false) != nullptr;
+}
+
+bool WEND_TX_SESSION::can_redo(WEND_TX_INSTANCE* owner)
+{
+    return replay_source(owner, true) != nullptr;
+}
+
+bool WEND_TX_SESSION::replay(WEND_TX_UNDO_HISTORY* history, bool forwards)
+{
+    m_replaying = true;
+    const bool ok = forwards ? history->redo() : history->undo();
+    m_replaying = false;
+    m_modified = true;
+    return ok;
+}
+
+void WEND_TX_SESSION::drop_all_undone()
+{
+    m_structure.drop_undone();
+    for (WEND_TX_INSTANCE* owner : history_owners())
+        owner->get_history().drop_undone();
+}
+
+int WEND_TX_SESSION::structure_limit(int at_least) const
+{
+    int limit = at_least;
+    for (WEND_TX_INSTANCE* owner : history_owners())
+        limit = std::max(limit, owner->get_max_undo_steps());
+    return limit;
+}
+
+void WEND_TX_SESSION::trim_structure()
+{
+    drop_structure_steps(structure_limit(0));
+}
+
+void WEND_TX_SESSION::forget_structure()
+{
+    drop_structure_steps(0);
+}
+
+void WEND_TX_SESSION::drop_structure_steps(int limit)
+{
+    while (m_structure.size() > limit) {
+        if (m_structure.has_done()) {
+            // Nothing made before a change that can no longer be taken back may be taken back...
+            const uint64_t sequence = m_structure.drop_oldest_done();
+            for (WEND_TX_INSTANCE* owner : history_owners())
+                owner->get_history().drop_done_before(sequence);
+        } else {
+            // ...nor made again after one that can no longer be made again.
+            const uint64_t sequence = m_structure.drop_farthest_undone();
+            for (WEND_TX_INSTANCE* owner : history_owners())
+                owner->get_history().drop_undone_after(sequence);
+        }
+    }
 }
 
 void WEND_TX_SESSION::refresh_after_version_upgrade()

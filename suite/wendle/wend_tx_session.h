@@ -1,7 +1,8 @@
 #pragma once
 
-#include "wend_tx_undo_step.h"
+#include "wend_tx_undo_history.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,14 +66,16 @@ public:
     bool is_power_up_trigger(int index) const;
     // Switches the power-up trigger of the instance at index (a power-up view stands for its
     // instance): on adds a fresh power-up trigger with its view entry right after the
-    // instance, off takes both away. Inside an action this is one undoable change; the
-    // objects taken away stay alive until the session closes. False for a bad index.
+    // instance, off takes both away. Inside an action this is one undoable change, and the
+    // step keeps what it took away until the step itself is dropped; outside an action what
+    // is taken away is deleted at once. False for a bad index.
     bool set_power_up_trigger_mode(int index, bool enable);
 
     // Adds a complete instance (signal set and trigger) at the end; its index, or -1.
     int create_lumascope_instance(const char* name);
-    // Removes the entry. Inside an action the removal is undoable; the removed objects stay
-    // alive until the session closes, so pointers to them remain usable.
+    // Removes the entry with its power-up view. Inside an action the removal is undoable and
+    // the step keeps the removed objects (so pointers to them stay usable) until the step is
+    // dropped; outside an action they are deleted at once.
     bool remove_lumascope_instance(int index);
 
     // Global data by key: one int (-1 when absent) or an array (the count read).
@@ -122,6 +125,13 @@ public:
     bool begin_action(WEND_TX_INSTANCE* instance);
     bool end_action(WEND_TX_INSTANCE* instance);
     bool is_action_open() const { return m_action_depth > 0; }
+    // Undo for the instance owning a history: its own steps and the session's, newest first.
+    bool undo(WEND_TX_INSTANCE* owner);
+    bool redo(WEND_TX_INSTANCE* owner);
+    bool can_undo(WEND_TX_INSTANCE* owner);
+    bool can_redo(WEND_TX_INSTANCE* owner);
+    // Keeps at most as many session steps as the largest undo bound of the instances.
+    void trim_structure();
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
     // Marks the document modified and, inside an action, records how to replay the change.
     void record_change(std::function<void()> undo, std::function<void()> redo);
@@ -135,40 +145,56 @@ public:
         record_change([apply, old] { apply(old); }, [apply, now] { apply(now); });
         return true;
     }
-    void set_replaying(bool replaying) { m_replaying = replaying; }
 
 private:
+    struct DETACHED;
+    using STORED_OBJECTS = std::vector<std::unique_ptr<WEND_DATA_TREE_NODE>>;
+
     void attach(WEND_DATA_SESSION* data, bool owns);
     void build_tree_objects(WEND_TX_TRIGGER* trigger);
-    bool store_tree_objects(WEND_TX_TRIGGER* trigger);
-    void drop_tree_objects(WEND_TX_TRIGGER* trigger);
+    bool commit_trigger_objects(WEND_TX_TRIGGER* trigger);
     WEND_TX_INSTANCE* power_up_view_of(WEND_TX_INSTANCE* owner) const;
     WEND_TX_TREE_OBJECT* restore_object(WEND_TX_TREE_OBJECT* parent, int type, const WEND_DATA_TREE_NODE* node,
                                         bool with_children, int depth);
     bool store_object(WEND_TX_TREE_OBJECT* object, WEND_DATA_TREE_NODE* node, bool with_children, int depth);
-    WEND_TX_INSTANCE* make_instance(WEND_DATA_INSTANCE* data);
-    void detach_entry(WEND_TX_INSTANCE* instance);
-    void reattach_entry(WEND_TX_INSTANCE* instance, int entry_index, int data_index);
+    std::unique_ptr<WEND_TX_INSTANCE> make_instance(WEND_DATA_INSTANCE* data);
+    std::unique_ptr<WEND_TX_INSTANCE> make_power_up_view(WEND_TX_INSTANCE* owner);
+    void detach_entry(WEND_TX_INSTANCE* instance, DETACHED& into);
+    void reattach_entry(DETACHED& from, int entry_index, int data_index);
+    void detach_power_up_view(WEND_TX_INSTANCE* owner, DETACHED& into);
+    void attach_power_up_view(WEND_TX_INSTANCE* owner, DETACHED& from);
     WEND_TX_INSTANCE* owner_at(int index) const;
-    WEND_TX_INSTANCE* make_power_up_view(WEND_TX_INSTANCE* owner);
-    void attach_power_up_view(WEND_TX_INSTANCE* owner, WEND_TX_INSTANCE* view);
-    void detach_power_up_view(WEND_TX_INSTANCE* owner, WEND_TX_INSTANCE* view);
-    void place_power_up_view(WEND_TX_INSTANCE* owner);
-    void erase_entry(WEND_TX_INSTANCE* entry);
+    void place_power_up_view(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_INSTANCE> view);
+    // An entry leaving the session takes its tree objects out of the root in stored form, and
+    // gets them made again when it comes back.
+    void store_tree_objects(WEND_TX_INSTANCE* entry, STORED_OBJECTS& into);
+    void restore_tree_objects(WEND_TX_INSTANCE* entry, STORED_OBJECTS& from);
+    std::unique_ptr<WEND_TX_INSTANCE> take_entry(WEND_TX_INSTANCE* entry);
+
+    bool is_recording() const { return m_open_step && !m_replaying; }
+    void record(std::function<void()> undo, std::function<void()> redo, bool structural);
+    void file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step);
+    // The history whose step the owner's undo (forwards: redo) replays next; null when none may.
+    WEND_TX_UNDO_HISTORY* replay_source(WEND_TX_INSTANCE* owner, bool forwards);
+    bool replay(WEND_TX_UNDO_HISTORY* history, bool forwards);
+    std::vector<WEND_TX_INSTANCE*> history_owners() const;
+    void drop_all_undone();
+    int structure_limit(int at_least) const;
+    void drop_structure_steps(int limit);
+    // Before objects go without a step: no kept step may refer to them any more.
+    void forget_structure();
 
     WEND_TX_TREE_OBJECT* m_root;
     bool m_owns_root;
     WEND_DATA_SESSION* m_data = nullptr;
     bool m_owns_data = false;
-    std::vector<WEND_TX_INSTANCE*> m_entries;
-    // Every instance made for this session, shown or removed, until the session closes.
-    std::vector<std::unique_ptr<WEND_TX_INSTANCE>> m_instances;
-    // Data instances taken out of the data session by a removal that may be undone.
-    std::map<WEND_DATA_INSTANCE*, std::unique_ptr<WEND_DATA_INSTANCE>> m_detached;
-    // Instance -> its power-up view, while its power-up trigger is on (shown or not).
+    // The shown entries, in order; what a step took away is held by the step.
+    std::vector<std::unique_ptr<WEND_TX_INSTANCE>> m_entries;
+    // Shown instance -> its power-up view, while its power-up trigger is on.
     std::map<WEND_TX_INSTANCE*, WEND_TX_INSTANCE*> m_power_up_views;
-    // Power-up view -> its data trigger, taken out when the power-up trigger was switched off.
-    std::map<WEND_TX_INSTANCE*, std::unique_ptr<WEND_DATA_TRIGGER>> m_detached_power_up;
+    // Steps that added or removed entries: any instance may take them back.
+    WEND_TX_UNDO_HISTORY m_structure;
+    uint64_t m_last_sequence = 0;
     // Captured-data items removed from the tree; undo steps may still point into them.
     std::vector<std::unique_ptr<WEND_DATA_SIGNAL_SET>> m_removed_sets;
     std::vector<std::unique_ptr<WEND_DATA_TRIGGER>> m_removed_triggers;

@@ -2,6 +2,7 @@
 
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
+#include "wend_tx_tree_object.h"
 
 WEND_TX_TRIGGER::WEND_TX_TRIGGER(WEND_TX_INSTANCE* instance, WEND_DATA_TRIGGER* data)
     : m_instance(instance), m_data(data)
@@ -61,6 +62,26 @@ void WEND_TX_TRIGGER::set_storage_qualifier_trigger_object(int index, WEND_TX_TR
 {
     if (index >= 0 && index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS)
         m_sq_objects[index] = object;
+}
+
+WEND_TX_TREE_OBJECT*& WEND_TX_TRIGGER::tree_object_slot(int slot)
+{
+    if (slot < WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS)
+        return m_level_objects[slot];
+    if (slot < STATE_MACHINE_SLOT)
+        return m_sq_objects[slot - WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS];
+    return m_state_machine;
+}
+
+void WEND_TX_TRIGGER::delete_tree_objects(WEND_TX_TREE_OBJECT* root)
+{
+    for (int slot = 0; slot < TREE_OBJECT_SLOTS; ++slot) {
+        WEND_TX_TREE_OBJECT*& object = tree_object_slot(slot);
+        if (root != nullptr && object != nullptr)
+            root->delete_child_object(object);
+        object = nullptr;
+    }
+    m_tree_objects_built = false;
 }
 
 void WEND_TX_TRIGGER::set_advanced_modified(int level, bool level_modified, bool doc_modified)

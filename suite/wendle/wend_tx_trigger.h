@@ -32,6 +32,14 @@ public:
     void set_trigger_object(int level, WEND_TX_TREE_OBJECT* object);
     void set_storage_qualifier_trigger_object(int index, WEND_TX_TREE_OBJECT* object);
     void set_state_machine_object(WEND_TX_TREE_OBJECT* object) { m_state_machine = object; }
+    // Every object of the trigger by slot: the levels, then the storage-qualifier conditions,
+    // then the state flow (whose children are not its own).
+    static constexpr int TREE_OBJECT_SLOTS = WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS +
+                                             WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS + 1;
+    static constexpr int STATE_MACHINE_SLOT = TREE_OBJECT_SLOTS - 1;
+    WEND_TX_TREE_OBJECT*& tree_object_slot(int slot);
+    // Hands every object of this trigger back to root for deletion (root keeps what it may not delete).
+    void delete_tree_objects(WEND_TX_TREE_OBJECT* root);
     bool are_tree_objects_built() const { return m_tree_objects_built; }
     void set_tree_objects_built(bool built) { m_tree_objects_built = built; }
 

@@ -2,6 +2,7 @@
 
 #include "wend_tx_undo_action_atomic.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,12 @@ public:
     void append(std::unique_ptr<WEND_TX_UNDO_ACTION_ATOMIC> piece, bool change);
     bool has_changes() const { return m_has_changes; }
     int get_count() const { return static_cast<int>(m_pieces.size()); }
+    // A step that adds or removes instance entries belongs to the whole session.
+    bool is_structural() const { return m_structural; }
+    void set_structural() { m_structural = true; }
+    // Session-wide order in which the steps were filed.
+    uint64_t get_sequence() const { return m_sequence; }
+    void set_sequence(uint64_t sequence) { m_sequence = sequence; }
 
     bool undo();
     bool redo();
@@ -25,4 +32,6 @@ public:
 private:
     std::vector<std::unique_ptr<WEND_TX_UNDO_ACTION_ATOMIC>> m_pieces;
     bool m_has_changes = false;
+    bool m_structural = false;
+    uint64_t m_sequence = 0;
 };

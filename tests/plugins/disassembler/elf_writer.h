@@ -28,7 +28,7 @@ struct Symbol {
     uint32_t size = 4;
 };
 
-struct Spec {
+struct ImageLayout {
     bool bigEndian = false;
     uint8_t elfClass = 1;
     uint16_t machine = 113;
@@ -51,7 +51,7 @@ constexpr size_t SH_NAME = 0, SH_TYPE = 4, SH_FLAGS = 8, SH_OFFSET = 16, SH_SIZE
 
 class Image {
 public:
-    explicit Image(const Spec& spec) : big_(spec.bigEndian) { build(spec); }
+    explicit Image(const ImageLayout& layout) : big_(layout.bigEndian) { build(layout); }
 
     std::vector<uint8_t> bytes;
     uint32_t sectionHeaderOffset = 0;
@@ -105,18 +105,18 @@ private:
     }
     void align4() { bytes.resize((bytes.size() + 3) & ~size_t(3), 0); }
 
-    void build(const Spec& spec)
+    void build(const ImageLayout& layout)
     {
         std::string strtab(1, '\0');
         std::vector<uint32_t> nameIndex;
-        for (const Symbol& s : spec.symbols) {
+        for (const Symbol& s : layout.symbols) {
             nameIndex.push_back(uint32_t(strtab.size()));
             strtab += s.name;
             strtab += '\0';
         }
         // Index of the first non-local symbol, as the symbol table's info.
         uint32_t firstGlobal = 1;
-        while (firstGlobal <= spec.symbols.size() && spec.symbols[firstGlobal - 1].info >> 4 == 0)
+        while (firstGlobal <= layout.symbols.size() && layout.symbols[firstGlobal - 1].info >> 4 == 0)
             ++firstGlobal;
         const std::string shstrtab("\0.text\0.data\0.symtab\0.strtab\0.shstrtab\0", 40);
         const uint32_t shName[6] = {0, 1, 7, 13, 21, 29};
@@ -126,21 +126,21 @@ private:
             uint32_t address, flags, offset;
         };
         std::vector<Load> loads;
-        if (!spec.text.empty())
-            loads.push_back({&spec.text, spec.textAddress, 5, 0});
-        if (!spec.data.empty())
-            loads.push_back({&spec.data, spec.dataAddress, 6, 0});
-        const int headerCount = loads.empty() ? spec.programHeaders : int(loads.size());
+        if (!layout.text.empty())
+            loads.push_back({&layout.text, layout.textAddress, 5, 0});
+        if (!layout.data.empty())
+            loads.push_back({&layout.data, layout.dataAddress, 6, 0});
+        const int headerCount = loads.empty() ? layout.programHeaders : int(loads.size());
 
-        const uint8_t ident[16] = {0x7F, 'E', 'L', 'F', spec.elfClass, uint8_t(big_ ? 2 : 1), 1};
+        const uint8_t ident[16] = {0x7F, 'E', 'L', 'F', layout.elfClass, uint8_t(big_ ? 2 : 1), 1};
         bytes.assign(ident, ident + 16);
-        const int sectionCount = spec.sections ? 6 : 0;
-        put16(2), put16(spec.machine), put32(1), put32(spec.entry);
+        const int sectionCount = layout.sections ? 6 : 0;
+        put16(2), put16(layout.machine), put32(1), put32(layout.entry);
         put32(headerCount ? 52 : 0);
         const size_t shoffAt = bytes.size();
         put32(0), put32(0);
         put16(52), put16(32), put16(uint32_t(headerCount)), put16(40), put16(uint32_t(sectionCount));
-        put16(spec.sections ? SHSTRTAB : 0);
+        put16(layout.sections ? SHSTRTAB : 0);
         const size_t headersAt = bytes.size();
         for (int i = 0; i < headerCount; ++i) {
             put32(1), put32(0), put32(0x100), put32(0x100), put32(0x40), put32(0x40), put32(5), put32(4);
@@ -160,15 +160,15 @@ private:
         align4();
         symbolsOffset = uint32_t(bytes.size());
         put32(0), put32(0), put32(0), put8(0), put8(0), put16(0);  // the null symbol
-        for (size_t i = 0; i < spec.symbols.size(); ++i) {
-            const Symbol& s = spec.symbols[i];
+        for (size_t i = 0; i < layout.symbols.size(); ++i) {
+            const Symbol& s = layout.symbols[i];
             put32(nameIndex[i]), put32(s.value), put32(s.size), put8(s.info), put8(0), put16(s.section);
         }
         const uint32_t symtabSize = uint32_t(bytes.size()) - symbolsOffset;
         const uint32_t shstrOffset = uint32_t(bytes.size());
         bytes.insert(bytes.end(), shstrtab.begin(), shstrtab.end());
         align4();
-        if (!spec.sections)
+        if (!layout.sections)
             return;
         sectionHeaderOffset = uint32_t(bytes.size());
         set32(shoffAt, sectionHeaderOffset);
@@ -185,8 +185,8 @@ private:
             section(i, 1, flags, b.empty() ? 0 : address, offset, uint32_t(b.size()), 0, 0, 0);
         };
         section(0, 0, 0, 0, 0, 0, 0, 0, 0);
-        contents(TEXT, 6, spec.text, spec.textAddress);
-        contents(DATA, 3, spec.data, spec.dataAddress);
+        contents(TEXT, 6, layout.text, layout.textAddress);
+        contents(DATA, 3, layout.data, layout.dataAddress);
         section(SYMTAB, 2, 0, 0, symbolsOffset, symtabSize, STRTAB, firstGlobal, 16);
         section(STRTAB, 3, 0, 0, stringsOffset, uint32_t(strtab.size()), 0, 0, 0);
         section(SHSTRTAB, 3, 0, 0, shstrOffset, uint32_t(shstrtab.size()), 0, 0, 0);

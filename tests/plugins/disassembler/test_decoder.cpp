@@ -25,13 +25,13 @@ uint32_t custom(unsigned a, unsigned b, unsigned c, bool ra, bool rb, bool rc, u
 }
 
 // Program symbols: main at 0x1000, printf at 0x2000, a data object at 0x1800.
-Spec programSpec()
+ImageLayout programLayout()
 {
-    Spec spec;
-    spec.symbols = {{"main", 0x1000, GLOBAL_FUNC, TEXT},
+    ImageLayout layout;
+    layout.symbols = {{"main", 0x1000, GLOBAL_FUNC, TEXT},
                     {"printf", 0x2000, GLOBAL_FUNC, TEXT},
                     {"buffer", 0x1800, GLOBAL_OBJECT, DATA}};
-    return spec;
+    return layout;
 }
 
 class Symbols {
@@ -39,14 +39,15 @@ public:
     const ELF_SYMBOL_LOOKUP* lookup() const { return parsed_.ok() ? parsed_.info->lookup : nullptr; }
 
 private:
-    Parsed parsed_{Image(programSpec()).bytes};
+    Parsed parsed_{Image(programLayout()).bytes};
 };
 
-std::string show(const ELF_SYMBOL_LOOKUP* symbols, uint32_t pc, uint32_t iw, bool compact, int* result = nullptr)
+std::string show(const ELF_SYMBOL_LOOKUP* symbols, uint32_t pc, uint32_t iw, bool compact, int* result = nullptr,
+                 unsigned index = 0)
 {
     char text[512] = "";
     TEXT_BUFFER out = {text, sizeof text, 0};
-    const int r = displayInstWord(symbols, pc, iw, 0, true, compact, appendToBufferV, &out);
+    const int r = displayInstWord(symbols, pc, iw, index, true, compact, appendToBufferV, &out);
     if (result)
         *result = r;
     return text;
@@ -200,9 +201,9 @@ TEST(Decoder, TriggerTextToAddress)
 TEST(Decoder, LongSymbolNamesAreCut)
 {
     const std::string longName(600, 'f');
-    Spec spec;
-    spec.symbols = {{longName, 0x1000, GLOBAL_FUNC, TEXT}};
-    Parsed parsed(Image(spec).bytes);
+    ImageLayout layout;
+    layout.symbols = {{longName, 0x1000, GLOBAL_FUNC, TEXT}};
+    Parsed parsed(Image(layout).bytes);
     ASSERT_TRUE(parsed.ok()) << parsed.messages;
     const std::string text = show(parsed.info->lookup, 0x1000, jtype(0x1004 >> 2, 0), true);
     EXPECT_EQ(text, "call " + longName.substr(0, DISASM_TEXT_SIZE - 1));
@@ -226,6 +227,49 @@ TEST(Decoder, BufferOutputIsCutAndTerminated)
     EXPECT_STREQ(text, "abcdefg");
     EXPECT_EQ(appendText(&out, "%s", "more"), 0);
     EXPECT_STREQ(text, "abcdefg");
+}
+
+// The line lands after what the buffer holds, cut at its end; another print
+// function gets the same line.
+TEST(Decoder, DisassemblyContinuesTheBufferAndReachesOtherPrintFunctions)
+{
+    const uint32_t add = rtype(3, 4, 2, 49);
+    struct Case {
+        size_t size;
+        size_t position;
+        const char* text;
+        size_t positionAfter;
+    };
+    const Case cases[] = {
+        {32, 3, "xyzadd r2, r3, r4", 17},
+        {10, 3, "xyzadd r2", 9},
+        {10, 50, "xyz", 9},  // a position past the end is pulled back to the last byte
+        {1, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        char text[32] = "xyz";
+        TEXT_BUFFER out = {text, c.size, c.position};
+        EXPECT_EQ(displayInstWord(nullptr, 0, add, 0, true, true, appendToBufferV, &out), 1);
+        EXPECT_STREQ(text, c.text) << c.size << " " << c.position;
+        EXPECT_EQ(out.position, c.positionAfter) << c.size << " " << c.position;
+    }
+    TEXT_BUFFER none = {nullptr, 0, 0};
+    EXPECT_EQ(displayInstWord(nullptr, 0, add, 0, true, true, appendToBufferV, &none), 1);
+
+    Symbols symbols;
+    const uint32_t words[] = {add, itype(2, 3, 0x0C, 38), custom(3, 4, 2, false, true, true, 5), itype(1, 2, 3, 2)};
+    for (bool compact : {true, false})
+        for (uint32_t iw : words) {
+            std::string printed;
+            const DISASM_PRINT_FN collectText = [](void* context, const char* format, va_list args) {
+                collect(context, format, args);
+                return 0;
+            };
+            const int result = displayInstWord(symbols.lookup(), 0x1000, iw, 7, true, compact, collectText, &printed);
+            int bufferResult = -2;
+            EXPECT_EQ(printed, show(symbols.lookup(), 0x1000, iw, compact, &bufferResult, 7)) << iw;
+            EXPECT_EQ(result, bufferResult) << iw;
+        }
 }
 
 }  // namespace

@@ -6,16 +6,17 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace elftest;
 
 namespace {
 
-Spec symbolSpec(bool bigEndian)
+ImageLayout symbolLayout(bool bigEndian)
 {
-    Spec spec;
-    spec.bigEndian = bigEndian;
-    spec.symbols = {
+    ImageLayout layout;
+    layout.bigEndian = bigEndian;
+    layout.symbols = {
         {"first", 0x100, GLOBAL_FUNC, TEXT},
         {"second", 0x200, LOCAL_FUNC, TEXT},
         {"table", 0x180, GLOBAL_OBJECT, DATA},         // data: never a code symbol
@@ -28,14 +29,14 @@ Spec symbolSpec(bool bigEndian)
         {"odd_binding", 0x680, 0x32, TEXT},             // binding 3: ignored
         {"section_sym", 0x690, 0x03, TEXT},             // type 3: ignored
     };
-    return spec;
+    return layout;
 }
 
 class ElfByteOrder : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ElfByteOrder, AddressAndNameLookups)
 {
-    Parsed p(Image(symbolSpec(GetParam())).bytes);
+    Parsed p(Image(symbolLayout(GetParam())).bytes);
     ASSERT_TRUE(p.ok()) << p.messages;
     EXPECT_EQ(p.info->bigEndian, GetParam());
 
@@ -75,7 +76,7 @@ TEST_P(ElfByteOrder, AddressAndNameLookups)
 
 TEST_P(ElfByteOrder, SymbolFlags)
 {
-    Parsed p(Image(symbolSpec(GetParam())).bytes);
+    Parsed p(Image(symbolLayout(GetParam())).bytes);
     ASSERT_TRUE(p.ok()) << p.messages;
     const ELF_SECTION* symtab = p.info->symbolTables;
     ASSERT_NE(symtab, nullptr);
@@ -100,11 +101,40 @@ TEST_P(ElfByteOrder, SymbolFlags)
 INSTANTIATE_TEST_SUITE_P(BothOrders, ElfByteOrder, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "big" : "little"; });
 
+// Values far apart and packed together, at both ends of the address space,
+// with repeats: the nearest symbol at or below, the first of equal values.
+TEST(ElfReader, AddressLookupOverUnevenValues)
+{
+    ImageLayout layout;
+    for (uint32_t v : {0u, 1u, 7u, 0x80000000u, 0xFFFFFFF0u, 0xFFFFFFFFu})
+        layout.symbols.push_back({"at_" + std::to_string(v), v, GLOBAL_FUNC, TEXT});
+    for (uint32_t i = 0; i < 300; ++i)  // one crowded stretch
+        layout.symbols.push_back({"crowd_" + std::to_string(i), 0x5000 + i * 3, GLOBAL_FUNC, TEXT});
+    layout.symbols.push_back({"crowd_twin", 0x5000 + 42 * 3, GLOBAL_FUNC, TEXT});
+    layout.symbols.push_back({"top_twin", 0xFFFFFFF0u, GLOBAL_FUNC, TEXT});
+    Parsed p(Image(layout).bytes);
+    ASSERT_TRUE(p.ok()) << p.messages;
+
+    auto nearest = [&](uint32_t address) {
+        const Symbol* best = nullptr;
+        for (const Symbol& s : layout.symbols)
+            if (s.value <= address && (!best || s.value > best->value))
+                best = &s;
+        return best ? best->name : std::string();
+    };
+    std::vector<uint32_t> probes = {0x4FFF, 0x12345678, 0x7FFFFFFF, 0xFFFFFFEF, 0xFFFFFFFE};
+    for (const Symbol& s : layout.symbols)
+        for (uint32_t d : {0u, 1u, 2u, 0xFFFFFFFFu})
+            probes.push_back(s.value + d);
+    for (uint32_t address : probes)
+        EXPECT_EQ(p.nameAt(address), nearest(address)) << std::hex << address;
+}
+
 TEST(ElfReader, FileWithoutSectionsHasNoSymbols)
 {
-    Spec spec;
-    spec.sections = false;
-    Parsed p(Image(spec).bytes);
+    ImageLayout layout;
+    layout.sections = false;
+    Parsed p(Image(layout).bytes);
     ASSERT_TRUE(p.ok()) << p.messages;
     EXPECT_EQ(p.nameAt(0x100), "");
     uint32_t value = 0;
@@ -113,7 +143,7 @@ TEST(ElfReader, FileWithoutSectionsHasNoSymbols)
 
 TEST(ElfReader, LookupsAnswerNothingBeforeSymbolsAreRead)
 {
-    std::vector<uint8_t> bytes = Image(symbolSpec(false)).bytes;
+    std::vector<uint8_t> bytes = Image(symbolLayout(false)).bytes;
     FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
     std::string messages;
     ELF_INFO* info = elfNew();
@@ -130,9 +160,9 @@ TEST(ElfReader, LookupsAnswerNothingBeforeSymbolsAreRead)
 
 TEST(ElfReader, StringTableWithoutFinalNulStaysBounded)
 {
-    Spec spec;
-    spec.symbols = {{"tail", 0x100, GLOBAL_FUNC, TEXT}};
-    Image image(spec);
+    ImageLayout layout;
+    layout.symbols = {{"tail", 0x100, GLOBAL_FUNC, TEXT}};
+    Image image(layout);
     // The table is "\0tail\0": replace the terminating NUL.
     image.bytes[image.stringsOffset + 5] = 'Z';
     Parsed p(image.bytes);
@@ -191,8 +221,8 @@ TEST(ElfReader, DamagedFilesFailCleanly)
          "overlap other tables"},
     };
     for (const Case& c : cases) {
-        Spec spec = symbolSpec(false);
-        Image image(spec);
+        ImageLayout layout = symbolLayout(false);
+        Image image(layout);
         c.damage(image);
         Parsed p(image.bytes);
         EXPECT_FALSE(p.ok()) << c.what;
@@ -202,7 +232,7 @@ TEST(ElfReader, DamagedFilesFailCleanly)
 
 TEST(ElfReader, SeekAndReadChecksTheRange)
 {
-    std::vector<uint8_t> bytes = Image(symbolSpec(false)).bytes;
+    std::vector<uint8_t> bytes = Image(symbolLayout(false)).bytes;
     Parsed p(bytes);
     uint8_t buffer[4];
     EXPECT_NE(seekAndRead(p.info, buffer, 0, 4, "magic"), nullptr);

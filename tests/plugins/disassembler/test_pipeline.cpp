@@ -1,4 +1,5 @@
 #include "pipeline.h"
+#include "plugin_fixture.h"
 #include "plugin_interface.h"
 
 #include <gtest/gtest.h>
@@ -68,16 +69,7 @@ std::string option(const PLUGIN_MNEMONIC_TABLE& t, const char* name)
     return "<none>";
 }
 
-class Pipeline : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char name[16];
-        char** markers;
-        int count;
-        ASSERT_EQ(plugin_open(name, sizeof name, &markers, &count), 0);
-    }
-};
+class Pipeline : public plugintest::PluginFixture {};
 
 TEST_F(Pipeline, FirstSetFillsTheThreeDescriptors)
 {

@@ -2,6 +2,7 @@
 // display texts, trigger patterns and the error buffer.
 #include "elf_writer.h"
 #include "error_buffer.h"
+#include "plugin_fixture.h"
 #include "plugin_interface.h"
 #include "table_state.h"
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace elftest;
+using namespace plugintest;
 
 namespace {
 
@@ -23,63 +25,8 @@ const char SETUP[] = "Ulva II Instruction";
 const char PC[] = "Ulva II Inst Address";
 const char DIS[] = "Ulva II Disassembly";
 
-// Internal options as the editor stores them: name/value text pairs.
-struct Options {
-    std::vector<std::pair<std::string, std::string>> values;
-    std::vector<PLUGIN_INTERNAL_OPTION> list;
-
-    Options(std::initializer_list<std::pair<std::string, std::string>> v) : values(v)
-    {
-        for (auto& p : values)
-            list.push_back({&p.first[0], &p.second[0]});
-    }
-    const PLUGIN_INTERNAL_OPTION* data() const { return list.data(); }
-    int count() const { return int(list.size()); }
-};
-
-Options standard(const char* bits, const char* alignment, const char* id)
-{
-    return Options{{"pcNumBits", bits}, {"pcAlignment", alignment}, {"PlugInInstanceId", id}};
-}
-
-class PluginTables : public ::testing::Test {
+class PluginTables : public PluginFixture {
 protected:
-    void SetUp() override
-    {
-        char name[16];
-        char** markers;
-        int count;
-        ASSERT_EQ(plugin_open(name, sizeof name, &markers, &count), 0);
-    }
-    void TearDown() override
-    {
-        for (void* h : handles_)
-            plugin_close_mnemonic_table(h);
-    }
-
-    void* open(const char* table, const Options& options)
-    {
-        void* handle = nullptr;
-        EXPECT_EQ(plugin_open_mnemonic_table(&handle, table, options.data(), options.count()), 0)
-            << plugin_get_error_msg();
-        handles_.push_back(handle);
-        return handle;
-    }
-    void forget(void* handle) { handles_.erase(std::remove(handles_.begin(), handles_.end(), handle), handles_.end()); }
-
-    // Sets the ELF path of a setup table; returns what landed in messages[0].
-    std::string setElf(void* setup, const std::string& path, int* result = nullptr)
-    {
-        std::string value = path;
-        char message[1024] = "untouched";
-        char* values[] = {&value[0]};
-        char* messages[] = {message};
-        const int r = plugin_set_user_options(setup, values, 1, messages, sizeof message);
-        if (result)
-            *result = r;
-        return message;
-    }
-
     std::string display(void* handle, const std::string& bus, int outLen = 1024, int* result = nullptr)
     {
         std::vector<char> out(size_t(outLen > 0 ? outLen : 1), '?');
@@ -101,14 +48,13 @@ protected:
 
     std::string programElf()
     {
-        Spec spec;
-        spec.bigEndian = true;
-        spec.symbols = {{"main", 0x1000, GLOBAL_FUNC, TEXT}, {"buffer", 0x1800, GLOBAL_OBJECT, DATA}};
-        elf_ = std::make_unique<TempFile>(Image(spec).write());
+        ImageLayout layout;
+        layout.bigEndian = true;
+        layout.symbols = {{"main", 0x1000, GLOBAL_FUNC, TEXT}, {"buffer", 0x1800, GLOBAL_OBJECT, DATA}};
+        elf_ = std::make_unique<TempFile>(Image(layout).write());
         return elf_->path;
     }
 
-    std::vector<void*> handles_;
     std::unique_ptr<TempFile> elf_;
 };
 
@@ -399,7 +345,7 @@ TEST_F(PluginTables, TriggerPatterns)
               "ERROR PLUGIN ERROR -> plugin_get_trigger_data: Called for DataDISTable type for table 'Ulva II Disassembly'\n");
 
     // The ELF file is read again before each conversion.
-    Spec moved;
+    ImageLayout moved;
     moved.symbols = {{"main", 0x2000, GLOBAL_FUNC, TEXT}};
     const Image image(moved);
     FILE* f = fopen(path.c_str(), "wb");
@@ -422,7 +368,7 @@ TEST_F(PluginTables, RefreshReloadsTheSetupTable)
     const std::string bus = "1" + bitsOf(0x2000 >> 2, 14);
     EXPECT_EQ(display(pc, bus), "main+0x1000");
 
-    Spec moved;
+    ImageLayout moved;
     moved.symbols = {{"start", 0x2000, GLOBAL_FUNC, TEXT}};
     const Image image(moved);
     FILE* f = fopen(path.c_str(), "wb");

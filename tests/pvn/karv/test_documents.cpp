@@ -621,6 +621,38 @@ TEST(SessionObject, MakesAndOwnsTheTreeObjects)
     EXPECT_EQ(root.get_state_machine_count(), 1);
 }
 
+TEST_F(DocumentTest, TriggerObjectsGoWithTheirInstance)
+{
+    const std::string file = path("objects.lmq");
+    {
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session.create_session(file.c_str()));
+        ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(session.get_trigger_at(i)->get_data_trigger()->set_trigger_level_type(0, WEND_LTYPE_ADVANCED));
+        }
+        ASSERT_TRUE(session.save_session(file.c_str()));
+    }
+    auto* root = new KARV_SESSION_OBJECT;
+    WEND_TX_SESSION session(root, true);
+    ASSERT_TRUE(session.open_session(file.c_str()));
+    ASSERT_EQ(root->get_child_count(), 2);
+
+    WEND_TX_INSTANCE* first = session.get_instance_at(0);
+    first->begin_action();
+    ASSERT_TRUE(session.remove_lumascope_instance(1));
+    first->end_action();
+    EXPECT_EQ(root->get_child_count(), 1);
+    ASSERT_TRUE(first->undo());
+    EXPECT_EQ(root->get_child_count(), 2);
+    EXPECT_NE(session.get_trigger_at(1)->get_trigger_object(0), nullptr);
+    ASSERT_TRUE(first->redo());
+    first->set_max_undo_steps(0);
+    EXPECT_EQ(root->get_child_count(), 1);
+    session.close_session();
+    EXPECT_EQ(root->get_child_count(), 0);
+}
+
 TEST(SessionObjectDeathTest, EquationIsOnlyForTriggerObjects)
 {
     KARV_SESSION_OBJECT root;

@@ -231,6 +231,30 @@ TEST_F(EditProtocol, UndoThatShiftsTheInstancesRereadsTheActiveOne)
     EXPECT_EQ(manager->get_trigger_object(), session->get_trigger_at(0, false));
 }
 
+TEST_F(EditProtocol, RemovalOfTheActiveInstanceInsideAnActionIsUndoneFromTheNextOne)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    ASSERT_EQ(session->create_lumascope_instance("second"), 1);
+    WEND_TX_INSTANCE* first = manager->get_tx_instance();
+
+    manager->begin_action();
+    ASSERT_TRUE(session->remove_lumascope_instance(0));
+    manager->set_instance(0);
+    manager->end_action(KARV_CHECK_COMPILATION_ALWAYS);
+    ASSERT_NE(manager->get_tx_instance(), first);
+    EXPECT_TRUE(manager->get_action(MALQ_ACTION_UNDO)->isEnabled());
+
+    manager->on_edit_undo();
+    ASSERT_EQ(session->get_num_instances(), 2);
+    EXPECT_EQ(manager->get_current_instance_index(), 0);
+    EXPECT_EQ(manager->get_tx_instance(), first);
+    EXPECT_TRUE(manager->get_action(MALQ_ACTION_REDO)->isEnabled());
+
+    manager->on_edit_redo();
+    ASSERT_EQ(session->get_num_instances(), 1);
+    EXPECT_STREQ(manager->get_tx_instance()->get_name(), "second");
+}
+
 TEST_F(EditProtocol, UndoWithoutInstanceDoesNothing)
 {
     manager->set_instance(-1);
@@ -415,6 +439,26 @@ TEST_F(EditProtocol, ClearedIndexClearsTheCache)
     EXPECT_EQ(manager->get_signals(), nullptr);
     EXPECT_EQ(manager->get_trigger_object(), nullptr);
     EXPECT_EQ(manager->get_data_log(), nullptr);
+    EXPECT_TRUE(manager->is_empty());
+}
+
+TEST_F(EditProtocol, IndexOutsideTheInstancesIsRefused)
+{
+    WEND_TX_INSTANCE* instance = manager->get_tx_instance();
+    for (int bad : {1, 7, -2, -100}) {
+        manager->set_instance(bad);
+        EXPECT_EQ(manager->get_current_instance_index(), 0) << bad;
+        EXPECT_EQ(manager->get_tx_instance(), instance) << bad;
+    }
+    // The next edit still has its instance.
+    edit(KARV_CHECK_COMPILATION_ALWAYS);
+    EXPECT_TRUE(instance->is_undo_available());
+
+    ASSERT_EQ(manager->get_session()->create_lumascope_instance(nullptr), 1);
+    manager->set_instance(1);
+    EXPECT_EQ(manager->get_tx_instance(), manager->get_session()->get_instance_at(1, false));
+    manager->set_instance(-1);
+    EXPECT_EQ(manager->get_current_instance_index(), -1);
     EXPECT_TRUE(manager->is_empty());
 }
 

@@ -70,6 +70,9 @@ std::vector<MALFORMED> malformed_files()
         {"wrong_root", QByteArray(HEAD) + "<other format=\"1\"/>", "root element is <other>"},
         {"no_format", QByteArray(HEAD) + "<lumascope_session/>", "lacks the attribute \"format\""},
         {"bad_format", QByteArray(HEAD) + "<lumascope_session format=\"one\"/>", "bad number \"one\""},
+        {"newer_format", QByteArray(HEAD) + "<lumascope_session format=\"3\"><instance name=\"i\" version=\"4\"/>"
+                                            "</lumascope_session>",
+         "format 3 of a newer program"},
         {"bad_version", session_with("<instance name=\"i\" version=\"4x\"/>"), "bad number \"4x\""},
         {"bad_flag", session_with("<instance name=\"i\" version=\"4\" enabled=\"yes\"/>"), "bad number"},
         {"bad_values", session_with("<global key=\"k\" values=\"1 two\"/>"), "bad number \"two\""},
@@ -168,6 +171,76 @@ TEST(FileReaderTest, UnknownElementsAndAttributesArePassedOver)
     ASSERT_EQ(data->get_num_instances(), 1);
     EXPECT_EQ(data->get_instance_at(0)->get_global_signal_set()->get_sample_depth(), 64);
     EXPECT_EQ(data->get_instance_at(0)->get_global_signal_set()->get_global_trigger()->get_trigger_level_count(), 1);
+}
+
+TEST(FileReaderTest, AbsentValuesReadAsANewObjectHasThem)
+{
+    const QByteArray bytes = session_with(R"(
+ <instance name="i" version="4">
+  <signal_set name="s">
+   <trigger name="t"><level index="0"><object/></level><storage_qualifier index="0"/><log name="l"></log></trigger>
+  </signal_set>
+ </instance>)");
+    std::string error;
+    auto data = WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error);
+    ASSERT_NE(data, nullptr) << error;
+    const WEND_DATA_SESSION new_session;
+    EXPECT_EQ(data->is_gui_logging_enabled(), new_session.is_gui_logging_enabled());
+    EXPECT_EQ(data->is_stripped_version(), new_session.is_stripped_version());
+
+    const WEND_DATA_INSTANCE* instance = data->get_instance_at(0);
+    const WEND_DATA_INSTANCE new_instance;
+    EXPECT_EQ(instance->is_enabled(), new_instance.is_enabled());
+    EXPECT_EQ(instance->get_node_info()->get_kind(), new_instance.get_node_info()->get_kind());
+    EXPECT_EQ(instance->is_incremental_route_available(), new_instance.is_incremental_route_available());
+
+    const WEND_DATA_SIGNAL_SET* set = instance->get_global_signal_set();
+    const WEND_DATA_SIGNAL_SET new_set;
+    EXPECT_EQ(set->get_sample_depth(), 128);
+    EXPECT_EQ(set->get_sample_depth(), new_set.get_sample_depth());
+    EXPECT_EQ(set->get_quennel_ram_type(), new_set.get_quennel_ram_type());
+    EXPECT_EQ(set->is_trigger_in_enabled(), new_set.is_trigger_in_enabled());
+    EXPECT_EQ(set->is_trigger_out_enabled(), new_set.is_trigger_out_enabled());
+    EXPECT_EQ(set->get_forgemill_data_node_size(), new_set.get_forgemill_data_node_size());
+    EXPECT_EQ(set->get_forgemill_trigger_node_size(), new_set.get_forgemill_trigger_node_size());
+    EXPECT_EQ(set->get_top_entity_name(), nullptr);
+
+    const WEND_DATA_TRIGGER* trigger = set->get_global_trigger();
+    const WEND_DATA_TRIGGER new_trigger;
+    EXPECT_EQ(trigger->get_trigger_level_count(), new_trigger.get_trigger_level_count());
+    EXPECT_EQ(trigger->get_trigger_level_type(0), new_trigger.get_trigger_level_type(0));
+    EXPECT_EQ(trigger->get_storage_qualifier_level_type(0), new_trigger.get_storage_qualifier_level_type(0));
+    EXPECT_EQ(trigger->get_segment_size(), new_trigger.get_segment_size());
+    EXPECT_EQ(trigger->get_trigger_type(), new_trigger.get_trigger_type());
+    EXPECT_EQ(trigger->get_storage_qualifier_type(), new_trigger.get_storage_qualifier_type());
+    EXPECT_EQ(trigger->is_storage_qualifier_gap_record(), new_trigger.is_storage_qualifier_gap_record());
+    EXPECT_EQ(trigger->is_using_incremental_route(), new_trigger.is_using_incremental_route());
+    ASSERT_NE(trigger->get_level_tree(0), nullptr);
+    EXPECT_EQ(trigger->get_level_tree(0)->get_type(), WEND_DATA_TREE_NODE().get_type());
+
+    const WEND_DATA_LOG* log = trigger->get_log_at(0);
+    const WEND_DATA_LOG new_log;
+    EXPECT_EQ(log->get_data_sample_depth(), new_log.get_data_sample_depth());
+    EXPECT_EQ(log->get_data_width(), new_log.get_data_width());
+    EXPECT_EQ(log->get_data_trigger_position(), new_log.get_data_trigger_position());
+    EXPECT_EQ(log->is_power_up_trigger(), new_log.is_power_up_trigger());
+}
+
+TEST(FileReaderTest, FileOfANewerFormatIsRefusedAndLeftAsItWas)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("newer.lmq");
+    QByteArray bytes = full_session();
+    bytes.replace("format=\"1\"", "format=\"7\"");
+    ASSERT_TRUE(write_all(file, bytes));
+    {
+        WEND_TX_SESSION session(new TEST_OBJECT, true);
+        EXPECT_FALSE(session.open_session(file.toLocal8Bit().constData()));
+        EXPECT_NE(session.get_last_error().find("newer program"), std::string::npos) << session.get_last_error();
+        // Nothing is open that a save could write back in the older format.
+        EXPECT_FALSE(session.save_session(file.toLocal8Bit().constData()));
+    }
+    EXPECT_EQ(read_all(file), bytes);
 }
 
 TEST(FileReaderTest, FuzzSeedsAreValidSessions)

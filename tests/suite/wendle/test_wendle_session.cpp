@@ -238,6 +238,30 @@ TEST_F(SessionTest, StrippedFileGetsItsOriginalNameBackUnlessThatIsOpen)
     EXPECT_TRUE(reopen(path("kept.lmq"))->is_stripped_version());
 }
 
+TEST_F(SessionTest, SessionIsFoundOpenHoweverItsPathIsWritten)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("real/sub"));
+    ASSERT_TRUE(QFile::link(QDir(dir.path()).filePath("real"), QDir(dir.path()).filePath("link")));
+    const std::string file = path("real/s.lmq");
+    WEND_TX_SESSION session(new TEST_OBJECT, true);
+    ASSERT_TRUE(session.create_session(file.c_str()));
+    ASSERT_TRUE(session.save_session(file.c_str()));
+    WEND_DATA_SESSION* data = session.get_data_session();
+
+    for (const char* name : {"link/s.lmq", "real/sub/../s.lmq", "link/sub/../s.lmq", "real/./s.lmq"})
+        EXPECT_EQ(repository()->get_session_opened(path(name).c_str()), data) << name;
+    EXPECT_EQ(repository()->get_session_opened(path("real/sub/s.lmq").c_str()), nullptr);
+
+    // A file not written yet is known by its folder as it really is.
+    const std::string fresh = path("real/sub/new.lmq");
+    WEND_TX_SESSION created(new TEST_OBJECT, true);
+    ASSERT_TRUE(created.create_session(fresh.c_str()));
+    EXPECT_EQ(repository()->get_session_opened(path("link/sub/new.lmq").c_str()), created.get_data_session());
+    EXPECT_EQ(repository()->get_session_opened(path("link/./sub/../sub/new.lmq").c_str()), created.get_data_session());
+    EXPECT_FALSE(WEND_DATA_MANAGER::is_same_name(path("link/sub/new.lmq").c_str(), path("link/new.lmq").c_str()));
+    EXPECT_TRUE(WEND_DATA_MANAGER::is_same_name(path("absent/x.lmq").c_str(), path("absent/../absent/x.lmq").c_str()));
+}
+
 TEST_F(SessionTest, OpenOfAMissingFileFailsWithAReasonAndLeavesAnEmptySession)
 {
     WEND_TX_SESSION session(new TEST_OBJECT, true);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Records its replays (and what the signal set held at that moment) in a shared journal.
@@ -271,3 +273,211 @@ TEST_F(UndoTest, InstanceEnableAndTopEntityAreUndoable)
 }
 
 } // namespace
+
+// Changes of the instance list belong to the session: whichever instance is current afterwards
+// takes them back, and the step that took objects away owns them until it is dropped.
+class StructureUndoTest : public UndoTest
+{
+protected:
+    int objects() const { return session.get_root_object()->get_child_count(); }
+
+    // An instance added inside an action of the first one.
+    WEND_TX_INSTANCE* add_in_action()
+    {
+        instance->begin_action();
+        const int index = session.create_lumascope_instance("added");
+        instance->end_action();
+        return session.get_instance_at(index);
+    }
+};
+
+TEST_F(StructureUndoTest, RemovalOfTheInstanceThatOpenedTheActionIsUndoneFromTheNextOne)
+{
+    ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+    WEND_TX_INSTANCE* second = session.get_instance_at(1);
+    const int before = objects();
+
+    static_cast<TEST_OBJECT*>(trigger->get_state_machine_object())->attributes = {{"flow", "x"}};
+    instance->begin_action();
+    set->set_sample_depth(512);
+    ASSERT_TRUE(session.remove_lumascope_instance(0));
+    instance->end_action();
+    ASSERT_EQ(session.get_num_instances(), 1);
+    EXPECT_LT(objects(), before);
+
+    ASSERT_TRUE(second->is_undo_available());
+    ASSERT_TRUE(second->undo());
+    ASSERT_EQ(session.get_num_instances(), 2);
+    EXPECT_EQ(session.get_instance_at(0), instance);
+    EXPECT_EQ(set->get_sample_depth(), 128);
+    EXPECT_EQ(objects(), before);
+    EXPECT_EQ(static_cast<TEST_OBJECT*>(trigger->get_state_machine_object())->attributes,
+              (std::vector<std::pair<std::string, std::string>>{{"flow", "x"}}));
+    EXPECT_FALSE(second->is_undo_available());
+
+    ASSERT_TRUE(second->redo());
+    EXPECT_EQ(session.get_instance_index(instance), -1);
+    // The removed instance itself, as a stale cache may still hold it, reaches the step too.
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(session.get_instance_at(0), instance);
+}
+
+TEST_F(StructureUndoTest, AdditionIsUndoneFromTheAddedInstance)
+{
+    WEND_TX_INSTANCE* added = add_in_action();
+    ASSERT_EQ(session.get_instance_index(added), 1);
+    ASSERT_TRUE(added->undo());
+    EXPECT_EQ(session.get_num_instances(), 1);
+    ASSERT_TRUE(instance->redo());
+    EXPECT_EQ(session.get_instance_at(1), added);
+}
+
+TEST_F(StructureUndoTest, ListChangeIsTakenBackOnlyAfterTheLaterStepsOfEveryInstance)
+{
+    WEND_TX_INSTANCE* added = add_in_action();
+    ASSERT_EQ(session.get_instance_index(added), 1);
+    edit_depth(64);
+    added->begin_action();
+    session.get_signal_set_at(1)->set_sample_depth(32);
+    added->end_action();
+
+    // The first instance takes back its own edit, then waits for the added one's.
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(set->get_sample_depth(), 128);
+    EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_FALSE(instance->undo());
+    ASSERT_TRUE(added->undo());
+    EXPECT_EQ(session.get_signal_set_at(1)->get_sample_depth(), 128);
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(session.get_num_instances(), 1);
+
+    // Redo goes forwards in the same order: the addition, then the first instance's edit.
+    ASSERT_TRUE(instance->redo());
+    EXPECT_EQ(session.get_num_instances(), 2);
+    ASSERT_TRUE(instance->redo());
+    EXPECT_EQ(set->get_sample_depth(), 64);
+    ASSERT_TRUE(added->redo());
+    EXPECT_EQ(session.get_signal_set_at(1)->get_sample_depth(), 32);
+}
+
+TEST_F(StructureUndoTest, PowerUpViewSwitchedOnAndOffIsUndoneBothWaysWithoutLeftovers)
+{
+    const int before = objects();
+    instance->begin_action();
+    ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
+    instance->end_action();
+    WEND_TX_INSTANCE* view = session.get_instance_at(1);
+    const int with_view = objects();
+    EXPECT_GT(with_view, before);
+    static_cast<TEST_OBJECT*>(view->get_trigger()->get_state_machine_object())->attributes = {{"flow", "p"}};
+
+    // Off from the view, as the view is current then; undone from the instance that is current afterwards.
+    view->begin_action();
+    ASSERT_TRUE(session.set_power_up_trigger_mode(1, false));
+    view->end_action();
+    EXPECT_EQ(objects(), before);
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(session.get_instance_at(1), view);
+    EXPECT_EQ(objects(), with_view);
+    // The view's objects come back with what they held.
+    EXPECT_EQ(static_cast<TEST_OBJECT*>(view->get_trigger()->get_state_machine_object())->attributes,
+              (std::vector<std::pair<std::string, std::string>>{{"flow", "p"}}));
+    ASSERT_TRUE(view->undo());
+    EXPECT_EQ(session.get_num_instances(), 1);
+    EXPECT_FALSE(session.is_power_up_trigger(0));
+    EXPECT_EQ(objects(), before);
+
+    for (int round = 0; round < 10; ++round) {
+        instance->begin_action();
+        ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
+        ASSERT_TRUE(session.set_power_up_trigger_mode(0, false));
+        instance->end_action();
+        ASSERT_TRUE(instance->undo());
+        ASSERT_TRUE(instance->redo());
+        EXPECT_EQ(objects(), before) << round;
+    }
+}
+
+TEST_F(StructureUndoTest, TrimmedRemovalsFreeWhatTheyHeld)
+{
+    const int before = objects();
+    // Two steps per round: the three newest rounds are kept.
+    instance->set_max_undo_steps(6);
+    std::vector<std::string> journal;
+    bool step_gone[40] = {};
+    for (int i = 0; i < 40; ++i) {
+        instance->begin_action();
+        ASSERT_EQ(session.create_lumascope_instance(nullptr), 1);
+        WEND_DATA_LOG* log = session.get_trigger_at(1)->get_data_trigger()->create_log(nullptr);
+        ASSERT_TRUE(log->set_data_size(4096, 64));
+        ASSERT_TRUE(session.set_power_up_trigger_mode(1, true));
+        instance->end_action();
+        EXPECT_GT(objects(), before);
+        instance->begin_action();
+        instance->append_atomic_action(new JOURNAL_PIECE("removal", &journal, set, &step_gone[i]));
+        ASSERT_TRUE(session.remove_lumascope_instance(1));
+        instance->end_action();
+        // The objects leave with the instance; the three newest removals are still held by their steps.
+        EXPECT_EQ(objects(), before) << i;
+        for (int k = 0; k <= i; ++k)
+            EXPECT_EQ(step_gone[k], k < i - 2) << i << " " << k;
+    }
+    // Undo brings back the newest removal with its objects.
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(session.get_num_instances(), 3);
+    EXPECT_GT(objects(), before);
+    ASSERT_TRUE(instance->redo());
+    instance->set_max_undo_steps(0);
+    EXPECT_TRUE(step_gone[39]);
+    EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_EQ(objects(), before);
+
+    session.close_session();
+    EXPECT_EQ(objects(), 0);
+}
+
+TEST_F(StructureUndoTest, RemovalOutsideAnActionEndsTheStepsThatCouldReachTheInstance)
+{
+    ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+    const int before = objects();
+    instance->begin_action();
+    ASSERT_TRUE(session.remove_lumascope_instance(1));
+    instance->end_action();
+    ASSERT_TRUE(instance->undo());
+    EXPECT_TRUE(instance->is_redo_available());
+
+    ASSERT_TRUE(session.remove_lumascope_instance(1));
+    EXPECT_FALSE(instance->is_redo_available());
+    EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_LT(objects(), before);
+}
+
+TEST_F(StructureUndoTest, AdditionOutsideAnActionEndsTheStepsThatCouldRepeatAName)
+{
+    ASSERT_EQ(session.create_lumascope_instance(nullptr), 1);
+    const std::string name = session.get_instance_at(1)->get_name();
+    instance->begin_action();
+    ASSERT_TRUE(session.remove_lumascope_instance(1));
+    instance->end_action();
+    // The free name is picked again; taking the removal back would list the name twice.
+    ASSERT_EQ(session.create_lumascope_instance(nullptr), 1);
+    EXPECT_EQ(session.get_instance_at(1)->get_name(), name);
+    EXPECT_FALSE(instance->undo());
+    ASSERT_TRUE(session.save_session(path.c_str()));
+    WEND_TX_SESSION reopened(new TEST_OBJECT, true);
+    EXPECT_TRUE(reopened.open_session(path.c_str())) << reopened.get_last_error();
+}
+
+TEST_F(StructureUndoTest, PowerUpSwitchedOffOutsideAnActionEndsTheStepsThatEditedItsView)
+{
+    ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
+    WEND_TX_INSTANCE* view = session.get_instance_at(1);
+    view->begin_action();
+    ASSERT_TRUE(view->get_trigger()->set_segment_size(8));
+    view->end_action();
+    ASSERT_TRUE(instance->is_undo_available());
+
+    ASSERT_TRUE(session.set_power_up_trigger_mode(0, false));
+    EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_FALSE(instance->undo());
+}

@@ -469,30 +469,30 @@ bool assemble(const std::string& source, Program* program, std::string* error)
 
 std::vector<uint8_t> writeElf(const Program& program)
 {
-    elftest::Spec spec;
-    spec.textAddress = program.textAddress;
-    spec.dataAddress = program.dataAddress;
-    spec.entry = program.textAddress;
+    elftest::ImageLayout layout;
+    layout.textAddress = program.textAddress;
+    layout.dataAddress = program.dataAddress;
+    layout.entry = program.textAddress;
     for (const Instruction& inst : program.instructions)
         for (int b = 0; b < 4; ++b)
-            spec.text.push_back(uint8_t(inst.word >> (8 * b)));
-    spec.data = program.data;
+            layout.text.push_back(uint8_t(inst.word >> (8 * b)));
+    layout.data = program.data;
     // Local symbols stand before the global ones.
     for (const Symbol& s : program.symbols)
         if (s.kind == Symbol::Label)
-            spec.symbols.push_back({s.name, s.value, elftest::LOCAL_NOTYPE, elftest::TEXT, 0});
+            layout.symbols.push_back({s.name, s.value, elftest::LOCAL_NOTYPE, elftest::TEXT, 0});
     bool entrySet = false;
     for (const Symbol& s : program.symbols) {
         if (s.kind == Symbol::Function) {
-            spec.symbols.push_back({s.name, s.value, elftest::GLOBAL_FUNC, elftest::TEXT, s.size});
+            layout.symbols.push_back({s.name, s.value, elftest::GLOBAL_FUNC, elftest::TEXT, s.size});
             if (!entrySet)
-                spec.entry = s.value;
+                layout.entry = s.value;
             entrySet = true;
         } else if (s.kind == Symbol::Object) {
-            spec.symbols.push_back({s.name, s.value, elftest::GLOBAL_OBJECT, elftest::DATA, s.size});
+            layout.symbols.push_back({s.name, s.value, elftest::GLOBAL_OBJECT, elftest::DATA, s.size});
         }
     }
-    return elftest::Image(spec).bytes;
+    return elftest::Image(layout).bytes;
 }
 
 }  // namespace ulva2asm

@@ -1,0 +1,97 @@
+#include "wend_tx_undo_history.h"
+
+WEND_TX_UNDO_HISTORY::WEND_TX_UNDO_HISTORY() = default;
+WEND_TX_UNDO_HISTORY::~WEND_TX_UNDO_HISTORY() = default;
+
+const WEND_TX_UNDO_STEP* WEND_TX_UNDO_HISTORY::last_done() const
+{
+    return has_done() ? m_steps[m_position - 1].get() : nullptr;
+}
+
+const WEND_TX_UNDO_STEP* WEND_TX_UNDO_HISTORY::first_undone() const
+{
+    return has_undone() ? m_steps[m_position].get() : nullptr;
+}
+
+bool WEND_TX_UNDO_HISTORY::undo()
+{
+    if (!has_done())
+        return false;
+    // The position moves first: a replay that fails half-way must not be replayed twice.
+    --m_position;
+    return m_steps[m_position]->undo();
+}
+
+bool WEND_TX_UNDO_HISTORY::redo()
+{
+    if (!has_undone())
+        return false;
+    ++m_position;
+    return m_steps[m_position - 1]->redo();
+}
+
+void WEND_TX_UNDO_HISTORY::push(std::unique_ptr<WEND_TX_UNDO_STEP> step)
+{
+    if (!step)
+        return;
+    drop_undone();
+    m_steps.push_back(std::move(step));
+    m_position = m_steps.size();
+}
+
+void WEND_TX_UNDO_HISTORY::trim(int max)
+{
+    // What stays is one unbroken stretch of history around the current state.
+    const size_t limit = max < 0 ? 0 : static_cast<size_t>(max);
+    while (m_steps.size() > limit) {
+        if (has_done())
+            drop_oldest_done();
+        else
+            drop_farthest_undone();
+    }
+}
+
+uint64_t WEND_TX_UNDO_HISTORY::drop_oldest_done()
+{
+    if (!has_done())
+        return 0;
+    const uint64_t sequence = m_steps.front()->get_sequence();
+    m_steps.erase(m_steps.begin());
+    --m_position;
+    return sequence;
+}
+
+uint64_t WEND_TX_UNDO_HISTORY::drop_farthest_undone()
+{
+    if (!has_undone())
+        return 0;
+    const uint64_t sequence = m_steps.back()->get_sequence();
+    m_steps.pop_back();
+    return sequence;
+}
+
+void WEND_TX_UNDO_HISTORY::drop_done_before(uint64_t sequence)
+{
+    while (has_done() && m_steps.front()->get_sequence() < sequence)
+        drop_oldest_done();
+}
+
+void WEND_TX_UNDO_HISTORY::drop_undone_after(uint64_t sequence)
+{
+    while (has_undone() && m_steps.back()->get_sequence() > sequence)
+        drop_farthest_undone();
+}
+
+void WEND_TX_UNDO_HISTORY::drop_undone()
+{
+    while (has_undone())
+        drop_farthest_undone();
+}
+
+void WEND_TX_UNDO_HISTORY::clear()
+{
+    // Newest first, so that what a later step holds goes before what an earlier one held.
+    while (!m_steps.empty())
+        m_steps.pop_back();
+    m_position = 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "wend_tx_undo_step.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Undo steps in the order they were made: those before the position are done (undoable), the
+// rest undone (redoable). Each step carries the session-wide number it was filed under, so that
+// histories kept apart can be lined up.
+class WEND_TX_UNDO_HISTORY
+{
+public:
+    WEND_TX_UNDO_HISTORY();
+    ~WEND_TX_UNDO_HISTORY();
+
+    WEND_TX_UNDO_HISTORY(const WEND_TX_UNDO_HISTORY&) = delete;
+    WEND_TX_UNDO_HISTORY& operator=(const WEND_TX_UNDO_HISTORY&) = delete;
+
+    int size() const { return static_cast<int>(m_steps.size()); }
+    bool has_done() const { return m_position > 0; }
+    bool has_undone() const { return m_position < m_steps.size(); }
+    // Null when there is none.
+    const WEND_TX_UNDO_STEP* last_done() const;
+    const WEND_TX_UNDO_STEP* first_undone() const;
+
+    // Replays the last done step backwards, or the first undone one forwards.
+    bool undo();
+    bool redo();
+
+    // A new step after the done ones; the undone ones are dropped.
+    void push(std::unique_ptr<WEND_TX_UNDO_STEP> step);
+    // Keeps at most max steps: the oldest done ones go first, then the farthest undone ones.
+    void trim(int max);
+    // Drops the oldest done step (the farthest undone one) and answers its number; 0 when there is none.
+    uint64_t drop_oldest_done();
+    uint64_t drop_farthest_undone();
+    // Drops the done steps filed before the number, the undone ones filed after it, or all undone ones.
+    void drop_done_before(uint64_t sequence);
+    void drop_undone_after(uint64_t sequence);
+    void drop_undone();
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> m_steps;
+    size_t m_position = 0;
+};
