@@ -1,10 +1,17 @@
-// The analyzer editor window: owns the window's one manager.
+// The analyzer editor window: one session document with its manager, menus, tool bars,
+// page-setup items and the pane layout.
 #pragma once
+
+#include <QMap>
+#include <QStringList>
 
 #include "rilt_frame_wnd.h"
 
+class QAction;
+class QMenu;
 class KARV_TX_MANAGER;
 class KARV_LAYOUT_WIDGET;
+class MALQ_TOOL_BAR;
 
 class KARV_FRAME_WND : public RILT_FRAME_WND {
     Q_OBJECT
@@ -14,6 +21,9 @@ public:
     ~KARV_FRAME_WND() override;
 
     KARV_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
+    KARV_LAYOUT_WIDGET* get_layout_widget() const { return m_layout_widget; }
+    MALQ_TOOL_BAR* get_default_toolbar() const { return m_default_toolbar; }
+    QAction* get_main_recompile_action() const { return m_main_recompile_action; }
 
     // Document commands of the shell, handed on to the manager.
     bool open_file(const QString& path) override;
@@ -24,10 +34,59 @@ public:
     // Refuses while any instance acquires.
     bool save_modified(bool prompt) override;
 
+    QStringList get_predefined_toolbar_buttons(const QString& name) override;
+    QMap<QString, QStringList> get_toolbar_categories() override;
+
+    // The "Bus Displa&y Format" and "Add Nodes with Plug-In" menus, made on first use.
+    QMenu* get_bus_display_format_menu();
+    QMenu* get_plugin_menu();
+
 public slots:
+    void on_update_file_menu();
+    void on_update_edit_menu();
+    void on_update_view_menu();
+    void create_list_file();
+    void on_compile();
+    void on_recompile();
+    void on_zr_changed();
+    void export_action() override;
+    bool enable_export_action() override;
+    void on_open_action() override;
+    void on_print_file() override;
+    void on_undo_action() override;
+    void on_redo_action() override;
+    void on_cut_action() override;
+    void on_copy_action() override;
+    void on_paste_action() override;
+    void on_delete_action() override;
+    void on_select_all_action() override;
+    void on_find_action() override;
+    void on_find_next_action() override;
+    void on_center_on_trigger();
     void on_update(QObject* sender, int hint);
 
+private:
+    void build_file_menu();
+    void build_edit_menu();
+    void build_view_and_processing_menus();
+    void build_page_setup();
+    void trim_main_window();
+    void build_window_actions();
+
 public:
+    // Members in the order of the window's record.
+    QAction* m_main_recompile_action = nullptr;
     KARV_TX_MANAGER* m_tx_manager = nullptr;
     KARV_LAYOUT_WIDGET* m_layout_widget = nullptr;
+    QMenu* m_bus_display_format_menu = nullptr;
+    QMenu* m_plugin_menu = nullptr;
+    MALQ_TOOL_BAR* m_default_toolbar = nullptr;
+    // Entries of the format menu that are always there; later ones come and go.
+    int m_bus_display_format_fixed_count = 0;
 };
+
+// A new parentless action marked as a separator.
+QAction* make_separator_action();
+
+// The editor library's window factory, found by the shell under this plain name.
+extern "C" RILT_FRAME_WND* pvn_karv_create_frame_wnd(unsigned state, RILT_FRAME_INFO* frame_info);

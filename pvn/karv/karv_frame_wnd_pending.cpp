@@ -1,24 +1,32 @@
-// Pending: the editor window is built by the main-window work. Until then it only
-// creates and owns its manager, as the manager and its tests need.
+// Pending: the window's commands and menu states are built by the window-commands work.
+// Until then the slots do the least: nothing, or what the shell's base does.
 #include "karv_frame_wnd.h"
 
-#include "karv_tx_manager.h"
-
-KARV_FRAME_WND::KARV_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWidget* parent, Qt::WindowFlags flags)
-    : RILT_FRAME_WND(frame_info, state, parent, flags)
+void KARV_FRAME_WND::on_update_file_menu() {}
+void KARV_FRAME_WND::on_update_edit_menu() {}
+void KARV_FRAME_WND::on_update_view_menu() {}
+void KARV_FRAME_WND::create_list_file() {}
+void KARV_FRAME_WND::on_compile() {}
+void KARV_FRAME_WND::on_recompile() {}
+void KARV_FRAME_WND::on_zr_changed() {}
+void KARV_FRAME_WND::export_action() {}
+bool KARV_FRAME_WND::enable_export_action()
 {
-    m_tx_manager = new KARV_TX_MANAGER(this);
+    return false;
 }
-
-KARV_FRAME_WND::~KARV_FRAME_WND()
+void KARV_FRAME_WND::on_open_action()
 {
-    m_tx_manager->close_document();
-    delete m_tx_manager;
-    m_tx_manager = nullptr;
+    RILT_FRAME_WND::on_open_action();
 }
-
-void KARV_FRAME_WND::on_update(QObject*, int)
-{
-}
-
-#include "moc_karv_frame_wnd.cpp"
+void KARV_FRAME_WND::on_print_file() {}
+void KARV_FRAME_WND::on_undo_action() {}
+void KARV_FRAME_WND::on_redo_action() {}
+void KARV_FRAME_WND::on_cut_action() {}
+void KARV_FRAME_WND::on_copy_action() {}
+void KARV_FRAME_WND::on_paste_action() {}
+void KARV_FRAME_WND::on_delete_action() {}
+void KARV_FRAME_WND::on_select_all_action() {}
+void KARV_FRAME_WND::on_find_action() {}
+void KARV_FRAME_WND::on_find_next_action() {}
+void KARV_FRAME_WND::on_center_on_trigger() {}
+void KARV_FRAME_WND::on_update(QObject*, int) {}

@@ -14,8 +14,18 @@ extern const QBrush KARV_TINT_BRUSH;
 extern const QPen KARV_DOTTED_PEN;
 // A palette whose Base brush paints nothing, for editors that must not fill a background.
 extern const QPalette KARV_TRANSPARENT_BASE_PALETTE;
-// Lock-mode texts to KARV_LOCK_MODE.
+// The three lock-mode texts and the map from them to KARV_LOCK_MODE.
+extern const QString KARV_LOCK_MODE_ALL_TEXT;
+extern const QString KARV_LOCK_MODE_INCREMENTAL_TEXT;
+extern const QString KARV_LOCK_MODE_TRIGGER_TEXT;
 extern const QMap<QString, int> KARV_LOCK_MODE_MAP;
+// Base-coloured palettes of the instance manager's status line.
+extern const QPalette KARV_GREEN_PALETTE;
+extern const QPalette KARV_RED_PALETTE;
+extern const QPalette KARV_YELLOW_PALETTE;
+// Acquisition and JTAG status texts to the message whose text they are; the messages
+// are deleted at process exit.
+extern QMap<QString, class MSG_BASE*> KARV_TEXT_TO_MSG_MAP;
 
 // The default palette's Dark brush, width 1, dash pattern 1-1, square cap, bevel join.
 void make_dotted_pen(QPen* out);

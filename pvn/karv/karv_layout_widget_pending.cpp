@@ -13,6 +13,11 @@ QTabWidget* KARV_LAYOUT_WIDGET::get_data_setup_tab_widget(int)
     return nullptr;
 }
 
+KARV_VIEW* KARV_LAYOUT_WIDGET::get_view() const
+{
+    return nullptr;
+}
+
 // No panes yet, so no pane state to store or restore.
 bool KARV_LAYOUT_WIDGET::save_layout_state()
 {

@@ -22,6 +22,7 @@
 #include "karv_internal_error.h"
 #include "malq_action.h"
 #include "malq_instance_name.h"
+#include "wend_data_node_types.h"
 
 class QAction;
 class KARV_FRAME_WND;
@@ -32,6 +33,8 @@ class WEND_TX_INSTANCE;
 class WEND_TX_SIGNAL_SET;
 class WEND_TX_TRIGGER;
 class WEND_DATA_INSTANCE;
+class WEND_TX_SIGNAL_NODES;
+class CRAN_INSTANCE_NAME;
 class WEND_DATA_LOG;
 class WEND_DATA_PLUGIN;
 struct KARV_PLUGIN_LIBRARY;
@@ -191,6 +194,99 @@ public:
     static void set_plugin_search_folder(const QString& folder);
     static int get_manager_count() { return m_manager_count; }
 
+    // --- node lists (karv_tx_manager_nodes.cpp) ------------------------------------
+    // The list queries and edits work on: the signal set while the Data tab is shown or a
+    // list file is written, else the trigger. For an instance index the same rule with
+    // that instance's tab; -1 is the current list. Null without one.
+    WEND_TX_SIGNAL_NODES* get_nodes(int instance) const;
+    WEND_TX_SIGNAL_SET* get_signal_nodes(int instance) const;
+    WEND_TX_TRIGGER* get_trigger_nodes(int instance) const;
+
+    int get_node_count(int instance = -1) const;
+    // Fills every non-null output for the row of the current list; the condition only for a
+    // level from -3 below the level count (24: no basic condition there). Always true.
+    bool get_node(int row, WEND_DATA_NODE_DISPLAY_TYPE* display_type, QString* name, WEND_DATA_SIGNAL_TYPE* type,
+                  QString* alias, QString* debug_port_name, bool* data_enabled, bool* trigger_enabled, int level,
+                  WEND_DATA_TRIGGER_CONDITION* condition);
+    bool get_node_alias(int row, QString* out) const;
+    WEND_DATA_WIRE_CAPTURE_TYPE get_node_capture_type(int row) const;
+    WEND_DATA_WIRE_TAP_MODE get_node_tap_mode(int row, int instance = -1) const;
+    int get_node_depth(int row) const;
+    // False exactly when the row has no valid display type (15 is written then).
+    bool get_node_group_display_type(int row, WEND_DATA_GROUP_DISPLAY_TYPE* out, int instance = -1) const;
+    bool get_node_lsb_to_msb(int row, bool* out, int instance = -1) const;
+    bool get_node_selection_status(int row) const;
+    int get_num_leaf_children(int row) const;
+    int get_parent_index(int row, int levels) const;
+    int get_last_child_index(int row) const;
+    void get_direct_children(int row, std::vector<int>* out) const;
+    // Appends the descendants of the row in ascending order; the vector is not cleared.
+    void get_all_descendants(int row, std::vector<int>* out) const;
+    // Members directly after a group row of the instance's trigger.
+    int get_child_item_count(int row, int instance = -1) const;
+    bool has_children(int row) const;
+    bool has_parent(int row) const;
+    bool is_grandparent(int row) const;
+    bool is_last_child(int row) const;
+    bool is_parent_visible(int row) const;
+    bool is_any_parent_not_visible(int row) const;
+    bool is_group_member_node(int row) const;
+    bool is_node_expanded(int row) const;
+    bool is_node_data_tab_only(int row) const;
+    bool is_descendant(int ancestor, int row) const;
+    bool has_nested_groups() const;
+    bool is_valid_selection_for_grouping() const;
+    bool is_invalid_index_for_drop(int row, bool join_group) const;
+    bool is_standalone_node(int row) const;
+    bool is_group_node(int row) const;
+    bool is_group_member(int row) const;
+    bool is_last_group_member(int row) const;
+    bool is_first_group_member(int row) const;
+    bool is_parent_item(int row, int instance = -1) const;
+    bool is_child_item(int row, int instance = -1) const;
+    bool is_node_deletable(int row) const;
+    // Whether the shell has a project open to locate nodes in.
+    bool can_locate() const;
+    void locate(int, unsigned int) {}
+    // The name without the design's top entity, when a design is loaded.
+    void get_short_name(QString* out, const QString& name) const;
+    // The name after "top|" when it begins so; the name unchanged otherwise.
+    static QString remove_top_entity(const QString& name, const std::string& top, bool case_sensitive);
+
+    // Capture type and tap mode, always on the trigger.
+    bool set_node_capture_type(int row, WEND_DATA_WIRE_CAPTURE_TYPE type);
+    bool toggle_data(int row);
+    bool set_node_tap_mode(int row, WEND_DATA_WIRE_TAP_MODE mode);
+    bool toggle_node_tap_mode(int row);
+    void sync_upon_capture_type_change();
+    // Rows the advanced (storage-qualifier) level editor leaves out; -1: every row is.
+    bool is_node_hidden_in_advanced_mode(int row);
+    bool is_node_hidden_in_storage_qualifier_mode(int row);
+
+    // --- node editing (karv_tx_manager_node_edit.cpp): the caller brackets each in an action
+    bool group_node(int first, int last);
+    bool group_selected_nodes();
+    bool ungroup_node(int row);
+    bool rename_node(int row, const QString& name);
+    bool rename_group(int row, const QString& name);
+    bool set_node_alias(int row, const QString& alias);
+    int move_before_node(int first, int last, int before, bool join_group);
+    int move_selected_before_node(int before, bool join_group);
+    int copy_before_node(int first, int last, int before, bool join_group);
+    int copy_selected_before_node(int before, bool join_group);
+    int delete_node(int first, int last);
+    bool delete_node(const char* name);
+    int delete_selected_nodes();
+    void select_node_range(int first, int last, bool selected);
+    void set_node_selection_status(int row, bool selected);
+    bool set_node_group_display_type(int row, WEND_DATA_GROUP_DISPLAY_TYPE type);
+    bool set_node_lsb_to_msb(int row, bool lsb_to_msb);
+    bool toggle_node(int row);
+
+    // --- trigger conditions used by the node lists (pending) --------------------------
+    // Some trigger level is "Basic OR", or the storage-qualifier condition in use is.
+    bool has_at_least_one_basic_or_trigger_level() const;
+
     // --- operations of later work used by the protocol (pending) ---------------------
     // Re-checks node validity of one instance (-1 all); true when something is invalid.
     bool check_node_validity(int instance);
@@ -215,7 +311,7 @@ public:
     // Warns about a missing clock before a run or a save; always lets it go on.
     bool check_nodes_allocated(int instance);
     // Whether the level (-3 .. -1 storage qualifier) of the instance (-1 current) is advanced.
-    bool is_advanced_trigger(int level, int instance);
+    bool is_advanced_trigger(int level, int instance) const;
     bool is_advanced_nodes_used(int instance);
     bool is_advanced_trigger_pattern_enabled(int level, int instance);
     void initialize_group_conditions();
@@ -349,7 +445,21 @@ public slots:
     void save_to_log();
     void set_logging(bool bEnable);
 
+protected:
+    // Signal type of a design instance's flag word: its first type bit in the order
+    // 4, 8, 16, 64, 128, 32, 1024; 0 without one.
+    static WEND_DATA_SIGNAL_TYPE get_type(unsigned flags);
+    // The same for a design instance; 0 for none.
+    static WEND_DATA_SIGNAL_TYPE get_type(const CRAN_INSTANCE_NAME* instance);
+
 private:
+    // The current list; the internal error "return_value" without it.
+    WEND_TX_SIGNAL_NODES* current_nodes() const;
+    // The trigger of the instance (-1 the current one); the same internal error without it.
+    WEND_TX_TRIGGER* trigger_of(int instance) const;
+    // Whether the frame shows the current instance's Data tab.
+    bool is_data_tab_shown() const;
+
     // Re-reads the active instance's instance, signal set, trigger and data log.
     void refresh_tx_cache();
     // Re-reads the current data log only.

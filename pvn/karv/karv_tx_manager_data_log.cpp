@@ -154,6 +154,14 @@ bool KARV_TX_MANAGER::set_active(const QString& signal_set, const QString& trigg
     if (stepped_back) {
         --m_current_instance_index;
     }
+    // The activation may make the instance's signal set and trigger objects anew: the cached
+    // ones are settled and let go first.
+    if (m_tx_trigger) {
+        m_tx_trigger->sync_upon_capture_type_change();
+    }
+    m_tx_instance = nullptr;
+    m_tx_signals = nullptr;
+    m_tx_trigger = nullptr;
     const QByteArray set_name = name_or_empty(signal_set);
     const QByteArray trigger_name = name_or_empty(trigger);
     const QByteArray log_name = name_or_empty(log);

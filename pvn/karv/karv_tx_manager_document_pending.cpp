@@ -14,7 +14,7 @@ bool KARV_TX_MANAGER::check_nodes_allocated(int)
 }
 
 // The level type is already stored, so this answers as the trigger conditions will.
-bool KARV_TX_MANAGER::is_advanced_trigger(int level, int instance)
+bool KARV_TX_MANAGER::is_advanced_trigger(int level, int instance) const
 {
     WEND_TX_TRIGGER* trigger =
         instance == -1 ? m_tx_trigger : (m_tx_session ? m_tx_session->get_trigger_at(instance, false) : nullptr);
@@ -25,11 +25,6 @@ bool KARV_TX_MANAGER::is_advanced_trigger(int level, int instance)
         return trigger->get_data_trigger()->get_storage_qualifier_level_type(level + 3) == WEND_LTYPE_ADVANCED;
     }
     return level >= 0 && trigger->get_trigger_level_type(level) == WEND_LTYPE_ADVANCED;
-}
-
-bool KARV_TX_MANAGER::is_advanced_nodes_used(int)
-{
-    return false;
 }
 
 bool KARV_TX_MANAGER::is_advanced_trigger_pattern_enabled(int, int)

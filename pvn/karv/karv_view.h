@@ -15,6 +15,18 @@ public:
     // The grid's resize handling; also run with no event after an undo or redo.
     void resizeEvent(QResizeEvent* event) override;
 
+    // Node commands' checks (karv_view_nodes.cpp). Grouping is refused, with a message box,
+    // when a selected row takes part in a comparison of its group.
+    bool can_group_selected_nodes();
+    // Some selected row is a group and every selected group has width leaves.
+    bool selected_groups_have_width(int width);
+    // The row's tap mode (for a group every descendant's) is post-fitting, pre-synthesis.
+    bool is_node_post_fitting(int row);
+    bool is_node_pre_synthesis(int row);
+    // The first shown level from `from` up to, not including, `to` at which the row takes
+    // part in a comparison of its group.
+    bool find_condition_level(int row, int* level, int from, int to);
+
     KARV_TX_MANAGER* m_tx_manager;
     // Set after an undo or redo re-ran the resize handling: the columns need a new layout.
     bool m_resized_by_undo = false;

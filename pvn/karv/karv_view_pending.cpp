@@ -1,6 +1,9 @@
 // Pending: the node grid is built by the setup-and-data-view work; until then it only
-// counts its resize handling, which the edit protocol's undo step re-runs.
+// counts its resize handling, which the edit protocol's undo step re-runs, and finds no
+// comparison levels.
 #include "karv_view.h"
+
+#include "karv_internal_error.h"
 
 KARV_VIEW::KARV_VIEW(QWidget* parent, KARV_TX_MANAGER* manager) : QWidget(parent), m_tx_manager(manager)
 {
@@ -11,6 +14,13 @@ KARV_VIEW::~KARV_VIEW() = default;
 void KARV_VIEW::resizeEvent(QResizeEvent*)
 {
     ++m_resize_count;
+}
+
+// The level columns come with the grid, so no row is found in a comparison yet.
+bool KARV_VIEW::find_condition_level(int, int* level, int, int)
+{
+    KARV_ASSERT_TEXT(level != nullptr, "nLevel != NULL");
+    return false;
 }
 
 #include "moc_karv_view.cpp"

@@ -20,13 +20,21 @@ bool glnd_open_project(const std::string& path, std::string* error)
     GLND_PROJECT_DESC desc;
     if (!GLND_READER::read_project(path, &desc, error))
         return false;
+    // A view's error also names the project member that names the view, so that a
+    // missing or unreadable view file is traced to its place in the project.
+    const auto read_view = [&](const std::string& file, bool post_fitting_view, const char* member) {
+        std::shared_ptr<CRAN_NAMESPACE> view = GLND_READER::read_view(file, desc, post_fitting_view, error);
+        if (!view && error)
+            *error += " (named by " + path + ": $." + member + ")";
+        return view;
+    };
     std::shared_ptr<CRAN_NAMESPACE> pre_synthesis;
     std::shared_ptr<CRAN_NAMESPACE> post_fitting;
     if (!desc.pre_synthesis_view.empty() &&
-        !(pre_synthesis = GLND_READER::read_view(desc.pre_synthesis_view, desc, false, error)))
+        !(pre_synthesis = read_view(desc.pre_synthesis_view, false, "pre_synthesis_view")))
         return false;
     if (!desc.post_fitting_view.empty() &&
-        !(post_fitting = GLND_READER::read_view(desc.post_fitting_view, desc, true, error)))
+        !(post_fitting = read_view(desc.post_fitting_view, true, "post_fitting_view")))
         return false;
 
     auto info = std::make_unique<MOXN_PROJECT_INFO>();

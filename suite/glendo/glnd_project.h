@@ -10,7 +10,7 @@
 // file's assignments, wickle lends its views under its revision, a moxen partition
 // manager is installed with the partitions and the incremental mode, yelmo knows its
 // database folder and design flow. On failure nothing is open and `error` names the
-// file and the JSON path.
+// file and the JSON path; a view file's error also names the project member naming it.
 bool glnd_open_project(const std::string& path, std::string* error);
 // Undoes an open; views still borrowed stay valid until given back.
 void glnd_close_project();

@@ -84,7 +84,8 @@ int HARW_REVISION_MANAGER::get_write_unlock_count()
 
 HARW_MANAGER* HARW_MANAGER::get_harw_manager()
 {
-    return g_manager;
+    // Callers treat null as a broken invariant, also before any project was opened.
+    return harw_create_manager();
 }
 
 bool HARW_MANAGER::is_project_open()

@@ -52,7 +52,7 @@ public:
 
 class HARW_MANAGER {
 public:
-    // The process's assignments manager; null until harw_create_manager.
+    // The process's assignments manager, made on first use; never null.
     static HARW_MANAGER* get_harw_manager();
     static bool is_project_open();
 

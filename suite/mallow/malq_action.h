@@ -1,4 +1,5 @@
-// Framework actions by id: every menu and tool-bar entry of the suite is made here.
+// Framework actions by id: every menu and tool-bar entry of the suite is made here,
+// from one table of id, identifier text, visible text, icon and checkability.
 #pragma once
 
 #include <QString>
@@ -7,7 +8,7 @@ class QAction;
 class QObject;
 
 // Ids of the framework's actions. The type is open: any int id can be asked for,
-// the named ones are those the editor refers to by name.
+// the named ones are those the code refers to by name.
 enum MALQ_ACTION_ENUM : int {
     MALQ_ACTION_APPEND_OBJECT = 7,
     MALQ_ACTION_ARRANGE_ALL_OBJECTS = 8,
@@ -19,13 +20,76 @@ enum MALQ_ACTION_ENUM : int {
     MALQ_ACTION_MOVE_OBJECT_UP = 14,
     MALQ_ACTION_OBJECT_PROPERTIES = 15,
     MALQ_ACTION_REMOVE_OBJECT = 16,
+    MALQ_ACTION_RUN_REPEATEDLY = 19,
+    MALQ_ACTION_READ_DATA = 21,
+    MALQ_ACTION_RUN = 22,
+    MALQ_ACTION_STOP = 23,
+    MALQ_ACTION_COPY = 75,
+    MALQ_ACTION_CUT = 112,
     MALQ_ACTION_AUTO_LOGGING = 114,
     MALQ_ACTION_SAVE_TO_LOG = 117,
+    MALQ_ACTION_DELETE = 120,
+    MALQ_ACTION_EXPORT = 154,
+    MALQ_ACTION_FIND = 178,
+    MALQ_ACTION_FIND_NEXT = 179,
+    MALQ_ACTION_GOTO = 218,
+    MALQ_ACTION_INSTANCE_ADD = 257,
+    MALQ_ACTION_INSTANCE_DELETE = 258,
+    MALQ_ACTION_INSTANCE_DISABLE_POWERUP = 259,
+    MALQ_ACTION_INSTANCE_DUPLICATE_TRIGGER = 260,
+    MALQ_ACTION_INSTANCE_ENABLE_POWERUP = 261,
+    MALQ_ACTION_INSTANCE_RENAME = 262,
+    MALQ_ACTION_INSTANCE_STATUS_HELP = 263,
+    MALQ_ACTION_LOCK_MODE_ALL = 290,
+    MALQ_ACTION_LOCK_MODE_INCREMENTAL = 291,
+    MALQ_ACTION_LOCK_MODE_TRIGGER = 292,
+    MALQ_ACTION_NODE_INSERT = 326,
+    MALQ_ACTION_NODE_ADD_STATE_MACHINE = 327,
+    MALQ_ACTION_ALIGN_LEFT = 328,
+    MALQ_ACTION_ALIGN_RIGHT = 329,
+    MALQ_ACTION_FORMAT_ASCII = 330,
+    MALQ_ACTION_FORMAT_UNSIGNED_LINE_CHART = 331,
+    MALQ_ACTION_FORMAT_BINARY = 332,
+    MALQ_ACTION_FORMAT_IEEE_DOUBLE = 333,
+    MALQ_ACTION_FORMAT_IEEE_SINGLE = 334,
+    MALQ_ACTION_FORMAT_HEX = 335,
+    MALQ_ACTION_FORMAT_UNSIGNED_BAR_CHART = 336,
+    MALQ_ACTION_FORMAT_OCTAL = 338,
+    MALQ_ACTION_FORMAT_SIGNED_LINE_CHART = 339,
+    MALQ_ACTION_FORMAT_SIGNED_BAR_CHART = 340,
+    MALQ_ACTION_FORMAT_SIGN_MAGNITUDE = 341,
+    MALQ_ACTION_FORMAT_TWOS_COMPLEMENT = 342,
+    MALQ_ACTION_FORMAT_UNSIGNED_DECIMAL = 343,
+    MALQ_ACTION_LIST_FILE = 344,
+    MALQ_ACTION_DATA_DISABLE = 345,
+    MALQ_ACTION_DATA_ENABLE = 346,
+    MALQ_ACTION_REMOVE_ALIAS = 347,
+    MALQ_ACTION_FIND_BUS_VALUE = 349,
+    MALQ_ACTION_FIND_NEXT_BUS_VALUE = 350,
+    MALQ_ACTION_FIND_PREVIOUS_BUS_VALUE = 351,
+    MALQ_ACTION_NODE_GROUP = 352,
+    MALQ_ACTION_BUS_LSB_FIRST = 354,
+    MALQ_ACTION_MNEMONIC_TABLE_SETUP = 355,
+    MALQ_ACTION_BUS_MSB_FIRST = 356,
+    MALQ_ACTION_PASTE_ALIAS = 357,
+    MALQ_ACTION_PLUGIN_OPTIONS = 358,
+    MALQ_ACTION_RECREATE_STATE_MACHINE_MNEMONICS = 361,
+    MALQ_ACTION_NODE_RENAME = 362,
+    MALQ_ACTION_SET_ALIAS = 363,
+    MALQ_ACTION_STORAGE_DISABLE = 364,
+    MALQ_ACTION_STORAGE_ENABLE = 365,
+    MALQ_ACTION_TRANSITION_DISABLE = 366,
+    MALQ_ACTION_TRANSITION_ENABLE = 367,
+    MALQ_ACTION_TRIGGER_DISABLE = 375,
+    MALQ_ACTION_TRIGGER_ENABLE = 376,
+    MALQ_ACTION_NODE_UNGROUP = 377,
+    MALQ_ACTION_PASTE = 408,
     MALQ_ACTION_REDO = 459,
-    MALQ_ACTION_CENTER_ON_TRIGGER_WINDOW = 506,
+    MALQ_ACTION_REPLACE = 474,
+    MALQ_ACTION_TOOLBAR_FIND = 506,
     MALQ_ACTION_START_COMPILATION = 507,
     MALQ_ACTION_START_FAST_RECOMPILATION = 508,
-    MALQ_ACTION_RECOMPILE = 509,
+    MALQ_ACTION_TOOLBAR_CENTER_ON_TRIGGER = 509,
     MALQ_ACTION_SELECT_ALL = 513,
     MALQ_ACTION_UNDO = 694,
     MALQ_ACTION_DATA_LOG_PANE = 698,
@@ -37,11 +101,53 @@ enum MALQ_ACTION_ENUM : int {
     MALQ_ACTION_FIT_IN_WINDOW = 728,
     MALQ_ACTION_ZOOM_IN = 729,
     MALQ_ACTION_ZOOM_OUT = 730,
+    // Items of the shell's own menus.
+    MALQ_ACTION_NEW = 800,
+    MALQ_ACTION_OPEN = 801,
+    MALQ_ACTION_CLOSE = 802,
+    MALQ_ACTION_NEW_PROJECT_WIZARD = 803,
+    MALQ_ACTION_OPEN_PROJECT = 804,
+    MALQ_ACTION_SAVE_PROJECT = 805,
+    MALQ_ACTION_CLOSE_PROJECT = 806,
+    MALQ_ACTION_SAVE = 807,
+    MALQ_ACTION_SAVE_AS = 808,
+    MALQ_ACTION_SAVE_ALL = 809,
+    MALQ_ACTION_FILE_PROPERTIES = 810,
+    MALQ_ACTION_CONVERT_PROGRAMMING_FILES = 811,
+    MALQ_ACTION_PAGE_SETUP = 812,
+    MALQ_ACTION_PRINT_PREVIEW = 813,
+    MALQ_ACTION_PRINT = 814,
+    MALQ_ACTION_EXIT = 815,
+    MALQ_ACTION_MESSAGE_WINDOW = 816,
+    MALQ_ACTION_PROJECT_NAVIGATOR = 817,
+    MALQ_ACTION_ADD_REMOVE_FILES = 818,
+    MALQ_ACTION_ASSIGNMENT_EDITOR = 819,
+    MALQ_ACTION_START_RECOMPILE = 820,
+    MALQ_ACTION_START_FULL_COMPILATION = 821,
+    MALQ_ACTION_OPTIONS = 822,
+    MALQ_ACTION_CUSTOMIZE = 823,
+    MALQ_ACTION_PROGRAMMER = 824,
+    MALQ_ACTION_TCL_SCRIPTS = 825,
+    MALQ_ACTION_ATTACH = 826,
+    MALQ_ACTION_DETACH = 827,
+    MALQ_ACTION_HELP = 828,
+    MALQ_ACTION_TIPS_AND_TRICKS = 829,
+    MALQ_ACTION_ABOUT = 830,
+    MALQ_ACTION_CASCADE = 831,
+    MALQ_ACTION_SEPARATOR = 899,  // stands for a separator in tool-bar lists
 };
 
-// A new action with the framework's text and checkability for the id, owned by parent
-// (or by the caller when parent is null). Never null; an unknown id gets a generic text.
+// A new action with the framework's text, icon and checkability for the id, owned by
+// parent (or by the caller when parent is null); its object name is the identifier text.
+// Never null; an unknown id gets a generic text.
 QAction* malq_create_action(MALQ_ACTION_ENUM id, QObject* parent);
 
 // The framework's text of an action id ("Action <id>" for an id it does not know).
 QString malq_get_action_text(MALQ_ACTION_ENUM id);
+// The identifier text of an id ("MALQ_OPEN_ACTION"); "MALQ_<id>_ACTION" for an id the
+// table does not name.
+QString malq_get_action_identifier(MALQ_ACTION_ENUM id);
+// The id of an identifier text; -1 when the table has none of that name.
+int malq_find_action_id(const QString& identifier);
+// The user's own shortcut of an action, empty for none.
+QString malq_get_custom_shortcut(MALQ_ACTION_ENUM id);

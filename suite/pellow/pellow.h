@@ -261,4 +261,14 @@ struct MSG_RECORD {
 using MSG_POST_HANDLER = std::function<void(const MSG_RECORD&)>;
 MSG_POST_HANDLER msg_set_post_handler(MSG_POST_HANDLER handler);
 
+// Program main of the suite's programs: runs the callback once with the arguments and
+// answers its result. An exception that escapes the callback is reported on the standard
+// error stream and gives exit code 1.
+using MSG_EXE_CALLBACK = int (*)(int argc, const char** argv);
+int msg_exe_main(int argc, char** argv, MSG_EXE_CALLBACK callback);
+// Stack size for the program main's thread in bytes; 0 keeps the system's default,
+// the only size this build uses.
+void msg_set_stack_size(unsigned long size);
+unsigned long msg_get_stack_size();
+
 #endif

@@ -14,6 +14,7 @@ public:
     QString get_top_entity_name() const { return m_project_open ? m_top_entity : QString(); }
 
     void open_project(const QString& top_entity);
+    bool project_is_open() const { return m_project_open; }
 
 private:
     bool m_project_open = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wend_data_named_list.h"
+#include "wend_data_node_list.h"
 #include "wend_data_tree_item.h"
 #include "wend_data_trigger.h"
 
@@ -35,6 +36,10 @@ public:
     const char* get_top_entity_name() const { return m_has_top_entity ? m_top_entity.c_str() : nullptr; }
     bool set_top_entity_name(const char* name);
 
+    // The rows shown on the Data tab.
+    WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }
+    const WEND_DATA_NODE_LIST& get_nodes() const { return m_nodes; }
+
     // Triggers; the global trigger is the active one (the first until another is activated).
     int get_num_triggers() const { return m_triggers.size(); }
     WEND_DATA_TRIGGER* get_trigger_at(int index) const { return m_triggers.at(index); }
@@ -65,6 +70,7 @@ private:
     int m_forgemill_trigger_nodes = 0;
     bool m_has_top_entity = false;
     std::string m_top_entity;
+    WEND_DATA_NODE_LIST m_nodes;
     WEND_DATA_NAMED_LIST<WEND_DATA_TRIGGER> m_triggers;
     WEND_DATA_TRIGGER* m_active_trigger = nullptr;
     std::unique_ptr<WEND_DATA_TRIGGER> m_power_up_trigger;

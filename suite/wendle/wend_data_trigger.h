@@ -2,6 +2,7 @@
 
 #include "wend_data_log.h"
 #include "wend_data_named_list.h"
+#include "wend_data_node_list.h"
 #include "wend_data_tree_item.h"
 #include "wend_data_tree_node.h"
 
@@ -20,6 +21,10 @@ public:
 
     explicit WEND_DATA_TRIGGER(const char* name = nullptr);
     ~WEND_DATA_TRIGGER();
+
+    // The tapped rows. A power-up trigger's own stay empty: it shows its trigger's rows.
+    WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }
+    const WEND_DATA_NODE_LIST& get_nodes() const { return m_nodes; }
 
     // Levels. A new trigger has one basic level.
     int get_trigger_level_count() const { return static_cast<int>(m_levels.size()); }
@@ -77,6 +82,7 @@ private:
         std::unique_ptr<WEND_DATA_TREE_NODE> tree;
     };
 
+    WEND_DATA_NODE_LIST m_nodes;
     std::vector<LEVEL> m_levels;
     int m_sq_level_types[STORAGE_QUALIFIER_LEVELS] = {0, 0, 0};
     std::unique_ptr<WEND_DATA_TREE_NODE> m_sq_trees[STORAGE_QUALIFIER_LEVELS];

@@ -29,6 +29,8 @@ constexpr const char* ATTRIBUTE = "attribute";
 constexpr const char* LOG = "log";
 // The root's closing tag: the XML part of the file ends with its first occurrence.
 constexpr const char* ROOT_END = "</lumascope_session>";
+// One row of a node list, in display order; its depth places it in the tree.
+constexpr const char* NODE = "node";
 
 // A text that XML cannot carry as it is (control characters, bytes that are not UTF-8)
 // is stored base64-encoded under the attribute name with this suffix.

@@ -366,13 +366,50 @@ private:
         set->set_expanded_status(expanded);
         if (active)
             inst.set_active_signal_set(set);
+        std::vector<WEND_DATA_NODE> rows;
         return children([&] {
-            if (r.name() == QLatin1String(fmt::TRIGGER))
+                   if (r.name() == QLatin1String(fmt::NODE))
+                       return node(rows);
+                   if (r.name() == QLatin1String(fmt::TRIGGER))
                 return trigger(*set, false);
-            if (r.name() == QLatin1String(fmt::POWER_UP_TRIGGER))
-                return trigger(*set, true);
-            return skip();
-        });
+                   if (r.name() == QLatin1String(fmt::POWER_UP_TRIGGER))
+                       return trigger(*set, true);
+                   return skip();
+               }) &&
+               node_list(set->get_nodes(), std::move(rows), "signal set \"" + name + "\"");
+    }
+
+    // One row; the list checks the tree they form at its end.
+    bool node(std::vector<WEND_DATA_NODE>& rows)
+    {
+        if (rows.size() >= static_cast<size_t>(WEND_DATA_NODE_LIST::MAX_NODES))
+            return fail("more than " + std::to_string(WEND_DATA_NODE_LIST::MAX_NODES) + " nodes in one list");
+        const QXmlStreamAttributes attrs = r.attributes();
+        WEND_DATA_NODE n;
+        bool group = false;
+        if (!get_text(attrs, "name", n.name, nullptr, true) || !get_text(attrs, "alias", n.alias, &n.has_alias) ||
+            !get_text(attrs, "debug_port", n.debug_port_name, &n.has_debug_port) ||
+            !get_int(attrs, "depth", n.depth, 0, WEND_DATA_NODE_LIST::MAX_DEPTH) || !get_flag(attrs, "group", group) ||
+            !get_int(attrs, "signal_type", n.signal_type, 0, INT_MAX) ||
+            !get_int(attrs, "capture", n.capture_type, WEND_CTYPE_NONE, WEND_CTYPE_DATA_AND_TRIGGER) ||
+            !get_int(attrs, "tap", n.tap_mode, WEND_TAP_PRE_SYNTHESIS, WEND_TAP_POST_FITTING) ||
+            !get_flag(attrs, "storage", n.storage_enabled) || !get_flag(attrs, "transition", n.transition_enabled) ||
+            !get_flag(attrs, "inverted", n.inverted) || !get_flag(attrs, "expanded", n.expanded) ||
+            !get_flag(attrs, "data_tab_only", n.data_tab_only) ||
+            !get_int(attrs, "display", n.group_display_type, 0, WEND_GTYPE_INVALID - 1) ||
+            !get_flag(attrs, "lsb_to_msb", n.lsb_to_msb) || !get_int(attrs, "link", n.link_type, 0, 15))
+            return false;
+        n.group = group;
+        rows.push_back(std::move(n));
+        return skip();
+    }
+
+    bool node_list(WEND_DATA_NODE_LIST& list, std::vector<WEND_DATA_NODE> rows, const std::string& owner)
+    {
+        std::string problem;
+        if (!list.set_rows(std::move(rows), &problem))
+            return fail("the nodes of " + owner + " are wrong: " + problem);
+        return true;
     }
 
     bool trigger(WEND_DATA_SIGNAL_SET& set, bool power_up)
@@ -406,7 +443,11 @@ private:
         trig->set_expanded_status(expanded);
         if (active && !power_up)
             set.set_active_trigger(trig);
-        return children([&] {
+        std::vector<WEND_DATA_NODE> rows;
+        const bool read = children([&] {
+            // A power-up trigger shows its trigger's rows and keeps none of its own.
+            if (r.name() == QLatin1String(fmt::NODE) && !power_up)
+                return node(rows);
             if (r.name() == QLatin1String(fmt::LEVEL))
                 return level(*trig);
             if (r.name() == QLatin1String(fmt::STORAGE_QUALIFIER))
@@ -422,6 +463,7 @@ private:
                 return log(*trig);
             return skip();
         });
+        return read && node_list(trig->get_nodes(), std::move(rows), "trigger \"" + name + "\"");
     }
 
     bool level(WEND_DATA_TRIGGER& trig)

@@ -147,6 +147,7 @@ private:
         number("trigger_nodes", set.get_forgemill_trigger_node_size());
         if (set.get_top_entity_name() != nullptr)
             text("top_entity", set.get_top_entity_name());
+        nodes(set.get_nodes());
         for (int t = 0; t < set.get_num_triggers(); ++t) {
             m_active_trigger = set.get_trigger_at(t) == set.get_global_trigger();
             trigger(*set.get_trigger_at(t));
@@ -170,6 +171,7 @@ private:
         number("storage_qualifier_type", trig.get_storage_qualifier_type());
         flag("gap_record", trig.is_storage_qualifier_gap_record());
         flag("incremental_route", trig.is_using_incremental_route());
+        nodes(trig.get_nodes());
         for (int l = 0; l < trig.get_trigger_level_count(); ++l) {
             w.writeStartElement(fmt::LEVEL);
             number("index", l);
@@ -202,6 +204,40 @@ private:
         for (int g = 0; g < trig.get_num_logs(); ++g)
             log(*trig.get_log_at(g));
         w.writeEndElement();
+    }
+
+    // Only what differs from a new row is written.
+    void nodes(const WEND_DATA_NODE_LIST& list)
+    {
+        const WEND_DATA_NODE fresh;
+        for (const WEND_DATA_NODE& node : list.rows()) {
+            w.writeStartElement(fmt::NODE);
+            text("name", node.name);
+            if (node.has_alias)
+                text("alias", node.alias);
+            if (node.has_debug_port)
+                text("debug_port", node.debug_port_name);
+            auto optional = [&](const char* name, int value, int usual) {
+                if (value != usual)
+                    number(name, value);
+            };
+            optional("depth", node.depth, fresh.depth);
+            optional("group", node.group, fresh.group);
+            optional("signal_type", node.signal_type, fresh.signal_type);
+            optional("capture", node.capture_type, fresh.capture_type);
+            optional("tap", node.tap_mode, fresh.tap_mode);
+            optional("storage", node.storage_enabled, fresh.storage_enabled);
+            optional("transition", node.transition_enabled, fresh.transition_enabled);
+            optional("inverted", node.inverted, fresh.inverted);
+            optional("expanded", node.expanded, fresh.expanded);
+            optional("data_tab_only", node.data_tab_only, fresh.data_tab_only);
+            if (node.group) {
+                optional("display", node.group_display_type, fresh.group_display_type);
+                optional("lsb_to_msb", node.lsb_to_msb, fresh.lsb_to_msb);
+                optional("link", node.link_type, fresh.link_type);
+            }
+            w.writeEndElement();
+        }
     }
 
     void object(const WEND_DATA_TREE_NODE& node)

@@ -22,7 +22,8 @@ void WEND_TX_INSTANCE::rebind()
         // A power-up view shows the same signals with the trigger that runs at power-up.
         WEND_DATA_TRIGGER* trigger = power_up_view ? set->get_power_up_trigger() : set->get_global_trigger();
         if (trigger != nullptr) {
-            m_trigger = std::make_unique<WEND_TX_TRIGGER>(this, trigger);
+            WEND_DATA_TRIGGER* rows = set->get_global_trigger();
+            m_trigger = std::make_unique<WEND_TX_TRIGGER>(this, trigger, rows ? &rows->get_nodes() : nullptr);
             m_trigger->set_power_up_view(power_up_view);
         }
     }

@@ -3,16 +3,27 @@
 #include "wend_data_signal_set.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
+#include "wend_tx_trigger.h"
 
 #include <optional>
 #include <string>
 
 WEND_TX_SIGNAL_SET::WEND_TX_SIGNAL_SET(WEND_TX_INSTANCE* instance, WEND_DATA_SIGNAL_SET* data)
-    : m_instance(instance), m_data(data)
+    : WEND_TX_SIGNAL_NODES(instance, &data->get_nodes()), m_data(data)
 {
 }
 
 WEND_TX_SIGNAL_SET::~WEND_TX_SIGNAL_SET() = default;
+
+bool WEND_TX_SIGNAL_SET::is_node_deletable(int row) const
+{
+    return is_node_data_tab_only(row);
+}
+
+WEND_TX_SIGNAL_NODES* WEND_TX_SIGNAL_SET::get_other_list() const
+{
+    return m_instance->get_trigger();
+}
 
 const char* WEND_TX_SIGNAL_SET::get_name() const
 {

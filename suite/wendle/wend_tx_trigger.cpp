@@ -4,8 +4,8 @@
 #include "wend_tx_session.h"
 #include "wend_tx_tree_object.h"
 
-WEND_TX_TRIGGER::WEND_TX_TRIGGER(WEND_TX_INSTANCE* instance, WEND_DATA_TRIGGER* data)
-    : m_instance(instance), m_data(data)
+WEND_TX_TRIGGER::WEND_TX_TRIGGER(WEND_TX_INSTANCE* instance, WEND_DATA_TRIGGER* data, WEND_DATA_NODE_LIST* rows)
+    : WEND_TX_SIGNAL_NODES(instance, rows ? rows : &data->get_nodes()), m_data(data)
 {
 }
 

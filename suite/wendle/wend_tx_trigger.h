@@ -1,18 +1,23 @@
 #pragma once
 
 #include "wend_data_trigger.h"
+#include "wend_tx_signal_nodes.h"
 
 class WEND_TX_INSTANCE;
+class WEND_TX_SIGNAL_SET;
 class WEND_TX_TREE_OBJECT;
 
 // The editable trigger of an instance entry, with the editor's tree objects of its advanced
 // levels, advanced storage-qualifier conditions and state flow (the root object owns them).
+// Its rows are the tapped nodes; a leaf with the data bit also stands in the signal set.
 // Setters answer whether the value changed; a change inside an action is undoable.
-class WEND_TX_TRIGGER
+class WEND_TX_TRIGGER : public WEND_TX_SIGNAL_NODES
 {
 public:
-    WEND_TX_TRIGGER(WEND_TX_INSTANCE* instance, WEND_DATA_TRIGGER* data);
-    ~WEND_TX_TRIGGER();
+    // rows: the rows shown, when not the trigger's own (a power-up trigger shows its
+    // instance trigger's rows).
+    WEND_TX_TRIGGER(WEND_TX_INSTANCE* instance, WEND_DATA_TRIGGER* data, WEND_DATA_NODE_LIST* rows = nullptr);
+    ~WEND_TX_TRIGGER() override;
 
     WEND_TX_INSTANCE* get_instance() const { return m_instance; }
     WEND_DATA_TRIGGER* get_data_trigger() const { return m_data; }
@@ -53,12 +58,30 @@ public:
     void set_storage_qualifier_advanced_modified(int index, bool level_modified, bool doc_modified);
     bool is_storage_qualifier_advanced_modified(int index) const;
 
-    // Kept in wend_tx_trigger_pending.cpp until the node lists exist.
+    // ---- rows (wend_tx_trigger_nodes.cpp)
+    // Appends a leaf (capture type 3, storage on) to the trigger and to its signal set; a
+    // name a leaf has already is refused unless allow_duplicate.
+    bool insert_node(const char* name, int signal_type, int tap_mode, bool allow_duplicate);
+    // Conditions of a row at a level (0 .. count - 1) and at a storage-qualifier condition
+    // (0 .. 2); every condition is "Don't Care" until conditions are stored.
+    int get_node_trigger_condition(int row, int level) const;
+    int get_node_storage_qualifier_condition(int row, int index) const;
+    bool is_node_transition_enabled(int row) const;
+    bool set_node_transition_enabled(int row, bool enabled);
+    // Brings the signal set in line with the data bits: a leaf whose data bit is on stands
+    // there, one whose name no data-capturing leaf has any more goes.
     void sync_upon_capture_type_change();
+    // Drops group rows left without members, here and in the signal set.
     void refresh_after_node_edit();
 
+protected:
+    WEND_TX_SIGNAL_NODES* get_other_list() const override;
+    void after_leaves_deleted(const std::vector<std::string>& names) override;
+    void after_leaf_renamed(const std::string& old_name, const std::string& new_name) override;
+
 private:
-    WEND_TX_INSTANCE* m_instance;
+    WEND_TX_SIGNAL_SET* signal_set() const;
+
     WEND_DATA_TRIGGER* m_data;
     WEND_TX_TREE_OBJECT* m_level_objects[WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS] = {};
     WEND_TX_TREE_OBJECT* m_sq_objects[WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS] = {};

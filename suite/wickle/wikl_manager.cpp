@@ -1,5 +1,7 @@
 #include "wikl_manager.h"
 
+#include <algorithm>
+
 WIKL_MANAGER* WIKL_MANAGER::get_wikl_manager(int)
 {
     static WIKL_MANAGER manager;
@@ -18,7 +20,10 @@ CRAN_NAMESPACE* WIKL_MANAGER::get_cran_cmp_action_pt_instance(const char* client
         view = m_post_fitting;
     if (!view)
         return nullptr;
-    m_borrows[client].push_back(view);
+    BORROWS& borrows = m_borrows[client];
+    ++borrows.count;
+    if (std::find(borrows.views.begin(), borrows.views.end(), view) == borrows.views.end())
+        borrows.views.push_back(view);
     return view.get();
 }
 
@@ -29,8 +34,7 @@ void WIKL_MANAGER::unget_cran_cmp_action_pt_instance(const char* client)
     const auto it = m_borrows.find(client);
     if (it == m_borrows.end())
         return;
-    it->second.pop_back();
-    if (it->second.empty())
+    if (--it->second.count == 0)
         m_borrows.erase(it);
 }
 
@@ -61,5 +65,5 @@ int WIKL_MANAGER::get_borrow_count(const char* client) const
     if (!client)
         return 0;
     const auto it = m_borrows.find(client);
-    return it == m_borrows.end() ? 0 : static_cast<int>(it->second.size());
+    return it == m_borrows.end() ? 0 : it->second.count;
 }

@@ -2,9 +2,9 @@
 // clients and names the current revision.
 //
 // Borrows are counted per client and nest: each get that lends a view must be matched
-// by one unget of the same client, which gives back that client's latest borrow; an
-// unget without a borrow is ignored. A view borrowed when the project closes stays
-// valid until its last unget.
+// by one unget of the same client; an unget without a borrow is ignored. An unget does
+// not say which view it gives back, so every view a client borrowed stays valid until
+// that client's last unget, also when the project closes meanwhile.
 #ifndef WIKL_MANAGER_H
 #define WIKL_MANAGER_H
 
@@ -31,7 +31,7 @@ public:
     // The trailing arguments are ignored.
     CRAN_NAMESPACE* get_cran_cmp_action_pt_instance(const char* client, int file_type, bool = false,
                                                     void* = nullptr, bool = false);
-    // Gives back the latest view `client` borrowed.
+    // Gives back one borrow of `client`; its views are released with its last one.
     void unget_cran_cmp_action_pt_instance(const char* client);
     // The current revision; null without an open project.
     const char* get_revision_name() const;
@@ -52,7 +52,11 @@ private:
     std::string m_revision;
     std::shared_ptr<CRAN_NAMESPACE> m_pre_synthesis;
     std::shared_ptr<CRAN_NAMESPACE> m_post_fitting;
-    std::map<std::string, std::vector<std::shared_ptr<CRAN_NAMESPACE>>> m_borrows;
+    struct BORROWS {
+        int count = 0;
+        std::vector<std::shared_ptr<CRAN_NAMESPACE>> views;  // each view once
+    };
+    std::map<std::string, BORROWS> m_borrows;
 };
 
 #endif

@@ -2,13 +2,33 @@
 #pragma once
 
 #include <QObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "karv_tx_manager.h"
+#include "tarrant.h"
 #include "wend_tx_session.h"
 
 using HINTS = std::vector<unsigned>;
+
+// Tests that make managers or windows: user settings in a private file, no plug-ins.
+class KARV_SETTINGS_TEST : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settings_dir.isValid());
+        tarq_set_settings_file(settings_dir.filePath("settings.ini"));
+        KARV_TX_MANAGER::set_plugin_search_folder(QStringLiteral("/nonexistent/karv-plugins/"));
+    }
+    void TearDown() override
+    {
+        KARV_TX_MANAGER::set_plugin_search_folder(QString());
+        tarq_set_settings_file(QString());
+    }
+
+    QTemporaryDir settings_dir;
+};
 
 // Every `updated` hint of one manager, in emission order.
 class HINT_RECORDER {

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMetaMethod>
-#include <QTemporaryDir>
 #include <functional>
 #include <limits>
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 #include "karv_acq_status.h"
 #include "karv_frame_wnd.h"
 #include "karv_globals.h"
-#include "karv_layout_widget.h"
 #include "karv_test_support.h"
 #include "karv_tx_manager.h"
 #include "larq_dialog.h"
@@ -27,22 +25,7 @@
 #include "yelmo.h"
 
 namespace {
-class TxManager : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(settings_dir.isValid());
-        tarq_set_settings_file(settings_dir.filePath("settings.ini"));
-        KARV_TX_MANAGER::set_plugin_search_folder(QStringLiteral("/nonexistent/karv-plugins/"));
-    }
-    void TearDown() override
-    {
-        KARV_TX_MANAGER::set_plugin_search_folder(QString());
-        tarq_set_settings_file(QString());
-    }
-
-    QTemporaryDir settings_dir;
-};
+class TxManager : public KARV_SETTINGS_TEST {};
 
 using TxManagerDeathTest = TxManager;
 
@@ -152,8 +135,9 @@ TEST_F(TxManager, OneActionPerIdWithItsFirstData)
 {
     KARV_FRAME_WND frame;
     KARV_TX_MANAGER* manager = frame.get_tx_manager();
-    QAction* first = manager->get_action(MALQ_ACTION_SELECT_ALL, QVariant(1));
-    QAction* again = manager->get_action(MALQ_ACTION_SELECT_ALL, QVariant(2));
+    // An id the window does not make itself.
+    QAction* first = manager->get_action(MALQ_ACTION_ALIGN_LEFT, QVariant(1));
+    QAction* again = manager->get_action(MALQ_ACTION_ALIGN_LEFT, QVariant(2));
     EXPECT_EQ(first, again);
     EXPECT_EQ(first->data().toInt(), 1);
     EXPECT_FALSE(first->isEnabled());
@@ -169,7 +153,7 @@ TEST_F(TxManager, OneActionPerIdWithItsFirstData)
     }
     EXPECT_FALSE(menu.contains(first));
 
-    manager->enable_action(MALQ_ACTION_SELECT_ALL, true);
+    manager->enable_action(MALQ_ACTION_ALIGN_LEFT, true);
     EXPECT_TRUE(first->isEnabled());
 
     QAction framework_redo(QStringLiteral("Redo"), nullptr);
@@ -406,18 +390,16 @@ TEST_F(TxManager, ModeQueriesOfTheWindow)
     EXPECT_FALSE(wizard.is_setup_mode());
 
     KARV_FRAME_WND frame;
-    KARV_LAYOUT_WIDGET layout(&frame);
-    frame.get_tx_manager()->set_layout_widget(&layout);
     // No Data/Setup tabs yet: the window counts as being in setup mode.
     EXPECT_FALSE(frame.get_tx_manager()->is_data_mode());
     EXPECT_TRUE(frame.get_tx_manager()->is_setup_mode());
-    frame.get_tx_manager()->set_layout_widget(nullptr);
 }
 
 TEST_F(TxManagerDeathTest, ModeQueryWithoutLayoutIsAnInternalError)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     KARV_FRAME_WND frame;
+    frame.get_tx_manager()->set_layout_widget(nullptr);
     EXPECT_DEATH(frame.get_tx_manager()->is_setup_mode(), "this->m_layout_widget != NULL");
 }
 

@@ -132,6 +132,34 @@ TEST_F(GlendoFiles, FilesOver16MiBAreRefusedUnread)
     expect_nothing_open();
 }
 
+TEST_F(GlendoFiles, AViewFileThatCannotBeReadNamesTheProjectMemberNamingIt)
+{
+    const std::string big(GLND_READER::MAX_FILE_SIZE + 1, ' ');
+    const struct {
+        const char* what;
+        std::string members;  // added to the project
+        std::string file;     // the view file the error names
+        std::string reason;
+        const char* member;
+    } cases[] = {
+        {"missing", "\"post_fitting_view\": \"db/missing.json\",", "db/missing.json", "cannot read the file",
+         "$.post_fitting_view"},
+        {"over 16 MiB", "", "pre.json", "the file is larger than 16 MiB", "$.pre_synthesis_view"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("pre.json", std::string(c.what) == "missing" ? view("[]") : big);
+        const std::string path = write("project.json", project(c.members));
+        std::string error;
+        EXPECT_FALSE(glnd_open_project(path, &error));
+        EXPECT_NE(error.find(m_dir.filePath(QString::fromStdString(c.file)).toStdString() + ": " + c.reason),
+                  std::string::npos)
+            << error;
+        EXPECT_NE(error.find(path + ": " + c.member), std::string::npos) << error;
+        expect_nothing_open();
+    }
+}
+
 TEST_F(GlendoFiles, AFailedOpenClosesTheProjectOpenBefore)
 {
     std::string error;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,34 @@ TEST(MsgDebug, TracesAreFormattedAndShownUpToTheTraceLevel)
     const std::string err = testing::internal::GetCapturedStderr();
     msg_set_debug_level(saved);
     EXPECT_EQ(err, "KARV: shown 5\n");
+}
+
+TEST(MsgExeMain, RunsTheCallbackOnceWithTheArgumentsAndAnswersItsResult)
+{
+    static int calls;
+    static std::vector<std::string> seen;
+    calls = 0;
+    seen.clear();
+    char first[] = "program";
+    char second[] = "file \xc3\xa9.lmq";
+    char* argv[] = {first, second, nullptr};
+    const int rc = msg_exe_main(2, argv, [](int argc, const char** args) {
+        ++calls;
+        for (int i = 0; i < argc; ++i) {
+            seen.emplace_back(args[i]);
+        }
+        return 42;
+    });
+    EXPECT_EQ(rc, 42);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"program", "file \xc3\xa9.lmq"}));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(msg_exe_main(1, argv, [](int, const char**) -> int { throw std::runtime_error("broken"); }), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unhandled exception: broken\n");
+
+    msg_set_stack_size(0);
+    EXPECT_EQ(msg_get_stack_size(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "wendle_test_support.h"
 
+#include "wend_data_node_list.h"
 #include "wend_file_reader.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
@@ -45,6 +46,21 @@ QByteArray full_session()
    </trigger>
   </signal_set>
  </instance>)");
+}
+
+// A session whose trigger holds these rows.
+QByteArray nodes_session(const QByteArray& rows)
+{
+    return session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"s\"><trigger name=\"t\">" + rows +
+                        "</trigger></signal_set></instance>");
+}
+
+QByteArray too_many_nodes()
+{
+    QByteArray rows;
+    for (int i = 0; i <= WEND_DATA_NODE_LIST::MAX_NODES; ++i)
+        rows += "<node name=\"n\"/>";
+    return rows;
 }
 
 struct MALFORMED
@@ -115,6 +131,19 @@ std::vector<MALFORMED> malformed_files()
          "document type"},
         {"trailing_content", session_with("") + "<more/>", "well-formed"},
         {"bad_base64_text", session_with("<global key.b64=\"%%%\" values=\"1\"/>"), "bad base64"},
+        {"node_without_group", nodes_session("<node name=\"a\"/><node name=\"b\" depth=\"1\"/>"),
+         "no group to belong to"},
+        {"node_skipping_a_level",
+         nodes_session("<node name=\"g\" group=\"1\"/><node name=\"b\" depth=\"2\"/>"), "no group to belong to"},
+        {"node_too_deep", nodes_session("<node name=\"g\" group=\"1\" depth=\"65\"/>"), "out of range"},
+        {"node_without_name", nodes_session("<node name=\"\"/>"), "has no name"},
+        {"node_bad_capture", nodes_session("<node name=\"a\" capture=\"4\"/>"), "out of range"},
+        {"node_bad_tap", nodes_session("<node name=\"a\" tap=\"7\"/>"), "out of range"},
+        {"group_name_repeated",
+         nodes_session("<node name=\"g\" group=\"1\"/><node name=\"g\" group=\"1\"/>"), "repeated"},
+        {"alias_repeated", nodes_session("<node name=\"a\" alias=\"x\"/><node name=\"b\" alias=\"x\"/>"),
+         "repeated"},
+        {"too_many_nodes", nodes_session(too_many_nodes()), "nodes in one list"},
     };
 }
 

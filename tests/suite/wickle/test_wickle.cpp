@@ -94,4 +94,23 @@ TEST_F(Wickle, AViewBorrowedWhenTheProjectClosesLivesUntilItsLastUnget)
     EXPECT_TRUE(watch.expired());
 }
 
+TEST_F(Wickle, UngetsInAnyOrderKeepEveryViewOfTheClientUntilItsLastUnget)
+{
+    manager->set_design("rev", pre, post);
+    std::weak_ptr<CRAN_NAMESPACE> watch_pre = pre;
+    std::weak_ptr<CRAN_NAMESPACE> watch_post = post;
+    manager->get_cran_cmp_action_pt_instance("a", 3);
+    CRAN_NAMESPACE* fitted = manager->get_cran_cmp_action_pt_instance("a", 0);
+    pre.reset();
+    post.reset();
+    // The pre-synthesis holder gives back first; the post-fitting one still reads.
+    manager->unget_cran_cmp_action_pt_instance("a");
+    manager->clear_design();
+    ASSERT_FALSE(watch_post.expired());
+    EXPECT_NE(fitted->get_rooted_at(), nullptr);  // ASan would report a freed view
+    manager->unget_cran_cmp_action_pt_instance("a");
+    EXPECT_TRUE(watch_pre.expired());
+    EXPECT_TRUE(watch_post.expired());
+}
+
 }  // namespace

@@ -1,0 +1,60 @@
+// The framework's paint resources by number: colours, brushes, pens, icons and cursors.
+// Each number gives one resource of its kind that no other number gives.
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QCursor>
+#include <QIcon>
+#include <QPen>
+
+enum MALQ_ICON_ENUM : int {
+    MALQ_ICON_RUN_REPEATEDLY = 10,
+    MALQ_ICON_READ_DATA = 508,
+    MALQ_ICON_RUN = 536,
+    MALQ_ICON_STOP = 633,
+    // Icons of the shell's own actions.
+    MALQ_ICON_NEW = 900,
+    MALQ_ICON_OPEN = 901,
+    MALQ_ICON_SAVE = 902,
+    MALQ_ICON_PRINT = 903,
+    MALQ_ICON_UNDO = 904,
+    MALQ_ICON_REDO = 905,
+    MALQ_ICON_CUT = 906,
+    MALQ_ICON_COPY = 907,
+    MALQ_ICON_PASTE = 908,
+    MALQ_ICON_DELETE = 909,
+    MALQ_ICON_FIND = 910,
+    MALQ_ICON_HELP = 911,
+    MALQ_ICON_MESSAGES = 912,
+    MALQ_ICON_ATTACH = 913,
+    MALQ_ICON_DETACH = 914,
+    MALQ_ICON_COMPILE = 915,
+    MALQ_ICON_RECOMPILE = 916,
+    MALQ_ICON_CENTER = 917,
+};
+
+enum MALQ_CURSOR_ENUM : int {
+    MALQ_CURSOR_ZOOM_IN = 1,
+    MALQ_CURSOR_ZOOM_OUT = 2,
+};
+
+class MALQ_COLOR : public QColor {
+public:
+    explicit MALQ_COLOR(int id);
+};
+
+class MALQ_BRUSH : public QBrush {
+public:
+    explicit MALQ_BRUSH(int id);
+};
+
+class MALQ_PEN : public QPen {
+public:
+    explicit MALQ_PEN(int id);
+};
+
+// Made once per number and kept for the process.
+QIcon malq_get_icon(MALQ_ICON_ENUM id);
+// Numbers without a cursor of their own give the arrow.
+QCursor malq_get_cursor(MALQ_CURSOR_ENUM id);

@@ -1,0 +1,148 @@
+#include "rilt_app.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <cstdio>
+
+#include "pellow.h"
+#include "tesl.h"
+#include "wplat.h"
+
+namespace {
+// Document kinds the shell can show: the library that makes their windows and its factory.
+struct DOC_KIND {
+    const MAL_CLSID* clsid;
+    const char* library;
+    const char* factory;
+    const char* untitled_name;
+};
+
+const DOC_KIND g_doc_kinds[] = {
+    {&MAL_CLSID_KAR_DEFAULT_DOC, "pvn_karv.so", "pvn_karv_create_frame_wnd", "Untitled.lmq"},
+};
+
+const DOC_KIND* find_doc_kind(const MAL_CLSID& clsid)
+{
+    for (const DOC_KIND& kind : g_doc_kinds) {
+        if (*kind.clsid == clsid) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+template <typename... ARGS>
+void post_error(const char* format, const ARGS&... args)
+{
+    MSG_E message;
+    message.fill_args(format, args...);
+    message.post();
+}
+}  // namespace
+
+RILT_APP::RILT_APP(int& argc, char** argv) : QApplication(argc, argv)
+{
+}
+
+RILT_APP::~RILT_APP()
+{
+    exit_instance();
+}
+
+bool RILT_APP::load_document_library(RILT_CREATE_FRAME_WND_FN* factory)
+{
+    const DOC_KIND* kind = find_doc_kind(m_doc_clsid);
+    if (!kind) {
+        post_error("No document kind of this program is known to the shell");
+        return false;
+    }
+    m_frame_info.untitled_name = QString::fromLatin1(kind->untitled_name);
+    // Code comes only from the program's own installation, named absolutely: beside the
+    // program or in ../lib, never from the current folder or the search path.
+    const std::optional<std::string> folder = wplat::module_dir();
+    if (!folder || folder->empty() || (*folder)[0] != '/') {
+        post_error("Can't find the folder of this program");
+        return false;
+    }
+    for (const std::string& candidate : {*folder + "/" + kind->library, *folder + "/../lib/" + kind->library}) {
+        if (wplat::is_readable_file(candidate)) {
+            m_library_path = QFileInfo(QString::fromStdString(candidate)).absoluteFilePath();
+            break;
+        }
+    }
+    if (m_library_path.isEmpty()) {
+        post_error("Can't find the library '%1!s!' of this program", kind->library);
+        return false;
+    }
+    m_library = wplat::load_library(m_library_path.toStdString());
+    if (!m_library) {
+        post_error("Can't load the library: %1!s!", wplat::library_error());
+        return false;
+    }
+    *factory = reinterpret_cast<RILT_CREATE_FRAME_WND_FN>(wplat::find_symbol(m_library, kind->factory));
+    if (!*factory) {
+        post_error("The library has no window factory: %1!s!", m_library_path.toStdString());
+        return false;
+    }
+    return true;
+}
+
+bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
+{
+    Tcl_FindExecutable(argc > 0 && argv ? argv[0] : nullptr);
+    m_interp = Tcl_CreateInterp();
+    tesl_set_interpreter(m_interp);
+
+    // Posted messages go to the standard error stream and the main window's message
+    // window (on the window's thread).
+    msg_set_post_handler([](const MSG_RECORD& record) {
+        std::fprintf(stderr, "%s\n", record.text.c_str());
+        QPointer<RILT_FRAME_WND> frame(RILT_FRAME_WND::get_main_frame());
+        if (!frame) {
+            return;
+        }
+        const QString text = QString::fromStdString(record.text);
+        QMetaObject::invokeMethod(
+            frame.data(),
+            [frame, text]() {
+                if (frame) {
+                    frame->add_message(text);
+                }
+            },
+            Qt::AutoConnection);
+    });
+
+    RILT_CREATE_FRAME_WND_FN factory = nullptr;
+    if (!load_document_library(&factory)) {
+        return false;
+    }
+    const unsigned state = m_single_document ? RILT_FW_STATE_MAIN_WINDOW : RILT_FW_STATE_NONE;
+    m_main_frame = factory(state, &m_frame_info);
+    if (!m_main_frame) {
+        post_error("The library made no window: %1!s!", m_library_path.toStdString());
+        return false;
+    }
+    m_main_frame->new_file();
+    m_main_frame->show();
+    if (argc > 1 && argv && argv[1] && argv[1][0]) {
+        // A file that cannot be opened is reported; the window stays for the next one.
+        m_main_frame->open_file(QString::fromLocal8Bit(argv[1]), false, false, false, true, true);
+    }
+    return true;
+}
+
+void RILT_APP::exit_instance()
+{
+    delete m_main_frame;
+    m_main_frame = nullptr;
+    msg_set_post_handler(nullptr);
+    // No hardware simulation runs in this shell yet; nothing to stop before unloading.
+    if (m_library) {
+        wplat::free_library(m_library);
+        m_library = nullptr;
+    }
+    if (m_interp) {
+        Tcl_DeleteInterp(m_interp);
+        m_interp = nullptr;
+    }
+}

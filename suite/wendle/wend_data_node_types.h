@@ -1,0 +1,80 @@
+#pragma once
+
+// Values of a node row; their numbers are part of the file and of the editor's rules.
+
+// Role of a row in the tree.
+enum WEND_DATA_NODE_DISPLAY_TYPE
+{
+    WEND_NTYPE_STANDALONE = 0,
+    WEND_NTYPE_GROUP = 1,        // a group at the top level
+    WEND_NTYPE_NESTED_GROUP = 2, // a group inside a group
+    WEND_NTYPE_MEMBER = 3,
+    WEND_NTYPE_LAST_MEMBER = 4
+};
+
+// Two bits: data capture and trigger.
+enum WEND_DATA_WIRE_CAPTURE_TYPE
+{
+    WEND_CTYPE_NONE = 0,
+    WEND_CTYPE_DATA = 1,
+    WEND_CTYPE_TRIGGER = 2,
+    WEND_CTYPE_DATA_AND_TRIGGER = 3
+};
+
+enum WEND_DATA_WIRE_TAP_MODE
+{
+    WEND_TAP_PRE_SYNTHESIS = 0,
+    WEND_TAP_POST_FITTING = 2
+};
+
+enum WEND_DATA_SIGNAL_TYPE
+{
+    WEND_STYPE_NONE = 0,
+    WEND_STYPE_INPUT = 4,
+    WEND_STYPE_OUTPUT = 8,
+    WEND_STYPE_BIDIR = 16,
+    WEND_STYPE_MEMORY = 32,
+    WEND_STYPE_REGISTERED = 64,
+    WEND_STYPE_COMBINATORIAL = 128,
+    WEND_STYPE_MACHINE = 1024
+};
+
+// How a group's value is shown; a leaf has none.
+enum WEND_DATA_GROUP_DISPLAY_TYPE
+{
+    WEND_GTYPE_MNEMONIC = 0,
+    WEND_GTYPE_BINARY = 1,
+    WEND_GTYPE_SIGNED_TWOS = 2,
+    WEND_GTYPE_SIGNED_MAGNITUDE = 3,
+    WEND_GTYPE_UNSIGNED = 4,
+    WEND_GTYPE_HEX = 5,
+    WEND_GTYPE_OCTAL = 6,
+    WEND_GTYPE_ASCII = 7,
+    WEND_GTYPE_PLUGIN = 12,
+    WEND_GTYPE_IEEE_DOUBLE = 14,
+    WEND_GTYPE_INVALID = 15
+};
+
+enum WEND_DATA_TRIGGER_CONDITION
+{
+    WEND_CTYPE_DISABLED = 0,
+    WEND_CTYPE_ACTIVE_HIGH = 1,
+    WEND_CTYPE_ACTIVE_LOW = 2,
+    WEND_CTYPE_HIGH = 3,
+    WEND_CTYPE_LOW = 4,
+    WEND_CTYPE_RISING_EDGE = 5,
+    WEND_CTYPE_FALLING_EDGE = 6,
+    WEND_CTYPE_EITHER_EDGE = 7,
+    WEND_CTYPE_DONT_CARE = 8,
+    WEND_CTYPE_COMPARE_TRUE = 18,
+    WEND_CTYPE_LAST = 23
+};
+
+// Link bits of a group: which of its settings follow the same-named group of the other list.
+enum WEND_DATA_GROUP_LINK
+{
+    WEND_LINK_ON = 1,
+    WEND_LINK_ORDER = 2,
+    WEND_LINK_MNEMONICS = 4,
+    WEND_LINK_PROPERTIES = 8
+};

@@ -1,0 +1,148 @@
+// The trigger's rows and how the signal set follows them: a leaf whose data bit is on
+// stands in the signal set under the same name (rows copied on the Data tab aside).
+#include "wend_tx_trigger.h"
+
+#include "wend_tx_instance.h"
+#include "wend_tx_signal_set.h"
+
+#include <unordered_set>
+
+namespace {
+bool captures_data(const WEND_DATA_NODE& node)
+{
+    return (node.capture_type & WEND_CTYPE_DATA) != 0;
+}
+} // namespace
+
+WEND_TX_SIGNAL_SET* WEND_TX_TRIGGER::signal_set() const
+{
+    return m_instance->get_signal_set();
+}
+
+WEND_TX_SIGNAL_NODES* WEND_TX_TRIGGER::get_other_list() const
+{
+    return signal_set();
+}
+
+bool WEND_TX_TRIGGER::insert_node(const char* name, int signal_type, int tap_mode, bool allow_duplicate)
+{
+    if (name == nullptr || *name == '\0' || tap_mode < WEND_TAP_PRE_SYNTHESIS || tap_mode > WEND_TAP_POST_FITTING)
+        return false;
+    if (!allow_duplicate && has_leaf(name))
+        return false;
+    WEND_TX_SIGNAL_SET* set = signal_set();
+    if (get_node_count() >= WEND_DATA_NODE_LIST::MAX_NODES ||
+        (set && set->get_node_count() >= WEND_DATA_NODE_LIST::MAX_NODES))
+        return false;
+    WEND_DATA_NODE node;
+    node.name = name;
+    node.signal_type = signal_type;
+    node.tap_mode = tap_mode;
+    append_row(node);
+    if (set)
+        set->append_row(node);
+    return true;
+}
+
+int WEND_TX_TRIGGER::get_node_trigger_condition(int row, int level) const
+{
+    return valid(row) && level >= 0 && level < get_trigger_level_count() ? WEND_CTYPE_DONT_CARE : WEND_CTYPE_DISABLED;
+}
+
+int WEND_TX_TRIGGER::get_node_storage_qualifier_condition(int row, int index) const
+{
+    return valid(row) && index >= 0 && index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS ? WEND_CTYPE_DONT_CARE
+                                                                                          : WEND_CTYPE_DISABLED;
+}
+
+bool WEND_TX_TRIGGER::is_node_transition_enabled(int row) const
+{
+    return valid(row) && row_at(row).transition_enabled;
+}
+
+bool WEND_TX_TRIGGER::set_node_transition_enabled(int row, bool enabled)
+{
+    return change_row(row, [enabled](WEND_DATA_NODE& n) {
+        n.transition_enabled = enabled;
+        return true;
+    });
+}
+
+void WEND_TX_TRIGGER::sync_upon_capture_type_change()
+{
+    WEND_TX_SIGNAL_SET* set = signal_set();
+    if (set == nullptr)
+        return;
+    std::unordered_set<std::string> wanted;
+    std::unordered_set<std::string> unwanted;
+    for (const WEND_DATA_NODE& node : m_rows->rows())
+        if (!node.group)
+            (captures_data(node) ? wanted : unwanted).insert(node.name);
+    std::vector<WEND_DATA_NODE> rows;
+    std::unordered_set<std::string> shown;
+    for (const WEND_DATA_NODE& node : set->get_node_list()->rows()) {
+        const bool mirror = !node.group && !node.data_tab_only;
+        if (mirror && unwanted.count(node.name) != 0 && wanted.count(node.name) == 0)
+            continue;
+        if (mirror)
+            shown.insert(node.name);
+        rows.push_back(node);
+    }
+    // The new ones come at the end, at the top level.
+    for (const WEND_DATA_NODE& node : m_rows->rows()) {
+        if (node.group || !captures_data(node) || !shown.insert(node.name).second)
+            continue;
+        if (static_cast<int>(rows.size()) >= WEND_DATA_NODE_LIST::MAX_NODES)
+            break;
+        WEND_DATA_NODE copy = node;
+        copy.depth = 0;
+        copy.selected = false;
+        copy.has_alias = false;
+        copy.alias.clear();
+        rows.push_back(copy);
+    }
+    set->change_rows(without_empty_groups(std::move(rows)));
+}
+
+void WEND_TX_TRIGGER::refresh_after_node_edit()
+{
+    change_rows(without_empty_groups(m_rows->rows()));
+    if (WEND_TX_SIGNAL_SET* set = signal_set())
+        set->change_rows(without_empty_groups(set->get_node_list()->rows()));
+}
+
+void WEND_TX_TRIGGER::after_leaves_deleted(const std::vector<std::string>& names)
+{
+    WEND_TX_SIGNAL_SET* set = signal_set();
+    if (set == nullptr)
+        return;
+    // A name goes from the signal set with the last trigger leaf that has it.
+    std::unordered_set<std::string> gone;
+    for (const std::string& name : names)
+        if (!has_leaf(name))
+            gone.insert(name);
+    if (gone.empty())
+        return;
+    std::vector<bool> marked(static_cast<size_t>(set->get_node_count()), false);
+    for (int i = 0; i < set->get_node_count(); ++i) {
+        const WEND_DATA_NODE& node = set->row_at(i);
+        marked[static_cast<size_t>(i)] = !node.group && !node.data_tab_only && gone.count(node.name) != 0;
+    }
+    set->delete_marked(std::move(marked));
+}
+
+
+void WEND_TX_TRIGGER::after_leaf_renamed(const std::string& old_name, const std::string& new_name)
+{
+    WEND_TX_SIGNAL_SET* set = signal_set();
+    if (set == nullptr || has_leaf(old_name))
+        return;
+    for (int i = 0; i < set->get_node_count(); ++i) {
+        const WEND_DATA_NODE& node = set->row_at(i);
+        if (!node.group && !node.data_tab_only && node.name == old_name)
+            set->change_row(i, [&new_name](WEND_DATA_NODE& n) {
+                n.name = new_name;
+                return true;
+            });
+    }
+}

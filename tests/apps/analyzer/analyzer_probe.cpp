@@ -1,0 +1,84 @@
+// A Qt generic plug-in the analyzer tests load into the real program (through
+// QT_QPA_GENERIC_PLUGINS): it reports the window the shell shows, closes modal boxes,
+// and ends the event loop with the exit code the test asks for.
+#include <QApplication>
+#include <QGenericPlugin>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+
+#include "rilt_app.h"
+#include "rilt_frame_wnd.h"
+
+namespace {
+void say(const QString& line)
+{
+    std::printf("probe: %s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+class ANALYZER_PROBE : public QObject {
+public:
+    ANALYZER_PROBE()
+    {
+        m_exit_code = qEnvironmentVariableIntValue("ANALYZER_PROBE_EXIT");
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this]() { tick(); });
+        timer->start(50);
+    }
+
+private:
+    void tick()
+    {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            say(QStringLiteral("modal ") + (box ? box->text() : QString::fromLatin1(modal->metaObject()->className())));
+            modal->close();
+            return;
+        }
+        if (!m_reported) {
+            RILT_FRAME_WND* frame = RILT_FRAME_WND::get_main_frame();
+            if (!frame || !frame->isVisible()) {
+                if (++m_ticks > 400) {
+                    say(QStringLiteral("no window"));
+                    QCoreApplication::exit(99);
+                }
+                return;
+            }
+            m_reported = true;
+            say(QStringLiteral("window %1 main=%2 icon=%3")
+                    .arg(QLatin1String(frame->metaObject()->className()))
+                    .arg(frame->is_main_window())
+                    .arg(!frame->windowIcon().isNull()));
+            say(QStringLiteral("title ") + frame->windowTitle());
+            say(QStringLiteral("platform ") + QGuiApplication::platformName());
+            if (auto* app = qobject_cast<RILT_APP*>(QCoreApplication::instance())) {
+                Tcl_Interp* interp = app->get_interpreter();
+                const int status = Tcl_Eval(interp, "package present ::morvane::karv");
+                say(QStringLiteral("karv package %1 %2").arg(status).arg(QString::fromUtf8(Tcl_GetStringResult(interp))));
+            }
+            if (auto* list = frame->findChild<QListWidget*>(QStringLiteral("rilt_message_list"))) {
+                for (int i = 0; i < list->count(); ++i) {
+                    say(QStringLiteral("message ") + list->item(i)->text());
+                }
+            }
+        }
+        // Asked again on every tick: a request made before the loop runs is not kept.
+        QCoreApplication::exit(m_exit_code);
+    }
+
+    int m_exit_code = 0;
+    int m_ticks = 0;
+    bool m_reported = false;
+};
+}  // namespace
+
+class ANALYZER_PROBE_PLUGIN : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "analyzer_probe.json")
+public:
+    QObject* create(const QString&, const QString&) override { return new ANALYZER_PROBE; }
+};
+
+#include "analyzer_probe.moc"

@@ -1,0 +1,200 @@
+// The analyzer program as a user starts it: a child process from a folder of its own,
+// with the probe plug-in reporting the window and ending the event loop.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "karv_msg.h"
+#include "karv_session_object.h"
+#include "wend_data_instance.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+
+extern char** environ;
+
+namespace {
+struct RUN {
+    int status = -1;
+    std::string output;
+    bool has(const std::string& line) const { return output.find(line) != std::string::npos; }
+};
+
+class Analyzer : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    std::string path(const std::string& name) const { return QDir(m_dir.path()).filePath(QString::fromStdString(name)).toStdString(); }
+
+    // Runs the program in folder with the arguments; the probe ends it with exit_code.
+    RUN run(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+            int exit_code, const std::map<std::string, std::string>& extra_env = {}) const
+    {
+        std::map<std::string, std::string> env;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            const auto at = text.find('=');
+            env[text.substr(0, at)] = at == std::string::npos ? "" : text.substr(at + 1);
+        }
+        env["QT_QPA_PLATFORM"] = "offscreen";
+        env["QT_PLUGIN_PATH"] = PROBE_PLUGIN_PATH;
+        env["QT_QPA_GENERIC_PLUGINS"] = "analyzerprobe";
+        env["ANALYZER_PROBE_EXIT"] = std::to_string(exit_code);
+        env["XDG_CONFIG_HOME"] = path("config");
+        // Full allocation stacks, so that the suppression of the offscreen platform's own
+        // leak at exit can match.
+        env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"] + (env["ASAN_OPTIONS"].empty() ? "" : ":") + "fast_unwind_on_malloc=0:malloc_context_size=10";
+        for (const auto& entry : extra_env) {
+            env[entry.first] = entry.second;
+        }
+        std::vector<std::string> env_texts;
+        for (const auto& entry : env) {
+            env_texts.push_back(entry.first + "=" + entry.second);
+        }
+        std::vector<char*> envp;
+        for (std::string& text : env_texts) {
+            envp.push_back(&text[0]);
+        }
+        envp.push_back(nullptr);
+        std::vector<std::string> words{program};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(&word[0]);
+        }
+        argv.push_back(nullptr);
+
+        const std::string log = path("run.log");
+        RUN result;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || chdir(folder.c_str()) != 0) {
+                _exit(126);
+            }
+            dup2(fd, 1);
+            dup2(fd, 2);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0) {
+        }
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        QFile file(QString::fromStdString(log));
+        if (file.open(QIODevice::ReadOnly)) {
+            result.output = file.readAll().toStdString();
+        }
+        return result;
+    }
+
+    RUN run_analyzer(const std::vector<std::string>& args, int exit_code) const
+    {
+        return run(MORVANE_LMQW_PATH, args, m_dir.path().toStdString(), exit_code);
+    }
+
+    void write_session(const std::string& file) const
+    {
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session.create_session(file.c_str()));
+        ASSERT_TRUE(session.save_session(file.c_str())) << session.get_last_error();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Analyzer, StartsWithItsWindowAndEndsWithTheLoopsExitCode)
+{
+    {
+        const RUN result = run_analyzer({}, 7);
+        EXPECT_EQ(result.status, 7) << result.output;
+        EXPECT_TRUE(result.has("probe: window KARV_FRAME_WND main=1 icon=1\n")) << result.output;
+        EXPECT_TRUE(result.has("probe: title Untitled.lmq[*]\n")) << result.output;
+        EXPECT_TRUE(result.has("probe: platform offscreen\n")) << result.output;
+        // The editor's script package is there, and nothing was reported on the way.
+        EXPECT_TRUE(result.has("probe: karv package 0 1.0\n")) << result.output;
+        EXPECT_FALSE(result.has("tesl_package_require")) << result.output;
+    }
+}
+
+TEST_F(Analyzer, OpensTheSessionNamedOnTheCommandLine)
+{
+    // Relative and UTF-8 names reach the shell as they were typed.
+    for (const char* name_text : {"x.lmq", "mesure-\xc3\xa9t\xc3\xa9.lmq"}) {
+        const std::string name = name_text;
+        write_session(path(name));
+        const RUN result = run_analyzer({name}, 3);
+        EXPECT_EQ(result.status, 3) << result.output;
+        EXPECT_TRUE(result.has("probe: title " + name + "[*]\n")) << result.output;
+        EXPECT_FALSE(result.has("Can't open")) << result.output;
+    }
+}
+
+TEST_F(Analyzer, AFileThatCannotBeOpenedIsReportedAndTheWindowStays)
+{
+    QFile damaged(QString::fromStdString(path("damaged.lmq")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("<?xml version=\"1.0\"?><lumascope version=\"1\"><instance");
+    damaged.close();
+    for (const std::string& file : {path("missing.lmq"), path("damaged.lmq")}) {
+        const RUN result = run_analyzer({file}, 5);
+        EXPECT_EQ(result.status, 5) << result.output;
+        EXPECT_TRUE(result.has("probe: window KARV_FRAME_WND main=1")) << result.output;
+        EXPECT_TRUE(result.has("probe: message Can't open file '" + file + "'\n")) << result.output;
+        EXPECT_TRUE(result.has("probe: title Untitled.lmq[*]\n")) << result.output;
+    }
+}
+
+TEST_F(Analyzer, ASessionOfANewerVersionGetsTheEditorsMessage)
+{
+    const std::string file = path("newer.lmq");
+    {
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session.create_session(file.c_str()));
+        session.get_instance_at(0)->get_data_instance()->set_version(WEND_DATA_INSTANCE::CURRENT_VERSION + 1);
+        ASSERT_TRUE(session.save_session(file.c_str())) << session.get_last_error();
+    }
+    const RUN result = run_analyzer({file}, 2);
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_TRUE(result.has("probe: modal " + std::string(OKARV_NEWER_VERSION_TEXT).substr(0, 20))) << result.output;
+    EXPECT_TRUE(result.has("probe: message Can't open file '" + file + "'\n")) << result.output;
+    EXPECT_TRUE(result.has("probe: title Untitled.lmq[*]\n")) << result.output;
+}
+
+TEST_F(Analyzer, TheEditorLibraryComesOnlyFromTheInstallation)
+{
+    // A copy of the program outside the installation finds no library, not even one in
+    // the current folder; the shell reports it and no event loop runs.
+    const std::string copy = path("morvane_lmqw");
+    ASSERT_TRUE(QFile::copy(MORVANE_LMQW_PATH, QString::fromStdString(copy)));
+    const std::string library_folder =
+        QFileInfo(QString::fromLatin1(MORVANE_LMQW_PATH)).dir().filePath(QStringLiteral("../lib")).toStdString();
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(library_folder + "/pvn_karv.so")));
+    const RUN result = run(copy, {}, library_folder, 9);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(result.has("Can't find the library 'pvn_karv.so' of this program")) << result.output;
+    EXPECT_FALSE(result.has("probe: window")) << result.output;
+}
+
+TEST_F(Analyzer, RunsUnderARealXServer)
+{
+    if (access("/usr/bin/xvfb-run", X_OK) != 0) {
+        GTEST_SKIP() << "no xvfb-run";
+    }
+    write_session(path("x.lmq"));
+    const RUN result =
+        run("/usr/bin/xvfb-run", {"-a", MORVANE_LMQW_PATH, "x.lmq"}, m_dir.path().toStdString(), 4,
+            {{"QT_QPA_PLATFORM", "xcb"}});
+    EXPECT_EQ(result.status, 4) << result.output;
+    EXPECT_TRUE(result.has("probe: platform xcb\n")) << result.output;
+    EXPECT_TRUE(result.has("probe: title x.lmq[*]\n")) << result.output;
+}
+}  // namespace

@@ -1,0 +1,260 @@
+// The shell's frame base: framework items reaching the virtual commands, tool bars,
+// notifications, flows, the shell's open and the search for an open file.
+#include <QAction>
+#include <QListWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "malq_tool_bar.h"
+#include "pellow_test_seam.h"
+#include "rilt_frame_wnd.h"
+#include "rilt_menu.h"
+
+namespace {
+// Records which virtual command or notification ran.
+class RECORDING_FRAME : public RILT_FRAME_WND {
+public:
+    using RILT_FRAME_WND::RILT_FRAME_WND;
+    using RILT_FRAME_WND::open_file;
+    std::vector<std::string> calls;
+    bool open_result = true;
+
+    bool new_file() override { return note("new_file"), RILT_FRAME_WND::new_file(); }
+    bool open_file(const QString& path) override
+    {
+        note("open_file");
+        return open_result && RILT_FRAME_WND::open_file(path);
+    }
+    void on_open_action() override { note("on_open_action"); }
+    bool save_file(const QString& path) override { return note("save_file"), RILT_FRAME_WND::save_file(path); }
+    void on_print_file() override { note("on_print_file"); }
+    void on_undo_action() override { note("on_undo_action"); }
+    void on_redo_action() override { note("on_redo_action"); }
+    void on_cut_action() override { note("on_cut_action"); }
+    void on_copy_action() override { note("on_copy_action"); }
+    void on_paste_action() override { note("on_paste_action"); }
+    void on_delete_action() override { note("on_delete_action"); }
+    void on_select_all_action() override { note("on_select_all_action"); }
+    void on_find_action() override { note("on_find_action"); }
+    void on_find_next_action() override { note("on_find_next_action"); }
+    void detach_window() override { note("detach_window"); }
+    void attach_window() override { note("attach_window"); }
+    bool ntfq_msg_pre_notify_flow_finish(std::uint64_t, bool) override { return note("pre_notify_flow_finish"); }
+    bool ntfq_msg_notify_flow_finish(std::uint64_t, bool) override { return note("notify_flow_finish"); }
+    bool refresh_node_validity(std::uint64_t, bool) override { return note("refresh_node_validity"); }
+    bool ntfq_msg_harw_assignments_changed(std::uint64_t, bool) override
+    {
+        return note("harw_assignments_changed");
+    }
+    bool refresh_user_settings(std::uint64_t, bool) override { return note("refresh_user_settings"); }
+
+private:
+    bool note(const char* call)
+    {
+        calls.emplace_back(call);
+        return true;
+    }
+};
+
+QStringList entries(const QToolBar* toolbar)
+{
+    QStringList list;
+    for (QAction* action : toolbar->actions()) {
+        list << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    }
+    return list;
+}
+
+TEST(RiltFrameWnd, FrameworkItemsReachTheVirtualCommands)
+{
+    RECORDING_FRAME frame;
+    const struct {
+        MALQ_ACTION_ENUM id;
+        const char* call;
+    } cases[] = {
+        {MALQ_ACTION_NEW, "new_file"},           {MALQ_ACTION_OPEN, "on_open_action"},
+        {MALQ_ACTION_PRINT, "on_print_file"},    {MALQ_ACTION_UNDO, "on_undo_action"},
+        {MALQ_ACTION_REDO, "on_redo_action"},    {MALQ_ACTION_CUT, "on_cut_action"},
+        {MALQ_ACTION_COPY, "on_copy_action"},    {MALQ_ACTION_PASTE, "on_paste_action"},
+        {MALQ_ACTION_DELETE, "on_delete_action"}, {MALQ_ACTION_SELECT_ALL, "on_select_all_action"},
+        {MALQ_ACTION_FIND, "on_find_action"},    {MALQ_ACTION_FIND_NEXT, "on_find_next_action"},
+        {MALQ_ACTION_ATTACH, "attach_window"},   {MALQ_ACTION_DETACH, "detach_window"},
+    };
+    for (const auto& c : cases) {
+        frame.calls.clear();
+        QAction* item = frame.get_menu()->get_action(c.id);
+        ASSERT_NE(item, nullptr) << c.call;
+        item->setEnabled(true);
+        item->trigger();
+        EXPECT_EQ(frame.calls, std::vector<std::string>{c.call});
+    }
+}
+
+TEST(RiltFrameWnd, NotificationsGoToTheirHandlersInEveryFrame)
+{
+    RECORDING_FRAME first;
+    RECORDING_FRAME second;
+    const struct {
+        RILT_NOTIFY_ENUM kind;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {RILT_NOTIFY_FLOW_FINISHED, {"pre_notify_flow_finish", "notify_flow_finish", "refresh_node_validity"}},
+        {RILT_NOTIFY_ASSIGNMENTS_CHANGED, {"harw_assignments_changed"}},
+        {RILT_NOTIFY_USER_SETTINGS, {"refresh_user_settings"}},
+    };
+    for (const auto& c : cases) {
+        first.calls.clear();
+        second.calls.clear();
+        RILT_FRAME_WND::notify_all(c.kind, 0, false);
+        EXPECT_EQ(first.calls, c.calls);
+        EXPECT_EQ(second.calls, c.calls);
+    }
+}
+
+TEST(RiltFrameWnd, NamedToolBarsAreMadeFilledAndRefilled)
+{
+    RILT_FRAME_WND frame;
+    const struct {
+        const char* name;
+        QStringList entries;
+    } cases[] = {
+        {"File", {"MALQ_NEW_ACTION", "MALQ_OPEN_ACTION", "MALQ_SAVE_ACTION", "-", "MALQ_PRINT_ACTION"}},
+        {"Standard", {"MALQ_CUT_ACTION", "MALQ_COPY_ACTION", "MALQ_PASTE_ACTION", "-", "MALQ_UNDO_ACTION", "MALQ_REDO_ACTION"}},
+        {"Utility Windows", {"MALQ_PROJECT_NAVIGATOR_ACTION", "MALQ_VOKQ_ACTION"}},
+        {"Applications", {"MALQ_PROGRAMMER_ACTION", "MALQ_MORVANE_HELP_ACTION"}},
+        {"Processing", {"MALQ_START_FULL_COMPILATION_ACTION", "MALQ_START_RECOMPILE_ACTION"}},
+    };
+    for (const auto& c : cases) {
+        MALQ_TOOL_BAR* toolbar = frame.get_toolbar(c.name);
+        ASSERT_NE(toolbar, nullptr) << c.name;
+        EXPECT_EQ(entries(toolbar), c.entries) << c.name;
+    }
+    EXPECT_EQ(frame.get_toolbar_list().size(), 5);
+
+    QAction own(QStringLiteral("Own"), &frame);
+    own.setObjectName(QStringLiteral("MALQ_OPEN_ACTION"));
+    frame.addAction(&own);
+    // The window's own actions come before the menu set's; unknown names are skipped.
+    ASSERT_TRUE(frame.update_toolbar("File", {"MALQ_OPEN_ACTION", "MALQ_SEPARATOR_ACTION", "MALQ_NO_SUCH_ACTION"}));
+    EXPECT_EQ(frame.get_toolbar("File")->actions().first(), &own);
+    EXPECT_EQ(entries(frame.get_toolbar("File")), (QStringList{"MALQ_OPEN_ACTION", "-"}));
+    EXPECT_FALSE(frame.update_toolbar("Missing", {}));
+
+    MALQ_TOOL_BAR* made = frame.create_toolbar("Extra", {"MALQ_SAVE_ACTION"});
+    EXPECT_EQ(made->objectName(), "Extra");
+    EXPECT_EQ(frame.get_toolbar_list().size(), 6);
+    EXPECT_EQ(frame.get_toolbar_category("File_short"), (QStringList{"MALQ_SAVE_ACTION", "MALQ_PRINT_ACTION"}));
+    EXPECT_EQ(frame.get_toolbar_category("Attached/Detached"), (QStringList{"MALQ_ATTACH_ACTION", "MALQ_DETACH_ACTION"}));
+}
+
+TEST(RiltFrameWnd, FlowsAreRecordedAndTheUserIsTold)
+{
+    MSG_TEST_SEAM seam;
+    RILT_FRAME_WND frame;
+    RILT_FRAME_WND::clear_flow_requests();
+    EXPECT_FALSE(frame.can_start_flow());
+    frame.start_flow(15, QStringLiteral(""), true, false, true);
+    ASSERT_EQ(RILT_FRAME_WND::get_flow_requests().size(), 1);
+    const RILT_FLOW_REQUEST& request = RILT_FRAME_WND::get_flow_requests().first();
+    EXPECT_EQ(request.flow_id, 15);
+    EXPECT_TRUE(request.save_first);
+    EXPECT_FALSE(request.silent);
+    EXPECT_TRUE(request.recompile);
+    ASSERT_EQ(seam.get_posted().size(), 1u);
+    EXPECT_EQ(seam.get_posted()[0].text, "Compilation flow 15 is not available in this program");
+    RILT_FRAME_WND::clear_flow_requests();
+}
+
+TEST(RiltFrameWnd, ShellOpenSetsTheTitleOrReportsTheFailure)
+{
+    MSG_TEST_SEAM seam;
+    RECORDING_FRAME frame;
+    ASSERT_TRUE(frame.open_file("/data/run/x.lmq", false, false, false, true, true));
+    EXPECT_EQ(frame.windowTitle(), "x.lmq[*]");
+    EXPECT_TRUE(seam.get_posted().empty());
+
+    frame.open_result = false;
+    EXPECT_FALSE(frame.open_file("/data/run/y.lmq", false, false, false, true, true));
+    EXPECT_EQ(frame.windowTitle(), "x.lmq[*]");
+    ASSERT_EQ(seam.get_posted().size(), 1u);
+    EXPECT_EQ(seam.get_posted()[0].kind, MSG_KIND_ERROR);
+    EXPECT_EQ(seam.get_posted()[0].text, "Can't open file '/data/run/y.lmq'");
+    EXPECT_FALSE(frame.open_file("/data/run/y.lmq", false, false, false, true, false));
+    EXPECT_EQ(seam.get_posted().size(), 1u);
+}
+
+TEST(RiltFrameWnd, ClosingAModifiedDocumentAsksFirst)
+{
+    MSG_TEST_SEAM seam;
+    RECORDING_FRAME frame;
+    frame.set_qstring_filepath(QStringLiteral("/data/run/x.lmq"));
+    EXPECT_TRUE(frame.save_modified(true));
+    EXPECT_TRUE(seam.get_prompted().empty());
+    frame.setWindowModified(true);
+    const struct {
+        int answer;
+        bool result;
+        std::vector<std::string> calls;
+    } cases[] = {{MSG_PROMPT::MSG_VALUE_NO, true, {}},
+                 {MSG_PROMPT::MSG_VALUE_CANCEL, false, {}},
+                 {MSG_PROMPT::MSG_VALUE_YES, true, {"save_file"}}};
+    for (const auto& c : cases) {
+        frame.calls.clear();
+        seam.clear();
+        seam.push_answer(c.answer);
+        EXPECT_EQ(frame.save_modified(true), c.result) << c.answer;
+        EXPECT_EQ(frame.calls, c.calls) << c.answer;
+        ASSERT_EQ(seam.get_prompted().size(), 1u);
+        EXPECT_EQ(seam.get_prompted()[0].text, "Do you want to save the changes to '/data/run/x.lmq'?");
+    }
+}
+
+TEST(RiltFrameWnd, OpenFileIsFoundInItsFrameUnderAnySpelling)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RILT_FRAME_WND first;
+    RILT_FRAME_WND second;
+    first.set_qstring_filepath(dir.filePath("a.lmq"));
+    second.set_qstring_filepath(dir.filePath("b.lmq"));
+    EXPECT_EQ(RILT_FRAME_WND::find_open_file(dir.path() + "/./b.lmq", false), &second);
+    EXPECT_EQ(RILT_FRAME_WND::find_open_file(dir.filePath("a.lmq"), true), &first);
+    EXPECT_EQ(RILT_FRAME_WND::find_open_file(dir.filePath("c.lmq"), false), nullptr);
+    EXPECT_EQ(RILT_FRAME_WND::find_open_file(QString(), false), nullptr);
+}
+
+TEST(RiltFrameWnd, MainWindowAndPrinter)
+{
+    RILT_FRAME_WND document;
+    EXPECT_FALSE(document.is_main_window());
+    EXPECT_EQ(RILT_FRAME_WND::get_main_frame(), nullptr);
+    {
+        RILT_FRAME_WND main_window(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+        EXPECT_EQ(RILT_FRAME_WND::get_main_frame(), &main_window);
+        QPrinter* printer = main_window.get_printer();
+        ASSERT_NE(printer, nullptr);
+        EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+        EXPECT_EQ(main_window.get_printer(), printer);
+    }
+    EXPECT_EQ(RILT_FRAME_WND::get_main_frame(), nullptr);
+}
+
+TEST(RiltFrameWnd, MessageWindowTogglesAndCollectsLines)
+{
+    RILT_FRAME_WND frame;
+    EXPECT_EQ(frame.get_message_window(), nullptr);
+    frame.on_message_window_action();
+    ASSERT_NE(frame.get_message_window(), nullptr);
+    EXPECT_FALSE(frame.get_message_window()->isHidden());
+    frame.on_message_window_action();
+    EXPECT_TRUE(frame.get_message_window()->isHidden());
+    frame.add_message(QStringLiteral("first"));
+    auto* list = frame.findChild<QListWidget*>(QStringLiteral("rilt_message_list"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "first");
+}
+}  // namespace
