@@ -355,6 +355,15 @@ public:
     bool get_trigger_position(int* out, int segment) const;
     // Connection state of the signal of a node row of the current signal set.
     bool get_connection_status(int row) const;
+    // Captured waves into the shared buffers (KARV_WAVE_BUFFER, KARV_WAVE_MASK_BUFFER, or a
+    // KARV_WAVE_ROWS row): all samples for sample -1, else the three samples around it;
+    // samples outside the log read as 0. False, the buffer untouched, without a log holding
+    // data (need_data: bits are about to be read), or for a row without a connected signal.
+    bool get_wave(int row, bool* wave, int sample, bool need_data, int instance);
+    bool get_wave_mask(bool* mask, int sample, bool need_data, int instance);
+    // Members below the node of a data-view table row (node rows start at table row 3).
+    int get_wave_count(int table_row) const;
+
     // Shows the log for the instance (-1 active) and re-reads the current log.
     void set_view_log(int instance, WEND_DATA_LOG* log);
     // Removes the instance (its power-up view with it) in one undoable step, moves the

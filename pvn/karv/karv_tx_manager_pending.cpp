@@ -128,12 +128,6 @@ bool KARV_TX_MANAGER::has_at_least_one_basic_or_trigger_level() const
     }
 }
 
-// Data logs: a row has no signal until node lists give rows their wires.
-bool KARV_TX_MANAGER::get_connection_status(int) const
-{
-    return false;
-}
-
 // Plug-in texts of a shown log come with the plug-in tables; until then showing the log is
 // all there is to it.
 void KARV_TX_MANAGER::set_view_log(int instance, WEND_DATA_LOG* log)

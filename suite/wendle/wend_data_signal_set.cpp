@@ -92,3 +92,12 @@ WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::create_power_up_trigger(const char* nam
     m_power_up_trigger = std::make_unique<WEND_DATA_TRIGGER>(name != nullptr && *name != '\0' ? name : "power_up");
     return m_power_up_trigger.get();
 }
+
+std::string WEND_DATA_SIGNAL_SET::to_string() const
+{
+    std::string text = std::string(get_name()) + "\n";
+    for (const WEND_DATA_NODE& node : m_nodes.rows())
+        if (!node.group)
+            text += node.name + "\n";
+    return text;
+}
