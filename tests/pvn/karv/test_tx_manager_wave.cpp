@@ -172,6 +172,17 @@ TEST_F(WaveTest, AOneSampleLogShowsThatSampleThreeTimes)
     EXPECT_EQ(text_of(wave, 3), "000");
 }
 
+TEST_F(WaveTest, ConnectionStatusIsTheRowSignalsInALogWithData)
+{
+    EXPECT_TRUE(manager.get_connection_status(ROW_A));
+    EXPECT_TRUE(manager.get_connection_status(ROW_C));
+    EXPECT_FALSE(manager.get_connection_status(ROW_D));    // failed connection
+    EXPECT_FALSE(manager.get_connection_status(ROW_BUS));  // no signal of its own
+    EXPECT_FALSE(manager.get_connection_status(40));
+    log->set_data_available(false);
+    EXPECT_FALSE(manager.get_connection_status(ROW_A));
+}
+
 TEST_F(WaveTest, ABusIsReadIntoRowsOneMemberEach)
 {
     const int members = manager.get_wave_count(3 + ROW_BUS);
