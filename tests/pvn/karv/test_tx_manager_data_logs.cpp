@@ -26,15 +26,6 @@ constexpr int YES = MSG_PROMPT::MSG_VALUE_YES;
 constexpr int NO = MSG_PROMPT::MSG_VALUE_NO;
 constexpr int OK = MSG_PROMPT::MSG_VALUE_OK;
 
-std::vector<int> ids_of(const std::vector<MSG_RECORD>& records)
-{
-    std::vector<int> ids;
-    for (const MSG_RECORD& record : records) {
-        ids.push_back(record.id);
-    }
-    return ids;
-}
-
 void give_data(WEND_DATA_LOG* log, int samples, int trigger_position)
 {
     ASSERT_TRUE(log->set_data_size(samples, 2));
