@@ -23,7 +23,11 @@ public:
         return true;
     }
     // Only for the list, which keeps its index of names.
-    void assign_name(const char* name) { m_name = name; }
+    void assign_name(const char* name)
+    {
+        m_name = name;
+        ++wend_data_name_changes();
+    }
 
     bool is_expanded() const { return m_expanded; }
     void set_expanded_status(bool expanded) { m_expanded = expanded; }
