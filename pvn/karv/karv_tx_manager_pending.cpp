@@ -3,6 +3,7 @@
 // plug-in tables and data logs). They do the least their callers rely on so
 // that the library links and the edit protocol runs; the real code replaces them here.
 #include "karv_tx_manager.h"
+#include "wend_tx_session.h"
 
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_trigger.h"
@@ -40,10 +41,9 @@ bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen2(const KARV_PLUGIN_STRUCT_L
     return false;
 }
 
-// Node finder and data logs: no effect yet.
+// Node finder: no effect yet.
 void KARV_TX_MANAGER::on_node_insert() {}
 void KARV_TX_MANAGER::on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&) {}
-void KARV_TX_MANAGER::save_to_log() {}
 
 
 // Advanced levels: the wizard's manager edits its own level; a window has no advanced
@@ -82,3 +82,34 @@ bool KARV_TX_MANAGER::has_at_least_one_basic_or_trigger_level() const
     }
 }
 
+// Plug-in texts of a shown log come with the plug-in tables; until then showing the log is
+// all there is to it.
+void KARV_TX_MANAGER::set_view_log(int instance, WEND_DATA_LOG* log)
+{
+    if (!m_tx_session) {
+        return;
+    }
+    m_tx_session->set_active_log(instance == -1 ? m_current_instance_index : instance, log);
+    refresh_data_log_cache();
+}
+
+// Instances: the instance manager's removal, as far as the data-log pane needs it.
+bool KARV_TX_MANAGER::remove_instance(int instance)
+{
+    if (!m_tx_session || !m_tx_session->get_instance_at(instance, false)) {
+        return false;
+    }
+    // A power-up view stands for its instance.
+    if (m_tx_session->is_power_up_view(instance)) {
+        --instance;
+    }
+    begin_action(instance);
+    m_tx_session->set_power_up_trigger_mode(instance, false);
+    const bool removed = m_tx_session->remove_lumascope_instance(instance);
+    end_action(KARV_CHECK_COMPILATION_ALWAYS, -1);
+    if (m_current_instance_index >= m_tx_session->get_num_instances()) {
+        m_current_instance_index = m_tx_session->get_num_instances() - 1;
+    }
+    refresh_tx_cache();
+    return removed;
+}
