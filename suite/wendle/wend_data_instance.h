@@ -37,6 +37,7 @@ public:
     // Signal sets; the first is the instance's global signal set.
     int get_num_signal_sets() const { return m_signal_sets.size(); }
     WEND_DATA_SIGNAL_SET* get_signal_set_at(int index) const { return m_signal_sets.at(index); }
+    WEND_DATA_SIGNAL_SET* find_signal_set(const char* name) const { return m_signal_sets.find(name); }
     WEND_DATA_SIGNAL_SET* get_global_signal_set() const { return get_signal_set_at(0); }
     // A null or empty name picks a free one; an existing name fails.
     WEND_DATA_SIGNAL_SET* create_signal_set(const char* name, bool = false);

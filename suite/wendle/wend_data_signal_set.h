@@ -42,6 +42,7 @@ public:
     // Triggers; the first is the signal set's global trigger.
     int get_num_triggers() const { return m_triggers.size(); }
     WEND_DATA_TRIGGER* get_trigger_at(int index) const { return m_triggers.at(index); }
+    WEND_DATA_TRIGGER* find_trigger(const char* name) const { return m_triggers.find(name); }
     WEND_DATA_TRIGGER* get_global_trigger() const { return get_trigger_at(0); }
     // A null or empty name picks a free one; an existing name fails.
     WEND_DATA_TRIGGER* create_trigger(const char* name, bool = false);
