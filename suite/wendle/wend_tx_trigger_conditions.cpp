@@ -407,7 +407,8 @@ bool WEND_TX_TRIGGER::set_pattern_enabled(int level, bool enabled)
     if (level < 0 || level >= get_trigger_level_count())
         return false;
     bool* slot = &m_data->get_level_settings().pattern_enabled[level];
-    return m_instance->get_session()->change_value(*slot, enabled, [slot](bool now) {
+    const bool old = *slot; // a copy: the slot changes before the old value is recorded
+    return m_instance->get_session()->change_value(old, enabled, [slot](bool now) {
         *slot = now;
         return true;
     });
