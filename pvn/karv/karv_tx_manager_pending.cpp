@@ -4,8 +4,6 @@
 // that the library links and the edit protocol runs; the real code replaces them here.
 #include "karv_tx_manager.h"
 
-#include "wend_data_trigger_level_type.h"
-#include "wend_tx_trigger.h"
 
 // Acquisition settings: no effect yet.
 void KARV_TX_MANAGER::data_manual_input_changed(int) {}
@@ -32,7 +30,6 @@ void KARV_TX_MANAGER::enable_data_discontinuities(bool) {}
 void KARV_TX_MANAGER::disable_storage_qualifier(bool) {}
 void KARV_TX_MANAGER::set_trigger_flow_control(const QString&) {}
 void KARV_TX_MANAGER::set_trigger_position(const QString&) {}
-void KARV_TX_MANAGER::set_trigger_level(const QString&) {}
 void KARV_TX_MANAGER::set_pipeline_level(const QString&) {}
 
 // Trigger-in and trigger-out settings: no effect yet.
@@ -91,40 +88,3 @@ bool KARV_TX_MANAGER::check_node_validity(int)
 {
     return false;
 }
-
-// Advanced levels: the wizard's manager edits its own level; a window has no advanced
-// tabs yet.
-bool KARV_TX_MANAGER::is_advanced_mode(int* level_out) const
-{
-    if (m_frame_wnd) {
-        return false;
-    }
-    if (level_out) {
-        *level_out = m_trigger_level;
-    }
-    return true;
-}
-
-// Trigger conditions: the level types are stored already, so this answers as the
-// trigger-conditions work will.
-bool KARV_TX_MANAGER::has_at_least_one_basic_or_trigger_level() const
-{
-    WEND_TX_TRIGGER* return_value = m_tx_trigger;
-    KARV_ASSERT(return_value);
-    for (int level = 0; level < return_value->get_trigger_level_count(); ++level) {
-        if (return_value->get_trigger_level_type(level) == WEND_LTYPE_BASIC_OR) {
-            return true;
-        }
-    }
-    const WEND_DATA_TRIGGER* data = return_value->get_data_trigger();
-    switch (data->get_storage_qualifier_type()) {
-    case 1:  // "Conditional"
-        return data->get_storage_qualifier_level_type(0) == WEND_LTYPE_BASIC_OR;
-    case 2:  // "Start/Stop"
-        return data->get_storage_qualifier_level_type(1) == WEND_LTYPE_BASIC_OR ||
-               data->get_storage_qualifier_level_type(2) == WEND_LTYPE_BASIC_OR;
-    default:
-        return false;
-    }
-}
-
