@@ -57,6 +57,10 @@ struct WEND_DATA_NODE_CONDITIONS
     {
         return storage_qualifier ? sq_condition[level] : condition[level];
     }
+    int condition_at(int level, bool storage_qualifier) const
+    {
+        return storage_qualifier ? sq_condition[level] : condition[level];
+    }
     WEND_DATA_NODE_COMPARISON& comparison_at(int level, bool storage_qualifier)
     {
         return storage_qualifier ? sq_comparison[level] : comparison[level];

@@ -125,11 +125,13 @@ private:
     WEND_TX_SIGNAL_SET* signal_set() const;
     // Changes the shown trigger's conditions of a row and records it; false when unchanged.
     bool change_conditions(int row, const std::function<void(WEND_DATA_NODE_CONDITIONS&)>& mutate);
+    int read_condition(int row, int level, bool storage_qualifier) const;
     bool set_condition(int row, int level, bool storage_qualifier, int condition);
     bool set_comparison(int row, int level, bool storage_qualifier,
                         const std::function<bool(WEND_DATA_NODE_COMPARISON&)>& mutate);
     const WEND_DATA_NODE_COMPARISON* comparison(int row, int level, bool storage_qualifier) const;
     bool is_member(int row, int level, bool storage_qualifier) const;
+    bool change_level_type(int level, bool storage_qualifier, int type);
     // Gives every advanced level and storage-qualifier condition without one its root object.
     void ensure_advanced_objects();
 

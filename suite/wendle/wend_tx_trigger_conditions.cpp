@@ -72,44 +72,34 @@ bool WEND_TX_TRIGGER::change_conditions(int row, const std::function<void(WEND_D
     });
 }
 
-int WEND_TX_TRIGGER::get_node_trigger_condition(int row, int level) const
+int WEND_TX_TRIGGER::read_condition(int row, int level, bool storage_qualifier) const
 {
-    if (!valid(row) || level < 0 || level >= get_trigger_level_count())
+    const int levels = storage_qualifier ? SQ_LEVELS : get_trigger_level_count();
+    if (!valid(row) || level < 0 || level >= levels)
         return WEND_CTYPE_DISABLED;
     const int kind = conditions_kind();
-    const WEND_DATA_NODE& node = row_at(row);
-    if (!node.group || is_group_condition(node.conditions[kind].condition[level]))
-        return node.conditions[kind].condition[level];
+    auto stored = [&](int r) { return m_rows->at(r).conditions[kind].condition_at(level, storage_qualifier); };
+    if (!row_at(row).group || is_group_condition(stored(row)))
+        return stored(row);
     int shared = -1;
     for (int r = row + 1; r <= m_rows->last_descendant(row); ++r) {
-        const WEND_DATA_NODE& leaf = row_at(r);
-        if (leaf.group)
+        if (row_at(r).group)
             continue;
-        if (shared >= 0 && shared != leaf.conditions[kind].condition[level])
+        if (shared >= 0 && shared != stored(r))
             return WEND_CTYPE_DISABLED;
-        shared = leaf.conditions[kind].condition[level];
+        shared = stored(r);
     }
     return shared >= 0 ? shared : WEND_CTYPE_DISABLED;
 }
 
+int WEND_TX_TRIGGER::get_node_trigger_condition(int row, int level) const
+{
+    return read_condition(row, level, false);
+}
+
 int WEND_TX_TRIGGER::get_node_storage_qualifier_condition(int row, int index) const
 {
-    if (!valid(row) || index < 0 || index >= SQ_LEVELS)
-        return WEND_CTYPE_DISABLED;
-    const int kind = conditions_kind();
-    const WEND_DATA_NODE& node = row_at(row);
-    if (!node.group || is_group_condition(node.conditions[kind].sq_condition[index]))
-        return node.conditions[kind].sq_condition[index];
-    int shared = -1;
-    for (int r = row + 1; r <= m_rows->last_descendant(row); ++r) {
-        const WEND_DATA_NODE& leaf = row_at(r);
-        if (leaf.group)
-            continue;
-        if (shared >= 0 && shared != leaf.conditions[kind].sq_condition[index])
-            return WEND_CTYPE_DISABLED;
-        shared = leaf.conditions[kind].sq_condition[index];
-    }
-    return shared >= 0 ? shared : WEND_CTYPE_DISABLED;
+    return read_condition(row, index, true);
 }
 
 bool WEND_TX_TRIGGER::set_condition(int row, int level, bool storage_qualifier, int condition)
@@ -364,18 +354,24 @@ bool WEND_TX_TRIGGER::set_trigger_level_name(int level, const char* name)
         });
 }
 
-bool WEND_TX_TRIGGER::set_advanced_trigger(int level, int type)
+bool WEND_TX_TRIGGER::change_level_type(int level, bool storage_qualifier, int type)
 {
-    if (level < 0 || level >= get_trigger_level_count())
+    if (level < 0 || level >= (storage_qualifier ? SQ_LEVELS : get_trigger_level_count()))
         return false;
     WEND_DATA_TRIGGER* data = m_data;
-    return m_instance->get_session()->change_value(data->get_trigger_level_type(level), type,
-                                                   [this, data, level](int now) {
-                                                       if (!data->set_trigger_level_type(level, now))
-                                                           return false;
-                                                       ensure_advanced_objects();
-                                                       return true;
-                                                   });
+    const int old = storage_qualifier ? data->get_storage_qualifier_level_type(level) : data->get_trigger_level_type(level);
+    return m_instance->get_session()->change_value(old, type, [this, data, level, storage_qualifier](int now) {
+        if (!(storage_qualifier ? data->set_storage_qualifier_level_type(level, now)
+                                : data->set_trigger_level_type(level, now)))
+            return false;
+        ensure_advanced_objects();
+        return true;
+    });
+}
+
+bool WEND_TX_TRIGGER::set_advanced_trigger(int level, int type)
+{
+    return change_level_type(level, false, type);
 }
 
 int WEND_TX_TRIGGER::get_storage_qualifier_level_type(int index) const
@@ -385,16 +381,7 @@ int WEND_TX_TRIGGER::get_storage_qualifier_level_type(int index) const
 
 bool WEND_TX_TRIGGER::set_storage_qualifier_advanced_trigger(int index, int type)
 {
-    if (index < 0 || index >= SQ_LEVELS)
-        return false;
-    WEND_DATA_TRIGGER* data = m_data;
-    return m_instance->get_session()->change_value(data->get_storage_qualifier_level_type(index), type,
-                                                   [this, data, index](int now) {
-                                                       if (!data->set_storage_qualifier_level_type(index, now))
-                                                           return false;
-                                                       ensure_advanced_objects();
-                                                       return true;
-                                                   });
+    return change_level_type(index, true, type);
 }
 
 bool WEND_TX_TRIGGER::is_pattern_enabled(int level) const
