@@ -23,12 +23,16 @@
 #include "karv_internal_error.h"
 #include "malq_action.h"
 #include "malq_instance_name.h"
+#include "plinth.h"
+#include "wend_data_acquisition.h"
 #include "wend_data_node_types.h"
 #include "wend_data_trigger_level_type.h"
 
 class QAction;
 class KARV_FRAME_WND;
 class KARV_LAYOUT_WIDGET;
+class CRAN_INSTANCE_NAME;
+class MOXN_PARTITION;
 class LARQ_DIALOG;
 class WEND_TX_SESSION;
 class WEND_TX_INSTANCE;
@@ -338,6 +342,69 @@ public:
     // Whether an advanced-level tab is current, and which level.
     bool is_advanced_mode(int* level_out) const;
 
+    // --- acquisition settings (karv_tx_manager_acquisition.cpp) ----------------------
+    // Getters answer from the instance's signal set or trigger (-1 the current one); without
+    // an active instance they answer their fixed default (and false). A missing list of an
+    // active instance is the internal error "return_value".
+    bool get_clock(QString* out, int instance = -1);
+    bool get_sample_depth(int* out, int instance = -1);
+    bool get_sample_depth(QString* out, int instance = -1);
+    bool is_zero_sample_depth();
+    bool get_ram_type(QString* out, int instance = -1);
+    WEND_QUENNEL_RAM_TYPE get_quennel_ram_type(int instance = -1);
+    bool get_pipeline_level(QString* out, int instance = -1);
+    bool is_segmented_acquisition_enabled(int instance = -1);
+    // The leading count of the panel's segment entries ("4  ", "2 K "); always true.
+    bool get_number_of_segments(QString* out, int instance = -1);
+    int get_segment_size();
+    // Segmented acquisition is on and the level is the last trigger level.
+    bool is_segmented_acquisition_trigger(int level);
+    bool is_segmented_trigger_position_enabled();
+    bool is_record_data_discontinuities_enabled(int instance = -1);
+    // False, text unchanged, while the depth is 0 or segmented acquisition is on.
+    bool get_storage_qualifier_type(QString* out, int instance = -1);
+    bool get_storage_qualifier_input_port(QString* out, bool* post_fitting, int instance = -1);
+    bool get_trigger_flow_control(QString* out, int instance = -1);
+    bool is_sequential_mode(int instance = -1);
+    bool get_trigger_position(QString* out, int instance = -1);
+    int get_storage_qualifier_nodes_allocated(int instance);
+    int get_storage_qualifier_nodes_used(int instance);
+    // Counts as decimal text: the allocations always true, the used counts true when not 0.
+    bool get_data_nodes_allocated(QString* out);
+    bool get_trigger_nodes_allocated(QString* out);
+    bool get_data_nodes_used(QString* out);
+    bool get_trigger_nodes_used(QString* out);
+    bool get_storage_qualifier_nodes_used(QString* out);
+    int get_trigger_node_count(int instance = -1);
+    // Memory bits and logic cells of an enabled instance; 0 for a disabled one.
+    unsigned long get_kbl_usage(int instance);
+    unsigned long get_le_usage(int instance, DEV_FAMILY_ENUM family);
+
+    // Allocation setters without an edit of their own: their callers open one.
+    void set_data_nodes_allocated(int n, int instance);
+    void set_trigger_nodes_allocated(int n, int instance);
+    void set_storage_qualifier_nodes_allocated(int n, int instance);
+    // A text that is not exactly a decimal number allocates 4096.
+    void set_data_nodes_allocated(const QString& text);
+    void set_trigger_nodes_allocated(const QString& text);
+    bool set_forgemill_data_nodes_allocated(int n, int instance);
+    bool set_forgemill_trigger_nodes_allocated(int n, int instance);
+    bool set_forgemill_data_nodes_allocated(const QString& text);
+    bool set_forgemill_trigger_nodes_allocated(const QString& text);
+
+    // --- node validity and partition checks (karv_tx_manager_validity.cpp) ---------------
+    // Queues the node when its design partition does not keep the netlist the node is
+    // taken from (tap 2 post-fitting, else pre-synthesis); true when it was queued.
+    bool check_node_partition(const QString& name, WEND_DATA_WIRE_TAP_MODE tap);
+    // Collect a batch's notices node by node; a null name posts and empties the lists.
+    void show_untappable_msg(const char* name);
+    void show_pre_synthesis_invalid_partition_msg(const char* name, MOXN_PARTITION* partition);
+    void show_post_fitting_invalid_partition_msg(const char* name, MOXN_PARTITION* partition);
+    // The validity marks, as the views and the panel read them.
+    bool is_node_invalid(int row);
+    bool is_clock_invalid();
+    bool is_clock_post_fitting();
+
     // --- documents -----------------------------------------------------------------
     // Opens the file into a new session of the manager's own; name_changed and new_name
     // report a stripped file that got its former name back.
@@ -493,6 +560,19 @@ private:
     void undo_or_redo(bool redo);
     // The session's instance of the index, -1 for the current one; may be null.
     WEND_TX_INSTANCE* instance_at(int instance) const;
+    // Acquisition settings: the instance's signal set or trigger for a getter (the internal
+    // error "return_value" when missing), the text conversions and the rules between settings.
+    WEND_TX_SIGNAL_SET* acquisition_signals(int instance) const;
+    int convert_to_sample_depth_int(const QString& text);
+    QString convert_to_sample_depth_str(int depth);
+    const char* convert_to_trigger_position_str(WEND_DATA_TRIGGER_POSITION position);
+    WEND_DATA_TRIGGER_POSITION convert_to_trigger_position_type(const QString& name);
+    void set_active_tab_to_state_flow();
+    // Removes the trigger node named like a new clock; true when one went.
+    bool delete_clock_namesake(const QString& name);
+    // Marks the non-group trigger rows of one view of the validity pass (post: the
+    // post-fitting rows, else the others); true when one is invalid.
+    bool check_rows_validity(WEND_TX_TRIGGER* trigger, CRAN_INSTANCE_NAME* root, bool incremental, bool post);
     void discover_plugins();
     static void unload_plugins();
 

@@ -1,36 +1,13 @@
-// Pending: manager operations that later work on the editor fills in (the
-// acquisition and trigger settings, the state flow, node insertion and validity, the
+// Pending: manager operations that later work on the editor fills in (the node
+// finder's browsing, the trigger settings, the state flow, node insertion, the
 // plug-in tables and data logs). They do the least their callers rely on so
 // that the library links and the edit protocol runs; the real code replaces them here.
 #include "karv_tx_manager.h"
 
 
-// Acquisition settings: no effect yet.
-void KARV_TX_MANAGER::data_manual_input_changed(int) {}
-void KARV_TX_MANAGER::trigger_manual_input_changed(int) {}
-void KARV_TX_MANAGER::storage_qualifier_manual_input_changed(int) {}
-void KARV_TX_MANAGER::set_clock(const QString&, KARV_IS_POST_FITTING_TYPE) {}
-void KARV_TX_MANAGER::set_clock(const QString& clock)
-{
-    set_clock(clock, KARV_IS_POST_FITTING_KEEP);
-}
+// Browsing for a node comes with the node finder.
 void KARV_TX_MANAGER::browse_clock() {}
-void KARV_TX_MANAGER::set_sample_depth(const QString&) {}
-void KARV_TX_MANAGER::set_ram_type(const QString&) {}
-void KARV_TX_MANAGER::set_segmented_acquisition_mode(bool) {}
-void KARV_TX_MANAGER::set_number_of_segments(const QString&) {}
-void KARV_TX_MANAGER::set_storage_qualifier_type(const QString&) {}
-void KARV_TX_MANAGER::set_storage_qualifier_input_port(const QString&, KARV_IS_POST_FITTING_TYPE) {}
-void KARV_TX_MANAGER::set_storage_qualifier_input_port(const QString& text)
-{
-    set_storage_qualifier_input_port(text, KARV_IS_POST_FITTING_KEEP);
-}
 void KARV_TX_MANAGER::browse_storage_qualifier_input_port() {}
-void KARV_TX_MANAGER::enable_data_discontinuities(bool) {}
-void KARV_TX_MANAGER::disable_storage_qualifier(bool) {}
-void KARV_TX_MANAGER::set_trigger_flow_control(const QString&) {}
-void KARV_TX_MANAGER::set_trigger_position(const QString&) {}
-void KARV_TX_MANAGER::set_pipeline_level(const QString&) {}
 
 // Trigger-in and trigger-out settings: no effect yet.
 void KARV_TX_MANAGER::enable_trigger_in(bool) {}
@@ -82,9 +59,3 @@ bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen2(const KARV_PLUGIN_STRUCT_L
 void KARV_TX_MANAGER::on_node_insert() {}
 void KARV_TX_MANAGER::on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&) {}
 void KARV_TX_MANAGER::save_to_log() {}
-
-// Node validity: nothing is checked yet, so nothing is invalid.
-bool KARV_TX_MANAGER::check_node_validity(int)
-{
-    return false;
-}

@@ -9,7 +9,6 @@
 #include "karv_property.h"
 #include "karv_trigger_object.h"
 #include "karv_tx_manager.h"
-#include "karv_tx_manager_trigger_pending.h"
 #include "wend_data_global_enum.h"
 #include "wend_data_instance.h"
 #include "wend_data_session.h"
@@ -277,7 +276,7 @@ int KARV_TX_MANAGER::get_trigger_level_type(int level, int instance) const
     // The storage-qualifier type of the trigger read, so that another instance's answer
     // is its own.
     const int needed = level == -3 ? SQ_CONDITIONAL : SQ_START_STOP;
-    if (trigger->get_data_trigger()->get_storage_qualifier_type() != needed) {
+    if (trigger->get_storage_qualifier_type() != needed) {
         return WEND_LTYPE_BASIC_AND;
     }
     return trigger->get_storage_qualifier_level_type(level + 3);
@@ -308,7 +307,7 @@ bool KARV_TX_MANAGER::has_at_least_one_basic_or_trigger_level() const
             return true;
         }
     }
-    switch (trigger->get_data_trigger()->get_storage_qualifier_type()) {
+    switch (trigger->get_storage_qualifier_type()) {
     case SQ_CONDITIONAL:
         return trigger->get_storage_qualifier_level_type(0) == WEND_LTYPE_BASIC_OR;
     case SQ_START_STOP:
@@ -351,9 +350,9 @@ bool KARV_TX_MANAGER::is_pattern_enabled(int level)
         return false;
     }
     if (level < 0) {
-        return !karv_is_storage_qualifier_disabled(trigger_of(-1));
+        return !trigger_of(-1)->is_disable_storage_qualifier();
     }
-    if (!karv_is_sequential_mode(this) || karv_is_segmented_acquisition_trigger(this, level)) {
+    if (!is_sequential_mode(-1) || is_segmented_acquisition_trigger(level)) {
         return true;
     }
     return trigger_of(-1)->is_pattern_enabled(level);

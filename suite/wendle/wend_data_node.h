@@ -32,6 +32,8 @@ struct WEND_DATA_NODE
     // [1] of its power-up trigger, which shows the same rows.
     WEND_DATA_NODE_CONDITIONS conditions[2];
     WEND_DATA_PLUGIN plugin; // plug-in groups only
+    // The last validity check's verdict: saved, but no edit of the document.
+    bool invalid = false;
     // View state: neither saved nor undone.
     bool selected = false;
 

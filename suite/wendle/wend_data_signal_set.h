@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wend_data_acquisition.h"
 #include "wend_data_named_list.h"
 #include "wend_data_node_list.h"
 #include "wend_data_trigger.h"
@@ -16,7 +17,11 @@ public:
     ~WEND_DATA_SIGNAL_SET();
 
     const char* get_name() const { return m_name.c_str(); }
-    void set_name(const char* name) { m_name = name ? name : ""; }
+    void set_name(const char* name)
+    {
+        m_name = name ? name : "";
+        ++wend_data_name_changes();
+    }
 
     int get_sample_depth() const { return m_sample_depth; }
     bool set_sample_depth(int depth);
@@ -34,6 +39,9 @@ public:
     // Null while no top entity is stored.
     const char* get_top_entity_name() const { return m_has_top_entity ? m_top_entity.c_str() : nullptr; }
     bool set_top_entity_name(const char* name);
+    // Clock, pipeline factor and manual allocations.
+    WEND_DATA_SIGNAL_SET_ACQUISITION& get_acquisition() { return m_acquisition; }
+    const WEND_DATA_SIGNAL_SET_ACQUISITION& get_acquisition() const { return m_acquisition; }
 
     // The rows shown on the Data tab.
     WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }
@@ -66,6 +74,7 @@ private:
     int m_forgemill_trigger_nodes = 0;
     bool m_has_top_entity = false;
     std::string m_top_entity;
+    WEND_DATA_SIGNAL_SET_ACQUISITION m_acquisition;
     WEND_DATA_NODE_LIST m_nodes;
     WEND_DATA_NAMED_LIST<WEND_DATA_TRIGGER> m_triggers;
     std::unique_ptr<WEND_DATA_TRIGGER> m_power_up_trigger;

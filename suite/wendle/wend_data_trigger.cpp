@@ -118,7 +118,7 @@ bool WEND_DATA_TRIGGER::set_trigger_type(int type, bool)
 
 bool WEND_DATA_TRIGGER::set_storage_qualifier_type(int type)
 {
-    if (type < 0)
+    if (type < 0 || type > WEND_SQ_LAST)
         return false;
     m_storage_qualifier_type = type;
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wend_data_acquisition.h"
 #include "wend_data_log.h"
 #include "wend_data_named_list.h"
 #include "wend_data_node_list.h"
@@ -23,7 +24,11 @@ public:
     ~WEND_DATA_TRIGGER();
 
     const char* get_name() const { return m_name.c_str(); }
-    void set_name(const char* name) { m_name = name ? name : ""; }
+    void set_name(const char* name)
+    {
+        m_name = name ? name : "";
+        ++wend_data_name_changes();
+    }
 
     // The tapped rows. A power-up trigger's own stay empty: it shows its trigger's rows.
     WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }
@@ -60,6 +65,9 @@ public:
     bool set_storage_qualifier_gap_record(bool record);
     bool is_using_incremental_route() const { return m_incremental_route; }
     void set_using_incremental_route(bool used) { m_incremental_route = used; }
+    // Segmentation, storage-qualifier port and switches, flow control, trigger position.
+    WEND_DATA_TRIGGER_ACQUISITION& get_acquisition() { return m_acquisition; }
+    const WEND_DATA_TRIGGER_ACQUISITION& get_acquisition() const { return m_acquisition; }
 
     // Stored editor trees (null when the level has none).
     WEND_DATA_TREE_NODE* get_level_tree(int level) const;
@@ -98,5 +106,6 @@ private:
     int m_storage_qualifier_type = 0;
     bool m_gap_record = false;
     bool m_incremental_route = false;
+    WEND_DATA_TRIGGER_ACQUISITION m_acquisition;
     WEND_DATA_NAMED_LIST<WEND_DATA_LOG> m_logs;
 };

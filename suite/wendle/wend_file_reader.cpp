@@ -136,6 +136,32 @@ private:
         return r.hasError() ? fail_xml() : true;
     }
 
+    // ---- acquisition settings, attributes of the signal set and the trigger
+
+    bool signal_set_acquisition(const QXmlStreamAttributes& attrs, WEND_DATA_SIGNAL_SET& set)
+    {
+        WEND_DATA_SIGNAL_SET_ACQUISITION& a = set.get_acquisition();
+        return get_text(attrs, "clock", a.clock) && get_flag(attrs, "clock_post_fitting", a.clock_post_fitting) &&
+               get_flag(attrs, "clock_invalid", a.clock_invalid) &&
+               get_int(attrs, "pipeline", a.pipeline_level, 0, INT_MAX) &&
+               get_int(attrs, "data_allocated", a.data_nodes_allocated, 0, INT_MAX) &&
+               get_int(attrs, "trigger_allocated", a.trigger_nodes_allocated, 0, INT_MAX) &&
+               get_int(attrs, "storage_qualifier_allocated", a.storage_qualifier_nodes_allocated, 0, INT_MAX);
+    }
+
+    bool trigger_acquisition(const QXmlStreamAttributes& attrs, WEND_DATA_TRIGGER& trig)
+    {
+        WEND_DATA_TRIGGER_ACQUISITION& a = trig.get_acquisition();
+        return get_flag(attrs, "segmented", a.segmented) &&
+               get_text(attrs, "storage_qualifier_port", a.storage_qualifier_input_port) &&
+               get_flag(attrs, "storage_qualifier_port_post_fitting", a.storage_qualifier_input_port_post_fitting) &&
+               get_flag(attrs, "storage_qualifier_port_invalid", a.storage_qualifier_input_port_invalid) &&
+               get_flag(attrs, "storage_qualifier_disabled", a.storage_qualifier_disabled) &&
+               get_flag(attrs, "state_based_flow", a.state_based_flow) &&
+               get_int(attrs, "trigger_position", a.trigger_position, WEND_TRIGGER_POSITION_PRE,
+                       WEND_TRIGGER_POSITION_CONTINUOUS);
+    }
+
     bool document(WEND_DATA_SESSION& session)
     {
         for (;;) {
@@ -294,6 +320,8 @@ private:
         set->set_quennel_ram_type(ram);
         set->enable_trigger_in(trigger_in);
         set->enable_trigger_out(trigger_out);
+        if (!signal_set_acquisition(attrs, *set))
+            return false;
         set->set_forgemill_data_node_size(data_nodes);
         set->set_forgemill_trigger_node_size(trigger_nodes);
         set->set_top_entity_name(has_top ? top.c_str() : nullptr);
@@ -326,7 +354,7 @@ private:
             !get_int(attrs, "tap", n.tap_mode, WEND_TAP_PRE_SYNTHESIS, WEND_TAP_POST_FITTING) ||
             !get_flag(attrs, "storage", n.storage_enabled) || !get_flag(attrs, "transition", n.transition_enabled) ||
             !get_flag(attrs, "inverted", n.inverted) || !get_flag(attrs, "expanded", n.expanded) ||
-            !get_flag(attrs, "data_tab_only", n.data_tab_only) ||
+            !get_flag(attrs, "data_tab_only", n.data_tab_only) || !get_flag(attrs, "invalid", n.invalid) ||
             !get_int(attrs, "display", n.group_display_type, 0, WEND_GTYPE_INVALID - 1) ||
             !get_flag(attrs, "lsb_to_msb", n.lsb_to_msb) || !get_int(attrs, "link", n.link_type, 0, 15))
             return false;
@@ -425,7 +453,7 @@ private:
         if (!get_text(attrs, "name", name, nullptr, true) ||
             !get_int(attrs, "levels", levels, 1, WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS) ||
             !get_int(attrs, "segment_size", segment, 0, INT_MAX) || !get_int(attrs, "trigger_type", type, 0, INT_MAX) ||
-            !get_int(attrs, "storage_qualifier_type", sq_type, 0, INT_MAX) || !get_flag(attrs, "gap_record", gap) ||
+            !get_int(attrs, "storage_qualifier_type", sq_type, 0, WEND_SQ_LAST) || !get_flag(attrs, "gap_record", gap) ||
             !get_flag(attrs, "incremental_route", incremental))
             return false;
         if (name.empty())
@@ -436,6 +464,8 @@ private:
                                  : "trigger name \"" + name + "\" is empty or repeated");
         trig->set_trigger_level_count(levels);
         trig->set_segment_size(segment);
+        if (!trigger_acquisition(attrs, *trig))
+            return false;
         trig->set_trigger_type(type);
         trig->set_storage_qualifier_type(sq_type);
         trig->set_storage_qualifier_gap_record(gap);

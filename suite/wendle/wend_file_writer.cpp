@@ -71,6 +71,42 @@ private:
     void number(const char* name, int value) { w.writeAttribute(name, QString::number(value)); }
     void flag(const char* name, bool value) { w.writeAttribute(name, value ? "1" : "0"); }
 
+    // Acquisition settings: only what differs from a new signal set or trigger.
+    void signal_set_acquisition(const WEND_DATA_SIGNAL_SET_ACQUISITION& a)
+    {
+        const WEND_DATA_SIGNAL_SET_ACQUISITION fresh;
+        if (a.clock != fresh.clock)
+            text("clock", a.clock);
+        optional("clock_post_fitting", a.clock_post_fitting, fresh.clock_post_fitting);
+        optional("clock_invalid", a.clock_invalid, fresh.clock_invalid);
+        optional("pipeline", a.pipeline_level, fresh.pipeline_level);
+        optional("data_allocated", a.data_nodes_allocated, fresh.data_nodes_allocated);
+        optional("trigger_allocated", a.trigger_nodes_allocated, fresh.trigger_nodes_allocated);
+        optional("storage_qualifier_allocated", a.storage_qualifier_nodes_allocated,
+                 fresh.storage_qualifier_nodes_allocated);
+    }
+
+    void trigger_acquisition(const WEND_DATA_TRIGGER_ACQUISITION& a)
+    {
+        const WEND_DATA_TRIGGER_ACQUISITION fresh;
+        optional("segmented", a.segmented, fresh.segmented);
+        if (a.storage_qualifier_input_port != fresh.storage_qualifier_input_port)
+            text("storage_qualifier_port", a.storage_qualifier_input_port);
+        optional("storage_qualifier_port_post_fitting", a.storage_qualifier_input_port_post_fitting,
+                 fresh.storage_qualifier_input_port_post_fitting);
+        optional("storage_qualifier_port_invalid", a.storage_qualifier_input_port_invalid,
+                 fresh.storage_qualifier_input_port_invalid);
+        optional("storage_qualifier_disabled", a.storage_qualifier_disabled, fresh.storage_qualifier_disabled);
+        optional("state_based_flow", a.state_based_flow, fresh.state_based_flow);
+        optional("trigger_position", a.trigger_position, fresh.trigger_position);
+    }
+
+    void optional(const char* name, int value, int usual)
+    {
+        if (value != usual)
+            number(name, value);
+    }
+
     void keyed(const char* element, const WEND_DATA_KEYED_VALUES& values)
     {
         for (const auto& entry : values.get_all()) {
@@ -127,6 +163,7 @@ private:
         number("ram_type", set.get_quennel_ram_type());
         flag("trigger_in", set.is_trigger_in_enabled());
         flag("trigger_out", set.is_trigger_out_enabled());
+        signal_set_acquisition(set.get_acquisition());
         number("data_nodes", set.get_forgemill_data_node_size());
         number("trigger_nodes", set.get_forgemill_trigger_node_size());
         if (set.get_top_entity_name() != nullptr)
@@ -145,6 +182,7 @@ private:
         text("name", trig.get_name());
         number("levels", trig.get_trigger_level_count());
         number("segment_size", trig.get_segment_size());
+        trigger_acquisition(trig.get_acquisition());
         number("trigger_type", trig.get_trigger_type());
         number("storage_qualifier_type", trig.get_storage_qualifier_type());
         flag("gap_record", trig.is_storage_qualifier_gap_record());
@@ -215,6 +253,7 @@ private:
             optional("inverted", node.inverted, fresh.inverted);
             optional("expanded", node.expanded, fresh.expanded);
             optional("data_tab_only", node.data_tab_only, fresh.data_tab_only);
+            optional("invalid", node.invalid, fresh.invalid);
             if (node.group) {
                 optional("display", node.group_display_type, fresh.group_display_type);
                 optional("lsb_to_msb", node.lsb_to_msb, fresh.lsb_to_msb);

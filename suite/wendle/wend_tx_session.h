@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,18 @@ public:
     bool is_gui_logging_enabled() const;
     void set_gui_logging(bool enabled);
 
+    // Resource estimates of the instance entry at index (wend_tx_session_estimates.cpp),
+    // from its signal set and trigger:
+    //   memory type: the signal set's stored type (Auto stays Auto);
+    //   memory bits: sample depth x data nodes in use;
+    //   logic cells: 250 + 12 x (data nodes + trigger nodes in use)
+    //                + 8 x bits needed to count to the sample depth.
+    // Every family we model uses the same logic cell, so the family does not change the
+    // estimate. An index without an instance answers Auto and 0.
+    int get_instance_ram_type_at(int index) const;
+    unsigned long get_instance_ram_bits_usage_at(int index) const;
+    unsigned long get_instance_estimated_lcell_count_at(int index, int family) const;
+
     WEND_DATA_SESSION* get_data_session() const { return m_data; }
     WEND_TX_TREE_OBJECT* get_root_object() const { return m_root; }
     const std::string& get_last_error() const { return m_last_error; }
@@ -108,9 +121,18 @@ public:
     bool can_redo(WEND_TX_INSTANCE* owner);
     // Keeps at most as many session steps as the largest undo bound of the instances.
     void trim_structure();
+    // Keeps at most the owner's undo bound of its own steps, and no session step that could be
+    // replayed across one of them that was dropped.
+    void trim_history(WEND_TX_INSTANCE* owner);
+    // Every instance that keeps its own steps enters here while it lives, shown or held by a step.
+    void enter_history_owner(WEND_TX_INSTANCE* owner) { m_living_owners.insert(owner); }
+    void leave_history_owner(WEND_TX_INSTANCE* owner) { m_living_owners.erase(owner); }
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
     // Marks the document modified and, inside an action, records how to replay the change.
     void record_change(std::function<void()> undo, std::function<void()> redo);
+    // The same for a change of an instance's node rows. Their steps find rows by index, so
+    // outside an action the change ends every step that could replay over those rows.
+    void record_row_change(WEND_TX_INSTANCE* instance, std::function<void()> undo, std::function<void()> redo);
     // Sets a stored value through apply (which answers whether the value is valid) and
     // records the change; false when the value is the old one or refused.
     template <class VALUE, class APPLY>
@@ -152,11 +174,19 @@ private:
     WEND_TX_UNDO_HISTORY* replay_source(WEND_TX_INSTANCE* owner, bool forwards);
     bool replay(WEND_TX_UNDO_HISTORY* history, bool forwards);
     std::vector<WEND_TX_INSTANCE*> history_owners() const;
+    // Also those a step holds: their steps may reach what another step holds.
+    std::vector<WEND_TX_INSTANCE*> living_history_owners() const;
     void drop_all_undone();
     int structure_limit(int at_least) const;
     void drop_structure_steps(int limit);
+    // An instance dropped the step of the number: no session step on the far side of it may be
+    // replayed (done: those filed before it; else those filed after it).
+    void drop_structure_across(uint64_t sequence, bool done);
     // Before objects go without a step: no kept step may refer to them any more.
     void forget_structure();
+    // Before an instance's objects go without a step: no step of another instance that
+    // reached them may be replayed.
+    void forget_steps_reaching(const WEND_TX_INSTANCE* owner);
 
     WEND_TX_TREE_OBJECT* m_root;
     bool m_owns_root;
@@ -166,6 +196,7 @@ private:
     std::vector<std::unique_ptr<WEND_TX_INSTANCE>> m_entries;
     // Shown instance -> its power-up view, while its power-up trigger is on.
     std::map<WEND_TX_INSTANCE*, WEND_TX_INSTANCE*> m_power_up_views;
+    std::set<WEND_TX_INSTANCE*> m_living_owners;
     // Steps that added or removed entries: any instance may take them back.
     WEND_TX_UNDO_HISTORY m_structure;
     uint64_t m_last_sequence = 0;

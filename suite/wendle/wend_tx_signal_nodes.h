@@ -12,7 +12,8 @@ class WEND_TX_INSTANCE;
 // The editable node rows that a signal set and a trigger both are. Rows are numbered in
 // display order; a group row is followed by its descendants. Every row argument is
 // checked: a bad row answers false, 0, "" or -1 and changes nothing. Changes inside an
-// action are undoable; selection is view state and is neither undone nor saved.
+// action are undoable; outside one, a change of the rows, a name or an alias ends the
+// instance's kept steps. Selection is view state and is neither undone nor saved.
 class WEND_TX_SIGNAL_NODES
 {
 public:
@@ -83,6 +84,10 @@ public:
     bool set_node_inverted(int row, bool inverted);
     bool set_node_tap_mode(int row, int mode);
     void set_node_selection_status(int row, bool selected);
+    // The validity check's verdict on a row (wend_tx_signal_nodes_validity.cpp): saved, but
+    // no edit (no undo step, no modified mark) since the check can always be rerun.
+    bool is_node_invalid(int row) const;
+    void set_node_invalid(int row, bool invalid);
     // Groups only; a linked group passes the change on as its link bits say.
     bool set_node_group_display_type(int row, int type);
     bool set_node_lsb_to_msb(int row, bool lsb_to_msb);

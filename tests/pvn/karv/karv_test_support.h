@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "harw_manager.h"
 #include "karv_tx_manager.h"
 #include "tarrant.h"
 #include "wend_tx_session.h"
@@ -57,6 +58,7 @@ private:
 // instance the active one.
 inline void open_new_session(KARV_TX_MANAGER* manager, const char* name = "new.lmq")
 {
+    harw_create_manager();  // the host's assignments manager, always there in the editor
     auto* session = new WEND_TX_SESSION(nullptr, false);
     ASSERT_TRUE(session->create_session(name));
     manager->m_tx_session = session;

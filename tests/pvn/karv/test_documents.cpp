@@ -87,6 +87,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         harw_close_project();
+        harw_create_manager();  // the host's assignments manager, always there in the editor
         tst_set_regtest_mode(false);
     }
     void TearDown() override

@@ -239,13 +239,30 @@ TEST_F(TriggerManager, StorageQualifierLevelTypesFollowTheStorageQualifierType)
     EXPECT_EQ(manager->get_trigger_level_type(2), WEND_LTYPE_BASIC_OR);
 }
 
-TEST_F(TriggerManager, PatternEnablesInTheSequentialFlow)
+TEST_F(TriggerManager, PatternEnablesByFlowAndSegmentation)
 {
     EXPECT_TRUE(manager->is_pattern_enabled(1));
     manager->toggle_pattern(1);
-    EXPECT_FALSE(manager->is_pattern_enabled(1));
-    EXPECT_FALSE(trigger->is_pattern_enabled(1));
-    EXPECT_TRUE(manager->is_pattern_enabled(-1));
+    manager->toggle_pattern(2);
+    ASSERT_FALSE(trigger->is_pattern_enabled(1));
+    ASSERT_FALSE(trigger->is_pattern_enabled(2));
+    struct CASE {
+        bool state_based, segmented, sq_disabled;
+        bool level1, level2, sq;
+    } cases[] = {
+        {false, false, false, false, false, true},
+        {true, false, false, true, true, true},    // outside the sequential flow every level is on
+        {false, true, false, false, true, true},   // the last level triggers the segments
+        {false, false, true, false, false, false},
+    };
+    for (const CASE& c : cases) {
+        trigger->set_state_based_flow(c.state_based);
+        trigger->set_segmented_acquisition_mode(c.segmented);
+        trigger->set_disable_storage_qualifier(c.sq_disabled);
+        EXPECT_EQ(manager->is_pattern_enabled(1), c.level1) << c.state_based << c.segmented << c.sq_disabled;
+        EXPECT_EQ(manager->is_pattern_enabled(2), c.level2) << c.state_based << c.segmented << c.sq_disabled;
+        EXPECT_EQ(manager->is_pattern_enabled(-1), c.sq) << c.state_based << c.segmented << c.sq_disabled;
+    }
     KARV_TX_MANAGER empty(nullptr);
     EXPECT_FALSE(empty.is_pattern_enabled(0));
 }
