@@ -38,6 +38,7 @@ class WEND_TX_SESSION;
 class WEND_TX_INSTANCE;
 class WEND_TX_SIGNAL_SET;
 class WEND_TX_TRIGGER;
+class WEND_DATA_INSTANCE;
 class WEND_TX_SIGNAL_NODES;
 class CRAN_INSTANCE_NAME;
 class WEND_DATA_LOG;
@@ -434,6 +435,54 @@ public:
     int get_data_nodes_allocated(int instance);
     int get_trigger_nodes_allocated(int instance);
 
+    // --- data logs ------------------------------------------------------------------
+    // Instance arguments are instance indexes, -1 for the active instance.
+    // Offloads the captured data into a new log of the instance and shows it.
+    bool read_data(int instance);
+    // Activates the named signal set, trigger and log of the active instance (empty names
+    // pass as none); false when the user declines or the data model refuses.
+    bool set_active(const QString& signal_set, const QString& trigger, const QString& log);
+    void rename_instance_set(const char* new_name, const char* instance);
+    void rename_signal_set(const char* new_name, const char* signal_set);
+    void rename_trigger_set(const char* new_name, const char* trigger, const char* signal_set);
+    void rename_log_set(const char* new_name, const char* log, const char* trigger, const char* signal_set);
+    // Removes the deepest named item of the active instance; no signal set: the instance.
+    void remove_log_tree_item(const char* signal_set, const char* trigger, const char* log);
+    void set_expanded(bool expanded, const QString& instance, const QString& signal_set, const QString& trigger);
+    // Names of the current log and signal set; null when there is none.
+    const char* get_log() const;
+    const char* get_signal_set() const;
+    bool get_logging() const;
+    // The captured-data tree of an instance by index.
+    int get_num_signal_sets(int instance) const;
+    const char* get_signal_set_name_at(int instance, int set, bool* expanded) const;
+    int get_num_triggers(int instance, int set) const;
+    const char* get_trigger_name_at(int instance, int set, int trigger, bool* expanded) const;
+    int get_num_logs(int instance, int set, int trigger) const;
+    const char* get_log_name_at(int instance, int set, int trigger, int log) const;
+    void get_signals_names(QString* out, const char* instance, const char* signal_set) const;
+    bool is_data_available(bool reading_bits, int instance, WEND_DATA_LOG** out) const;
+    // The log's sample count (true), else the configured sample depth (false).
+    bool get_data_sample_depth(int* out, int instance) const;
+    int get_data_segment_size() const;
+    bool get_trigger_position(int* out, int segment) const;
+    // Connection state of the signal of a node row of the current signal set.
+    bool get_connection_status(int row) const;
+    // Captured waves into the shared buffers (KARV_WAVE_BUFFER, KARV_WAVE_MASK_BUFFER, or a
+    // KARV_WAVE_ROWS row): all samples for sample -1, else the three samples around it;
+    // samples outside the log read as 0. False, the buffer untouched, without a log holding
+    // data (need_data: bits are about to be read), or for a row without a connected signal.
+    bool get_wave(int row, bool* wave, int sample, bool need_data, int instance);
+    bool get_wave_mask(bool* mask, int sample, bool need_data, int instance);
+    // Members below the node of a data-view table row (node rows start at table row 3).
+    int get_wave_count(int table_row) const;
+
+    // Shows the log for the instance (-1 active) and re-reads the current log.
+    void set_view_log(int instance, WEND_DATA_LOG* log);
+    // Removes the instance (its power-up view with it) in one undoable step, moves the
+    // active index onto an instance that remains and re-reads the cache.
+    bool remove_instance(int instance);
+
     // --- statics of the edit protocol and the settings -------------------------------
     // False while an undoable edit of any manager is open.
     static bool m_action_done;
@@ -542,6 +591,14 @@ private:
 
     // Re-reads the active instance's instance, signal set, trigger and data log.
     void refresh_tx_cache();
+    // Re-reads the current data log only.
+    void refresh_data_log_cache();
+    // The session's log of the instance (-1: the cached one).
+    WEND_DATA_LOG* log_of(int instance) const;
+    // The data instance that a name path starts from: the active instance's.
+    WEND_DATA_INSTANCE* current_data_instance() const;
+    // Marks the session modified by a rename and broadcasts what the item kind needs.
+    void renamed(bool instance_item);
     // Stores "active instance" and "lock mode" in the session; the first store's result.
     bool save_active_tabs();
     // False, after telling the user, while any instance acquires.

@@ -235,6 +235,16 @@ int WEND_TX_SIGNAL_NODES::get_last_child_index(int row) const
     return valid(row) ? m_rows->last_descendant(row) : -1;
 }
 
+int WEND_TX_SIGNAL_NODES::get_node_wire_index(int row) const
+{
+    if (!valid(row) || row_at(row).group)
+        return -1;
+    int wire = 0;
+    for (int r = 0; r < row; ++r)
+        wire += row_at(r).group ? 0 : 1;
+    return wire;
+}
+
 void WEND_TX_SIGNAL_NODES::get_direct_children(int row, std::vector<int>* out) const
 {
     if (out == nullptr)

@@ -69,6 +69,9 @@ public:
     int get_parent_index(int row, int levels) const;
     // The last descendant; the row itself for a leaf.
     int get_last_child_index(int row) const;
+    // The signal of a leaf row in a data log (leaves are a log's signals in row order); -1
+    // for a group row or a bad row.
+    int get_node_wire_index(int row) const;
     void get_direct_children(int row, std::vector<int>* out) const;
     int get_num_leaf_children(int row) const;
     bool has_nested_groups() const;

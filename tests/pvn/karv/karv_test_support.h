@@ -13,6 +13,16 @@
 
 using HINTS = std::vector<unsigned>;
 
+// The message ids of seam records, in order.
+inline std::vector<int> ids_of(const std::vector<MSG_RECORD>& records)
+{
+    std::vector<int> ids;
+    for (const MSG_RECORD& record : records) {
+        ids.push_back(record.id);
+    }
+    return ids;
+}
+
 // Tests that make managers or windows: user settings in a private file, no plug-ins.
 class KARV_SETTINGS_TEST : public ::testing::Test {
 protected:
