@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "karv_property.h"
 #include "wend_tx_tree_object.h"
 
 class KARV_TRIGGER_OBJECT;
@@ -37,6 +38,7 @@ public:
     KARV_OBJECT* m_parent = nullptr;  // the object whose input this is; null at top level
     QList<KARV_OBJECT*> m_inputs;     // not owned
     KARV_TRIGGER_OBJECT* m_trigger_object;
+    KARV_PROPERTY m_property;
     // Texts of a Condition for Incrementally Routed Nodes; not saved.
     QString m_power_up_pattern;
     QString m_pattern;

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "wend_data_acquisition.h"
 #include "wend_data_node_types.h"
 #include "wend_data_trigger_in_out.h"
+#include "wend_data_trigger_level_type.h"
 
 class QAction;
 class KARV_FRAME_WND;
@@ -296,6 +298,50 @@ public:
     // Some trigger level is "Basic OR", or the storage-qualifier condition in use is.
     bool has_at_least_one_basic_or_trigger_level() const;
 
+    // --- trigger conditions, levels and comparisons (karv_tx_manager_trigger.cpp) ------
+    // Levels: 0 .. count - 1, and -3 (storage qualifier "Conditional"), -2 and -1 (start and
+    // stop of "Start/Stop"); an instance of -1 is the current trigger, another the trigger
+    // of that instance (the internal error "return_value" when it has none). The setters
+    // open no edit action: their callers bracket them.
+    bool set_trigger(int row, int level, WEND_DATA_TRIGGER_CONDITION condition, int instance = -1);
+    bool atomic_set_trigger(int row, int level, WEND_DATA_TRIGGER_CONDITION condition, int instance = -1);
+    // Flips the trigger bit of the row's capture type.
+    bool toggle_trigger(int row);
+    bool set_plugin_trigger_condition_symbol(const QString& symbol, int row, int level, int instance);
+    bool get_trigger_level(int* out, int instance = -1);
+    bool get_trigger_level(QString* out, int instance = -1);
+    int get_condition_count(int instance = -1);
+    QStringList get_condition_names(int instance = -1);
+    const char* get_trigger_level_name(int level, int instance = -1);
+    bool set_trigger_level_name(const QString& name, int level, int instance = -1);
+    int get_trigger_level_type(int level, int instance = -1) const;
+    void set_advanced_trigger(int level, WEND_DATA_TRIGGER_LEVEL_TYPE type);
+    bool is_pattern_enabled(int level);
+    void toggle_pattern(int level);
+    // Rewrites the pattern texts of the connected incrementally-routed-nodes objects of the
+    // enabled advanced levels; always true.
+    bool update_advanced_trigger_pattern();
+    bool is_group_condition(WEND_DATA_TRIGGER_CONDITION condition) const;
+    // Name of the current trigger; null without one.
+    const char* get_trigger() const;
+    // Appends the text of a captured trigger; nothing when one of the names finds nothing.
+    void get_trigger_expression(QString* out, const char* instance, const char* signal_set, const char* trigger);
+
+    bool is_comparison_enabled(int row, int level, int instance = -1);
+    bool is_comparison_group_member(int row, int level, int instance = -1);
+    // The first level from -3 up to the last shown level count at which the row is a member.
+    bool is_comparison_group_member_on_any_level(int row, int* level_out, int instance = -1);
+    WEND_DATA_TRIGGER_CONDITION get_comparison_operand(int row, int level, int k, int instance = -1);
+    int get_comparison_value(int row, int level, int k, int instance = -1);
+    // "<op> <value>" or "<bracket> <low>, <high> <bracket>"; false with an empty text when
+    // the stored operands form no comparison.
+    bool get_comparison_expression(int row, int level, std::string* out, int instance = -1);
+    bool set_comparison_trigger_enabled(int row, int level, bool enabled, int instance = -1);
+    bool set_comparison_trigger_operand(int row, int level, int k, WEND_DATA_TRIGGER_CONDITION operand,
+                                        int instance = -1);
+    bool set_comparison_trigger_value(int row, int level, int k, int value, int instance = -1);
+    bool is_comparison_operand_condition(WEND_DATA_TRIGGER_CONDITION condition) const;
+
     // --- operations of later work used by the protocol (pending) ---------------------
     // Re-checks node validity of one instance (-1 all); true when something is invalid.
     bool check_node_validity(int instance);
@@ -334,9 +380,8 @@ public:
     // named. No edit of its own; always true.
     bool set_trigger_in_source(WEND_DATA_TRIGGER_IN_OUT_SOURCE_TYPE source, int instance);
 
-    // Condition names 0 to 8; null for a code without a name.
+    // The condition names of the manager's table, both ways ("found" when none matches).
     static const char* convert_to_trigger_condition_str(WEND_DATA_TRIGGER_CONDITION condition);
-    // The code of a name of the table; another name is the internal error "found".
     static WEND_DATA_TRIGGER_CONDITION convert_to_trigger_condition_type(const QString& name);
 
     // --- power-up trigger (karv_tx_manager_power_up.cpp) ------------------------------
@@ -598,6 +643,9 @@ protected:
     // without them.
     WEND_TX_TRIGGER_IN_INTERFACE* get_trigger_in(int instance);
     WEND_TX_TRIGGER_OUT_INTERFACE* get_trigger_out(int instance);
+    // The level count as text, kept in a one-entry cache; the count of a text.
+    QString convert_to_trigger_level_str(int count);
+    static int convert_to_trigger_level_int(const QString& text);
 
     // Signal type of a design instance's flag word: its first type bit in the order
     // 4, 8, 16, 64, 128, 32, 1024; 0 without one.

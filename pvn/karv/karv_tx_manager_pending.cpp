@@ -5,14 +5,9 @@
 #include "karv_tx_manager.h"
 #include "wend_tx_session.h"
 
-#include "wend_data_trigger_level_type.h"
-#include "wend_tx_trigger.h"
-
-// Browsing for a node comes with the node finder, the trigger level with the trigger
-// conditions.
+// Browsing for a node comes with the node finder.
 void KARV_TX_MANAGER::browse_clock() {}
 void KARV_TX_MANAGER::browse_storage_qualifier_input_port() {}
-void KARV_TX_MANAGER::set_trigger_level(const QString&) {}
 
 // Trigger-in browse: the node finder's work.
 void KARV_TX_MANAGER::browse_trigger_in() {}
@@ -44,43 +39,6 @@ bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen2(const KARV_PLUGIN_STRUCT_L
 // Node finder: no effect yet.
 void KARV_TX_MANAGER::on_node_insert() {}
 void KARV_TX_MANAGER::on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&) {}
-
-
-// Advanced levels: the wizard's manager edits its own level; a window has no advanced
-// tabs yet.
-bool KARV_TX_MANAGER::is_advanced_mode(int* level_out) const
-{
-    if (m_frame_wnd) {
-        return false;
-    }
-    if (level_out) {
-        *level_out = m_trigger_level;
-    }
-    return true;
-}
-
-// Trigger conditions: the level types are stored already, so this answers as the
-// trigger-conditions work will.
-bool KARV_TX_MANAGER::has_at_least_one_basic_or_trigger_level() const
-{
-    WEND_TX_TRIGGER* return_value = m_tx_trigger;
-    KARV_ASSERT(return_value);
-    for (int level = 0; level < return_value->get_trigger_level_count(); ++level) {
-        if (return_value->get_trigger_level_type(level) == WEND_LTYPE_BASIC_OR) {
-            return true;
-        }
-    }
-    const WEND_DATA_TRIGGER* data = return_value->get_data_trigger();
-    switch (data->get_storage_qualifier_type()) {
-    case 1:  // "Conditional"
-        return data->get_storage_qualifier_level_type(0) == WEND_LTYPE_BASIC_OR;
-    case 2:  // "Start/Stop"
-        return data->get_storage_qualifier_level_type(1) == WEND_LTYPE_BASIC_OR ||
-               data->get_storage_qualifier_level_type(2) == WEND_LTYPE_BASIC_OR;
-    default:
-        return false;
-    }
-}
 
 // Plug-in texts of a shown log come with the plug-in tables; until then showing the log is
 // all there is to it.

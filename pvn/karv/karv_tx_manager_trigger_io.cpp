@@ -15,11 +15,6 @@ namespace {
 constexpr int HINT_REFILL_CONFIG = KARV_HINT_CONTENT | KARV_HINT_CONFIG;  // 0x20000004
 constexpr int NO_HINT = 0;
 
-const char* const CONDITION_NAMES[] = {"Disabled",     "Active High",  "Active Low",
-                                       "High",         "Low",          "Rising Edge",
-                                       "Falling Edge", "Either Edge",  "Don't Care"};
-constexpr int NAMED_CONDITIONS = sizeof(CONDITION_NAMES) / sizeof(CONDITION_NAMES[0]);
-
 QString local_text(const char* text)
 {
     return QString::fromLocal8Bit(text ? text : "");
@@ -36,24 +31,6 @@ bool answer(QString* out, bool loaded, const std::function<QString()>& read)
 // ------------------------------------------------------------------------------------
 // Conditions
 
-const char* KARV_TX_MANAGER::convert_to_trigger_condition_str(WEND_DATA_TRIGGER_CONDITION condition)
-{
-    return condition >= 0 && condition < NAMED_CONDITIONS ? CONDITION_NAMES[condition] : nullptr;
-}
-
-WEND_DATA_TRIGGER_CONDITION KARV_TX_MANAGER::convert_to_trigger_condition_type(const QString& name)
-{
-    bool found = false;
-    int code = 0;
-    for (int i = 0; i < NAMED_CONDITIONS && !found && !name.isEmpty(); ++i) {
-        if (name == QLatin1String(CONDITION_NAMES[i])) {
-            found = true;
-            code = i;
-        }
-    }
-    KARV_ASSERT(found);
-    return static_cast<WEND_DATA_TRIGGER_CONDITION>(code);
-}
 
 // ------------------------------------------------------------------------------------
 // Access

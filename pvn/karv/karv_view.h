@@ -29,6 +29,9 @@ public:
     // The first shown level from `from` up to, not including, `to` at which the row takes
     // part in a comparison of its group.
     bool find_condition_level(int row, int* level, int from, int to);
+    // The trigger-enabled member bits of a group row that a comparison takes (karv_view_trigger.cpp);
+    // 0 for a row that is no group.
+    int get_comparison_bit_count(int row);
 
     KARV_TX_MANAGER* m_tx_manager;
     // Set after an undo or redo re-ran the resize handling: the columns need a new layout.

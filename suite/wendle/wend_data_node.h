@@ -1,6 +1,8 @@
 #pragma once
 
+#include "wend_data_node_trigger.h"
 #include "wend_data_node_types.h"
+#include "wend_data_plugin.h"
 
 #include <string>
 
@@ -26,6 +28,10 @@ struct WEND_DATA_NODE
     bool inverted = false;
     bool expanded = true;
     bool data_tab_only = false;
+    // Trigger conditions and comparisons per level (trigger rows only): [0] of the trigger,
+    // [1] of its power-up trigger, which shows the same rows.
+    WEND_DATA_NODE_CONDITIONS conditions[2];
+    WEND_DATA_PLUGIN plugin; // plug-in groups only
     // The last validity check's verdict: saved, but no edit of the document.
     bool invalid = false;
     // View state: neither saved nor undone.
@@ -40,6 +46,7 @@ struct WEND_DATA_NODE
                group_display_type == o.group_display_type && lsb_to_msb == o.lsb_to_msb &&
                link_type == o.link_type && storage_enabled == o.storage_enabled &&
                transition_enabled == o.transition_enabled && inverted == o.inverted && expanded == o.expanded &&
-               data_tab_only == o.data_tab_only;
+               data_tab_only == o.data_tab_only && conditions[0] == o.conditions[0] &&
+               conditions[1] == o.conditions[1] && plugin.same_content(o.plugin);
     }
 };

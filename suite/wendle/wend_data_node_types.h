@@ -66,9 +66,21 @@ enum WEND_DATA_TRIGGER_CONDITION
     WEND_CTYPE_FALLING_EDGE = 6,
     WEND_CTYPE_EITHER_EDGE = 7,
     WEND_CTYPE_DONT_CARE = 8,
-    WEND_CTYPE_COMPARE_TRUE = 18,
+    // 9 to 17: conditions of a group row as a whole.
+    WEND_CTYPE_GROUP_FIRST = 9,
+    WEND_CTYPE_GROUP_LAST = 17,
+    // Comparison operands of a bus comparison.
+    WEND_CTYPE_COMPARE_GREATER_THAN = 18,
+    WEND_CTYPE_COMPARE_GREATER_THAN_OR_EQUAL_TO = 19,
+    WEND_CTYPE_COMPARE_EQUAL_TO = 20,
+    WEND_CTYPE_COMPARE_LESS_THAN_OR_EQUAL_TO = 21,
+    WEND_CTYPE_COMPARE_LESS_THAN = 22,
+    WEND_CTYPE_COMPARE_TRUE = 23,
     WEND_CTYPE_LAST = 23
 };
+
+// Stands for no condition at a level.
+constexpr int WEND_CTYPE_NONE_AT_LEVEL = WEND_CTYPE_LAST + 1;
 
 // Link bits of a group: which of its settings follow the same-named group of the other list.
 enum WEND_DATA_GROUP_LINK

@@ -7,6 +7,7 @@
 #include "wend_data_tree_item.h"
 #include "wend_data_tree_node.h"
 #include "wend_data_trigger_in_out.h"
+#include "wend_data_trigger_levels.h"
 
 #include <memory>
 #include <string>
@@ -41,6 +42,12 @@ public:
 
     int get_storage_qualifier_level_type(int index) const;
     bool set_storage_qualifier_level_type(int index, int type);
+    // Level names and pattern enables.
+    WEND_DATA_TRIGGER_LEVELS& get_level_settings() { return m_level_settings; }
+    const WEND_DATA_TRIGGER_LEVELS& get_level_settings() const { return m_level_settings; }
+    // The trigger expression in text: per level its name, type and conditions (power_up:
+    // those of the power-up trigger, for a trigger that holds the rows).
+    std::string to_string(bool power_up) const;
 
     // Acquisition settings.
     int get_segment_size() const { return m_segment_size; }
@@ -99,6 +106,7 @@ private:
     WEND_DATA_NODE_LIST m_nodes;
     std::vector<LEVEL> m_levels;
     int m_sq_level_types[STORAGE_QUALIFIER_LEVELS] = {0, 0, 0};
+    WEND_DATA_TRIGGER_LEVELS m_level_settings;
     std::unique_ptr<WEND_DATA_TREE_NODE> m_sq_trees[STORAGE_QUALIFIER_LEVELS];
     std::unique_ptr<WEND_DATA_TREE_NODE> m_state_machine_tree;
     int m_segment_size = 0;

@@ -34,6 +34,12 @@ constexpr const char* TRIGGER_OUT = "trigger_out";
 constexpr const char* ROOT_END = "</lumascope_session>";
 // One row of a node list, in display order; its depth places it in the tree.
 constexpr const char* NODE = "node";
+// Conditions of a trigger row per level, for the trigger (kind 0) and its power-up trigger
+// (kind 1), as lists of numbers; comparisons and plug-in symbols as child elements.
+constexpr const char* CONDITION_KINDS[2] = {"conditions", "power_up_conditions"};
+constexpr const char* SQ_CONDITION_KINDS[2] = {"sq_conditions", "power_up_sq_conditions"};
+constexpr const char* COMPARISON = "comparison";
+constexpr const char* SYMBOL = "symbol";
 
 // A text that XML cannot carry as it is (control characters, bytes that are not UTF-8)
 // is stored base64-encoded under the attribute name with this suffix.

@@ -431,7 +431,78 @@ private:
             !get_flag(attrs, "lsb_to_msb", n.lsb_to_msb) || !get_int(attrs, "link", n.link_type, 0, 15))
             return false;
         n.group = group;
+        for (int kind = 0; kind < 2; ++kind) {
+            WEND_DATA_NODE_CONDITIONS& c = n.conditions[kind];
+            // A leaf holds bit conditions; a group row's other values mean none of its own.
+            const int highest = group ? WEND_CTYPE_GROUP_LAST : WEND_CTYPE_DONT_CARE;
+            if (!get_ints(attrs, fmt::CONDITION_KINDS[kind], c.condition, WEND_DATA_NODE_CONDITIONS::LEVELS, highest) ||
+                !get_ints(attrs, fmt::SQ_CONDITION_KINDS[kind], c.sq_condition,
+                          WEND_DATA_NODE_CONDITIONS::STORAGE_QUALIFIER_LEVELS, highest))
+                return false;
+        }
+        if (!children([&] {
+                if (r.name() == QLatin1String(fmt::COMPARISON))
+                    return comparison(n);
+                if (r.name() == QLatin1String(fmt::SYMBOL))
+                    return symbol(n);
+                return skip();
+            }))
+            return false;
         rows.push_back(std::move(n));
+        return true;
+    }
+
+    // A list of at most max numbers from 0 to highest; absent leaves out as it is.
+    bool get_ints(const QXmlStreamAttributes& attrs, const char* name, int* out, int max, int highest)
+    {
+        if (!attrs.hasAttribute(QLatin1String(name)))
+            return true;
+        const QVector<QStringRef> items = attrs.value(QLatin1String(name)).split(' ', Qt::SkipEmptyParts);
+        if (items.size() > max)
+            return fail("too many values in attribute \"" + std::string(name) + "\" of " + element());
+        for (int i = 0; i < items.size(); ++i) {
+            bool ok = false;
+            const int value = items[i].toInt(&ok);
+            if (!ok || value < 0 || value > highest)
+                return fail("bad value \"" + items[i].toString().toStdString() + "\" in attribute \"" + name +
+                            "\" of " + element());
+            out[i] = value;
+        }
+        return true;
+    }
+
+    bool comparison(WEND_DATA_NODE& n)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        int kind = 0, level = 0;
+        bool sq = false;
+        WEND_DATA_NODE_COMPARISON c;
+        if (!get_int(attrs, "kind", kind, 0, 1) || !get_flag(attrs, "storage_qualifier", sq) ||
+            !get_int(attrs, "level", level, 0,
+                     (sq ? WEND_DATA_NODE_CONDITIONS::STORAGE_QUALIFIER_LEVELS : WEND_DATA_NODE_CONDITIONS::LEVELS) - 1,
+                     true) ||
+            !get_flag(attrs, "enabled", c.enabled) ||
+            !get_int(attrs, "a", c.operand_a, WEND_CTYPE_COMPARE_GREATER_THAN, WEND_CTYPE_COMPARE_TRUE) ||
+            !get_int(attrs, "b", c.operand_b, WEND_CTYPE_COMPARE_GREATER_THAN, WEND_CTYPE_COMPARE_TRUE) ||
+            !get_int(attrs, "value_a", c.value_a, 0, INT_MAX) || !get_int(attrs, "value_b", c.value_b, 0, INT_MAX))
+            return false;
+        // Operands that form no comparison are kept, but switched off.
+        if (!c.is_well_formed())
+            c.enabled = false;
+        n.conditions[kind].comparison_at(level, sq) = c;
+        return skip();
+    }
+
+    bool symbol(WEND_DATA_NODE& n)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        int kind = 0, level = 0;
+        std::string text;
+        if (!get_int(attrs, "kind", kind, 0, 1) ||
+            !get_int(attrs, "level", level, 0, WEND_DATA_PLUGIN::LEVELS - 1, true) ||
+            !get_text(attrs, "text", text, nullptr, true))
+            return false;
+        n.plugin.store_symbol(kind, level, text);
         return skip();
     }
 
@@ -545,14 +616,21 @@ private:
     {
         const QXmlStreamAttributes attrs = r.attributes();
         int index = 0, type = WEND_DATA_TRIGGER().get_trigger_level_type(0);
-        std::string expression, power_up_expression;
-        bool has_expression = false, has_power_up = false;
+        std::string expression, power_up_expression, name;
+        bool has_expression = false, has_power_up = false, has_name = false, enabled = true;
         if (!get_int(attrs, "index", index, 0, trig.get_trigger_level_count() - 1, true) ||
             !get_int(attrs, "type", type, WEND_LTYPE_BASIC_AND, WEND_LTYPE_ADVANCED) ||
             !get_text(attrs, "expression", expression, &has_expression) ||
-            !get_text(attrs, "power_up_expression", power_up_expression, &has_power_up))
+            !get_text(attrs, "power_up_expression", power_up_expression, &has_power_up) ||
+            !get_text(attrs, "name", name, &has_name) || !get_flag(attrs, "pattern_enabled", enabled))
             return false;
+        if (has_name && name.empty())
+            return fail("level " + std::to_string(index) + " has an empty name");
         trig.set_trigger_level_type(index, type);
+        WEND_DATA_TRIGGER_LEVELS& settings = trig.get_level_settings();
+        settings.has_name[index] = has_name;
+        settings.name[index] = name;
+        settings.pattern_enabled[index] = enabled;
         trig.set_advanced_trigger_expression(index, has_expression ? expression.c_str() : nullptr, false);
         trig.set_advanced_trigger_expression(index, has_power_up ? power_up_expression.c_str() : nullptr, true);
         std::unique_ptr<WEND_DATA_TREE_NODE> tree;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <map>
 
 namespace fmt = wend_file_format;
@@ -211,11 +212,16 @@ private:
         number("storage_qualifier_type", trig.get_storage_qualifier_type());
         flag("gap_record", trig.is_storage_qualifier_gap_record());
         flag("incremental_route", trig.is_using_incremental_route());
-        nodes(trig.get_nodes());
+        nodes(trig.get_nodes(), trig.get_trigger_level_count());
+        const WEND_DATA_TRIGGER_LEVELS& settings = trig.get_level_settings();
         for (int l = 0; l < trig.get_trigger_level_count(); ++l) {
             w.writeStartElement(fmt::LEVEL);
             number("index", l);
             number("type", trig.get_trigger_level_type(l));
+            if (settings.has_name[l])
+                text("name", settings.name[l]);
+            if (!settings.pattern_enabled[l])
+                flag("pattern_enabled", false);
             if (const char* expression = trig.get_advanced_trigger_expression(l, false))
                 text("expression", expression);
             if (const char* expression = trig.get_advanced_trigger_expression(l, true))
@@ -280,8 +286,9 @@ private:
         }
     }
 
-    // Only what differs from a new row is written.
-    void nodes(const WEND_DATA_NODE_LIST& list)
+    // Only what differs from a new row is written; a trigger's rows (levels > 0) also carry
+    // their conditions at its levels.
+    void nodes(const WEND_DATA_NODE_LIST& list, int levels = 0)
     {
         const WEND_DATA_NODE fresh;
         for (const WEND_DATA_NODE& node : list.rows()) {
@@ -311,8 +318,63 @@ private:
                 optional("lsb_to_msb", node.lsb_to_msb, fresh.lsb_to_msb);
                 optional("link", node.link_type, fresh.link_type);
             }
+            if (levels > 0)
+                conditions(node, levels);
             w.writeEndElement();
         }
+    }
+
+    void numbers(const char* name, const int* values, const int* usual, int count)
+    {
+        if (std::equal(values, values + count, usual))
+            return;
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list << QString::number(values[i]);
+        w.writeAttribute(name, list.join(' '));
+    }
+
+    // Per trigger kind (fmt::CONDITION_KINDS) the conditions as number lists, then the
+    // comparisons and plug-in symbols that are set.
+    void conditions(const WEND_DATA_NODE& node, int levels)
+    {
+        const WEND_DATA_NODE_CONDITIONS fresh;
+        for (int kind = 0; kind < 2; ++kind) {
+            const WEND_DATA_NODE_CONDITIONS& c = node.conditions[kind];
+            numbers(fmt::CONDITION_KINDS[kind], c.condition, fresh.condition, levels);
+            numbers(fmt::SQ_CONDITION_KINDS[kind], c.sq_condition, fresh.sq_condition,
+                    WEND_DATA_NODE_CONDITIONS::STORAGE_QUALIFIER_LEVELS);
+        }
+        for (int kind = 0; kind < 2; ++kind)
+            for (int sq = 0; sq < 2; ++sq) {
+                const int count = sq ? WEND_DATA_NODE_CONDITIONS::STORAGE_QUALIFIER_LEVELS : levels;
+                for (int l = 0; l < count; ++l) {
+                    const WEND_DATA_NODE_COMPARISON& c = node.conditions[kind].comparison_at(l, sq == 1);
+                    if (c == WEND_DATA_NODE_COMPARISON())
+                        continue;
+                    w.writeStartElement(fmt::COMPARISON);
+                    number("kind", kind);
+                    flag("storage_qualifier", sq == 1);
+                    number("level", l);
+                    flag("enabled", c.enabled);
+                    number("a", c.operand_a);
+                    number("b", c.operand_b);
+                    number("value_a", c.value_a);
+                    number("value_b", c.value_b);
+                    w.writeEndElement();
+                }
+            }
+        for (int kind = 0; kind < 2; ++kind)
+            for (int l = 0; l < levels; ++l) {
+                const std::string& symbol = node.plugin.stored_symbol(kind, l);
+                if (symbol.empty())
+                    continue;
+                w.writeStartElement(fmt::SYMBOL);
+                number("kind", kind);
+                number("level", l);
+                text("text", symbol);
+                w.writeEndElement();
+            }
     }
 
     void object(const WEND_DATA_TREE_NODE& node)

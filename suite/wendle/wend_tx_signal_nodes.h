@@ -48,6 +48,13 @@ public:
     int get_node_link_type(int row) const;
     virtual bool is_node_deletable(int row) const;
 
+    // ---- trigger conditions (wend_tx_signal_nodes_trigger.cpp)
+    // Conditions 9 to 17 apply to a group row as a whole; 18 to 23 are comparison operands.
+    bool is_group_condition(int condition) const;
+    bool is_comparison_operand_condition(int condition) const;
+    // The plug-in record of a group row of display type 12; null for any other row.
+    WEND_DATA_PLUGIN* get_node_plugin(int row);
+
     // ---- tree
     bool is_group_member_node(int row) const { return has_parent(row); }
     bool has_parent(int row) const;
@@ -119,8 +126,13 @@ public:
     int delete_selected_nodes();
 
 protected:
-    // The trigger keeps its signal set's rows in line with its own.
+    // The trigger keeps its signal set's rows in line with its own; a plug-in record
+    // writes through its row.
     friend class WEND_TX_TRIGGER;
+    friend class WEND_DATA_PLUGIN;
+
+    // Which conditions of a row this list reads: 0 the trigger's, 1 the power-up trigger's.
+    virtual int conditions_kind() const { return 0; }
 
     // The same instance's other list: the trigger of a signal set, the signal set of a trigger.
     virtual WEND_TX_SIGNAL_NODES* get_other_list() const = 0;

@@ -45,3 +45,6 @@ private:
     bool m_collecting = false;
     std::vector<std::pair<std::string, std::string>> m_attributes;
 };
+
+// Tree type of the root object of an advanced level, as the session creates it.
+constexpr int WEND_TREE_TYPE_LEVEL_ROOT = 0;

@@ -5,6 +5,9 @@
 #include "wend_tx_trigger_in_interface.h"
 #include "wend_tx_trigger_out_interface.h"
 
+#include <functional>
+#include <string>
+
 class WEND_TX_INSTANCE;
 class WEND_TX_SIGNAL_SET;
 class WEND_TX_TREE_OBJECT;
@@ -75,9 +78,52 @@ public:
     bool are_tree_objects_built() const { return m_tree_objects_built; }
     void set_tree_objects_built(bool built) { m_tree_objects_built = built; }
 
-    // Which trigger the entry shows; a power-up view shows the power-up one.
+    // Which trigger the entry shows; a power-up view shows the power-up one. The condition
+    // getters and setters work on the conditions of the trigger shown.
     bool is_power_up_view() const { return m_power_up_view; }
     void set_power_up_view(bool power_up) { m_power_up_view = power_up; }
+
+    // ---- trigger conditions and levels (wend_tx_trigger_conditions.cpp)
+    // Levels are 0 .. count - 1, storage-qualifier indexes 0 .. 2; anything else answers
+    // 0, false or null and changes nothing. Setters answer true exactly when a stored value
+    // changed; the trailing bool of the row setters is kept for callers (every change is
+    // recorded). A leaf holds bit conditions 0 to 8, a group row group conditions 9 to 17;
+    // a group without one reads the condition all its leaves share ("Disabled" when they
+    // differ or it has none), and a bit condition written to a leaf takes the group
+    // condition off its groups at that level. Every condition is "Don't Care" at first.
+    int get_node_trigger_condition(int row, int level) const;
+    int get_node_storage_qualifier_condition(int row, int index) const;
+    bool set_node_trigger_condition(int row, int level, int condition, bool);
+    bool set_node_storage_qualifier_condition(int row, int index, int condition, bool);
+    // Bus comparisons, on group rows only; k is 1 or 2; operands 18 to 23, values from 0.
+    // A leaf whose group compares at the level is a member of that comparison.
+    bool is_comparison_enabled(int row, int level) const;
+    bool is_storage_qualifier_comparison_enabled(int row, int index) const;
+    bool is_comparison_group_member(int row, int level) const;
+    bool is_storage_qualifier_comparison_group_member(int row, int index) const;
+    int get_comparison_operand(int row, int level, int k) const;
+    int get_storage_qualifier_comparison_operand(int row, int index, int k) const;
+    int get_comparison_value(int row, int level, int k) const;
+    int get_storage_qualifier_comparison_value(int row, int index, int k) const;
+    bool set_comparison_trigger_enabled(int row, int level, bool enabled, bool);
+    bool set_storage_qualifier_comparison_trigger_enabled(int row, int index, bool enabled, bool);
+    bool set_comparison_trigger_operand(int row, int level, int k, int operand, bool);
+    bool set_storage_qualifier_comparison_trigger_operand(int row, int index, int k, int operand, bool);
+    bool set_comparison_trigger_value(int row, int level, int k, int value, bool);
+    bool set_storage_qualifier_comparison_trigger_value(int row, int index, int k, int value, bool);
+    // 1 to 10 levels. Levels past a smaller count keep what they held (undo gives them back);
+    // levels a greater count adds start fresh.
+    bool set_trigger_level_count(int count);
+    // "condition<n>" (n from 1) until the level is named; names are not empty.
+    const char* get_trigger_level_name(int level) const;
+    bool set_trigger_level_name(int level, const char* name);
+    // Level types 0 to 3 (WEND_DATA_TRIGGER_LEVEL_TYPE); an advanced level gets its root
+    // tree object from the session when it has none.
+    bool set_advanced_trigger(int level, int type);
+    int get_storage_qualifier_level_type(int index) const;
+    bool set_storage_qualifier_advanced_trigger(int index, int type);
+    bool is_pattern_enabled(int level) const;
+    bool set_pattern_enabled(int level, bool enabled);
 
     // An advanced level edited since it was last written out; doc_modified marks the document too.
     void set_advanced_modified(int level, bool level_modified, bool doc_modified);
@@ -89,10 +135,6 @@ public:
     // Appends a leaf (capture type 3, storage on) to the trigger and to its signal set; a
     // name a leaf has already is refused unless allow_duplicate.
     bool insert_node(const char* name, int signal_type, int tap_mode, bool allow_duplicate);
-    // Conditions of a row at a level (0 .. count - 1) and at a storage-qualifier condition
-    // (0 .. 2); every condition is "Don't Care" until conditions are stored.
-    int get_node_trigger_condition(int row, int level) const;
-    int get_node_storage_qualifier_condition(int row, int index) const;
     bool is_node_transition_enabled(int row) const;
     bool set_node_transition_enabled(int row, bool enabled);
     // Brings the signal set in line with the data bits: a leaf whose data bit is on stands
@@ -110,8 +152,21 @@ protected:
     void after_leaves_deleted(const std::vector<std::string>& names) override;
     void after_leaf_renamed(const std::string& old_name, const std::string& new_name) override;
 
+    int conditions_kind() const override { return m_power_up_view ? 1 : 0; }
+
 private:
     WEND_TX_SIGNAL_SET* signal_set() const;
+    // Changes the shown trigger's conditions of a row and records it; false when unchanged.
+    bool change_conditions(int row, const std::function<void(WEND_DATA_NODE_CONDITIONS&)>& mutate);
+    int read_condition(int row, int level, bool storage_qualifier) const;
+    bool set_condition(int row, int level, bool storage_qualifier, int condition);
+    bool set_comparison(int row, int level, bool storage_qualifier,
+                        const std::function<bool(WEND_DATA_NODE_COMPARISON&)>& mutate);
+    const WEND_DATA_NODE_COMPARISON* comparison(int row, int level, bool storage_qualifier) const;
+    bool is_member(int row, int level, bool storage_qualifier) const;
+    bool change_level_type(int level, bool storage_qualifier, int type);
+    // Gives every advanced level and storage-qualifier condition without one its root object.
+    void ensure_advanced_objects();
 
     WEND_DATA_TRIGGER* m_data;
     WEND_TX_TREE_OBJECT* m_level_objects[WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS] = {};
@@ -119,6 +174,7 @@ private:
     WEND_TX_TREE_OBJECT* m_state_machine = nullptr;
     bool m_tree_objects_built = false;
     bool m_power_up_view = false;
+    mutable std::string m_default_names[WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS];
     bool m_level_modified[WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS] = {};
     bool m_sq_modified[WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS] = {};
     WEND_TX_TRIGGER_IN_INTERFACE m_trigger_in{this};

@@ -44,17 +44,6 @@ bool WEND_TX_TRIGGER::insert_node(const char* name, int signal_type, int tap_mod
     return true;
 }
 
-int WEND_TX_TRIGGER::get_node_trigger_condition(int row, int level) const
-{
-    return valid(row) && level >= 0 && level < get_trigger_level_count() ? WEND_CTYPE_DONT_CARE : WEND_CTYPE_DISABLED;
-}
-
-int WEND_TX_TRIGGER::get_node_storage_qualifier_condition(int row, int index) const
-{
-    return valid(row) && index >= 0 && index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS ? WEND_CTYPE_DONT_CARE
-                                                                                          : WEND_CTYPE_DISABLED;
-}
-
 bool WEND_TX_TRIGGER::is_node_transition_enabled(int row) const
 {
     return valid(row) && row_at(row).transition_enabled;

@@ -283,7 +283,8 @@ TEST_F(Acquisition, StateBasedStorageQualifierNeedsStateBasedFlow)
     manager->set_storage_qualifier_type(QStringLiteral("State-based"));
     EXPECT_TRUE(seam.get_prompted().empty());
     EXPECT_EQ(trigger->get_storage_qualifier_type(), 4);
-    EXPECT_EQ(instance->get_position_data("active tab"), 5);
+    // Levels 0 and 2; the advanced storage-qualifier condition has no tab under "State-based".
+    EXPECT_EQ(instance->get_position_data("active tab"), 4);
 }
 
 TEST_F(Acquisition, UnknownStorageQualifierNameLeavesTheTypeAlone)
