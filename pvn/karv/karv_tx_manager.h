@@ -27,6 +27,7 @@
 class QAction;
 class KARV_FRAME_WND;
 class KARV_LAYOUT_WIDGET;
+class KARV_OBJECT;
 class LARQ_DIALOG;
 class WEND_TX_SESSION;
 class WEND_TX_INSTANCE;
@@ -291,6 +292,15 @@ public:
     bool check_node_validity(int instance);
     // Whether an advanced-level tab is current, and which level.
     bool is_advanced_mode(int* level_out) const;
+
+    // --- advanced trigger levels (karv_tx_manager_advanced.cpp) ----------------------
+    // The current advanced level's objects, canvas snapshots and snapshot position;
+    // null (-1) outside an advanced level.
+    QList<KARV_OBJECT*>* get_object_array();
+    QList<QList<KARV_OBJECT*>*>* get_undo_list();
+    int get_undo_position();
+    // Whether an advanced level 0 has a counter feeding its Result directly.
+    bool is_counter_operator_used();
 
     // --- documents -----------------------------------------------------------------
     // Opens the file into a new session of the manager's own; name_changed and new_name
