@@ -7,7 +7,6 @@
 class KARV_TX_MANAGER;
 
 class KARV_OBJECT_WIDGET : public QWidget {
-    Q_OBJECT
 public:
     KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager);
     ~KARV_OBJECT_WIDGET() override;
