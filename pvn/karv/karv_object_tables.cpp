@@ -122,6 +122,17 @@ NAME_LIST value_names(int id)
     }
 }
 
+// The first exact (case-sensitive) match; -1 for none.
+int find_name(const NAME_LIST& list, const QString& name)
+{
+    for (int i = 0; i < list.count; ++i) {
+        if (name == QLatin1String(list.names[i])) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 const char* const g_items[KARV_OBJECT_ITEM_COUNT] = {
     "Edge & Level Detector", "Bit Value", "Bus Value", "Bus", "Less Than", "Less Than or Equal To", "Equality",
     "Inequality", "Greater Than or Equal To", "Greater Than", "Bitwise Complement", "Bitwise And", "Bitwise Or",
@@ -279,13 +290,7 @@ const char* karv_value_name(int id, int value)
 
 int karv_find_value_name(int id, const QString& name)
 {
-    const NAME_LIST list = value_names(id);
-    for (int i = 0; i < list.count; ++i) {
-        if (name == QLatin1String(list.names[i])) {
-            return i;
-        }
-    }
-    return -1;
+    return find_name(value_names(id), name);
 }
 
 const char* karv_item_name(int item)
@@ -295,12 +300,7 @@ const char* karv_item_name(int item)
 
 int karv_find_item(const QString& name)
 {
-    for (int i = 0; i < KARV_OBJECT_ITEM_COUNT; ++i) {
-        if (name == QLatin1String(g_items[i])) {
-            return i;
-        }
-    }
-    return -1;
+    return find_name(list_of(g_items), name);
 }
 
 const KARV_KIND_INFO& karv_kind_info(int kind)

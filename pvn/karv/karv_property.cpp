@@ -105,8 +105,7 @@ int KARV_PROPERTY::resolve_view(bool is_string, int id, int view) const
 
 KARV_INT_ENTRY& KARV_PROPERTY::int_entry(int id, int view)
 {
-    check_int_id(id);
-    return resolve_view(false, id, view) == KARV_PROPERTY_POWER_UP ? m_power_up_ints[id] : m_ints[id];
+    return const_cast<KARV_INT_ENTRY&>(get_int_entry(id, view));
 }
 
 const KARV_INT_ENTRY& KARV_PROPERTY::get_int_entry(int id, int view) const
@@ -117,8 +116,7 @@ const KARV_INT_ENTRY& KARV_PROPERTY::get_int_entry(int id, int view) const
 
 KARV_STRING_ENTRY& KARV_PROPERTY::string_entry(int id, int view)
 {
-    check_string_id(id);
-    return resolve_view(true, id, view) == KARV_PROPERTY_POWER_UP ? m_power_up_strings[id] : m_strings[id];
+    return const_cast<KARV_STRING_ENTRY&>(get_string_entry(id, view));
 }
 
 const KARV_STRING_ENTRY& KARV_PROPERTY::get_string_entry(int id, int view) const
