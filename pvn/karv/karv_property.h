@@ -52,6 +52,8 @@ public:
     bool get_int_value(int id, int& out) const;
     // Stores the value, valid and not blank.
     void set_int_value(int id, int value, int view);
+    // set_int_value in the current view.
+    void set_parameter(int id, int value) { set_int_value(id, value, KARV_PROPERTY_CURRENT); }
     // `configurable` 0 for a runtime-configurable object, 1 for a constant one.
     void set_runtime_configurable(bool runtime);
 
