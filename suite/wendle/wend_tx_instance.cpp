@@ -8,7 +8,18 @@
 WEND_TX_INSTANCE::WEND_TX_INSTANCE(WEND_TX_SESSION* session, WEND_DATA_INSTANCE* data, bool power_up_view)
     : m_session(session), m_data(data), m_power_up_view(power_up_view)
 {
-    WEND_DATA_SIGNAL_SET* set = data->get_global_signal_set();
+    // A power-up view keeps its steps with its instance.
+    if (!power_up_view)
+        m_session->enter_history_owner(this);
+    rebind();
+}
+
+void WEND_TX_INSTANCE::rebind()
+{
+    m_trigger.reset();
+    m_signal_set.reset();
+    WEND_DATA_SIGNAL_SET* set = m_data->get_global_signal_set();
+    const bool power_up_view = m_power_up_view;
     if (set != nullptr) {
         m_signal_set = std::make_unique<WEND_TX_SIGNAL_SET>(this, set);
         // A power-up view shows the same signals with the trigger that runs at power-up.
@@ -26,6 +37,8 @@ WEND_TX_INSTANCE::~WEND_TX_INSTANCE()
     // The editor's objects of this entry go with it.
     if (m_trigger)
         m_trigger->delete_tree_objects(m_session->get_root_object());
+    if (!m_power_up_view)
+        m_session->leave_history_owner(this);
 }
 
 // ---- undo
@@ -42,18 +55,24 @@ bool WEND_TX_INSTANCE::end_action()
 
 void WEND_TX_INSTANCE::push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step)
 {
+    if (step && step->has_changes())
+        m_history->m_modified = true;
     m_history->m_undo.push(std::move(step));
-    m_history->m_undo.trim(m_history->m_max_steps);
+    m_session->trim_history(m_history);
 }
 
 bool WEND_TX_INSTANCE::undo()
 {
-    return m_session->undo(m_history);
+    const bool ok = m_session->undo(m_history);
+    m_history->m_modified = m_history->m_modified || ok;
+    return ok;
 }
 
 bool WEND_TX_INSTANCE::redo()
 {
-    return m_session->redo(m_history);
+    const bool ok = m_session->redo(m_history);
+    m_history->m_modified = m_history->m_modified || ok;
+    return ok;
 }
 
 bool WEND_TX_INSTANCE::is_undo_available() const
@@ -69,8 +88,10 @@ bool WEND_TX_INSTANCE::is_redo_available() const
 void WEND_TX_INSTANCE::set_max_undo_steps(int steps)
 {
     m_history->m_max_steps = steps < 0 ? 0 : steps;
-    m_history->m_undo.trim(m_history->m_max_steps);
-    m_session->trim_structure();
+    // A removed instance may go with the session steps this drops.
+    WEND_TX_SESSION* session = m_session;
+    session->trim_history(m_history);
+    session->trim_structure();
 }
 
 bool WEND_TX_INSTANCE::append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action)
@@ -138,8 +159,5 @@ bool WEND_TX_INSTANCE::set_enabled(bool enabled)
 
 WEND_DATA_LOG* WEND_TX_INSTANCE::get_log() const
 {
-    if (!m_trigger)
-        return nullptr;
-    const WEND_DATA_TRIGGER* trigger = m_trigger->get_data_trigger();
-    return trigger->get_log_at(trigger->get_num_logs() - 1);
+    return m_data->get_current_log(m_power_up_view);
 }
