@@ -228,3 +228,6 @@ enum KARV_OBJECT_KIND : int {
     KARV_KIND_CUSTOM_TRIGGER_HDL = 67,
     KARV_OBJECT_KIND_COUNT = 68,
 };
+
+// Rows an instance's trigger holds at most, group rows counted.
+constexpr int KARV_MAX_NODES = 4096;

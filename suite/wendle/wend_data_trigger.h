@@ -6,6 +6,7 @@
 #include "wend_data_node_list.h"
 #include "wend_data_tree_item.h"
 #include "wend_data_tree_node.h"
+#include "wend_data_trigger_in_out.h"
 
 #include <memory>
 #include <string>
@@ -64,6 +65,15 @@ public:
     WEND_DATA_TREE_NODE* get_state_machine_tree() const { return m_state_machine_tree.get(); }
     void set_state_machine_tree(std::unique_ptr<WEND_DATA_TREE_NODE> tree) { m_state_machine_tree = std::move(tree); }
 
+    // Trigger-in and trigger-out settings.
+    WEND_DATA_TRIGGER_IN& get_trigger_in() { return m_trigger_in; }
+    const WEND_DATA_TRIGGER_IN& get_trigger_in() const { return m_trigger_in; }
+    WEND_DATA_TRIGGER_OUT& get_trigger_out() { return m_trigger_out; }
+    const WEND_DATA_TRIGGER_OUT& get_trigger_out() const { return m_trigger_out; }
+    // Cycles from the trigger to the trigger-out signal; -1 until a capture sets it.
+    int get_trigger_out_latency_delay() const { return m_trigger_out_latency; }
+    void set_trigger_out_latency_delay(int cycles) { m_trigger_out_latency = cycles < 0 ? -1 : cycles; }
+
     // Captured logs, oldest first.
     int get_num_logs() const { return m_logs.size(); }
     WEND_DATA_LOG* get_log_at(int index) const { return m_logs.at(index); }
@@ -98,4 +108,7 @@ private:
     bool m_incremental_route = false;
     WEND_DATA_TRIGGER_ACQUISITION m_acquisition;
     WEND_DATA_NAMED_LIST<WEND_DATA_LOG> m_logs;
+    WEND_DATA_TRIGGER_IN m_trigger_in;
+    WEND_DATA_TRIGGER_OUT m_trigger_out;
+    int m_trigger_out_latency = -1;
 };
