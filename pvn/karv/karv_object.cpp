@@ -1,11 +1,21 @@
 #include "karv_object.h"
 
 #include "karv_internal_error.h"
+#include "karv_object_tables.h"
 #include "karv_tree_object_errors.h"
 #include "karv_trigger_object.h"
 
-KARV_OBJECT::KARV_OBJECT(KARV_TRIGGER_OBJECT* owner) : m_trigger_object(owner)
+namespace {
+const char POWER_UP_PREFIX[] = "powerup_";
+}
+
+KARV_OBJECT::KARV_OBJECT(KARV_OBJECT_WIDGET* canvas, const QPoint& position, KARV_TRIGGER_OBJECT* owner)
+    : m_canvas(canvas), m_trigger_object(owner)
 {
+    // Every object belongs to a level: what it creates goes into that level's list.
+    KARV_ASSERT_TEXT(owner != nullptr, "owner != NULL");
+    m_property.m_parent = this;
+    set_position(position.x(), position.y());
 }
 
 KARV_OBJECT::~KARV_OBJECT()
@@ -31,7 +41,8 @@ int KARV_OBJECT::get_child_count()
 
 WEND_TX_TREE_OBJECT* KARV_OBJECT::create_child_object(int)
 {
-    KARV_OBJECT* input = new KARV_OBJECT(m_trigger_object);
+    KARV_OBJECT* input = new KARV_OBJECT(m_canvas, QPoint(0, 0), m_trigger_object);
+    input->m_view_selector = m_view_selector;
     input->m_parent = this;
     m_inputs.append(input);
     m_trigger_object->append_object(input);
@@ -46,4 +57,118 @@ bool KARV_OBJECT::delete_child_object(WEND_TX_TREE_OBJECT*)
 bool KARV_OBJECT::get_equation(std::string&, WEND_DATA_MNEMONICS*, WEND_TX_TRIGGER*, int, bool)
 {
     return karv_get_equation_misplaced();
+}
+
+bool KARV_OBJECT::duplicate_trigger(int direction)
+{
+    m_property.copy_value_set(direction);
+    return true;
+}
+
+void KARV_OBJECT::add_attributes()
+{
+    // Texts go out as UTF-8, the encoding set_attribute reads them back with.
+    const QByteArray prefix(POWER_UP_PREFIX);
+    for (int id = 0; id < KARV_STRING_PARAMETER_COUNT; ++id) {
+        const QByteArray key(karv_string_descriptor(id).key);
+        const KARV_STRING_ENTRY& power_up = m_property.m_power_up_strings[id];
+        if (power_up.is_set && !power_up.text.isEmpty()) {
+            add_attribute((prefix + key).constData(), power_up.text.toUtf8().constData());
+        }
+        const KARV_STRING_ENTRY& normal = m_property.m_strings[id];
+        if (normal.is_set && !normal.text.isEmpty()) {
+            add_attribute(key.constData(), normal.text.toUtf8().constData());
+        }
+    }
+    for (int id = 0; id < KARV_INT_PARAMETER_COUNT; ++id) {
+        const KARV_PARAMETER_DESCRIPTOR& descriptor = karv_int_descriptor(id);
+        const QByteArray key(descriptor.key);
+        QString text;
+        const KARV_INT_ENTRY& power_up = m_property.m_power_up_ints[id];
+        if (power_up.valid && !power_up.blank && power_up.value != descriptor.default_value) {
+            m_property.get_int_value_text(id, text, KARV_PROPERTY_POWER_UP);
+            add_attribute((prefix + key).constData(), text.toUtf8().constData());
+        }
+        const KARV_INT_ENTRY& normal = m_property.m_ints[id];
+        if (normal.valid && !normal.blank && normal.value != descriptor.default_value) {
+            m_property.get_int_value_text(id, text, KARV_PROPERTY_NORMAL);
+            add_attribute(key.constData(), text.toUtf8().constData());
+        }
+    }
+}
+
+void KARV_OBJECT::set_attribute(const char* name, const char* value)
+{
+    m_property.set_attribute(name, value);
+}
+
+void KARV_OBJECT::set_type(int type)
+{
+    m_property.set_int_value(KARV_INT_TYPE, type, KARV_PROPERTY_CURRENT);
+}
+
+void KARV_OBJECT::set_top(int top)
+{
+    m_property.set_int_value(KARV_INT_TOP, top, KARV_PROPERTY_CURRENT);
+}
+
+void KARV_OBJECT::set_position(int left, int top)
+{
+    m_property.set_int_value(KARV_INT_LEFT, left, KARV_PROPERTY_CURRENT);
+    m_property.set_int_value(KARV_INT_TOP, top, KARV_PROPERTY_CURRENT);
+}
+
+bool KARV_OBJECT::set_first_port_empty(bool empty)
+{
+    m_property.set_int_value(KARV_INT_FIRST_PORT_EMPTY, empty ? 1 : 0, KARV_PROPERTY_CURRENT);
+    return empty;
+}
+
+void KARV_OBJECT::set_name(const char* name)
+{
+    m_property.set_string_value(KARV_STRING_NAME, QString::fromUtf8(name ? name : ""), KARV_PROPERTY_CURRENT);
+}
+
+bool KARV_OBJECT::is_selected() const
+{
+    return m_property.get_parameter(KARV_INT_SELECTED) == 1;
+}
+
+void KARV_OBJECT::set_selected(bool selected, bool shift, bool control)
+{
+    bool now = selected;
+    if (control) {
+        now = selected ? !m_press_selected : m_press_selected;
+    } else if (shift) {
+        if (!selected) {
+            return;
+        }
+    }
+    m_property.set_int_value(KARV_INT_SELECTED, now ? 1 : 0, KARV_PROPERTY_CURRENT);
+}
+
+void KARV_OBJECT::select_descendants()
+{
+    for (KARV_OBJECT* input : m_inputs) {
+        input->set_selected(true, false, false);
+        input->select_descendants();
+    }
+}
+
+void KARV_OBJECT::move_selected_inputs_up()
+{
+    for (int i = 1; i < m_inputs.size(); ++i) {
+        if (m_inputs.at(i)->is_selected() && !m_inputs.at(i - 1)->is_selected()) {
+            m_inputs.swapItemsAt(i, i - 1);
+        }
+    }
+}
+
+void KARV_OBJECT::move_selected_inputs_down()
+{
+    for (int i = m_inputs.size() - 2; i >= 0; --i) {
+        if (m_inputs.at(i)->is_selected() && !m_inputs.at(i + 1)->is_selected()) {
+            m_inputs.swapItemsAt(i, i + 1);
+        }
+    }
 }

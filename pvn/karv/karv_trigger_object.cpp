@@ -51,9 +51,15 @@ int KARV_TRIGGER_OBJECT::get_child_count()
 
 WEND_TX_TREE_OBJECT* KARV_TRIGGER_OBJECT::create_child_object(int)
 {
-    KARV_OBJECT* object = new KARV_OBJECT(this);
+    KARV_OBJECT* object = new KARV_OBJECT(nullptr, QPoint(0, 0), this);
     m_objects.append(object);
     return object;
+}
+
+void KARV_TRIGGER_OBJECT::append_object(KARV_OBJECT* object)
+{
+    object->m_trigger_object = this;
+    m_objects.append(object);
 }
 
 bool KARV_TRIGGER_OBJECT::delete_child_object(WEND_TX_TREE_OBJECT*)

@@ -32,8 +32,9 @@ public:
     void generate_tree(CRUM_ADVANCED_TRIGGER_FACTORY* factory) override;
     void set_attribute(const char* name, const char* value) override;
 
-    // Takes a new object into the level's list (drawn on top of the others).
-    void append_object(KARV_OBJECT* object) { m_objects.append(object); }
+    // Takes an object into the level's list (drawn on top of the others); the object
+    // belongs to this level from then on.
+    void append_object(KARV_OBJECT* object);
 
     QList<KARV_OBJECT*> m_objects;
     QList<QList<KARV_OBJECT*>*> m_snapshots;

@@ -32,6 +32,7 @@
 class QAction;
 class KARV_FRAME_WND;
 class KARV_LAYOUT_WIDGET;
+class KARV_OBJECT;
 class CRAN_INSTANCE_NAME;
 class MOXN_PARTITION;
 class LARQ_DIALOG;
@@ -347,6 +348,15 @@ public:
     bool check_node_validity(int instance);
     // Whether an advanced-level tab is current, and which level.
     bool is_advanced_mode(int* level_out) const;
+
+    // --- advanced trigger levels (karv_tx_manager_advanced.cpp) ----------------------
+    // The current advanced level's objects, canvas snapshots and snapshot position;
+    // null (-1) outside an advanced level.
+    QList<KARV_OBJECT*>* get_object_array();
+    QList<QList<KARV_OBJECT*>*>* get_undo_list();
+    int get_undo_position();
+    // Whether an advanced level 0 has a counter feeding its Result directly.
+    bool is_counter_operator_used();
 
     // --- trigger in and out (karv_tx_manager_trigger_io.cpp) ------------------------
     // Getters read the instance's trigger (-1 the current one); without a current node

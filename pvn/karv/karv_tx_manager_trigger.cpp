@@ -26,8 +26,6 @@ const char* const TRIGGER_CONDITION_NAMES[WEND_CTYPE_LAST + 1] = {
 // Storage-qualifier types whose conditions the negative levels are.
 constexpr int SQ_CONDITIONAL = 1;
 constexpr int SQ_START_STOP = 2;
-// Object type of a "Condition for Incrementally Routed Nodes".
-constexpr int INCREMENTALLY_ROUTED_CONDITION = 1;
 const char* const STATE_FLOW_TAB_TEXT = "State-Based Trigger Flow";
 
 // The pattern character of a bit condition; 0 for none.
@@ -57,7 +55,7 @@ KARV_OBJECT* incrementally_routed_condition(WEND_TX_TRIGGER* trigger, int level)
     auto* root = dynamic_cast<KARV_TRIGGER_OBJECT*>(trigger->get_trigger_object(level));
     KARV_ASSERT_TEXT(root != nullptr, "karv_trigger_object != NULL");
     for (KARV_OBJECT* object : root->m_objects) {
-        if (object->m_property.get_parameter(KARV_PROPERTY::TYPE_PARAMETER) == INCREMENTALLY_ROUTED_CONDITION) {
+        if (object->m_property.get_parameter(KARV_INT_TYPE) == KARV_TYPE_CONDITION) {
             return object;
         }
     }

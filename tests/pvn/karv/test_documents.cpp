@@ -667,7 +667,7 @@ TEST_F(DocumentTest, TreeObjectsSurviveASaveAndReopen)
         WEND_TX_TREE_OBJECT* level = manager.get_session()->get_root_object()->create_child_object(0);
         trigger->set_trigger_object(0, level);
         WEND_TX_TREE_OBJECT* result = level->create_child_object(2);
-        result->set_attribute("type", "2");
+        result->set_attribute("type", "Advanced Trigger Level Result");
         result->create_child_object(3)->set_attribute("powerup_name", "a");
         m_seam.push_answers({OK, OK});
         ASSERT_TRUE(manager.save_document(file.c_str()));
@@ -684,7 +684,7 @@ TEST_F(DocumentTest, TreeObjectsSurviveASaveAndReopen)
     KARV_OBJECT* result = level->m_objects.at(0);
     ASSERT_EQ(result->m_inputs.size(), 1);
     EXPECT_EQ(result->m_inputs.at(0)->m_parent, result);
-    EXPECT_EQ(result->collect_attributes(), (std::vector<std::pair<std::string, std::string>>{{"type", "2"}}));
+    EXPECT_EQ(result->collect_attributes(), (std::vector<std::pair<std::string, std::string>>{{"type", "Advanced Trigger Level Result"}}));
     EXPECT_EQ(result->m_inputs.at(0)->collect_attributes(),
               (std::vector<std::pair<std::string, std::string>>{{"powerup_name", "a"}}));
 }

@@ -341,7 +341,7 @@ TEST_F(TriggerManager, IncrementallyRoutedPatternTexts)
     auto* condition = static_cast<KARV_OBJECT*>(root.create_child_object(0));
     auto* consumer = static_cast<KARV_OBJECT*>(root.create_child_object(0));
     EXPECT_FALSE(manager->is_advanced_trigger_pattern_enabled(1, -1));  // no such object
-    condition->m_property.set_parameter(KARV_PROPERTY::TYPE_PARAMETER, 1);
+    condition->m_property.set_parameter(KARV_INT_TYPE, KARV_TYPE_CONDITION);
     EXPECT_FALSE(manager->is_advanced_trigger_pattern_enabled(1, -1));  // not connected
     condition->m_parent = consumer;
     EXPECT_TRUE(manager->is_advanced_trigger_pattern_enabled(1, -1));

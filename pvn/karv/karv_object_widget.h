@@ -1,0 +1,18 @@
+// The advanced trigger canvas: shows and edits the objects of the current advanced
+// trigger level of its manager.
+#pragma once
+
+#include <QWidget>
+
+class KARV_TX_MANAGER;
+
+class KARV_OBJECT_WIDGET : public QWidget {
+public:
+    KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager);
+    ~KARV_OBJECT_WIDGET() override;
+
+    KARV_TX_MANAGER* get_manager() const { return m_manager; }
+
+private:
+    KARV_TX_MANAGER* m_manager;
+};

@@ -1,0 +1,75 @@
+// The manager's reach into the objects of the current advanced trigger level.
+#include "karv_object.h"
+#include "karv_trigger_object.h"
+#include "karv_tx_manager.h"
+#include "wend_tx_trigger.h"
+
+namespace {
+// The root of the trigger's level (-3 .. -1 the storage-qualifier conditions).
+KARV_TRIGGER_OBJECT* level_root(WEND_TX_TRIGGER* trigger, int trigger_level)
+{
+    WEND_TX_TRIGGER* return_value = trigger;
+    KARV_ASSERT(return_value);
+    WEND_TX_TREE_OBJECT* root = nullptr;
+    if (trigger_level < 0) {
+        KARV_ASSERT(trigger_level >= -3 && trigger_level <= -1);
+        root = return_value->get_storage_qualifier_trigger_object(trigger_level + 3);
+    } else {
+        root = return_value->get_trigger_object(trigger_level);
+    }
+    KARV_ASSERT_TEXT(root != nullptr, "root != NULL");
+    auto* level = dynamic_cast<KARV_TRIGGER_OBJECT*>(root);
+    KARV_ASSERT_TEXT(level != nullptr, "root != NULL");
+    return level;
+}
+}  // namespace
+
+QList<KARV_OBJECT*>* KARV_TX_MANAGER::get_object_array()
+{
+    int level = 0;
+    if (!is_advanced_mode(&level)) {
+        return nullptr;
+    }
+    return &level_root(m_tx_trigger, level)->m_objects;
+}
+
+QList<QList<KARV_OBJECT*>*>* KARV_TX_MANAGER::get_undo_list()
+{
+    int level = 0;
+    if (!is_advanced_mode(&level)) {
+        return nullptr;
+    }
+    return &level_root(m_tx_trigger, level)->m_snapshots;
+}
+
+int KARV_TX_MANAGER::get_undo_position()
+{
+    int level = 0;
+    if (!is_advanced_mode(&level)) {
+        return -1;
+    }
+    return level_root(m_tx_trigger, level)->m_snapshot_position;
+}
+
+bool KARV_TX_MANAGER::is_counter_operator_used()
+{
+    if (is_empty() || !is_advanced_trigger(0, -1)) {
+        return false;
+    }
+    KARV_TRIGGER_OBJECT* root = level_root(m_tx_trigger, 0);
+    const int count = root->get_child_count();
+    for (int i = 0; i < count; ++i) {
+        auto* object = static_cast<KARV_OBJECT*>(root->get_child_object(i));
+        if (object->m_property.get_parameter(KARV_INT_TYPE) != KARV_TYPE_RESULT) {
+            continue;
+        }
+        // Only the Result's direct inputs count.
+        for (const KARV_OBJECT* input : object->m_inputs) {
+            if (input->m_property.get_parameter(KARV_INT_TYPE) == KARV_TYPE_COUNTER) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
