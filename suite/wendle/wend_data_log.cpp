@@ -57,3 +57,13 @@ int WEND_DATA_LOG::get_data_trigger_position(int /*segment*/) const
 {
     return m_trigger_position;
 }
+
+bool WEND_DATA_LOG::get_flag_value(int index) const
+{
+    return index >= 0 && index < get_number_flags() && m_flag_values[static_cast<size_t>(index)];
+}
+
+int WEND_DATA_LOG::get_counter_value(int index) const
+{
+    return index >= 0 && index < get_number_counters() ? m_counter_values[static_cast<size_t>(index)] : 0;
+}

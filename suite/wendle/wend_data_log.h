@@ -38,6 +38,18 @@ public:
     bool is_power_up_trigger() const { return m_power_up; }
     void set_power_up_trigger(bool power_up) { m_power_up = power_up; }
 
+    // The state-based flow when the capture ended: its state (-1 none), flag and counter values.
+    int get_state_value() const { return m_state_value; }
+    void set_state_value(int state) { m_state_value = state < -1 ? -1 : state; }
+    int get_number_flags() const { return static_cast<int>(m_flag_values.size()); }
+    bool get_flag_value(int index) const;
+    int get_number_counters() const { return static_cast<int>(m_counter_values.size()); }
+    int get_counter_value(int index) const;
+    void set_flag_values(std::vector<bool> values) { m_flag_values = std::move(values); }
+    void set_counter_values(std::vector<int> values) { m_counter_values = std::move(values); }
+    const std::vector<bool>& get_flag_values() const { return m_flag_values; }
+    const std::vector<int>& get_counter_values() const { return m_counter_values; }
+
 private:
     std::string m_name;
     int m_samples = 0;
@@ -45,4 +57,7 @@ private:
     int m_trigger_position = -1;
     bool m_power_up = false;
     std::vector<uint8_t> m_bits;
+    int m_state_value = -1;
+    std::vector<bool> m_flag_values;
+    std::vector<int> m_counter_values;
 };

@@ -3,6 +3,7 @@
 #include "wend_data_log.h"
 #include "wend_data_named_list.h"
 #include "wend_data_node_list.h"
+#include "wend_data_state_flow_resources.h"
 #include "wend_data_tree_node.h"
 
 #include <memory>
@@ -62,6 +63,10 @@ public:
     WEND_DATA_TREE_NODE* get_state_machine_tree() const { return m_state_machine_tree.get(); }
     void set_state_machine_tree(std::unique_ptr<WEND_DATA_TREE_NODE> tree) { m_state_machine_tree = std::move(tree); }
 
+    // Flags, counters and runtime options of the state-based flow.
+    WEND_DATA_STATE_FLOW_RESOURCES& get_state_flow_resources() { return m_state_flow_resources; }
+    const WEND_DATA_STATE_FLOW_RESOURCES& get_state_flow_resources() const { return m_state_flow_resources; }
+
     // Captured logs, oldest first.
     int get_num_logs() const { return m_logs.size(); }
     WEND_DATA_LOG* get_log_at(int index) const { return m_logs.at(index); }
@@ -91,4 +96,5 @@ private:
     bool m_gap_record = false;
     bool m_incremental_route = false;
     WEND_DATA_NAMED_LIST<WEND_DATA_LOG> m_logs;
+    WEND_DATA_STATE_FLOW_RESOURCES m_state_flow_resources;
 };

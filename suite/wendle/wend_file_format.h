@@ -25,6 +25,9 @@ constexpr const char* STATE_MACHINE = "state_machine";
 constexpr const char* OBJECT = "object";
 constexpr const char* ATTRIBUTE = "attribute";
 constexpr const char* LOG = "log";
+// Flags and counters of a state-based flow.
+constexpr const char* FLAG = "flag";
+constexpr const char* COUNTER = "counter";
 // One row of a node list, in display order; its depth places it in the tree.
 constexpr const char* NODE = "node";
 
