@@ -312,49 +312,60 @@ private:
     void body()
     {
         if (at("begin")) {
-            const TOKEN begin = next();
+            next();
             GROUP group;
-            bool had_if = false;
             while (!at("end")) {
                 if (peek().kind == KIND::END || at_header())
                     fail("Missing \"end\"", peek().kind == KIND::END ? m_line : peek().line);
-                if (at("if") && !had_if) {
-                    had_if = true;
-                    if_chain();
-                } else {
+                if (at("if"))
+                    if_chain(true);
+                else
                     simple(group);
-                }
             }
-            (void)begin;
             next();
             return;
         }
         if (at("if")) {
-            if_chain();
+            if_chain(false);
             return;
         }
         GROUP group;
         simple(group);
     }
 
-    void if_chain()
+    // in_block: the chain stands in the state's begin ... end, where a branch runs on with
+    // statements up to the next "else" or the block's "end".
+    void if_chain(bool in_block)
     {
         next();  // "if"
         condition_in_parentheses();
-        action();
+        branch(in_block);
         while (at("else")) {
             next();
             if (at("if")) {
                 next();
                 condition_in_parentheses();
-                action();
+                branch(in_block);
             } else {
-                action();
+                branch(in_block);
                 break;
             }
         }
         if (at("else"))
             fail("\"else\" without \"if\"", peek().line);
+    }
+
+    void branch(bool in_block)
+    {
+        GROUP group;
+        action(group);
+        if (!in_block)
+            return;
+        while (!at("end") && !at("else") && peek().kind != KIND::END && !at_header()) {
+            if (at("if"))
+                fail("Expected a statement, found \"if\"", peek().line);
+            simple(group);
+        }
     }
 
     void condition_in_parentheses()
@@ -368,9 +379,8 @@ private:
         next();
     }
 
-    void action()
+    void action(GROUP& group)
     {
-        GROUP group;
         if (at("begin")) {
             next();
             while (!at("end")) {

@@ -11,10 +11,12 @@
 //
 //   flow      = block { block } ;
 //   block     = "state" [ NAME ] ":" body ;        (* "state" in any letter case *)
-//   body      = simple ";" | if_chain
-//             | "begin" { simple ";" } [ if_chain { simple ";" } ] "end" ;
+//   body      = simple ";" | if_chain | "begin" { simple ";" } [ block_chain ] "end" ;
 //   if_chain  = "if" "(" cond ")" action
 //               { "else" "if" "(" cond ")" action } [ "else" action ] ;
+//   block_chain = "if" "(" cond ")" block_branch
+//               { "else" "if" "(" cond ")" block_branch } [ "else" block_branch ] ;
+//   block_branch = action { simple ";" } ;           (* runs up to "else" or "end" *)
 //   action    = simple ";" | "begin" { simple ";" } "end" ;
 //   simple    = "goto" STATE | "trigger" | "segment_trigger" | "start_store" | "stop_store"
 //             | ( "increment" | "decrement" | "reset" ) COUNTER | ( "set" | "clear" ) FLAG ;
@@ -28,7 +30,7 @@
 // case-sensitive. A header without a name is the state's default name "ST<n>". STATE,
 // CONDITION, FLAG and COUNTER are names of that kind: the header names, the trigger-level
 // names, the flag and the counter names. One statement group (the body outside an if chain,
-// or one branch) holds at most one goto, one of start_store / stop_store, one trigger and
+// or one branch with the statements that follow it in a block) holds at most one goto, one of start_store / stop_store, one trigger and
 // one segment_trigger. Conditions and parentheses nest at most MAX_NESTING deep.
 //
 // Messages ("%s" a name or token, "%u" a number):

@@ -6,6 +6,7 @@
 
 #include "karv_state_flow_completion.h"
 #include "karv_state_flow_highlight.h"
+#include "wend_state_flow_checker.h"
 
 namespace {
 KARV_STATE_FLOW_NAMES names(int conditions, int counters, int flags, int states = 2)
@@ -224,5 +225,59 @@ TEST(StateFlowHighlight, ColoursAndUnderlinesByRuleAndMode)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(render(QString::fromUtf8(c.text), *c.context), c.look);
     }
+}
+}  // namespace
+
+namespace {
+// Walks the completion from a state header, taking entries at random ("value" becomes a
+// number, a category one of its names), and checks every complete flow it reaches.
+TEST(StateFlowCompletion, EveryFlowTheCompletionOffersPassesTheCheck)
+{
+    const KARV_STATE_FLOW_NAMES n = names(2, 2, 2, 2);
+    WEND_STATE_FLOW_NAMES checked;
+    checked.conditions = {"condition1", "condition2"};
+    checked.flags = {"f1", "f2"};
+    checked.counters = {{"c1", 8, 0}, {"c2", 8, 0}};
+    uint32_t seed = 12345;
+    auto pick = [&seed](int size) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(size));
+    };
+    int complete = 0;
+    for (int walk = 0; walk < 120; ++walk) {
+        QString text = QStringLiteral("state ST1:\n");
+        bool second = false;
+        for (int step = 0; step < 80; ++step) {
+            const QStringList list = karv_get_completion_list(text, text, n, KARV_DISPLAY_TYPE_ALL_STATES_IN_ONE_WINDOW,
+                                                              KARV_RESOURCE_TYPE_COLLAPSED);
+            if (list.contains(QStringLiteral("state ")) && (second || pick(3) == 0)) {
+                ++complete;
+                if (!second) {
+                    text += QStringLiteral("\nstate ST2:\ntrigger;");  // the state the names hold
+                }
+                std::string message;
+                int line = 0;
+                EXPECT_TRUE(wend_check_state_flow(text.toStdString(), checked, &message, &line))
+                    << text.toStdString() << "\n" << message << " at " << line;
+                break;
+            }
+            ASSERT_FALSE(list.isEmpty()) << text.toStdString();
+            QString entry = list.at(pick(list.size()));
+            if (entry == QLatin1String("state ")) {
+                entry = QStringLiteral("\nstate ST2:");
+                second = true;
+            } else if (entry == QLatin1String("value")) {
+                entry = QString::number(pick(256));
+            } else if (entry == QLatin1String("condition") || entry == QLatin1String("counter") ||
+                       entry == QLatin1String("flag")) {
+                const QStringList& kind = entry == QLatin1String("condition") ? n.conditions
+                                          : entry == QLatin1String("counter") ? n.counters
+                                                                              : n.flags;
+                entry = kind.at(pick(kind.size()));
+            }
+            text += entry.endsWith(QLatin1Char(' ')) ? entry : entry + QLatin1Char(' ');
+        }
+    }
+    EXPECT_GT(complete, 60);
 }
 }  // namespace

@@ -43,6 +43,8 @@ TEST(StateFlowChecker, AcceptsEveryStatementAndBlockForm)
         "state ST1:\nif ((c1 < 1) && (c1 <= 2) && (c1 == 3) && (c1 > 4)) begin trigger; goto ST1; end else begin end",
         "state ST1:\nbegin\nincrement c1;\nif (!(f1)) begin\nset f2;\nend\nelse trigger;\nreset c1;\nend",
         "state ST1:\nbegin\nend",
+        // In the state's block a branch runs on up to the next "else" or the "end".
+        "state ST1:\nbegin\nif (f1) trigger; set f1;\nelse if (f2) begin goto ST1; end reset c1;\nelse stop_store; increment c1;\nend",
         "state:\ngoto ST1;",  // an empty name is the default one
         // What the completion offers, "value" replaced by a number.
         "state ST1:\nbegin\nif ( c1 > 5 ) begin\ngoto ST2;\nstart_store;\ntrigger;\nsegment_trigger;\nincrement c1;\nend\n"
