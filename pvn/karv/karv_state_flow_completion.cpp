@@ -75,29 +75,46 @@ void append_collapsed(const QStringList& names, const QString& category, QString
 
 QStringList karv_tokenize(const QString& text)
 {
-    if (text.isEmpty()) {
-        return QStringList();
+    // One pass that splits as spacing out "(", ")", "&&", "||", ";", ":" and "!" and cutting
+    // at white space would: comparison operators stay inside their words.
+    QStringList tokens;
+    int word_start = -1;
+    auto close_word = [&](int end) {
+        if (word_start >= 0) {
+            tokens.append(text.mid(word_start, end - word_start));
+            word_start = -1;
+        }
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const ushort u = c.unicode();
+        if (u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r') {
+            close_word(i);
+            continue;
+        }
+        const bool pair = (c == QLatin1Char('&') || c == QLatin1Char('|')) && i + 1 < text.size() &&
+                          text.at(i + 1) == c;
+        if (pair || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(';') ||
+            c == QLatin1Char(':') || c == QLatin1Char('!')) {
+            close_word(i);
+            tokens.append(text.mid(i, pair ? 2 : 1));
+            i += pair ? 1 : 0;
+            continue;
+        }
+        if (word_start < 0) {
+            word_start = i;
+        }
     }
-    QString spaced = text;
-    spaced.replace(QLatin1String("("), QLatin1String(" ( "));
-    for (const char* piece : {")", "&&", "||", ";", ":", "!"}) {
-        const QString p = QString::fromLatin1(piece);
-        spaced.replace(p, QLatin1Char(' ') + p + QLatin1Char(' '));
-    }
-    static const QRegularExpression white(QStringLiteral("\\s+"));
-    return spaced.split(white, Qt::SkipEmptyParts);
+    close_word(text.size());
+    return tokens;
 }
 
-QString karv_get_current_word(const QString& prefix, const QString& full_text)
+namespace {
+QString current_word(const QString& prefix, const QStringList& part, const QStringList& full)
 {
-    if (prefix.isEmpty() || full_text.isEmpty()) {
+    if (prefix.isEmpty() || full.isEmpty()) {
         return QString();
     }
-    const QStringList full = karv_tokenize(full_text);
-    if (full.isEmpty()) {
-        return QString();
-    }
-    const QStringList part = karv_tokenize(prefix);
     if (part.size() >= full.size() && part.last() == full.last()) {
         return prefix.endsWith(part.last()) ? part.last() : QString();
     }
@@ -107,21 +124,39 @@ QString karv_get_current_word(const QString& prefix, const QString& full_text)
     const int index = prefix.endsWith(part.last()) ? part.size() - 1 : part.size();
     return index < full.size() ? full.at(index) : QString();
 }
+}  // namespace
 
-bool karv_is_in_begin_end_block(const QStringList& tokens)
+QString karv_get_current_word(const QString& prefix, const QString& full_text)
+{
+    if (prefix.isEmpty() || full_text.isEmpty()) {
+        return QString();
+    }
+    return current_word(prefix, karv_tokenize(prefix), karv_tokenize(full_text));
+}
+
+namespace {
+// Scans back from the last token: close lowers the depth, open raises it, stop ends the scan;
+// true when the depth is above 0 (an open still waits for its close).
+bool is_open(const QStringList& tokens, QLatin1String close, QLatin1String open, QLatin1String stop)
 {
     int depth = 0;
     for (int i = tokens.size() - 1; i >= 0; --i) {
         const QString& t = tokens.at(i);
-        if (t == QLatin1String("end")) {
+        if (t == close) {
             --depth;
-        } else if (t == QLatin1String("begin")) {
+        } else if (t == open) {
             ++depth;
-        } else if (t == QLatin1String("state")) {
+        } else if (t == stop) {
             break;
         }
     }
     return depth > 0;
+}
+}  // namespace
+
+bool karv_is_in_begin_end_block(const QStringList& tokens)
+{
+    return is_open(tokens, QLatin1String("end"), QLatin1String("begin"), QLatin1String("state"));
 }
 
 bool karv_can_follow_with_else(const QStringList& tokens)
@@ -188,18 +223,7 @@ bool karv_is_used_in_branch(const QStringList& tokens, const QString& word)
 
 bool karv_is_in_condition(const QStringList& tokens)
 {
-    int depth = 0;
-    for (int i = tokens.size() - 1; i >= 0; --i) {
-        const QString& t = tokens.at(i);
-        if (t == QLatin1String(")")) {
-            --depth;
-        } else if (t == QLatin1String("(")) {
-            ++depth;
-        } else if (t == QLatin1String("if")) {
-            break;
-        }
-    }
-    return depth > 0;
+    return is_open(tokens, QLatin1String(")"), QLatin1String("("), QLatin1String("if"));
 }
 
 bool karv_is_state_begin(const QStringList& tokens)
@@ -313,8 +337,11 @@ QStringList karv_get_completion_list(const QString& prefix, const QString& full_
                                      const KARV_STATE_FLOW_NAMES& names, int display_type, int resource_type)
 {
     QStringList list;
-    const QString word = karv_get_current_word(prefix, full_text);
-    const QStringList tokens = karv_tokenize(prefix.simplified());
+    // Simplifying the prefix's white space changes none of its tokens.
+    const QStringList tokens = karv_tokenize(prefix);
+    const QString word =
+        full_text.isEmpty() ? QString()
+                            : current_word(prefix, tokens, full_text == prefix ? tokens : karv_tokenize(full_text));
     if ((resource_type & KARV_RESOURCE_TYPE_EXPANDED) && !word.isEmpty() && !tokens.isEmpty()) {
         QStringList before;
         karv_get_next_tokens(tokens.mid(0, tokens.size() - 1), names, display_type, KARV_RESOURCE_TYPE_EXPANDED,

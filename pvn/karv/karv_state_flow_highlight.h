@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -39,12 +40,18 @@ public:
     QVector<KARV_HIGHLIGHT_RANGE> ranges(const QString& block) const;
 
 private:
+    // Word rules over plain-word names and the fixed rules run as scans of the line's words
+    // and characters (a keystroke re-highlights every line); other names fall back to a pattern.
+    enum KIND { WORDS, NUMBERS, STATE_HEADER, COMPARISON, LOGICAL, PATTERN };
     struct RULE {
+        KIND kind;
+        QSet<QString> words;
         QRegularExpression pattern;
         QColor colour;
         bool underline;
     };
-    void add(const QString& pattern, QColor colour, bool underline);
+    void add_words(const QStringList& words, const QString& pattern, QColor colour, bool underline);
+    void add(KIND kind, QColor colour, bool underline);
     QVector<RULE> m_rules;
 };
 

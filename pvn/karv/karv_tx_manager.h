@@ -456,6 +456,8 @@ private:
     WEND_TX_SIGNAL_NODES* current_nodes() const;
     // The trigger of the instance (-1 the current one); the same internal error without it.
     WEND_TX_TRIGGER* trigger_of(int instance) const;
+    // The current data log of the instance (-1 the current one); null without one.
+    WEND_DATA_LOG* current_log(int instance) const;
     // Whether the frame shows the current instance's Data tab.
     bool is_data_tab_shown() const;
 

@@ -51,8 +51,7 @@ QStringList KARV_TX_MANAGER::get_counter_names(int instance) const
 
 bool KARV_TX_MANAGER::get_flag_current_value(int index, int instance, int* out) const
 {
-    const WEND_DATA_LOG* log =
-        instance == -1 ? m_data_log : (m_tx_session ? m_tx_session->get_log_at(instance, false) : nullptr);
+    const WEND_DATA_LOG* log = current_log(instance);
     if (!log || index < 0 || index >= log->get_number_flags()) {
         return false;
     }
@@ -62,8 +61,7 @@ bool KARV_TX_MANAGER::get_flag_current_value(int index, int instance, int* out) 
 
 bool KARV_TX_MANAGER::get_counter_current_value(int index, int instance, int* out) const
 {
-    const WEND_DATA_LOG* log =
-        instance == -1 ? m_data_log : (m_tx_session ? m_tx_session->get_log_at(instance, false) : nullptr);
+    const WEND_DATA_LOG* log = current_log(instance);
     if (!log || index < 0 || index >= log->get_number_counters()) {
         return false;
     }
@@ -76,110 +74,84 @@ bool KARV_TX_MANAGER::is_configurable(CRUM_FLOW_CONTROL_RUNTIME_CONFIG_OPTION op
     return trigger_of(instance)->is_configurable(option);
 }
 
-void KARV_TX_MANAGER::set_flag_count(int count)
+namespace {
+// One undoable edit of the current trigger's flags, counters or options, closed with the
+// compile-status recheck; a value the model refuses changes nothing. early: the trigger is
+// required even while a pane refills.
+template <class WRITE>
+void edit_resources(KARV_TX_MANAGER* manager, bool early, int hint, WRITE write)
 {
-    KARV_ASSERT_TEXT(m_tx_trigger, "this->m_tx_trigger != NULL");
+    if (early) {
+        KARV_ASSERT_TEXT(manager->m_tx_trigger, "this->m_tx_trigger != NULL");
+    }
     if (g_updating) {
         return;
     }
-    KARV_ACTION_GUARD guard(this);
-    if (m_tx_trigger->set_flag_count(count)) {
-        set_state_machine_modified();
+    KARV_ACTION_GUARD guard(manager);
+    KARV_ASSERT_TEXT(manager->m_tx_trigger, "this->m_tx_trigger != NULL");
+    if (write(manager->m_tx_trigger)) {
+        manager->set_state_machine_modified();
     }
-    emit updated(nullptr, HINT_RESOURCE_COUNT);
+    if (hint != 0) {
+        emit manager->updated(nullptr, hint);
+    }
     guard.finish();
+}
+}  // namespace
+
+void KARV_TX_MANAGER::set_flag_count(int count)
+{
+    edit_resources(this, true, HINT_RESOURCE_COUNT, [count](WEND_TX_TRIGGER* t) { return t->set_flag_count(count); });
 }
 
 void KARV_TX_MANAGER::set_counter_count(int count)
 {
-    KARV_ASSERT_TEXT(m_tx_trigger, "this->m_tx_trigger != NULL");
-    if (g_updating) {
-        return;
-    }
-    KARV_ACTION_GUARD guard(this);
-    if (m_tx_trigger->set_counter_count(count)) {
-        set_state_machine_modified();
-    }
-    emit updated(nullptr, HINT_RESOURCE_COUNT);
-    guard.finish();
+    edit_resources(this, true, HINT_RESOURCE_COUNT,
+                   [count](WEND_TX_TRIGGER* t) { return t->set_counter_count(count); });
 }
 
 void KARV_TX_MANAGER::set_configurable(CRUM_FLOW_CONTROL_RUNTIME_CONFIG_OPTION type, bool is_configurable)
 {
-    KARV_ASSERT_TEXT(m_tx_trigger, "this->m_tx_trigger != NULL");
-    if (g_updating) {
-        return;
-    }
-    KARV_ACTION_GUARD guard(this);
-    if (m_tx_trigger->set_configurable(type, is_configurable)) {
-        set_state_machine_modified();
-    }
-    emit updated(nullptr, KARV_HINT_VIEW);
-    guard.finish();
+    edit_resources(this, true, KARV_HINT_VIEW,
+                   [=](WEND_TX_TRIGGER* t) { return t->set_configurable(type, is_configurable); });
 }
 
 void KARV_TX_MANAGER::set_flag_name(int index, const QString* name)
 {
-    if (g_updating || !name) {
+    if (!name) {
         return;
     }
-    KARV_ACTION_GUARD guard(this);
-    KARV_ASSERT_TEXT(m_tx_trigger, "this->m_tx_trigger != NULL");
-    if (m_tx_trigger->set_flag_properties(index, name->toUtf8().constData(), nullptr)) {
-        set_state_machine_modified();
-    }
-    guard.finish();
+    const QByteArray text = name->toUtf8();
+    edit_resources(this, false, 0,
+                   [&](WEND_TX_TRIGGER* t) { return t->set_flag_properties(index, text.constData(), nullptr); });
 }
 
 void KARV_TX_MANAGER::set_flag_initial_value(int index, int initial_value)
 {
-    if (g_updating) {
-        return;
-    }
-    KARV_ACTION_GUARD guard(this);
-    KARV_ASSERT_TEXT(m_tx_trigger, "this->m_tx_trigger != NULL");
-    if (m_tx_trigger->set_flag_properties(index, nullptr, &initial_value)) {
-        set_state_machine_modified();
-    }
-    guard.finish();
+    edit_resources(this, false, 0,
+                   [&](WEND_TX_TRIGGER* t) { return t->set_flag_properties(index, nullptr, &initial_value); });
 }
 
 void KARV_TX_MANAGER::set_counter_name(int index, const QString* name)
 {
-    if (g_updating || !name) {
+    if (!name) {
         return;
     }
-    KARV_ACTION_GUARD guard(this);
-    KARV_ASSERT_TEXT(m_tx_trigger, "this->m_tx_trigger != NULL");
-    if (m_tx_trigger->set_counter_properties(index, name->toUtf8().constData(), nullptr, nullptr)) {
-        set_state_machine_modified();
-    }
-    guard.finish();
+    const QByteArray text = name->toUtf8();
+    edit_resources(this, false, 0, [&](WEND_TX_TRIGGER* t) {
+        return t->set_counter_properties(index, text.constData(), nullptr, nullptr);
+    });
 }
 
 void KARV_TX_MANAGER::set_counter_width(int index, int width)
 {
-    if (g_updating) {
-        return;
-    }
-    KARV_ACTION_GUARD guard(this);
-    KARV_ASSERT_TEXT(m_tx_trigger, "this->m_tx_trigger != NULL");
-    if (m_tx_trigger->set_counter_properties(index, nullptr, &width, nullptr)) {
-        set_state_machine_modified();
-    }
-    guard.finish();
+    edit_resources(this, false, 0,
+                   [&](WEND_TX_TRIGGER* t) { return t->set_counter_properties(index, nullptr, &width, nullptr); });
 }
 
 void KARV_TX_MANAGER::set_counter_initial_value(int index, UINT initial_value)
 {
-    if (g_updating) {
-        return;
-    }
-    KARV_ACTION_GUARD guard(this);
-    KARV_ASSERT_TEXT(m_tx_trigger, "this->m_tx_trigger != NULL");
     unsigned value = initial_value;
-    if (m_tx_trigger->set_counter_properties(index, nullptr, nullptr, &value)) {
-        set_state_machine_modified();
-    }
-    guard.finish();
+    edit_resources(this, false, 0,
+                   [&](WEND_TX_TRIGGER* t) { return t->set_counter_properties(index, nullptr, nullptr, &value); });
 }

@@ -105,10 +105,14 @@ void KARV_TX_MANAGER::get_unified_state_text(QString* out, int instance) const
     *out = get_state_machine_object(instance)->get_unified_text();
 }
 
+WEND_DATA_LOG* KARV_TX_MANAGER::current_log(int instance) const
+{
+    return instance == -1 ? m_data_log : (m_tx_session ? m_tx_session->get_log_at(instance, false) : nullptr);
+}
+
 int KARV_TX_MANAGER::get_state_current_value(int instance) const
 {
-    const WEND_DATA_LOG* log =
-        instance == -1 ? m_data_log : (m_tx_session ? m_tx_session->get_log_at(instance, false) : nullptr);
+    const WEND_DATA_LOG* log = current_log(instance);
     return log ? log->get_state_value() : -1;
 }
 

@@ -281,3 +281,42 @@ TEST(StateFlowCompletion, EveryFlowTheCompletionOffersPassesTheCheck)
     EXPECT_GT(complete, 60);
 }
 }  // namespace
+
+namespace {
+// Plain-word names are matched by a scan of the line's words; a name that is no plain word
+// sends its rule through a pattern. Both must colour every line alike.
+TEST(StateFlowHighlight, WordScanAndPatternAgree)
+{
+    const QStringList soup = {"state", "ST1", "ST12", "st", "goto", "c1", "c1x", "f_2", "f", "condition1", " ", "  ",
+                              "\t", "(", ")", "<=", ">", "==", "!=", "&&", "||", ";", ":", "12", "1a", "_", "é",
+                              "set", "start_store", "x.y", "-"};
+    KARV_HIGHLIGHT_CONTEXT plain;
+    plain.names.conditions = QStringList{"condition1"};
+    plain.names.flags = QStringList{"f_2", "set"};
+    plain.names.counters = QStringList{"c1", "1a"};
+    plain.names.states = QStringList{"ST1", "ST12", "st"};
+    KARV_HIGHLIGHT_CONTEXT patterned = plain;
+    for (QStringList* names : {&patterned.names.conditions, &patterned.names.flags, &patterned.names.counters,
+                               &patterned.names.states}) {
+        names->append(QStringLiteral("never here"));
+    }
+    const KARV_HIGHLIGHT_RULES scan(plain);
+    const KARV_HIGHLIGHT_RULES pattern(patterned);
+    uint32_t seed = 7;
+    for (int line = 0; line < 2000; ++line) {
+        QString text;
+        const int length = line % 12;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += soup.at(static_cast<int>((seed >> 16) % static_cast<uint32_t>(soup.size())));
+        }
+        ASSERT_EQ(flatten(scan.ranges(text)).size(), flatten(pattern.ranges(text)).size()) << text.toStdString();
+        const auto a = flatten(scan.ranges(text));
+        const auto b = flatten(pattern.ranges(text));
+        for (const auto& entry : a) {
+            ASSERT_EQ(b.at(entry.first).colour, entry.second.colour) << text.toStdString() << " @" << entry.first;
+            ASSERT_EQ(b.at(entry.first).underline, entry.second.underline) << text.toStdString();
+        }
+    }
+}
+}  // namespace
