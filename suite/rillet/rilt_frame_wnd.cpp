@@ -53,6 +53,11 @@ RILT_FRAME_WND::RILT_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWid
     : QMainWindow(parent, flags), m_frame_info(frame_info), m_state(state)
 {
     m_menu = new RILT_MENU(this);
+    if (is_main_window()) {
+        // A stand-alone program's window holds its one document: the edit commands are its
+        // own, in the menu and on its tool bars.
+        RILT_QMENU::show_all_actions(m_menu->get_edit_menu()->actions(), true);
+    }
     connect_framework_items();
     for (const char* name : {"File", "Standard", "Utility Windows", "Applications", "Processing"}) {
         const QString toolbar_name = QString::fromLatin1(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wend_data_named_list.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +17,11 @@ public:
     explicit WEND_DATA_LOG(const char* name = nullptr);
 
     const char* get_name() const { return m_name.c_str(); }
-    void set_name(const char* name) { m_name = name ? name : ""; }
+    void set_name(const char* name)
+    {
+        m_name = name ? name : "";
+        ++wend_data_name_changes();
+    }
 
     // Resizes to samples x width cleared bits; false (and unchanged) when out of range.
     bool set_data_size(int samples, int width);

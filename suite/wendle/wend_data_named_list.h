@@ -1,12 +1,22 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+// Counts the name changes of every kind of child these lists hold, wherever they are made, so
+// that a list can tell whether a child may have been renamed since it last indexed.
+inline std::atomic<uint64_t>& wend_data_name_changes()
+{
+    static std::atomic<uint64_t> count{0};
+    return count;
+}
 
 // The owned, ordered children of a data object, found by index or by the name T::get_name answers.
 // Names are indexed so that filling and searching stay linear in the number of children; a
@@ -29,10 +39,11 @@ public:
         if (name == nullptr)
             return nullptr;
         auto it = m_index.find(name);
-        if (it == m_index.end())
-            return nullptr;
-        if (std::strcmp(it->second->get_name(), name) == 0)
+        if (it != m_index.end() && std::strcmp(it->second->get_name(), name) == 0)
             return it->second;
+        // A miss is sure only when no child can have taken the name behind the list's back.
+        if (it == m_index.end() && m_indexed_changes == wend_data_name_changes())
+            return nullptr;
         // A child was renamed behind the list's back: index again and look once more.
         reindex();
         it = m_index.find(name);
@@ -48,8 +59,12 @@ public:
         if (holder != nullptr)
             return holder == item;
         unindex(item);
+        // An index that was current stays current through the list's own rename.
+        const bool current = m_indexed_changes == wend_data_name_changes();
         item->set_name(name);
         m_index.emplace(item->get_name(), item);
+        if (current)
+            m_indexed_changes = wend_data_name_changes();
         return true;
     }
 
@@ -125,6 +140,7 @@ private:
     // The first child of each name wins, as a front-to-back search would find it.
     void reindex() const
     {
+        m_indexed_changes = wend_data_name_changes();
         m_index.clear();
         for (const auto& item : m_items)
             m_index.emplace(item->get_name(), item.get());
@@ -132,4 +148,6 @@ private:
 
     std::vector<std::unique_ptr<T>> m_items;
     mutable std::unordered_map<std::string, T*> m_index;
+    // The name-change count the index has seen.
+    mutable uint64_t m_indexed_changes = 0;
 };

@@ -16,7 +16,11 @@ public:
     ~WEND_DATA_SIGNAL_SET();
 
     const char* get_name() const { return m_name.c_str(); }
-    void set_name(const char* name) { m_name = name ? name : ""; }
+    void set_name(const char* name)
+    {
+        m_name = name ? name : "";
+        ++wend_data_name_changes();
+    }
 
     int get_sample_depth() const { return m_sample_depth; }
     bool set_sample_depth(int depth);

@@ -23,7 +23,11 @@ public:
     ~WEND_DATA_TRIGGER();
 
     const char* get_name() const { return m_name.c_str(); }
-    void set_name(const char* name) { m_name = name ? name : ""; }
+    void set_name(const char* name)
+    {
+        m_name = name ? name : "";
+        ++wend_data_name_changes();
+    }
 
     // The tapped rows. A power-up trigger's own stay empty: it shows its trigger's rows.
     WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }

@@ -8,6 +8,9 @@
 WEND_TX_INSTANCE::WEND_TX_INSTANCE(WEND_TX_SESSION* session, WEND_DATA_INSTANCE* data, bool power_up_view)
     : m_session(session), m_data(data), m_power_up_view(power_up_view)
 {
+    // A power-up view keeps its steps with its instance.
+    if (!power_up_view)
+        m_session->enter_history_owner(this);
     WEND_DATA_SIGNAL_SET* set = data->get_global_signal_set();
     if (set != nullptr) {
         m_signal_set = std::make_unique<WEND_TX_SIGNAL_SET>(this, set);
@@ -26,6 +29,8 @@ WEND_TX_INSTANCE::~WEND_TX_INSTANCE()
     // The editor's objects of this entry go with it.
     if (m_trigger)
         m_trigger->delete_tree_objects(m_session->get_root_object());
+    if (!m_power_up_view)
+        m_session->leave_history_owner(this);
 }
 
 // ---- undo
@@ -43,7 +48,7 @@ bool WEND_TX_INSTANCE::end_action()
 void WEND_TX_INSTANCE::push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step)
 {
     m_history->m_undo.push(std::move(step));
-    m_history->m_undo.trim(m_history->m_max_steps);
+    m_session->trim_history(m_history);
 }
 
 bool WEND_TX_INSTANCE::undo()
@@ -69,8 +74,10 @@ bool WEND_TX_INSTANCE::is_redo_available() const
 void WEND_TX_INSTANCE::set_max_undo_steps(int steps)
 {
     m_history->m_max_steps = steps < 0 ? 0 : steps;
-    m_history->m_undo.trim(m_history->m_max_steps);
-    m_session->trim_structure();
+    // A removed instance may go with the session steps this drops.
+    WEND_TX_SESSION* session = m_session;
+    session->trim_history(m_history);
+    session->trim_structure();
 }
 
 bool WEND_TX_INSTANCE::append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action)

@@ -327,8 +327,10 @@ bool WEND_TX_SESSION::remove_lumascope_instance(int index)
     // A power-up view goes only with its instance.
     if (instance == nullptr || instance->is_power_up_view())
         return false;
-    if (!is_recording())
+    if (!is_recording()) {
         forget_structure();
+        forget_steps_reaching(instance);
+    }
     const int data_index = m_data->get_instance_index(instance->get_data_instance());
     auto held = std::make_shared<DETACHED>();
     detach_entry(instance, *held);
@@ -447,6 +449,7 @@ bool WEND_TX_SESSION::set_power_up_trigger_mode(int index, bool enable)
             // The instance's own steps may edit the view that is about to go.
             forget_structure();
             owner->get_history().clear();
+            forget_steps_reaching(owner);
         }
         detach_power_up_view(owner, *held);
         record([this, owner, held] { attach_power_up_view(owner, *held); },
@@ -568,6 +571,10 @@ bool WEND_TX_SESSION::begin_action(WEND_TX_INSTANCE* instance)
     if (m_action_depth++ == 0) {
         m_action_owner = instance;
         m_open_step = std::make_unique<WEND_TX_UNDO_STEP>();
+    } else if (m_open_step && m_action_owner &&
+               instance->get_history_owner() != m_action_owner->get_history_owner()) {
+        // The step goes to the outer instance's history but may edit this one.
+        m_open_step->add_reach(instance->get_history_owner());
     }
     return true;
 }
@@ -645,6 +652,11 @@ std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::history_owners() const
     return owners;
 }
 
+std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::living_history_owners() const
+{
+    return std::vector<WEND_TX_INSTANCE*>(m_living_owners.begin(), m_living_owners.end());
+}
+
 WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bool forwards)
 {
     if (owner == nullptr || is_action_open())
@@ -704,7 +716,7 @@ bool WEND_TX_SESSION::replay(WEND_TX_UNDO_HISTORY* history, bool forwards)
 void WEND_TX_SESSION::drop_all_undone()
 {
     m_structure.drop_undone();
-    for (WEND_TX_INSTANCE* owner : history_owners())
+    for (WEND_TX_INSTANCE* owner : living_history_owners())
         owner->get_history().drop_undone();
 }
 
@@ -726,20 +738,65 @@ void WEND_TX_SESSION::forget_structure()
     drop_structure_steps(0);
 }
 
+void WEND_TX_SESSION::forget_steps_reaching(const WEND_TX_INSTANCE* owner)
+{
+    for (WEND_TX_INSTANCE* other : living_history_owners())
+        if (other != owner)
+            other->get_history().drop_reaching(owner);
+}
+
 void WEND_TX_SESSION::drop_structure_steps(int limit)
 {
     while (m_structure.size() > limit) {
         if (m_structure.has_done()) {
             // Nothing made before a change that can no longer be taken back may be taken back...
             const uint64_t sequence = m_structure.drop_oldest_done();
-            for (WEND_TX_INSTANCE* owner : history_owners())
+            for (WEND_TX_INSTANCE* owner : living_history_owners())
                 owner->get_history().drop_done_before(sequence);
         } else {
             // ...nor made again after one that can no longer be made again.
             const uint64_t sequence = m_structure.drop_farthest_undone();
-            for (WEND_TX_INSTANCE* owner : history_owners())
+            for (WEND_TX_INSTANCE* owner : living_history_owners())
                 owner->get_history().drop_undone_after(sequence);
         }
+    }
+}
+
+void WEND_TX_SESSION::trim_history(WEND_TX_INSTANCE* owner)
+{
+    WEND_TX_UNDO_HISTORY& history = owner->get_history();
+    // Done steps go oldest first, undone ones farthest first: the last number of each decides.
+    uint64_t done = 0;
+    uint64_t undone = 0;
+    while (history.size() > std::max(0, owner->get_max_undo_steps())) {
+        if (history.has_done())
+            done = history.drop_oldest_done();
+        else
+            undone = history.drop_farthest_undone();
+    }
+    // Last, as an owner that a session step holds may go with it.
+    if (done != 0)
+        drop_structure_across(done, true);
+    if (undone != 0)
+        drop_structure_across(undone, false);
+}
+
+void WEND_TX_SESSION::drop_structure_across(uint64_t sequence, bool done)
+{
+    // Undoing a session step filed before the dropped one would write its old values over what
+    // that step left; redo could not bring them back.
+    if (done) {
+        while (m_structure.has_done() && m_structure.first_done()->get_sequence() < sequence) {
+            const uint64_t dropped = m_structure.drop_oldest_done();
+            for (WEND_TX_INSTANCE* owner : living_history_owners())
+                owner->get_history().drop_done_before(dropped);
+        }
+        return;
+    }
+    while (m_structure.has_undone() && m_structure.last_undone()->get_sequence() > sequence) {
+        const uint64_t dropped = m_structure.drop_farthest_undone();
+        for (WEND_TX_INSTANCE* owner : living_history_owners())
+            owner->get_history().drop_undone_after(dropped);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,12 @@ public:
     bool can_redo(WEND_TX_INSTANCE* owner);
     // Keeps at most as many session steps as the largest undo bound of the instances.
     void trim_structure();
+    // Keeps at most the owner's undo bound of its own steps, and no session step that could be
+    // replayed across one of them that was dropped.
+    void trim_history(WEND_TX_INSTANCE* owner);
+    // Every instance that keeps its own steps enters here while it lives, shown or held by a step.
+    void enter_history_owner(WEND_TX_INSTANCE* owner) { m_living_owners.insert(owner); }
+    void leave_history_owner(WEND_TX_INSTANCE* owner) { m_living_owners.erase(owner); }
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
     // Marks the document modified and, inside an action, records how to replay the change.
     void record_change(std::function<void()> undo, std::function<void()> redo);
@@ -152,11 +159,19 @@ private:
     WEND_TX_UNDO_HISTORY* replay_source(WEND_TX_INSTANCE* owner, bool forwards);
     bool replay(WEND_TX_UNDO_HISTORY* history, bool forwards);
     std::vector<WEND_TX_INSTANCE*> history_owners() const;
+    // Also those a step holds: their steps may reach what another step holds.
+    std::vector<WEND_TX_INSTANCE*> living_history_owners() const;
     void drop_all_undone();
     int structure_limit(int at_least) const;
     void drop_structure_steps(int limit);
+    // An instance dropped the step of the number: no session step on the far side of it may be
+    // replayed (done: those filed before it; else those filed after it).
+    void drop_structure_across(uint64_t sequence, bool done);
     // Before objects go without a step: no kept step may refer to them any more.
     void forget_structure();
+    // Before an instance's objects go without a step: no step of another instance that
+    // reached them may be replayed.
+    void forget_steps_reaching(const WEND_TX_INSTANCE* owner);
 
     WEND_TX_TREE_OBJECT* m_root;
     bool m_owns_root;
@@ -166,6 +181,7 @@ private:
     std::vector<std::unique_ptr<WEND_TX_INSTANCE>> m_entries;
     // Shown instance -> its power-up view, while its power-up trigger is on.
     std::map<WEND_TX_INSTANCE*, WEND_TX_INSTANCE*> m_power_up_views;
+    std::set<WEND_TX_INSTANCE*> m_living_owners;
     // Steps that added or removed entries: any instance may take them back.
     WEND_TX_UNDO_HISTORY m_structure;
     uint64_t m_last_sequence = 0;

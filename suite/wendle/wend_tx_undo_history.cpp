@@ -88,6 +88,20 @@ void WEND_TX_UNDO_HISTORY::drop_undone()
         drop_farthest_undone();
 }
 
+void WEND_TX_UNDO_HISTORY::drop_reaching(const WEND_TX_INSTANCE* owner)
+{
+    for (size_t i = m_position; i > 0; --i)
+        if (m_steps[i - 1]->reaches(owner)) {
+            drop_done_before(m_steps[i - 1]->get_sequence() + 1);
+            break;
+        }
+    for (size_t i = m_position; i < m_steps.size(); ++i)
+        if (m_steps[i]->reaches(owner)) {
+            drop_undone_after(m_steps[i]->get_sequence() - 1);
+            break;
+        }
+}
+
 void WEND_TX_UNDO_HISTORY::clear()
 {
     // Newest first, so that what a later step holds goes before what an earlier one held.

@@ -24,6 +24,9 @@ public:
     // Null when there is none.
     const WEND_TX_UNDO_STEP* last_done() const;
     const WEND_TX_UNDO_STEP* first_undone() const;
+    // The oldest done step and the farthest undone one; null when there is none.
+    const WEND_TX_UNDO_STEP* first_done() const { return has_done() ? m_steps.front().get() : nullptr; }
+    const WEND_TX_UNDO_STEP* last_undone() const { return has_undone() ? m_steps.back().get() : nullptr; }
 
     // Replays the last done step backwards, or the first undone one forwards.
     bool undo();
@@ -40,6 +43,8 @@ public:
     void drop_done_before(uint64_t sequence);
     void drop_undone_after(uint64_t sequence);
     void drop_undone();
+    // Drops every step that reaches the instance, with the done ones before it and the undone ones after it.
+    void drop_reaching(const WEND_TX_INSTANCE* owner);
     void clear();
 
 private:

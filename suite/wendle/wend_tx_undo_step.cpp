@@ -1,5 +1,7 @@
 #include "wend_tx_undo_step.h"
 
+#include <algorithm>
+
 WEND_TX_UNDO_STEP::WEND_TX_UNDO_STEP() = default;
 WEND_TX_UNDO_STEP::~WEND_TX_UNDO_STEP() = default;
 
@@ -25,4 +27,15 @@ bool WEND_TX_UNDO_STEP::redo()
     for (auto& piece : m_pieces)
         ok = piece->redo() && ok;
     return ok;
+}
+
+void WEND_TX_UNDO_STEP::add_reach(const WEND_TX_INSTANCE* owner)
+{
+    if (!reaches(owner))
+        m_reaches.push_back(owner);
+}
+
+bool WEND_TX_UNDO_STEP::reaches(const WEND_TX_INSTANCE* owner) const
+{
+    return std::find(m_reaches.begin(), m_reaches.end(), owner) != m_reaches.end();
 }

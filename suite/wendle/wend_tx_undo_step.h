@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class WEND_TX_INSTANCE;
+
 // One undoable step: everything recorded between begin_action and end_action.
 // Undo replays the pieces last to first, redo first to last, so a piece appended at both
 // ends of a step runs last either way.
@@ -25,6 +27,9 @@ public:
     // Session-wide order in which the steps were filed.
     uint64_t get_sequence() const { return m_sequence; }
     void set_sequence(uint64_t sequence) { m_sequence = sequence; }
+    // Instances other than the filing one whose brackets joined the step: it may edit them.
+    void add_reach(const WEND_TX_INSTANCE* owner);
+    bool reaches(const WEND_TX_INSTANCE* owner) const;
 
     bool undo();
     bool redo();
@@ -34,4 +39,5 @@ private:
     bool m_has_changes = false;
     bool m_structural = false;
     uint64_t m_sequence = 0;
+    std::vector<const WEND_TX_INSTANCE*> m_reaches;
 };

@@ -114,7 +114,9 @@ TEST_F(FrameWnd, MainWindowMenusHoldTheirItemsAfterTrimming)
                 "MALQ_LIST_FILE_ACTION", "MALQ_EXPORT_ACTION", "MALQ_PAGE_SETUP_ACTION", "MALQ_PRINT_PREVIEW_ACTION",
                 "MALQ_PRINT_ACTION", "MALQ_EXIT_ACTION"})},
         {menu->get_edit_menu(),
-         names({"MALQ_FIND_BUS_VALUE_ACTION", "MALQ_FIND_NEXT_BUS_VALUE_ACTION", "MALQ_FIND_PREVIOUS_BUS_VALUE_ACTION",
+         names({"MALQ_UNDO_ACTION", "MALQ_REDO_ACTION", "MALQ_CUT_ACTION", "MALQ_COPY_ACTION", "MALQ_PASTE_ACTION",
+                "MALQ_DELETE_ACTION", "MALQ_SELECT_ALL_ACTION", "MALQ_FIND_ACTION", "MALQ_FIND_NEXT_ACTION",
+                "MALQ_FIND_BUS_VALUE_ACTION", "MALQ_FIND_NEXT_BUS_VALUE_ACTION", "MALQ_FIND_PREVIOUS_BUS_VALUE_ACTION",
                 ">Add Nodes with Plug-In", "MALQ_NODE_INSERT_ACTION", "MALQ_PLUGIN_OPTIONS_ACTION",
                 "MALQ_NODE_ADD_STATE_MACHINE_ACTION", "MALQ_RECREATE_STATE_MACHINE_MNEMONICS_ACTION",
                 "MALQ_INSTANCE_ADD_ACTION", "MALQ_INSTANCE_DELETE_ACTION", "MALQ_INSTANCE_RENAME_ACTION",
@@ -289,6 +291,9 @@ TEST_F(FrameWnd, ToolBarListsAndCategories)
         auto frame = make(c.main_window);
         EXPECT_EQ(frame->get_predefined_toolbar_buttons("Default"), c.default_list);
         EXPECT_EQ(toolbar_entries(frame->get_default_toolbar()), c.default_list);
+        for (QAction* action : frame->get_default_toolbar()->actions()) {
+            EXPECT_TRUE(action->isVisible()) << action->objectName().toStdString();
+        }
         EXPECT_EQ(frame->get_predefined_toolbar_buttons("File"),
                   names({"MALQ_OPEN_ACTION", "MALQ_SAVE_ACTION", "MALQ_SEPARATOR_ACTION", "MALQ_PRINT_ACTION",
                          "MALQ_SEPARATOR_ACTION", "MALQ_UNDO_ACTION", "MALQ_REDO_ACTION"}));

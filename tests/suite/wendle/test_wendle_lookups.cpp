@@ -82,6 +82,23 @@ TEST(NamedListTest, RenameMovesTheNameAndRefusesATakenOne)
     EXPECT_EQ(list.find("z"), a);
 }
 
+TEST(NamedListTest, ChildRenamedBehindTheListsBackIsFoundByItsNewName)
+{
+    LIST list;
+    for (const char* name : {"a", "b", "c"})
+        list.create(name, "log_", 1);
+    WEND_DATA_LOG* b = list.at(1);
+    b->set_name("y");
+    EXPECT_EQ(list.find("y"), b);
+    // Its new name is taken, its old one free, also for a child named by the list.
+    EXPECT_EQ(list.create("y", "log_", 1), nullptr);
+    list.at(2)->set_name("log_1");
+    EXPECT_STREQ(list.create(nullptr, "log_", 1)->get_name(), "log_2");
+    EXPECT_EQ(list.find("c"), nullptr);
+    EXPECT_NE(list.create("b", "log_", 1), nullptr);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"a", "y", "log_1", "log_2", "b"}));
+}
+
 TEST(MnemonicsTableTest, RefusesEmptyAndRepeatedNamesAndKeepsOrder)
 {
     WEND_DATA_MNEMONICS_TABLE table("t", 2);

@@ -348,3 +348,22 @@ TEST_F(SessionTest, TextsThatXmlCannotHoldComeBackUnchanged)
 }
 
 } // namespace
+
+namespace {
+
+// The editor renames a stored instance directly; the next instance must not take that name,
+// or the saved file could not be read back.
+TEST_F(SessionTest, RenamedInstanceKeepsItsNameFromTheNextOne)
+{
+    WEND_TX_SESSION session(new TEST_OBJECT, true);
+    ASSERT_TRUE(session.create_session(path("r.lmq").c_str()));
+    session.get_instance_at(0)->get_data_instance()->set_name("mine");
+    EXPECT_EQ(session.create_lumascope_instance("mine"), -1);
+    ASSERT_EQ(session.create_lumascope_instance(nullptr), 1);
+    ASSERT_TRUE(session.save_session(path("r.lmq").c_str())) << session.get_last_error();
+    auto reopened = reopen(path("r.lmq"));
+    ASSERT_EQ(reopened->get_num_instances(), 2);
+    EXPECT_STREQ(reopened->get_instance_at(0)->get_name(), "mine");
+}
+
+} // namespace

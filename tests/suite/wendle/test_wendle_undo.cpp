@@ -481,3 +481,139 @@ TEST_F(StructureUndoTest, PowerUpSwitchedOffOutsideAnActionEndsTheStepsThatEdite
     EXPECT_FALSE(instance->is_undo_available());
     EXPECT_FALSE(instance->undo());
 }
+
+// A removed instance keeps its own steps; a step of the session dropped meanwhile takes what
+// it held, so the steps of the removed instance that could reach that must go with it.
+TEST_F(StructureUndoTest, RemovedInstanceLosesTheStepsThatReachWhatATrimFreed)
+{
+    struct CASE
+    {
+        const char* name;
+        bool undone; // the instance's edit is undone before its power-up view goes
+    };
+    for (const CASE& c : {CASE{"done", false}, CASE{"undone", true}}) {
+        SCOPED_TRACE(c.name);
+        session.close_session();
+        ASSERT_TRUE(session.create_session(path.c_str()));
+        instance = session.get_instance_at(0);
+        ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+        WEND_TX_INSTANCE* second = session.get_instance_at(1);
+
+        second->begin_action();
+        ASSERT_TRUE(session.set_power_up_trigger_mode(1, true));
+        second->end_action();
+        WEND_TX_TRIGGER* power_up = session.get_trigger_at(2);
+        second->begin_action();
+        ASSERT_TRUE(power_up->set_segment_size(8));
+        second->end_action();
+        if (c.undone) {
+            // The view goes by undoing its switch-on, and comes back only by redoing it.
+            ASSERT_TRUE(second->undo());
+            ASSERT_TRUE(second->undo());
+            ASSERT_EQ(session.get_num_instances(), 2);
+        } else {
+            second->begin_action();
+            ASSERT_TRUE(session.set_power_up_trigger_mode(1, false));
+            second->end_action();
+        }
+        instance->begin_action();
+        ASSERT_TRUE(session.remove_lumascope_instance(1));
+        instance->end_action();
+
+        // Only the removal stays; the step holding the power-up trigger is dropped.
+        instance->set_max_undo_steps(1);
+        ASSERT_TRUE(instance->undo());
+        ASSERT_EQ(session.get_instance_at(1), second);
+        EXPECT_FALSE(second->undo());
+        // Forwards only the removal is left.
+        ASSERT_TRUE(second->redo());
+        EXPECT_EQ(session.get_instance_index(second), -1);
+        EXPECT_FALSE(instance->redo());
+    }
+}
+
+// A change of the instance list that also set values is not taken back past a later step the
+// limit dropped: its undo would write its old values over that step's, and redo would not bring them back.
+TEST_F(StructureUndoTest, ListChangeIsNotTakenBackAcrossAStepTheLimitDropped)
+{
+    for (const bool lowered_later : {false, true}) {
+        SCOPED_TRACE(lowered_later ? "limit lowered after the edits" : "limit set first");
+        session.close_session();
+        ASSERT_TRUE(session.create_session(path.c_str()));
+        instance = session.get_instance_at(0);
+        set = session.get_signal_set_at(0);
+        trigger = session.get_trigger_at(0);
+        if (!lowered_later)
+            instance->set_max_undo_steps(2);
+
+        instance->begin_action();
+        ASSERT_TRUE(trigger->set_segment_size(8));
+        ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
+        instance->end_action();
+        instance->begin_action();
+        ASSERT_TRUE(trigger->set_segment_size(16));
+        instance->end_action();
+        edit_depth(300);
+        edit_depth(400);
+        if (lowered_later)
+            instance->set_max_undo_steps(2);
+
+        int undone = 0;
+        while (instance->undo())
+            ++undone;
+        EXPECT_EQ(undone, 2);
+        while (instance->redo())
+            ;
+        EXPECT_EQ(trigger->get_segment_size(), 16);
+        EXPECT_EQ(set->get_sample_depth(), 400);
+        EXPECT_TRUE(session.is_power_up_trigger(0));
+    }
+}
+
+// A step of one instance that edited another through a nested bracket cannot be taken back
+// once that other instance, or its power-up view, went away outside an action.
+TEST_F(StructureUndoTest, StepThatReachedAnInstanceGoneOutsideAnActionIsDropped)
+{
+    for (const bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "instance removed" : "power-up view switched off");
+        session.close_session();
+        ASSERT_TRUE(session.create_session(path.c_str()));
+        instance = session.get_instance_at(0);
+        set = session.get_signal_set_at(0);
+        ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+        ASSERT_TRUE(session.set_power_up_trigger_mode(1, true));
+        WEND_TX_INSTANCE* view = session.get_instance_at(2);
+        edit_depth(64);
+
+        instance->begin_action();
+        set->set_sample_depth(32);
+        view->begin_action();
+        ASSERT_TRUE(view->get_trigger()->set_segment_size(8));
+        view->end_action();
+        instance->end_action();
+        ASSERT_TRUE(instance->is_undo_available());
+
+        ASSERT_TRUE(remove ? session.remove_lumascope_instance(1) : session.set_power_up_trigger_mode(1, false));
+        EXPECT_FALSE(instance->undo());
+        EXPECT_EQ(set->get_sample_depth(), 32);
+    }
+}
+
+// A removed instance edited through a stale pointer past its limit: the removal can no longer
+// be taken back across the dropped edit, and the instance goes with it cleanly.
+TEST_F(StructureUndoTest, StaleRemovedInstanceEditedPastItsLimitGoesWithItsRemoval)
+{
+    ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+    WEND_TX_INSTANCE* second = session.get_instance_at(1);
+    WEND_TX_SIGNAL_SET* second_set = session.get_signal_set_at(1);
+    second->set_max_undo_steps(0);
+    instance->begin_action();
+    ASSERT_TRUE(session.remove_lumascope_instance(1));
+    instance->end_action();
+
+    second->begin_action();
+    ASSERT_TRUE(second_set->set_sample_depth(7));
+    second->end_action();
+    EXPECT_FALSE(instance->undo());
+    EXPECT_EQ(session.get_num_instances(), 1);
+}
