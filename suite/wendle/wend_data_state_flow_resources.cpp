@@ -46,44 +46,49 @@ bool WEND_DATA_STATE_FLOW_RESOURCES::valid_new_name(const std::string& name, int
     return is_identifier(name) && !is_name_used(name, skip_flag, skip_counter);
 }
 
-bool WEND_DATA_STATE_FLOW_RESOURCES::set_flag_count(int count)
+template <class ITEM>
+bool WEND_DATA_STATE_FLOW_RESOURCES::resize(std::vector<ITEM>& items, int count, int max, const char* prefix)
 {
-    if (count < 0 || count > MAX_FLAGS)
+    if (count < 0 || count > max)
         return false;
-    if (count < get_flag_count())
-        m_flags.resize(static_cast<size_t>(count));
-    while (get_flag_count() < count) {
-        FLAG flag;
-        flag.name = free_name("f", get_flag_count() + 1);
-        m_flags.push_back(flag);
+    if (count < static_cast<int>(items.size()))
+        items.resize(static_cast<size_t>(count));
+    while (static_cast<int>(items.size()) < count) {
+        ITEM item;
+        item.name = free_name(prefix, static_cast<int>(items.size()) + 1);
+        items.push_back(item);
     }
     return true;
+}
+
+template <class ITEM>
+bool WEND_DATA_STATE_FLOW_RESOURCES::rename(std::vector<ITEM>& items, int index, const std::string& name,
+                                            int skip_flag, int skip_counter)
+{
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return false;
+    std::string& stored = items[static_cast<size_t>(index)].name;
+    if (stored == name)
+        return true;
+    if (!valid_new_name(name, skip_flag, skip_counter))
+        return false;
+    stored = name;
+    return true;
+}
+
+bool WEND_DATA_STATE_FLOW_RESOURCES::set_flag_count(int count)
+{
+    return resize(m_flags, count, MAX_FLAGS, "f");
 }
 
 bool WEND_DATA_STATE_FLOW_RESOURCES::set_counter_count(int count)
 {
-    if (count < 0 || count > MAX_COUNTERS)
-        return false;
-    if (count < get_counter_count())
-        m_counters.resize(static_cast<size_t>(count));
-    while (get_counter_count() < count) {
-        COUNTER counter;
-        counter.name = free_name("c", get_counter_count() + 1);
-        m_counters.push_back(counter);
-    }
-    return true;
+    return resize(m_counters, count, MAX_COUNTERS, "c");
 }
 
 bool WEND_DATA_STATE_FLOW_RESOURCES::set_flag_name(int index, const std::string& name)
 {
-    if (get_flag(index) == nullptr)
-        return false;
-    if (m_flags[static_cast<size_t>(index)].name == name)
-        return true;
-    if (!valid_new_name(name, index, -1))
-        return false;
-    m_flags[static_cast<size_t>(index)].name = name;
-    return true;
+    return rename(m_flags, index, name, index, -1);
 }
 
 bool WEND_DATA_STATE_FLOW_RESOURCES::set_flag_initial_value(int index, int value)
@@ -96,14 +101,7 @@ bool WEND_DATA_STATE_FLOW_RESOURCES::set_flag_initial_value(int index, int value
 
 bool WEND_DATA_STATE_FLOW_RESOURCES::set_counter_name(int index, const std::string& name)
 {
-    if (get_counter(index) == nullptr)
-        return false;
-    if (m_counters[static_cast<size_t>(index)].name == name)
-        return true;
-    if (!valid_new_name(name, -1, index))
-        return false;
-    m_counters[static_cast<size_t>(index)].name = name;
-    return true;
+    return rename(m_counters, index, name, -1, index);
 }
 
 bool WEND_DATA_STATE_FLOW_RESOURCES::set_counter_width(int index, int width)

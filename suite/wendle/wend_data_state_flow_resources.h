@@ -66,6 +66,11 @@ public:
 private:
     std::string free_name(const char* prefix, int from) const;
     bool valid_new_name(const std::string& name, int skip_flag, int skip_counter) const;
+    // New entries get the first free default name of the prefix.
+    template <class ITEM>
+    bool resize(std::vector<ITEM>& items, int count, int max, const char* prefix);
+    template <class ITEM>
+    bool rename(std::vector<ITEM>& items, int index, const std::string& name, int skip_flag, int skip_counter);
 
     std::vector<FLAG> m_flags;
     std::vector<COUNTER> m_counters;
