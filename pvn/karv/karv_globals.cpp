@@ -63,6 +63,21 @@ const QPalette KARV_GREEN_PALETTE = make_base_palette(QPalette::Base, QColor(Qt:
 const QPalette KARV_RED_PALETTE = make_base_palette(QPalette::Base, QColor(Qt::red));
 const QPalette KARV_YELLOW_PALETTE = make_base_palette(QPalette::Base, QColor(Qt::yellow));
 QMap<QString, MSG_BASE*> KARV_TEXT_TO_MSG_MAP;
+const QString KARV_RAM_TYPE_NAMES[4] = {
+    QStringLiteral("Auto"),
+    QStringLiteral("Kesto/Brelo/Wuppo/Dasko"),
+    QStringLiteral("Sivra/Quillo/Fenno"),
+    QStringLiteral("Gropo/Hulko"),
+};
+const char* const KARV_STORAGE_QUALIFIER_TYPE_NAMES[6] = {
+    "Continuous", "Conditional", "Start/Stop", "Transitional", "State-based", "Input port",
+};
+const char* const KARV_TRIGGER_POSITION_NAMES[4] = {
+    "Pre trigger position",
+    "Center trigger position",
+    "Post trigger position",
+    "Continuous trigger position",
+};
 
 namespace {
 // Defined after the map, so it runs first at exit: the messages go, then the map.

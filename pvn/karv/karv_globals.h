@@ -19,6 +19,10 @@ extern const QString KARV_LOCK_MODE_ALL_TEXT;
 extern const QString KARV_LOCK_MODE_INCREMENTAL_TEXT;
 extern const QString KARV_LOCK_MODE_TRIGGER_TEXT;
 extern const QMap<QString, int> KARV_LOCK_MODE_MAP;
+// Names of the acquisition settings, indexed by their data-model codes.
+extern const QString KARV_RAM_TYPE_NAMES[4];
+extern const char* const KARV_STORAGE_QUALIFIER_TYPE_NAMES[6];
+extern const char* const KARV_TRIGGER_POSITION_NAMES[4];
 // Base-coloured palettes of the instance manager's status line.
 extern const QPalette KARV_GREEN_PALETTE;
 extern const QPalette KARV_RED_PALETTE;

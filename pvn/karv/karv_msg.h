@@ -419,4 +419,12 @@ MSG_I* new_IKARV_WAITING_FOR_JTAG();
 MSG_I* new_IKARV_WAITING_FOR_TRIGGER();
 MSG_O* new_OKARV_ZERO_INPUT(const std::string& input);
 
+// Prompts the message, deletes it and answers what the user chose.
+inline int karv_prompt_and_delete(MSG_PROMPT* message)
+{
+    const int answer = message->prompt();
+    delete message;
+    return answer;
+}
+
 #endif

@@ -22,6 +22,8 @@
 #include "karv_internal_error.h"
 #include "malq_action.h"
 #include "malq_instance_name.h"
+#include "plinth.h"
+#include "wend_data_acquisition.h"
 #include "wend_data_node_types.h"
 
 class QAction;
@@ -30,11 +32,14 @@ class KARV_STATE_MACHINE_OBJECT;
 struct KARV_STATE_MACHINE_ERROR;
 typedef int KARV_STATE_TYPE;
 class KARV_LAYOUT_WIDGET;
+class CRAN_INSTANCE_NAME;
+class MOXN_PARTITION;
 class LARQ_DIALOG;
 class WEND_TX_SESSION;
 class WEND_TX_INSTANCE;
 class WEND_TX_SIGNAL_SET;
 class WEND_TX_TRIGGER;
+class WEND_DATA_INSTANCE;
 class WEND_TX_SIGNAL_NODES;
 class CRAN_INSTANCE_NAME;
 class WEND_DATA_LOG;
@@ -331,6 +336,69 @@ public:
     // Whether an advanced-level tab is current, and which level.
     bool is_advanced_mode(int* level_out) const;
 
+    // --- acquisition settings (karv_tx_manager_acquisition.cpp) ----------------------
+    // Getters answer from the instance's signal set or trigger (-1 the current one); without
+    // an active instance they answer their fixed default (and false). A missing list of an
+    // active instance is the internal error "return_value".
+    bool get_clock(QString* out, int instance = -1);
+    bool get_sample_depth(int* out, int instance = -1);
+    bool get_sample_depth(QString* out, int instance = -1);
+    bool is_zero_sample_depth();
+    bool get_ram_type(QString* out, int instance = -1);
+    WEND_QUENNEL_RAM_TYPE get_quennel_ram_type(int instance = -1);
+    bool get_pipeline_level(QString* out, int instance = -1);
+    bool is_segmented_acquisition_enabled(int instance = -1);
+    // The leading count of the panel's segment entries ("4  ", "2 K "); always true.
+    bool get_number_of_segments(QString* out, int instance = -1);
+    int get_segment_size();
+    // Segmented acquisition is on and the level is the last trigger level.
+    bool is_segmented_acquisition_trigger(int level);
+    bool is_segmented_trigger_position_enabled();
+    bool is_record_data_discontinuities_enabled(int instance = -1);
+    // False, text unchanged, while the depth is 0 or segmented acquisition is on.
+    bool get_storage_qualifier_type(QString* out, int instance = -1);
+    bool get_storage_qualifier_input_port(QString* out, bool* post_fitting, int instance = -1);
+    bool get_trigger_flow_control(QString* out, int instance = -1);
+    bool is_sequential_mode(int instance = -1);
+    bool get_trigger_position(QString* out, int instance = -1);
+    int get_storage_qualifier_nodes_allocated(int instance);
+    int get_storage_qualifier_nodes_used(int instance);
+    // Counts as decimal text: the allocations always true, the used counts true when not 0.
+    bool get_data_nodes_allocated(QString* out);
+    bool get_trigger_nodes_allocated(QString* out);
+    bool get_data_nodes_used(QString* out);
+    bool get_trigger_nodes_used(QString* out);
+    bool get_storage_qualifier_nodes_used(QString* out);
+    int get_trigger_node_count(int instance = -1);
+    // Memory bits and logic cells of an enabled instance; 0 for a disabled one.
+    unsigned long get_kbl_usage(int instance);
+    unsigned long get_le_usage(int instance, DEV_FAMILY_ENUM family);
+
+    // Allocation setters without an edit of their own: their callers open one.
+    void set_data_nodes_allocated(int n, int instance);
+    void set_trigger_nodes_allocated(int n, int instance);
+    void set_storage_qualifier_nodes_allocated(int n, int instance);
+    // A text that is not exactly a decimal number allocates 4096.
+    void set_data_nodes_allocated(const QString& text);
+    void set_trigger_nodes_allocated(const QString& text);
+    bool set_forgemill_data_nodes_allocated(int n, int instance);
+    bool set_forgemill_trigger_nodes_allocated(int n, int instance);
+    bool set_forgemill_data_nodes_allocated(const QString& text);
+    bool set_forgemill_trigger_nodes_allocated(const QString& text);
+
+    // --- node validity and partition checks (karv_tx_manager_validity.cpp) ---------------
+    // Queues the node when its design partition does not keep the netlist the node is
+    // taken from (tap 2 post-fitting, else pre-synthesis); true when it was queued.
+    bool check_node_partition(const QString& name, WEND_DATA_WIRE_TAP_MODE tap);
+    // Collect a batch's notices node by node; a null name posts and empties the lists.
+    void show_untappable_msg(const char* name);
+    void show_pre_synthesis_invalid_partition_msg(const char* name, MOXN_PARTITION* partition);
+    void show_post_fitting_invalid_partition_msg(const char* name, MOXN_PARTITION* partition);
+    // The validity marks, as the views and the panel read them.
+    bool is_node_invalid(int row);
+    bool is_clock_invalid();
+    bool is_clock_post_fitting();
+
     // --- documents -----------------------------------------------------------------
     // Opens the file into a new session of the manager's own; name_changed and new_name
     // report a stripped file that got its former name back.
@@ -359,6 +427,54 @@ public:
     int get_trigger_nodes_used(int instance);
     int get_data_nodes_allocated(int instance);
     int get_trigger_nodes_allocated(int instance);
+
+    // --- data logs ------------------------------------------------------------------
+    // Instance arguments are instance indexes, -1 for the active instance.
+    // Offloads the captured data into a new log of the instance and shows it.
+    bool read_data(int instance);
+    // Activates the named signal set, trigger and log of the active instance (empty names
+    // pass as none); false when the user declines or the data model refuses.
+    bool set_active(const QString& signal_set, const QString& trigger, const QString& log);
+    void rename_instance_set(const char* new_name, const char* instance);
+    void rename_signal_set(const char* new_name, const char* signal_set);
+    void rename_trigger_set(const char* new_name, const char* trigger, const char* signal_set);
+    void rename_log_set(const char* new_name, const char* log, const char* trigger, const char* signal_set);
+    // Removes the deepest named item of the active instance; no signal set: the instance.
+    void remove_log_tree_item(const char* signal_set, const char* trigger, const char* log);
+    void set_expanded(bool expanded, const QString& instance, const QString& signal_set, const QString& trigger);
+    // Names of the current log and signal set; null when there is none.
+    const char* get_log() const;
+    const char* get_signal_set() const;
+    bool get_logging() const;
+    // The captured-data tree of an instance by index.
+    int get_num_signal_sets(int instance) const;
+    const char* get_signal_set_name_at(int instance, int set, bool* expanded) const;
+    int get_num_triggers(int instance, int set) const;
+    const char* get_trigger_name_at(int instance, int set, int trigger, bool* expanded) const;
+    int get_num_logs(int instance, int set, int trigger) const;
+    const char* get_log_name_at(int instance, int set, int trigger, int log) const;
+    void get_signals_names(QString* out, const char* instance, const char* signal_set) const;
+    bool is_data_available(bool reading_bits, int instance, WEND_DATA_LOG** out) const;
+    // The log's sample count (true), else the configured sample depth (false).
+    bool get_data_sample_depth(int* out, int instance) const;
+    int get_data_segment_size() const;
+    bool get_trigger_position(int* out, int segment) const;
+    // Connection state of the signal of a node row of the current signal set.
+    bool get_connection_status(int row) const;
+    // Captured waves into the shared buffers (KARV_WAVE_BUFFER, KARV_WAVE_MASK_BUFFER, or a
+    // KARV_WAVE_ROWS row): all samples for sample -1, else the three samples around it;
+    // samples outside the log read as 0. False, the buffer untouched, without a log holding
+    // data (need_data: bits are about to be read), or for a row without a connected signal.
+    bool get_wave(int row, bool* wave, int sample, bool need_data, int instance);
+    bool get_wave_mask(bool* mask, int sample, bool need_data, int instance);
+    // Members below the node of a data-view table row (node rows start at table row 3).
+    int get_wave_count(int table_row) const;
+
+    // Shows the log for the instance (-1 active) and re-reads the current log.
+    void set_view_log(int instance, WEND_DATA_LOG* log);
+    // Removes the instance (its power-up view with it) in one undoable step, moves the
+    // active index onto an instance that remains and re-reads the cache.
+    bool remove_instance(int instance);
 
     // --- statics of the edit protocol and the settings -------------------------------
     // False while an undoable edit of any manager is open.
@@ -463,6 +579,14 @@ private:
 
     // Re-reads the active instance's instance, signal set, trigger and data log.
     void refresh_tx_cache();
+    // Re-reads the current data log only.
+    void refresh_data_log_cache();
+    // The session's log of the instance (-1: the cached one).
+    WEND_DATA_LOG* log_of(int instance) const;
+    // The data instance that a name path starts from: the active instance's.
+    WEND_DATA_INSTANCE* current_data_instance() const;
+    // Marks the session modified by a rename and broadcasts what the item kind needs.
+    void renamed(bool instance_item);
     // Stores "active instance" and "lock mode" in the session; the first store's result.
     bool save_active_tabs();
     // False, after telling the user, while any instance acquires.
@@ -481,6 +605,19 @@ private:
     void undo_or_redo(bool redo);
     // The session's instance of the index, -1 for the current one; may be null.
     WEND_TX_INSTANCE* instance_at(int instance) const;
+    // Acquisition settings: the instance's signal set or trigger for a getter (the internal
+    // error "return_value" when missing), the text conversions and the rules between settings.
+    WEND_TX_SIGNAL_SET* acquisition_signals(int instance) const;
+    int convert_to_sample_depth_int(const QString& text);
+    QString convert_to_sample_depth_str(int depth);
+    const char* convert_to_trigger_position_str(WEND_DATA_TRIGGER_POSITION position);
+    WEND_DATA_TRIGGER_POSITION convert_to_trigger_position_type(const QString& name);
+    void set_active_tab_to_state_flow();
+    // Removes the trigger node named like a new clock; true when one went.
+    bool delete_clock_namesake(const QString& name);
+    // Marks the non-group trigger rows of one view of the validity pass (post: the
+    // post-fitting rows, else the others); true when one is invalid.
+    bool check_rows_validity(WEND_TX_TRIGGER* trigger, CRAN_INSTANCE_NAME* root, bool incremental, bool post);
     void discover_plugins();
     static void unload_plugins();
 

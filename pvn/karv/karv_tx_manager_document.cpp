@@ -37,13 +37,6 @@ constexpr int HINT_SAVED = HINT_SAVED_BUSY | KARV_HINT_CONFIG;                  
 
 const char ENABLED_VALUE[] = "On";
 
-int prompt_and_delete(MSG_PROMPT* message)
-{
-    const int answer = message->prompt();
-    delete message;
-    return answer;
-}
-
 // Prompts an OK message of the catalogue that has no factory.
 template <typename... ARGS>
 void prompt_ok(const char* text, int id, const ARGS&... args)
@@ -51,7 +44,7 @@ void prompt_ok(const char* text, int id, const ARGS&... args)
     MSG_O* message = new MSG_O;
     message->fill_args(text, args...);
     message->set_id(id);
-    prompt_and_delete(message);
+    karv_prompt_and_delete(message);
 }
 
 // A read lock on the project assignments, taken only when no lock is held yet and
@@ -194,7 +187,7 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
         if (m_tx_session->is_stripped_version()) {
             prompt_ok(OKARV_AUTO_RENAME_STRIPPED_TEXT, OKARV_AUTO_RENAME_STRIPPED_ID);
             if (!m_tx_session->rename_a_stripped_version()) {
-                prompt_and_delete(new_OKARV_AUTO_RENAME_STRIPPED_ERR());
+                karv_prompt_and_delete(new_OKARV_AUTO_RENAME_STRIPPED_ERR());
                 renamed = false;
                 read_stored_state = false;
             } else {
@@ -208,13 +201,13 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
         }
 
         if (renamed && newer) {
-            prompt_and_delete(new_OKARV_NEWER_VERSION());
+            karv_prompt_and_delete(new_OKARV_NEWER_VERSION());
             // The refused file stays closed: left open, it could be saved over in the
             // older format of this version.
             close_document();
             read_stored_state = false;
         } else if (renamed) {
-            if (older && prompt_and_delete(new_YNKARV_UPDATE_VERSION()) == MSG_PROMPT::MSG_VALUE_YES) {
+            if (older && karv_prompt_and_delete(new_YNKARV_UPDATE_VERSION()) == MSG_PROMPT::MSG_VALUE_YES) {
                 update_older_instances();
             }
             result = true;
@@ -280,7 +273,7 @@ void KARV_TX_MANAGER::update_older_instances()
         }
     }
     if (incremental_route_used) {
-        prompt_and_delete(new_OKARV_OLD_INCREMENTAL_ROUTE_USED());
+        karv_prompt_and_delete(new_OKARV_OLD_INCREMENTAL_ROUTE_USED());
     }
     update_instances_to_current_version(m_tx_session);
     if (incremental_route_used) {
@@ -299,7 +292,7 @@ bool KARV_TX_MANAGER::open_document(WEND_TX_SESSION* session)
         return false;
     }
     if (has_older_instance(m_tx_session) &&
-        prompt_and_delete(new_YNKARV_UPDATE_VERSION()) == MSG_PROMPT::MSG_VALUE_YES) {
+        karv_prompt_and_delete(new_YNKARV_UPDATE_VERSION()) == MSG_PROMPT::MSG_VALUE_YES) {
         update_instances_to_current_version(m_tx_session);
         update_modified_flag();
     }
@@ -341,7 +334,7 @@ bool KARV_TX_MANAGER::save_document(const char* path)
     WEND_DATA_SESSION* open_under_path =
         WEND_DATA_MANAGER::get_data_repository_manager()->get_session_opened(path ? path : "");
     if (open_under_path && (!m_tx_session || open_under_path != m_tx_session->get_data_session())) {
-        prompt_and_delete(new_OKARV_SAVE_TO_OPEN_FILE());
+        karv_prompt_and_delete(new_OKARV_SAVE_TO_OPEN_FILE());
         return false;
     }
 
@@ -361,7 +354,7 @@ bool KARV_TX_MANAGER::save_document(const char* path)
         set_modified_flag(false);
         result = true;
     } else {
-        prompt_and_delete(new_OKARV_CANNOT_SAVE());
+        karv_prompt_and_delete(new_OKARV_CANNOT_SAVE());
     }
 
     m_data_log = m_current_instance_index < 0 || !m_tx_session
@@ -420,10 +413,10 @@ void KARV_TX_MANAGER::warn_before_save()
         const bool trigger_empty = get_trigger_nodes_used(-1) == 0 && get_trigger_nodes_allocated(-1) == 0;
         const char* input = karv_zero_input_name(data_empty, trigger_empty);
         if (input) {
-            prompt_and_delete(new_OKARV_ZERO_INPUT(input));
+            karv_prompt_and_delete(new_OKARV_ZERO_INPUT(input));
         }
     } else if (m_tx_signals || m_tx_trigger) {
-        prompt_and_delete(new_OKARV_ZERO_INPUT("Data and Trigger"));
+        karv_prompt_and_delete(new_OKARV_ZERO_INPUT("Data and Trigger"));
     } else {
         prompt_ok(OKARV_ZERO_INSTANCES_TEXT, OKARV_ZERO_INSTANCES_ID);
     }
@@ -460,7 +453,7 @@ bool KARV_TX_MANAGER::register_with_project(const std::string& path)
         const int family_code = plin_get_dev_family_enum_by_string(family.c_str());
         if (family_code == PLIN_DEV_FAMILY_NONE ||
             !ostl_has_family_trait(family_code, OSTL_FAMILY_TRAIT_LOGIC_ANALYZER)) {
-            prompt_and_delete(new_OKARV_LUMASCOPE_NOT_SUPPORTED());
+            karv_prompt_and_delete(new_OKARV_LUMASCOPE_NOT_SUPPORTED());
             return true;
         }
     }
@@ -480,7 +473,7 @@ bool KARV_TX_MANAGER::register_with_project(const std::string& path)
     }
 
     const std::string relative = FIO_PATH(path).get_relative_to(FIO_PATH(project));
-    const int answer = prompt_and_delete(new_YNCKARV_ENABLE_CURRENT_LUMASCOPE_FILE_ON_SAVE(relative));
+    const int answer = karv_prompt_and_delete(new_YNCKARV_ENABLE_CURRENT_LUMASCOPE_FILE_ON_SAVE(relative));
     if (answer == MSG_PROMPT::MSG_VALUE_CANCEL) {
         return false;
     }
@@ -523,7 +516,7 @@ bool KARV_TX_MANAGER::save_active_tabs()
 bool KARV_TX_MANAGER::save_modified()
 {
     if (is_any_instance_acquiring()) {
-        prompt_and_delete(new_OKARV_CANT_CLOSE_LMQ_FILE());
+        karv_prompt_and_delete(new_OKARV_CANT_CLOSE_LMQ_FILE());
         return false;
     }
     return true;

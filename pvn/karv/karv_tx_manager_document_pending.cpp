@@ -1,17 +1,11 @@
-// Pending: operations of the node lists, trigger conditions, plug-in tables and the grid
-// that opening and saving a document call. Until those exist a trigger has no nodes, so
-// nothing is in use, allocated or incrementally routed, and there is nothing to check,
-// reopen or scroll.
+// Pending: operations of the trigger conditions, plug-in tables and the grid that opening
+// and saving a document call. Until those exist nothing is incrementally routed, and there
+// is nothing to initialise, reopen or scroll.
 #include "karv_tx_manager.h"
 
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
-
-bool KARV_TX_MANAGER::check_nodes_allocated(int)
-{
-    return true;
-}
 
 // The level type is already stored, so this answers as the trigger conditions will.
 bool KARV_TX_MANAGER::is_advanced_trigger(int level, int instance) const
@@ -39,26 +33,6 @@ void KARV_TX_MANAGER::initialize_group_conditions()
 bool KARV_TX_MANAGER::open_plugin_mnemonic_tables()
 {
     return true;
-}
-
-int KARV_TX_MANAGER::get_data_nodes_used(int)
-{
-    return 0;
-}
-
-int KARV_TX_MANAGER::get_trigger_nodes_used(int)
-{
-    return 0;
-}
-
-int KARV_TX_MANAGER::get_data_nodes_allocated(int)
-{
-    return 0;
-}
-
-int KARV_TX_MANAGER::get_trigger_nodes_allocated(int)
-{
-    return 0;
 }
 
 void KARV_TX_MANAGER::save_scroll_position()

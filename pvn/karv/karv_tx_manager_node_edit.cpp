@@ -1,5 +1,7 @@
 // Node editing: grouping, names and aliases, moving, copying, deleting and the group
 // settings of the current node list. The caller brackets each edit in one action.
+#include <algorithm>
+
 #include "karv_internal_error.h"
 #include "karv_tx_manager.h"
 #include "wend_tx_signal_nodes.h"
@@ -148,7 +150,9 @@ int KARV_TX_MANAGER::delete_selected_nodes()
 
 void KARV_TX_MANAGER::select_node_range(int first, int last, bool selected)
 {
-    for (int row = first; row <= last; ++row) {
+    // Rows outside the list select nothing: skipping them keeps a last of INT_MAX from
+    // counting past it.
+    for (int row = std::max(first, 0); row <= last && row < current_nodes()->get_node_count(); ++row) {
         current_nodes()->set_node_selection_status(row, selected);
     }
 }

@@ -1,39 +1,18 @@
-// Pending: manager operations that later work on the editor fills in (the
-// acquisition and trigger settings, node insertion and validity, the
+// Pending: manager operations that later work on the editor fills in (the node
+// finder's browsing, the trigger settings, node insertion, the
 // plug-in tables and data logs). They do the least their callers rely on so
 // that the library links and the edit protocol runs; the real code replaces them here.
 #include "karv_tx_manager.h"
+#include "wend_tx_session.h"
 
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_trigger.h"
 
-// Acquisition settings: no effect yet.
-void KARV_TX_MANAGER::data_manual_input_changed(int) {}
-void KARV_TX_MANAGER::trigger_manual_input_changed(int) {}
-void KARV_TX_MANAGER::storage_qualifier_manual_input_changed(int) {}
-void KARV_TX_MANAGER::set_clock(const QString&, KARV_IS_POST_FITTING_TYPE) {}
-void KARV_TX_MANAGER::set_clock(const QString& clock)
-{
-    set_clock(clock, KARV_IS_POST_FITTING_KEEP);
-}
+// Browsing for a node comes with the node finder, the trigger level with the trigger
+// conditions.
 void KARV_TX_MANAGER::browse_clock() {}
-void KARV_TX_MANAGER::set_sample_depth(const QString&) {}
-void KARV_TX_MANAGER::set_ram_type(const QString&) {}
-void KARV_TX_MANAGER::set_segmented_acquisition_mode(bool) {}
-void KARV_TX_MANAGER::set_number_of_segments(const QString&) {}
-void KARV_TX_MANAGER::set_storage_qualifier_type(const QString&) {}
-void KARV_TX_MANAGER::set_storage_qualifier_input_port(const QString&, KARV_IS_POST_FITTING_TYPE) {}
-void KARV_TX_MANAGER::set_storage_qualifier_input_port(const QString& text)
-{
-    set_storage_qualifier_input_port(text, KARV_IS_POST_FITTING_KEEP);
-}
 void KARV_TX_MANAGER::browse_storage_qualifier_input_port() {}
-void KARV_TX_MANAGER::enable_data_discontinuities(bool) {}
-void KARV_TX_MANAGER::disable_storage_qualifier(bool) {}
-void KARV_TX_MANAGER::set_trigger_flow_control(const QString&) {}
-void KARV_TX_MANAGER::set_trigger_position(const QString&) {}
 void KARV_TX_MANAGER::set_trigger_level(const QString&) {}
-void KARV_TX_MANAGER::set_pipeline_level(const QString&) {}
 
 // Trigger-in and trigger-out settings: no effect yet.
 void KARV_TX_MANAGER::enable_trigger_in(bool) {}
@@ -67,16 +46,10 @@ bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen2(const KARV_PLUGIN_STRUCT_L
     return false;
 }
 
-// Node insertion and data logs: no effect yet.
+// Node insertion: no effect yet.
 void KARV_TX_MANAGER::on_node_insert() {}
 void KARV_TX_MANAGER::on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&) {}
-void KARV_TX_MANAGER::save_to_log() {}
 
-// Node validity: nothing is checked yet, so nothing is invalid.
-bool KARV_TX_MANAGER::check_node_validity(int)
-{
-    return false;
-}
 
 // Advanced levels: the wizard's manager edits its own level; a window has no advanced
 // tabs yet.
@@ -114,3 +87,34 @@ bool KARV_TX_MANAGER::has_at_least_one_basic_or_trigger_level() const
     }
 }
 
+// Plug-in texts of a shown log come with the plug-in tables; until then showing the log is
+// all there is to it.
+void KARV_TX_MANAGER::set_view_log(int instance, WEND_DATA_LOG* log)
+{
+    if (!m_tx_session) {
+        return;
+    }
+    m_tx_session->set_active_log(instance == -1 ? m_current_instance_index : instance, log);
+    refresh_data_log_cache();
+}
+
+// Instances: the instance manager's removal, as far as the data-log pane needs it.
+bool KARV_TX_MANAGER::remove_instance(int instance)
+{
+    if (!m_tx_session || !m_tx_session->get_instance_at(instance, false)) {
+        return false;
+    }
+    // A power-up view stands for its instance.
+    if (m_tx_session->is_power_up_view(instance)) {
+        --instance;
+    }
+    begin_action(instance);
+    m_tx_session->set_power_up_trigger_mode(instance, false);
+    const bool removed = m_tx_session->remove_lumascope_instance(instance);
+    end_action(KARV_CHECK_COMPILATION_ALWAYS, -1);
+    if (m_current_instance_index >= m_tx_session->get_num_instances()) {
+        m_current_instance_index = m_tx_session->get_num_instances() - 1;
+    }
+    refresh_tx_cache();
+    return removed;
+}

@@ -23,6 +23,9 @@ public:
     // The row's tap mode (for a group every descendant's) is post-fitting, pre-synthesis.
     bool is_node_post_fitting(int row);
     bool is_node_pre_synthesis(int row);
+    // Sets the selected rows (a group: its leaves) to pre-synthesis or post-fitting tap
+    // mode in one undoable edit that rechecks node validity (karv_view_tap_mode.cpp).
+    void change_selected_node_tap_mode(bool pre_synthesis);
     // The first shown level from `from` up to, not including, `to` at which the row takes
     // part in a comparison of its group.
     bool find_condition_level(int row, int* level, int from, int to);

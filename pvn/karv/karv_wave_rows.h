@@ -5,6 +5,9 @@
 class KARV_WAVE_ROWS {
 public:
     KARV_WAVE_ROWS() : rows(nullptr), width(0) {}
+    // Makes width rows of at least samples bytes available in the shared row block (which
+    // only grows); rows are re-pointed only when the earlier layout is too small.
+    KARV_WAVE_ROWS(int width, int samples);
 
     char** rows;  // one row per member
     int width;    // number of rows

@@ -12,6 +12,8 @@ enum PLIN_DEV_FAMILY_ENUM {
     PLIN_DEV_FAMILY_EMBERLY = 45,
     PLIN_DEV_FAMILY_FALLOW = 52,
 };
+// The family code as the suite's other libraries pass it.
+typedef PLIN_DEV_FAMILY_ENUM DEV_FAMILY_ENUM;
 
 // The family of the name (letter case and spaces around it do not count); 0 when unknown.
 int plin_get_dev_family_enum_by_string(const char* name);

@@ -4,12 +4,14 @@
 #include "wend_data_named_list.h"
 #include "wend_data_node_info.h"
 #include "wend_data_signal_set.h"
+#include "wend_data_tree_item.h"
 
+#include <memory>
 #include <string>
 
 // One analyzer instance of a data session: its format version, its signal sets and
-// the editor's per-instance position data.
-class WEND_DATA_INSTANCE
+// the editor's per-instance position data, its current logs and its temporary log.
+class WEND_DATA_INSTANCE : public WEND_DATA_TREE_ITEM<WEND_DATA_INSTANCE>
 {
 public:
     // Format version that this library writes; 0 means "not defined" (older than any).
@@ -18,12 +20,6 @@ public:
     explicit WEND_DATA_INSTANCE(const char* name = nullptr);
     ~WEND_DATA_INSTANCE();
 
-    const char* get_name() const { return m_name.c_str(); }
-    void set_name(const char* name)
-    {
-        m_name = name ? name : "";
-        ++wend_data_name_changes();
-    }
     bool is_enabled() const { return m_enabled; }
     void set_enabled(bool enabled) { m_enabled = enabled; }
 
@@ -38,19 +34,48 @@ public:
     WEND_DATA_KEYED_VALUES& get_position_data() { return m_position_data; }
     const WEND_DATA_KEYED_VALUES& get_position_data() const { return m_position_data; }
 
-    // Signal sets; the first is the instance's global signal set.
+    // Signal sets; the global signal set is the active one (the first until another is activated).
     int get_num_signal_sets() const { return m_signal_sets.size(); }
     WEND_DATA_SIGNAL_SET* get_signal_set_at(int index) const { return m_signal_sets.at(index); }
-    WEND_DATA_SIGNAL_SET* get_global_signal_set() const { return get_signal_set_at(0); }
+    WEND_DATA_SIGNAL_SET* find_signal_set(const char* name) const { return m_signal_sets.find(name); }
+    WEND_DATA_SIGNAL_SET* get_global_signal_set() const;
+    // False for a set that is not listed here.
+    bool set_active_signal_set(WEND_DATA_SIGNAL_SET* set);
     // A null or empty name picks a free one; an existing name fails.
     WEND_DATA_SIGNAL_SET* create_signal_set(const char* name, bool = false);
+    // Takes the set out of the list; the caller keeps it alive.
+    std::unique_ptr<WEND_DATA_SIGNAL_SET> detach_signal_set(const WEND_DATA_SIGNAL_SET* set);
+
+    // The log shown by the instance (power_up: by its power-up view): the one chosen, else
+    // the newest of the global trigger (for the power-up view, its newest power-up log);
+    // null after set_no_current_log.
+    WEND_DATA_LOG* get_current_log(bool power_up) const;
+    void set_current_log(bool power_up, WEND_DATA_LOG* log);
+    void set_no_current_log(bool power_up);
+    // The chosen log, null when the newest is shown.
+    WEND_DATA_LOG* get_chosen_log(bool power_up) const { return m_current[power_up].log; }
+    // Forgets a chosen log that is about to go.
+    void forget_log(const WEND_DATA_LOG* log);
+
+    // The temporary log of the last acquisition, kept apart from the signal sets (made on
+    // first use), and its hand-over to a trigger.
+    WEND_DATA_LOG* get_temp_log(bool power_up);
+    std::unique_ptr<WEND_DATA_LOG> take_temp_log(bool power_up);
 
 private:
-    std::string m_name;
+    struct CURRENT
+    {
+        WEND_DATA_LOG* log = nullptr;
+        bool none = false;
+    };
+
     bool m_enabled = true;
     int m_version = CURRENT_VERSION;
     WEND_DATA_NODE_INFO m_node_info;
     bool m_incremental_route = false;
     WEND_DATA_KEYED_VALUES m_position_data;
     WEND_DATA_NAMED_LIST<WEND_DATA_SIGNAL_SET> m_signal_sets;
+    WEND_DATA_SIGNAL_SET* m_active_set = nullptr;
+    CURRENT m_current[2];
+    std::unique_ptr<WEND_DATA_LOG> m_temp_log[2];
 };

@@ -1,61 +1,278 @@
 #include "wend_data_log.h"
 
-WEND_DATA_LOG::WEND_DATA_LOG(const char* name) : m_name(name ? name : "")
+#include "wend_data_log_summary.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// One byte per bit for each byte value, least significant bit first.
+struct BYTE_SPREAD
 {
+    uint64_t bytes[256];
+    BYTE_SPREAD()
+    {
+        for (int v = 0; v < 256; ++v) {
+            uint64_t spread = 0;
+            for (int b = 0; b < 8; ++b)
+                if (v & (1 << b))
+                    spread |= uint64_t(1) << (8 * b);
+            bytes[v] = spread;
+        }
+    }
+};
+
+const BYTE_SPREAD& spread_table()
+{
+    static const BYTE_SPREAD table;
+    return table;
+}
+
+bool bit_at(const uint8_t* row, int64_t bit)
+{
+    return (row[bit >> 3] >> (bit & 7)) & 1;
+}
+
+void put_bit(uint8_t* row, int64_t bit, bool value)
+{
+    const uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
+    row[bit >> 3] = value ? static_cast<uint8_t>(row[bit >> 3] | mask) : static_cast<uint8_t>(row[bit >> 3] & ~mask);
+}
+
+// Spreads bits [first, first + count) of a packed row into one byte each, XOR flip.
+void spread_bits(const uint8_t* row, int64_t first, int64_t count, char* out, bool flip)
+{
+    const uint64_t x = flip ? 0x0101010101010101ull : 0;
+    int64_t done = 0;
+    // Up to a byte boundary bit by bit, then eight samples per table entry.
+    while (done < count && ((first + done) & 7) != 0) {
+        out[done] = static_cast<char>(bit_at(row, first + done) ^ flip);
+        ++done;
+    }
+    const uint64_t* table = spread_table().bytes;
+    const uint8_t* bytes = row + ((first + done) >> 3);
+    for (; done + 8 <= count; done += 8) {
+        const uint64_t eight = table[*bytes++] ^ x;
+        std::memcpy(out + done, &eight, 8);
+    }
+    for (; done < count; ++done)
+        out[done] = static_cast<char>(bit_at(row, first + done) ^ flip);
+}
+
+} // namespace
+
+WEND_DATA_LOG::WEND_DATA_LOG(const char* name) : WEND_DATA_TREE_ITEM<WEND_DATA_LOG>(name)
+{
+}
+
+WEND_DATA_LOG::~WEND_DATA_LOG() = default;
+
+int64_t WEND_DATA_LOG::row_bytes(int samples)
+{
+    if (samples < 0)
+        return -1;
+    return (int64_t(samples) + 63) / 64 * 8;
 }
 
 int64_t WEND_DATA_LOG::packed_size(int samples, int width)
 {
     if (samples < 0 || width < 0)
         return -1;
-    const int64_t bits = int64_t(samples) * int64_t(width);
-    return (bits + 7) / 8;
+    return row_bytes(samples) * width;
 }
 
-bool WEND_DATA_LOG::set_data_size(int samples, int width)
+bool WEND_DATA_LOG::allocate(int samples, int width, bool clear)
 {
     const int64_t bytes = packed_size(samples, width);
     if (bytes < 0 || bytes > MAX_DATA_BYTES)
         return false;
-    m_samples = samples;
-    m_width = width;
-    m_bits.assign(static_cast<size_t>(bytes), 0);
-    return true;
-}
-
-bool WEND_DATA_LOG::set_packed_data(int samples, int width, std::vector<uint8_t> bits)
-{
-    const int64_t bytes = packed_size(samples, width);
-    if (bytes < 0 || bytes > MAX_DATA_BYTES || static_cast<int64_t>(bits.size()) != bytes)
+    const size_t row = static_cast<size_t>(row_bytes(samples));
+    std::unique_ptr<uint8_t[]> bits(new (std::nothrow) uint8_t[std::max<size_t>(1, static_cast<size_t>(bytes))]);
+    std::unique_ptr<uint8_t[]> valid(new (std::nothrow) uint8_t[std::max<size_t>(1, row)]);
+    if (!bits || !valid)
         return false;
+    m_summary.reset();
     m_samples = samples;
     m_width = width;
+    m_row_bytes = row;
+    m_bits_size = static_cast<size_t>(bytes);
     m_bits = std::move(bits);
+    m_valid = std::move(valid);
+    if (clear) {
+        std::memset(m_bits.get(), 0, m_bits_size);
+        // Every sample valid; the padding past the last sample stays 0.
+        std::memset(m_valid.get(), 0, m_row_bytes);
+        std::memset(m_valid.get(), 0xFF, static_cast<size_t>(samples / 8));
+        for (int s = samples / 8 * 8; s < samples; ++s)
+            put_bit(m_valid.get(), s, true);
+    }
+    m_connected.assign(static_cast<size_t>(width), 1);
+    m_segment_size = samples;
+    m_trigger_positions.assign(1, -1);
+    m_current_segment = 0;
     return true;
 }
 
-bool WEND_DATA_LOG::get_bit(int signal, int sample) const
+bool WEND_DATA_LOG::set_data_size(int samples, int width)
 {
-    if (signal < 0 || signal >= m_width || sample < 0 || sample >= m_samples)
+    return allocate(samples, width, true);
+}
+
+bool WEND_DATA_LOG::set_data_size_unfilled(int samples, int width)
+{
+    return allocate(samples, width, false);
+}
+
+bool WEND_DATA_LOG::is_data_available(bool reading_bits) const
+{
+    if (!m_available || m_samples <= 0 || m_width <= 0)
         return false;
-    const int64_t bit = int64_t(sample) * m_width + signal;
-    return (m_bits[static_cast<size_t>(bit / 8)] >> (bit % 8)) & 1;
+    return !reading_bits || !is_acquiring_data();
 }
 
 bool WEND_DATA_LOG::set_bit(int signal, int sample, bool value)
 {
     if (signal < 0 || signal >= m_width || sample < 0 || sample >= m_samples)
         return false;
-    const int64_t bit = int64_t(sample) * m_width + signal;
-    uint8_t& byte = m_bits[static_cast<size_t>(bit / 8)];
-    const uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
-    byte = value ? (byte | mask) : static_cast<uint8_t>(byte & ~mask);
+    put_bit(m_bits.get() + m_row_bytes * static_cast<size_t>(signal), sample, value);
     return true;
 }
 
-int WEND_DATA_LOG::get_data_trigger_position(int /*segment*/) const
+bool WEND_DATA_LOG::set_signal_bits(int signal, int first, int count, const uint8_t* values)
 {
-    return m_trigger_position;
+    if (signal < 0 || signal >= m_width || first < 0 || count < 0 || int64_t(first) + count > m_samples)
+        return false;
+    uint8_t* row = m_bits.get() + m_row_bytes * static_cast<size_t>(signal);
+    for (int i = 0; i < count; ++i)
+        put_bit(row, int64_t(first) + i, values[i] != 0);
+    return true;
+}
+
+bool WEND_DATA_LOG::set_bit_valid(int sample, bool valid)
+{
+    if (sample < 0 || sample >= m_samples)
+        return false;
+    put_bit(m_valid.get(), sample, valid);
+    return true;
+}
+
+bool WEND_DATA_LOG::set_connection_status(int signal, bool connected)
+{
+    if (signal < 0 || signal >= m_width)
+        return false;
+    m_connected[static_cast<size_t>(signal)] = connected ? 1 : 0;
+    return true;
+}
+
+bool WEND_DATA_LOG::set_data_segment_size(int samples)
+{
+    if (samples <= 0 || samples > std::max(m_samples, 1))
+        return false;
+    m_segment_size = samples;
+    const int segments = m_samples == 0 ? 1 : (m_samples + samples - 1) / samples;
+    m_trigger_positions.assign(static_cast<size_t>(segments), -1);
+    m_current_segment = 0;
+    return true;
+}
+
+bool WEND_DATA_LOG::set_data_trigger_position(int position, int segment)
+{
+    if (segment < 0 || segment >= get_segment_count())
+        return false;
+    m_trigger_positions[static_cast<size_t>(segment)] = position < 0 ? -1 : position;
+    return true;
+}
+
+bool WEND_DATA_LOG::set_current_segment(int segment)
+{
+    if (segment < 0 || segment >= get_segment_count())
+        return false;
+    m_current_segment = segment;
+    return true;
+}
+
+void WEND_DATA_LOG::build_summary()
+{
+    m_summary = std::make_unique<WEND_DATA_LOG_SUMMARY>(*this);
+}
+
+bool WEND_DATA_LOG::get_bit(int signal, int sample) const
+{
+    if (signal < 0 || signal >= m_width || sample < 0 || sample >= m_samples)
+        return false;
+    return bit_at(get_row(signal), sample);
+}
+
+const uint8_t* WEND_DATA_LOG::get_row(int signal) const
+{
+    if (signal < 0 || signal >= m_width)
+        return nullptr;
+    return m_bits.get() + m_row_bytes * static_cast<size_t>(signal);
+}
+
+void WEND_DATA_LOG::read_bits(int signal, int first, int count, char* out, bool invert) const
+{
+    if (count <= 0)
+        return;
+    const uint8_t* row = get_row(signal);
+    const int64_t begin = std::max<int64_t>(first, 0);
+    const int64_t end = std::min<int64_t>(int64_t(first) + count, row ? m_samples : 0);
+    if (begin >= end) {
+        std::memset(out, 0, static_cast<size_t>(count));
+        return;
+    }
+    std::memset(out, 0, static_cast<size_t>(begin - first));
+    spread_bits(row, begin, end - begin, out + (begin - first), invert);
+    std::memset(out + (end - first), 0, static_cast<size_t>(int64_t(first) + count - end));
+}
+
+bool WEND_DATA_LOG::get_connection_status(int signal) const
+{
+    return signal >= 0 && signal < m_width && m_connected[static_cast<size_t>(signal)] != 0;
+}
+
+bool WEND_DATA_LOG::is_bit_valid(int sample) const
+{
+    return sample >= 0 && sample < m_samples && bit_at(m_valid.get(), sample);
+}
+
+void WEND_DATA_LOG::read_validity(int first, int count, char* out) const
+{
+    if (count <= 0)
+        return;
+    const int64_t begin = std::max<int64_t>(first, 0);
+    const int64_t end = std::min<int64_t>(int64_t(first) + count, m_samples);
+    if (begin >= end) {
+        std::memset(out, 0, static_cast<size_t>(count));
+        return;
+    }
+    std::memset(out, 0, static_cast<size_t>(begin - first));
+    spread_bits(m_valid.get(), begin, end - begin, out + (begin - first), false);
+    std::memset(out + (end - first), 0, static_cast<size_t>(int64_t(first) + count - end));
+}
+
+int WEND_DATA_LOG::get_data_trigger_position(int segment) const
+{
+    if (segment == -1)
+        segment = m_current_segment;
+    if (segment < 0 || segment >= get_segment_count())
+        return -1;
+    return m_trigger_positions[static_cast<size_t>(segment)];
+}
+
+bool WEND_DATA_LOG::is_bit_trigger(int sample) const
+{
+    if (sample < 0 || sample >= m_samples || m_segment_size <= 0)
+        return false;
+    const int position = get_data_trigger_position(sample / m_segment_size);
+    return position >= 0 && position == sample % m_segment_size;
+}
+
+bool WEND_DATA_LOG::is_break_previous(int sample) const
+{
+    return sample > 0 && sample < m_samples && m_segment_size > 0 && sample % m_segment_size == 0;
 }
 
 bool WEND_DATA_LOG::get_flag_value(int index) const

@@ -1,48 +1,107 @@
 #pragma once
 
-#include "wend_data_named_list.h"
+#include "wend_data_tree_item.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <vector>
 
-// One captured acquisition: sample rows of a fixed number of signals, kept as packed bits
-// (bit signal + sample * width, least significant bit first).
-class WEND_DATA_LOG
+class WEND_DATA_LOG_SUMMARY;
+
+// One captured acquisition: a fixed number of signals over a number of samples, with the
+// validity of each sample, the connection state of each signal and the trigger sample of
+// each segment. Bits are kept one signal after the other, each signal's samples packed
+// least significant bit first into a row of whole 64-bit words, so that reading a signal
+// over a range of samples touches only that signal's bytes.
+class WEND_DATA_LOG : public WEND_DATA_TREE_ITEM<WEND_DATA_LOG>
 {
 public:
-    // Largest sample buffer a log accepts, in bytes.
-    static constexpr int64_t MAX_DATA_BYTES = int64_t(1) << 30;
+    // Largest block of signal bits a log holds, in bytes: the largest capture a device keeps
+    // (128K samples of 4,096 signals). Save and open carry a log of this size.
+    static constexpr int64_t MAX_DATA_BYTES = int64_t(1) << 26;
 
     explicit WEND_DATA_LOG(const char* name = nullptr);
+    ~WEND_DATA_LOG();
 
-    const char* get_name() const { return m_name.c_str(); }
-    void set_name(const char* name)
-    {
-        m_name = name ? name : "";
-        ++wend_data_name_changes();
-    }
+    WEND_DATA_LOG(const WEND_DATA_LOG&) = delete;
+    WEND_DATA_LOG& operator=(const WEND_DATA_LOG&) = delete;
 
-    // Resizes to samples x width cleared bits; false (and unchanged) when out of range.
-    bool set_data_size(int samples, int width);
-    // Adopts packed rows; false when their length does not match samples x width.
-    bool set_packed_data(int samples, int width, std::vector<uint8_t> bits);
+    // Bytes of one signal's row, and of all rows; -1 for a negative count.
+    static int64_t row_bytes(int samples);
     static int64_t packed_size(int samples, int width);
+
+    // ---- write side (the hardware layer and the file reader)
+
+    // Makes room for samples x width bits, all 0, every sample valid, every signal connected,
+    // one segment without trigger; false (and unchanged) when out of range. The log holds
+    // data once set_data_available(true) is called.
+    bool set_data_size(int samples, int width);
+    // The same sizes with rows and validity left unfilled, for a caller that fills every byte.
+    bool set_data_size_unfilled(int samples, int width);
+    void set_data_available(bool available) { m_available = available; }
+    bool set_bit(int signal, int sample, bool value);
+    // Bits of one signal from first on, one byte per sample (non-zero = 1).
+    bool set_signal_bits(int signal, int first, int count, const uint8_t* values);
+    bool set_bit_valid(int sample, bool valid);
+    bool set_connection_status(int signal, bool connected);
+    // Samples per segment (the sample count for one segment); resets every trigger position.
+    bool set_data_segment_size(int samples);
+    // Trigger sample counted from the segment's start; negative for none.
+    bool set_data_trigger_position(int position, int segment = 0);
+    bool set_current_segment(int segment);
+    void set_power_up_trigger(bool power_up) { m_power_up = power_up; }
+    void set_global_temp(bool temp) { m_global_temp = temp; }
+    // Safe to call from any thread: the log is being filled.
+    void set_acquiring_data(bool acquiring) { m_acquiring.store(acquiring, std::memory_order_release); }
+    // Builds the change summary of the filled log (on the thread that filled it).
+    void build_summary();
+
+    // ---- read side
 
     int get_data_sample_depth() const { return m_samples; }
     int get_data_width() const { return m_width; }
-    const std::vector<uint8_t>& get_packed_data() const { return m_bits; }
-    bool is_data_available(bool /*reading_bits*/ = false) const { return m_samples > 0 && m_width > 0; }
+    // reading_bits: the caller is about to read sample bits, which a log being filled lacks.
+    bool is_data_available(bool reading_bits = false) const;
+    bool is_acquiring_data() const { return m_acquiring.load(std::memory_order_acquire); }
+    bool is_power_up_trigger() const { return m_power_up; }
+    bool is_global_temp() const { return m_global_temp; }
 
     bool get_bit(int signal, int sample) const;
-    bool set_bit(int signal, int sample, bool value);
+    // Bits of one signal over [first, first + count), one byte (0 or 1, XOR invert) per
+    // sample; samples outside the log read as 0.
+    void read_bits(int signal, int first, int count, char* out, bool invert = false) const;
+    bool get_connection_status(int signal) const;
+    bool is_bit_valid(int sample) const;
+    // Validity over [first, first + count), one byte per sample; samples outside the log read 0.
+    void read_validity(int first, int count, char* out) const;
 
-    // Sample of the trigger; negative when the acquisition did not trigger.
+    int get_data_segment_size() const { return m_segment_size; }
+    int get_segment_count() const { return static_cast<int>(m_trigger_positions.size()); }
+    int get_current_segment() const { return m_current_segment; }
+    // Trigger sample of a segment (-1: the current one), counted from the segment's start;
+    // negative when the segment did not trigger or does not exist.
     int get_data_trigger_position(int segment = -1) const;
-    void set_data_trigger_position(int position) { m_trigger_position = position; }
+    // The sample is the trigger sample of its segment.
+    bool is_bit_trigger(int sample) const;
+    // The sample starts a segment after the first.
+    bool is_break_previous(int sample) const;
 
-    bool is_power_up_trigger() const { return m_power_up; }
-    void set_power_up_trigger(bool power_up) { m_power_up = power_up; }
+    // Null until build_summary.
+    const WEND_DATA_LOG_SUMMARY* get_summary() const { return m_summary.get(); }
+
+    // ---- packed storage, read and written by the session file as it stands
+
+    const uint8_t* get_row(int signal) const;
+    uint8_t* bits_data() { return m_bits.get(); }
+    const uint8_t* bits_data() const { return m_bits.get(); }
+    uint8_t* validity_data() { return m_valid.get(); }
+    const uint8_t* validity_data() const { return m_valid.get(); }
+    size_t bits_size() const { return m_bits_size; }
+    size_t validity_size() const { return m_row_bytes; }
+    std::vector<int>& trigger_positions() { return m_trigger_positions; }
+    const std::vector<int>& trigger_positions() const { return m_trigger_positions; }
 
     // The state-based flow when the capture ended: its state (-1 none), flag and counter values.
     int get_state_value() const { return m_state_value; }
@@ -57,12 +116,24 @@ public:
     const std::vector<int>& get_counter_values() const { return m_counter_values; }
 
 private:
-    std::string m_name;
+    bool allocate(int samples, int width, bool clear);
+
     int m_samples = 0;
     int m_width = 0;
-    int m_trigger_position = -1;
+    size_t m_row_bytes = 0;
+    size_t m_bits_size = 0;
+    // Left uninitialised by the allocation: the reader fills them straight from the file.
+    std::unique_ptr<uint8_t[]> m_bits;
+    std::unique_ptr<uint8_t[]> m_valid;
+    std::vector<uint8_t> m_connected;
+    int m_segment_size = 0;
+    std::vector<int> m_trigger_positions = std::vector<int>(1, -1);
+    int m_current_segment = 0;
+    bool m_available = false;
     bool m_power_up = false;
-    std::vector<uint8_t> m_bits;
+    bool m_global_temp = false;
+    std::atomic<bool> m_acquiring{false};
+    std::unique_ptr<WEND_DATA_LOG_SUMMARY> m_summary;
     int m_state_value = -1;
     std::vector<bool> m_flag_values;
     std::vector<int> m_counter_values;

@@ -50,7 +50,8 @@ public:
         return it == m_index.end() ? nullptr : it->second;
     }
 
-    // Gives a listed child a new name; false when another child has it or the child is not listed.
+    // Gives a listed child a new name (through T::assign_name); false when another child has it
+    // or the child is not listed.
     bool rename(T* item, const char* name)
     {
         if (name == nullptr || index_of(item) < 0)
@@ -61,7 +62,7 @@ public:
         unindex(item);
         // An index that was current stays current through the list's own rename.
         const bool current = m_indexed_changes == wend_data_name_changes();
-        item->set_name(name);
+        item->assign_name(name);
         m_index.emplace(item->get_name(), item);
         if (current)
             m_indexed_changes = wend_data_name_changes();

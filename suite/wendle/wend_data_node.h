@@ -26,6 +26,8 @@ struct WEND_DATA_NODE
     bool inverted = false;
     bool expanded = true;
     bool data_tab_only = false;
+    // The last validity check's verdict: saved, but no edit of the document.
+    bool invalid = false;
     // View state: neither saved nor undone.
     bool selected = false;
 

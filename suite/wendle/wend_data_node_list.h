@@ -32,6 +32,8 @@ public:
     void unwrap(int row);
     // Selection is view state kept apart from the rows' content.
     void set_selected(int row, bool selected) { m_rows[static_cast<size_t>(row)].selected = selected; }
+    // So is the validity verdict.
+    void set_invalid(int row, bool invalid) { m_rows[static_cast<size_t>(row)].invalid = invalid; }
 
     // Tree of a valid row: -1 for no parent.
     int parent(int row) const { return m_parent[static_cast<size_t>(row)]; }

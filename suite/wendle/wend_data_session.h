@@ -22,6 +22,7 @@ public:
     int get_num_instances() const { return m_instances.size(); }
     WEND_DATA_INSTANCE* get_instance_at(int index) const { return m_instances.at(index); }
     int get_instance_index(const WEND_DATA_INSTANCE* instance) const { return m_instances.index_of(instance); }
+    WEND_DATA_INSTANCE* find_instance(const char* name) const { return m_instances.find(name); }
     // A bare instance (no signal set yet); a null or empty name picks a free one, an existing name fails.
     WEND_DATA_INSTANCE* create_lumascope_instance(const char* name);
     // Takes an instance out of the list (the caller keeps it alive) and puts one back.

@@ -1,6 +1,6 @@
 #include "wend_data_signal_set.h"
 
-WEND_DATA_SIGNAL_SET::WEND_DATA_SIGNAL_SET(const char* name) : m_name(name ? name : "")
+WEND_DATA_SIGNAL_SET::WEND_DATA_SIGNAL_SET(const char* name) : WEND_DATA_TREE_ITEM<WEND_DATA_SIGNAL_SET>(name)
 {
 }
 
@@ -59,7 +59,30 @@ bool WEND_DATA_SIGNAL_SET::set_top_entity_name(const char* name)
 
 WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::create_trigger(const char* name, bool)
 {
-    return m_triggers.create(name, "trigger_", 1);
+    WEND_DATA_TRIGGER* trigger = m_triggers.create(name, "trigger_", 1);
+    if (trigger != nullptr)
+        trigger->set_siblings(&m_triggers);
+    return trigger;
+}
+
+WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::get_global_trigger() const
+{
+    return m_active_trigger != nullptr ? m_active_trigger : get_trigger_at(0);
+}
+
+bool WEND_DATA_SIGNAL_SET::set_active_trigger(WEND_DATA_TRIGGER* trigger)
+{
+    if (m_triggers.index_of(trigger) < 0)
+        return false;
+    m_active_trigger = trigger;
+    return true;
+}
+
+std::unique_ptr<WEND_DATA_TRIGGER> WEND_DATA_SIGNAL_SET::detach_trigger(const WEND_DATA_TRIGGER* trigger)
+{
+    if (trigger == m_active_trigger)
+        m_active_trigger = nullptr;
+    return m_triggers.detach(trigger);
 }
 
 WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::create_power_up_trigger(const char* name)
@@ -68,4 +91,13 @@ WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::create_power_up_trigger(const char* nam
         return nullptr;
     m_power_up_trigger = std::make_unique<WEND_DATA_TRIGGER>(name != nullptr && *name != '\0' ? name : "power_up");
     return m_power_up_trigger.get();
+}
+
+std::string WEND_DATA_SIGNAL_SET::to_string() const
+{
+    std::string text = std::string(get_name()) + "\n";
+    for (const WEND_DATA_NODE& node : m_nodes.rows())
+        if (!node.group)
+            text += node.name + "\n";
+    return text;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "wend_data_acquisition.h"
 #include "wend_data_named_list.h"
 #include "wend_data_node_list.h"
+#include "wend_data_tree_item.h"
 #include "wend_data_trigger.h"
 
 #include <memory>
@@ -9,18 +11,14 @@
 
 // One signal set of an instance: acquisition settings and its triggers.
 // Data-layer setters write without undo and answer whether the value was valid.
-class WEND_DATA_SIGNAL_SET
+class WEND_DATA_SIGNAL_SET : public WEND_DATA_TREE_ITEM<WEND_DATA_SIGNAL_SET>
 {
 public:
     explicit WEND_DATA_SIGNAL_SET(const char* name = nullptr);
     ~WEND_DATA_SIGNAL_SET();
 
-    const char* get_name() const { return m_name.c_str(); }
-    void set_name(const char* name)
-    {
-        m_name = name ? name : "";
-        ++wend_data_name_changes();
-    }
+    // Text form of the set: its name and its signals, one a line.
+    std::string to_string() const;
 
     int get_sample_depth() const { return m_sample_depth; }
     bool set_sample_depth(int depth);
@@ -38,17 +36,25 @@ public:
     // Null while no top entity is stored.
     const char* get_top_entity_name() const { return m_has_top_entity ? m_top_entity.c_str() : nullptr; }
     bool set_top_entity_name(const char* name);
+    // Clock, pipeline factor and manual allocations.
+    WEND_DATA_SIGNAL_SET_ACQUISITION& get_acquisition() { return m_acquisition; }
+    const WEND_DATA_SIGNAL_SET_ACQUISITION& get_acquisition() const { return m_acquisition; }
 
     // The rows shown on the Data tab.
     WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }
     const WEND_DATA_NODE_LIST& get_nodes() const { return m_nodes; }
 
-    // Triggers; the first is the signal set's global trigger.
+    // Triggers; the global trigger is the active one (the first until another is activated).
     int get_num_triggers() const { return m_triggers.size(); }
     WEND_DATA_TRIGGER* get_trigger_at(int index) const { return m_triggers.at(index); }
-    WEND_DATA_TRIGGER* get_global_trigger() const { return get_trigger_at(0); }
+    WEND_DATA_TRIGGER* find_trigger(const char* name) const { return m_triggers.find(name); }
+    WEND_DATA_TRIGGER* get_global_trigger() const;
+    // False for a trigger that is not listed here.
+    bool set_active_trigger(WEND_DATA_TRIGGER* trigger);
     // A null or empty name picks a free one; an existing name fails.
     WEND_DATA_TRIGGER* create_trigger(const char* name, bool = false);
+    // Takes the trigger out of the list; the caller keeps it alive.
+    std::unique_ptr<WEND_DATA_TRIGGER> detach_trigger(const WEND_DATA_TRIGGER* trigger);
 
     // The trigger that runs at power-up, held apart from the triggers above; null while the
     // power-up trigger is off.
@@ -60,7 +66,6 @@ public:
     void set_power_up_trigger(std::unique_ptr<WEND_DATA_TRIGGER> trigger) { m_power_up_trigger = std::move(trigger); }
 
 private:
-    std::string m_name;
     int m_sample_depth = 128;
     int m_ram_type = 0;
     bool m_trigger_in = false;
@@ -69,7 +74,9 @@ private:
     int m_forgemill_trigger_nodes = 0;
     bool m_has_top_entity = false;
     std::string m_top_entity;
+    WEND_DATA_SIGNAL_SET_ACQUISITION m_acquisition;
     WEND_DATA_NODE_LIST m_nodes;
     WEND_DATA_NAMED_LIST<WEND_DATA_TRIGGER> m_triggers;
+    WEND_DATA_TRIGGER* m_active_trigger = nullptr;
     std::unique_ptr<WEND_DATA_TRIGGER> m_power_up_trigger;
 };

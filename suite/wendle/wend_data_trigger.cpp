@@ -9,12 +9,33 @@ bool valid_level_type(int type)
 }
 }
 
-WEND_DATA_TRIGGER::WEND_DATA_TRIGGER(const char* name) : m_name(name ? name : "")
+WEND_DATA_TRIGGER::WEND_DATA_TRIGGER(const char* name) : WEND_DATA_TREE_ITEM<WEND_DATA_TRIGGER>(name)
 {
     m_levels.resize(1);
 }
 
 WEND_DATA_TRIGGER::~WEND_DATA_TRIGGER() = default;
+
+WEND_DATA_LOG* WEND_DATA_TRIGGER::create_log(const char* name)
+{
+    WEND_DATA_LOG* log = m_logs.create(name, "log_", 1);
+    if (log != nullptr)
+        log->set_siblings(&m_logs);
+    return log;
+}
+
+WEND_DATA_LOG* WEND_DATA_TRIGGER::adopt_log(std::unique_ptr<WEND_DATA_LOG> log)
+{
+    WEND_DATA_LOG* named = create_log(nullptr);
+    if (named == nullptr || !log)
+        return nullptr;
+    log->set_siblings(nullptr);
+    log->set_name(named->get_name());
+    m_logs.detach(named);
+    WEND_DATA_LOG* added = m_logs.add(std::move(log));
+    added->set_siblings(&m_logs);
+    return added;
+}
 
 bool WEND_DATA_TRIGGER::set_trigger_level_count(int count)
 {
@@ -118,7 +139,7 @@ bool WEND_DATA_TRIGGER::set_trigger_type(int type, bool)
 
 bool WEND_DATA_TRIGGER::set_storage_qualifier_type(int type)
 {
-    if (type < 0)
+    if (type < 0 || type > WEND_SQ_LAST)
         return false;
     m_storage_qualifier_type = type;
     return true;

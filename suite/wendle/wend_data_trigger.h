@@ -1,9 +1,11 @@
 #pragma once
 
+#include "wend_data_acquisition.h"
 #include "wend_data_log.h"
 #include "wend_data_named_list.h"
 #include "wend_data_node_list.h"
 #include "wend_data_state_flow_resources.h"
+#include "wend_data_tree_item.h"
 #include "wend_data_tree_node.h"
 
 #include <memory>
@@ -13,7 +15,7 @@
 // One trigger configuration of a signal set: levels, storage qualifier, segmentation,
 // the stored editor trees of its advanced levels and state flow, and its captured logs.
 // Data-layer setters write without undo and answer whether the value was valid.
-class WEND_DATA_TRIGGER
+class WEND_DATA_TRIGGER : public WEND_DATA_TREE_ITEM<WEND_DATA_TRIGGER>
 {
 public:
     static constexpr int MAX_TRIGGER_LEVELS = 10;
@@ -21,13 +23,6 @@ public:
 
     explicit WEND_DATA_TRIGGER(const char* name = nullptr);
     ~WEND_DATA_TRIGGER();
-
-    const char* get_name() const { return m_name.c_str(); }
-    void set_name(const char* name)
-    {
-        m_name = name ? name : "";
-        ++wend_data_name_changes();
-    }
 
     // The tapped rows. A power-up trigger's own stay empty: it shows its trigger's rows.
     WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }
@@ -58,6 +53,9 @@ public:
     bool set_storage_qualifier_gap_record(bool record);
     bool is_using_incremental_route() const { return m_incremental_route; }
     void set_using_incremental_route(bool used) { m_incremental_route = used; }
+    // Segmentation, storage-qualifier port and switches, flow control, trigger position.
+    WEND_DATA_TRIGGER_ACQUISITION& get_acquisition() { return m_acquisition; }
+    const WEND_DATA_TRIGGER_ACQUISITION& get_acquisition() const { return m_acquisition; }
 
     // Stored editor trees (null when the level has none).
     WEND_DATA_TREE_NODE* get_level_tree(int level) const;
@@ -74,8 +72,13 @@ public:
     // Captured logs, oldest first.
     int get_num_logs() const { return m_logs.size(); }
     WEND_DATA_LOG* get_log_at(int index) const { return m_logs.at(index); }
+    WEND_DATA_LOG* find_log(const char* name) const { return m_logs.find(name); }
     // A null or empty name picks a free one; an existing name fails.
-    WEND_DATA_LOG* create_log(const char* name) { return m_logs.create(name, "log_", 1); }
+    WEND_DATA_LOG* create_log(const char* name);
+    // Adds a log made elsewhere under a free name; the log is listed here from then on.
+    WEND_DATA_LOG* adopt_log(std::unique_ptr<WEND_DATA_LOG> log);
+    // Takes the log out of the list; the caller keeps it alive.
+    std::unique_ptr<WEND_DATA_LOG> detach_log(const WEND_DATA_LOG* log) { return m_logs.detach(log); }
 
 private:
     struct LEVEL
@@ -88,7 +91,6 @@ private:
         std::unique_ptr<WEND_DATA_TREE_NODE> tree;
     };
 
-    std::string m_name;
     WEND_DATA_NODE_LIST m_nodes;
     std::vector<LEVEL> m_levels;
     int m_sq_level_types[STORAGE_QUALIFIER_LEVELS] = {0, 0, 0};
@@ -99,6 +101,7 @@ private:
     int m_storage_qualifier_type = 0;
     bool m_gap_record = false;
     bool m_incremental_route = false;
+    WEND_DATA_TRIGGER_ACQUISITION m_acquisition;
     WEND_DATA_NAMED_LIST<WEND_DATA_LOG> m_logs;
     WEND_DATA_STATE_FLOW_RESOURCES m_state_flow_resources;
 };

@@ -3,8 +3,10 @@
 // Element and attribute names of the ".lmq" session file, shared by its reader and writer.
 namespace wend_file_format {
 
-// Version of the file's syntax, stored on the root element.
-constexpr int FORMAT_VERSION = 1;
+// Version of the file's syntax, stored on the root element. Version 1 kept each log as
+// base64 text inside its element; from version 2 a log's data is a binary chunk after the XML.
+constexpr int FORMAT_VERSION = 2;
+constexpr int FIRST_CHUNK_FORMAT = 2;
 // Deepest nesting of stored tree objects that a file may hold.
 constexpr int MAX_TREE_DEPTH = 64;
 
@@ -28,6 +30,8 @@ constexpr const char* LOG = "log";
 // Flags and counters of a state-based flow.
 constexpr const char* FLAG = "flag";
 constexpr const char* COUNTER = "counter";
+// The root's closing tag: the XML part of the file ends with its first occurrence.
+constexpr const char* ROOT_END = "</lumascope_session>";
 // One row of a node list, in display order; its depth places it in the tree.
 constexpr const char* NODE = "node";
 

@@ -2,24 +2,70 @@
 
 #include "wend_data_session.h"
 #include "wend_data_trigger_level_type.h"
+#include "wend_file_chunk.h"
 #include "wend_file_format.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace fmt = wend_file_format;
 
 namespace {
+
+// Where the binary chunks after the XML are read from.
+class CHUNK_SOURCE
+{
+public:
+    virtual ~CHUNK_SOURCE() = default;
+    virtual int64_t size() const = 0;
+    // Exactly size bytes at offset into out; the range was checked against size().
+    virtual bool read(int64_t offset, void* out, int64_t size) = 0;
+};
+
+class FILE_SOURCE : public CHUNK_SOURCE
+{
+public:
+    explicit FILE_SOURCE(QFile& file) : m_file(file) {}
+    int64_t size() const override { return m_file.size(); }
+    bool read(int64_t offset, void* out, int64_t size) override
+    {
+        return m_file.seek(offset) && m_file.read(static_cast<char*>(out), size) == size;
+    }
+
+private:
+    QFile& m_file;
+};
+
+class MEMORY_SOURCE : public CHUNK_SOURCE
+{
+public:
+    MEMORY_SOURCE(const char* data, size_t size) : m_data(data), m_size(static_cast<int64_t>(size)) {}
+    int64_t size() const override { return m_size; }
+    bool read(int64_t offset, void* out, int64_t size) override
+    {
+        std::memcpy(out, m_data + offset, static_cast<size_t>(size));
+        return true;
+    }
+
+private:
+    const char* m_data;
+    int64_t m_size;
+};
 
 class PARSER
 {
 public:
     explicit PARSER(QIODevice* device) : r(device) {}
     explicit PARSER(const QByteArray& bytes) : r(bytes) {}
+    // The XML part of a file whose chunks source holds from xml_end on.
+    PARSER(const QByteArray& xml, CHUNK_SOURCE* source) : r(xml), m_source(source), m_xml_end(xml.size()) {}
 
     std::unique_ptr<WEND_DATA_SESSION> parse(std::string* error)
     {
@@ -68,6 +114,19 @@ private:
         if (value < min || value > max)
             return fail("value " + std::to_string(value) + " of attribute \"" + name + "\" of " + element() +
                         " is out of range");
+        out = value;
+        return true;
+    }
+
+    bool get_int64(const QXmlStreamAttributes& attrs, const char* name, int64_t& out, int64_t min, int64_t max)
+    {
+        if (!attrs.hasAttribute(name))
+            return fail(element() + " lacks the attribute \"" + name + "\"");
+        bool ok = false;
+        const qlonglong value = attrs.value(name).toLongLong(&ok);
+        if (!ok || value < min || value > max)
+            return fail("bad number \"" + attrs.value(name).toString().toStdString() + "\" in attribute \"" + name +
+                        "\" of " + element());
         out = value;
         return true;
     }
@@ -137,6 +196,32 @@ private:
         return r.hasError() ? fail_xml() : true;
     }
 
+    // ---- acquisition settings, attributes of the signal set and the trigger
+
+    bool signal_set_acquisition(const QXmlStreamAttributes& attrs, WEND_DATA_SIGNAL_SET& set)
+    {
+        WEND_DATA_SIGNAL_SET_ACQUISITION& a = set.get_acquisition();
+        return get_text(attrs, "clock", a.clock) && get_flag(attrs, "clock_post_fitting", a.clock_post_fitting) &&
+               get_flag(attrs, "clock_invalid", a.clock_invalid) &&
+               get_int(attrs, "pipeline", a.pipeline_level, 0, INT_MAX) &&
+               get_int(attrs, "data_allocated", a.data_nodes_allocated, 0, INT_MAX) &&
+               get_int(attrs, "trigger_allocated", a.trigger_nodes_allocated, 0, INT_MAX) &&
+               get_int(attrs, "storage_qualifier_allocated", a.storage_qualifier_nodes_allocated, 0, INT_MAX);
+    }
+
+    bool trigger_acquisition(const QXmlStreamAttributes& attrs, WEND_DATA_TRIGGER& trig)
+    {
+        WEND_DATA_TRIGGER_ACQUISITION& a = trig.get_acquisition();
+        return get_flag(attrs, "segmented", a.segmented) &&
+               get_text(attrs, "storage_qualifier_port", a.storage_qualifier_input_port) &&
+               get_flag(attrs, "storage_qualifier_port_post_fitting", a.storage_qualifier_input_port_post_fitting) &&
+               get_flag(attrs, "storage_qualifier_port_invalid", a.storage_qualifier_input_port_invalid) &&
+               get_flag(attrs, "storage_qualifier_disabled", a.storage_qualifier_disabled) &&
+               get_flag(attrs, "state_based_flow", a.state_based_flow) &&
+               get_int(attrs, "trigger_position", a.trigger_position, WEND_TRIGGER_POSITION_PRE,
+                       WEND_TRIGGER_POSITION_CONTINUOUS);
+    }
+
     bool document(WEND_DATA_SESSION& session)
     {
         for (;;) {
@@ -180,6 +265,9 @@ private:
         if (!get_flag(attrs, "gui_logging", logging) || !get_flag(attrs, "stripped", stripped) ||
             !get_text(attrs, "original_name", original))
             return false;
+        m_format = format;
+        if (format >= fmt::FIRST_CHUNK_FORMAT && m_source == nullptr)
+            return fail("the file's binary part is missing");
         session.set_gui_logging(logging);
         session.set_stripped_version(stripped, original.c_str());
         return children([&] {
@@ -251,10 +339,10 @@ private:
         int version = 0;
         bool enabled = fresh.is_enabled();
         int kind = fresh.get_node_info()->get_kind();
-        bool incremental = fresh.is_incremental_route_available();
+        bool incremental = fresh.is_incremental_route_available(), expanded = fresh.is_expanded();
         if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "version", version, 0, INT_MAX, true) ||
             !get_flag(attrs, "enabled", enabled) || !get_int(attrs, "node_info", kind, 0, INT_MAX) ||
-            !get_flag(attrs, "incremental_route", incremental))
+            !get_flag(attrs, "incremental_route", incremental) || !get_flag(attrs, "expanded", expanded))
             return false;
         WEND_DATA_INSTANCE* inst = session.create_lumascope_instance(name.c_str());
         if (inst == nullptr || name.empty())
@@ -263,6 +351,8 @@ private:
         inst->set_enabled(enabled);
         inst->get_node_info()->set_kind(kind);
         inst->set_incremental_route_available(incremental);
+        inst->set_expanded_status(expanded);
+        m_instance = inst;
         return children([&] {
             if (r.name() == QLatin1String(fmt::POSITION))
                 return keyed(inst->get_position_data());
@@ -282,7 +372,9 @@ private:
         int depth = fresh.get_sample_depth(), ram = fresh.get_quennel_ram_type();
         int data_nodes = fresh.get_forgemill_data_node_size(), trigger_nodes = fresh.get_forgemill_trigger_node_size();
         bool trigger_in = fresh.is_trigger_in_enabled(), trigger_out = fresh.is_trigger_out_enabled();
-        if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "sample_depth", depth, 0, INT_MAX) ||
+        bool expanded = false, active = false;
+        if (!get_text(attrs, "name", name, nullptr, true) || !get_flag(attrs, "expanded", expanded) ||
+            !get_flag(attrs, "active", active) || !get_int(attrs, "sample_depth", depth, 0, INT_MAX) ||
             !get_int(attrs, "ram_type", ram, 0, 3) || !get_flag(attrs, "trigger_in", trigger_in) ||
             !get_flag(attrs, "trigger_out", trigger_out) || !get_int(attrs, "data_nodes", data_nodes, 0, INT_MAX) ||
             !get_int(attrs, "trigger_nodes", trigger_nodes, 0, INT_MAX) ||
@@ -295,9 +387,14 @@ private:
         set->set_quennel_ram_type(ram);
         set->enable_trigger_in(trigger_in);
         set->enable_trigger_out(trigger_out);
+        if (!signal_set_acquisition(attrs, *set))
+            return false;
         set->set_forgemill_data_node_size(data_nodes);
         set->set_forgemill_trigger_node_size(trigger_nodes);
         set->set_top_entity_name(has_top ? top.c_str() : nullptr);
+        set->set_expanded_status(expanded);
+        if (active)
+            inst.set_active_signal_set(set);
         std::vector<WEND_DATA_NODE> rows;
         return children([&] {
                    if (r.name() == QLatin1String(fmt::NODE))
@@ -327,7 +424,7 @@ private:
             !get_int(attrs, "tap", n.tap_mode, WEND_TAP_PRE_SYNTHESIS, WEND_TAP_POST_FITTING) ||
             !get_flag(attrs, "storage", n.storage_enabled) || !get_flag(attrs, "transition", n.transition_enabled) ||
             !get_flag(attrs, "inverted", n.inverted) || !get_flag(attrs, "expanded", n.expanded) ||
-            !get_flag(attrs, "data_tab_only", n.data_tab_only) ||
+            !get_flag(attrs, "data_tab_only", n.data_tab_only) || !get_flag(attrs, "invalid", n.invalid) ||
             !get_int(attrs, "display", n.group_display_type, 0, WEND_GTYPE_INVALID - 1) ||
             !get_flag(attrs, "lsb_to_msb", n.lsb_to_msb) || !get_int(attrs, "link", n.link_type, 0, 15))
             return false;
@@ -352,12 +449,14 @@ private:
         int levels = fresh.get_trigger_level_count(), segment = fresh.get_segment_size();
         int type = fresh.get_trigger_type(), sq_type = fresh.get_storage_qualifier_type();
         bool gap = fresh.is_storage_qualifier_gap_record(), incremental = fresh.is_using_incremental_route();
+        bool expanded = fresh.is_expanded(), active = false;
         int configurable = 0;
         if (!get_int(attrs, "configurable", configurable, 0, WEND_DATA_STATE_FLOW_RESOURCES::ALL_OPTIONS) ||
-            !get_text(attrs, "name", name, nullptr, true) ||
+            !get_text(attrs, "name", name, nullptr, true) || !get_flag(attrs, "expanded", expanded) ||
+            !get_flag(attrs, "active", active) ||
             !get_int(attrs, "levels", levels, 1, WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS) ||
             !get_int(attrs, "segment_size", segment, 0, INT_MAX) || !get_int(attrs, "trigger_type", type, 0, INT_MAX) ||
-            !get_int(attrs, "storage_qualifier_type", sq_type, 0, INT_MAX) || !get_flag(attrs, "gap_record", gap) ||
+            !get_int(attrs, "storage_qualifier_type", sq_type, 0, WEND_SQ_LAST) || !get_flag(attrs, "gap_record", gap) ||
             !get_flag(attrs, "incremental_route", incremental))
             return false;
         if (name.empty())
@@ -368,11 +467,16 @@ private:
                                  : "trigger name \"" + name + "\" is empty or repeated");
         trig->set_trigger_level_count(levels);
         trig->set_segment_size(segment);
+        if (!trigger_acquisition(attrs, *trig))
+            return false;
         trig->set_trigger_type(type);
         trig->set_storage_qualifier_type(sq_type);
         trig->set_storage_qualifier_gap_record(gap);
         trig->set_using_incremental_route(incremental);
         trig->get_state_flow_resources().set_configurable_options(static_cast<unsigned>(configurable));
+        trig->set_expanded_status(expanded);
+        if (active && !power_up)
+            set.set_active_trigger(trig);
         std::vector<WEND_DATA_NODE> rows;
         const bool read = children([&] {
             // A power-up trigger shows its trigger's rows and keeps none of its own.
@@ -540,6 +644,107 @@ private:
 
     bool log(WEND_DATA_TRIGGER& trig)
     {
+        return m_format >= fmt::FIRST_CHUNK_FORMAT ? chunk_log(trig) : text_log(trig);
+    }
+
+    WEND_DATA_LOG* new_log(WEND_DATA_TRIGGER& trig, const std::string& name)
+    {
+        WEND_DATA_LOG* data = name.empty() ? nullptr : trig.create_log(name.c_str());
+        if (data == nullptr)
+            fail("log name \"" + name + "\" is empty or repeated");
+        return data;
+    }
+
+    // A log whose data is a binary chunk: every number is checked against the file before a
+    // byte of the chunk is read, and the chunk against its checksum before it is used.
+    bool chunk_log(WEND_DATA_TRIGGER& trig)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        std::string name;
+        int samples = 0, width = 0, segment_size = 0, segment = 0;
+        bool available = true, power_up = false;
+        bool current = false, current_power_up = false;
+        int64_t offset = 0, size = 0, crc = 0;
+        if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "samples", samples, 0, INT_MAX) ||
+            !get_int(attrs, "width", width, 0, INT_MAX) || !get_int(attrs, "segment_size", segment_size, 0, INT_MAX) ||
+            !get_int(attrs, "current_segment", segment, 0, INT_MAX) || !get_flag(attrs, "available", available) ||
+            !get_flag(attrs, "current", current) || !get_flag(attrs, "current_power_up", current_power_up) ||
+            !get_flag(attrs, "power_up", power_up) || !get_int64(attrs, "chunk_offset", offset, 0, INT64_MAX) ||
+            !get_int64(attrs, "chunk_size", size, 0, INT64_MAX) ||
+            !get_int64(attrs, "chunk_crc32", crc, 0, UINT32_MAX))
+            return false;
+        int state = -1;
+        std::vector<int> flag_values, counter_values;
+        if (!get_int(attrs, "state", state, -1, INT_MAX) ||
+            !get_int_list(attrs, "flag_values", flag_values, WEND_DATA_STATE_FLOW_RESOURCES::MAX_FLAGS, 0, 1) ||
+            !get_int_list(attrs, "counter_values", counter_values, WEND_DATA_STATE_FLOW_RESOURCES::MAX_COUNTERS,
+                          INT_MIN, INT_MAX))
+            return false;
+        const std::string what = "log \"" + name + "\"";
+        if (WEND_DATA_LOG::packed_size(samples, width) > WEND_DATA_LOG::MAX_DATA_BYTES)
+            return fail(what + " declares more samples than a log can hold");
+        const int64_t expected = wend_file_chunk::chunk_size(samples, width, segment_size);
+        if (expected < 0)
+            return fail(what + " has a bad segment size");
+        if (size != expected)
+            return fail(what + " states a chunk of " + std::to_string(size) + " bytes instead of " +
+                        std::to_string(expected));
+        if (offset % wend_file_chunk::ALIGNMENT != 0 || offset < m_xml_end)
+            return fail(what + " states a chunk offset where no chunk may be");
+        if (offset > m_source->size() - size)
+            return fail("the chunk of " + what + " lies past the end of the file (truncated)");
+        const int64_t segments = wend_file_chunk::segment_count(samples, segment_size);
+        if (segment >= segments)
+            return fail(what + " names a current segment it does not have");
+        std::vector<int> disconnected;
+        for (const QStringRef& item : attrs.value("disconnected").split(' ', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            disconnected.push_back(item.toInt(&ok));
+            if (!ok || disconnected.back() < 0 || disconnected.back() >= width)
+                return fail("bad signal \"" + item.toString().toStdString() + "\" in the disconnected of " + what);
+        }
+        WEND_DATA_LOG* data = new_log(trig, name);
+        if (data == nullptr || !data->set_data_size_unfilled(samples, width) ||
+            (samples > 0 && !data->set_data_segment_size(segment_size)))
+            return data == nullptr ? false : fail(what + " cannot be held");
+        // Straight from the file into the log's buffers.
+        static_assert(sizeof(int) == sizeof(int32_t), "trigger positions are stored as 32 bits");
+        std::vector<int>& positions = data->trigger_positions();
+        const int64_t position_bytes = static_cast<int64_t>(positions.size() * sizeof(int32_t));
+        if (!m_source->read(offset, data->bits_data(), static_cast<int64_t>(data->bits_size())) ||
+            !m_source->read(offset + static_cast<int64_t>(data->bits_size()), data->validity_data(),
+                            static_cast<int64_t>(data->validity_size())) ||
+            !m_source->read(offset + size - position_bytes, positions.data(), position_bytes))
+            return fail("cannot read the chunk of " + what);
+        uint32_t sum = wend_file_chunk::checksum(0, data->bits_data(), data->bits_size());
+        sum = wend_file_chunk::checksum(sum, data->validity_data(), data->validity_size());
+        sum = wend_file_chunk::checksum(sum, positions.data(), static_cast<size_t>(position_bytes));
+        if (sum != static_cast<uint32_t>(crc))
+            return fail("the chunk of " + what + " is damaged (its checksum does not match)");
+        for (int& position : positions) {
+            position = qFromLittleEndian<int32_t>(position);
+            if (position < -1 || position >= std::max(segment_size, 1))
+                return fail(what + " holds a trigger position outside its segment");
+        }
+        data->set_current_segment(segment);
+        if (current)
+            m_instance->set_current_log(false, data);
+        if (current_power_up)
+            m_instance->set_current_log(true, data);
+        for (int signal : disconnected)
+            data->set_connection_status(signal, false);
+        data->set_power_up_trigger(power_up);
+        data->set_data_available(available);
+        data->set_state_value(state);
+        data->set_flag_values(std::vector<bool>(flag_values.begin(), flag_values.end()));
+        data->set_counter_values(std::move(counter_values));
+        data->build_summary();
+        return skip();
+    }
+
+    // A log of the earlier text form: base64 of the bits of each sample after the other.
+    bool text_log(WEND_DATA_TRIGGER& trig)
+    {
         const QXmlStreamAttributes attrs = r.attributes();
         const WEND_DATA_LOG fresh;
         std::string name;
@@ -550,16 +755,9 @@ private:
             !get_int(attrs, "width", width, 0, INT_MAX) ||
             !get_int(attrs, "trigger_position", position, INT_MIN, INT_MAX) || !get_flag(attrs, "power_up", power_up))
             return false;
-        int state = fresh.get_state_value();
-        std::vector<int> flag_values, counter_values;
-        if (!get_int(attrs, "state", state, -1, INT_MAX) ||
-            !get_int_list(attrs, "flag_values", flag_values, WEND_DATA_STATE_FLOW_RESOURCES::MAX_FLAGS, 0, 1) ||
-            !get_int_list(attrs, "counter_values", counter_values, WEND_DATA_STATE_FLOW_RESOURCES::MAX_COUNTERS,
-                          INT_MIN, INT_MAX))
-            return false;
-        const int64_t expected = WEND_DATA_LOG::packed_size(samples, width);
-        if (expected > WEND_DATA_LOG::MAX_DATA_BYTES)
+        if (WEND_DATA_LOG::packed_size(samples, width) > WEND_DATA_LOG::MAX_DATA_BYTES)
             return fail("log \"" + name + "\" declares more samples than a log can hold");
+        const int64_t expected = (int64_t(samples) * width + 7) / 8;
         const QString text = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (r.hasError())
             return r.error() == QXmlStreamReader::CustomError ? fail("unexpected element inside a log") : fail_xml();
@@ -572,22 +770,47 @@ private:
         if (decoded.decoded.size() != expected)
             return fail("log \"" + name + "\" holds " + std::to_string(decoded.decoded.size()) +
                         " bytes of samples instead of " + std::to_string(expected));
-        WEND_DATA_LOG* data = trig.create_log(name.c_str());
-        if (data == nullptr || name.empty())
-            return fail("log name \"" + name + "\" is empty or repeated");
+        WEND_DATA_LOG* data = new_log(trig, name);
+        if (data == nullptr)
+            return false;
+        if (!data->set_data_size(samples, width))
+            return fail("log \"" + name + "\" cannot be held");
         const auto* bytes = reinterpret_cast<const uint8_t*>(decoded.decoded.constData());
-        data->set_packed_data(samples, width, std::vector<uint8_t>(bytes, bytes + decoded.decoded.size()));
+        for (int64_t bit = 0, end = int64_t(samples) * width; bit < end; ++bit)
+            if ((bytes[bit >> 3] >> (bit & 7)) & 1)
+                data->set_bit(static_cast<int>(bit % width), static_cast<int>(bit / width), true);
         data->set_data_trigger_position(position);
         data->set_power_up_trigger(power_up);
-        data->set_state_value(state);
-        data->set_flag_values(std::vector<bool>(flag_values.begin(), flag_values.end()));
-        data->set_counter_values(std::move(counter_values));
+        data->set_data_available(true);
+        data->build_summary();
         return true;
     }
 
     QXmlStreamReader r;
+    CHUNK_SOURCE* m_source = nullptr;
+    WEND_DATA_INSTANCE* m_instance = nullptr;
+    int64_t m_xml_end = 0;
+    int m_format = 0;
     std::string m_error;
 };
+
+// The format version on the root of the XML in bytes, 0 when it cannot be read.
+int format_of(const QByteArray& xml)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement)
+            return r.attributes().value("format").toInt();
+    }
+    return 0;
+}
+
+// Length of the XML part: up to the end of the root's first closing tag; -1 when absent.
+int64_t xml_length(const QByteArray& bytes, int from = 0)
+{
+    const int at = bytes.indexOf(fmt::ROOT_END, from);
+    return at < 0 ? -1 : at + static_cast<int64_t>(std::strlen(fmt::ROOT_END));
+}
 
 } // namespace
 
@@ -604,7 +827,17 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_bytes(const char* data
             *error = "The file is too large";
         return nullptr;
     }
-    PARSER parser(QByteArray::fromRawData(data, static_cast<int>(size)));
+    const QByteArray bytes = QByteArray::fromRawData(data, static_cast<int>(size));
+    const int64_t length = xml_length(bytes);
+    if (length >= 0) {
+        const QByteArray xml = QByteArray::fromRawData(data, static_cast<int>(length));
+        if (format_of(xml) >= wend_file_format::FIRST_CHUNK_FORMAT) {
+            MEMORY_SOURCE source(data, size);
+            PARSER parser(xml, &source);
+            return parser.parse(error);
+        }
+    }
+    PARSER parser(bytes);
     return parser.parse(error);
 }
 
@@ -614,6 +847,32 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = "Cannot open \"" + path.toStdString() + "\": " + file.errorString().toStdString();
+        return nullptr;
+    }
+    // Only the XML part is read as text; the chunks go straight into their logs.
+    QByteArray head;
+    int64_t length = -1;
+    while (length < 0) {
+        const QByteArray block = file.read(1 << 20);
+        if (block.isEmpty())
+            break;
+        const int from = std::max(0, head.size() - static_cast<int>(std::strlen(fmt::ROOT_END)));
+        head += block;
+        length = xml_length(head, from);
+    }
+    if (length >= 0) {
+        head.truncate(static_cast<int>(length));
+        if (format_of(head) >= wend_file_format::FIRST_CHUNK_FORMAT) {
+            FILE_SOURCE source(file);
+            PARSER parser(head, &source);
+            return parser.parse(error);
+        }
+    }
+    // The earlier text form is one XML document.
+    head.clear();
+    if (!file.seek(0)) {
+        if (error)
+            *error = "Cannot read \"" + path.toStdString() + "\": " + file.errorString().toStdString();
         return nullptr;
     }
     return read(&file, error);

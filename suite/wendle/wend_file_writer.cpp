@@ -2,12 +2,15 @@
 
 #include "wend_data_session.h"
 #include "wend_data_trigger_level_type.h"
+#include "wend_file_chunk.h"
 #include "wend_file_format.h"
 
 #include <QBuffer>
 #include <QSaveFile>
 #include <QStringList>
 #include <QXmlStreamWriter>
+
+#include <map>
 
 namespace fmt = wend_file_format;
 
@@ -29,10 +32,19 @@ bool is_xml_safe(const std::string& text)
     return true;
 }
 
+// Where a log's chunk goes in the file.
+struct CHUNK
+{
+    int64_t offset = 0;
+    int64_t size = 0;
+    uint32_t crc = 0;
+};
+using CHUNKS = std::map<const WEND_DATA_LOG*, CHUNK>;
+
 class WRITER
 {
 public:
-    explicit WRITER(QIODevice* device) : w(device)
+    WRITER(QIODevice* device, const CHUNKS& chunks) : w(device), m_chunks(chunks)
     {
         w.setAutoFormatting(true);
         w.setAutoFormattingIndent(1);
@@ -68,6 +80,42 @@ private:
     }
     void number(const char* name, int value) { w.writeAttribute(name, QString::number(value)); }
     void flag(const char* name, bool value) { w.writeAttribute(name, value ? "1" : "0"); }
+
+    // Acquisition settings: only what differs from a new signal set or trigger.
+    void signal_set_acquisition(const WEND_DATA_SIGNAL_SET_ACQUISITION& a)
+    {
+        const WEND_DATA_SIGNAL_SET_ACQUISITION fresh;
+        if (a.clock != fresh.clock)
+            text("clock", a.clock);
+        optional("clock_post_fitting", a.clock_post_fitting, fresh.clock_post_fitting);
+        optional("clock_invalid", a.clock_invalid, fresh.clock_invalid);
+        optional("pipeline", a.pipeline_level, fresh.pipeline_level);
+        optional("data_allocated", a.data_nodes_allocated, fresh.data_nodes_allocated);
+        optional("trigger_allocated", a.trigger_nodes_allocated, fresh.trigger_nodes_allocated);
+        optional("storage_qualifier_allocated", a.storage_qualifier_nodes_allocated,
+                 fresh.storage_qualifier_nodes_allocated);
+    }
+
+    void trigger_acquisition(const WEND_DATA_TRIGGER_ACQUISITION& a)
+    {
+        const WEND_DATA_TRIGGER_ACQUISITION fresh;
+        optional("segmented", a.segmented, fresh.segmented);
+        if (a.storage_qualifier_input_port != fresh.storage_qualifier_input_port)
+            text("storage_qualifier_port", a.storage_qualifier_input_port);
+        optional("storage_qualifier_port_post_fitting", a.storage_qualifier_input_port_post_fitting,
+                 fresh.storage_qualifier_input_port_post_fitting);
+        optional("storage_qualifier_port_invalid", a.storage_qualifier_input_port_invalid,
+                 fresh.storage_qualifier_input_port_invalid);
+        optional("storage_qualifier_disabled", a.storage_qualifier_disabled, fresh.storage_qualifier_disabled);
+        optional("state_based_flow", a.state_based_flow, fresh.state_based_flow);
+        optional("trigger_position", a.trigger_position, fresh.trigger_position);
+    }
+
+    void optional(const char* name, int value, int usual)
+    {
+        if (value != usual)
+            number(name, value);
+    }
 
     void keyed(const char* element, const WEND_DATA_KEYED_VALUES& values)
     {
@@ -111,9 +159,12 @@ private:
         flag("enabled", inst.is_enabled());
         number("node_info", inst.get_node_info()->get_kind());
         flag("incremental_route", inst.is_incremental_route_available());
+        flag("expanded", inst.is_expanded());
         keyed(fmt::POSITION, inst.get_position_data());
+        m_instance = &inst;
         for (int s = 0; s < inst.get_num_signal_sets(); ++s)
             signal_set(*inst.get_signal_set_at(s));
+        m_instance = nullptr;
         w.writeEndElement();
     }
 
@@ -121,17 +172,24 @@ private:
     {
         w.writeStartElement(fmt::SIGNAL_SET);
         text("name", set.get_name());
+        flag("expanded", set.is_expanded());
+        if (&set == m_instance->get_global_signal_set())
+            flag("active", true);
         number("sample_depth", set.get_sample_depth());
         number("ram_type", set.get_quennel_ram_type());
         flag("trigger_in", set.is_trigger_in_enabled());
         flag("trigger_out", set.is_trigger_out_enabled());
+        signal_set_acquisition(set.get_acquisition());
         number("data_nodes", set.get_forgemill_data_node_size());
         number("trigger_nodes", set.get_forgemill_trigger_node_size());
         if (set.get_top_entity_name() != nullptr)
             text("top_entity", set.get_top_entity_name());
         nodes(set.get_nodes());
-        for (int t = 0; t < set.get_num_triggers(); ++t)
+        for (int t = 0; t < set.get_num_triggers(); ++t) {
+            m_active_trigger = set.get_trigger_at(t) == set.get_global_trigger();
             trigger(*set.get_trigger_at(t));
+        }
+        m_active_trigger = false;
         if (const WEND_DATA_TRIGGER* power_up = set.get_power_up_trigger())
             trigger(*power_up, fmt::POWER_UP_TRIGGER);
         w.writeEndElement();
@@ -141,8 +199,12 @@ private:
     {
         w.writeStartElement(element);
         text("name", trig.get_name());
+        flag("expanded", trig.is_expanded());
+        if (m_active_trigger)
+            flag("active", true);
         number("levels", trig.get_trigger_level_count());
         number("segment_size", trig.get_segment_size());
+        trigger_acquisition(trig.get_acquisition());
         number("trigger_type", trig.get_trigger_type());
         number("storage_qualifier_type", trig.get_storage_qualifier_type());
         flag("gap_record", trig.is_storage_qualifier_gap_record());
@@ -211,6 +273,7 @@ private:
             optional("inverted", node.inverted, fresh.inverted);
             optional("expanded", node.expanded, fresh.expanded);
             optional("data_tab_only", node.data_tab_only, fresh.data_tab_only);
+            optional("invalid", node.invalid, fresh.invalid);
             if (node.group) {
                 optional("display", node.group_display_type, fresh.group_display_type);
                 optional("lsb_to_msb", node.lsb_to_msb, fresh.lsb_to_msb);
@@ -258,7 +321,9 @@ private:
         text("name", data.get_name());
         number("samples", data.get_data_sample_depth());
         number("width", data.get_data_width());
-        number("trigger_position", data.get_data_trigger_position());
+        number("segment_size", data.get_data_segment_size());
+        number("current_segment", data.get_current_segment());
+        flag("available", data.is_data_available());
         flag("power_up", data.is_power_up_trigger());
         if (data.get_state_value() != -1)
             number("state", data.get_state_value());
@@ -274,46 +339,133 @@ private:
                 values << QString::number(v);
             w.writeAttribute("counter_values", values.join(' '));
         }
-        const std::vector<uint8_t>& bits = data.get_packed_data();
-        QByteArray raw(reinterpret_cast<const char*>(bits.data()), static_cast<int>(bits.size()));
-        w.writeCharacters(QString::fromLatin1(raw.toBase64()));
+        if (&data == m_instance->get_chosen_log(false))
+            flag("current", true);
+        if (&data == m_instance->get_chosen_log(true))
+            flag("current_power_up", true);
+        QStringList disconnected;
+        for (int s = 0; s < data.get_data_width(); ++s)
+            if (!data.get_connection_status(s))
+                disconnected << QString::number(s);
+        if (!disconnected.isEmpty())
+            w.writeAttribute("disconnected", disconnected.join(' '));
+        const CHUNK& chunk = m_chunks.at(&data);
+        w.writeAttribute("chunk_offset", QString::number(chunk.offset));
+        w.writeAttribute("chunk_size", QString::number(chunk.size));
+        w.writeAttribute("chunk_crc32", QString::number(chunk.crc));
         w.writeEndElement();
     }
 
     QXmlStreamWriter w;
+    const CHUNKS& m_chunks;
+    const WEND_DATA_INSTANCE* m_instance = nullptr;
+    bool m_active_trigger = false;
 };
 
-} // namespace
-
-bool WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* device, std::string* error)
+// Every log of the session, in the order the XML names them.
+std::vector<const WEND_DATA_LOG*> logs_of(const WEND_DATA_SESSION& session)
 {
-    WRITER writer(device);
+    std::vector<const WEND_DATA_LOG*> logs;
+    auto add = [&logs](const WEND_DATA_TRIGGER* trigger) {
+        for (int g = 0; trigger != nullptr && g < trigger->get_num_logs(); ++g)
+            logs.push_back(trigger->get_log_at(g));
+    };
+    for (int i = 0; i < session.get_num_instances(); ++i) {
+        const WEND_DATA_INSTANCE* inst = session.get_instance_at(i);
+        for (int s = 0; s < inst->get_num_signal_sets(); ++s) {
+            const WEND_DATA_SIGNAL_SET* set = inst->get_signal_set_at(s);
+            for (int t = 0; t < set->get_num_triggers(); ++t)
+                add(set->get_trigger_at(t));
+            add(set->get_power_up_trigger());
+        }
+    }
+    return logs;
+}
+
+QByteArray session_xml(const WEND_DATA_SESSION& session, const CHUNKS& chunks, std::string* error)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WRITER writer(&buffer, chunks);
     writer.write(session);
     if (writer.failed()) {
         if (error)
-            *error = "Cannot write the session: " + device->errorString().toStdString();
-        return false;
+            *error = "Cannot write the session: " + buffer.errorString().toStdString();
+        return QByteArray();
     }
+    return buffer.data();
+}
+
+bool pad(QIODevice* device, int64_t count, char fill)
+{
+    const QByteArray block(static_cast<int>(std::min<int64_t>(count, wend_file_chunk::ALIGNMENT)), fill);
+    for (; count > 0; count -= block.size())
+        if (device->write(block.constData(), std::min<int64_t>(count, block.size())) !=
+            std::min<int64_t>(count, block.size()))
+            return false;
     return true;
+}
+
+} // namespace
+
+int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* device, std::string* error)
+{
+    // The chunks' checksums come first, as the XML states them.
+    const std::vector<const WEND_DATA_LOG*> logs = logs_of(session);
+    CHUNKS chunks;
+    for (const WEND_DATA_LOG* log : logs)
+        chunks[log] = {0, wend_file_chunk::chunk_size(log->get_data_sample_depth(), log->get_data_width(),
+                                                      log->get_data_segment_size()),
+                       wend_file_chunk::checksum(*log)};
+    // The chunks follow the XML at aligned offsets that the XML states; its length depends
+    // on those numbers, so it is laid out again until the first offset stays put.
+    int64_t start = 0;
+    QByteArray xml;
+    for (;;) {
+        int64_t offset = start;
+        for (const WEND_DATA_LOG* log : logs) {
+            chunks[log].offset = offset;
+            offset = wend_file_chunk::align(offset + chunks[log].size);
+        }
+        xml = session_xml(session, chunks, error);
+        if (xml.isEmpty())
+            return -1;
+        if (logs.empty() || wend_file_chunk::align(xml.size()) <= start)
+            break;
+        start = wend_file_chunk::align(xml.size());
+    }
+    auto fail = [&] {
+        if (error)
+            *error = "Cannot write the session: " + device->errorString().toStdString();
+        return -1;
+    };
+    if (device->write(xml) != xml.size())
+        return fail();
+    int64_t written = xml.size();
+    for (const WEND_DATA_LOG* log : logs) {
+        const CHUNK& chunk = chunks[log];
+        // White space up to the first chunk keeps the XML part a well-formed document.
+        if (!pad(device, chunk.offset - written, written == xml.size() ? '\n' : '\0') ||
+            !wend_file_chunk::write(device, *log))
+            return fail();
+        written = chunk.offset + chunk.size;
+    }
+    return written;
 }
 
 bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!write(session, &buffer, error))
-        return false;
-    const QByteArray& bytes = buffer.data();
-
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = "Cannot create \"" + path.toStdString() + "\": " + file.errorString().toStdString();
         return false;
     }
+    // The logs go straight from their buffers into the file; nothing is staged in memory.
     // A short write (a full disk) is not reported by the commit, so the temporary file is
     // measured before it may replace the target.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
+    const int64_t size = write(session, &file, error);
+    if (size < 0 || !file.flush() || file.size() != size) {
         file.cancelWriting();
         if (error)
             *error = "Cannot write \"" + path.toStdString() + "\" completely; the disk may be full";

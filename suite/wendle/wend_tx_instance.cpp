@@ -11,7 +11,15 @@ WEND_TX_INSTANCE::WEND_TX_INSTANCE(WEND_TX_SESSION* session, WEND_DATA_INSTANCE*
     // A power-up view keeps its steps with its instance.
     if (!power_up_view)
         m_session->enter_history_owner(this);
-    WEND_DATA_SIGNAL_SET* set = data->get_global_signal_set();
+    rebind();
+}
+
+void WEND_TX_INSTANCE::rebind()
+{
+    m_trigger.reset();
+    m_signal_set.reset();
+    WEND_DATA_SIGNAL_SET* set = m_data->get_global_signal_set();
+    const bool power_up_view = m_power_up_view;
     if (set != nullptr) {
         m_signal_set = std::make_unique<WEND_TX_SIGNAL_SET>(this, set);
         // A power-up view shows the same signals with the trigger that runs at power-up.
@@ -47,18 +55,24 @@ bool WEND_TX_INSTANCE::end_action()
 
 void WEND_TX_INSTANCE::push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step)
 {
+    if (step && step->has_changes())
+        m_history->m_modified = true;
     m_history->m_undo.push(std::move(step));
     m_session->trim_history(m_history);
 }
 
 bool WEND_TX_INSTANCE::undo()
 {
-    return m_session->undo(m_history);
+    const bool ok = m_session->undo(m_history);
+    m_history->m_modified = m_history->m_modified || ok;
+    return ok;
 }
 
 bool WEND_TX_INSTANCE::redo()
 {
-    return m_session->redo(m_history);
+    const bool ok = m_session->redo(m_history);
+    m_history->m_modified = m_history->m_modified || ok;
+    return ok;
 }
 
 bool WEND_TX_INSTANCE::is_undo_available() const
@@ -145,8 +159,5 @@ bool WEND_TX_INSTANCE::set_enabled(bool enabled)
 
 WEND_DATA_LOG* WEND_TX_INSTANCE::get_log() const
 {
-    if (!m_trigger)
-        return nullptr;
-    const WEND_DATA_TRIGGER* trigger = m_trigger->get_data_trigger();
-    return trigger->get_log_at(trigger->get_num_logs() - 1);
+    return m_data->get_current_log(m_power_up_view);
 }

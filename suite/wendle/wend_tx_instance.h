@@ -39,6 +39,9 @@ public:
     void set_max_undo_steps(int steps);
     // Takes ownership; without an open action the step is deleted and false answered.
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
+    // An edit step was made, undone or redone on this instance since the session was saved.
+    bool is_modified() const { return m_history->m_modified; }
+    void set_modified(bool modified) { m_history->m_modified = modified; }
 
     // Position data by key: one int (-1 when absent) or an array (the count read).
     int get_position_data(const char* key) const;
@@ -60,8 +63,10 @@ public:
     WEND_DATA_INSTANCE* get_data_instance() const { return m_data; }
     WEND_TX_SIGNAL_SET* get_signal_set() const { return m_signal_set.get(); }
     WEND_TX_TRIGGER* get_trigger() const { return m_trigger.get(); }
-    // The log shown for this entry: the trigger's newest.
+    // The log shown for this entry (see WEND_DATA_INSTANCE::get_current_log).
     WEND_DATA_LOG* get_log() const;
+    // Shows the data instance's global signal set and trigger again after they changed.
+    void rebind();
 
     // Takes a closed step of its own from the session.
     void push_step(std::unique_ptr<WEND_TX_UNDO_STEP> step);
@@ -81,4 +86,5 @@ private:
     int m_max_steps = DEFAULT_MAX_UNDO_STEPS;
     // The instance whose steps this entry uses: itself, or for a power-up view its instance.
     WEND_TX_INSTANCE* m_history = this;
+    bool m_modified = false;
 };

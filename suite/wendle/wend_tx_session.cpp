@@ -1,6 +1,7 @@
 #include "wend_tx_session.h"
 
 #include "wend_data_manager.h"
+#include "wend_data_log.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_file_format.h"
 #include "wend_file_writer.h"
@@ -118,6 +119,9 @@ void WEND_TX_SESSION::close_session()
         if (entry->is_power_up_view())
             entry.reset();
     m_entries.clear();
+    m_removed_logs.clear();
+    m_removed_triggers.clear();
+    m_removed_sets.clear();
     if (m_data != nullptr && m_owns_data)
         WEND_DATA_MANAGER::get_data_repository_manager()->close_session(m_data);
     m_data = nullptr;
@@ -202,36 +206,42 @@ bool WEND_TX_SESSION::commit_session()
         m_last_error = "No session is open";
         return false;
     }
-    for (const auto& entry : m_entries) {
-        WEND_TX_TRIGGER* trigger = entry->get_trigger();
-        if (trigger == nullptr || !trigger->are_tree_objects_built())
-            continue;
-        WEND_DATA_TRIGGER* data = trigger->get_data_trigger();
-        auto store = [&](WEND_TX_TREE_OBJECT* object, bool with_children, std::unique_ptr<WEND_DATA_TREE_NODE>* out) {
-            out->reset();
-            if (object == nullptr)
-                return true;
-            auto node = std::make_unique<WEND_DATA_TREE_NODE>();
-            if (!store_object(object, node.get(), with_children, 1))
-                return false;
-            *out = std::move(node);
-            return true;
-        };
-        std::unique_ptr<WEND_DATA_TREE_NODE> node;
-        for (int level = 0; level < data->get_trigger_level_count(); ++level) {
-            if (!store(trigger->get_trigger_object(level), true, &node))
-                return false;
-            data->set_level_tree(level, std::move(node));
-        }
-        for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index) {
-            if (!store(trigger->get_storage_qualifier_trigger_object(index), true, &node))
-                return false;
-            data->set_storage_qualifier_tree(index, std::move(node));
-        }
-        if (!store(trigger->get_state_machine_object(), false, &node))
+    for (const auto& entry : m_entries)
+        if (!commit_trigger_objects(entry->get_trigger()))
             return false;
-        data->set_state_machine_tree(std::move(node));
+    return true;
+}
+
+// Stores the trigger's tree objects into its data trigger.
+bool WEND_TX_SESSION::commit_trigger_objects(WEND_TX_TRIGGER* trigger)
+{
+    if (trigger == nullptr || !trigger->are_tree_objects_built())
+        return true;
+    WEND_DATA_TRIGGER* data = trigger->get_data_trigger();
+    auto store = [&](WEND_TX_TREE_OBJECT* object, bool with_children, std::unique_ptr<WEND_DATA_TREE_NODE>* out) {
+        out->reset();
+        if (object == nullptr)
+            return true;
+        auto node = std::make_unique<WEND_DATA_TREE_NODE>();
+        if (!store_object(object, node.get(), with_children, 1))
+            return false;
+        *out = std::move(node);
+        return true;
+    };
+    std::unique_ptr<WEND_DATA_TREE_NODE> node;
+    for (int level = 0; level < data->get_trigger_level_count(); ++level) {
+        if (!store(trigger->get_trigger_object(level), true, &node))
+            return false;
+        data->set_level_tree(level, std::move(node));
     }
+    for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index) {
+        if (!store(trigger->get_storage_qualifier_trigger_object(index), true, &node))
+            return false;
+        data->set_storage_qualifier_tree(index, std::move(node));
+    }
+    if (!store(trigger->get_state_machine_object(), false, &node))
+        return false;
+    data->set_state_machine_tree(std::move(node));
     return true;
 }
 
@@ -249,6 +259,8 @@ bool WEND_TX_SESSION::save_session(const char* path)
     if (m_owns_data)
         m_data->set_name(path);
     m_modified = false;
+    for (const auto& entry : m_entries)
+        entry->set_modified(false);
     return true;
 }
 
@@ -563,6 +575,171 @@ void WEND_TX_SESSION::set_gui_logging(bool enabled)
     m_modified = true;
 }
 
+// ---- captured data
+
+WEND_TX_INSTANCE* WEND_TX_SESSION::power_up_view_of(WEND_TX_INSTANCE* owner) const
+{
+    auto it = m_power_up_views.find(owner);
+    return it == m_power_up_views.end() ? nullptr : it->second;
+}
+
+WEND_DATA_LOG* WEND_TX_SESSION::create_new_log(int index)
+{
+    m_last_error.clear();
+    WEND_TX_INSTANCE* entry = get_instance_at(index, false);
+    if (entry == nullptr) {
+        m_last_error = "No instance at index " + std::to_string(index);
+        return nullptr;
+    }
+    const bool power_up = entry->is_power_up_view();
+    WEND_DATA_INSTANCE* data = entry->get_data_instance();
+    WEND_DATA_LOG* log = nullptr;
+    if (is_gui_logging_enabled()) {
+        log = data->get_global_signal_set()->get_global_trigger()->create_log(nullptr);
+        log->set_power_up_trigger(power_up);
+        m_modified = true;
+    } else {
+        log = data->get_temp_log(power_up);
+        log->set_data_available(false);
+        log->set_data_size(0, 0);
+    }
+    data->set_current_log(power_up, log);
+    return log;
+}
+
+bool WEND_TX_SESSION::save_to_log(int index)
+{
+    m_last_error.clear();
+    WEND_TX_INSTANCE* entry = get_instance_at(index, false);
+    WEND_DATA_LOG* shown = entry ? entry->get_log() : nullptr;
+    if (shown == nullptr || !shown->is_global_temp() || !shown->is_data_available()) {
+        m_last_error = "There is no acquisition to keep";
+        return false;
+    }
+    const bool power_up = entry->is_power_up_view();
+    WEND_DATA_INSTANCE* data = entry->get_data_instance();
+    std::unique_ptr<WEND_DATA_LOG> kept = data->take_temp_log(power_up);
+    kept->set_global_temp(false);
+    WEND_DATA_LOG* log = data->get_global_signal_set()->get_global_trigger()->adopt_log(std::move(kept));
+    data->set_current_log(power_up, log);
+    m_modified = true;
+    return true;
+}
+
+bool WEND_TX_SESSION::set_active(int index, const char* signal_set, const char* trigger, const char* log)
+{
+    m_last_error.clear();
+    WEND_TX_INSTANCE* owner = owner_at(index);
+    if (owner == nullptr) {
+        m_last_error = "No instance at index " + std::to_string(index);
+        return false;
+    }
+    WEND_DATA_INSTANCE* data = owner->get_data_instance();
+    WEND_DATA_SIGNAL_SET* set = signal_set ? data->find_signal_set(signal_set) : data->get_global_signal_set();
+    WEND_DATA_TRIGGER* trig = set == nullptr ? nullptr : trigger ? set->find_trigger(trigger) : set->get_global_trigger();
+    WEND_DATA_LOG* chosen = trig != nullptr && log != nullptr ? trig->find_log(log) : nullptr;
+    if (set == nullptr || trig == nullptr || (log != nullptr && chosen == nullptr)) {
+        m_last_error = std::string("The instance has no ") + (set == nullptr ? "signal set" : trig == nullptr ? "trigger" : "log") +
+                       " of that name";
+        return false;
+    }
+    WEND_DATA_SIGNAL_SET* old_set = data->get_global_signal_set();
+    if (set != old_set || trig != set->get_global_trigger()) {
+        WEND_TX_INSTANCE* view = power_up_view_of(owner);
+        for (WEND_TX_INSTANCE* entry : {owner, view}) {
+            if (entry != nullptr && !commit_trigger_objects(entry->get_trigger()))
+                return false;
+        }
+        // The switch cannot be undone, and no kept step may refer to the objects it replaces.
+        forget_structure();
+        owner->get_history().clear();
+        for (WEND_TX_INSTANCE* entry : {owner, view}) {
+            STORED_OBJECTS dropped;
+            if (entry != nullptr)
+                store_tree_objects(entry, dropped);
+        }
+        // The power-up trigger belongs to the instance: it moves to the set shown.
+        if (set != old_set && set->get_power_up_trigger() == nullptr)
+            set->set_power_up_trigger(old_set->take_power_up_trigger());
+        data->set_active_signal_set(set);
+        set->set_active_trigger(trig);
+        for (WEND_TX_INSTANCE* entry : {owner, view}) {
+            if (entry != nullptr) {
+                entry->rebind();
+                build_tree_objects(entry->get_trigger());
+            }
+        }
+    }
+    if (chosen != nullptr)
+        data->set_current_log(chosen->is_power_up_trigger(), chosen);
+    else
+        data->set_no_current_log(false);
+    m_modified = true;
+    return true;
+}
+
+bool WEND_TX_SESSION::set_active_log(int index, WEND_DATA_LOG* log)
+{
+    WEND_TX_INSTANCE* entry = get_instance_at(index, false);
+    if (entry == nullptr)
+        return false;
+    WEND_DATA_INSTANCE* data = entry->get_data_instance();
+    const bool power_up = entry->is_power_up_view();
+    bool found = log == nullptr || log == data->get_temp_log(power_up);
+    for (int s = 0; !found && s < data->get_num_signal_sets(); ++s)
+        for (int t = 0; !found && t < data->get_signal_set_at(s)->get_num_triggers(); ++t) {
+            const WEND_DATA_TRIGGER* trig = data->get_signal_set_at(s)->get_trigger_at(t);
+            for (int g = 0; !found && g < trig->get_num_logs(); ++g)
+                found = trig->get_log_at(g) == log;
+        }
+    if (!found)
+        return false;
+    if (log == nullptr)
+        data->set_no_current_log(power_up);
+    else
+        data->set_current_log(power_up, log);
+    return true;
+}
+
+bool WEND_TX_SESSION::remove(int index, const char* signal_set, const char* trigger, const char* log)
+{
+    m_last_error.clear();
+    WEND_TX_INSTANCE* owner = owner_at(index);
+    WEND_DATA_INSTANCE* data = owner ? owner->get_data_instance() : nullptr;
+    WEND_DATA_SIGNAL_SET* set = data && signal_set ? data->find_signal_set(signal_set) : nullptr;
+    WEND_DATA_TRIGGER* trig = set && trigger ? set->find_trigger(trigger) : nullptr;
+    WEND_DATA_LOG* item = trig && log ? trig->find_log(log) : nullptr;
+    if (set == nullptr || (trigger != nullptr && trig == nullptr) || (log != nullptr && item == nullptr)) {
+        m_last_error = "Nothing of that name to remove";
+        return false;
+    }
+    auto forget_logs_of = [data](const WEND_DATA_TRIGGER* t) {
+        for (int g = 0; g < t->get_num_logs(); ++g)
+            data->forget_log(t->get_log_at(g));
+    };
+    if (item != nullptr) {
+        data->forget_log(item);
+        m_removed_logs.push_back(trig->detach_log(item));
+    } else if (trig != nullptr) {
+        if (trig == set->get_global_trigger() && set == data->get_global_signal_set()) {
+            m_last_error = "The trigger shown cannot be removed";
+            return false;
+        }
+        forget_logs_of(trig);
+        m_removed_triggers.push_back(set->detach_trigger(trig));
+    } else {
+        if (set == data->get_global_signal_set()) {
+            m_last_error = "The signal set shown cannot be removed";
+            return false;
+        }
+        for (int t = 0; t < set->get_num_triggers(); ++t)
+            forget_logs_of(set->get_trigger_at(t));
+        m_removed_sets.push_back(data->detach_signal_set(set));
+    }
+    m_modified = true;
+    return true;
+}
+
 // ---- actions
 
 bool WEND_TX_SESSION::begin_action(WEND_TX_INSTANCE* instance)
@@ -602,6 +779,17 @@ bool WEND_TX_SESSION::append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action)
 
 void WEND_TX_SESSION::record_change(std::function<void()> undo, std::function<void()> redo)
 {
+    record(std::move(undo), std::move(redo), false);
+}
+
+void WEND_TX_SESSION::record_row_change(WEND_TX_INSTANCE* instance, std::function<void()> undo,
+                                        std::function<void()> redo)
+{
+    if (!m_open_step && !m_replaying && instance != nullptr) {
+        // Session steps may hold row changes too.
+        forget_structure();
+        instance->get_history().clear();
+    }
     record(std::move(undo), std::move(redo), false);
 }
 

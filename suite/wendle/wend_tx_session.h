@@ -13,6 +13,7 @@
 class WEND_DATA_INSTANCE;
 class WEND_DATA_LOG;
 class WEND_DATA_SESSION;
+class WEND_DATA_SIGNAL_SET;
 class WEND_DATA_TRIGGER;
 class WEND_DATA_TREE_NODE;
 class WEND_TX_INSTANCE;
@@ -93,6 +94,41 @@ public:
     bool is_gui_logging_enabled() const;
     void set_gui_logging(bool enabled);
 
+    // Resource estimates of the instance entry at index (wend_tx_session_estimates.cpp),
+    // from its signal set and trigger:
+    //   memory type: the signal set's stored type (Auto stays Auto);
+    //   memory bits: sample depth x data nodes in use;
+    //   logic cells: 250 + 12 x (data nodes + trigger nodes in use)
+    //                + 8 x bits needed to count to the sample depth.
+    // Every family we model uses the same logic cell, so the family does not change the
+    // estimate. An index without an instance answers Auto and 0.
+    int get_instance_ram_type_at(int index) const;
+    unsigned long get_instance_ram_bits_usage_at(int index) const;
+    unsigned long get_instance_estimated_lcell_count_at(int index, int family) const;
+
+    // ---- captured data (instance indexes are entries; a power-up view stands for its
+    // instance and its logs are flagged as power-up logs)
+
+    // A log to fill for the entry, made its current log: a new log named "log_<n>" under the
+    // global trigger while logging is on, else the instance's temporary log, emptied. Null
+    // for a bad index.
+    WEND_DATA_LOG* create_new_log(int index);
+    // Keeps the temporary log shown by the entry as a new log of the global trigger; false
+    // when the entry shows no temporary log holding data.
+    bool save_to_log(int index);
+    // Makes the named signal set and trigger the instance's global ones (null: keep them) and
+    // the named log its current log (null: none). False, with nothing changed, when a name
+    // is not found. The entry's signal set and trigger objects are made anew.
+    bool set_active(int index, const char* signal_set, const char* trigger, const char* log);
+    // Shows the log for the entry; false for a bad index or a log of another instance.
+    bool set_active_log(int index, WEND_DATA_LOG* log);
+    // Removes the deepest named item (signal set, trigger or log) of the entry's instance.
+    // The global signal set and trigger are refused; removed items stay alive until the
+    // session closes. False when refused or not found.
+    bool remove(int index, const char* signal_set, const char* trigger, const char* log);
+    // Marks the document modified by a change that undo does not bring back.
+    void set_undoable_modified_flag() { if (m_data != nullptr) m_modified = true; }
+
     WEND_DATA_SESSION* get_data_session() const { return m_data; }
     WEND_TX_TREE_OBJECT* get_root_object() const { return m_root; }
     const std::string& get_last_error() const { return m_last_error; }
@@ -118,6 +154,9 @@ public:
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
     // Marks the document modified and, inside an action, records how to replay the change.
     void record_change(std::function<void()> undo, std::function<void()> redo);
+    // The same for a change of an instance's node rows. Their steps find rows by index, so
+    // outside an action the change ends every step that could replay over those rows.
+    void record_row_change(WEND_TX_INSTANCE* instance, std::function<void()> undo, std::function<void()> redo);
     // Sets a stored value through apply (which answers whether the value is valid) and
     // records the change; false when the value is the old one or refused.
     template <class VALUE, class APPLY>
@@ -135,6 +174,8 @@ private:
 
     void attach(WEND_DATA_SESSION* data, bool owns);
     void build_tree_objects(WEND_TX_TRIGGER* trigger);
+    bool commit_trigger_objects(WEND_TX_TRIGGER* trigger);
+    WEND_TX_INSTANCE* power_up_view_of(WEND_TX_INSTANCE* owner) const;
     WEND_TX_TREE_OBJECT* restore_object(WEND_TX_TREE_OBJECT* parent, int type, const WEND_DATA_TREE_NODE* node,
                                         bool with_children, int depth);
     bool store_object(WEND_TX_TREE_OBJECT* object, WEND_DATA_TREE_NODE* node, bool with_children, int depth);
@@ -185,6 +226,10 @@ private:
     // Steps that added or removed entries: any instance may take them back.
     WEND_TX_UNDO_HISTORY m_structure;
     uint64_t m_last_sequence = 0;
+    // Captured-data items removed from the tree; undo steps may still point into them.
+    std::vector<std::unique_ptr<WEND_DATA_SIGNAL_SET>> m_removed_sets;
+    std::vector<std::unique_ptr<WEND_DATA_TRIGGER>> m_removed_triggers;
+    std::vector<std::unique_ptr<WEND_DATA_LOG>> m_removed_logs;
     bool m_modified = false;
     bool m_replaying = false;
     int m_action_depth = 0;

@@ -28,17 +28,22 @@ bool WEND_TX_SIGNAL_NODES::change_row(int row, const std::function<bool(WEND_DAT
         return true;
     WEND_DATA_NODE_LIST* list = m_rows;
     list->set_row(row, after);
-    m_instance->get_session()->record_change(
-        [list, row, before] {
-            WEND_DATA_NODE node = before;
-            node.selected = list->at(row).selected;
-            list->set_row(row, node);
-        },
-        [list, row, after] {
-            WEND_DATA_NODE node = after;
-            node.selected = list->at(row).selected;
-            list->set_row(row, node);
-        });
+    std::function<void()> undo = [list, row, before] {
+        WEND_DATA_NODE node = before;
+        node.selected = list->at(row).selected;
+        list->set_row(row, node);
+    };
+    std::function<void()> redo = [list, row, after] {
+        WEND_DATA_NODE node = after;
+        node.selected = list->at(row).selected;
+        list->set_row(row, node);
+    };
+    // Other values replay safely over rows changed without a step; a name or an alias
+    // replayed there could repeat one that must stay unique.
+    if (after.name != before.name || after.has_alias != before.has_alias || after.alias != before.alias)
+        m_instance->get_session()->record_row_change(m_instance, std::move(undo), std::move(redo));
+    else
+        m_instance->get_session()->record_change(std::move(undo), std::move(redo));
     return true;
 }
 
@@ -56,8 +61,8 @@ void WEND_TX_SIGNAL_NODES::change_rows(ROWS rows)
     // The edits build only whole trees; one that is not is dropped rather than recorded.
     if (!list->set_rows(*after))
         return;
-    m_instance->get_session()->record_change([list, before] { list->set_rows(*before); },
-                                             [list, after] { list->set_rows(*after); });
+    m_instance->get_session()->record_row_change(m_instance, [list, before] { list->set_rows(*before); },
+                                                 [list, after] { list->set_rows(*after); });
 }
 
 void WEND_TX_SIGNAL_NODES::append_row(const WEND_DATA_NODE& node)
@@ -67,8 +72,8 @@ void WEND_TX_SIGNAL_NODES::append_row(const WEND_DATA_NODE& node)
     WEND_DATA_NODE top = node;
     top.depth = 0;
     list->insert_row(row, top);
-    m_instance->get_session()->record_change([list, row] { list->erase_row(row); },
-                                             [list, row, top] { list->insert_row(row, top); });
+    m_instance->get_session()->record_row_change(m_instance, [list, row] { list->erase_row(row); },
+                                                 [list, row, top] { list->insert_row(row, top); });
 }
 
 // ---- rows
@@ -228,6 +233,16 @@ int WEND_TX_SIGNAL_NODES::get_parent_index(int row, int levels) const
 int WEND_TX_SIGNAL_NODES::get_last_child_index(int row) const
 {
     return valid(row) ? m_rows->last_descendant(row) : -1;
+}
+
+int WEND_TX_SIGNAL_NODES::get_node_wire_index(int row) const
+{
+    if (!valid(row) || row_at(row).group)
+        return -1;
+    int wire = 0;
+    for (int r = 0; r < row; ++r)
+        wire += row_at(r).group ? 0 : 1;
+    return wire;
 }
 
 void WEND_TX_SIGNAL_NODES::get_direct_children(int row, std::vector<int>* out) const

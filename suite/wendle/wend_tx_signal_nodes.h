@@ -12,7 +12,8 @@ class WEND_TX_INSTANCE;
 // The editable node rows that a signal set and a trigger both are. Rows are numbered in
 // display order; a group row is followed by its descendants. Every row argument is
 // checked: a bad row answers false, 0, "" or -1 and changes nothing. Changes inside an
-// action are undoable; selection is view state and is neither undone nor saved.
+// action are undoable; outside one, a change of the rows, a name or an alias ends the
+// instance's kept steps. Selection is view state and is neither undone nor saved.
 class WEND_TX_SIGNAL_NODES
 {
 public:
@@ -61,6 +62,9 @@ public:
     int get_parent_index(int row, int levels) const;
     // The last descendant; the row itself for a leaf.
     int get_last_child_index(int row) const;
+    // The signal of a leaf row in a data log (leaves are a log's signals in row order); -1
+    // for a group row or a bad row.
+    int get_node_wire_index(int row) const;
     void get_direct_children(int row, std::vector<int>* out) const;
     int get_num_leaf_children(int row) const;
     bool has_nested_groups() const;
@@ -76,6 +80,10 @@ public:
     bool set_node_inverted(int row, bool inverted);
     bool set_node_tap_mode(int row, int mode);
     void set_node_selection_status(int row, bool selected);
+    // The validity check's verdict on a row (wend_tx_signal_nodes_validity.cpp): saved, but
+    // no edit (no undo step, no modified mark) since the check can always be rerun.
+    bool is_node_invalid(int row) const;
+    void set_node_invalid(int row, bool invalid);
     // Groups only; a linked group passes the change on as its link bits say.
     bool set_node_group_display_type(int row, int type);
     bool set_node_lsb_to_msb(int row, bool lsb_to_msb);

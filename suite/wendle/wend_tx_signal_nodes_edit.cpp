@@ -88,8 +88,8 @@ bool WEND_TX_SIGNAL_NODES::group_node(int first, int last, bool)
     // Recorded as the wrap itself, not as copies of every row: insertion groups many buses.
     WEND_DATA_NODE_LIST* list = m_rows;
     list->wrap(first, last, head);
-    m_instance->get_session()->record_change([list, first] { list->unwrap(first); },
-                                             [list, first, last, head] { list->wrap(first, last, head); });
+    m_instance->get_session()->record_row_change(m_instance, [list, first] { list->unwrap(first); },
+                                                 [list, first, last, head] { list->wrap(first, last, head); });
     return true;
 }
 
@@ -126,8 +126,8 @@ bool WEND_TX_SIGNAL_NODES::ungroup_node(int row)
     const WEND_DATA_NODE head = row_at(row);
     const int last = list->last_descendant(row) - 1;
     list->unwrap(row);
-    m_instance->get_session()->record_change([list, row, last, head] { list->wrap(row, last, head); },
-                                             [list, row] { list->unwrap(row); });
+    m_instance->get_session()->record_row_change(
+        m_instance, [list, row, last, head] { list->wrap(row, last, head); }, [list, row] { list->unwrap(row); });
     return true;
 }
 

@@ -23,6 +23,32 @@ public:
 
     int get_sample_depth() const;
     bool set_sample_depth(int depth);
+
+    // ---- acquisition settings (wend_tx_signal_set_acquisition.cpp)
+    // The clock node's name, "" while none is set, and whether it is a post-fitting node.
+    const char* get_clock() const;
+    bool is_clock_post_fitting() const;
+    bool set_clock(const char* name, bool post_fitting);
+    // The validity check's verdict on the clock: saved with the document, but neither an
+    // edit of it (no undo step, no modified mark) since the check can always be rerun.
+    bool is_clock_invalid() const;
+    bool set_clock_invalid(bool invalid);
+    // WEND_QUENNEL_RAM_TYPE code 0 to 3.
+    int get_ram_type() const;
+    bool set_ram_type(int type);
+    int get_pipeline_level() const;
+    bool set_pipeline_level(int level);
+    // Manual allocations (0 Auto) and those of a parameterisation-wizard instance.
+    int get_data_nodes_allocated() const;
+    bool set_data_nodes_allocated(int count);
+    int get_trigger_nodes_allocated() const;
+    bool set_trigger_nodes_allocated(int count);
+    int get_storage_qualifier_nodes_allocated() const;
+    bool set_storage_qualifier_nodes_allocated(int count);
+    int get_forgemill_data_nodes_allocated() const;
+    bool set_forgemill_data_nodes_allocated(int count);
+    int get_forgemill_trigger_nodes_allocated() const;
+    bool set_forgemill_trigger_nodes_allocated(int count);
     // Null while no top entity is stored.
     const char* get_top_entity_name() const;
     bool set_top_entity_name(const char* name);

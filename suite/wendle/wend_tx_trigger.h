@@ -27,6 +27,35 @@ public:
     int get_trigger_level_type(int level) const;
     int get_segment_size() const;
     bool set_segment_size(int size);
+    // Segmented acquisition is on while the trigger has a segment size.
+    bool is_segmented_acquisition_enabled() const { return get_segment_size() > 0; }
+
+    // ---- acquisition settings (wend_tx_trigger_acquisition.cpp)
+    bool is_segmented_acquisition_enabled() const;
+    bool set_segmented_acquisition_mode(bool segmented);
+    bool is_record_data_discontinuities() const;
+    bool set_record_data_discontinuities(bool record);
+    // WEND_DATA_STORAGE_QUALIFIER_TYPE 0 to 5.
+    int get_storage_qualifier_type() const;
+    bool set_storage_qualifier_type(int type);
+    // The input port of the "Input port" storage qualifier, "" while none is set.
+    const char* get_storage_qualifier_input_port() const;
+    bool is_storage_qualifier_input_port_post_fitting() const;
+    bool set_storage_qualifier_input_port(const char* name, bool post_fitting);
+    // A validity verdict like the clock's: saved, but no undo step and no modified mark.
+    bool is_storage_qualifier_input_port_invalid() const;
+    bool set_storage_qualifier_input_port_invalid(bool invalid);
+    bool is_disable_storage_qualifier() const;
+    bool set_disable_storage_qualifier(bool disable);
+    bool is_state_based_flow() const;
+    bool set_state_based_flow(bool state_based);
+    // WEND_DATA_TRIGGER_POSITION 0 to 3.
+    int get_trigger_position() const;
+    bool set_trigger_position(int position);
+    // Leaf rows in use: with the data bit, with the trigger bit, with storage on.
+    int get_data_nodes_used() const;
+    int get_trigger_nodes_used() const;
+    int get_storage_qualifier_nodes_used() const;
 
     // Tree objects: level 0 .. count - 1, storage-qualifier index 0 .. 2 (level + 3).
     WEND_TX_TREE_OBJECT* get_trigger_object(int level) const;

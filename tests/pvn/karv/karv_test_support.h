@@ -6,11 +6,22 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "harw_manager.h"
 #include "karv_tx_manager.h"
 #include "tarrant.h"
 #include "wend_tx_session.h"
 
 using HINTS = std::vector<unsigned>;
+
+// The message ids of seam records, in order.
+inline std::vector<int> ids_of(const std::vector<MSG_RECORD>& records)
+{
+    std::vector<int> ids;
+    for (const MSG_RECORD& record : records) {
+        ids.push_back(record.id);
+    }
+    return ids;
+}
 
 // Tests that make managers or windows: user settings in a private file, no plug-ins.
 class KARV_SETTINGS_TEST : public ::testing::Test {
@@ -57,6 +68,7 @@ private:
 // instance the active one.
 inline void open_new_session(KARV_TX_MANAGER* manager, const char* name = "new.lmq")
 {
+    harw_create_manager();  // the host's assignments manager, always there in the editor
     auto* session = new WEND_TX_SESSION(nullptr, false);
     ASSERT_TRUE(session->create_session(name));
     manager->m_tx_session = session;

@@ -40,15 +40,6 @@ constexpr int NO = MSG_PROMPT::MSG_VALUE_NO;
 constexpr int CANCEL = MSG_PROMPT::MSG_VALUE_CANCEL;
 constexpr int OK = MSG_PROMPT::MSG_VALUE_OK;
 
-std::vector<int> ids_of(const std::vector<MSG_RECORD>& records)
-{
-    std::vector<int> ids;
-    for (const MSG_RECORD& record : records) {
-        ids.push_back(record.id);
-    }
-    return ids;
-}
-
 QByteArray read_all(const QString& path)
 {
     QFile file(path);
@@ -87,6 +78,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         harw_close_project();
+        harw_create_manager();  // the host's assignments manager, always there in the editor
         tst_set_regtest_mode(false);
     }
     void TearDown() override

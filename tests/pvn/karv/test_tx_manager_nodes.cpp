@@ -1,6 +1,7 @@
 // The manager's node lists: which list it reads, the queries of 2.101, row settings and
 // the node edits with their hints, and the setup view's node checks.
 #include <QTabWidget>
+#include <climits>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -408,6 +409,12 @@ TEST_F(NodeManager, MovingSelectsTheRangeAndDeletingRefreshesTheTrigger)
     manager->select_node_range(2, 1, false);  // nothing
     EXPECT_TRUE(manager->get_node_selection_status(1));
     manager->select_node_range(0, 2, false);
+    // A range past the list selects nothing and ends.
+    EXPECT_EQ(manager->move_before_node(INT_MAX - 1, INT_MAX, 0, false), -1);
+    manager->select_node_range(INT_MIN, 0, true);
+    EXPECT_TRUE(manager->get_node_selection_status(0));
+    EXPECT_FALSE(manager->get_node_selection_status(1));
+    manager->select_node_range(0, 0, false);
 
     // The trigger holds a group left without members; a delete on the Data tab drops it.
     add({"g[0]"});

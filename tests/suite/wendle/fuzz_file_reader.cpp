@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the session file reader: it must reject or accept them
-// without crashing, hanging or allocating without bound.
+// Feeds arbitrary bytes to the session file reader, XML and the binary log chunks after it
+// (seed: fuzz_corpus/chunks.lmq): it must reject or accept them without crashing, hanging,
+// reading outside the bytes or allocating without bound.
 #include "wend_data_session.h"
 #include "wend_file_reader.h"
 

@@ -86,9 +86,9 @@ std::vector<MALFORMED> malformed_files()
         {"wrong_root", QByteArray(HEAD) + "<other format=\"1\"/>", "root element is <other>"},
         {"no_format", QByteArray(HEAD) + "<lumascope_session/>", "lacks the attribute \"format\""},
         {"bad_format", QByteArray(HEAD) + "<lumascope_session format=\"one\"/>", "bad number \"one\""},
-        {"newer_format", QByteArray(HEAD) + "<lumascope_session format=\"2\"><instance name=\"i\" version=\"4\"/>"
+        {"newer_format", QByteArray(HEAD) + "<lumascope_session format=\"3\"><instance name=\"i\" version=\"4\"/>"
                                             "</lumascope_session>",
-         "format 2 of a newer program"},
+         "format 3 of a newer program"},
         {"bad_version", session_with("<instance name=\"i\" version=\"4x\"/>"), "bad number \"4x\""},
         {"bad_flag", session_with("<instance name=\"i\" version=\"4\" enabled=\"yes\"/>"), "bad number"},
         {"bad_values", session_with("<global key=\"k\" values=\"1 two\"/>"), "bad number \"two\""},

@@ -478,7 +478,15 @@ struct EDIT
 {
     const char* name;
     std::function<void(WEND_TX_TRIGGER*, WEND_TX_SIGNAL_SET*)> run;
+    // Made outside an action, the edit ends the kept steps: it moves rows, or changes a name
+    // or an alias that a replay could repeat.
+    bool ends_steps = true;
 };
+
+void PrintTo(const EDIT& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
 
 class UndoEditTest : public NodesTest, public ::testing::WithParamInterface<EDIT>
 {
@@ -512,51 +520,84 @@ TEST_P(UndoEditTest, OneActionUndoesAndRedoes)
     EXPECT_EQ(both(trigger, shown), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, UndoEditTest,
-    ::testing::Values(
-        EDIT{"insert", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->insert_node("n", 0, 2, false); }},
-        EDIT{"group", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->group_node(0, 0, false); }},
-        EDIT{"ungroup", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->ungroup_node(1); }},
-        EDIT{"move", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->move_before_node(0, 0, 5, false); }},
-        EDIT{"copy", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->copy_before_node(1, 3, 0, false); }},
-        EDIT{"delete", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->delete_node(2, 2); }},
-        EDIT{"delete_group", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->delete_node(1, 1); }},
-        EDIT{"rename", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->rename_node(0, "z"); }},
-        EDIT{"rename_group", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_group_node_name(1, "bus"); }},
-        EDIT{"alias", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_alias(0, "x"); }},
-        EDIT{"capture", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_capture_type(0, 2); }},
-        EDIT{"tap", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_tap_mode(0, 2); }},
-        EDIT{"expand", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->toggle_node(1); }},
-        EDIT{"display_type", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_group_display_type(1, 1); }},
-        EDIT{"link", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->link_group_node(1, 15); }},
-        EDIT{"storage", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_storage_enabled(2, false); }},
-        EDIT{"inverted", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_inverted(2, true); }},
-        EDIT{"transition", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_transition_enabled(2, true); }},
-        EDIT{"bit_order", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_lsb_to_msb(1, true); }},
-        EDIT{"delete_by_name", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->delete_node_by_name("e"); }},
-        EDIT{"delete_selected", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
-                 t->set_node_selection_status(0, true);
-                 t->delete_selected_nodes();
-             }},
-        EDIT{"move_selected", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
-                 t->set_node_selection_status(1, true);
-                 t->move_selected_before_node(5, true);
-             }},
-        EDIT{"group_selected", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
-                 t->set_node_selection_status(3, true);
-                 t->group_selected_nodes(false);
-             }},
-        EDIT{"sync", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
-                 t->set_node_capture_type(0, 2);
-                 t->sync_upon_capture_type_change();
-             }},
-        EDIT{"refresh", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
-                 t->delete_node(2, 3);
-                 t->refresh_after_node_edit();
-             }},
-        EDIT{"signal_set_copy", [](WEND_TX_TRIGGER*, WEND_TX_SIGNAL_SET* s) { s->copy_before_node(0, 0, 0, false); }}),
-    [](const ::testing::TestParamInfo<EDIT>& info) { return std::string(info.param.name); });
+const EDIT EDITS[] = {
+    EDIT{"insert", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->insert_node("n", 0, 2, false); }},
+    EDIT{"group", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->group_node(0, 0, false); }},
+    EDIT{"ungroup", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->ungroup_node(1); }},
+    EDIT{"move", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->move_before_node(0, 0, 5, false); }},
+    EDIT{"copy", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->copy_before_node(1, 3, 0, false); }},
+    EDIT{"delete", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->delete_node(2, 2); }},
+    EDIT{"delete_group", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->delete_node(1, 1); }},
+    EDIT{"rename", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->rename_node(0, "z"); }},
+    EDIT{"rename_group", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_group_node_name(1, "bus"); }},
+    EDIT{"alias", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_alias(0, "x"); }},
+    EDIT{"capture", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_capture_type(0, 2); }, false},
+    EDIT{"tap", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_tap_mode(0, 2); }, false},
+    EDIT{"expand", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->toggle_node(1); }, false},
+    EDIT{"display_type", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_group_display_type(1, 1); }, false},
+    EDIT{"link", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->link_group_node(1, 15); }, false},
+    EDIT{"storage", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_storage_enabled(2, false); }, false},
+    EDIT{"inverted", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_inverted(2, true); }, false},
+    EDIT{"transition", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_transition_enabled(2, true); }, false},
+    EDIT{"bit_order", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_lsb_to_msb(1, true); }, false},
+    EDIT{"delete_by_name", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->delete_node_by_name("e"); }},
+    EDIT{"delete_selected", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
+             t->set_node_selection_status(0, true);
+             t->delete_selected_nodes();
+         }},
+    EDIT{"move_selected", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
+             t->set_node_selection_status(1, true);
+             t->move_selected_before_node(5, true);
+         }},
+    EDIT{"group_selected", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
+             t->set_node_selection_status(3, true);
+             t->group_selected_nodes(false);
+         }},
+    EDIT{"sync", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
+             t->set_node_capture_type(0, 2);
+             t->sync_upon_capture_type_change();
+         }},
+    EDIT{"refresh", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
+             t->delete_node(2, 3);
+             t->refresh_after_node_edit();
+         }},
+    EDIT{"signal_set_copy", [](WEND_TX_TRIGGER*, WEND_TX_SIGNAL_SET* s) { s->copy_before_node(0, 0, 0, false); }}};
+
+std::string edit_name(const ::testing::TestParamInfo<EDIT>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, UndoEditTest, ::testing::ValuesIn(EDITS), edit_name);
+
+class OutsideEditTest : public UndoEditTest
+{
+};
+
+// Steps find rows by index: none may replay over rows moved without a step, nor bring
+// back a name or an alias that is taken by now.
+TEST_P(OutsideEditTest, EndsTheStepsThatCouldNotReplay)
+{
+    build({"a", "d[1]", "d[0]", "e"}, {{1, 2}});
+    ASSERT_TRUE(instance->begin_action());
+    ASSERT_TRUE(trigger->insert_node("z", 0, 0, false));
+    ASSERT_TRUE(instance->end_action());
+    GetParam().run(trigger, shown);
+    const std::string after = both(trigger, shown);
+    ASSERT_EQ(instance->is_undo_available(), !GetParam().ends_steps);
+    if (GetParam().ends_steps) {
+        EXPECT_FALSE(instance->undo());
+        EXPECT_EQ(both(trigger, shown), after);
+        return;
+    }
+    // A kept step still replays.
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(trigger->get_node_count(), 5);
+    ASSERT_TRUE(instance->redo());
+    EXPECT_EQ(both(trigger, shown), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, OutsideEditTest, ::testing::ValuesIn(EDITS), edit_name);
 
 TEST_F(NodesTest, SelectionIsNeitherUndoneNorAModification)
 {

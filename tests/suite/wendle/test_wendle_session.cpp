@@ -309,6 +309,7 @@ TEST_F(SessionTest, LogsKeepTheirSampleBits)
             log->set_bit(w, s, pattern[s][w]);
     log->set_data_trigger_position(2);
     log->set_power_up_trigger(true);
+    log->set_data_available(true);
     EXPECT_EQ(session.get_log_at(0), log);
     ASSERT_TRUE(session.save_session(path("l.lmq").c_str()));
 

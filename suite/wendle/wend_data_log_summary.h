@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class WEND_DATA_LOG;
+
+// What a painter needs of one signal in one pixel column.
+struct WEND_DATA_LOG_COLUMN
+{
+    bool level = false;      // the bit at the column's first sample
+    bool transition = false; // the bit changes between two samples inside the column
+    bool invalid = false;    // a sample of the column is not valid
+};
+
+// Per-signal change summary of a filled log, built once: a "changed" flag per block of 16
+// samples, then per 256, per 4,096 and so on, and the same for invalid samples. Columns
+// over unchanged blocks are answered from the coarse flags; only the partial blocks at a
+// column's ends are read bit by bit. Read-only once built; the log must outlive it.
+class WEND_DATA_LOG_SUMMARY
+{
+public:
+    static constexpr int BLOCK_SHIFT = 4; // 16 samples per block, 16 blocks per coarser block
+
+    explicit WEND_DATA_LOG_SUMMARY(const WEND_DATA_LOG& log);
+
+    // count columns of samples_per_column samples (a fraction zooms in) from sample first.
+    // Column c covers the samples [column_start(c), column_start(c + 1)), both clamped to
+    // [0, depth]; a column narrower than a sample shows the sample it starts in.
+    void get_columns(int signal, double first, double samples_per_column, int count,
+                     WEND_DATA_LOG_COLUMN* out) const;
+    static int64_t column_start(double first, double samples_per_column, int column);
+
+    // A sample s in [from, to) differs from sample s - 1.
+    bool has_transition(int signal, int64_t from, int64_t to) const;
+    // A sample in [from, to) is not valid.
+    bool has_invalid(int64_t from, int64_t to) const;
+
+    int get_level_count() const { return static_cast<int>(m_level_words.size()); }
+
+private:
+    // Flags of one level: per row (signals, or the one validity row) words of 64 flags.
+    struct LEVEL
+    {
+        size_t words_per_row = 0;
+        std::vector<uint64_t> flags;
+    };
+
+    uint64_t transition_word(const uint8_t* row, int64_t index) const;
+    uint64_t invalid_word(int64_t index) const;
+    template <class BASE>
+    bool any(const std::vector<LEVEL>& levels, size_t row, int level, int64_t from, int64_t to,
+             const BASE& base) const;
+    template <class BASE>
+    void build_row(std::vector<LEVEL>& levels, size_t row, const BASE& base);
+    std::vector<LEVEL> make_levels(size_t rows) const;
+    int start_level(int64_t span) const;
+
+    const WEND_DATA_LOG& m_log;
+    int64_t m_samples;
+    int64_t m_words;                    // 64-bit words of one bit row
+    std::vector<size_t> m_level_words;  // flag words per row of each level
+    std::vector<LEVEL> m_changes;       // rows: signals
+    std::vector<LEVEL> m_invalid;       // one row
+    bool m_any_invalid = false;
+};

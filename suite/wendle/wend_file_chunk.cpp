@@ -1,0 +1,93 @@
+#include "wend_file_chunk.h"
+
+#include "wend_data_log.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+#include <algorithm>
+#include <climits>
+
+#include <zlib.h>
+
+namespace wend_file_chunk {
+
+namespace {
+
+// Trigger positions pass through this many at a time in file byte order.
+constexpr size_t POSITION_BLOCK = 1024;
+
+template <class SINK>
+bool each_position_block(const WEND_DATA_LOG& log, SINK sink)
+{
+    const auto& positions = log.trigger_positions();
+    int32_t block[POSITION_BLOCK];
+    for (size_t done = 0; done < positions.size();) {
+        const size_t n = std::min(POSITION_BLOCK, positions.size() - done);
+        for (size_t i = 0; i < n; ++i)
+            block[i] = qToLittleEndian<int32_t>(positions[done + i]);
+        if (!sink(block, n * sizeof(int32_t)))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+int64_t align(int64_t offset)
+{
+    return (offset + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT;
+}
+
+int64_t segment_count(int samples, int segment_size)
+{
+    if (samples < 0 || segment_size < 0 || (samples > 0 && (segment_size == 0 || segment_size > samples)))
+        return -1;
+    return samples == 0 ? 1 : (int64_t(samples) + segment_size - 1) / segment_size;
+}
+
+int64_t chunk_size(int samples, int width, int segment_size)
+{
+    const int64_t bits = WEND_DATA_LOG::packed_size(samples, width);
+    const int64_t segments = segment_count(samples, segment_size);
+    if (bits < 0 || segments < 0)
+        return -1;
+    return bits + WEND_DATA_LOG::row_bytes(samples) + segments * int64_t(sizeof(int32_t));
+}
+
+uint32_t checksum(uint32_t crc, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const Bytef*>(data);
+    while (size > 0) {
+        const uInt piece = static_cast<uInt>(std::min<size_t>(size, UINT_MAX / 2));
+        crc = static_cast<uint32_t>(crc32(crc, bytes, piece));
+        bytes += piece;
+        size -= piece;
+    }
+    return crc;
+}
+
+uint32_t checksum(const WEND_DATA_LOG& log)
+{
+    uint32_t crc = static_cast<uint32_t>(crc32(0, Z_NULL, 0));
+    crc = checksum(crc, log.bits_data(), log.bits_size());
+    crc = checksum(crc, log.validity_data(), log.validity_size());
+    each_position_block(log, [&crc](const void* data, size_t size) {
+        crc = checksum(crc, data, size);
+        return true;
+    });
+    return crc;
+}
+
+bool write(QIODevice* device, const WEND_DATA_LOG& log)
+{
+    auto put = [device](const void* data, size_t size) {
+        // QIODevice takes at most 2^63 bytes a call; a log is far below that.
+        return device->write(static_cast<const char*>(data), static_cast<qint64>(size)) == qint64(size);
+    };
+    return put(log.bits_data(), log.bits_size()) && put(log.validity_data(), log.validity_size()) &&
+           each_position_block(log, put);
+}
+
+} // namespace wend_file_chunk

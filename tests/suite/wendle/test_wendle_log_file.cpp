@@ -1,0 +1,236 @@
+// Logs in the session file: binary chunks that come back bit for bit, damaged or cut
+// chunks that fail the open, the earlier text form, and a log at the size limit.
+
+#include "wendle_test_support.h"
+
+#include "wend_data_log.h"
+#include "wend_data_log_summary.h"
+#include "wend_file_reader.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_trigger.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+class LogFileTest : public ::testing::Test
+{
+protected:
+    QString path(const char* name) const { return QDir(dir.path()).filePath(name); }
+
+    // Two instances; the first with two logs under its trigger (one segmented), the second
+    // with a log under a second trigger of a second signal set.
+    void build(WEND_TX_SESSION& session, const QString& file)
+    {
+        ASSERT_TRUE(session.create_session(file.toLocal8Bit().constData()));
+        ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+        WEND_DATA_TRIGGER* first = session.get_trigger_at(0)->get_data_trigger();
+        fill(first->create_log("plain"), 1000, 5, 1);
+        WEND_DATA_LOG* segmented = first->create_log("segmented");
+        fill(segmented, 130, 70, 2);
+        ASSERT_TRUE(segmented->set_data_segment_size(40)); // 40, 40, 40, 10
+        ASSERT_TRUE(segmented->set_data_trigger_position(3, 0));
+        ASSERT_TRUE(segmented->set_data_trigger_position(9, 3));
+        ASSERT_TRUE(segmented->set_current_segment(3));
+        segmented->set_power_up_trigger(true);
+        WEND_DATA_SIGNAL_SET* other = session.get_instance_at(1)->get_data_instance()->create_signal_set("older");
+        fill(other->create_trigger("t2")->create_log("kept"), 64, 1, 3);
+    }
+
+    static void fill(WEND_DATA_LOG* log, int samples, int width, unsigned seed)
+    {
+        ASSERT_NE(log, nullptr);
+        ASSERT_TRUE(log->set_data_size(samples, width));
+        std::mt19937 random(seed);
+        for (int w = 0; w < width; ++w)
+            for (int s = 0; s < samples; ++s)
+                log->set_bit(w, s, random() & 1);
+        for (int s = 0; s < samples; s += 7)
+            log->set_bit_valid(s, false);
+        log->set_connection_status(width - 1, false);
+        log->set_data_trigger_position(samples / 3);
+        log->set_data_available(true);
+    }
+
+    static void expect_same(const WEND_DATA_LOG& a, const WEND_DATA_LOG& b)
+    {
+        EXPECT_STREQ(a.get_name(), b.get_name());
+        ASSERT_EQ(a.get_data_sample_depth(), b.get_data_sample_depth());
+        ASSERT_EQ(a.get_data_width(), b.get_data_width());
+        EXPECT_EQ(a.is_data_available(), b.is_data_available());
+        EXPECT_EQ(a.is_power_up_trigger(), b.is_power_up_trigger());
+        EXPECT_EQ(a.get_data_segment_size(), b.get_data_segment_size());
+        EXPECT_EQ(a.trigger_positions(), b.trigger_positions());
+        EXPECT_EQ(a.get_current_segment(), b.get_current_segment());
+        for (int w = 0; w < a.get_data_width(); ++w) {
+            EXPECT_EQ(a.get_connection_status(w), b.get_connection_status(w)) << w;
+            for (int s = 0; s < a.get_data_sample_depth(); ++s)
+                ASSERT_EQ(a.get_bit(w, s), b.get_bit(w, s)) << a.get_name() << " signal " << w << " sample " << s;
+        }
+        for (int s = 0; s < a.get_data_sample_depth(); ++s)
+            ASSERT_EQ(a.is_bit_valid(s), b.is_bit_valid(s)) << s;
+    }
+
+    QTemporaryDir dir;
+};
+
+WEND_DATA_LOG* log_at(WEND_TX_SESSION& session, int instance, int set, int trigger, int log)
+{
+    return session.get_instance_at(instance)->get_data_instance()->get_signal_set_at(set)->get_trigger_at(trigger)->get_log_at(log);
+}
+
+TEST_F(LogFileTest, SavedLogsReopenWithTheSameBitsValidityConnectionAndTriggers)
+{
+    WEND_TX_SESSION session(new TEST_OBJECT, true);
+    build(session, path("a.lmq"));
+    ASSERT_TRUE(session.save_session(path("a.lmq").toLocal8Bit().constData())) << session.get_last_error();
+
+    WEND_TX_SESSION back(new TEST_OBJECT, true);
+    ASSERT_TRUE(back.open_session(path("a.lmq").toLocal8Bit().constData())) << back.get_last_error();
+    expect_same(*log_at(session, 0, 0, 0, 0), *log_at(back, 0, 0, 0, 0));
+    expect_same(*log_at(session, 0, 0, 0, 1), *log_at(back, 0, 0, 0, 1));
+    expect_same(*log_at(session, 1, 1, 0, 0), *log_at(back, 1, 1, 0, 0));
+    // An opened log comes with its summary.
+    ASSERT_NE(log_at(back, 0, 0, 0, 0)->get_summary(), nullptr);
+    // Saving the reopened session gives the same file.
+    ASSERT_TRUE(back.save_session(path("b.lmq").toLocal8Bit().constData())) << back.get_last_error();
+    EXPECT_EQ(read_all(path("a.lmq")), read_all(path("b.lmq")));
+}
+
+TEST_F(LogFileTest, ChunksStartAlignedAfterTheXmlThatStatesThem)
+{
+    WEND_TX_SESSION session(new TEST_OBJECT, true);
+    build(session, path("a.lmq"));
+    ASSERT_TRUE(session.save_session(path("a.lmq").toLocal8Bit().constData()));
+    const QByteArray bytes = read_all(path("a.lmq"));
+    const int end = bytes.indexOf("</lumascope_session>");
+    ASSERT_GT(end, 0);
+    EXPECT_EQ(bytes.mid(end + 20, 4096 - end - 20).trimmed(), QByteArray()); // white space up to the first chunk
+    EXPECT_TRUE(bytes.left(end).contains("chunk_offset=\"4096\""));
+    EXPECT_FALSE(bytes.left(end).contains("<log name=\"plain\" samples=\"1000\" width=\"5\">")); // no text data
+}
+
+TEST_F(LogFileTest, AChunkCutAnywhereOrWithAFlippedByteFailsTheOpen)
+{
+    WEND_TX_SESSION session(new TEST_OBJECT, true);
+    build(session, path("a.lmq"));
+    ASSERT_TRUE(session.save_session(path("a.lmq").toLocal8Bit().constData()));
+    const QByteArray good = read_all(path("a.lmq"));
+    const int first_chunk = 4096;
+    std::vector<QByteArray> damaged;
+    // Cuts inside the first chunk, at the start of a later one and one byte short of the end.
+    for (int cut : {first_chunk + 1, first_chunk + 700, first_chunk + 5000, 2 * 4096 + 3, good.size() - 1})
+        damaged.push_back(good.left(cut));
+    // One flipped byte in bits, validity and trigger positions of each chunk.
+    for (int offset : {first_chunk + 10, first_chunk + 5 * 128 + 2, first_chunk + 6 * 128 + 1, 2 * 4096 + 70 * 24 + 20,
+                       2 * 4096 + 70 * 24 + 24 + 13, good.size() - 2}) {
+        QByteArray bytes = good;
+        bytes[offset] = static_cast<char>(bytes[offset] ^ 0x10);
+        damaged.push_back(bytes);
+    }
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        ASSERT_TRUE(write_all(path("bad.lmq"), damaged[i]));
+        const int open_before = repository()->get_num_sessions();
+        WEND_TX_SESSION reopened(new TEST_OBJECT, true);
+        EXPECT_FALSE(reopened.open_session(path("bad.lmq").toLocal8Bit().constData())) << "case " << i;
+        EXPECT_FALSE(reopened.get_last_error().empty()) << "case " << i;
+        EXPECT_EQ(reopened.get_num_instances(), 0);
+        EXPECT_EQ(repository()->get_num_sessions(), open_before);
+        // The same bytes from memory, as the fuzz target reads them.
+        std::string error;
+        EXPECT_EQ(WEND_FILE_READER::read_bytes(damaged[i].constData(), static_cast<size_t>(damaged[i].size()), &error),
+                  nullptr)
+            << "case " << i;
+    }
+}
+
+TEST_F(LogFileTest, ChunkNumbersThatDisagreeWithTheFileAreRefused)
+{
+    WEND_TX_SESSION session(new TEST_OBJECT, true);
+    build(session, path("a.lmq"));
+    ASSERT_TRUE(session.save_session(path("a.lmq").toLocal8Bit().constData()));
+    const QByteArray good = read_all(path("a.lmq"));
+    struct CASE
+    {
+        const char* from;
+        const char* to;
+        const char* reason;
+    };
+    // Replacements keep the length, so the chunks stay where they were.
+    for (CASE c : {CASE{"chunk_offset=\"4096\"", "chunk_offset=\"4097\"", "no chunk may be"},
+                   CASE{"chunk_offset=\"4096\"", "chunk_offset=\"0000\"", "no chunk may be"},
+                   CASE{"chunk_offset=\"4096\"", "chunk_offset=\"8192\"", "checksum"},
+                   CASE{"samples=\"1000\"", "samples=\"2000\"", "instead of"},
+                   CASE{"segment_size=\"40\"", "segment_size=\"00\"", "bad segment size"},
+                   CASE{"current_segment=\"3\"", "current_segment=\"4\"", "current segment"},
+                   CASE{"disconnected=\"4\"", "disconnected=\"5\"", "bad signal"}}) {
+        QByteArray bytes = good;
+        ASSERT_TRUE(bytes.contains(c.from)) << c.from;
+        bytes.replace(c.from, c.to);
+        std::string error;
+        EXPECT_EQ(WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error), nullptr)
+            << c.to;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.to << ": " << error;
+    }
+}
+
+TEST_F(LogFileTest, AFileOfTheEarlierTextFormOpens)
+{
+    // Format 1 kept the bits of each sample after the other, base64-encoded: 3 samples of
+    // 3 signals, bits 101 011 110 (signal 0 first, bit 0 first) = bytes 0xF5 0x00.
+    const QByteArray old = "<?xml version=\"1.0\"?>\n<lumascope_session format=\"1\">"
+                           "<instance name=\"i\" version=\"4\"><signal_set name=\"s\"><trigger name=\"t\">"
+                           "<log name=\"l\" samples=\"3\" width=\"3\" trigger_position=\"1\" power_up=\"1\">9QA=</log>"
+                           "</trigger></signal_set></instance></lumascope_session>\n<!-- trailing comment -->\n";
+    ASSERT_TRUE(write_all(path("old.lmq"), old));
+    WEND_TX_SESSION session(new TEST_OBJECT, true);
+    ASSERT_TRUE(session.open_session(path("old.lmq").toLocal8Bit().constData())) << session.get_last_error();
+    const WEND_DATA_LOG* log = session.get_log_at(0);
+    ASSERT_NE(log, nullptr);
+    const bool want[3][3] = {{1, 0, 1}, {0, 1, 1}, {1, 1, 0}}; // [sample][signal]
+    for (int s = 0; s < 3; ++s)
+        for (int w = 0; w < 3; ++w)
+            EXPECT_EQ(log->get_bit(w, s), want[s][w]) << "signal " << w << " sample " << s;
+    EXPECT_EQ(log->get_data_trigger_position(), 1);
+    EXPECT_TRUE(log->is_power_up_trigger());
+    EXPECT_TRUE(log->is_data_available());
+    EXPECT_TRUE(log->is_bit_valid(2));
+    EXPECT_TRUE(log->get_connection_status(2));
+    // Saved again, it takes the current form.
+    ASSERT_TRUE(session.save_session(path("new.lmq").toLocal8Bit().constData()));
+    EXPECT_TRUE(read_all(path("new.lmq")).contains("format=\"2\""));
+}
+
+TEST_F(LogFileTest, ALogAtTheSizeLimitSavesAndReopens)
+{
+    // Left mostly zero so that it costs little to fill; marks at the far corners.
+    const int samples = 1 << 22;
+    const int width = static_cast<int>(WEND_DATA_LOG::MAX_DATA_BYTES / WEND_DATA_LOG::row_bytes(samples));
+    ASSERT_EQ(WEND_DATA_LOG::packed_size(samples, width), WEND_DATA_LOG::MAX_DATA_BYTES);
+    {
+        WEND_TX_SESSION session(new TEST_OBJECT, true);
+        ASSERT_TRUE(session.create_session(path("big.lmq").toLocal8Bit().constData()));
+        WEND_DATA_LOG* log = session.get_trigger_at(0)->get_data_trigger()->create_log("big");
+        ASSERT_TRUE(log->set_data_size(samples, width));
+        log->set_bit(0, 0, true);
+        log->set_bit(width - 1, samples - 1, true);
+        log->set_data_available(true);
+        ASSERT_TRUE(session.save_session(path("big.lmq").toLocal8Bit().constData())) << session.get_last_error();
+    }
+    WEND_TX_SESSION back(new TEST_OBJECT, true);
+    ASSERT_TRUE(back.open_session(path("big.lmq").toLocal8Bit().constData())) << back.get_last_error();
+    const WEND_DATA_LOG* log = back.get_log_at(0);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->get_data_width(), width);
+    EXPECT_TRUE(log->get_bit(0, 0));
+    EXPECT_TRUE(log->get_bit(width - 1, samples - 1));
+    EXPECT_FALSE(log->get_bit(width - 1, samples - 2));
+}
+
+} // namespace
