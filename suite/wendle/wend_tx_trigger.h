@@ -27,8 +27,6 @@ public:
     int get_trigger_level_type(int level) const;
     int get_segment_size() const;
     bool set_segment_size(int size);
-    // Segmented acquisition is on while the trigger has a segment size.
-    bool is_segmented_acquisition_enabled() const { return get_segment_size() > 0; }
 
     // ---- acquisition settings (wend_tx_trigger_acquisition.cpp)
     bool is_segmented_acquisition_enabled() const;
