@@ -293,6 +293,8 @@ TEST_F(DataLogManagerTest, GettersAnswerFromTheLogWithDataElseFromTheSettings)
     EXPECT_FALSE(manager.get_trigger_position(&value, -1));
     ASSERT_TRUE(manager.get_trigger_object()->set_segmented_acquisition_mode(true));
     ASSERT_TRUE(manager.get_trigger_object()->get_data_trigger()->set_segment_size(16));
+    EXPECT_EQ(manager.get_data_segment_size(), 0);
+    ASSERT_TRUE(manager.get_trigger_object()->set_segmented_acquisition_mode(true));
     EXPECT_EQ(manager.get_data_segment_size(), 16);
     // By index, the first instance's log still answers.
     EXPECT_TRUE(manager.get_data_sample_depth(&value, 0));
