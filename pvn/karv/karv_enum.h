@@ -61,3 +61,6 @@ enum KARV_IS_POST_FITTING_TYPE : int {
     KARV_IS_PRE_SYNTHESIS = 1,
     KARV_IS_POST_FITTING_KEEP = 2,  // keep the kind stored with the node
 };
+
+// Rows an instance's trigger holds at most, group rows counted.
+constexpr int KARV_MAX_NODES = 4096;

@@ -531,12 +531,24 @@ void KARV_TX_MANAGER::undo_or_redo(bool redo)
         return;
     }
     WEND_TX_TRIGGER* trigger = m_tx_trigger;
+    // A step that takes the active power-up view away leaves its instance active.
+    WEND_TX_INSTANCE* const view = m_tx_instance;
+    WEND_TX_INSTANCE* const view_owner =
+        m_tx_session && m_tx_session->is_power_up_view(m_current_instance_index)
+            ? m_tx_session->get_instance_at(m_current_instance_index - 1, false)
+            : nullptr;
     if (redo) {
         m_tx_instance->redo();
     } else {
         m_tx_instance->undo();
     }
     const int count = m_tx_session ? m_tx_session->get_num_instances() : 0;
+    if (view_owner && instance_at(m_current_instance_index) != view) {
+        const int owner_index = m_tx_session->get_instance_index(view_owner);
+        if (owner_index >= 0) {
+            m_current_instance_index = owner_index;
+        }
+    }
     if (m_current_instance_index >= count) {
         m_current_instance_index = count - 1;
     }

@@ -25,6 +25,7 @@
 #include "plinth.h"
 #include "wend_data_acquisition.h"
 #include "wend_data_node_types.h"
+#include "wend_data_trigger_in_out.h"
 
 class QAction;
 class KARV_FRAME_WND;
@@ -42,8 +43,12 @@ class WEND_TX_TRIGGER;
 class WEND_DATA_INSTANCE;
 class WEND_TX_SIGNAL_NODES;
 class CRAN_INSTANCE_NAME;
+class CRAN_NAMESPACE;
+class MOXN_PARTITION;
 class WEND_DATA_LOG;
 class WEND_DATA_PLUGIN;
+class WEND_TX_TRIGGER_IN_INTERFACE;
+class WEND_TX_TRIGGER_OUT_INTERFACE;
 struct KARV_PLUGIN_LIBRARY;
 struct KARV_PLUGIN_USER_OPTION;
 struct KARV_PLUGIN_TABLE_NODES;
@@ -336,6 +341,73 @@ public:
     // Whether an advanced-level tab is current, and which level.
     bool is_advanced_mode(int* level_out) const;
 
+    // --- trigger in and out (karv_tx_manager_trigger_io.cpp) ------------------------
+    // Getters read the instance's trigger (-1 the current one); without a current node
+    // list they answer their fixed default (and false).
+    bool is_trigger_in_enabled(int instance = -1);
+    // 6 (WEND_TRIGGER_IO_NONE) without node list.
+    WEND_DATA_TRIGGER_IN_OUT_SOURCE_TYPE get_trigger_in_source(int instance = -1);
+    bool get_trigger_in_pin_name(QString* out, int instance = -1);
+    bool get_trigger_in_node_name(QString* out, int instance = -1);
+    bool get_trigger_in_instance_name(QString* out, int instance = -1);
+    bool is_trigger_in_node_post_fitting(int instance = -1);
+    bool is_trigger_in_node_valid(int instance = -1);
+    // "Disabled" and false without node list.
+    bool get_trigger_in_condition(QString* out, int instance = -1);
+    bool is_trigger_out_enabled(int instance = -1);
+    bool is_trigger_out_pin_selected(int instance = -1);
+    bool is_trigger_out_instance_selected(int instance = -1);
+    bool is_trigger_out_vsk_trigger_in_selected(int instance = -1);
+    bool is_trigger_out_vsk_event_index_selected(int instance = -1);
+    bool get_trigger_out_pin(QString* out, int instance = -1);
+    bool get_trigger_out_instance(QString* out, int instance = -1);
+    bool get_trigger_out_instance_tooltip(QString* out, int instance = -1);
+    bool get_trigger_out_vsk_event_index(QString* out, int instance = -1);
+    bool get_trigger_out_condition(QString* out, int instance = -1);
+    // "Unknown" before a capture measured it, else "<n> cycles".
+    bool get_trigger_out_latency_delay(QString* out, int instance = -1);
+    // The session's other instances in order, without power-up views while a node list is
+    // loaded; empty without a current instance.
+    QStringList get_trigger_instance_list(int instance = -1);
+    // Stores the source; the instance source takes the first other instance while none is
+    // named. No edit of its own; always true.
+    bool set_trigger_in_source(WEND_DATA_TRIGGER_IN_OUT_SOURCE_TYPE source, int instance);
+
+    // Condition names 0 to 8; null for a code without a name.
+    static const char* convert_to_trigger_condition_str(WEND_DATA_TRIGGER_CONDITION condition);
+    // The code of a name of the table; another name is the internal error "found".
+    static WEND_DATA_TRIGGER_CONDITION convert_to_trigger_condition_type(const QString& name);
+
+    // --- power-up trigger (karv_tx_manager_power_up.cpp) ------------------------------
+    // Whether the entry (-1 the active one) is a power-up view.
+    bool is_powerup_trigger(int instance = -1);
+    // Whether the captured log was acquired by the power-up trigger.
+    bool is_powerup_trigger(int instance, int signal_set, int trigger, int log);
+    bool is_powerup_trigger_enabled(int instance = -1);
+    // Switches the power-up trigger of the instance in one undo step and makes its view
+    // (enabling) or the instance (disabling) the active entry; the caller broadcasts.
+    bool enable_powerup_trigger(int instance, bool enable);
+    // Copies the shown trigger to the other trigger of the pair in one undo step.
+    bool duplicate_powerup_trigger(int instance = -1);
+
+    // --- node insertion (karv_tx_manager_insert.cpp): the caller brackets each in an action
+    // The one writer of new trigger rows.
+    bool insert_node(const QString& name, WEND_DATA_SIGNAL_TYPE type, WEND_DATA_WIRE_TAP_MODE tap,
+                     bool allow_duplicate);
+    // One node-finder element: a node, or a vector or 2-D array as grouped bits.
+    bool insert_node(const MALQ_INSTANCE_NAME& element);
+    // The node finder's batch with its lock-mode and limit rules; always true.
+    bool insert_nodes(const QList<MALQ_INSTANCE_NAME>& elements);
+    // A design name, expanded into its members through the hierarchy database.
+    bool insert_node(const QString& name, WEND_DATA_WIRE_TAP_MODE tap);
+    // State registers as one named group; the group's row, -1 when the first is refused.
+    int insert_nodes(const QString& group_name, const QStringList& names, WEND_DATA_WIRE_TAP_MODE tap,
+                     bool allow_duplicate);
+    // Copies the signal-set row of exactly that name to the end of the signal set.
+    bool insert_plugin_data_node(const QString& name);
+    // True, after telling the user, when n more rows would pass the limit.
+    bool check_for_node_add_overflow(int n);
+
     // --- acquisition settings (karv_tx_manager_acquisition.cpp) ----------------------
     // Getters answer from the instance's signal set or trigger (-1 the current one); without
     // an active instance they answer their fixed default (and false). A missing list of an
@@ -561,6 +633,11 @@ public slots:
     void set_logging(bool bEnable);
 
 protected:
+    // The settings objects of the instance's trigger; the internal error "return_value"
+    // without them.
+    WEND_TX_TRIGGER_IN_INTERFACE* get_trigger_in(int instance);
+    WEND_TX_TRIGGER_OUT_INTERFACE* get_trigger_out(int instance);
+
     // Signal type of a design instance's flag word: its first type bit in the order
     // 4, 8, 16, 64, 128, 32, 1024; 0 without one.
     static WEND_DATA_SIGNAL_TYPE get_type(unsigned flags);
@@ -620,6 +697,12 @@ private:
     bool check_rows_validity(WEND_TX_TRIGGER* trigger, CRAN_INSTANCE_NAME* root, bool incremental, bool post);
     void discover_plugins();
     static void unload_plugins();
+    // Node insertion helpers (karv_tx_manager_insert.cpp).
+    void set_top_entity_from(CRAN_NAMESPACE* space);
+    // Takes the clock away when it is named like the node; true when it was (pending).
+    bool clear_clock_named(const QString& name);
+    // The link bits of a new group from the link settings.
+    static int group_link_bits();
 
 public:
     // Members in the order of the manager's record; panes read several of them.
@@ -731,3 +814,6 @@ const char* karv_zero_input_name(bool data_empty, bool trigger_empty);
 bool karv_try_connect(const QObject* sender, const char* signal, QObject* receiver, const char* slot);
 // Developer trace of the editor (printf-style).
 void karv_debug_trace(const char* format, ...);
+// Inserts the design name into the window's active instance as one action, post-fitting in
+// incremental compilation; an empty name does nothing (karv_tx_manager_insert.cpp).
+void karv_insert_node_into_frame(KARV_FRAME_WND* frame, const QString& name);

@@ -12,6 +12,12 @@ namespace {
 constexpr int MAX_ALIAS_ATTEMPTS = 10000;
 }  // namespace
 
+int KARV_TX_MANAGER::group_link_bits()
+{
+    return WEND_LINK_ON | (m_cfg_link_properties ? WEND_LINK_PROPERTIES : 0) | (m_cfg_link_order ? WEND_LINK_ORDER : 0) |
+           (m_cfg_link_mnemonics ? WEND_LINK_MNEMONICS : 0);
+}
+
 bool KARV_TX_MANAGER::group_node(int first, int last)
 {
     if (!current_nodes()->group_node(first, last, false)) {
@@ -20,10 +26,7 @@ bool KARV_TX_MANAGER::group_node(int first, int last)
     }
     bool result = true;
     if (m_cfg_link_groups) {
-        const int link_type = WEND_LINK_ON | (m_cfg_link_properties ? WEND_LINK_PROPERTIES : 0) |
-                              (m_cfg_link_order ? WEND_LINK_ORDER : 0) |
-                              (m_cfg_link_mnemonics ? WEND_LINK_MNEMONICS : 0);
-        result = current_nodes()->link_group_node(first, link_type);
+        result = current_nodes()->link_group_node(first, group_link_bits());
     }
     if (has_at_least_one_basic_or_trigger_level()) {
         emit updated(nullptr, KARV_HINT_INSTANCE);

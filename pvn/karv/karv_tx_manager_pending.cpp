@@ -14,27 +14,8 @@ void KARV_TX_MANAGER::browse_clock() {}
 void KARV_TX_MANAGER::browse_storage_qualifier_input_port() {}
 void KARV_TX_MANAGER::set_trigger_level(const QString&) {}
 
-// Trigger-in and trigger-out settings: no effect yet.
-void KARV_TX_MANAGER::enable_trigger_in(bool) {}
-void KARV_TX_MANAGER::set_trigger_in_source(int) {}
-void KARV_TX_MANAGER::set_trigger_in_pin(const QString&) {}
-void KARV_TX_MANAGER::set_trigger_in_node(const QString&, KARV_IS_POST_FITTING_TYPE) {}
-void KARV_TX_MANAGER::set_trigger_in_node(const QString& triggerInNode)
-{
-    set_trigger_in_node(triggerInNode, KARV_IS_POST_FITTING_KEEP);
-}
+// Trigger-in browse: the node finder's work.
 void KARV_TX_MANAGER::browse_trigger_in() {}
-void KARV_TX_MANAGER::set_trigger_in_instance(const QString&) {}
-void KARV_TX_MANAGER::set_trigger_in_condition(const QString&) {}
-void KARV_TX_MANAGER::enable_trigger_out(bool) {}
-void KARV_TX_MANAGER::set_trigger_out_condition(const QString&) {}
-void KARV_TX_MANAGER::set_trigger_out_pin(const QString&) {}
-void KARV_TX_MANAGER::set_trigger_out_instance(const QString&) {}
-void KARV_TX_MANAGER::set_trigger_out_vsk_event_index(const QString&) {}
-void KARV_TX_MANAGER::set_trigger_out_pin_selected(bool) {}
-void KARV_TX_MANAGER::set_trigger_out_instance_selected(bool) {}
-void KARV_TX_MANAGER::set_trigger_out_vsk_trigger_in_selected(bool) {}
-void KARV_TX_MANAGER::set_trigger_out_vsk_event_selected(bool) {}
 
 // Plug-in tables: nothing is inserted yet.
 bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen1(const KARV_PLUGIN_STRUCT_LIST&, const QString&)
@@ -46,7 +27,7 @@ bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen2(const KARV_PLUGIN_STRUCT_L
     return false;
 }
 
-// Node insertion: no effect yet.
+// Node finder: no effect yet.
 void KARV_TX_MANAGER::on_node_insert() {}
 void KARV_TX_MANAGER::on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&) {}
 

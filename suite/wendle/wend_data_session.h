@@ -41,6 +41,9 @@ public:
     const WEND_DATA_MNEMONICS* get_mnemonics() const { return &m_mnemonics; }
 
     bool is_gui_logging_enabled() const { return m_gui_logging; }
+    // Sessions of the newer transaction generation group nodes differently; ours are not.
+    bool is_tx_gen2() const { return m_tx_gen2; }
+    void set_tx_gen2(bool gen2) { m_tx_gen2 = gen2; }
     void set_gui_logging(bool enabled) { m_gui_logging = enabled; }
 
     // A stripped file was cut down after a compilation and remembers the name it had before.
@@ -55,5 +58,6 @@ private:
     WEND_DATA_MNEMONICS m_mnemonics;
     bool m_gui_logging = false;
     bool m_stripped = false;
+    bool m_tx_gen2 = false;
     std::string m_original_name;
 };

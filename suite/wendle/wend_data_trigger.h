@@ -7,6 +7,7 @@
 #include "wend_data_state_flow_resources.h"
 #include "wend_data_tree_item.h"
 #include "wend_data_tree_node.h"
+#include "wend_data_trigger_in_out.h"
 
 #include <memory>
 #include <string>
@@ -68,6 +69,14 @@ public:
     // Flags, counters and runtime options of the state-based flow.
     WEND_DATA_STATE_FLOW_RESOURCES& get_state_flow_resources() { return m_state_flow_resources; }
     const WEND_DATA_STATE_FLOW_RESOURCES& get_state_flow_resources() const { return m_state_flow_resources; }
+    // Trigger-in and trigger-out settings.
+    WEND_DATA_TRIGGER_IN& get_trigger_in() { return m_trigger_in; }
+    const WEND_DATA_TRIGGER_IN& get_trigger_in() const { return m_trigger_in; }
+    WEND_DATA_TRIGGER_OUT& get_trigger_out() { return m_trigger_out; }
+    const WEND_DATA_TRIGGER_OUT& get_trigger_out() const { return m_trigger_out; }
+    // Cycles from the trigger to the trigger-out signal; -1 until a capture sets it.
+    int get_trigger_out_latency_delay() const { return m_trigger_out_latency; }
+    void set_trigger_out_latency_delay(int cycles) { m_trigger_out_latency = cycles < 0 ? -1 : cycles; }
 
     // Captured logs, oldest first.
     int get_num_logs() const { return m_logs.size(); }
@@ -104,4 +113,7 @@ private:
     WEND_DATA_TRIGGER_ACQUISITION m_acquisition;
     WEND_DATA_NAMED_LIST<WEND_DATA_LOG> m_logs;
     WEND_DATA_STATE_FLOW_RESOURCES m_state_flow_resources;
+    WEND_DATA_TRIGGER_IN m_trigger_in;
+    WEND_DATA_TRIGGER_OUT m_trigger_out;
+    int m_trigger_out_latency = -1;
 };

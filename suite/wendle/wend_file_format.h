@@ -30,6 +30,9 @@ constexpr const char* LOG = "log";
 // Flags and counters of a state-based flow.
 constexpr const char* FLAG = "flag";
 constexpr const char* COUNTER = "counter";
+// Trigger-in and trigger-out settings of a trigger; present only when not as new.
+constexpr const char* TRIGGER_IN = "trigger_in";
+constexpr const char* TRIGGER_OUT = "trigger_out";
 // The root's closing tag: the XML part of the file ends with its first occurrence.
 constexpr const char* ROOT_END = "</lumascope_session>";
 // One row of a node list, in display order; its depth places it in the tree.

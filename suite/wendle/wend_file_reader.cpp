@@ -1,5 +1,6 @@
 #include "wend_file_reader.h"
 
+#include "wend_data_node_types.h"
 #include "wend_data_session.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_file_chunk.h"
@@ -262,9 +263,11 @@ private:
         if (format > fmt::FORMAT_VERSION)
             return fail("the file has format " + std::to_string(format) +
                         " of a newer program; this one reads up to format " + std::to_string(fmt::FORMAT_VERSION));
+        bool gen2 = session.is_tx_gen2();
         if (!get_flag(attrs, "gui_logging", logging) || !get_flag(attrs, "stripped", stripped) ||
-            !get_text(attrs, "original_name", original))
+            !get_text(attrs, "original_name", original) || !get_flag(attrs, "tx_gen2", gen2))
             return false;
+        session.set_tx_gen2(gen2);
         m_format = format;
         if (format >= fmt::FIRST_CHUNK_FORMAT && m_source == nullptr)
             return fail("the file's binary part is missing");
@@ -499,9 +502,51 @@ private:
                 return state_flow_flag(trig->get_state_flow_resources());
             if (r.name() == QLatin1String(fmt::COUNTER))
                 return state_flow_counter(trig->get_state_flow_resources());
+            if (r.name() == QLatin1String(fmt::TRIGGER_IN))
+                return trigger_in(*trig);
+            if (r.name() == QLatin1String(fmt::TRIGGER_OUT))
+                return trigger_out(*trig);
             return skip();
         });
         return read && node_list(trig->get_nodes(), std::move(rows), "trigger \"" + name + "\"");
+    }
+
+    bool trigger_in(WEND_DATA_TRIGGER& trig)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        WEND_DATA_TRIGGER_IN in;
+        if (!get_flag(attrs, "enabled", in.enabled) ||
+            !get_int(attrs, "source", in.source, WEND_TRIGGER_IO_PIN, WEND_TRIGGER_IO_VSK_TRIGGER_OUT) ||
+            !get_text(attrs, "pin", in.pin_name) || !get_text(attrs, "node", in.node_name) ||
+            !get_flag(attrs, "node_post_fitting", in.node_post_fitting) ||
+            !get_flag(attrs, "node_valid", in.node_valid) || !get_text(attrs, "instance", in.instance_name) ||
+            !get_int(attrs, "condition", in.condition, 0, WEND_CTYPE_LAST))
+            return false;
+        trig.get_trigger_in() = in;
+        return skip();
+    }
+
+    bool trigger_out(WEND_DATA_TRIGGER& trig)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        WEND_DATA_TRIGGER_OUT out;
+        int latency = trig.get_trigger_out_latency_delay();
+        if (!get_flag(attrs, "enabled", out.enabled) || !get_text(attrs, "pin", out.pin_name) ||
+            !get_text(attrs, "instance", out.instance_name) ||
+            !get_int(attrs, "vsk_event", out.vsk_event_index, 0, INT_MAX) ||
+            !get_int(attrs, "condition", out.condition, 0, WEND_CTYPE_LAST) ||
+            !get_int(attrs, "latency", latency, -1, INT_MAX))
+            return false;
+        for (const QStringRef& item : attrs.value("destinations").split(' ', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int kind = item.toInt(&ok);
+            if (!ok || kind < 0 || kind >= WEND_TRIGGER_IO_KINDS)
+                return fail("bad destination \"" + item.toString().toStdString() + "\" in " + element());
+            out.selected[kind] = true;
+        }
+        trig.get_trigger_out() = out;
+        trig.set_trigger_out_latency_delay(latency);
+        return skip();
     }
 
     bool level(WEND_DATA_TRIGGER& trig)

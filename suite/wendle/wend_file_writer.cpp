@@ -57,6 +57,8 @@ public:
         w.writeAttribute("format", QString::number(fmt::FORMAT_VERSION));
         flag("gui_logging", session.is_gui_logging_enabled());
         flag("stripped", session.is_stripped_version());
+        if (session.is_tx_gen2())
+            flag("tx_gen2", true);
         if (session.is_stripped_version())
             text("original_name", session.get_original_name());
         keyed(fmt::GLOBAL, session.get_global_data());
@@ -243,9 +245,43 @@ private:
             w.writeEndElement();
         }
         state_flow_resources(resources);
+        trigger_in_out(trig);
         for (int g = 0; g < trig.get_num_logs(); ++g)
             log(*trig.get_log_at(g));
         w.writeEndElement();
+    }
+
+    void trigger_in_out(const WEND_DATA_TRIGGER& trig)
+    {
+        const WEND_DATA_TRIGGER_IN& in = trig.get_trigger_in();
+        if (in != WEND_DATA_TRIGGER_IN()) {
+            w.writeStartElement(fmt::TRIGGER_IN);
+            flag("enabled", in.enabled);
+            number("source", in.source);
+            text("pin", in.pin_name);
+            text("node", in.node_name);
+            flag("node_post_fitting", in.node_post_fitting);
+            flag("node_valid", in.node_valid);
+            text("instance", in.instance_name);
+            number("condition", in.condition);
+            w.writeEndElement();
+        }
+        const WEND_DATA_TRIGGER_OUT& out = trig.get_trigger_out();
+        if (out != WEND_DATA_TRIGGER_OUT() || trig.get_trigger_out_latency_delay() >= 0) {
+            w.writeStartElement(fmt::TRIGGER_OUT);
+            flag("enabled", out.enabled);
+            QStringList kinds;
+            for (int k = 0; k < WEND_TRIGGER_IO_KINDS; ++k)
+                if (out.selected[k])
+                    kinds << QString::number(k);
+            w.writeAttribute("destinations", kinds.join(' '));
+            text("pin", out.pin_name);
+            text("instance", out.instance_name);
+            number("vsk_event", out.vsk_event_index);
+            number("condition", out.condition);
+            number("latency", trig.get_trigger_out_latency_delay());
+            w.writeEndElement();
+        }
     }
 
     // Only what differs from a new row is written.

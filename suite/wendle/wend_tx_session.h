@@ -72,6 +72,16 @@ public:
     // is taken away is deleted at once. False for a bad index.
     bool set_power_up_trigger_mode(int index, bool enable);
 
+    // Copies what the shown trigger of the entry holds of its own (levels with their types and
+    // expressions, storage-qualifier level types, the acquisition settings of the trigger,
+    // trigger in and out) to the other trigger of its instance's pair: the power-up
+    // trigger for an instance entry, the instance trigger for a power-up view. One undoable
+    // change inside an action. False for a bad index or an instance without power-up trigger.
+    // (wend_tx_session_duplicate.cpp)
+    bool duplicate_trigger_to_other(int index);
+    // Sessions of the newer transaction generation; never those this library makes.
+    bool is_tx_gen2() const;
+
     // Adds a complete instance (signal set and trigger) at the end; its index, or -1.
     int create_lumascope_instance(const char* name);
     // Removes the entry with its power-up view. Inside an action the removal is undoable and

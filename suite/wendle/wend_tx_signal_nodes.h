@@ -97,6 +97,8 @@ public:
     bool group_selected_nodes(bool);
     // Stores the link bits on the group and on the same-named group of the other list.
     bool link_group_node(int first, int link_type);
+    // Stores the link bits on this list's group only (wend_tx_signal_nodes_link.cpp).
+    bool set_group_node_link_type(int first, int link_type);
     bool ungroup_node(int row);
     // Empty names are refused; a group keeps its name unique in the list.
     bool rename_node(int row, const char* name);

@@ -2,6 +2,8 @@
 
 #include "wend_data_trigger.h"
 #include "wend_tx_signal_nodes.h"
+#include "wend_tx_trigger_in_interface.h"
+#include "wend_tx_trigger_out_interface.h"
 
 class WEND_TX_INSTANCE;
 class WEND_TX_SIGNAL_SET;
@@ -121,6 +123,10 @@ public:
     // Drops group rows left without members, here and in the signal set.
     void refresh_after_node_edit();
 
+    // ---- trigger in and out (wend_tx_trigger_in_out.cpp)
+    WEND_TX_TRIGGER_IN_INTERFACE* get_trigger_in() { return &m_trigger_in; }
+    WEND_TX_TRIGGER_OUT_INTERFACE* get_trigger_out() { return &m_trigger_out; }
+
 protected:
     WEND_TX_SIGNAL_NODES* get_other_list() const override;
     void after_leaves_deleted(const std::vector<std::string>& names) override;
@@ -139,4 +145,6 @@ private:
     bool m_power_up_view = false;
     bool m_level_modified[WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS] = {};
     bool m_sq_modified[WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS] = {};
+    WEND_TX_TRIGGER_IN_INTERFACE m_trigger_in{this};
+    WEND_TX_TRIGGER_OUT_INTERFACE m_trigger_out{this};
 };

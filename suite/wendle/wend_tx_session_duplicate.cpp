@@ -1,0 +1,136 @@
+#include "wend_data_session.h"
+#include "wend_data_trigger.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_trigger.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool same_acquisition(const WEND_DATA_TRIGGER_ACQUISITION& a, const WEND_DATA_TRIGGER_ACQUISITION& b)
+{
+    return a.segmented == b.segmented && a.storage_qualifier_input_port == b.storage_qualifier_input_port &&
+           a.storage_qualifier_input_port_post_fitting == b.storage_qualifier_input_port_post_fitting &&
+           a.storage_qualifier_input_port_invalid == b.storage_qualifier_input_port_invalid &&
+           a.storage_qualifier_disabled == b.storage_qualifier_disabled && a.state_based_flow == b.state_based_flow &&
+           a.trigger_position == b.trigger_position;
+}
+
+// What a trigger holds of its own beyond its rows (which the pair shares) and its logs
+// (which capture made); the editor's tree objects of advanced levels stay with their trigger.
+struct TRIGGER_SETTINGS
+{
+    struct LEVEL
+    {
+        int type = 0;
+        bool has_expression = false;
+        std::string expression;
+        bool has_power_up_expression = false;
+        std::string power_up_expression;
+        bool operator==(const LEVEL& o) const
+        {
+            return type == o.type && has_expression == o.has_expression && expression == o.expression &&
+                   has_power_up_expression == o.has_power_up_expression &&
+                   power_up_expression == o.power_up_expression;
+        }
+    };
+
+    std::vector<LEVEL> levels;
+    int sq_level_types[WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS] = {};
+    int segment_size = 0;
+    int trigger_type = 0;
+    int storage_qualifier_type = 0;
+    bool gap_record = false;
+    WEND_DATA_TRIGGER_ACQUISITION acquisition;
+    WEND_DATA_TRIGGER_IN in;
+    WEND_DATA_TRIGGER_OUT out;
+
+    static TRIGGER_SETTINGS of(const WEND_DATA_TRIGGER& t)
+    {
+        TRIGGER_SETTINGS s;
+        for (int l = 0; l < t.get_trigger_level_count(); ++l) {
+            LEVEL level;
+            level.type = t.get_trigger_level_type(l);
+            const char* expression = t.get_advanced_trigger_expression(l, false);
+            level.has_expression = expression != nullptr;
+            level.expression = expression ? expression : "";
+            const char* power_up = t.get_advanced_trigger_expression(l, true);
+            level.has_power_up_expression = power_up != nullptr;
+            level.power_up_expression = power_up ? power_up : "";
+            s.levels.push_back(level);
+        }
+        for (int q = 0; q < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++q)
+            s.sq_level_types[q] = t.get_storage_qualifier_level_type(q);
+        s.segment_size = t.get_segment_size();
+        s.trigger_type = t.get_trigger_type();
+        s.storage_qualifier_type = t.get_storage_qualifier_type();
+        s.gap_record = t.is_storage_qualifier_gap_record();
+        s.acquisition = t.get_acquisition();
+        s.in = t.get_trigger_in();
+        s.out = t.get_trigger_out();
+        return s;
+    }
+
+    void apply_to(WEND_DATA_TRIGGER& t) const
+    {
+        t.set_trigger_level_count(static_cast<int>(levels.size()));
+        for (size_t l = 0; l < levels.size(); ++l) {
+            const LEVEL& level = levels[l];
+            const int index = static_cast<int>(l);
+            t.set_trigger_level_type(index, level.type);
+            t.set_advanced_trigger_expression(index, level.has_expression ? level.expression.c_str() : nullptr, false);
+            t.set_advanced_trigger_expression(
+                index, level.has_power_up_expression ? level.power_up_expression.c_str() : nullptr, true);
+        }
+        for (int q = 0; q < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++q)
+            t.set_storage_qualifier_level_type(q, sq_level_types[q]);
+        t.set_segment_size(segment_size);
+        t.set_trigger_type(trigger_type);
+        t.set_storage_qualifier_type(storage_qualifier_type);
+        t.set_storage_qualifier_gap_record(gap_record);
+        t.get_acquisition() = acquisition;
+        t.get_trigger_in() = in;
+        t.get_trigger_out() = out;
+    }
+
+    bool operator==(const TRIGGER_SETTINGS& o) const
+    {
+        for (int q = 0; q < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++q)
+            if (sq_level_types[q] != o.sq_level_types[q])
+                return false;
+        return levels == o.levels && segment_size == o.segment_size && trigger_type == o.trigger_type &&
+               storage_qualifier_type == o.storage_qualifier_type && gap_record == o.gap_record &&
+               same_acquisition(acquisition, o.acquisition) && in == o.in &&
+               out == o.out;
+    }
+};
+
+} // namespace
+
+bool WEND_TX_SESSION::duplicate_trigger_to_other(int index)
+{
+    m_last_error.clear();
+    WEND_TX_INSTANCE* owner = owner_at(index);
+    const auto view = owner ? m_power_up_views.find(owner) : m_power_up_views.end();
+    if (view == m_power_up_views.end()) {
+        m_last_error = "No instance with a power-up trigger at index " + std::to_string(index);
+        return false;
+    }
+    const bool from_power_up = is_power_up_view(index);
+    WEND_DATA_TRIGGER* source = (from_power_up ? view->second : owner)->get_trigger()->get_data_trigger();
+    WEND_DATA_TRIGGER* target = (from_power_up ? owner : view->second)->get_trigger()->get_data_trigger();
+    // Both triggers stay alive while a step refers to them: the step that removes the
+    // power-up view keeps it.
+    change_value(TRIGGER_SETTINGS::of(*target), TRIGGER_SETTINGS::of(*source), [target](const TRIGGER_SETTINGS& s) {
+        s.apply_to(*target);
+        return true;
+    });
+    return true;
+}
+
+bool WEND_TX_SESSION::is_tx_gen2() const
+{
+    return m_data != nullptr && m_data->is_tx_gen2();
+}

@@ -1,0 +1,197 @@
+// Trigger-in and trigger-out settings of a trigger: undoable setters, the file, and
+// duplication between a trigger and its power-up trigger.
+
+#include "wendle_test_support.h"
+
+#include "wend_data_session.h"
+#include "wend_data_trigger_level_type.h"
+#include "wend_file_reader.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_trigger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TriggerInOutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = QDir(dir.path()).filePath("t.lmq").toStdString();
+        ASSERT_TRUE(session.create_session(path.c_str()));
+        ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+        instance = session.get_instance_at(0);
+        trigger = session.get_trigger_at(0);
+    }
+
+    QTemporaryDir dir;
+    std::string path;
+    WEND_TX_SESSION session{new TEST_OBJECT, true};
+    WEND_TX_INSTANCE* instance = nullptr;
+    WEND_TX_TRIGGER* trigger = nullptr;
+};
+
+TEST_F(TriggerInOutTest, ANewTriggerHasItsDefaults)
+{
+    WEND_TX_TRIGGER_IN_INTERFACE* in = trigger->get_trigger_in();
+    WEND_TX_TRIGGER_OUT_INTERFACE* out = trigger->get_trigger_out();
+    EXPECT_FALSE(in->is_enabled());
+    EXPECT_EQ(in->get_source(), WEND_TRIGGER_IO_PIN);
+    EXPECT_STREQ(in->get_node_name(), "");
+    EXPECT_TRUE(in->is_node_valid());
+    EXPECT_EQ(in->get_condition(), WEND_CTYPE_DONT_CARE);
+    EXPECT_FALSE(out->is_enabled());
+    EXPECT_EQ(out->get_condition(), WEND_CTYPE_ACTIVE_HIGH);
+    EXPECT_EQ(out->get_instance_tooltip(), "");
+    EXPECT_EQ(trigger->get_data_trigger()->get_trigger_out_latency_delay(), -1);
+    EXPECT_FALSE(session.is_tx_gen2());
+}
+
+TEST_F(TriggerInOutTest, SettersRefuseValuesOutsideTheirRange)
+{
+    WEND_TX_TRIGGER_IN_INTERFACE* in = trigger->get_trigger_in();
+    WEND_TX_TRIGGER_OUT_INTERFACE* out = trigger->get_trigger_out();
+    session.set_modified(false);
+    EXPECT_FALSE(in->set_source(4));
+    EXPECT_FALSE(in->set_source(-1));
+    EXPECT_FALSE(in->set_condition(24));
+    EXPECT_FALSE(out->set_destination_selected(1, true));  // a node is no destination
+    EXPECT_FALSE(out->set_destination_selected(6, true));
+    EXPECT_FALSE(out->is_destination_selected(99));
+    EXPECT_FALSE(out->set_vsk_event_index(-1));
+    EXPECT_FALSE(in->set_pin_name(""));  // unchanged
+    EXPECT_FALSE(session.is_modified());
+}
+
+TEST_F(TriggerInOutTest, AChangeInsideAnActionIsOneUndoStep)
+{
+    WEND_TX_TRIGGER_OUT_INTERFACE* out = trigger->get_trigger_out();
+    ASSERT_TRUE(instance->begin_action());
+    EXPECT_TRUE(out->set_destination_selected(2, true));
+    EXPECT_TRUE(out->set_instance_name("second"));
+    EXPECT_TRUE(trigger->get_trigger_in()->set_node_name("u1|q"));
+    ASSERT_TRUE(instance->end_action());
+    EXPECT_TRUE(session.is_modified());
+    EXPECT_NE(out->get_instance_tooltip().find("\"second\""), std::string::npos);
+
+    ASSERT_TRUE(instance->undo());
+    EXPECT_FALSE(out->is_destination_selected(2));
+    EXPECT_STREQ(out->get_instance_name(), "");
+    EXPECT_STREQ(trigger->get_trigger_in()->get_node_name(), "");
+    ASSERT_TRUE(instance->redo());
+    EXPECT_TRUE(out->is_destination_selected(2));
+    EXPECT_STREQ(trigger->get_trigger_in()->get_node_name(), "u1|q");
+}
+
+TEST_F(TriggerInOutTest, SettingsLatencyAndGenerationSurviveTheFile)
+{
+    WEND_TX_TRIGGER_IN_INTERFACE* in = trigger->get_trigger_in();
+    WEND_TX_TRIGGER_OUT_INTERFACE* out = trigger->get_trigger_out();
+    in->set_enabled(true);
+    in->set_source(WEND_TRIGGER_IO_NODE);
+    in->set_pin_name("pin_a");
+    in->set_node_name("u1|q\x01");  // a text XML cannot carry
+    in->set_node_post_fitting(true);
+    in->set_node_valid(false);
+    in->set_instance_name("second");
+    in->set_condition(WEND_CTYPE_FALLING_EDGE);
+    out->set_enabled(true);
+    out->set_destination_selected(0, true);
+    out->set_destination_selected(5, true);
+    out->set_pin_name("pin_b");
+    out->set_vsk_event_index(7);
+    out->set_condition(WEND_CTYPE_ACTIVE_LOW);
+    trigger->get_data_trigger()->set_trigger_out_latency_delay(3);
+    session.get_data_session()->set_tx_gen2(true);
+    const WEND_DATA_TRIGGER_IN saved_in = trigger->get_data_trigger()->get_trigger_in();
+    const WEND_DATA_TRIGGER_OUT saved_out = trigger->get_data_trigger()->get_trigger_out();
+    ASSERT_TRUE(session.save_session(path.c_str())) << session.get_last_error();
+    session.close_session();
+
+    WEND_TX_SESSION reopened(new TEST_OBJECT, true);
+    ASSERT_TRUE(reopened.open_session(path.c_str())) << reopened.get_last_error();
+    WEND_DATA_TRIGGER* data = reopened.get_trigger_at(0)->get_data_trigger();
+    EXPECT_TRUE(data->get_trigger_in() == saved_in);
+    EXPECT_TRUE(data->get_trigger_out() == saved_out);
+    EXPECT_EQ(data->get_trigger_in().node_name, "u1|q\x01");
+    EXPECT_EQ(data->get_trigger_out_latency_delay(), 3);
+    EXPECT_TRUE(reopened.is_tx_gen2());
+    // The other instance kept its defaults.
+    EXPECT_TRUE(reopened.get_trigger_at(1)->get_data_trigger()->get_trigger_in() == WEND_DATA_TRIGGER_IN());
+}
+
+TEST_F(TriggerInOutTest, BadStoredSettingsAreRefused)
+{
+    const char* const bodies[] = {
+        "<trigger_out destinations=\"1 9\"/>",
+        "<trigger_out destinations=\"x\"/>",
+        "<trigger_in source=\"5\"/>",
+        "<trigger_in condition=\"24\"/>",
+        "<trigger_out latency=\"-2\"/>",
+        "<trigger_out vsk_event=\"-1\"/>",
+    };
+    for (const char* body : bodies) {
+        const std::string file = std::string("<lumascope_session format=\"1\"><instance name=\"a\" version=\"4\">"
+                                             "<signal_set name=\"s\"><trigger name=\"t\">") +
+                                 body + "</trigger></signal_set></instance></lumascope_session>";
+        std::string error;
+        EXPECT_EQ(WEND_FILE_READER::read_bytes(file.data(), file.size(), &error), nullptr) << body;
+        EXPECT_FALSE(error.empty()) << body;
+    }
+}
+
+TEST_F(TriggerInOutTest, DuplicationCopiesTheShownTriggerToTheOtherInOneStep)
+{
+    ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
+    WEND_TX_TRIGGER* power_up = session.get_trigger_at(1);
+    ASSERT_TRUE(session.is_power_up_view(1));
+    WEND_DATA_TRIGGER* normal = trigger->get_data_trigger();
+    normal->set_trigger_level_count(3);
+    normal->set_trigger_level_type(2, WEND_LTYPE_ADVANCED);
+    normal->set_advanced_trigger_expression(2, "a && b", false);
+    normal->set_segment_size(64);
+    normal->get_acquisition().trigger_position = WEND_TRIGGER_POSITION_POST;
+    trigger->get_trigger_in()->set_pin_name("pin_a");
+    trigger->get_trigger_out()->set_destination_selected(4, true);
+
+    ASSERT_TRUE(instance->begin_action());
+    ASSERT_TRUE(session.duplicate_trigger_to_other(0));
+    ASSERT_TRUE(instance->end_action());
+    WEND_DATA_TRIGGER* copy = power_up->get_data_trigger();
+    EXPECT_EQ(copy->get_trigger_level_count(), 3);
+    EXPECT_EQ(copy->get_trigger_level_type(2), WEND_LTYPE_ADVANCED);
+    EXPECT_STREQ(copy->get_advanced_trigger_expression(2, false), "a && b");
+    EXPECT_EQ(copy->get_segment_size(), 64);
+    EXPECT_EQ(copy->get_acquisition().trigger_position, WEND_TRIGGER_POSITION_POST);
+    EXPECT_STREQ(power_up->get_trigger_in()->get_pin_name(), "pin_a");
+    EXPECT_TRUE(power_up->get_trigger_out()->is_destination_selected(4));
+
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(copy->get_trigger_level_count(), 1);
+    EXPECT_EQ(copy->get_segment_size(), 0);
+    EXPECT_EQ(copy->get_acquisition().trigger_position, WEND_TRIGGER_POSITION_PRE);
+    EXPECT_STREQ(power_up->get_trigger_in()->get_pin_name(), "");
+    // The power-up trigger is still there: only the copy was one step.
+    EXPECT_TRUE(session.is_power_up_trigger(0));
+
+    // From the view the copy goes the other way.
+    power_up->get_trigger_in()->set_condition(WEND_CTYPE_HIGH);
+    ASSERT_TRUE(session.duplicate_trigger_to_other(1));
+    EXPECT_EQ(trigger->get_trigger_in()->get_condition(), WEND_CTYPE_HIGH);
+    EXPECT_EQ(normal->get_trigger_level_count(), 1);
+}
+
+TEST_F(TriggerInOutTest, DuplicationNeedsAPowerUpTrigger)
+{
+    EXPECT_FALSE(session.duplicate_trigger_to_other(0));
+    EXPECT_FALSE(session.duplicate_trigger_to_other(7));
+    EXPECT_FALSE(session.get_last_error().empty());
+}
+
+} // namespace
