@@ -394,6 +394,7 @@ int KARV_TX_MANAGER::get_data_segment_size() const
     if (m_data_log && m_data_log->is_data_available(false)) {
         return m_data_log->get_data_segment_size();
     }
+    // Without a log, the trigger's segment size (0 without segmentation).
     if (m_tx_trigger && m_tx_trigger->is_segmented_acquisition_enabled()) {
         return m_tx_trigger->get_segment_size();
     }

@@ -3,8 +3,11 @@
 #include "wend_data_log_summary.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -61,7 +64,28 @@ void spread_bits(const uint8_t* row, int64_t first, int64_t count, char* out, bo
         out[done] = static_cast<char>(bit_at(row, first + done) ^ flip);
 }
 
+// Huge pages: a capture's rows are filled once, front to back, right after allocation.
+constexpr size_t HUGE_PAGE = size_t(2) << 20;
+
+// Bytes for the rows; large blocks sit on huge-page boundaries and ask for huge pages, so that
+// filling them takes a few page faults instead of one per 4 KiB page.
+uint8_t* allocate_rows(size_t bytes)
+{
+    if (bytes < HUGE_PAGE)
+        return static_cast<uint8_t*>(std::malloc(std::max<size_t>(1, bytes)));
+    const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    void* rows = std::aligned_alloc(HUGE_PAGE, rounded);
+    if (rows != nullptr)
+        madvise(rows, rounded, MADV_HUGEPAGE); // only a hint: without it the pages are small
+    return static_cast<uint8_t*>(rows);
+}
+
 } // namespace
+
+void WEND_DATA_LOG::FREE::operator()(uint8_t* bytes) const
+{
+    std::free(bytes);
+}
 
 WEND_DATA_LOG::WEND_DATA_LOG(const char* name) : WEND_DATA_TREE_ITEM<WEND_DATA_LOG>(name)
 {
@@ -89,7 +113,7 @@ bool WEND_DATA_LOG::allocate(int samples, int width, bool clear)
     if (bytes < 0 || bytes > MAX_DATA_BYTES)
         return false;
     const size_t row = static_cast<size_t>(row_bytes(samples));
-    std::unique_ptr<uint8_t[]> bits(new (std::nothrow) uint8_t[std::max<size_t>(1, static_cast<size_t>(bytes))]);
+    std::unique_ptr<uint8_t[], FREE> bits(allocate_rows(static_cast<size_t>(bytes)));
     std::unique_ptr<uint8_t[]> valid(new (std::nothrow) uint8_t[std::max<size_t>(1, row)]);
     if (!bits || !valid)
         return false;

@@ -122,8 +122,12 @@ private:
     int m_width = 0;
     size_t m_row_bytes = 0;
     size_t m_bits_size = 0;
+    struct FREE
+    {
+        void operator()(uint8_t* bytes) const;
+    };
     // Left uninitialised by the allocation: the reader fills them straight from the file.
-    std::unique_ptr<uint8_t[]> m_bits;
+    std::unique_ptr<uint8_t[], FREE> m_bits;
     std::unique_ptr<uint8_t[]> m_valid;
     std::vector<uint8_t> m_connected;
     int m_segment_size = 0;

@@ -27,8 +27,13 @@ uint64_t span_mask(int64_t from, int64_t to)
 // One flag per 16-bit group of a word that holds a set bit, in the low four bits.
 uint64_t group_flags(uint64_t word)
 {
-    return uint64_t((word & 0xFFFFu) != 0) | uint64_t((word & 0xFFFF0000u) != 0) << 1 |
-           uint64_t((word & 0xFFFF00000000ull) != 0) << 2 | uint64_t((word & 0xFFFF000000000000ull) != 0) << 3;
+    // Fold each group onto its lowest bit, then gather bits 0, 16, 32 and 48 into bits 48-51
+    // with one multiply (the other products land below bit 48 or past bit 63).
+    word |= word >> 8;
+    word |= word >> 4;
+    word |= word >> 2;
+    word |= word >> 1;
+    return ((word & 0x0001000100010001ull) * 0x0001000200040008ull) >> 48;
 }
 
 // A set bit among bits [from, to) of the words.
@@ -48,9 +53,29 @@ bool any_bit(int64_t from, int64_t to, const WORD& word)
     return false;
 }
 
+// log2 of the samples of one block of a level.
+int block_shift(int level)
+{
+    return WEND_DATA_LOG_SUMMARY::BLOCK_SHIFT * (level + 1);
+}
+
+// The first set bit among bits [from, to) of the words, or to when none is set.
+template <class WORD>
+int64_t first_bit(int64_t from, int64_t to, const WORD& word)
+{
+    while (from < to) {
+        const int64_t w = from >> 6;
+        const uint64_t bits = word(w) & (~uint64_t(0) << (from & 63));
+        if (bits != 0)
+            return std::min(to, (w << 6) + __builtin_ctzll(bits));
+        from = (w + 1) << 6;
+    }
+    return to;
+}
+
 int64_t block_size(int level)
 {
-    return BLOCK << (WEND_DATA_LOG_SUMMARY::BLOCK_SHIFT * level);
+    return int64_t(1) << block_shift(level);
 }
 
 } // namespace
@@ -68,11 +93,18 @@ WEND_DATA_LOG_SUMMARY::WEND_DATA_LOG_SUMMARY(const WEND_DATA_LOG& log)
     const int width = log.get_data_width();
     m_changes = make_levels(static_cast<size_t>(width));
     for (int signal = 0; signal < width; ++signal) {
+        // Bit s of the changes: sample s differs from sample s - 1 (never for sample 0).
         const uint8_t* row = log.get_row(signal);
-        build_row(m_changes, static_cast<size_t>(signal), [&](int64_t i) { return transition_word(row, i); });
+        uint64_t carry = m_words > 0 ? row[0] & 1 : 0;
+        build_row(m_changes, static_cast<size_t>(signal), [row, &carry](int64_t i) {
+            const uint64_t word = load_word(row, i);
+            const uint64_t changes = word ^ ((word << 1) | carry);
+            carry = word >> 63;
+            return changes;
+        });
     }
     m_invalid = make_levels(1);
-    build_row(m_invalid, 0, [&](int64_t i) { return invalid_word(i); });
+    build_row(m_invalid, 0, [this](int64_t i) { return ~load_word(m_log.validity_data(), i); });
     const LEVEL& top = m_invalid.back();
     m_any_invalid = std::any_of(top.flags.begin(), top.flags.end(), [](uint64_t w) { return w != 0; });
 }
@@ -88,12 +120,22 @@ std::vector<WEND_DATA_LOG_SUMMARY::LEVEL> WEND_DATA_LOG_SUMMARY::make_levels(siz
 }
 
 template <class BASE>
-void WEND_DATA_LOG_SUMMARY::build_row(std::vector<LEVEL>& levels, size_t row, const BASE& base)
+void WEND_DATA_LOG_SUMMARY::build_row(std::vector<LEVEL>& levels, size_t row, BASE base)
 {
-    // Each level flags the 16-bit groups of the level below (the base bits for level 0).
+    // Each level flags the 16-bit groups of the level below (the base bits for level 0);
+    // sixteen words below make one word of flags. base is called once per word, in order.
+    const uint64_t last_mask = span_mask(0, m_samples - (m_words - 1) * 64);
     uint64_t* out = levels[0].flags.data() + row * levels[0].words_per_row;
-    for (int64_t i = 0; i < m_words; ++i)
-        out[i >> 4] |= group_flags(base(i)) << (4 * (i & 15));
+    for (int64_t i = 0; i < m_words;) {
+        uint64_t flags = 0;
+        for (int shift = 0; shift < 64 && i < m_words; shift += 4, ++i) {
+            uint64_t word = base(i);
+            if (i == m_words - 1)
+                word &= last_mask; // bits past the last sample
+            flags |= group_flags(word) << shift;
+        }
+        *out++ = flags;
+    }
     for (size_t l = 1; l < levels.size(); ++l) {
         const uint64_t* in = levels[l - 1].flags.data() + row * levels[l - 1].words_per_row;
         out = levels[l].flags.data() + row * levels[l].words_per_row;
@@ -131,9 +173,10 @@ bool WEND_DATA_LOG_SUMMARY::any(const std::vector<LEVEL>& levels, size_t row, in
             return false;
         if (level < 0)
             return any_bit(from, to, base);
-        const int64_t size = block_size(level);
-        const int64_t first_full = (from + size - 1) / size;
-        const int64_t end_full = to / size;
+        const int shift = block_shift(level);
+        const int64_t size = int64_t(1) << shift;
+        const int64_t first_full = (from + size - 1) >> shift;
+        const int64_t end_full = to >> shift;
         if (first_full >= end_full) {
             --level;
             continue;
@@ -147,6 +190,33 @@ bool WEND_DATA_LOG_SUMMARY::any(const std::vector<LEVEL>& levels, size_t row, in
         from = end_full * size;
         --level;
     }
+}
+
+// The first set base bit in [from, to) (to when none), using the flags of level and below:
+// whole blocks without a flag are skipped, and only a flagged block is searched deeper.
+template <class BASE>
+int64_t WEND_DATA_LOG_SUMMARY::first_set(const std::vector<LEVEL>& levels, size_t row, int level, int64_t from,
+                                         int64_t to, const BASE& base) const
+{
+    if (from >= to)
+        return to;
+    if (level < 0)
+        return first_bit(from, to, base);
+    const int shift = block_shift(level);
+    const int64_t first_full = (from + (int64_t(1) << shift) - 1) >> shift;
+    const int64_t end_full = to >> shift;
+    if (first_full >= end_full)
+        return first_set(levels, row, level - 1, from, to, base);
+    const int64_t head_end = first_full << shift;
+    const int64_t found = first_set(levels, row, level - 1, from, head_end, base);
+    if (found < head_end)
+        return found;
+    const uint64_t* flags = levels[static_cast<size_t>(level)].flags.data() +
+                            row * levels[static_cast<size_t>(level)].words_per_row;
+    const int64_t block = first_bit(first_full, end_full, [flags](int64_t w) { return flags[w]; });
+    if (block < end_full)
+        return first_set(levels, row, level - 1, block << shift, (block + 1) << shift, base);
+    return first_set(levels, row, level - 1, end_full << shift, to, base);
 }
 
 // The coarsest level whose blocks fit into a span; coarser ones cannot hold a whole block.
@@ -178,6 +248,25 @@ bool WEND_DATA_LOG_SUMMARY::has_invalid(int64_t from, int64_t to) const
     return any(m_invalid, 0, start_level(to - from), from, to, [this](int64_t w) { return invalid_word(w); });
 }
 
+int64_t WEND_DATA_LOG_SUMMARY::next_transition(int signal, const uint8_t* row, int64_t from, int64_t to) const
+{
+    from = std::max<int64_t>(from, 1);
+    to = std::min(to, m_samples);
+    if (from >= to)
+        return std::max(from, to);
+    return first_set(m_changes, static_cast<size_t>(signal), start_level(to - from), from, to,
+                     [this, row](int64_t w) { return transition_word(row, w); });
+}
+
+int64_t WEND_DATA_LOG_SUMMARY::next_invalid(int64_t from, int64_t to) const
+{
+    from = std::max<int64_t>(from, 0);
+    to = std::min(to, m_samples);
+    if (!m_any_invalid || from >= to)
+        return std::max(from, to);
+    return first_set(m_invalid, 0, start_level(to - from), from, to, [this](int64_t w) { return invalid_word(w); });
+}
+
 int64_t WEND_DATA_LOG_SUMMARY::column_start(double first, double samples_per_column, int column)
 {
     return static_cast<int64_t>(std::floor(first + samples_per_column * column));
@@ -189,15 +278,25 @@ void WEND_DATA_LOG_SUMMARY::get_columns(int signal, double first, double samples
     const uint8_t* row = m_log.get_row(signal);
     auto clamp = [this](int64_t s) { return std::min(std::max<int64_t>(s, 0), m_samples); };
     int64_t start = clamp(column_start(first, samples_per_column, 0));
+    const int64_t view_end = clamp(column_start(first, samples_per_column, count));
+    // The next transition and invalid sample found so far: nothing lies between the sample a
+    // search began at and its answer, so the columns before the answer need no search.
+    int64_t change = -1, invalid = -1;
     for (int c = 0; c < count; ++c) {
         const int64_t end = clamp(column_start(first, samples_per_column, c + 1));
+        const int64_t limit = std::max(view_end, end);
         WEND_DATA_LOG_COLUMN& column = out[c];
         if (row == nullptr || start >= m_samples) {
             column = WEND_DATA_LOG_COLUMN();
         } else {
             column.level = (row[start >> 3] >> (start & 7)) & 1;
-            column.transition = has_transition(signal, start + 1, end);
-            column.invalid = has_invalid(start, std::max(end, start + 1));
+            if (change < start + 1)
+                change = next_transition(signal, row, start + 1, limit);
+            column.transition = change < end;
+            const int64_t invalid_end = std::max(end, start + 1);
+            if (invalid < start)
+                invalid = next_invalid(start, std::max(limit, invalid_end));
+            column.invalid = invalid < invalid_end;
         }
         start = std::max(start, end);
     }

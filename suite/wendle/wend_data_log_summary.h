@@ -15,9 +15,9 @@ struct WEND_DATA_LOG_COLUMN
 };
 
 // Per-signal change summary of a filled log, built once: a "changed" flag per block of 16
-// samples, then per 256, per 4,096 and so on, and the same for invalid samples. Columns
-// over unchanged blocks are answered from the coarse flags; only the partial blocks at a
-// column's ends are read bit by bit. Read-only once built; the log must outlive it.
+// samples, then per 256, per 4,096 and so on, and the same for invalid samples. A query
+// finds the next change from the coarse flags down, skipping unchanged blocks, and answers
+// every column before it without a search. Read-only once built; the log must outlive it.
 class WEND_DATA_LOG_SUMMARY
 {
 public:
@@ -53,7 +53,14 @@ private:
     bool any(const std::vector<LEVEL>& levels, size_t row, int level, int64_t from, int64_t to,
              const BASE& base) const;
     template <class BASE>
-    void build_row(std::vector<LEVEL>& levels, size_t row, const BASE& base);
+    int64_t first_set(const std::vector<LEVEL>& levels, size_t row, int level, int64_t from, int64_t to,
+                      const BASE& base) const;
+    // The first transition (invalid sample) in [from, to); when none, the end of that range
+    // within the log (no earlier than from).
+    int64_t next_transition(int signal, const uint8_t* row, int64_t from, int64_t to) const;
+    int64_t next_invalid(int64_t from, int64_t to) const;
+    template <class BASE>
+    void build_row(std::vector<LEVEL>& levels, size_t row, BASE base);
     std::vector<LEVEL> make_levels(size_t rows) const;
     int start_level(int64_t span) const;
 

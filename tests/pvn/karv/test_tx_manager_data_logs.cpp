@@ -291,6 +291,7 @@ TEST_F(DataLogManagerTest, GettersAnswerFromTheLogWithDataElseFromTheSettings)
     EXPECT_EQ(value, manager.get_signals()->get_sample_depth());
     EXPECT_EQ(manager.get_data_segment_size(), 0);
     EXPECT_FALSE(manager.get_trigger_position(&value, -1));
+    // A configured segment size counts only while segmented acquisition is on.
     ASSERT_TRUE(manager.get_trigger_object()->get_data_trigger()->set_segment_size(16));
     EXPECT_EQ(manager.get_data_segment_size(), 0);
     ASSERT_TRUE(manager.get_trigger_object()->set_segmented_acquisition_mode(true));
