@@ -31,6 +31,9 @@
 
 class QAction;
 class KARV_FRAME_WND;
+class KARV_STATE_MACHINE_OBJECT;
+struct KARV_STATE_MACHINE_ERROR;
+typedef int KARV_STATE_TYPE;
 class KARV_LAYOUT_WIDGET;
 class KARV_OBJECT;
 class CRAN_INSTANCE_NAME;
@@ -342,6 +345,42 @@ public:
                                         int instance = -1);
     bool set_comparison_trigger_value(int row, int level, int k, int value, int instance = -1);
     bool is_comparison_operand_condition(WEND_DATA_TRIGGER_CONDITION condition) const;
+
+    // --- state flow (karv_tx_manager_state.cpp); instance -1 is the current one -------
+    KARV_STATE_MACHINE_OBJECT* get_state_machine_object(int instance) const;
+    // 1 without a current instance or state-flow object.
+    int get_state_count(int instance = -1) const;
+    void get_state_name(int state, QString* out, int instance = -1) const;
+    QStringList get_state_names(int instance = -1) const;
+    void get_state_text(int state, QString* out, int instance = -1) const;
+    KARV_STATE_TYPE get_state_type(int state, int instance = -1) const;
+    // Direct changes of the active instance's object: no action, no broadcast.
+    void set_state_type(int state, KARV_STATE_TYPE type);
+    void set_state_name(int state, const QString& name);
+    void get_unified_state_text(QString* out, int instance = -1) const;
+    // The state the instance's current data log was captured in; -1 without a log.
+    int get_state_current_value(int instance = -1) const;
+    // Marks the current trigger's flow and the document modified.
+    void set_state_machine_modified();
+    bool is_state_name(const QString& name, int instance = -1) const;
+    bool is_condition_name(const QString& name, int instance = -1) const;
+    bool is_flag_name(const QString& name, int instance = -1) const;
+    bool is_counter_name(const QString& name, int instance = -1) const;
+    // Checks the instance's flow, maps the error onto the states and broadcasts 0x4000010.
+    void check_state_machine(KARV_STATE_MACHINE_ERROR* error, int instance = -1);
+
+    // --- flags, counters and options (karv_tx_manager_resources.cpp) ------------------
+    int get_flag_count(int instance = -1) const;
+    int get_counter_count(int instance = -1) const;
+    const char* get_flag_name(int index, int instance = -1, int* initial_value = nullptr) const;
+    const char* get_counter_name(int index, int instance = -1, int* width = nullptr,
+                                 unsigned* initial_value = nullptr) const;
+    QStringList get_flag_names(int instance = -1) const;
+    QStringList get_counter_names(int instance = -1) const;
+    // The value in the instance's current data log; false (out untouched) when it holds none.
+    bool get_flag_current_value(int index, int instance, int* out) const;
+    bool get_counter_current_value(int index, int instance, int* out) const;
+    bool is_configurable(CRUM_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, int instance = -1) const;
 
     // --- operations of later work used by the protocol (pending) ---------------------
     // Re-checks node validity of one instance (-1 all); true when something is invalid.
@@ -668,6 +707,8 @@ private:
     WEND_TX_SIGNAL_NODES* current_nodes() const;
     // The trigger of the instance (-1 the current one); the same internal error without it.
     WEND_TX_TRIGGER* trigger_of(int instance) const;
+    // The current data log of the instance (-1 the current one); null without one.
+    WEND_DATA_LOG* current_log(int instance) const;
     // Whether the frame shows the current instance's Data tab.
     bool is_data_tab_shown() const;
 

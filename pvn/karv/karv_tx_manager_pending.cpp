@@ -1,5 +1,5 @@
 // Pending: manager operations that later work on the editor fills in (the node
-// finder's browsing, the trigger settings, the state flow, node insertion, the
+// finder's browsing, the trigger settings, node insertion, the
 // plug-in tables and data logs). They do the least their callers rely on so
 // that the library links and the edit protocol runs; the real code replaces them here.
 #include "karv_tx_manager.h"
@@ -11,20 +11,6 @@ void KARV_TX_MANAGER::browse_storage_qualifier_input_port() {}
 
 // Trigger-in browse: the node finder's work.
 void KARV_TX_MANAGER::browse_trigger_in() {}
-
-// State flow, flags and counters: no effect yet.
-void KARV_TX_MANAGER::set_state_count(int) {}
-void KARV_TX_MANAGER::set_state_display_mode(bool) {}
-void KARV_TX_MANAGER::set_flag_count(int) {}
-void KARV_TX_MANAGER::set_counter_count(int) {}
-void KARV_TX_MANAGER::set_configurable(CRUM_FLOW_CONTROL_RUNTIME_CONFIG_OPTION, bool) {}
-void KARV_TX_MANAGER::set_state_text(int, const QString&) {}
-void KARV_TX_MANAGER::set_unified_state_text(const QString&) {}
-void KARV_TX_MANAGER::set_flag_initial_value(int, int) {}
-void KARV_TX_MANAGER::set_flag_name(int, const QString*) {}
-void KARV_TX_MANAGER::set_counter_initial_value(int, UINT) {}
-void KARV_TX_MANAGER::set_counter_name(int, const QString*) {}
-void KARV_TX_MANAGER::set_counter_width(int, int) {}
 
 // Plug-in tables: nothing is inserted yet.
 bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen1(const KARV_PLUGIN_STRUCT_LIST&, const QString&)

@@ -298,3 +298,13 @@ bool WEND_DATA_LOG::is_break_previous(int sample) const
 {
     return sample > 0 && sample < m_samples && m_segment_size > 0 && sample % m_segment_size == 0;
 }
+
+bool WEND_DATA_LOG::get_flag_value(int index) const
+{
+    return index >= 0 && index < get_number_flags() && m_flag_values[static_cast<size_t>(index)];
+}
+
+int WEND_DATA_LOG::get_counter_value(int index) const
+{
+    return index >= 0 && index < get_number_counters() ? m_counter_values[static_cast<size_t>(index)] : 0;
+}

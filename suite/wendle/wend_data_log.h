@@ -103,6 +103,18 @@ public:
     std::vector<int>& trigger_positions() { return m_trigger_positions; }
     const std::vector<int>& trigger_positions() const { return m_trigger_positions; }
 
+    // The state-based flow when the capture ended: its state (-1 none), flag and counter values.
+    int get_state_value() const { return m_state_value; }
+    void set_state_value(int state) { m_state_value = state < -1 ? -1 : state; }
+    int get_number_flags() const { return static_cast<int>(m_flag_values.size()); }
+    bool get_flag_value(int index) const;
+    int get_number_counters() const { return static_cast<int>(m_counter_values.size()); }
+    int get_counter_value(int index) const;
+    void set_flag_values(std::vector<bool> values) { m_flag_values = std::move(values); }
+    void set_counter_values(std::vector<int> values) { m_counter_values = std::move(values); }
+    const std::vector<bool>& get_flag_values() const { return m_flag_values; }
+    const std::vector<int>& get_counter_values() const { return m_counter_values; }
+
 private:
     bool allocate(int samples, int width, bool clear);
 
@@ -126,4 +138,7 @@ private:
     bool m_global_temp = false;
     std::atomic<bool> m_acquiring{false};
     std::unique_ptr<WEND_DATA_LOG_SUMMARY> m_summary;
+    int m_state_value = -1;
+    std::vector<bool> m_flag_values;
+    std::vector<int> m_counter_values;
 };

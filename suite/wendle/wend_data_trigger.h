@@ -4,6 +4,7 @@
 #include "wend_data_log.h"
 #include "wend_data_named_list.h"
 #include "wend_data_node_list.h"
+#include "wend_data_state_flow_resources.h"
 #include "wend_data_tree_item.h"
 #include "wend_data_tree_node.h"
 #include "wend_data_trigger_in_out.h"
@@ -72,6 +73,9 @@ public:
     WEND_DATA_TREE_NODE* get_state_machine_tree() const { return m_state_machine_tree.get(); }
     void set_state_machine_tree(std::unique_ptr<WEND_DATA_TREE_NODE> tree) { m_state_machine_tree = std::move(tree); }
 
+    // Flags, counters and runtime options of the state-based flow.
+    WEND_DATA_STATE_FLOW_RESOURCES& get_state_flow_resources() { return m_state_flow_resources; }
+    const WEND_DATA_STATE_FLOW_RESOURCES& get_state_flow_resources() const { return m_state_flow_resources; }
     // Trigger-in and trigger-out settings.
     WEND_DATA_TRIGGER_IN& get_trigger_in() { return m_trigger_in; }
     const WEND_DATA_TRIGGER_IN& get_trigger_in() const { return m_trigger_in; }
@@ -116,6 +120,7 @@ private:
     bool m_incremental_route = false;
     WEND_DATA_TRIGGER_ACQUISITION m_acquisition;
     WEND_DATA_NAMED_LIST<WEND_DATA_LOG> m_logs;
+    WEND_DATA_STATE_FLOW_RESOURCES m_state_flow_resources;
     WEND_DATA_TRIGGER_IN m_trigger_in;
     WEND_DATA_TRIGGER_OUT m_trigger_out;
     int m_trigger_out_latency = -1;

@@ -27,6 +27,9 @@ constexpr const char* STATE_MACHINE = "state_machine";
 constexpr const char* OBJECT = "object";
 constexpr const char* ATTRIBUTE = "attribute";
 constexpr const char* LOG = "log";
+// Flags and counters of a state-based flow.
+constexpr const char* FLAG = "flag";
+constexpr const char* COUNTER = "counter";
 // Trigger-in and trigger-out settings of a trigger; present only when not as new.
 constexpr const char* TRIGGER_IN = "trigger_in";
 constexpr const char* TRIGGER_OUT = "trigger_out";

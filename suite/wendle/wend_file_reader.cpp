@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -523,7 +524,9 @@ private:
         int type = fresh.get_trigger_type(), sq_type = fresh.get_storage_qualifier_type();
         bool gap = fresh.is_storage_qualifier_gap_record(), incremental = fresh.is_using_incremental_route();
         bool expanded = fresh.is_expanded(), active = false;
-        if (!get_text(attrs, "name", name, nullptr, true) || !get_flag(attrs, "expanded", expanded) ||
+        int configurable = 0;
+        if (!get_int(attrs, "configurable", configurable, 0, WEND_DATA_STATE_FLOW_RESOURCES::ALL_OPTIONS) ||
+            !get_text(attrs, "name", name, nullptr, true) || !get_flag(attrs, "expanded", expanded) ||
             !get_flag(attrs, "active", active) ||
             !get_int(attrs, "levels", levels, 1, WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS) ||
             !get_int(attrs, "segment_size", segment, 0, INT_MAX) || !get_int(attrs, "trigger_type", type, 0, INT_MAX) ||
@@ -544,6 +547,7 @@ private:
         trig->set_storage_qualifier_type(sq_type);
         trig->set_storage_qualifier_gap_record(gap);
         trig->set_using_incremental_route(incremental);
+        trig->get_state_flow_resources().set_configurable_options(static_cast<unsigned>(configurable));
         trig->set_expanded_status(expanded);
         if (active && !power_up)
             set.set_active_trigger(trig);
@@ -565,6 +569,10 @@ private:
             }
             if (r.name() == QLatin1String(fmt::LOG))
                 return log(*trig);
+            if (r.name() == QLatin1String(fmt::FLAG))
+                return state_flow_flag(trig->get_state_flow_resources());
+            if (r.name() == QLatin1String(fmt::COUNTER))
+                return state_flow_counter(trig->get_state_flow_resources());
             if (r.name() == QLatin1String(fmt::TRIGGER_IN))
                 return trigger_in(*trig);
             if (r.name() == QLatin1String(fmt::TRIGGER_OUT))
@@ -689,6 +697,74 @@ private:
         });
     }
 
+    bool state_flow_flag(WEND_DATA_STATE_FLOW_RESOURCES& resources)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        std::string name;
+        int initial = 0;
+        if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "initial", initial, 0, 1))
+            return false;
+        const int index = resources.get_flag_count();
+        if (!resources.set_flag_count(index + 1))
+            return fail("a trigger holds at most " + std::to_string(WEND_DATA_STATE_FLOW_RESOURCES::MAX_FLAGS) +
+                        " flags");
+        if (!resources.set_flag_name(index, name)) {
+            resources.set_flag_count(index);
+            return fail("flag name \"" + name + "\" is not a name or is repeated");
+        }
+        resources.set_flag_initial_value(index, initial);
+        return skip();
+    }
+
+    bool state_flow_counter(WEND_DATA_STATE_FLOW_RESOURCES& resources)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        std::string name;
+        int width = WEND_DATA_STATE_FLOW_RESOURCES::DEFAULT_COUNTER_WIDTH;
+        unsigned initial = 0;
+        if (!get_text(attrs, "name", name, nullptr, true) ||
+            !get_int(attrs, "width", width, WEND_DATA_STATE_FLOW_RESOURCES::MIN_COUNTER_WIDTH,
+                     WEND_DATA_STATE_FLOW_RESOURCES::MAX_COUNTER_WIDTH))
+            return false;
+        if (attrs.hasAttribute(QLatin1String("initial"))) {
+            bool ok = false;
+            initial = attrs.value(QLatin1String("initial")).toUInt(&ok);
+            if (!ok)
+                return fail("bad number in attribute \"initial\" of " + element());
+        }
+        const int index = resources.get_counter_count();
+        if (!resources.set_counter_count(index + 1))
+            return fail("a trigger holds at most " + std::to_string(WEND_DATA_STATE_FLOW_RESOURCES::MAX_COUNTERS) +
+                        " counters");
+        if (!resources.set_counter_name(index, name)) {
+            resources.set_counter_count(index);
+            return fail("counter name \"" + name + "\" is not a name or is repeated");
+        }
+        resources.set_counter_width(index, width);
+        resources.set_counter_initial_value(index, initial);
+        return skip();
+    }
+
+    // A space-separated list of at most max numbers within [min, max_value].
+    bool get_int_list(const QXmlStreamAttributes& attrs, const char* name, std::vector<int>& out, int max_count,
+                      int min, int max_value)
+    {
+        const QLatin1String key(name);
+        if (!attrs.hasAttribute(key))
+            return true;
+        const QStringList parts = attrs.value(key).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() > max_count)
+            return fail("attribute \"" + std::string(name) + "\" of " + element() + " holds too many values");
+        for (const QString& part : parts) {
+            bool ok = false;
+            const int value = part.toInt(&ok);
+            if (!ok || value < min || value > max_value)
+                return fail("bad value \"" + part.toStdString() + "\" in attribute \"" + name + "\" of " + element());
+            out.push_back(value);
+        }
+        return true;
+    }
+
     bool log(WEND_DATA_TRIGGER& trig)
     {
         return m_format >= fmt::FIRST_CHUNK_FORMAT ? chunk_log(trig) : text_log(trig);
@@ -719,6 +795,13 @@ private:
             !get_flag(attrs, "power_up", power_up) || !get_int64(attrs, "chunk_offset", offset, 0, INT64_MAX) ||
             !get_int64(attrs, "chunk_size", size, 0, INT64_MAX) ||
             !get_int64(attrs, "chunk_crc32", crc, 0, UINT32_MAX))
+            return false;
+        int state = -1;
+        std::vector<int> flag_values, counter_values;
+        if (!get_int(attrs, "state", state, -1, INT_MAX) ||
+            !get_int_list(attrs, "flag_values", flag_values, WEND_DATA_STATE_FLOW_RESOURCES::MAX_FLAGS, 0, 1) ||
+            !get_int_list(attrs, "counter_values", counter_values, WEND_DATA_STATE_FLOW_RESOURCES::MAX_COUNTERS,
+                          INT_MIN, INT_MAX))
             return false;
         const std::string what = "log \"" + name + "\"";
         if (WEND_DATA_LOG::packed_size(samples, width) > WEND_DATA_LOG::MAX_DATA_BYTES)
@@ -775,6 +858,9 @@ private:
             data->set_connection_status(signal, false);
         data->set_power_up_trigger(power_up);
         data->set_data_available(available);
+        data->set_state_value(state);
+        data->set_flag_values(std::vector<bool>(flag_values.begin(), flag_values.end()));
+        data->set_counter_values(std::move(counter_values));
         data->build_summary();
         return skip();
     }

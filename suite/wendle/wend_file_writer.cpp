@@ -212,6 +212,9 @@ private:
         number("storage_qualifier_type", trig.get_storage_qualifier_type());
         flag("gap_record", trig.is_storage_qualifier_gap_record());
         flag("incremental_route", trig.is_using_incremental_route());
+        const WEND_DATA_STATE_FLOW_RESOURCES& resources = trig.get_state_flow_resources();
+        if (resources.get_configurable_options() != 0)
+            number("configurable", static_cast<int>(resources.get_configurable_options()));
         nodes(trig.get_nodes(), trig.get_trigger_level_count());
         const WEND_DATA_TRIGGER_LEVELS& settings = trig.get_level_settings();
         for (int l = 0; l < trig.get_trigger_level_count(); ++l) {
@@ -247,6 +250,7 @@ private:
             object(*tree);
             w.writeEndElement();
         }
+        state_flow_resources(resources);
         trigger_in_out(trig);
         for (int g = 0; g < trig.get_num_logs(); ++g)
             log(*trig.get_log_at(g));
@@ -392,6 +396,23 @@ private:
         w.writeEndElement();
     }
 
+    void state_flow_resources(const WEND_DATA_STATE_FLOW_RESOURCES& resources)
+    {
+        for (int i = 0; i < resources.get_flag_count(); ++i) {
+            w.writeStartElement(fmt::FLAG);
+            text("name", resources.get_flag(i)->name);
+            number("initial", resources.get_flag(i)->initial_value);
+            w.writeEndElement();
+        }
+        for (int i = 0; i < resources.get_counter_count(); ++i) {
+            w.writeStartElement(fmt::COUNTER);
+            text("name", resources.get_counter(i)->name);
+            number("width", resources.get_counter(i)->width);
+            w.writeAttribute("initial", QString::number(resources.get_counter(i)->initial_value));
+            w.writeEndElement();
+        }
+    }
+
     void log(const WEND_DATA_LOG& data)
     {
         w.writeStartElement(fmt::LOG);
@@ -402,6 +423,20 @@ private:
         number("current_segment", data.get_current_segment());
         flag("available", data.is_data_available());
         flag("power_up", data.is_power_up_trigger());
+        if (data.get_state_value() != -1)
+            number("state", data.get_state_value());
+        if (data.get_number_flags() > 0) {
+            QStringList values;
+            for (bool v : data.get_flag_values())
+                values << (v ? "1" : "0");
+            w.writeAttribute("flag_values", values.join(' '));
+        }
+        if (data.get_number_counters() > 0) {
+            QStringList values;
+            for (int v : data.get_counter_values())
+                values << QString::number(v);
+            w.writeAttribute("counter_values", values.join(' '));
+        }
         if (&data == m_instance->get_chosen_log(false))
             flag("current", true);
         if (&data == m_instance->get_chosen_log(true))

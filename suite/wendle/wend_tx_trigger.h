@@ -131,6 +131,28 @@ public:
     void set_storage_qualifier_advanced_modified(int index, bool level_modified, bool doc_modified);
     bool is_storage_qualifier_advanced_modified(int index) const;
 
+    // ---- state-based flow (wend_tx_trigger_state_flow.cpp): flags, counters, options and the
+    // check of the flow text. Setters are undoable inside an action; a refused value changes nothing.
+    int get_flag_count() const;
+    int get_counter_count() const;
+    // Null for an index without a flag or counter; each out pointer may be null.
+    const char* get_flag_name(int index, int* initial_value) const;
+    const char* get_counter_name(int index, int* width, unsigned* initial_value) const;
+    bool set_flag_count(int count);
+    bool set_counter_count(int count);
+    // A null argument leaves that property as it is.
+    bool set_flag_properties(int index, const char* name, int* initial_value);
+    bool set_counter_properties(int index, const char* name, int* width, unsigned* initial_value);
+    bool set_configurable(int option, bool on);
+    bool is_configurable(int option) const;
+    // The flow changed: the document is modified.
+    void set_state_machine_modified();
+    // Checks the text the state-flow object stores; false with the first error's message and
+    // 1-based line.
+    bool check_state_machine(std::string& message, int& line) const;
+    // The same check of a given flow text against this trigger's names.
+    bool check_state_flow_text(const std::string& text, std::string& message, int& line) const;
+
     // ---- rows (wend_tx_trigger_nodes.cpp)
     // Appends a leaf (capture type 3, storage on) to the trigger and to its signal set; a
     // name a leaf has already is refused unless allow_duplicate.
@@ -167,6 +189,8 @@ private:
     bool change_level_type(int level, bool storage_qualifier, int type);
     // Gives every advanced level and storage-qualifier condition without one its root object.
     void ensure_advanced_objects();
+    template <class EDIT>
+    bool change_state_flow_resources(EDIT edit);
 
     WEND_DATA_TRIGGER* m_data;
     WEND_TX_TREE_OBJECT* m_level_objects[WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS] = {};
