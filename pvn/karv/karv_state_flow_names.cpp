@@ -11,9 +11,9 @@ QStringList karv_state_flow_condition_names(const KARV_TX_MANAGER* manager, int 
     }
     const WEND_TX_TRIGGER* trigger = manager->get_trigger_nodes(instance);
     KARV_ASSERT_TEXT(trigger, "return_value");
-    // Levels are named "condition<n>" until levels carry names of their own.
     for (int level = 0; level < trigger->get_trigger_level_count(); ++level) {
-        names.append(QStringLiteral("condition%1").arg(level + 1));
+        const char* name = trigger->get_trigger_level_name(level);
+        names.append(QString::fromUtf8(name ? name : ""));
     }
     return names;
 }

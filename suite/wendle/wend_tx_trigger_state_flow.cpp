@@ -11,8 +11,8 @@ constexpr const char* FLOW_ATTRIBUTE = "state_machine_flow_expression";
 // The name a flow uses for a trigger level.
 std::string level_name(const WEND_TX_TRIGGER& trigger, int level)
 {
-    (void)trigger;
-    return "condition" + std::to_string(level + 1);
+    const char* name = trigger.get_trigger_level_name(level);
+    return name ? name : "";
 }
 } // namespace
 
