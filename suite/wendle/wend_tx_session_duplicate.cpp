@@ -127,6 +127,8 @@ bool WEND_TX_SESSION::duplicate_trigger_to_other(int index)
         s.apply_to(*target);
         return true;
     });
+    // The pair shares its rows; each row keeps both triggers' conditions.
+    (from_power_up ? owner : view->second)->get_trigger()->copy_row_conditions(from_power_up ? 1 : 0);
     return true;
 }
 

@@ -95,6 +95,9 @@ public:
     int get_node_storage_qualifier_condition(int row, int index) const;
     bool set_node_trigger_condition(int row, int level, int condition, bool);
     bool set_node_storage_qualifier_condition(int row, int index, int condition, bool);
+    // Copies every row's conditions of one trigger of the pair (0 normal, 1 power-up) to the
+    // other, one recorded change per differing row; false when none differed.
+    bool copy_row_conditions(int from_kind);
     // Bus comparisons, on group rows only; k is 1 or 2; operands 18 to 23, values from 0.
     // A leaf whose group compares at the level is a member of that comparison.
     bool is_comparison_enabled(int row, int level) const;

@@ -72,6 +72,24 @@ bool WEND_TX_TRIGGER::change_conditions(int row, const std::function<void(WEND_D
     });
 }
 
+bool WEND_TX_TRIGGER::copy_row_conditions(int from_kind)
+{
+    if (from_kind != 0 && from_kind != 1)
+        return false;
+    const int to_kind = 1 - from_kind;
+    bool changed = false;
+    for (int row = 0; row < get_node_list()->size(); ++row) {
+        const WEND_DATA_NODE_CONDITIONS from = row_at(row).conditions[from_kind];
+        if (from == row_at(row).conditions[to_kind])
+            continue;
+        changed |= change_row(row, [to_kind, &from](WEND_DATA_NODE& n) {
+            n.conditions[to_kind] = from;
+            return true;
+        });
+    }
+    return changed;
+}
+
 int WEND_TX_TRIGGER::read_condition(int row, int level, bool storage_qualifier) const
 {
     const int levels = storage_qualifier ? SQ_LEVELS : get_trigger_level_count();

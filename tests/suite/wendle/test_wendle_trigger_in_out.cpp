@@ -159,6 +159,9 @@ TEST_F(TriggerInOutTest, DuplicationCopiesTheShownTriggerToTheOtherInOneStep)
     normal->get_acquisition().trigger_position = WEND_TRIGGER_POSITION_POST;
     trigger->get_trigger_in()->set_pin_name("pin_a");
     trigger->get_trigger_out()->set_destination_selected(4, true);
+    ASSERT_TRUE(trigger->insert_node("a", WEND_STYPE_REGISTERED, WEND_TAP_POST_FITTING, false));
+    ASSERT_TRUE(trigger->set_node_trigger_condition(0, 0, WEND_CTYPE_HIGH, true));
+    ASSERT_EQ(power_up->get_node_trigger_condition(0, 0), WEND_CTYPE_DONT_CARE);
 
     ASSERT_TRUE(instance->begin_action());
     ASSERT_TRUE(session.duplicate_trigger_to_other(0));
@@ -171,8 +174,10 @@ TEST_F(TriggerInOutTest, DuplicationCopiesTheShownTriggerToTheOtherInOneStep)
     EXPECT_EQ(copy->get_acquisition().trigger_position, WEND_TRIGGER_POSITION_POST);
     EXPECT_STREQ(power_up->get_trigger_in()->get_pin_name(), "pin_a");
     EXPECT_TRUE(power_up->get_trigger_out()->is_destination_selected(4));
+    EXPECT_EQ(power_up->get_node_trigger_condition(0, 0), WEND_CTYPE_HIGH);
 
     ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(power_up->get_node_trigger_condition(0, 0), WEND_CTYPE_DONT_CARE);
     EXPECT_EQ(copy->get_trigger_level_count(), 1);
     EXPECT_EQ(copy->get_segment_size(), 0);
     EXPECT_EQ(copy->get_acquisition().trigger_position, WEND_TRIGGER_POSITION_PRE);
