@@ -39,18 +39,6 @@ void WEND_TX_UNDO_HISTORY::push(std::unique_ptr<WEND_TX_UNDO_STEP> step)
     m_position = m_steps.size();
 }
 
-void WEND_TX_UNDO_HISTORY::trim(int max)
-{
-    // What stays is one unbroken stretch of history around the current state.
-    const size_t limit = max < 0 ? 0 : static_cast<size_t>(max);
-    while (m_steps.size() > limit) {
-        if (has_done())
-            drop_oldest_done();
-        else
-            drop_farthest_undone();
-    }
-}
-
 uint64_t WEND_TX_UNDO_HISTORY::drop_oldest_done()
 {
     if (!has_done())

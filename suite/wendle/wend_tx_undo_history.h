@@ -34,8 +34,6 @@ public:
 
     // A new step after the done ones; the undone ones are dropped.
     void push(std::unique_ptr<WEND_TX_UNDO_STEP> step);
-    // Keeps at most max steps: the oldest done ones go first, then the farthest undone ones.
-    void trim(int max);
     // Drops the oldest done step (the farthest undone one) and answers its number; 0 when there is none.
     uint64_t drop_oldest_done();
     uint64_t drop_farthest_undone();
