@@ -21,6 +21,14 @@ const char* WEND_DATA_MNEMONICS_TABLE::get_entry_pattern(int index) const
     return m_entries[static_cast<size_t>(index)].second.c_str();
 }
 
+const char* WEND_DATA_MNEMONICS_TABLE::get_value(const char* symbol) const
+{
+    if (symbol == nullptr || m_slots.empty())
+        return nullptr;
+    const uint32_t entry = m_slots[find_slot(symbol)];
+    return entry == 0 ? nullptr : m_entries[entry - 1].second.c_str();
+}
+
 bool WEND_DATA_MNEMONICS_TABLE::add_entry(const char* name, const char* pattern)
 {
     if (name == nullptr || *name == '\0' || pattern == nullptr)

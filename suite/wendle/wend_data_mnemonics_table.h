@@ -18,6 +18,8 @@ public:
     int get_num_entries() const { return static_cast<int>(m_entries.size()); }
     const char* get_entry_name(int index) const;
     const char* get_entry_pattern(int index) const;
+    // The pattern of the entry named symbol; null when there is none.
+    const char* get_value(const char* symbol) const;
     // False for an empty or repeated name.
     bool add_entry(const char* name, const char* pattern);
 

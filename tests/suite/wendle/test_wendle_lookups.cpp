@@ -112,6 +112,11 @@ TEST(MnemonicsTableTest, RefusesEmptyAndRepeatedNamesAndKeepsOrder)
     EXPECT_STREQ(table.get_entry_name(0), "two");
     EXPECT_STREQ(table.get_entry_pattern(0), "10");
     EXPECT_STREQ(table.get_entry_name(1), "one");
+    EXPECT_STREQ(table.get_value("one"), "01");
+    EXPECT_STREQ(table.get_value("two"), "10");
+    EXPECT_EQ(table.get_value("three"), nullptr);
+    EXPECT_EQ(table.get_value(nullptr), nullptr);
+    EXPECT_EQ(WEND_DATA_MNEMONICS_TABLE("empty", 1).get_value("x"), nullptr);
 }
 
 TEST(MnemonicsTableTest, LargeTableStillFindsEveryRepeat)
@@ -126,6 +131,7 @@ TEST(MnemonicsTableTest, LargeTableStillFindsEveryRepeat)
     for (int i = 0; i < 3000; i += 301) {
         EXPECT_EQ(table.get_entry_name(i), "m" + std::to_string(i));
         EXPECT_EQ(table.get_entry_pattern(i), std::to_string(i));
+        EXPECT_EQ(table.get_value(("m" + std::to_string(i)).c_str()), std::to_string(i));
     }
 }
 
