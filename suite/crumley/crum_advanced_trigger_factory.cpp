@@ -35,7 +35,6 @@ void CRUM_ADVANCED_TRIGGER_FACTORY::clear()
 
 CRUM_ADVANCED_TRIGGER_OUTPUT* CRUM_ADVANCED_TRIGGER_FACTORY::create_root()
 {
-    clear();
     m_root = create<CRUM_ADVANCED_TRIGGER_OUTPUT>();
     return m_root;
 }

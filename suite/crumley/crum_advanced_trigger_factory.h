@@ -36,7 +36,7 @@ public:
 
     // Drops the tree.
     void clear();
-    // Drops the tree and starts a new one at a new output node.
+    // A new output node, which becomes the root; the nodes made so far stay with the factory.
     CRUM_ADVANCED_TRIGGER_OUTPUT* create_root();
     // A new node owned by the factory, not yet connected (see add_input).
     template <class NODE, class... ARGS>
