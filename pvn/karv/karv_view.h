@@ -34,6 +34,8 @@ public:
     int get_comparison_bit_count(int row);
 
     KARV_TX_MANAGER* m_tx_manager;
+    // The device has no processor subsystem: its trigger-in and -out sources are off.
+    bool m_device_without_vsk = false;
     // Set after an undo or redo re-ran the resize handling: the columns need a new layout.
     bool m_resized_by_undo = false;
     // How often the resize handling ran.
