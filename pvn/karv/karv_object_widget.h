@@ -12,6 +12,8 @@ public:
     ~KARV_OBJECT_WIDGET() override;
 
     KARV_TX_MANAGER* get_manager() const { return m_manager; }
+    // The pointer shows that objects are being moved (size-all or open hand).
+    bool is_moving_objects() const;
 
 private:
     KARV_TX_MANAGER* m_manager;
