@@ -228,6 +228,15 @@ TEST(Equation, BodyCasesInBothModes)
              return condition;
          },
          "imbpm('10',{'n1','n2'})", "imbpm(,{'n1','n2'})", 0},
+        {"constant bus value of unknown width",
+         [](KARV_TRIGGER_OBJECT& l) { return make_bus_value(l, nullptr, 0, QStringLiteral("FF")); }, "0", "0", 0},
+        {"an object of unknown type writes nothing but its name",
+         [](KARV_TRIGGER_OBJECT& l) {
+             KARV_OBJECT* o = make_object(l, nullptr, KARV_TYPE_UNKNOWN);
+             set_text(o, KARV_STRING_NAME, QStringLiteral("u"));
+             return o;
+         },
+         "'u':()", "", 0},
         {"empty condition closes at once",
          [](KARV_TRIGGER_OBJECT& l) { return make_object(l, nullptr, KARV_TYPE_CONDITION); }, "imbpm()", "imbpm()", 0},
         {"counter",
@@ -660,6 +669,50 @@ TEST(Equation, BusValueTexts)
         EXPECT_EQ(error, c.error) << what;
         EXPECT_EQ(culprit, c.error ? value : nullptr) << what;
     }
+}
+
+TEST(Equation, BusValueLimitsAtEveryWidth)
+{
+    for (int w = 1; w <= 64; ++w) {
+        const unsigned long long top = 1ULL << (w - 1);
+        const unsigned long long all = w == 64 ? ~0ULL : (top << 1) - 1;
+        struct CASE {
+            bool is_signed;
+            QString value;
+            const char* text;  // null: the value itself
+            int error;
+        };
+        const std::vector<CASE> cases = {
+            {false, QString::number(all), nullptr, 0},
+            {false, w == 64 ? QStringLiteral("18446744073709551616") : QString::number(all + 1), "0", w == 64 ? 17 : 8},
+            {true, QStringLiteral("-") + QString::number(top), nullptr, 0},
+            {true, QStringLiteral("-") + QString::number(top + 1), "0", w == 64 ? 7 : 8},
+            {true, QString::number(top - 1), nullptr, 0},
+            {true, QString::number(top), "0", w == 64 ? 7 : 8},
+        };
+        for (const CASE& c : cases) {
+            KARV_TRIGGER_OBJECT level;
+            KARV_OBJECT* parent = make_comparison(level, nullptr, 2, true, c.is_signed);
+            KARV_OBJECT* value = make_bus_value(level, parent, 1, c.value);
+            int error = 0;
+            const QString text = value->get_value_text(w, nullptr, &error, nullptr);
+            EXPECT_EQ(text, c.text ? QString::fromLatin1(c.text) : c.value) << w << " " << c.value.toStdString();
+            EXPECT_EQ(error, c.error) << w << " " << c.value.toStdString();
+        }
+    }
+}
+
+TEST(Equation, PowerUpPatternOfTheConditionIsChosenByTheCall)
+{
+    KARV_TRIGGER_OBJECT level;
+    KARV_OBJECT* condition = make_object(level, nullptr, KARV_TYPE_CONDITION);
+    condition->m_pattern = QStringLiteral("10");
+    condition->m_power_up_pattern = QStringLiteral("01");
+    condition->m_node_list = QStringLiteral("'n1','n2'");
+    QString text;
+    int error = 0;
+    condition->get_equation_text(text, nullptr, nullptr, &error, nullptr, 1, true);
+    EXPECT_EQ(text, QStringLiteral("imbpm('01',{'n1','n2'})"));
 }
 
 TEST(Equation, OverLongBusValueIsRefusedBeforeConversion)
