@@ -190,6 +190,8 @@ private:
 const char* karv_equation_error_text(int code);
 // Unvalidated expression texts in UTF-16 order, then the names.
 bool karv_compare_by_equation_text(KARV_OBJECT* a, KARV_OBJECT* b);
+// The position order: the smaller vertical centre (top + height / 2) first.
+bool karv_compare_by_position(KARV_OBJECT* a, KARV_OBJECT* b);
 // Shift of the low `width` bits of value: type 0 logical, 1 rotate, 2 arithmetic;
 // direction 0 left, 1 right.
 unsigned long long karv_compute_shift(unsigned long long value, int width, int shift_type, int direction,

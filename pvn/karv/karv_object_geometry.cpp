@@ -66,6 +66,11 @@ int sum_of_widths(const QList<KARV_OBJECT*>& inputs)
 
 }  // namespace
 
+bool karv_compare_by_position(KARV_OBJECT* a, KARV_OBJECT* b)
+{
+    return param(a, KARV_INT_TOP) + a->get_height() / 2 < param(b, KARV_INT_TOP) + b->get_height() / 2;
+}
+
 int KARV_OBJECT::get_height()
 {
     switch (param(this, KARV_INT_TYPE)) {
@@ -310,9 +315,7 @@ void KARV_OBJECT::shift_inputs_down_from(KARV_OBJECT* input, int d)
 
 void KARV_OBJECT::sort_children()
 {
-    std::stable_sort(m_inputs.begin(), m_inputs.end(), [](KARV_OBJECT* a, KARV_OBJECT* b) {
-        return param(a, KARV_INT_TOP) + a->get_height() / 2 < param(b, KARV_INT_TOP) + b->get_height() / 2;
-    });
+    std::stable_sort(m_inputs.begin(), m_inputs.end(), karv_compare_by_position);
 }
 
 void KARV_OBJECT::start_drag(const QPoint& p)

@@ -504,6 +504,20 @@ TEST(Geometry, LayoutPushesApartOnlyOverlappingSubtreesAndRecentres)
     EXPECT_EQ(top_of(ys[0]), 55);
 }
 
+TEST(Geometry, PositionOrderIsByVerticalCentre)
+{
+    KARV_TRIGGER_OBJECT level;
+    KARV_OBJECT* root = make_object(level, nullptr, KARV_TYPE_LOGICAL);
+    KARV_OBJECT* tall = make_object(level, root, KARV_TYPE_LOGICAL);  // centre 50
+    tall->set_position(-130, 0);
+    KARV_OBJECT* low = make_node(level, root, "a");  // centre 40, though it starts lower
+    low->set_position(-130, 30);
+    EXPECT_TRUE(karv_compare_by_position(low, tall));
+    EXPECT_FALSE(karv_compare_by_position(tall, low));
+    root->sort_children();
+    EXPECT_EQ(root->m_inputs, (QList<KARV_OBJECT*>{low, tall}));
+}
+
 TEST(Geometry, MovingDraggingDetachingSorting)
 {
     KARV_TRIGGER_OBJECT level;
