@@ -13,3 +13,5 @@ bool KARV_OBJECT_WIDGET::is_moving_objects() const
 {
     return false;
 }
+
+void KARV_OBJECT_WIDGET::on_update(QObject*, int) {}
