@@ -45,6 +45,8 @@ public:
     virtual void find_bus_value(const QString& pattern, bool forward);
 
     KARV_TX_MANAGER* m_tx_manager;
+    // The device has no processor subsystem: its trigger-in and -out sources are off.
+    bool m_device_without_vsk = false;
     // The open in-place comparison editor, null when none; the editor clears it as it closes.
     KARV_COMPARISON_EDIT* m_comparison_edit = nullptr;
     // Set after an undo or redo re-ran the resize handling: the columns need a new layout.
