@@ -835,19 +835,23 @@ private:
 // recheck. A setter that finishes normally calls finish() itself.
 class KARV_ACTION_GUARD {
 public:
-    explicit KARV_ACTION_GUARD(KARV_TX_MANAGER* manager);
+    // status: the compile-status recheck the edit closes with.
+    explicit KARV_ACTION_GUARD(KARV_TX_MANAGER* manager,
+                               KARV_CHECK_COMPILATION_STATUS status = KARV_CHECK_COMPILATION_ALWAYS);
     ~KARV_ACTION_GUARD();
     KARV_ACTION_GUARD(const KARV_ACTION_GUARD&) = delete;
     KARV_ACTION_GUARD& operator=(const KARV_ACTION_GUARD&) = delete;
 
-    // Closes the edit now (end_action with KARV_CHECK_COMPILATION_ALWAYS) and disarms.
+    // Closes the edit now (end_action with the guard's status) and disarms.
     void finish();
 
 private:
     KARV_TX_MANAGER* m_manager;
+    KARV_CHECK_COMPILATION_STATUS m_status;
 };
 
-inline KARV_ACTION_GUARD::KARV_ACTION_GUARD(KARV_TX_MANAGER* manager) : m_manager(manager)
+inline KARV_ACTION_GUARD::KARV_ACTION_GUARD(KARV_TX_MANAGER* manager, KARV_CHECK_COMPILATION_STATUS status)
+    : m_manager(manager), m_status(status)
 {
     KARV_ASSERT_TEXT(KARV_TX_MANAGER::m_action_done, "this->m_action_done");
     KARV_TX_MANAGER::m_action_done = false;
@@ -866,7 +870,7 @@ inline void KARV_ACTION_GUARD::finish()
     KARV_TX_MANAGER* manager = m_manager;
     m_manager = nullptr;
     if (manager) {
-        manager->end_action(KARV_CHECK_COMPILATION_ALWAYS, -1);
+        manager->end_action(m_status, -1);
         KARV_TX_MANAGER::m_action_done = true;
     }
 }
