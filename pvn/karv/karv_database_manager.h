@@ -30,7 +30,6 @@ public:
     bool is_database_loaded();
 
     KARV_BASE_MANAGER* get_base_manager() const { return m_karv_base_manager; }
-    int get_selection() const { return m_current_selection; }
 
 private:
     KARV_BASE_MANAGER* back_end() const;

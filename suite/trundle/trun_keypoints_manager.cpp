@@ -45,11 +45,3 @@ bool TRUN_KEYPOINTS_MANAGER::destroy_keypoints_db(const char* name)
 {
     return name != nullptr && m_databases.erase(name) > 0;
 }
-
-TRUN_KEYPOINTS_DB* TRUN_KEYPOINTS_MANAGER::find_keypoints_db(const char* name) const
-{
-    if (name == nullptr)
-        return nullptr;
-    const auto it = m_databases.find(name);
-    return it == m_databases.end() ? nullptr : it->second.get();
-}

@@ -19,8 +19,6 @@ public:
     TRUN_KEYPOINTS_DB* load_keypoints_db(const char* path, const char* name);
     // Frees the database of that name; false when none is loaded under it.
     bool destroy_keypoints_db(const char* name);
-    // The loaded database of that name, or null.
-    TRUN_KEYPOINTS_DB* find_keypoints_db(const char* name) const;
     int get_loaded_count() const { return static_cast<int>(m_databases.size()); }
     const std::string& get_last_error() const { return m_last_error; }
 
