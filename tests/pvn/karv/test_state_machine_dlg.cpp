@@ -23,7 +23,6 @@
 #include "karv_state_machine_table_view.h"
 #include "karv_test_support.h"
 #include "karv_trun_manager.h"
-#include "malq_message_box.h"
 #include "pellow_test_seam.h"
 #include "trun_keypoints_manager.h"
 #include "wend_data_mnemonics.h"
@@ -413,12 +412,9 @@ TEST_F(Finder, AMachineWhoseInsertionIsRefusedGetsNoTable)
 
 TEST_F(Finder, HelpGoesToTheDialogBase)
 {
-    std::vector<QString> shown;
-    malq_set_message_box_hook([&shown](const QString& text, int) { shown.push_back(text); });
     open(0);
     dialog->m_button_box->button(QDialogButtonBox::Help)->click();
-    malq_set_message_box_hook(nullptr);
-    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("No help is installed for \"Add State Machine Nodes\".")});
+    EXPECT_EQ(dialog->get_requested_help_topics(), QStringList{QStringLiteral("KARV_STATE_MACHINE_DLG")});
 }
 
 }  // namespace
