@@ -557,6 +557,15 @@ public:
     void initialize_group_conditions();
     // Reopens the plug-in tables the document's node groups use; true when all opened.
     bool open_plugin_mnemonic_tables();
+    // Makes (or replaces) the session table of the name with the (name, pattern) entries and
+    // shows the group row of the current list through it.
+    void create_mnemonic_table(int node_index, const QString& mnemonic_table_name, const QStringList& mnemonic_list,
+                               const QStringList& pattern_list);
+    // The table a group row (of list, null: the current list) is shown through; false and ""
+    // when it is shown through none.
+    bool get_node_mnemonics_table_name(int node_index, QString* name, WEND_TX_SIGNAL_NODES* list = nullptr);
+    // Binds the group row of the current list to a table name; marks the document modified.
+    bool set_node_mnemonics_table_name(int node_index, const QString& name);
     int get_data_nodes_used(int instance);
     int get_trigger_nodes_used(int instance);
     int get_data_nodes_allocated(int instance);
