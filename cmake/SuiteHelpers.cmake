@@ -25,3 +25,28 @@ function(suite_add_gtest)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;${T_ENV}")
 endfunction()
+
+# suite_add_fuzz_test(NAME n COMPILER clang++ SECONDS s SEEDS dir [COMMENT text]
+#                     [OPTIONS fuzzer options ...] [FLAGS compile flags ...] [LIBS link items ...]
+#                     SOURCES a.cpp ...)
+# A libFuzzer program built straight from its sources and run as one CTest test for a
+# bounded time over its committed seeds; new inputs go to a corpus in the build folder.
+function(suite_add_fuzz_test)
+  cmake_parse_arguments(F "" "NAME;COMPILER;SECONDS;SEEDS;COMMENT" "OPTIONS;FLAGS;LIBS;SOURCES" ${ARGN})
+  set(bin ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME})
+  add_custom_command(
+    OUTPUT ${bin}
+    COMMAND ${F_COMPILER} -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address ${F_FLAGS} ${F_SOURCES} ${F_LIBS} -o ${bin}
+    DEPENDS ${F_SOURCES}
+    COMMAND_EXPAND_LISTS
+    COMMENT "${F_COMMENT}"
+    VERBATIM)
+  add_custom_target(${F_NAME}_build ALL DEPENDS ${bin})
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_artifacts)
+  add_test(NAME ${F_NAME}
+           COMMAND ${bin} -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 ${F_OPTIONS}
+                   -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_artifacts/
+                   ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus ${F_SEEDS})
+  set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 120
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+endfunction()
