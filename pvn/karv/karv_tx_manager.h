@@ -785,6 +785,8 @@ private:
     const char* get_finder_filter_title() const;
     void show_setup_tab();
     void raise_overrun_allocations();
+    // Picks a node and hands it to the setter; false when nothing was picked.
+    bool browse_node(NODE_TYPE type, void (KARV_TX_MANAGER::*setter)(const QString&, KARV_IS_POST_FITTING_TYPE));
 
 public:
     // Members in the order of the manager's record; panes read several of them.

@@ -145,38 +145,38 @@ bool KARV_TX_MANAGER::get_lar_node(QString* name, NODE_TYPE type, KARV_IS_POST_F
     return result;
 }
 
-void KARV_TX_MANAGER::browse_clock()
+bool KARV_TX_MANAGER::browse_node(NODE_TYPE type,
+                                  void (KARV_TX_MANAGER::*setter)(const QString&, KARV_IS_POST_FITTING_TYPE))
 {
     QString name;
     KARV_IS_POST_FITTING_TYPE kind = KARV_IS_POST_FITTING_KEEP;
-    if (!get_lar_node(&name, NODE_TYPE_CLOCK, &kind)) {
-        return;
+    if (!get_lar_node(&name, type, &kind)) {
+        return false;
     }
-    set_clock(name, kind);
-    check_node_validity(-1);
-    emit updated(nullptr, HINT_NODE_BROWSED);
+    (this->*setter)(name, kind);
+    return true;
+}
+
+void KARV_TX_MANAGER::browse_clock()
+{
+    if (browse_node(NODE_TYPE_CLOCK, &KARV_TX_MANAGER::set_clock)) {
+        check_node_validity(-1);
+        emit updated(nullptr, HINT_NODE_BROWSED);
+    }
 }
 
 void KARV_TX_MANAGER::browse_storage_qualifier_input_port()
 {
-    QString name;
-    KARV_IS_POST_FITTING_TYPE kind = KARV_IS_POST_FITTING_KEEP;
-    if (!get_lar_node(&name, NODE_TYPE_INPUT, &kind)) {
-        return;
+    if (browse_node(NODE_TYPE_INPUT, &KARV_TX_MANAGER::set_storage_qualifier_input_port)) {
+        emit updated(nullptr, HINT_NODE_BROWSED);
     }
-    set_storage_qualifier_input_port(name, kind);
-    emit updated(nullptr, HINT_NODE_BROWSED);
 }
 
 void KARV_TX_MANAGER::browse_trigger_in()
 {
-    QString name;
-    KARV_IS_POST_FITTING_TYPE kind = KARV_IS_POST_FITTING_KEEP;
-    if (!get_lar_node(&name, NODE_TYPE_INPUT, &kind)) {
-        return;
+    if (browse_node(NODE_TYPE_INPUT, &KARV_TX_MANAGER::set_trigger_in_node)) {
+        emit updated(nullptr, HINT_NODE_BROWSED);
     }
-    set_trigger_in_node(name, kind);
-    emit updated(nullptr, HINT_NODE_BROWSED);
 }
 
 bool KARV_TX_MANAGER::is_using_pre_synthesis_filter() const
