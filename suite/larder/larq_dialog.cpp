@@ -72,6 +72,26 @@ void collect_members(const CRAN_INSTANCE_NAME* container, std::set<const CRAN_IN
     }
 }
 
+// The second column: an entity's design unit, else what the object is.
+QString kind_text(const CRAN_INSTANCE_NAME* instance)
+{
+    switch (instance->get_kind()) {
+    case CRAN_KIND_ENTITY:
+        return QString::fromStdString(instance->get_unit_name_str());
+    case CRAN_KIND_BUS:
+    case CRAN_KIND_ROW:
+        return QStringLiteral("Bus");
+    case CRAN_KIND_ARRAY:
+        return QStringLiteral("2-D array");
+    case CRAN_KIND_RECORD:
+        return QStringLiteral("Record");
+    case CRAN_KIND_MACHINE:
+        return QStringLiteral("State machine");
+    default:
+        return QStringLiteral("Node");
+    }
+}
+
 QRegularExpression search_expression(const QString& text)
 {
     QString pattern;
@@ -98,6 +118,7 @@ LARQ_DIALOG::LARQ_DIALOG(QWidget* parent, bool modeless) : QDialog(parent), m_mo
     m_tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type")});
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tree->header()->setStretchLastSection(true);
+    m_tree->setColumnWidth(0, 320);
 
     m_insert = new QPushButton(QStringLiteral("Insert"), this);
     m_insert->setEnabled(false);
@@ -171,7 +192,7 @@ QTreeWidgetItem* LARQ_DIALOG::add_item(QTreeWidgetItem* parent, const CRAN_INSTA
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
     item->setText(0, QString::fromStdString(parent ? instance->get_name() : instance->get_hpath_to_root()));
-    item->setText(1, QString::fromStdString(instance->get_unit_name_str()));
+    item->setText(1, kind_text(instance));
     item->setData(0, PATH_ROLE, QString::fromStdString(instance->get_short_hpath(0)));
     int index = -1;
     if (kind >= 0) {
@@ -244,24 +265,25 @@ void LARQ_DIALOG::add_children(QTreeWidgetItem* parent, const CRAN_INSTANCE_NAME
 
 void LARQ_DIALOG::apply_search()
 {
+    const QString text = m_search->text().trimmed();
+    const QRegularExpression expression = search_expression(text);
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = m_tree->topLevelItem(i);
-        apply_search(top);
+        apply_search(top, text.isEmpty() ? nullptr : &expression);
         top->setHidden(false);  // the top stays, so that the tree never looks unloaded
     }
     selection_changed();
 }
 
-bool LARQ_DIALOG::apply_search(QTreeWidgetItem* item)
+bool LARQ_DIALOG::apply_search(QTreeWidgetItem* item, const QRegularExpression* expression)
 {
-    const QString text = m_search->text().trimmed();
-    bool shown = text.isEmpty() || search_expression(text).match(item->data(0, PATH_ROLE).toString()).hasMatch();
+    bool shown = !expression || expression->match(item->data(0, PATH_ROLE).toString()).hasMatch();
     for (int i = 0; i < item->childCount(); ++i) {
         // An object stays when one below it matches, so that the match can be reached.
-        shown = apply_search(item->child(i)) || shown;
+        shown = apply_search(item->child(i), expression) || shown;
     }
     item->setHidden(!shown);
-    if (shown && !text.isEmpty()) {
+    if (shown && expression) {
         item->setExpanded(true);
     }
     return shown;

@@ -15,6 +15,7 @@
 #include "malq_instance_name.h"
 
 class QLineEdit;
+class QRegularExpression;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -73,7 +74,8 @@ private:
     void add_children(QTreeWidgetItem* parent, const CRAN_INSTANCE_NAME* instance);
     QTreeWidgetItem* add_item(QTreeWidgetItem* parent, const CRAN_INSTANCE_NAME* instance, int kind);
     void add_members(QTreeWidgetItem* parent, const CRAN_INSTANCE_NAME* container);
-    bool apply_search(QTreeWidgetItem* item);
+    // Shows the item when it or one below it matches (null: everything); true when shown.
+    bool apply_search(QTreeWidgetItem* item, const QRegularExpression* expression);
 
     bool m_modeless;
     bool m_pre_synthesis = false;
