@@ -482,8 +482,6 @@ public:
     bool get_forgemill_data_nodes_allocated(QString* out);
     int get_forgemill_trigger_nodes_allocated(int instance);
     bool get_forgemill_trigger_nodes_allocated(QString* out);
-    // False without lists.
-    bool is_disable_storage_qualifier_enabled(int instance);
 
     // --- acquisition settings (karv_tx_manager_acquisition.cpp) ----------------------
     // Getters answer from the instance's signal set or trigger (-1 the current one); without

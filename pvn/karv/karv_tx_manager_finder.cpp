@@ -208,8 +208,3 @@ bool KARV_TX_MANAGER::get_forgemill_trigger_nodes_allocated(QString* out)
     *out = QString::number(get_forgemill_trigger_nodes_allocated(-1));
     return true;
 }
-
-bool KARV_TX_MANAGER::is_disable_storage_qualifier_enabled(int instance)
-{
-    return !is_empty() && trigger_of(instance)->is_disable_storage_qualifier();
-}

@@ -1,8 +1,10 @@
 // The node finder of an editor window on the example design: the Setup-tab switch, the
 // finder's title and selection, insertion as one undo step with the allocation raise, and
 // the browse buttons' picker with scripted choices.
+#include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <string>
@@ -93,6 +95,21 @@ TEST_F(Finder, OpeningSwitchesToTheSetupTabOnlyWhenAnotherTabIsShown)
     EXPECT_TRUE(recorder.take().empty());
     // The tab is window state, not an edit.
     EXPECT_FALSE(manager->get_tx_instance()->is_undo_available());
+}
+
+TEST_F(Finder, TheWindowsLayoutShowsTheSetupTabAfterTheSwitch)
+{
+    KARV_LAYOUT_WIDGET* layout = manager->get_layout_widget();
+    manager->get_tx_instance()->set_position_data("active tab", 0);
+    layout->on_update(nullptr, 0x10000040);  // the tabs of the new session
+    ASSERT_NE(layout->get_data_setup_tab_widget(-1), nullptr);
+    ASSERT_EQ(layout->get_data_setup_tab_widget(-1)->currentIndex(), 0);
+    manager->on_node_insert();
+    QCoreApplication::processEvents();
+    // The broadcast may rebuild the tab widgets: ask again.
+    QTabWidget* tabs = layout->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentIndex(), 1);
 }
 
 TEST_F(Finder, OpeningTitlesTheFinderFromTheMemberAndClearsItsSelection)
