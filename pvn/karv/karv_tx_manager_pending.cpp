@@ -1,19 +1,11 @@
-// Pending: manager operations that later work on the editor fills in (the node
-// finder's browsing, the trigger settings, node insertion, the
-// plug-in tables and data logs). They do the least their callers rely on so
+// Pending: manager operations that later work on the editor fills in (the plug-in
+// tables, data logs and the instance manager). They do the least their callers rely on so
 // that the library links and the edit protocol runs; the real code replaces them here.
 #include "karv_tx_manager.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_nodes.h"
-
-// Browsing for a node comes with the node finder.
-void KARV_TX_MANAGER::browse_clock() {}
-void KARV_TX_MANAGER::browse_storage_qualifier_input_port() {}
-
-// Trigger-in browse: the node finder's work.
-void KARV_TX_MANAGER::browse_trigger_in() {}
 
 // Plug-in tables: nothing is inserted yet.
 bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen1(const KARV_PLUGIN_STRUCT_LIST&, const QString&)
@@ -24,10 +16,6 @@ bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen2(const KARV_PLUGIN_STRUCT_L
 {
     return false;
 }
-
-// Node finder: no effect yet.
-void KARV_TX_MANAGER::on_node_insert() {}
-void KARV_TX_MANAGER::on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&) {}
 
 // Plug-in texts of a shown log come with the plug-in tables; until then showing the log is
 // all there is to it.

@@ -21,6 +21,8 @@ public:
 
     // True when every bit of `bits` is set (never for no bits).
     bool test_flag(unsigned bits) const { return bits != 0 && (m_word & bits) == bits; }
+    // The whole word, as the node finder hands it on.
+    unsigned get_word() const { return m_word; }
 
 private:
     unsigned m_word;
