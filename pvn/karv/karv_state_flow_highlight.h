@@ -56,5 +56,9 @@ private:
 };
 
 QVector<KARV_HIGHLIGHT_RANGE> karv_highlight_ranges(const QString& block, const KARV_HIGHLIGHT_CONTEXT& context);
+// The two read-only situations of the state-flow panes: a window whose lock mode is not 0,
+// and the active instance showing its power-up trigger.
+bool karv_state_flow_is_locked(const KARV_TX_MANAGER* manager);
+bool karv_state_flow_is_power_up_view(const KARV_TX_MANAGER* manager);
 // The context of an editor of the instance (-1 the current one).
 KARV_HIGHLIGHT_CONTEXT karv_get_highlight_context(const KARV_TX_MANAGER* manager, int instance);
