@@ -395,8 +395,9 @@ void KARV_STATE_TEXT_EDIT::click_word(int position)
 
 bool KARV_STATE_TEXT_EDIT::eventFilter(QObject* watched, QEvent* event)
 {
-    QAbstractItemView* popup = m_keyword_completer->popup();
-    if (watched == popup && event->type() == QEvent::KeyPress && popup->isVisible() &&
+    // The scroll area filters its viewport's events before the completers exist.
+    QAbstractItemView* popup = m_keyword_completer ? m_keyword_completer->popup() : nullptr;
+    if (popup && watched == popup && event->type() == QEvent::KeyPress && popup->isVisible() &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up && !popup->currentIndex().isValid()) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
         return true;
