@@ -233,6 +233,20 @@ bool karv_state_flow_is_power_up_view(const KARV_TX_MANAGER* manager)
            manager->get_session()->is_power_up_view(manager->get_current_instance_index());
 }
 
+bool karv_may_edit_state_flow(const KARV_TX_MANAGER* manager, int instance)
+{
+    if (manager->get_lock_mode(true) != KARV_LOCK_MODE_ALL) {
+        return false;
+    }
+    if (manager->is_empty()) {
+        return true;
+    }
+    if (instance != -1 && instance != manager->get_current_instance_index()) {
+        return false;
+    }
+    return !karv_acq_status_is_busy(manager->get_instance_acq_state(manager->get_current_instance_index()));
+}
+
 KARV_HIGHLIGHT_CONTEXT karv_get_highlight_context(const KARV_TX_MANAGER* manager, int instance)
 {
     KARV_HIGHLIGHT_CONTEXT context;
