@@ -1,0 +1,17 @@
+// A combo box of two entries: false, then true.
+#pragma once
+
+#include <QComboBox>
+
+class KARV_BOOL_COMBO_BOX : public QComboBox {
+    Q_OBJECT
+public:
+    KARV_BOOL_COMBO_BOX(const char* false_text, const char* true_text, QWidget* parent = nullptr);
+
+signals:
+    void current_index_changed(bool value);
+
+public slots:
+    void set_current_index(bool value);
+    void on_current_index_changed(int index);
+};
