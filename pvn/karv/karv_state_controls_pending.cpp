@@ -54,3 +54,7 @@ void KARV_CONFIG_CHECK_BOX::on_toggled(bool checked)
 {
     emit toggled(m_option, checked);
 }
+
+#include "moc_karv_bool_combo_box.cpp"
+#include "moc_karv_config_check_box.cpp"
+#include "moc_karv_int_combo_box.cpp"
