@@ -8,6 +8,7 @@
 #include <QStringListModel>
 #include <gtest/gtest.h>
 
+#include "karv_completer_item_delegate.h"
 #include "karv_state_panes_test_support.h"
 #include "karv_state_text_edit.h"
 #include "wend_tx_trigger.h"
@@ -309,5 +310,20 @@ TEST_F(StateTextEdit, ShowingReHighlightsWithoutATextChange)
     drain();
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(edit->is_clickable(position_of(edit.get(), "ST2;")));
+}
+}  // namespace
+
+namespace {
+TEST(CompleterDelegate, CategoriesAreTenPixelsWider)
+{
+    QStringListModel model(QStringList{"goto ", "flag", "condition", "state ", "counter", "state"});
+    KARV_COMPLETER_ITEM_DELEGATE delegate;
+    QStyleOptionViewItem option;
+    const bool wider[] = {false, true, true, false, true, true};
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QItemDelegate reference;
+        const int base = reference.sizeHint(option, model.index(row)).width();
+        EXPECT_EQ(delegate.sizeHint(option, model.index(row)).width(), base + (wider[row] ? 10 : 0)) << row;
+    }
 }
 }  // namespace
