@@ -47,10 +47,7 @@ KARV_DIAGRAM_WIDGET::KARV_DIAGRAM_WIDGET(QWidget* parent, int instance, KARV_FRA
     layout->addWidget(m_state_list, 1);
 
     on_update(nullptr, 0x10000001);
-    KARV_ASSERT_TEXT(connect(m_tx_manager, SIGNAL(updated(QObject*, int)), SLOT(on_update(QObject*, int)),
-                             Qt::QueuedConnection),
-                     "this->connect(this->m_tx_manager, SIGNAL(updated(QObject *, int)), SLOT(on_update(QObject *, "
-                     "int)), Qt::QueuedConnection)");
+    karv_connect_state_pane(this, m_tx_manager);
 }
 
 void KARV_DIAGRAM_WIDGET::on_update(QObject*, int hint)

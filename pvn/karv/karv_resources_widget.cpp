@@ -109,10 +109,7 @@ KARV_RESOURCES_WIDGET::KARV_RESOURCES_WIDGET(QWidget* parent, int instance, KARV
     }
 
     on_update(nullptr, 1);
-    KARV_ASSERT_TEXT(connect(m_tx_manager, SIGNAL(updated(QObject*, int)), SLOT(on_update(QObject*, int)),
-                             Qt::QueuedConnection),
-                     "this->connect(this->m_tx_manager, SIGNAL(updated(QObject *, int)), SLOT(on_update(QObject *, "
-                     "int)), Qt::QueuedConnection)");
+    karv_connect_state_pane(this, m_tx_manager);
 }
 
 void KARV_RESOURCES_WIDGET::on_update(QObject*, int hint)

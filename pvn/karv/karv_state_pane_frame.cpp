@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "karv_internal_error.h"
+#include "karv_tx_manager.h"
+
 QVBoxLayout* karv_build_state_pane_frame(QFrame* pane)
 {
     pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -35,4 +38,12 @@ void karv_add_state_pane_separator(QVBoxLayout* layout)
     line->setMidLineWidth(1);
     line->setMaximumHeight(1);
     layout->addWidget(line);
+}
+
+void karv_connect_state_pane(QFrame* pane, KARV_TX_MANAGER* manager)
+{
+    KARV_ASSERT_TEXT(QObject::connect(manager, SIGNAL(updated(QObject*, int)), pane, SLOT(on_update(QObject*, int)),
+                                      Qt::QueuedConnection),
+                     "this->connect(this->m_tx_manager, SIGNAL(updated(QObject *, int)), SLOT(on_update(QObject *, "
+                     "int)), Qt::QueuedConnection)");
 }

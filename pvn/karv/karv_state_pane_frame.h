@@ -4,6 +4,7 @@
 #include <QString>
 
 class QFrame;
+class KARV_TX_MANAGER;
 class QLabel;
 class QVBoxLayout;
 
@@ -14,3 +15,6 @@ QVBoxLayout* karv_build_state_pane_frame(QFrame* pane);
 class QHBoxLayout* karv_add_state_pane_header(QVBoxLayout* layout, const QString& title);
 // A horizontal sunken line of one pixel.
 void karv_add_state_pane_separator(QVBoxLayout* layout);
+// Connects the manager's broadcast to the pane's on_update, queued; a failed connection is
+// an internal error quoting it.
+void karv_connect_state_pane(QFrame* pane, KARV_TX_MANAGER* manager);

@@ -37,10 +37,7 @@ KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_W
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &KARV_STATE_WIDGET::on_timer);
-    KARV_ASSERT_TEXT(connect(m_tx_manager, SIGNAL(updated(QObject*, int)), SLOT(on_update(QObject*, int)),
-                             Qt::QueuedConnection),
-                     "this->connect(this->m_tx_manager, SIGNAL(updated(QObject *, int)), SLOT(on_update(QObject *, "
-                     "int)), Qt::QueuedConnection)");
+    karv_connect_state_pane(this, m_tx_manager);
 }
 
 namespace {

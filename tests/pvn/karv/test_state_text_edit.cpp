@@ -146,6 +146,14 @@ protected:
         drain();
         return edit;
     }
+    // The cursor to the end of the text and the refresh of a moved cursor.
+    static void move_to_end(KARV_STATE_TEXT_EDIT* edit)
+    {
+        QTextCursor cursor = edit->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        edit->setTextCursor(cursor);
+        edit->refresh(KARV_REFRESH_MOVED);
+    }
     int position_of(KARV_STATE_TEXT_EDIT* edit, const char* word)
     {
         return edit->toPlainText().indexOf(QString::fromUtf8(word));
@@ -195,10 +203,7 @@ TEST_F(StateTextEdit, ShiftAloneAndNavigationDoNotPopUpAtOnce)
 TEST_F(StateTextEdit, ACategoryOpensItsNamesBesideTheKeywords)
 {
     auto edit = make_editor(0, QStringLiteral("if ("));
-    QTextCursor cursor = edit->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    edit->setTextCursor(cursor);
-    edit->refresh(KARV_REFRESH_MOVED);
+    move_to_end(edit.get());
     edit->get_popup_timer()->stop();
     edit->on_timer();
     ASSERT_TRUE(entries(edit->get_keyword_completer()).contains(QStringLiteral("flag")));
@@ -279,10 +284,7 @@ TEST_F(StateTextEdit, ReadOnlyDropsKeysAndTheMenuButKeepsRuntimeClicks)
 TEST_F(StateTextEdit, TheDelayedPopUpHidesWhenTheFocusLeft)
 {
     auto edit = make_editor(0, QStringLiteral("goto "));
-    QTextCursor cursor = edit->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    edit->setTextCursor(cursor);
-    edit->refresh(KARV_REFRESH_MOVED);
+    move_to_end(edit.get());
     ASSERT_TRUE(edit->get_popup_timer()->isActive());
     edit->on_replace_text(QStringLiteral("condition"));  // opens the names beside the keywords
     ASSERT_TRUE(edit->get_names_completer()->popup()->isVisible());
