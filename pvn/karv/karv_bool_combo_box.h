@@ -1,4 +1,4 @@
-// A combo box of two entries: false, then true.
+// A combo box of two entries: the text for false (item 0) and the text for true (item 1).
 #pragma once
 
 #include <QComboBox>
@@ -7,6 +7,7 @@ class KARV_BOOL_COMBO_BOX : public QComboBox {
     Q_OBJECT
 public:
     KARV_BOOL_COMBO_BOX(const char* false_text, const char* true_text, QWidget* parent = nullptr);
+    ~KARV_BOOL_COMBO_BOX() override;
 
 signals:
     void current_index_changed(bool value);

@@ -1,4 +1,4 @@
-// A combo box of the integers min..max.
+// A combo box of the integers from a minimum to a maximum, for counts.
 #pragma once
 
 #include <QComboBox>
@@ -7,12 +7,13 @@ class KARV_INT_COMBO_BOX : public QComboBox {
     Q_OBJECT
 public:
     KARV_INT_COMBO_BOX(int min, int max, QWidget* parent = nullptr);
+    ~KARV_INT_COMBO_BOX() override;
 
 signals:
     void current_count_changed(int count);
 
 public slots:
-    // Leaves the selection as it is for a number outside the range.
+    // Selects the entry of the count; a count without entry keeps the selection.
     void set_current_count(int count);
 
 private slots:

@@ -18,6 +18,8 @@ public:
     // The user typed n: one undoable edit.
     virtual void manual_input_changed(int n) = 0;
 
+    KARV_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
+
 protected:
     KARV_TX_MANAGER* m_tx_manager;  // not owned
 };

@@ -14,10 +14,12 @@
 #include "karv_completer_item_delegate.h"
 #include "karv_globals.h"
 #include "karv_internal_error.h"
+#include "karv_number.h"
 #include "karv_state_flow_completion.h"
 #include "karv_state_flow_highlight.h"
 #include "karv_state_flow_names.h"
 #include "karv_syntax_highlighter.h"
+#include "karv_trigger_value_dlg.h"
 #include "karv_tx_manager.h"
 #include "malq_resources.h"
 
@@ -176,6 +178,17 @@ void karv_state_edit_word_at(const QString& line, int pos, int* start, int* end)
         return;
     }
     *start = *end = qBound(0, pos, line.size());
+}
+
+bool karv_ask_state_flow_value(QWidget* parent, unsigned value, unsigned* out)
+{
+    KARV_TRIGGER_VALUE_DLG dialog(QString::number(value, 2), 32, parent, 4);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    QString bits = dialog.get_value_text();
+    *out = KARV_NUMBER(&bits).to_unsigned();
+    return true;
 }
 
 KARV_STATE_TEXT_EDIT::KARV_STATE_TEXT_EDIT(KARV_TX_MANAGER* manager, int instance, int state_index)

@@ -482,6 +482,7 @@ public:
     bool is_segmented_acquisition_trigger(int level);
     bool is_segmented_trigger_position_enabled();
     bool is_record_data_discontinuities_enabled(int instance = -1);
+    bool is_disable_storage_qualifier_enabled(int instance = -1);
     // False, text unchanged, while the depth is 0 or segmented acquisition is on.
     bool get_storage_qualifier_type(QString* out, int instance = -1);
     bool get_storage_qualifier_input_port(QString* out, bool* post_fitting, int instance = -1);

@@ -253,6 +253,11 @@ bool KARV_TX_MANAGER::is_record_data_discontinuities_enabled(int instance)
     return !is_empty() && trigger_of(instance)->is_record_data_discontinuities();
 }
 
+bool KARV_TX_MANAGER::is_disable_storage_qualifier_enabled(int instance)
+{
+    return !is_empty() && trigger_of(instance)->is_disable_storage_qualifier();
+}
+
 bool KARV_TX_MANAGER::get_storage_qualifier_type(QString* out, int instance)
 {
     if (is_empty()) {
@@ -390,6 +395,11 @@ unsigned long KARV_TX_MANAGER::get_le_usage(int instance, DEV_FAMILY_ENUM family
 
 void KARV_TX_MANAGER::set_clock(const QString& clock, KARV_IS_POST_FITTING_TYPE is_post_fitting_type)
 {
+    // A refill of the panel changes its controls; nothing of that is an edit, and
+    // without node lists there is nothing to compare with.
+    if (g_updating) {
+        return;
+    }
     if (clock.isEmpty()) {
         return;
     }
@@ -427,6 +437,9 @@ void KARV_TX_MANAGER::set_clock(const QString& clock)
 
 void KARV_TX_MANAGER::set_sample_depth(const QString& sampleDepth)
 {
+    if (g_updating) {
+        return;
+    }
     if (sampleDepth.isEmpty()) {
         return;
     }
@@ -454,6 +467,9 @@ void KARV_TX_MANAGER::set_sample_depth(const QString& sampleDepth)
 
 void KARV_TX_MANAGER::set_ram_type(const QString& ramType)
 {
+    if (g_updating) {
+        return;
+    }
     int code = WEND_QUENNEL_RAM_AUTO;
     for (int i = WEND_QUENNEL_RAM_AUTO; i <= WEND_QUENNEL_RAM_GROPO; ++i) {
         if (ramType == KARV_RAM_TYPE_NAMES[i]) {
@@ -473,6 +489,9 @@ void KARV_TX_MANAGER::set_ram_type(const QString& ramType)
 
 void KARV_TX_MANAGER::set_pipeline_level(const QString& pipelineLevel)
 {
+    if (g_updating) {
+        return;
+    }
     if (pipelineLevel.isEmpty()) {
         return;
     }
@@ -505,6 +524,9 @@ void KARV_TX_MANAGER::set_segmented_acquisition_mode(bool bUseSegments)
 
 void KARV_TX_MANAGER::set_number_of_segments(const QString& numberOfSegments)
 {
+    if (g_updating) {
+        return;
+    }
     // "4  256 sample segments", "1 K  64 sample segments", "0 segments".
     const QStringList parts = numberOfSegments.split(QLatin1Char(' '));
     const bool kilo = parts.size() > 1 && parts[1].startsWith(QLatin1Char('K'));
@@ -524,6 +546,9 @@ void KARV_TX_MANAGER::set_number_of_segments(const QString& numberOfSegments)
 
 void KARV_TX_MANAGER::enable_data_discontinuities(bool is_enabled)
 {
+    if (g_updating) {
+        return;
+    }
     WEND_TX_TRIGGER* trigger = trigger_of(-1);
     if (is_enabled == trigger->is_record_data_discontinuities() || g_updating) {
         return;
@@ -537,6 +562,9 @@ void KARV_TX_MANAGER::enable_data_discontinuities(bool is_enabled)
 
 void KARV_TX_MANAGER::set_storage_qualifier_type(const QString& text)
 {
+    if (g_updating) {
+        return;
+    }
     if (is_sequential_mode(-1) && text == STATE_BASED) {
         prompt_ok(new_OKARV_STATE_BASED_STORAGE_QUALIFIER_NOT_AVAILABLE());
         // The panel shows the stored type again.
@@ -598,6 +626,9 @@ void KARV_TX_MANAGER::set_storage_qualifier_input_port(const QString& text)
 
 void KARV_TX_MANAGER::disable_storage_qualifier(bool is_disabled)
 {
+    if (g_updating) {
+        return;
+    }
     WEND_TX_TRIGGER* trigger = trigger_of(-1);
     if (is_disabled == trigger->is_disable_storage_qualifier() || g_updating) {
         return;
@@ -629,6 +660,9 @@ void KARV_TX_MANAGER::set_trigger_flow_control(const QString& triggerFlowControl
 
 void KARV_TX_MANAGER::set_trigger_position(const QString& triggerPosition)
 {
+    if (g_updating) {
+        return;
+    }
     if (triggerPosition.isEmpty()) {
         return;
     }

@@ -3,8 +3,11 @@
 
 #include <QWidget>
 
+class KARV_COMPARISON_EDIT;
 class KARV_TX_MANAGER;
+class QRect;
 class QResizeEvent;
+class QString;
 
 class KARV_VIEW : public QWidget {
     Q_OBJECT
@@ -33,7 +36,19 @@ public:
     // 0 for a row that is no group.
     int get_comparison_bit_count(int row);
 
+    // On-screen rectangle of a cell (node row r is grid row r + 3); false when the cell is
+    // not visible. Virtual so that tests can place cells without the grid.
+    virtual bool get_cell_rect(int row, int column, QRect* out);
+    // Moves the master time bar to the first sample, forward or backward from it, where
+    // the selected bus equals the pattern; reports when there is none. Virtual so that
+    // tests can watch the searches of the value dialog.
+    virtual void find_bus_value(const QString& pattern, bool forward);
+
     KARV_TX_MANAGER* m_tx_manager;
+    // The device has no processor subsystem: its trigger-in and -out sources are off.
+    bool m_device_without_vsk = false;
+    // The open in-place comparison editor, null when none; the editor clears it as it closes.
+    KARV_COMPARISON_EDIT* m_comparison_edit = nullptr;
     // Set after an undo or redo re-ran the resize handling: the columns need a new layout.
     bool m_resized_by_undo = false;
     // How often the resize handling ran.

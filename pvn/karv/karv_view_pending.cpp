@@ -1,6 +1,6 @@
 // Pending: the node grid is built by the setup-and-data-view work; until then it only
 // counts its resize handling, which the edit protocol's undo step re-runs, and finds no
-// comparison levels.
+// comparison levels, no visible cells and no captured bus values.
 #include "karv_view.h"
 
 #include "karv_internal_error.h"
@@ -21,6 +21,17 @@ bool KARV_VIEW::find_condition_level(int, int* level, int, int)
 {
     KARV_ASSERT_TEXT(level != nullptr, "nLevel != NULL");
     return false;
+}
+
+// Without the grid no cell is on screen.
+bool KARV_VIEW::get_cell_rect(int, int, QRect*)
+{
+    return false;
+}
+
+// Without the data grid there is no captured bus value to move to.
+void KARV_VIEW::find_bus_value(const QString&, bool)
+{
 }
 
 #include "moc_karv_view.cpp"

@@ -17,7 +17,7 @@ const COLOR_INFO g_colors[] = {
     {1, qRgb(0, 0, 0)},          {297, qRgb(51, 153, 255)},  {298, qRgb(255, 255, 255)},
     {299, qRgb(0, 160, 0)},      {300, qRgb(255, 0, 0)},     {301, qRgb(128, 0, 128)},
     {302, qRgb(32, 32, 32)},     {303, qRgb(208, 208, 208)}, {304, qRgb(0, 0, 128)},
-    {305, qRgb(0, 0, 255)},      {306, qRgb(128, 64, 0)},    {307, qRgb(0, 96, 96)},
+    {305, qRgb(0, 0, 255)},      {306, qRgb(0, 32, 160)},    {307, qRgb(0, 96, 96)},
     {308, qRgb(160, 0, 80)},     {309, qRgb(96, 0, 160)},    {310, qRgb(64, 64, 64)},
     {311, qRgb(96, 96, 0)},      {312, qRgb(0, 192, 0)},     {313, qRgb(0, 64, 0)},
     {314, qRgb(0, 0, 192)},      {315, qRgb(192, 96, 0)},
@@ -69,6 +69,8 @@ QIcon make_icon(int id)
         {MALQ_ICON_RUN, QStyle::SP_MediaPlay},
         {MALQ_ICON_STOP, QStyle::SP_MediaStop},
         {MALQ_ICON_RUN_REPEATEDLY, QStyle::SP_BrowserReload},
+        {MALQ_ICON_CLOSE_PANE, QStyle::SP_TitleBarCloseButton},
+        {MALQ_ICON_HIERARCHY_LEVEL, QStyle::SP_DirIcon},
     };
     if (QApplication::instance() && qobject_cast<QApplication*>(QApplication::instance())) {
         for (const auto& entry : standard) {

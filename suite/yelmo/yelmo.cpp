@@ -4,6 +4,9 @@
 #include <QDir>
 
 #include <atomic>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
@@ -131,4 +134,48 @@ void gen_set_db_dir_path_string(const std::string& folder)
     if (path.empty() || path.back() != '/')
         path += '/';
     g_db_dir = path;
+}
+
+int gen_atoi(const char* text)
+{
+    if (!text) {
+        return 0;
+    }
+    while (*text == ' ' || *text == '\t') {
+        ++text;
+    }
+    bool negative = false;
+    if (*text == '+' || *text == '-') {
+        negative = *text == '-';
+        ++text;
+    }
+    // The magnitude stops growing once it passes the int range, so it cannot wrap.
+    const long long limit = static_cast<long long>(INT_MAX) + 1;
+    long long magnitude = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        if (magnitude <= limit) {
+            magnitude = magnitude * 10 + (*text - '0');
+        }
+    }
+    if (magnitude > limit || (magnitude == limit && !negative)) {
+        return INT_MIN;
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+std::string stl_sprintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length));
+        std::vsnprintf(&text[0], text.size() + 1, format, again);
+    }
+    va_end(again);
+    return text;
 }

@@ -23,6 +23,14 @@ int gen_stricmp(const char* a, const char* b);
 // The text with ASCII capitals made small.
 std::string gen_to_lower(const std::string& text);
 
+// The decimal number of `text`: blanks, an optional sign, then digits up to the first other
+// character. 0 for a null or empty text; INT_MIN when the number lies beyond the int range,
+// so that every range check refuses it.
+int gen_atoi(const char* text);
+
+// printf into a std::string.
+std::string stl_sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The open project's database folder: an absolute path ending in "/", empty without
 // a project. The project opener (glendo) sets it; setting makes a relative folder
 // absolute and adds the "/"; an empty folder clears it.

@@ -5,12 +5,15 @@
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QStringListModel>
 #include <gtest/gtest.h>
 
 #include "karv_completer_item_delegate.h"
 #include "karv_state_panes_test_support.h"
 #include "karv_state_text_edit.h"
+#include "karv_trigger_value_dlg.h"
 #include "wend_tx_trigger.h"
 
 namespace {
@@ -279,6 +282,40 @@ TEST_F(StateTextEdit, ReadOnlyDropsKeysAndTheMenuButKeepsRuntimeClicks)
     EXPECT_FALSE(edit->is_clickable(position_of(edit.get(), "ST2")));
     manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
     EXPECT_FALSE(edit->is_read_only());
+}
+
+TEST_F(StateTextEdit, ANumberOpensTheValueDialog)
+{
+    auto edit = make_editor(-1, QStringLiteral("state ST1:\nif (c1 > 5) trigger;"));
+    QString shown;
+    int width = 0;
+    auto answer = [&](const char* value, bool accept) {
+        QTimer::singleShot(0, [&, value, accept] {
+            auto* dialog = qobject_cast<KARV_TRIGGER_VALUE_DLG*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->get_value_edit()->text();
+            width = dialog->get_width();
+            dialog->get_value_edit()->setText(QString::fromUtf8(value));
+            if (accept) {
+                dialog->on_ok_button();
+            } else {
+                dialog->reject();
+            }
+        });
+    };
+    answer("12", true);
+    edit->click_word(position_of(edit.get(), "5)"));
+    EXPECT_EQ(shown, QStringLiteral("5"));
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("state ST1:\nif (c1 > 12) trigger;"));
+    EXPECT_EQ(edit->get_completer_type(), KARV_COMPLETER_TYPE_REPLACE);
+
+    answer("4294967295", true);
+    edit->click_word(position_of(edit.get(), "12"));
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("state ST1:\nif (c1 > 4294967295) trigger;"));
+    answer("7", false);
+    edit->click_word(position_of(edit.get(), "4294967295"));
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("state ST1:\nif (c1 > 4294967295) trigger;"));
 }
 
 TEST_F(StateTextEdit, TheDelayedPopUpHidesWhenTheFocusLeft)

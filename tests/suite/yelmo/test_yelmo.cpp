@@ -94,4 +94,28 @@ TEST(Yelmo, DatabaseFolderIsAbsoluteAndEndsInASlash)
     EXPECT_EQ(gen_get_db_dir_path_string(), "");
 }
 
+TEST(Yelmo, AtoiReadsSignAndDigitsAndRefusesWhatIsBeyondTheIntRange)
+{
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {nullptr, 0},        {"", 0},           {"12", 12},           {" \t-7", -7},
+        {"+5x9", 5},         {"abc", 0},         {"007", 7},           {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN}, {"2147483648", INT_MIN}, {"4294967299", INT_MIN},
+        {"-2147483649", INT_MIN}, {"99999999999999999999999", INT_MIN},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gen_atoi(c.text), c.value) << (c.text ? c.text : "(null)");
+    }
+}
+
+TEST(Yelmo, SprintfFormatsIntoAString)
+{
+    EXPECT_EQ(stl_sprintf("%c %d, %d %c", '[', 3, 9, ')'), "[ 3, 9 )");
+    EXPECT_EQ(stl_sprintf("%s", ""), "");
+    EXPECT_EQ(stl_sprintf("%s", std::string(5000, 'a').c_str()).size(), 5000u);
+}
+
 }  // namespace

@@ -1,0 +1,224 @@
+#include "karv_hierarchy_widget.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "karv_enum.h"
+#include "karv_frame_wnd.h"
+#include "karv_internal_error.h"
+#include "karv_tx_manager.h"
+#include "malq_action.h"
+#include "malq_resources.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_nodes.h"
+
+namespace {
+constexpr int STATE_CHECKED = 1;
+constexpr int STATE_EXPANDED = 2;
+
+QStandardItem* new_level_item(const QString& text)
+{
+    auto* item = new QStandardItem(malq_get_icon(MALQ_ICON_HIERARCHY_LEVEL), text);
+    item->setCheckable(true);
+    item->setCheckState(Qt::Checked);
+    return item;
+}
+
+QStandardItem* child_with_text(QStandardItem* parent, const QString& text)
+{
+    for (int row = 0; row < parent->rowCount(); ++row) {
+        QStandardItem* child = parent->child(row, 0);
+        if (child && child->text() == text) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+KARV_HIERARCHY_WIDGET::KARV_HIERARCHY_WIDGET(QWidget* parent, int instance_index, KARV_FRAME_WND* frame)
+    : QFrame(parent), m_instance_index(instance_index), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    QAction* pane_action = m_tx_manager->get_action(MALQ_ACTION_HIERARCHY_PANE);
+    connect(pane_action, &QAction::toggled, this, &QWidget::setVisible);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* title = new QHBoxLayout;
+    title->setContentsMargins(7, 0, 0, 0);
+    title->addWidget(new QLabel(QStringLiteral("Hierarchy Display:")));
+    title->addStretch();
+    auto* close = new QToolButton;
+    close->setIcon(malq_get_icon(MALQ_ICON_CLOSE_PANE));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::pressed, this, &QWidget::hide);
+    connect(close, &QToolButton::pressed, pane_action, &QAction::toggle);
+    title->addWidget(close);
+    layout->addLayout(title);
+
+    auto* separator = new QFrame;
+    separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    separator->setLineWidth(0);
+    separator->setMidLineWidth(1);
+    separator->setMaximumHeight(1);
+    layout->addWidget(separator);
+
+    m_tree_view = new QTreeView;
+    m_tree_view->setFrameStyle(QFrame::NoFrame);
+    m_tree_view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_tree_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree_view->setHeaderHidden(true);
+    m_tree_view->setModel(&m_model);
+    connect(m_tree_view, &QTreeView::collapsed, this, &KARV_HIERARCHY_WIDGET::on_expanded_collapsed);
+    connect(m_tree_view, &QTreeView::expanded, this, &KARV_HIERARCHY_WIDGET::on_expanded_collapsed);
+    connect(&m_model, &QStandardItemModel::itemChanged, this, &KARV_HIERARCHY_WIDGET::on_item_changed);
+    layout->addWidget(m_tree_view, 1);
+
+    const bool connected = connect(m_tx_manager, &KARV_TX_MANAGER::updated, this, &KARV_HIERARCHY_WIDGET::on_update,
+                                   Qt::QueuedConnection);
+    KARV_ASSERT_TEXT(connected, "connect(m_tx_manager, SIGNAL(updated(QObject*, int)), this, "
+                                "SLOT(on_update(QObject*, int)), Qt::QueuedConnection)");
+
+    fill_tree();
+}
+
+void KARV_HIERARCHY_WIDGET::on_update(QObject*, int hint)
+{
+    if (hint & KARV_HINT_HIERARCHY) {
+        fill_tree();
+    }
+}
+
+void KARV_HIERARCHY_WIDGET::on_expanded_collapsed(const QModelIndex&)
+{
+    if (!g_updating) {
+        save_tree_state();
+    }
+}
+
+void KARV_HIERARCHY_WIDGET::on_item_changed(QStandardItem*)
+{
+    if (g_updating) {
+        return;
+    }
+    // The setup view re-filters its rows before the new state is stored.
+    emit m_tx_manager->updated(nullptr, KARV_HINT_CONTENT | KARV_HINT_VIEW);
+    save_tree_state();
+}
+
+void KARV_HIERARCHY_WIDGET::fill_tree()
+{
+    KARV_UPDATE_GUARD guard;
+    add_node_path(QString(), nullptr);
+    if (WEND_TX_SIGNAL_NODES* nodes = m_tx_manager->get_nodes(m_instance_index)) {
+        for (int row = 0; row < nodes->get_node_count(); ++row) {
+            add_node_path(QString::fromUtf8(nodes->get_node_name(row)), nullptr);
+        }
+    }
+    restore_tree_state();
+}
+
+void KARV_HIERARCHY_WIDGET::add_node_path(const QString& path, QStandardItem* parent)
+{
+    if (path.isEmpty()) {
+        m_model.clear();
+        return;
+    }
+    if (parent == nullptr) {
+        parent = m_model.item(0, 0);
+        if (parent == nullptr) {
+            QString top;
+            m_tx_manager->get_top_entity_name(&top);
+            parent = new_level_item(top);
+            m_model.appendRow(parent);
+        }
+    }
+    // Walk down level by level; the last part is the node itself and gets no item.
+    QString rest = path;
+    for (int bar = rest.indexOf(QLatin1Char('|')); bar >= 0; bar = rest.indexOf(QLatin1Char('|'))) {
+        const QString head = rest.left(bar);
+        rest = rest.mid(bar + 1);
+        QStandardItem* child = child_with_text(parent, head);
+        if (child == nullptr) {
+            child = new_level_item(head);
+            parent->appendRow(child);
+        }
+        parent = child;
+    }
+}
+
+QString KARV_HIERARCHY_WIDGET::state_key(const QStandardItem* item) const
+{
+    const QString prefix =
+        m_tx_manager->is_setup_mode() ? QStringLiteral("setup hierarchy ") : QStringLiteral("data hierarchy ");
+    return prefix + (item->text().isEmpty() ? QStringLiteral("root") : item->text());
+}
+
+QList<QStandardItem*> KARV_HIERARCHY_WIDGET::all_items() const
+{
+    return m_model.findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive, 0);
+}
+
+void KARV_HIERARCHY_WIDGET::save_tree_state()
+{
+    // The pane's own instance: another instance's pane must not write into the current one.
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    WEND_TX_INSTANCE* wend_tx_instance = session ? session->get_instance_at(m_instance_index) : nullptr;
+    KARV_ASSERT(wend_tx_instance != NULL);
+    if (wend_tx_instance == nullptr) {
+        return;
+    }
+    for (QStandardItem* item : all_items()) {
+        int value = m_tree_view->isExpanded(item->index()) ? STATE_EXPANDED : 0;
+        if (item->checkState() == Qt::Checked) {
+            value |= STATE_CHECKED;
+        }
+        wend_tx_instance->set_position_data(state_key(item).toUtf8().constData(), value);
+    }
+}
+
+void KARV_HIERARCHY_WIDGET::restore_tree_state()
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    WEND_TX_INSTANCE* wend_tx_instance = session ? session->get_instance_at(m_instance_index) : nullptr;
+    KARV_ASSERT(wend_tx_instance != NULL);
+    if (wend_tx_instance == nullptr) {
+        return;
+    }
+    for (QStandardItem* item : all_items()) {
+        // A key never stored reads -1: checked and expanded.
+        const int value = wend_tx_instance->get_position_data(state_key(item).toUtf8().constData());
+        item->setCheckState((value & STATE_CHECKED) ? Qt::Checked : Qt::Unchecked);
+        m_tree_view->setExpanded(item->index(), (value & STATE_EXPANDED) != 0);
+    }
+}
+
+bool KARV_HIERARCHY_WIDGET::find_item(const QString& name, QStandardItem* parent)
+{
+    if (parent == nullptr) {
+        parent = m_model.item(0, 0);
+        if (parent == nullptr) {
+            return false;
+        }
+    }
+    QString rest = name;
+    for (int bar = rest.indexOf(QLatin1Char('|')); bar >= 0; bar = rest.indexOf(QLatin1Char('|'))) {
+        parent = child_with_text(parent, rest.left(bar));
+        if (parent == nullptr) {
+            return false;
+        }
+        rest = rest.mid(bar + 1);
+    }
+    return parent->checkState() == Qt::Unchecked;
+}
+
+#include "moc_karv_hierarchy_widget.cpp"

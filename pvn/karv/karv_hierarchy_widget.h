@@ -1,0 +1,46 @@
+// The "Hierarchy Display:" pane of one analyzer instance: the design levels of its tapped
+// nodes as a tree of check boxes; an unchecked level hides the nodes directly below it.
+#pragma once
+
+#include <QFrame>
+#include <QStandardItemModel>
+
+class KARV_FRAME_WND;
+class KARV_TX_MANAGER;
+class QModelIndex;
+class QStandardItem;
+class QTreeView;
+
+class KARV_HIERARCHY_WIDGET : public QFrame {
+    Q_OBJECT
+public:
+    KARV_HIERARCHY_WIDGET(QWidget* parent, int instance_index, KARV_FRAME_WND* frame);
+
+    void fill_tree();
+    // Adds the levels of one node name below parent (null: the top item); an empty path
+    // clears the tree.
+    void add_node_path(const QString& path, QStandardItem* parent);
+    void save_tree_state();
+    void restore_tree_state();
+    // True when the level holding the node is in the tree and unchecked.
+    bool find_item(const QString& name, QStandardItem* parent);
+
+    QStandardItemModel* get_model() { return &m_model; }
+    QTreeView* get_tree_view() const { return m_tree_view; }
+    int get_instance_index() const { return m_instance_index; }
+
+public slots:
+    void on_update(QObject* sender, int hint);
+    void on_expanded_collapsed(const QModelIndex& index);
+    void on_item_changed(QStandardItem* item);
+
+private:
+    QString state_key(const QStandardItem* item) const;
+    QList<QStandardItem*> all_items() const;
+
+    QStandardItemModel m_model;
+    QTreeView* m_tree_view = nullptr;
+    int m_instance_index;
+    KARV_FRAME_WND* m_frame_wnd;
+    KARV_TX_MANAGER* m_tx_manager;
+};

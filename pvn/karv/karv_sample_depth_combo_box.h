@@ -1,0 +1,19 @@
+// The configuration panel's sample-depth drop-down: tells the panel whether a non-zero
+// depth is selected.
+#pragma once
+
+#include <QComboBox>
+
+class KARV_SAMPLE_DEPTH_COMBO_BOX : public QComboBox {
+    Q_OBJECT
+public:
+    KARV_SAMPLE_DEPTH_COMBO_BOX();
+
+signals:
+    void sample_depth_selected(bool selected);
+    // Only for depth 0, and always with false: it clears the panel's "Segmented:" box.
+    void zero_sample_depth_selected(bool selected);
+
+public slots:
+    void current_index_changed(int index);
+};

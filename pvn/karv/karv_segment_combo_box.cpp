@@ -1,0 +1,33 @@
+#include "karv_segment_combo_box.h"
+
+#include "karv_internal_error.h"
+
+namespace {
+// A count as the entries write it: plain below 1024, else in K with " K".
+QString count_text(int n)
+{
+    return n < 1024 ? QString::number(n) : QString::number(n / 1024) + QStringLiteral(" K");
+}
+}  // namespace
+
+QString KARV_SEGMENT_COMBO_BOX::segment_text(int segments, int size)
+{
+    // Two spaces between the count and the size: the count is the prefix the manager reads.
+    return QStringLiteral("%1  %2 sample segments").arg(count_text(segments), count_text(size));
+}
+
+void KARV_SEGMENT_COMBO_BOX::sample_depth_changed(int index)
+{
+    clear();
+    if (index <= 0) {
+        addItem(QStringLiteral("0 segments"));
+        setEnabled(false);
+        return;
+    }
+    // 32 << index must stay a valid int shift.
+    KARV_ASSERT(index <= 12);
+    const int depth = 32 << index;
+    for (int segments = 2; segments <= depth; segments *= 2) {
+        addItem(segment_text(segments, depth / segments));
+    }
+}

@@ -1,0 +1,346 @@
+// The configuration panel over a session the test makes: the refresh, the edit rules,
+// the allocation rows and what reaches the manager.
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "karv_config_widget.h"
+#include "karv_frame_wnd.h"
+#include "karv_line_edit.h"
+#include "karv_sample_depth_combo_box.h"
+#include "karv_segment_combo_box.h"
+#include "karv_storage_combo_box.h"
+#include "karv_test_support.h"
+#include "karv_tx_manager.h"
+#include "pellow_test_seam.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+#include "wend_tx_trigger_out_interface.h"
+
+namespace {
+
+constexpr int REFILL = 0x20000004;
+const QColor TINT(153, 204, 255);
+
+class ConfigWidget : public KARV_SETTINGS_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_SETTINGS_TEST::SetUp();
+        frame = std::make_unique<KARV_FRAME_WND>();
+        manager = frame->get_tx_manager();
+        open_new_session(manager);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        frame.reset();
+        KARV_SETTINGS_TEST::TearDown();
+    }
+    KARV_CONFIG_WIDGET* make_panel(int instance = 0)
+    {
+        panel = std::make_unique<KARV_CONFIG_WIDGET>(nullptr, instance, frame.get());
+        return panel.get();
+    }
+    void refresh() { panel->on_update(nullptr, REFILL); }
+    // The panel's controls that the power-up edit rule covers.
+    std::vector<QWidget*> power_up_controls() const
+    {
+        return {panel->m_trigger_position_combo, panel->m_disable_sq_check, panel->m_pattern_combo,
+                panel->m_level_combo};
+    }
+    // A session whose every setting the panel shows is in use.
+    void use_everything()
+    {
+        manager->set_sample_depth("1 K");
+        manager->set_storage_qualifier_type("Conditional");
+        manager->enable_trigger_in(true);
+        manager->enable_trigger_out(true);
+    }
+
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    std::unique_ptr<KARV_CONFIG_WIDGET> panel;
+    MSG_TEST_SEAM seam;
+};
+
+TEST_F(ConfigWidget, OnlyAHintWithConfigurationAndContentRefreshes)
+{
+    make_panel();
+    manager->set_sample_depth("2 K");
+    manager->set_pipeline_level("4");
+    for (int hint : {0x4, 0x20000000, 0x1, 0x7fffffff & ~0x4}) {
+        panel->on_update(nullptr, hint);
+        EXPECT_NE(panel->m_sample_depth_combo->currentText(), "2 K") << std::hex << hint;
+        EXPECT_NE(panel->m_pipeline_combo->currentText(), "4") << std::hex << hint;
+    }
+    refresh();
+    EXPECT_EQ(panel->m_sample_depth_combo->currentText(), "2 K");
+    EXPECT_EQ(panel->m_pipeline_combo->currentText(), "4");
+}
+
+TEST_F(ConfigWidget, ARefreshSendsNothingBackAndAUserChangeReachesItsSetter)
+{
+    make_panel();
+    manager->set_pipeline_level("2");
+    manager->set_sample_depth("4 K");
+    HINT_RECORDER hints(manager);
+    refresh();
+    EXPECT_TRUE(hints.take().empty());
+    EXPECT_EQ(panel->m_pipeline_combo->currentText(), "2");
+
+    panel->m_pipeline_combo->setCurrentIndex(panel->m_pipeline_combo->findText("3"));
+    QString level;
+    ASSERT_TRUE(manager->get_pipeline_level(&level));
+    EXPECT_EQ(level, "3");
+    EXPECT_FALSE(hints.take().empty());
+
+    // Every keystroke of the trigger-out pin is sent; the trigger-in pin only when finished.
+    manager->enable_trigger_in(true);
+    manager->enable_trigger_out(true);
+    emit panel->m_trigger_out_pin_edit->textEdited("p");
+    QString pin;
+    ASSERT_TRUE(manager->get_trigger_out_pin(&pin));
+    EXPECT_EQ(pin, "p");
+    panel->m_trigger_in_pin_edit->setText("in_pin");
+    ASSERT_TRUE(manager->get_trigger_in_pin_name(&pin));
+    EXPECT_NE(pin, "in_pin");
+    emit panel->m_trigger_in_pin_edit->editingFinished();
+    ASSERT_TRUE(manager->get_trigger_in_pin_name(&pin));
+    EXPECT_EQ(pin, "in_pin");
+}
+
+TEST_F(ConfigWidget, EditRulesOverFrameLockModeAndPowerUpView)
+{
+    make_panel();
+    ASSERT_TRUE(manager->enable_powerup_trigger(0, true));
+    KARV_FRAME_WND* const own_frame = manager->m_frame_wnd;
+    for (bool has_frame : {true, false}) {
+        for (KARV_LOCK_MODE lock : {KARV_LOCK_MODE_ALL, KARV_LOCK_MODE_INCREMENTAL, KARV_LOCK_MODE_TRIGGER}) {
+            for (bool power_up : {false, true}) {
+                manager->set_instance(power_up ? 1 : 0);
+                manager->m_lock_mode = lock;
+                manager->m_frame_wnd = has_frame ? own_frame : nullptr;
+                const bool locked = lock != KARV_LOCK_MODE_ALL;
+                SCOPED_TRACE(testing::Message() << "frame " << has_frame << " lock " << lock << " power-up " << power_up);
+                EXPECT_EQ(panel->is_editable(true), !has_frame || !(power_up || locked));
+                EXPECT_EQ(panel->is_editable(false), !(has_frame && locked && power_up));
+            }
+        }
+    }
+    manager->m_frame_wnd = own_frame;
+
+    // A group box greys only itself: its children keep their own states.
+    manager->set_instance(0);
+    manager->m_lock_mode = KARV_LOCK_MODE_ALL;
+    manager->enable_trigger_in(true);
+    refresh();
+    ASSERT_TRUE(panel->m_trigger_in_pin_radio->isEnabled());
+    manager->m_lock_mode = KARV_LOCK_MODE_INCREMENTAL;
+    panel->update_widget_state(panel->m_trigger_in_group, true);
+    panel->update_widget_state(panel->m_clock_edit, true);
+    EXPECT_TRUE(panel->m_trigger_in_group->testAttribute(Qt::WA_Disabled));
+    EXPECT_TRUE(panel->m_trigger_in_pin_radio->isEnabled());
+    EXPECT_FALSE(panel->m_clock_edit->isEnabled());
+    manager->m_lock_mode = KARV_LOCK_MODE_ALL;
+    panel->update_widget_state(panel->m_trigger_in_group, true);
+    EXPECT_FALSE(panel->m_trigger_in_group->testAttribute(Qt::WA_Disabled));
+}
+
+TEST_F(ConfigWidget, LockedRunTimeTriggerLeavesOnlyThePowerUpRuleControlsEditable)
+{
+    use_everything();
+    make_panel();
+    manager->set_lock_mode(KARV_LOCK_MODE_INCREMENTAL, false);
+    refresh();
+    for (QWidget* widget : std::vector<QWidget*>{panel->m_clock_edit, panel->m_clock_button,
+                                                 panel->m_sample_depth_combo, panel->m_ram_type_combo,
+                                                 panel->m_pipeline_combo, panel->m_sq_type_combo,
+                                                 panel->m_flow_control_combo, panel->m_trigger_conditions_combo,
+                                                 panel->m_data_spin, panel->m_data_auto_radio}) {
+        EXPECT_FALSE(widget->isEnabled()) << widget->metaObject()->className();
+    }
+    EXPECT_TRUE(panel->m_trigger_in_group->testAttribute(Qt::WA_Disabled));
+    EXPECT_TRUE(panel->m_trigger_out_group->testAttribute(Qt::WA_Disabled));
+    for (QWidget* widget : power_up_controls()) {
+        EXPECT_TRUE(widget->isEnabled()) << widget->metaObject()->className();
+        // Not a power-up view: drawn in the ordinary colours.
+        EXPECT_NE(widget->palette().color(QPalette::Base), TINT);
+    }
+
+    manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+    refresh();
+    EXPECT_TRUE(panel->m_clock_edit->isEnabled());
+    EXPECT_TRUE(panel->m_sample_depth_combo->isEnabled());
+    EXPECT_FALSE(panel->m_trigger_in_group->testAttribute(Qt::WA_Disabled));
+}
+
+TEST_F(ConfigWidget, PowerUpViewKeepsTheFourControlsEditableInTheTintOnlyWhenUnlocked)
+{
+    use_everything();
+    ASSERT_TRUE(manager->enable_powerup_trigger(0, true));
+    ASSERT_EQ(manager->get_current_instance_index(), 1);
+    use_everything();
+    make_panel(1);
+    EXPECT_FALSE(panel->m_clock_edit->isEnabled());
+    EXPECT_FALSE(panel->m_sample_depth_combo->isEnabled());
+    for (QWidget* widget : power_up_controls()) {
+        EXPECT_TRUE(widget->isEnabled()) << widget->metaObject()->className();
+        EXPECT_EQ(widget->palette().color(QPalette::Base), TINT) << widget->metaObject()->className();
+    }
+    EXPECT_EQ(panel->m_level_combo->view()->styleSheet(), "background-color: rgb(153, 204, 255);");
+
+    manager->set_lock_mode(KARV_LOCK_MODE_TRIGGER, false);
+    refresh();
+    for (QWidget* widget : power_up_controls()) {
+        EXPECT_FALSE(widget->isEnabled()) << widget->metaObject()->className();
+    }
+}
+
+TEST_F(ConfigWidget, ZeroSampleDepthDisablesWhatNeedsSamples)
+{
+    manager->set_sample_depth("0");
+    make_panel();
+    EXPECT_EQ(panel->m_sample_depth_combo->currentIndex(), 0);
+    EXPECT_FALSE(panel->m_segmented_check->isChecked());
+    EXPECT_FALSE(panel->m_segmented_check->isEnabled());
+    EXPECT_EQ(panel->m_segment_combo->currentText(), "0 segments");
+    EXPECT_FALSE(panel->m_segment_combo->isEnabled());
+    EXPECT_FALSE(panel->m_ram_type_combo->isEnabled());
+    EXPECT_FALSE(panel->m_sq_type_combo->isEnabled());
+    EXPECT_FALSE(panel->m_trigger_position_combo->isEnabled());
+}
+
+TEST_F(ConfigWidget, ChoosingZeroDepthWhileSegmentedClearsSegmentedAndFreesTheStorageQualifierType)
+{
+    manager->set_sample_depth("1 K");
+    manager->set_segmented_acquisition_mode(true);
+    make_panel();
+    ASSERT_TRUE(panel->m_segmented_check->isChecked());
+    EXPECT_FALSE(panel->m_sq_type_combo->isEnabled());
+    EXPECT_TRUE(panel->m_segment_combo->isEnabled());
+
+    panel->m_sample_depth_combo->setCurrentIndex(0);
+    EXPECT_FALSE(panel->m_segmented_check->isChecked());
+    EXPECT_FALSE(panel->m_segmented_check->isEnabled());
+    EXPECT_FALSE(panel->m_segment_combo->isEnabled());
+    EXPECT_FALSE(panel->m_trigger_position_combo->isEnabled());
+    // Unchecking "Segmented:" came last and enabled the type combo again.
+    EXPECT_TRUE(panel->m_sq_type_combo->isEnabled());
+    int depth = -1;
+    ASSERT_TRUE(manager->get_sample_depth(&depth));
+    EXPECT_EQ(depth, 0);
+}
+
+TEST_F(ConfigWidget, SegmentCountIsSelectedByItsPrefix)
+{
+    manager->set_sample_depth("128 K");
+    manager->set_segmented_acquisition_mode(true);
+    manager->set_number_of_segments("4  32 K sample segments");
+    make_panel();
+    EXPECT_EQ(panel->m_segment_combo->currentText(), "4  32 K sample segments");
+    manager->set_number_of_segments("4 K  32 sample segments");
+    refresh();
+    EXPECT_EQ(panel->m_segment_combo->currentText(), "4 K  32 sample segments");
+}
+
+TEST_F(ConfigWidget, AllocationRowsShowAutoOrManualWithTheMinimumInUse)
+{
+    manager->set_sample_depth("1 K");
+    manager->set_storage_qualifier_type("Conditional");
+    for (const char* name : {"a|n0", "a|n1", "a|n2"}) {
+        ASSERT_TRUE(manager->m_tx_trigger->insert_node(name, WEND_STYPE_REGISTERED, WEND_TAP_PRE_SYNTHESIS, true));
+    }
+    manager->set_data_nodes_allocated(7, 0);
+    make_panel();
+    const int used = manager->get_data_nodes_used(-1);
+    ASSERT_GT(used, 0);
+    EXPECT_TRUE(panel->m_data_manual_radio->isChecked());
+    EXPECT_TRUE(panel->m_data_spin->isEnabled());
+    EXPECT_EQ(panel->m_data_spin->value(), 7);
+    EXPECT_EQ(panel->m_data_spin->minimum(), used);
+
+    EXPECT_TRUE(panel->m_trigger_auto_radio->isChecked());
+    EXPECT_FALSE(panel->m_trigger_spin->isEnabled());
+    EXPECT_EQ(panel->m_trigger_spin->value(), manager->get_trigger_nodes_used(-1));
+    EXPECT_EQ(panel->m_trigger_spin->minimum(), manager->get_trigger_nodes_used(-1));
+    EXPECT_TRUE(panel->m_sq_auto_radio->isEnabled());
+
+    // Continuous: the storage-qualifier row is off altogether.
+    manager->set_storage_qualifier_type("Continuous");
+    refresh();
+    EXPECT_FALSE(panel->m_sq_auto_radio->isEnabled());
+    EXPECT_FALSE(panel->m_sq_manual_radio->isEnabled());
+    EXPECT_FALSE(panel->m_sq_spin->isEnabled());
+
+    // Auto chosen by the user reaches the manager as 0.
+    panel->m_data_auto_radio->click();
+    EXPECT_EQ(manager->get_data_nodes_allocated(-1), 0);
+    EXPECT_FALSE(panel->m_data_spin->isEnabled());
+}
+
+TEST_F(ConfigWidget, AStoredTriggerOutInstanceNoLongerListedIsShownReadOnly)
+{
+    ASSERT_EQ(manager->get_session()->create_lumascope_instance("B"), 1);
+    manager->enable_trigger_out(true);
+    ASSERT_TRUE(manager->m_tx_trigger->get_trigger_out()->set_instance_name("gone"));
+    make_panel();
+    QComboBox* combo = panel->m_trigger_out_instance_combo;
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    ASSERT_TRUE(combo->isEditable());
+    EXPECT_TRUE(combo->lineEdit()->isReadOnly());
+    EXPECT_EQ(combo->currentText(), "gone");
+
+    ASSERT_TRUE(manager->m_tx_trigger->get_trigger_out()->set_instance_name("B"));
+    refresh();
+    EXPECT_FALSE(combo->isEditable());
+    EXPECT_EQ(combo->currentText(), "B");
+}
+
+TEST_F(ConfigWidget, AnEmptyInstanceListDisablesTheInstanceChoices)
+{
+    manager->enable_trigger_in(true);
+    manager->enable_trigger_out(true);
+    make_panel();
+    EXPECT_EQ(panel->m_trigger_in_instance_combo->count(), 0);
+    EXPECT_FALSE(panel->m_trigger_in_instance_radio->isEnabled());
+    EXPECT_FALSE(panel->m_trigger_in_instance_combo->isEnabled());
+    EXPECT_FALSE(panel->m_trigger_out_instance_check->isEnabled());
+    EXPECT_FALSE(panel->m_trigger_out_instance_combo->isEnabled());
+    EXPECT_TRUE(panel->m_trigger_in_pin_radio->isEnabled());
+}
+
+TEST_F(ConfigWidget, AnInvalidClockIsRedOnTheSetupTab)
+{
+    WEND_TX_SIGNAL_SET* signal_set = manager->m_tx_signals;
+    ASSERT_TRUE(signal_set->set_clock("clk", false));
+    ASSERT_TRUE(signal_set->set_clock_invalid(true));
+    make_panel();
+    EXPECT_EQ(panel->m_clock_edit->text(), "clk");
+    EXPECT_EQ(panel->m_clock_edit->palette().color(QPalette::Text), QColor(Qt::red));
+    ASSERT_TRUE(signal_set->set_clock_invalid(false));
+    refresh();
+    EXPECT_NE(panel->m_clock_edit->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+TEST_F(ConfigWidget, WithoutNodeListsTheControlsStayEmptyAndAuto)
+{
+    manager->set_instance(-1);
+    make_panel();
+    EXPECT_FALSE(panel->m_trigger_in_group->isChecked());
+    EXPECT_FALSE(panel->m_trigger_out_group->isChecked());
+    EXPECT_TRUE(panel->m_data_auto_radio->isChecked());
+    EXPECT_EQ(panel->m_data_spin->value(), 0);
+    EXPECT_FALSE(panel->m_data_spin->isEnabled());
+    EXPECT_TRUE(seam.get_internal_errors().empty());
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The value dialog: its four uses, the first radix per display type, radix changes that
+// keep the value, the validators, the add-entry refusals and the searches of find mode.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+#include "karv_msg.h"
+#include "karv_number.h"
+#include "karv_test_support.h"
+#include "karv_trigger_value_dlg.h"
+#include "karv_view.h"
+#include "pellow_test_seam.h"
+
+namespace {
+
+// A view that records the searches asked of it.
+class FIND_VIEW : public KARV_VIEW {
+public:
+    FIND_VIEW() : KARV_VIEW(nullptr, nullptr) {}
+    void find_bus_value(const QString& pattern, bool forward) override { searches.emplace_back(pattern, forward); }
+    std::vector<std::pair<QString, bool>> searches;
+};
+
+QString pattern_of(unsigned value, int width)
+{
+    return QString::number(value, 2).rightJustified(width, QLatin1Char('0'));
+}
+
+bool accepts(const KARV_TRIGGER_VALUE_DLG& dlg, const QString& text)
+{
+    QString copy = text;
+    int position = 0;
+    return dlg.get_value_edit()->validator()->validate(copy, position) == QValidator::Acceptable;
+}
+
+TEST(TriggerValueDlg, TitlesFieldsAndButtonsPerUse)
+{
+    FIND_VIEW view;
+    KARV_TRIGGER_VALUE_DLG insert(QStringLiteral("0101"), 4, nullptr, 5);
+    KARV_TRIGGER_VALUE_DLG add_entry(QString(), 8, nullptr, KARV_TRIGGER_VALUE_DLG::ADD_ENTRY_DISPLAY_TYPE);
+    KARV_TRIGGER_VALUE_DLG find(&view, 8, 5);
+    struct Case {
+        KARV_TRIGGER_VALUE_DLG* dlg;
+        const char* title;
+        bool mnemonic_shown;
+        const char* ok_text;
+        bool previous_shown;
+    };
+    const Case cases[] = {
+        {&insert, "Insert Value", false, "OK", false},
+        {&add_entry, "Add Entry", true, "OK", false},
+        {&find, "Find Bus Value", false, "Find &Next", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.dlg->windowTitle(), c.title);
+        EXPECT_EQ(!c.dlg->get_mnemonic_edit()->isHidden(), c.mnemonic_shown) << c.title;
+        EXPECT_EQ(c.dlg->get_ok_button()->text(), c.ok_text) << c.title;
+        EXPECT_EQ(!c.dlg->get_find_previous_button()->isHidden(), c.previous_shown) << c.title;
+        EXPECT_EQ(c.dlg->get_button_box()->standardButtons(), QDialogButtonBox::Cancel | QDialogButtonBox::Help);
+        EXPECT_EQ(c.dlg->get_radix_combo()->count(), KARV_TRIGGER_VALUE_DLG::RADIX_COUNT);
+    }
+    EXPECT_EQ(insert.get_value_text(), "5");
+    EXPECT_EQ(add_entry.get_value_text(), "0");  // an empty value in unsigned decimal
+    EXPECT_EQ(find.get_value_text(), "");
+    EXPECT_TRUE(add_entry.is_add_entry());
+    EXPECT_FALSE(insert.is_add_entry());
+
+    insert.get_button_box()->button(QDialogButtonBox::Help)->click();
+    EXPECT_EQ(insert.get_requested_help_topics(), QStringList{"KARV_TRIGGER_VALUE_DLG"});
+}
+
+TEST(TriggerValueDlg, TheFirstRadixFollowsTheDisplayType)
+{
+    // Display types 0..15 -> radix entry; charts, mnemonic tables and plug-ins show hexadecimal.
+    const int expected[16] = {0, 7, 2, 3, 1, 0, 6, 8, 0, 0, 0, 0, 0, 4, 5, 1};
+    for (int type = 0; type < 16; ++type) {
+        KARV_TRIGGER_VALUE_DLG dlg(QString(), 8, nullptr, type);
+        EXPECT_EQ(dlg.get_radix_combo()->currentIndex(), expected[type]) << type;
+        EXPECT_EQ(dlg.get_display_type(), KARV_TRIGGER_VALUE_DLG::radix_display_type(expected[type])) << type;
+    }
+}
+
+TEST(TriggerValueDlg, ARadixChangeRewritesTheSameValueAndOkGivesThePattern)
+{
+    KARV_TRIGGER_VALUE_DLG dlg(QStringLiteral("00001010"), 8, nullptr, 4);
+    EXPECT_EQ(dlg.get_radix_combo()->currentText(), "Unsigned Decimal");
+    EXPECT_EQ(dlg.get_value_text(), "10");
+    const std::pair<int, const char*> steps[] = {
+        {0, "0A"}, {7, "00001010"}, {6, "012"}, {2, "10"}, {3, "10"}, {1, "10"},
+    };
+    for (const auto& step : steps) {
+        dlg.get_radix_combo()->setCurrentIndex(step.first);
+        EXPECT_EQ(dlg.get_value_text(), QString::fromLatin1(step.second)) << step.first;
+        EXPECT_EQ(dlg.get_display_type(), KARV_TRIGGER_VALUE_DLG::radix_display_type(step.first));
+    }
+    dlg.show();
+    dlg.get_ok_button()->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.get_value_text(), "00001010");
+    EXPECT_EQ(dlg.get_mnemonic_text(), "");
+
+    // A printable character survives the trip through 8-bit ASCII.
+    KARV_TRIGGER_VALUE_DLG ascii(QStringLiteral("01000001"), 8, nullptr, 4);
+    ascii.get_radix_combo()->setCurrentIndex(8);
+    EXPECT_EQ(ascii.get_value_text(), "A");
+    ascii.get_radix_combo()->setCurrentIndex(1);
+    EXPECT_EQ(ascii.get_value_text(), "65");
+}
+
+TEST(TriggerValueDlg, IndexesOutsideTheRadixEntriesAreIgnored)
+{
+    KARV_TRIGGER_VALUE_DLG dlg(QStringLiteral("00001010"), 8, nullptr, 4);
+    dlg.get_radix_combo()->setCurrentIndex(-1);  // as a script may
+    dlg.radix_combo_changed(9);
+    EXPECT_EQ(dlg.get_display_type(), 4);
+    EXPECT_EQ(dlg.get_value_text(), "10");
+}
+
+TEST(TriggerValueDlg, ValidatorsAcceptOnlyTheRadixCharacters)
+{
+    FIND_VIEW view;
+    KARV_TRIGGER_VALUE_DLG plain(QString(), 8, nullptr, 5);
+    KARV_TRIGGER_VALUE_DLG find(&view, 8, 5);
+    struct Case {
+        bool find_mode;
+        int radix;
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {false, 0, "09afAF", true},  {false, 0, "1X", false},        {true, 0, "1Xx", true},
+        {true, 0, "G", false},       {false, 1, "0123456789", true}, {false, 1, "-1", false},
+        {false, 2, "-12", true},     {false, 2, "12a", false},       {false, 3, "-7", true},
+        {false, 4, "-1.5e3", true},  {false, 5, "1.5E-3", true},     {false, 5, "1,5", false},
+        {false, 6, "01234567", true}, {false, 6, "8", false},        {true, 6, "7x", true},
+        {false, 7, "01XRFEHLxrfehl", true}, {false, 7, "2", false},  {true, 7, "Z", false},
+        {false, 8, "a]b[^ ~!-", true}, {false, 8, "a\\b", false},    {false, 8, "\t", false},
+    };
+    for (const Case& c : cases) {
+        KARV_TRIGGER_VALUE_DLG& dlg = c.find_mode ? find : plain;
+        dlg.get_radix_combo()->setCurrentIndex(c.radix);
+        EXPECT_EQ(accepts(dlg, QString::fromLatin1(c.text)), c.accepted)
+            << c.radix << " '" << c.text << "' find " << c.find_mode;
+    }
+    // No text longer than the widest bus reaches the bus value.
+    plain.get_radix_combo()->setCurrentIndex(7);
+    plain.get_value_edit()->setText(QString(MAX_BUS_WIDTH + 10, QLatin1Char('1')));
+    EXPECT_EQ(plain.get_value_text().size(), MAX_BUS_WIDTH);
+}
+
+TEST(TriggerValueDlg, AddEntryRefusesThroughTheCataloguePromptsAndStaysOpen)
+{
+    struct Case {
+        int radix;
+        const char* value;
+        const char* mnemonic;
+        int refusal;  // message id, 0 when accepted
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "20", "x", OKARV_CONVERSION_OVER_BOUNDS_ID, "Value exceeds 4 bit(s) long when converted to binary"},
+        {1, "20", "", OKARV_CONVERSION_OVER_BOUNDS_ID, "Value exceeds 4 bit(s) long when converted to binary"},
+        {1, "5", "", OKARV_NO_MNEMONIC_NAME_ID, "Mnemonic table entry must contain mnemonic name"},
+        {1, "-", "", OKARV_NO_VALUE_ID, "Mnemonic entry must contain a value"},  // a scripted text
+        {0, "000", "", 0, ""},
+        {6, "00", "", 0, ""},
+        {7, "0000000", "", 0, ""},
+        {1, "", "", 0, ""},
+        {0, "F", "idle", 0, ""},
+    };
+    for (const Case& c : cases) {
+        KARV_TRIGGER_VALUE_DLG dlg(QString(), 4, nullptr, KARV_TRIGGER_VALUE_DLG::ADD_ENTRY_DISPLAY_TYPE);
+        dlg.show();
+        dlg.get_radix_combo()->setCurrentIndex(c.radix);
+        dlg.get_value_edit()->setText(QString::fromLatin1(c.value));
+        dlg.get_mnemonic_edit()->setText(QString::fromLatin1(c.mnemonic));
+        MSG_TEST_SEAM seam;
+        dlg.get_ok_button()->click();
+        const std::vector<MSG_RECORD> prompted = seam.get_prompted();
+        if (c.refusal == 0) {
+            EXPECT_TRUE(prompted.empty()) << c.value;
+            EXPECT_EQ(dlg.result(), QDialog::Accepted) << c.value;
+            EXPECT_EQ(dlg.get_value_text().size(), 4) << c.value;
+            continue;
+        }
+        ASSERT_EQ(prompted.size(), 1u) << c.value;
+        EXPECT_EQ(prompted[0].id, c.refusal) << c.value;
+        EXPECT_EQ(prompted[0].text, c.text);
+        EXPECT_TRUE(dlg.isVisible()) << c.value;
+        EXPECT_EQ(dlg.get_value_text(), QString::fromLatin1(c.value));
+    }
+    KARV_TRIGGER_VALUE_DLG dlg(QString(), 4, nullptr, KARV_TRIGGER_VALUE_DLG::ADD_ENTRY_DISPLAY_TYPE);
+    dlg.get_value_edit()->setText(QStringLiteral("12"));
+    dlg.get_mnemonic_edit()->setText(QStringLiteral("twelve"));
+    dlg.on_ok_button();
+    EXPECT_EQ(dlg.get_value_text(), "1100");
+    EXPECT_EQ(dlg.get_mnemonic_text(), "twelve");
+}
+
+TEST(TriggerValueDlg, FindModeSearchesBothWaysAndStaysOpen)
+{
+    FIND_VIEW view;
+    KARV_TRIGGER_VALUE_DLG dlg(&view, 8, 5);
+    EXPECT_EQ(dlg.parent(), &view);
+    dlg.show();
+    dlg.get_value_edit()->setText(QStringLiteral("1X"));
+    dlg.get_ok_button()->click();
+    dlg.get_radix_combo()->setCurrentIndex(1);
+    dlg.get_value_edit()->setText(QStringLiteral("3"));
+    dlg.get_find_previous_button()->click();
+    const std::vector<std::pair<QString, bool>> expected = {{"0001XXXX", true}, {"00000011", false}};
+    EXPECT_EQ(view.searches, expected);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.get_find_text(), "3");
+    EXPECT_EQ(dlg.get_display_type(), 4);  // the view keeps it for the next search
+    dlg.get_button_box()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+
+    // Outside find mode Find Previous does nothing.
+    KARV_TRIGGER_VALUE_DLG plain(QString(), 8, nullptr, 5);
+    plain.on_find_previous_bus_value_button();
+    EXPECT_EQ(plain.get_find_text(), "");
+}
+
+TEST(TriggerValueDlg, AStateFlowNumberComesBackAsAThirtyTwoBitPattern)
+{
+    KARV_TRIGGER_VALUE_DLG dlg(pattern_of(12, 32), 32, nullptr, 4);
+    EXPECT_EQ(dlg.get_radix_combo()->currentText(), "Unsigned Decimal");
+    EXPECT_EQ(dlg.get_value_text(), "12");
+    dlg.get_value_edit()->setText(QStringLiteral("300"));
+    dlg.on_ok_button();
+    QString pattern = dlg.get_value_text();
+    EXPECT_EQ(pattern, pattern_of(300, 32));
+    EXPECT_EQ(KARV_NUMBER(&pattern).to_unsigned(), 300u);
+}
+
+TEST(TriggerValueDlgDeathTest, AWidthBeyondTheWidestBusIsAnInternalError)
+{
+    EXPECT_DEATH(KARV_TRIGGER_VALUE_DLG(QString(), MAX_BUS_WIDTH + 1, nullptr, 4), "this->m_width <= MAX_BUS_WIDTH");
+}
+
+}  // namespace
