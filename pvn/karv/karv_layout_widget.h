@@ -1,24 +1,83 @@
-// The editor window's central widget: instance tabs and panes.
+// The editor window's central widget: it creates and owns every pane of the window, one
+// instance tab per analyzer instance with its Data, Setup and trigger tabs, and lends the
+// window's one node grid and one canvas to whichever tab is shown.
 #pragma once
 
-#include <QWidget>
+#include <QMap>
+#include <QSplitter>
 
+class QEvent;
 class QTabWidget;
+class KARV_FRAME_WND;
+class KARV_HIERARCHY_WIDGET;
+class KARV_INSTANCE_WIDGET;
+class KARV_JTAG_WIDGET;
+class KARV_OBJECT_WIDGET;
+class KARV_SPLITTER;
+class KARV_TX_MANAGER;
 class KARV_VIEW;
 
-class KARV_LAYOUT_WIDGET : public QWidget {
+class KARV_LAYOUT_WIDGET : public QSplitter {
     Q_OBJECT
 public:
-    explicit KARV_LAYOUT_WIDGET(QWidget* parent = nullptr);
+    explicit KARV_LAYOUT_WIDGET(KARV_FRAME_WND* frame);
     ~KARV_LAYOUT_WIDGET() override;
 
-    // The Data/Setup tab widget of the instance (-1: the current instance tab); null
-    // while the layout holds no tab widgets.
-    QTabWidget* get_data_setup_tab_widget(int instance);
-    // The window's one node grid; null while the layout has none.
-    KARV_VIEW* get_view() const;
-    // Window state kept with the document: stored at save, applied after opening
-    // (always true).
+    // The Data/Setup tab widget of the instance (-1: the instance of the current instance
+    // tab); null while the layout holds no tab widgets.
+    QTabWidget* get_data_setup_tab_widget(int instance_index);
+    // The hierarchy pane of the active entry (a power-up view: its instance's), or null.
+    KARV_HIERARCHY_WIDGET* get_hierarchy_widget();
+    KARV_VIEW* get_view() const { return m_view; }
+    KARV_OBJECT_WIDGET* get_object_widget() const { return m_object_widget; }
+    QTabWidget* get_instance_tab_widget() const { return m_instance_tab_widget; }
+
+    // Window state kept with the document: stored at save, applied after opening.
     bool save_layout_state();
     bool restore_layout_state();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    void on_update(QObject* sender, int hint);
+    void on_jtag_widget_resized();
+    void update_instance_tabs();
+    void on_sel_change_data_setup_tab();
+    void on_sel_change_instance_tab(int index);
+    void on_resize_timer();
+    void on_advanced_trigger_vertical_splitter_moved(int position, int index);
+    void on_advanced_trigger_horizontal_splitter_moved(int position, int index);
+    void on_instance_splitter_moved(int position, int index);
+    void on_hierarchy_log_splitter_moved(int position, int index);
+
+private:
+    // Fills the empty instance tab widget from the session.
+    void build_instance_tabs();
+    // The page of an instance tab: the data/setup area above the hierarchy and log panes.
+    QWidget* build_instance_page(int instance_index);
+    QWidget* build_data_setup_area(int instance_index, QWidget* parent);
+    // The level tabs and the state-based tab of the instance (-1: current), then its
+    // stored tab made current.
+    void add_trigger_tabs(QTabWidget* tabs, int instance_index);
+    QWidget* build_level_tab(int level);
+    QWidget* build_state_flow_tab(int instance_index);
+    // The stored "active tab" of the instance (-1: current); 1 when absent.
+    int stored_active_tab(int instance_index) const;
+    void store_active_tab(int value);
+    // Deletes every instance page, last tab first, with the tab widget's signals blocked.
+    void delete_instance_pages();
+    void tint_power_up(QWidget* page);
+
+    KARV_INSTANCE_WIDGET* m_instance_widget = nullptr;
+    KARV_JTAG_WIDGET* m_jtag_widget = nullptr;
+    KARV_VIEW* m_view = nullptr;
+    KARV_OBJECT_WIDGET* m_object_widget = nullptr;
+    QTabWidget* m_instance_tab_widget = nullptr;
+    KARV_FRAME_WND* m_frame_wnd;
+    KARV_TX_MANAGER* m_tx_manager;
+    bool m_keep_current_tab = false;
+    bool m_skip_scroll_save = true;
+    QMap<int, QTabWidget*> m_data_setup_tab_widget_map;
+    QMap<int, KARV_HIERARCHY_WIDGET*> m_hierarchy_widget_map;
+    QMap<int, KARV_SPLITTER*> m_splitter_group_map;
 };

@@ -1,24 +1,8 @@
-// Pending: the pane and tab layout is built by the main-window work; until then the
-// layout holds no instance tabs.
+// Pending: what the layout stores about pane sizes and visibility, and the resizing after
+// a file is opened, come with the layout-persistence work. Until then nothing is stored
+// and moved handles are not remembered.
 #include "karv_layout_widget.h"
 
-KARV_LAYOUT_WIDGET::KARV_LAYOUT_WIDGET(QWidget* parent) : QWidget(parent)
-{
-}
-
-KARV_LAYOUT_WIDGET::~KARV_LAYOUT_WIDGET() = default;
-
-QTabWidget* KARV_LAYOUT_WIDGET::get_data_setup_tab_widget(int)
-{
-    return nullptr;
-}
-
-KARV_VIEW* KARV_LAYOUT_WIDGET::get_view() const
-{
-    return nullptr;
-}
-
-// No panes yet, so no pane state to store or restore.
 bool KARV_LAYOUT_WIDGET::save_layout_state()
 {
     return true;
@@ -29,4 +13,9 @@ bool KARV_LAYOUT_WIDGET::restore_layout_state()
     return true;
 }
 
-#include "moc_karv_layout_widget.cpp"
+void KARV_LAYOUT_WIDGET::on_jtag_widget_resized() {}
+void KARV_LAYOUT_WIDGET::on_resize_timer() {}
+void KARV_LAYOUT_WIDGET::on_advanced_trigger_vertical_splitter_moved(int, int) {}
+void KARV_LAYOUT_WIDGET::on_advanced_trigger_horizontal_splitter_moved(int, int) {}
+void KARV_LAYOUT_WIDGET::on_instance_splitter_moved(int, int) {}
+void KARV_LAYOUT_WIDGET::on_hierarchy_log_splitter_moved(int, int) {}

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class KARV_TX_MANAGER;
+class QObject;
 
 class KARV_OBJECT_WIDGET : public QWidget {
 public:
@@ -12,6 +13,9 @@ public:
     ~KARV_OBJECT_WIDGET() override;
 
     KARV_TX_MANAGER* get_manager() const { return m_manager; }
+    // Redoes what the hint bits name (a slot of the manager's broadcast once the canvas is
+    // built).
+    void on_update(QObject* sender, int hint);
 
 private:
     KARV_TX_MANAGER* m_manager;

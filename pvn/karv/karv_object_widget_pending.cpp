@@ -8,3 +8,5 @@ KARV_OBJECT_WIDGET::KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager
 }
 
 KARV_OBJECT_WIDGET::~KARV_OBJECT_WIDGET() = default;
+
+void KARV_OBJECT_WIDGET::on_update(QObject*, int) {}

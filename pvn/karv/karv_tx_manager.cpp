@@ -746,7 +746,8 @@ KARV_UPDATE_GUARD::~KARV_UPDATE_GUARD()
     }
 }
 
-bool karv_try_connect(const QObject* sender, const char* signal, QObject* receiver, const char* slot)
+bool karv_try_connect(const QObject* sender, const char* signal, QObject* receiver, const char* slot,
+                      Qt::ConnectionType type)
 {
     if (!sender || !signal || !receiver || !slot || !*slot) {
         return false;
@@ -755,7 +756,7 @@ bool karv_try_connect(const QObject* sender, const char* signal, QObject* receiv
     if (receiver->metaObject()->indexOfSlot(normalized.constData()) < 0) {
         return false;
     }
-    return QObject::connect(sender, signal, receiver, slot);
+    return QObject::connect(sender, signal, receiver, slot, type);
 }
 
 void karv_debug_trace(const char* format, ...)

@@ -133,7 +133,9 @@ public:
     WEND_TX_TRIGGER* get_trigger_object() const { return m_tx_trigger; }
     WEND_DATA_LOG* get_data_log() const { return m_data_log; }
     KARV_FRAME_WND* get_frame_wnd() const { return m_frame_wnd; }
-    KARV_LAYOUT_WIDGET* get_layout_widget() const { return m_layout_widget; }
+    // The window's layout; the internal error "this->m_layout_widget != NULL" when none
+    // was stored (karv_tx_manager_layout.cpp).
+    KARV_LAYOUT_WIDGET* get_layout_widget() const;
     void set_layout_widget(KARV_LAYOUT_WIDGET* layout) { m_layout_widget = layout; }
     int get_current_instance_index() const { return m_current_instance_index; }
     // Makes the instance of the index (-1: none) the active one and re-reads the cache.
@@ -190,6 +192,10 @@ public:
     KARV_LOCK_MODE get_lock_mode(bool power_up_aware) const;
     bool is_data_mode(int instance = -1) const;
     bool is_setup_mode() const;
+    // The current instance's stored "active tab" is the Data tab; the Setup tab or none.
+    // The internal error "return_value != NULL" without a current instance.
+    bool is_instance_data_mode() const;
+    bool is_instance_setup_mode() const;
     bool is_incremental_compile() const;
     bool is_forgemill_generated() const;
 
@@ -870,7 +876,8 @@ inline void KARV_ACTION_GUARD::finish()
 const char* karv_zero_input_name(bool data_empty, bool trigger_empty);
 
 // Connects the signal to the receiver's slot only when the receiver implements that slot.
-bool karv_try_connect(const QObject* sender, const char* signal, QObject* receiver, const char* slot);
+bool karv_try_connect(const QObject* sender, const char* signal, QObject* receiver, const char* slot,
+                      Qt::ConnectionType type = Qt::AutoConnection);
 // Developer trace of the editor (printf-style).
 void karv_debug_trace(const char* format, ...);
 // Inserts the design name into the window's active instance as one action, post-fitting in

@@ -17,6 +17,8 @@ public:
 
     // The grid's resize handling; also run with no event after an undo or redo.
     void resizeEvent(QResizeEvent* event) override;
+    // Stores the scroll and zoom positions of the tab being left in the current instance.
+    void save_scroll_position();
 
     // Node commands' checks (karv_view_nodes.cpp). Grouping is refused, with a message box,
     // when a selected row takes part in a comparison of its group.
@@ -51,6 +53,8 @@ public:
     KARV_COMPARISON_EDIT* m_comparison_edit = nullptr;
     // Set after an undo or redo re-ran the resize handling: the columns need a new layout.
     bool m_resized_by_undo = false;
+    // Set while the layout rebuilds its instance tabs.
+    bool m_tabs_rebuilding = false;
     // How often the resize handling ran.
     int m_resize_count = 0;
 };

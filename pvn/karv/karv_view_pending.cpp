@@ -16,6 +16,9 @@ void KARV_VIEW::resizeEvent(QResizeEvent*)
     ++m_resize_count;
 }
 
+// Scroll positions come with the grid's scrolling.
+void KARV_VIEW::save_scroll_position() {}
+
 // The level columns come with the grid, so no row is found in a comparison yet.
 bool KARV_VIEW::find_condition_level(int, int* level, int, int)
 {

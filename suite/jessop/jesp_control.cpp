@@ -1,9 +1,18 @@
 #include "jesp_control.h"
 
+#include "jesp_capture.h"
+#include "jesp_environment.h"
 #include "wend_data_log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -33,7 +42,297 @@ uint64_t counter_word(int64_t first, int bit)
     return word;
 }
 
+
+// ---- runs
+
+// One command's acquisition. The worker alone posts to the command and writes the log; the
+// other threads only raise flags.
+struct JOB
+{
+    JESP_CONTROL::ACQ_PARAMETER entry;
+    std::unique_ptr<JESP_CAPTURE> capture;
+    WEND_DATA_INSTANCE* instance = nullptr;
+    JESP_ENVIRONMENT::FAULTS faults;
+    bool model_failed = false;
+    int delay_ms = 0;
+    std::atomic<bool> stop{false};
+    // The log is being destroyed: the worker must not touch it any more.
+    std::atomic<bool> log_gone{false};
+    std::atomic<bool> done{false};
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::thread thread;
+
+    void request_stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+    }
+    // Waits; false when a stop came.
+    bool pause(int ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (ms > 0)
+            wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop.load(); });
+        return !stop;
+    }
+    void wait_for_stop(int timeout_ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (timeout_ms > 0)
+            wake.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return stop.load(); });
+        else
+            wake.wait(lock, [this] { return stop.load(); });
+    }
+    void work();
+};
+
+std::mutex jobs_mutex;
+std::list<std::shared_ptr<JOB>> jobs;
+
+// Joins the workers that have ended.
+void reap_locked(std::list<std::shared_ptr<JOB>>& ended)
+{
+    for (auto it = jobs.begin(); it != jobs.end();) {
+        if ((*it)->done) {
+            ended.push_back(*it);
+            it = jobs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void join_all(std::list<std::shared_ptr<JOB>>& ended)
+{
+    for (auto& job : ended)
+        if (job->thread.joinable())
+            job->thread.join();
+    ended.clear();
+}
+
+// A held log on its way out: end its run first.
+void release_log(WEND_DATA_LOG* log)
+{
+    std::list<std::shared_ptr<JOB>> mine;
+    {
+        std::lock_guard<std::mutex> lock(jobs_mutex);
+        for (auto& job : jobs)
+            if (job->entry.log == log)
+                mine.push_back(job);
+    }
+    for (auto& job : mine) {
+        job->log_gone = true;
+        job->request_stop();
+        if (job->thread.get_id() != std::this_thread::get_id() && job->thread.joinable())
+            job->thread.join();
+    }
+}
+
+void JOB::work()
+{
+    WEND_DATA_LOG* const log = entry.log;
+    JESP_CONTROL_ELA_INT* const cmd = entry.cmd;
+    const bool power_up = capture->is_power_up();
+    // The power-up trigger reports the odd twin of each phase code from 2 to 12.
+    auto code = [power_up](int c) { return power_up && c >= 2 && c <= 12 && c % 2 == 0 ? c + 1 : c; };
+    auto post = [&](int c, int value = 0) { cmd->post_state(code(c), value, log); };
+    auto finish = [&](int c, int value = 0) {
+        if (!log_gone) {
+            log->set_acquiring_data(false);
+            log->set_held_by_acquisition(false);
+        }
+        done = true;
+        // Nothing touches the command after its terminal status.
+        cmd->post_state(code(c), value, log);
+    };
+    const bool phases = entry.report_phases;
+
+    post(JESP_CONTROL_ELA_INT::STARTED);
+    if (faults.busy) {
+        post(JESP_CONTROL_ELA_INT::JTAG_BUSY);
+        pause(delay_ms);
+        return finish(JESP_CONTROL_ELA_INT::NOT_RUNNING);
+    }
+    if (faults.comm_error)
+        return finish(JESP_CONTROL_ELA_INT::ERROR, 6);
+    if (faults.error_value != 0) {
+        pause(delay_ms);
+        return finish(JESP_CONTROL_ELA_INT::ERROR, faults.error_value);
+    }
+    if (faults.incompatible || model_failed)
+        return finish(JESP_CONTROL_ELA_INT::ERROR, 7);
+    if (faults.no_clock) {
+        post(JESP_CONTROL_ELA_INT::WAITING_FOR_CLOCK);
+        wait_for_stop(0);
+        return finish(JESP_CONTROL_ELA_INT::NOT_RUNNING);
+    }
+    while (true) {
+        if (!pause(delay_ms))
+            break;
+        // Waiting for the trigger: a state-based flow tells its state, levels their count.
+        if (capture->is_state_based())
+            post(JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, -1);
+        else
+            post(power_up ? JESP_CONTROL_ELA_INT::TRIGGER_LEVEL : JESP_CONTROL_ELA_INT::WAITING_FOR_TRIGGER, 0);
+        for (int level = 1; phases && level < capture->get_level_count(); ++level) {
+            if (!pause(delay_ms))
+                break;
+            post(JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, level + 1);
+        }
+        if (!pause(delay_ms))
+            break;
+        if (phases)
+            post(JESP_CONTROL_ELA_INT::PRE_TRIGGER);
+        if (!pause(delay_ms))
+            break;
+        if (log_gone)
+            break;
+        log->set_acquiring_data(true);
+        bool triggered = true;
+        const bool filled = capture->fill(log, &stop, &triggered);
+        if (!log_gone)
+            log->set_acquiring_data(false);
+        if (!filled) {
+            // No trigger came: the device waits until it is stopped or gives up.
+            if (!triggered && !stop)
+                wait_for_stop(entry.trigger_timeout_ms);
+            break;
+        }
+        if (phases)
+            post(JESP_CONTROL_ELA_INT::POST_TRIGGER);
+        if (!pause(delay_ms))
+            break;
+        if (entry.skip_offload)
+            break;
+        if (phases)
+            post(JESP_CONTROL_ELA_INT::OFFLOADING);
+        if (!pause(delay_ms))
+            break;
+        post(JESP_CONTROL_ELA_INT::DATA_READY);
+        if (!entry.repeat)
+            break;
+    }
+    finish(JESP_CONTROL_ELA_INT::NOT_RUNNING);
+}
+
+std::shared_ptr<const JESP_DEVICE_MODEL> device_model(const JESP_ENVIRONMENT::DEVICE& device, bool* failed)
+{
+    *failed = false;
+    if (device.design.empty())
+        return nullptr;
+    std::string error;
+    auto model = JESP_DEVICE_MODEL::load(device.design, device.program, &error);
+    *failed = model == nullptr;
+    return model;
+}
+
 } // namespace
+
+
+bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
+{
+    static const bool hook_set = [] {
+        WEND_DATA_LOG::set_release_hook(&release_log);
+        return true;
+    }();
+    (void)hook_set;
+    std::list<std::shared_ptr<JOB>> ended;
+    {
+        std::lock_guard<std::mutex> lock(jobs_mutex);
+        reap_locked(ended);
+    }
+    join_all(ended);
+
+    JESP_ENVIRONMENT::DEVICE device;
+    const JESP_ENVIRONMENT::FAULTS faults = JESP_ENVIRONMENT::get_faults();
+    if (!JESP_ENVIRONMENT::get_selected_device(nullptr, &device) || faults.device_absent)
+        return false;
+    for (const ACQ_PARAMETER& e : entries) {
+        if (e.log == nullptr || e.cmd == nullptr || e.chain_offset != 0 || e.log->is_held_by_acquisition())
+            return false;
+        for (const ACQ_PARAMETER& other : entries)
+            if (&other != &e && other.log == e.log)
+                return false;
+    }
+    bool model_failed = false;
+    const auto model = device_model(device, &model_failed);
+    const int delay = JESP_ENVIRONMENT::get_delay_ms();
+    std::vector<std::shared_ptr<JOB>> started;
+    for (const ACQ_PARAMETER& e : entries) {
+        auto job = std::make_shared<JOB>();
+        job->entry = e;
+        job->capture = JESP_CAPTURE::plan(e.log, model);
+        job->instance = job->capture->get_instance();
+        job->faults = faults;
+        job->model_failed = model_failed;
+        job->delay_ms = delay;
+        e.log->set_held_by_acquisition(true);
+        e.log->set_acquiring_data(true);
+        started.push_back(job);
+    }
+    std::lock_guard<std::mutex> lock(jobs_mutex);
+    for (auto& job : started) {
+        jobs.push_back(job);
+        JOB* raw = job.get();
+        job->thread = std::thread([raw] { raw->work(); });
+    }
+    return true;
+}
+
+bool JESP_CONTROL::stop(WEND_DATA_INSTANCE* instance)
+{
+    bool any = false;
+    std::lock_guard<std::mutex> lock(jobs_mutex);
+    for (auto& job : jobs) {
+        if (instance != nullptr && job->instance == instance && !job->done) {
+            job->request_stop();
+            any = true;
+        }
+    }
+    return any;
+}
+
+void JESP_CONTROL::stop_all_and_join()
+{
+    std::list<std::shared_ptr<JOB>> all;
+    {
+        std::lock_guard<std::mutex> lock(jobs_mutex);
+        all.swap(jobs);
+    }
+    for (auto& job : all)
+        job->request_stop();
+    join_all(all);
+}
+
+int JESP_CONTROL::get_running_count()
+{
+    std::lock_guard<std::mutex> lock(jobs_mutex);
+    return static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [](const auto& job) { return !job->done; }));
+}
+
+bool JESP_CONTROL::offload(WEND_DATA_LOG* log)
+{
+    if (log == nullptr || log->is_held_by_acquisition())
+        return false;
+    JESP_ENVIRONMENT::DEVICE device;
+    const JESP_ENVIRONMENT::FAULTS faults = JESP_ENVIRONMENT::get_faults();
+    if (!JESP_ENVIRONMENT::get_selected_device(nullptr, &device) || faults.device_absent || faults.comm_error)
+        return false;
+    bool model_failed = false;
+    const auto model = device_model(device, &model_failed);
+    if (model_failed)
+        return false;
+    const auto capture = JESP_CAPTURE::plan(log, model);
+    log->set_acquiring_data(true);
+    log->set_data_available(false);
+    const bool filled = capture->fill(log, nullptr, nullptr);
+    log->set_acquiring_data(false);
+    return filled;
+}
 
 void JESP_CONTROL::set_capture_size(int samples, int signals)
 {
@@ -56,7 +355,7 @@ bool JESP_CONTROL::pattern_bit(int signal, int sample)
     return ((sample + offset_of(signal)) >> counter_bit_of(signal)) & 1;
 }
 
-bool JESP_CONTROL::offload(WEND_DATA_LOG* log)
+bool JESP_CONTROL::offload_pattern(WEND_DATA_LOG* log)
 {
     if (log == nullptr)
         return false;

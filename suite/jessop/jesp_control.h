@@ -1,28 +1,68 @@
 #pragma once
 
-// Acquisition control of the simulated device: reading a capture into a data log.
+// Acquisition control of the simulated device (see JESP_ENVIRONMENT for the device and
+// JESP_CAPTURE for what a capture holds): runs on worker threads that report through the
+// commands' post_state, stop requests, and the synchronous read of a capture into a log.
 
+#include "jesp_control_int.h"
+
+#include <vector>
+
+class WEND_DATA_INSTANCE;
 class WEND_DATA_LOG;
 
 class JESP_CONTROL
 {
 public:
-    // Default capture of the simulated device.
+    // One instance to run.
+    struct ACQ_PARAMETER
+    {
+        // The log that receives the capture.
+        WEND_DATA_LOG* log = nullptr;
+        // Place of the device on the chain counted from the selected one; only 0 is known.
+        int chain_offset = 0;
+        // True: capture only, no offload (the run ends after the post-trigger phase).
+        bool skip_offload = false;
+        // Receives the statuses; owned by the caller.
+        JESP_CONTROL_ELA_INT* cmd = nullptr;
+        // Repeat: capture again after each offload until stopped.
+        bool repeat = false;
+        // Longest wait for the trigger in ms; 0 waits until stopped.
+        int trigger_timeout_ms = 0;
+        // Report the phases (true), or only the start, the data and the end.
+        bool report_phases = true;
+    };
+
+    // Default capture of a log that belongs to no instance with data rows.
     static constexpr int DEFAULT_SAMPLES = 1024;
     static constexpr int DEFAULT_SIGNALS = 32;
 
-    // Reads the device's captured data into the log, synchronously, on the calling thread:
-    // sizes, bits from a fixed pattern (signal k follows bit k % 20 of a counter offset by
-    // 977 * k), every sample valid, every signal connected, the trigger at an eighth of the
-    // samples, then the change summary; the log reports is_acquiring_data meanwhile and
-    // holds data afterwards. False (the log without data) for a null log or a size the log refuses.
+    // Starts one worker per entry and answers at once. False, with nothing started, when no
+    // device is there (absent, or none on the environment), an entry lacks its log or command,
+    // an entry asks for a device other than the selected one, or a log is already being
+    // filled. Each started command gets its statuses and exactly one terminal status (12, 13
+    // or 17); the log is held (not removable) until then.
+    static bool run(const std::vector<ACQ_PARAMETER>& entries);
+    // Asks the runs of the instance to end; they post their not-running status. False when
+    // none runs.
+    static bool stop(WEND_DATA_INSTANCE* instance);
+    // Ends every run and waits for the workers (shutdown).
+    static void stop_all_and_join();
+    // Runs whose worker has not ended yet.
+    static int get_running_count();
+
+    // Reads the device's capture into the log, synchronously, on the calling thread; the log
+    // reports is_acquiring_data meanwhile and holds data afterwards. False (the log without
+    // data) for a null log, an absent device, a JTAG communication error, a design the device
+    // cannot load, a log that a run is filling, or a size the log refuses.
     static bool offload(WEND_DATA_LOG* log);
 
-    // Size of the captures that offload reads.
+    // The fixed pattern of a log with no instance: signal k follows bit k % 20 of a counter
+    // offset by 977 * k, every sample valid, every signal connected, the trigger at an eighth
+    // of the samples.
+    static bool offload_pattern(WEND_DATA_LOG* log);
     static void set_capture_size(int samples, int signals);
     static int get_capture_samples();
     static int get_capture_signals();
-
-    // The pattern's bit of a signal at a sample, for checking what offload wrote.
     static bool pattern_bit(int signal, int sample);
 };

@@ -1,7 +1,9 @@
 #include "rilt_app.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <cstdio>
 
 #include "pellow.h"
@@ -123,6 +125,10 @@ bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
         return false;
     }
     m_main_frame->new_file();
+    // Room for the editor's panes: three quarters of the screen, not Qt's small default.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        m_main_frame->resize(screen->availableGeometry().size() * 3 / 4);
+    }
     m_main_frame->show();
     if (argc > 1 && argv && argv[1] && argv[1][0]) {
         // A file that cannot be opened is reported; the window stays for the next one.

@@ -60,6 +60,8 @@ public:
     // The temporary log of the last acquisition, kept apart from the signal sets (made on
     // first use), and its hand-over to a trigger.
     WEND_DATA_LOG* get_temp_log(bool power_up);
+    // The temporary log when it has been made, else null.
+    WEND_DATA_LOG* find_temp_log(bool power_up) const { return m_temp_log[power_up].get(); }
     std::unique_ptr<WEND_DATA_LOG> take_temp_log(bool power_up);
 
 private:

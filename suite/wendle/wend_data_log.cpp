@@ -91,7 +91,22 @@ WEND_DATA_LOG::WEND_DATA_LOG(const char* name) : WEND_DATA_TREE_ITEM<WEND_DATA_L
 {
 }
 
-WEND_DATA_LOG::~WEND_DATA_LOG() = default;
+namespace {
+std::atomic<WEND_DATA_LOG::RELEASE_HOOK> release_hook{nullptr};
+}
+
+WEND_DATA_LOG::~WEND_DATA_LOG()
+{
+    if (is_held_by_acquisition()) {
+        if (RELEASE_HOOK hook = release_hook.load())
+            hook(this);
+    }
+}
+
+void WEND_DATA_LOG::set_release_hook(RELEASE_HOOK hook)
+{
+    release_hook.store(hook);
+}
 
 int64_t WEND_DATA_LOG::row_bytes(int samples)
 {

@@ -57,6 +57,13 @@ public:
     void set_acquiring_data(bool acquiring) { m_acquiring.store(acquiring, std::memory_order_release); }
     // Builds the change summary of the filled log (on the thread that filled it).
     void build_summary();
+    // Safe from any thread: an acquisition holds the log from its start to its end, and may
+    // write it meanwhile. A held log is not removed from its session; one destroyed while
+    // held first has the hook end that acquisition (the hook waits for it).
+    void set_held_by_acquisition(bool held) { m_held.store(held, std::memory_order_release); }
+    bool is_held_by_acquisition() const { return m_held.load(std::memory_order_acquire); }
+    using RELEASE_HOOK = void (*)(WEND_DATA_LOG* log);
+    static void set_release_hook(RELEASE_HOOK hook);
 
     // ---- read side
 
@@ -137,6 +144,7 @@ private:
     bool m_power_up = false;
     bool m_global_temp = false;
     std::atomic<bool> m_acquiring{false};
+    std::atomic<bool> m_held{false};
     std::unique_ptr<WEND_DATA_LOG_SUMMARY> m_summary;
     int m_state_value = -1;
     std::vector<bool> m_flag_values;

@@ -22,6 +22,11 @@ public:
     // Deletes the session; false when it is not registered here.
     bool close_session(WEND_DATA_SESSION* session);
     int get_num_sessions() const { return static_cast<int>(m_sessions.size()); }
+    // Null outside 0 .. get_num_sessions() - 1.
+    WEND_DATA_SESSION* get_session_at(int index) const
+    {
+        return index >= 0 && index < get_num_sessions() ? m_sessions[static_cast<size_t>(index)].get() : nullptr;
+    }
 
     const std::string& get_last_error() const { return m_last_error; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Where an instance's node set came from.
+// Where an instance's node set came from, and where the compiled design placed the
+// instance: its hub, its node index, its node type and the version of the node.
 class WEND_DATA_NODE_INFO
 {
 public:
@@ -8,6 +9,19 @@ public:
     int get_kind() const { return m_kind; }
     void set_kind(int kind) { m_kind = kind; }
 
+    unsigned get_hub() const { return m_hub; }
+    void set_hub(unsigned hub) { m_hub = hub & 0xFF; }
+    unsigned get_node_index() const { return m_node_index; }
+    void set_node_index(unsigned index) { m_node_index = index; }
+    unsigned get_node_type() const { return m_node_type; }
+    void set_node_type(unsigned type) { m_node_type = type & 0xFF; }
+    unsigned get_node_version() const { return m_node_version; }
+    void set_node_version(unsigned version) { m_node_version = version & 0xFF; }
+
 private:
     int m_kind = 0;
+    unsigned m_hub = 0;
+    unsigned m_node_index = 0;
+    unsigned m_node_type = 0;
+    unsigned m_node_version = 0;
 };

@@ -600,6 +600,10 @@ WEND_DATA_LOG* WEND_TX_SESSION::create_new_log(int index)
         m_modified = true;
     } else {
         log = data->get_temp_log(power_up);
+        if (log->is_held_by_acquisition()) {
+            m_last_error = "An acquisition is filling the temporary log";
+            return nullptr;
+        }
         log->set_data_available(false);
         log->set_data_size(0, 0);
     }
@@ -717,6 +721,20 @@ bool WEND_TX_SESSION::remove(int index, const char* signal_set, const char* trig
         for (int g = 0; g < t->get_num_logs(); ++g)
             data->forget_log(t->get_log_at(g));
     };
+    // A log that an acquisition fills stays where it is.
+    auto holds = [](const WEND_DATA_TRIGGER* t) {
+        for (int g = 0; g < t->get_num_logs(); ++g)
+            if (t->get_log_at(g)->is_held_by_acquisition())
+                return true;
+        return false;
+    };
+    bool held = item != nullptr ? item->is_held_by_acquisition() : trig != nullptr && holds(trig);
+    for (int t = 0; item == nullptr && trig == nullptr && t < set->get_num_triggers(); ++t)
+        held = held || holds(set->get_trigger_at(t));
+    if (held) {
+        m_last_error = "An acquisition is filling the log";
+        return false;
+    }
     if (item != nullptr) {
         data->forget_log(item);
         m_removed_logs.push_back(trig->detach_log(item));

@@ -3,8 +3,11 @@
 // and ends the event loop with the exit code the test asks for.
 #include <QApplication>
 #include <QGenericPlugin>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 
@@ -63,9 +66,38 @@ private:
                     say(QStringLiteral("message ") + list->item(i)->text());
                 }
             }
+            report_layout(frame);
         }
         // Asked again on every tick: a request made before the loop runs is not kept.
         QCoreApplication::exit(m_exit_code);
+    }
+
+    // The shown tab bars and the shown panes of the editor's layout, then, when asked, the
+    // window grabbed into a PNG.
+    static void report_layout(QWidget* frame)
+    {
+        for (QTabWidget* tabs : frame->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible()) {
+                continue;
+            }
+            QStringList texts;
+            for (int i = 0; i < tabs->count(); ++i) {
+                texts << tabs->tabText(i);
+            }
+            say(QStringLiteral("tabs ") + texts.join(QLatin1Char('|')));
+        }
+        for (QWidget* widget : frame->findChildren<QWidget*>()) {
+            const QString name = QLatin1String(widget->metaObject()->className());
+            if (widget->isVisible() && name.startsWith(QLatin1String("KARV_")) && name.endsWith(QLatin1String("_WIDGET"))) {
+                say(QStringLiteral("pane ") + name);
+            }
+        }
+        const QString grab_path = qEnvironmentVariable("ANALYZER_PROBE_GRAB");
+        if (!grab_path.isEmpty()) {
+            const QImage image = frame->grab().toImage();
+            const bool saved = image.save(grab_path);
+            say(QStringLiteral("grabbed %1x%2 %3").arg(image.width()).arg(image.height()).arg(saved ? "saved" : "not saved"));
+        }
     }
 
     int m_exit_code = 0;

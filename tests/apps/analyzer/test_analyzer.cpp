@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -196,5 +200,51 @@ TEST_F(Analyzer, RunsUnderARealXServer)
     EXPECT_EQ(result.status, 4) << result.output;
     EXPECT_TRUE(result.has("probe: platform xcb\n")) << result.output;
     EXPECT_TRUE(result.has("probe: title x.lmq[*]\n")) << result.output;
+}
+
+// The README's main job: scripts/run builds (here: finds built) and starts the analyzer on
+// the example session. Under Xvfb the window shows the example's instance tab, its Data and
+// Setup tabs and the panes, and is grabbed into a PNG in the build folder.
+TEST_F(Analyzer, TheRunCommandShowsTheExampleSessionUnderXvfb)
+{
+    if (access("/usr/bin/xvfb-run", X_OK) != 0) {
+        GTEST_SKIP() << "no xvfb-run";
+    }
+    const std::string png = std::string(BUILD_FOLDER) + "/analyzer_demo.png";
+    std::remove(png.c_str());
+    const RUN result = run("/usr/bin/xvfb-run", {"-a", "/bin/bash", RUN_SCRIPT}, m_dir.path().toStdString(), 5,
+                           {{"QT_QPA_PLATFORM", "xcb"}, {"BUILD_DIR", BUILD_FOLDER}, {"ANALYZER_PROBE_GRAB", png}});
+    EXPECT_EQ(result.status, 5) << result.output;
+    EXPECT_TRUE(result.has("probe: platform xcb\n")) << result.output;
+    EXPECT_TRUE(result.has("probe: title demo.lmq[*]\n")) << result.output;
+    EXPECT_TRUE(result.has("probe: tabs demo_tap|flow_tap\n")) << result.output;
+    EXPECT_TRUE(result.has("probe: tabs Data|Setup\n")) << result.output;
+    for (const char* pane : {"KARV_INSTANCE_WIDGET", "KARV_JTAG_WIDGET"}) {
+        EXPECT_TRUE(result.has(std::string("probe: pane ") + pane + "\n")) << pane << result.output;
+    }
+    EXPECT_FALSE(result.has("modal ")) << result.output;
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull()) << result.output;
+    EXPECT_TRUE(result.has("probe: grabbed " + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
+                           " saved\n"))
+        << result.output;
+    // Not a blank window: frames, tab bars and texts give many colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3) {
+        for (int x = 0; x < image.width(); x += 3) {
+            colours.insert(image.pixel(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 8);
+}
+
+TEST_F(Analyzer, TheRunCommandWithoutADisplaySaysSoInOneLine)
+{
+    const RUN result = run("/bin/bash", {RUN_SCRIPT}, m_dir.path().toStdString(), 0,
+                           {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"BUILD_DIR", BUILD_FOLDER}});
+    EXPECT_NE(result.status, 0);
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    EXPECT_TRUE(result.has("xvfb-run -a scripts/run\n")) << result.output;
+    EXPECT_FALSE(result.has("probe:")) << result.output;
 }
 }  // namespace

@@ -1,0 +1,555 @@
+#include "karv_layout_widget.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QPalette>
+#include <QSignalBlocker>
+#include <QSplitterHandle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "karv_config_widget.h"
+#include "karv_container_widget.h"
+#include "karv_diagram_widget.h"
+#include "karv_frame_wnd.h"
+#include "karv_globals.h"
+#include "karv_hierarchy_widget.h"
+#include "karv_instance_widget.h"
+#include "karv_internal_error.h"
+#include "karv_jtag_widget.h"
+#include "karv_line_widget.h"
+#include "karv_log_widget.h"
+#include "karv_object_widget.h"
+#include "karv_operator_widget.h"
+#include "karv_resources_widget.h"
+#include "karv_splitter.h"
+#include "karv_state_widget.h"
+#include "karv_tx_manager.h"
+#include "karv_view.h"
+#include "malq_resources.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_trigger.h"
+
+namespace {
+const char* const INSTANCE_INDEX = "instance index";
+const char* const TRIGGER_LEVEL = "trigger level";
+const char* const ACTIVE_TAB = "active tab";
+const char* const STATE_FLOW_TITLE = "State-Based Trigger Flow";
+
+enum : int {
+    DATA_TAB = 0,
+    SETUP_TAB = 1,
+    SIDE_PANE_WIDTH = 354,
+    TOP_PANE_HEIGHT = 120,
+};
+
+enum : int {
+    ICON_INSTANCE = 274,
+    ICON_CURRENT_INSTANCE = 275,
+    ICON_LEVEL = 637,
+    ICON_DATA = 639,
+    ICON_SETUP = 641,
+    ICON_STATE_FLOW = 642,
+};
+
+enum : int {
+    GROUP_INSTANCE = 511,
+    GROUP_SETUP = 711,
+    GROUP_HIERARCHY_LOG = 783,
+    GROUP_LEVEL = 1351,
+    GROUP_NODE_COLUMN = 1590,
+    GROUP_STATE_FLOW = 1419,
+};
+
+QIcon icon(int id)
+{
+    return malq_get_icon(static_cast<MALQ_ICON_ENUM>(id));
+}
+
+QString level_title(int level)
+{
+    switch (level) {
+    case -3:
+        return QStringLiteral("Storage Qualifier");
+    case -2:
+        return QStringLiteral("Start");
+    case -1:
+        return QStringLiteral("Stop");
+    default:
+        return QStringLiteral("Advanced Trigger %1").arg(level + 1);
+    }
+}
+
+QWidget* box(QWidget* parent, int left, int top, int right, int bottom)
+{
+    auto* widget = new QWidget(parent);
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(left, top, right, bottom);
+    layout->setSpacing(0);
+    return widget;
+}
+
+void hide_unless_checked(QWidget* pane, QAction* action)
+{
+    if (!action || !action->isChecked()) {
+        pane->hide();
+    }
+}
+
+bool is_acquiring(const KARV_TX_MANAGER* manager)
+{
+    return karv_acq_status_is_busy(manager->get_instance_acq_state(manager->get_current_instance_index()));
+}
+}  // namespace
+
+KARV_LAYOUT_WIDGET::KARV_LAYOUT_WIDGET(KARV_FRAME_WND* frame)
+    : QSplitter(Qt::Vertical, frame), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+{
+    setChildrenCollapsible(false);
+
+    m_view = new KARV_VIEW(nullptr, m_tx_manager);
+    karv_try_connect(m_tx_manager, SIGNAL(updated(QObject*, int)), m_view, SLOT(on_update(QObject*, int)),
+                     Qt::QueuedConnection);
+    m_object_widget = new KARV_OBJECT_WIDGET(nullptr, m_tx_manager);
+    karv_try_connect(m_tx_manager, SIGNAL(updated(QObject*, int)), m_object_widget, SLOT(on_update(QObject*, int)),
+                     Qt::QueuedConnection);
+
+    setContentsMargins(0, 0, 0, 0);
+
+    auto* top = new QSplitter(Qt::Horizontal, this);
+    m_instance_widget = new KARV_INSTANCE_WIDGET(top, frame);
+    m_instance_widget->resize(m_instance_widget->width(), TOP_PANE_HEIGHT);
+    m_jtag_widget = new KARV_JTAG_WIDGET(top, frame);
+    m_jtag_widget->resize(m_jtag_widget->width(), TOP_PANE_HEIGHT);
+    top->addWidget(m_instance_widget);
+    top->addWidget(m_jtag_widget);
+    m_instance_widget->installEventFilter(this);
+    m_jtag_widget->installEventFilter(this);
+    top->setChildrenCollapsible(false);
+    top->setStretchFactor(0, 1);
+    connect(top, SIGNAL(splitterMoved(int, int)), this, SLOT(on_jtag_widget_resized()));
+
+    QWidget* lower = box(this, 0, 0, 0, 0);
+    lower->layout()->addWidget(new KARV_LINE_WIDGET(0, 1, lower));
+    QWidget* holder = box(lower, 4, 6, 4, 0);
+    m_instance_tab_widget = new QTabWidget(holder);
+    m_instance_tab_widget->setTabPosition(QTabWidget::South);
+    holder->layout()->addWidget(m_instance_tab_widget);
+    lower->layout()->addWidget(holder);
+    addWidget(top);
+    addWidget(lower);
+
+    build_instance_tabs();
+    // The layout's slot runs first: it makes the chosen instance the active one.
+    connect(m_instance_tab_widget, SIGNAL(currentChanged(int)), this, SLOT(on_sel_change_instance_tab(int)));
+    karv_try_connect(m_instance_tab_widget, SIGNAL(currentChanged(int)), m_instance_widget,
+                     SLOT(on_sel_change_instance_tab(int)));
+
+    setStretchFactor(1, 1);
+    setSizes({TOP_PANE_HEIGHT, 1});
+    connect(this, SIGNAL(splitterMoved(int, int)), this, SLOT(on_jtag_widget_resized()));
+    connect(m_tx_manager, SIGNAL(updated(QObject*, int)), this, SLOT(on_update(QObject*, int)), Qt::QueuedConnection);
+}
+
+KARV_LAYOUT_WIDGET::~KARV_LAYOUT_WIDGET()
+{
+    disconnect(m_instance_tab_widget, SIGNAL(currentChanged(int)), m_instance_widget,
+               SLOT(on_sel_change_instance_tab(int)));
+    disconnect(m_instance_tab_widget, SIGNAL(currentChanged(int)), this, SLOT(on_sel_change_instance_tab(int)));
+    delete_instance_pages();
+    m_instance_tab_widget->clear();
+    // The containers are gone, so the shared widgets have no parent and are ours to delete.
+    delete m_object_widget;
+    delete m_view;
+    qDeleteAll(m_splitter_group_map);
+    m_splitter_group_map.clear();
+    m_data_setup_tab_widget_map.clear();
+    m_hierarchy_widget_map.clear();
+}
+
+// ------------------------------------------------------------------------------------
+// Instance tabs
+
+void KARV_LAYOUT_WIDGET::build_instance_tabs()
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
+    const bool current_instance = !m_tx_manager->is_empty();
+    const int instance_count = current_instance && session ? session->get_num_instances() : 0;
+    const int active = m_tx_manager->get_current_instance_index();
+    int current_tab = -1;
+    bool tint = false;
+
+    for (int i = 0; i < instance_count; ++i) {
+        if (session->is_power_up_view(i)) {
+            // A power-up view shares the tab of its instance, just before it.
+            if (i == active) {
+                current_tab = m_instance_tab_widget->count() - 1;
+                tint = true;
+            }
+            continue;
+        }
+        QWidget* page = build_instance_page(i);
+        WEND_TX_INSTANCE* return_value = session->get_instance_at(i, false);
+        KARV_ASSERT(return_value != NULL);
+        int index;
+        {
+            const QSignalBlocker blocker(m_instance_tab_widget);
+            index = m_instance_tab_widget->addTab(page, icon(ICON_INSTANCE),
+                                                  QString::fromLocal8Bit(return_value->get_name()));
+        }
+        connect(m_instance_tab_widget, SIGNAL(destroyed(QObject*)), page, SLOT(deleteLater()));
+        if (i == active) {
+            current_tab = index;
+        }
+    }
+    KARV_ASSERT_TEXT(instance_count == 0 || current_tab != -1, "instance_count == 0 || current_tab != -1");
+    if (current_tab == -1) {
+        return;
+    }
+    const QSignalBlocker blocker(m_instance_tab_widget);
+    m_instance_tab_widget->setCurrentIndex(current_tab);
+    m_instance_tab_widget->setTabIcon(current_tab, icon(ICON_CURRENT_INSTANCE));
+    if (tint) {
+        tint_power_up(m_instance_tab_widget->widget(current_tab));
+    }
+}
+
+void KARV_LAYOUT_WIDGET::tint_power_up(QWidget* page)
+{
+    QPalette palette = page->palette();
+    palette.setBrush(QPalette::All, QPalette::Window, KARV_TINT_BRUSH);
+    page->setPalette(palette);
+    page->setAutoFillBackground(true);
+}
+
+QWidget* KARV_LAYOUT_WIDGET::build_instance_page(int instance_index)
+{
+    auto* page = new KARV_SPLITTER(&m_splitter_group_map, GROUP_INSTANCE, Qt::Vertical, nullptr);
+    page->setContentsMargins(1, 2, 2, 2);
+    page->setChildrenCollapsible(false);
+    page->addWidget(build_data_setup_area(instance_index, page));
+    page->setStretchFactor(0, 1);
+
+    auto* panes = new KARV_SPLITTER(&m_splitter_group_map, GROUP_HIERARCHY_LOG, Qt::Horizontal, page);
+    auto* hierarchy = new KARV_HIERARCHY_WIDGET(panes, instance_index, m_frame_wnd);
+    hide_unless_checked(hierarchy, m_tx_manager->get_action(MALQ_ACTION_HIERARCHY_PANE));
+    auto* log = new KARV_LOG_WIDGET(panes, instance_index, m_frame_wnd);
+    hide_unless_checked(log, m_tx_manager->get_action(MALQ_ACTION_DATA_LOG_PANE));
+    panes->addWidget(hierarchy);
+    panes->addWidget(log);
+    panes->setStretchFactor(1, 1);
+    panes->setChildrenCollapsible(false);
+    page->addWidget(panes);
+    m_hierarchy_widget_map.insert(instance_index, hierarchy);
+    hierarchy->installEventFilter(this);
+    log->installEventFilter(this);
+    connect(panes, SIGNAL(splitterMoved(int, int)), this, SLOT(on_hierarchy_log_splitter_moved(int, int)));
+
+    page->setProperty(INSTANCE_INDEX, instance_index);
+    connect(page, SIGNAL(splitterMoved(int, int)), this, SLOT(on_instance_splitter_moved(int, int)));
+    return page;
+}
+
+QWidget* KARV_LAYOUT_WIDGET::build_data_setup_area(int instance_index, QWidget* parent)
+{
+    QWidget* holder = box(parent, 0, 0, 0, 0);
+    QWidget* inner = box(holder, 4, 3, 4, 0);
+    auto* tabs = new QTabWidget(inner);
+    tabs->setTabPosition(QTabWidget::South);
+    inner->layout()->addWidget(tabs);
+    m_data_setup_tab_widget_map.insert(instance_index, tabs);
+
+    auto* data = new KARV_CONTAINER_WIDGET(m_view, nullptr);
+    data->setContentsMargins(2, 2, 3, 3);
+    tabs->addTab(data, icon(ICON_DATA), QStringLiteral("Data"));
+
+    auto* setup = new KARV_SPLITTER(&m_splitter_group_map, GROUP_SETUP, Qt::Horizontal, nullptr);
+    setup->setContentsMargins(1, 1, 2, 2);
+    setup->setChildrenCollapsible(false);
+    setup->addWidget(new KARV_CONTAINER_WIDGET(m_view, setup));
+    auto* config = new KARV_CONFIG_WIDGET(setup, instance_index, m_frame_wnd);
+    config->resize(SIDE_PANE_WIDTH, config->height());
+    hide_unless_checked(config, m_tx_manager->get_action(MALQ_ACTION_CONFIG_PANE));
+    setup->addWidget(config);
+    setup->setStretchFactor(0, 1);
+    tabs->addTab(setup, icon(ICON_SETUP), QStringLiteral("Setup"));
+
+    add_trigger_tabs(tabs, instance_index);
+    connect(tabs, SIGNAL(currentChanged(int)), this, SLOT(on_sel_change_data_setup_tab()));
+
+    holder->layout()->addWidget(inner);
+    holder->layout()->addWidget(new KARV_LINE_WIDGET(1, 0, holder));
+    return holder;
+}
+
+void KARV_LAYOUT_WIDGET::add_trigger_tabs(QTabWidget* tabs, int instance_index)
+{
+    int count = 0;
+    if (!m_tx_manager->is_empty()) {
+        WEND_TX_TRIGGER* return_value = instance_index == -1
+                                            ? m_tx_manager->get_trigger_object()
+                                            : m_tx_manager->get_tx_session()->get_trigger_at(instance_index, false);
+        KARV_ASSERT(return_value);
+        count = return_value->get_trigger_level_count();
+    }
+    for (int level = -3; level < count; ++level) {
+        if (!m_tx_manager->is_advanced_trigger(level, instance_index)) {
+            continue;
+        }
+        QWidget* tab = build_level_tab(level);
+        {
+            const QSignalBlocker blocker(tabs);
+            tabs->addTab(tab, icon(ICON_LEVEL), level_title(level));
+        }
+        connect(tabs, SIGNAL(destroyed(QObject*)), tab, SLOT(deleteLater()));
+    }
+    if (!m_tx_manager->is_sequential_mode(instance_index)) {
+        QWidget* tab = build_state_flow_tab(instance_index);
+        {
+            const QSignalBlocker blocker(tabs);
+            tabs->addTab(tab, icon(ICON_STATE_FLOW), QLatin1String(STATE_FLOW_TITLE));
+        }
+        connect(tabs, SIGNAL(destroyed(QObject*)), tab, SLOT(deleteLater()));
+    }
+    const QSignalBlocker blocker(tabs);
+    tabs->setCurrentIndex(stored_active_tab(instance_index));
+}
+
+QWidget* KARV_LAYOUT_WIDGET::build_level_tab(int level)
+{
+    auto* tab = new KARV_SPLITTER(&m_splitter_group_map, GROUP_LEVEL, Qt::Horizontal, nullptr);
+    tab->setContentsMargins(1, 1, 2, 2);
+
+    auto* column = new KARV_SPLITTER(&m_splitter_group_map, GROUP_NODE_COLUMN, Qt::Vertical, tab);
+    column->addWidget(new KARV_CONTAINER_WIDGET(m_view, column));
+    column->addWidget(new KARV_OPERATOR_WIDGET(column));
+    column->setStretchFactor(1, 1);
+    connect(column, SIGNAL(splitterMoved(int, int)), this,
+            SLOT(on_advanced_trigger_vertical_splitter_moved(int, int)));
+    tab->addWidget(column);
+
+    m_object_widget->on_update(nullptr, KARV_HINT_RESET | KARV_HINT_ADVANCED_TRIGGER);
+    tab->addWidget(new KARV_CONTAINER_WIDGET(m_object_widget, tab));
+    tab->setStretchFactor(1, 1);
+    tab->setProperty(TRIGGER_LEVEL, level);
+    connect(tab, SIGNAL(splitterMoved(int, int)), this, SLOT(on_advanced_trigger_horizontal_splitter_moved(int, int)));
+    return tab;
+}
+
+QWidget* KARV_LAYOUT_WIDGET::build_state_flow_tab(int instance_index)
+{
+    auto* tab = new KARV_SPLITTER(&m_splitter_group_map, GROUP_STATE_FLOW, Qt::Horizontal, nullptr);
+    tab->setContentsMargins(1, 1, 2, 2);
+    auto* diagram = new KARV_DIAGRAM_WIDGET(tab, instance_index, m_frame_wnd);
+    diagram->resize(SIDE_PANE_WIDTH, diagram->height());
+    auto* state = new KARV_STATE_WIDGET(tab, instance_index, m_frame_wnd);
+    auto* resources = new KARV_RESOURCES_WIDGET(tab, instance_index, m_frame_wnd);
+    resources->resize(SIDE_PANE_WIDTH, resources->height());
+    tab->addWidget(diagram);
+    tab->addWidget(state);
+    tab->addWidget(resources);
+    tab->setStretchFactor(1, 1);
+    return tab;
+}
+
+int KARV_LAYOUT_WIDGET::stored_active_tab(int instance_index) const
+{
+    WEND_TX_INSTANCE* return_value = instance_index == -1
+                                         ? m_tx_manager->get_tx_instance()
+                                         : m_tx_manager->get_tx_session()->get_instance_at(instance_index, false);
+    KARV_ASSERT(return_value != NULL);
+    // Absent reads -1; no stored value names a tab before Data.
+    const int value = return_value->get_position_data(ACTIVE_TAB);
+    return value < 0 ? SETUP_TAB : value;
+}
+
+void KARV_LAYOUT_WIDGET::store_active_tab(int value)
+{
+    WEND_TX_INSTANCE* return_value = m_tx_manager->get_tx_instance();
+    KARV_ASSERT(return_value != NULL);
+    return_value->set_position_data(ACTIVE_TAB, value);
+}
+
+void KARV_LAYOUT_WIDGET::delete_instance_pages()
+{
+    const QSignalBlocker blocker(m_instance_tab_widget);
+    for (int i = m_instance_tab_widget->count() - 1; i >= 0; --i) {
+        delete m_instance_tab_widget->widget(i);
+    }
+}
+
+void KARV_LAYOUT_WIDGET::update_instance_tabs()
+{
+    m_data_setup_tab_widget_map.clear();
+    m_hierarchy_widget_map.clear();
+    m_view->m_tabs_rebuilding = true;
+    delete_instance_pages();
+    m_instance_tab_widget->clear();
+    build_instance_tabs();
+    m_view->m_tabs_rebuilding = false;
+    m_view->m_resized_by_undo = false;
+}
+
+// ------------------------------------------------------------------------------------
+// Lookups
+
+QTabWidget* KARV_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance_index)
+{
+    if (m_data_setup_tab_widget_map.isEmpty()) {
+        return nullptr;
+    }
+    if (instance_index == -1) {
+        const int current = m_instance_tab_widget->currentIndex();
+        instance_index = current == -1 ? 0 : m_instance_tab_widget->widget(current)->property(INSTANCE_INDEX).toInt();
+    }
+    KARV_ASSERT(this->m_data_setup_tab_widget_map.contains(instance_index));
+    return m_data_setup_tab_widget_map.value(instance_index);
+}
+
+KARV_HIERARCHY_WIDGET* KARV_LAYOUT_WIDGET::get_hierarchy_widget()
+{
+    int active = m_tx_manager->get_current_instance_index();
+    WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
+    if (!m_tx_manager->is_empty() && session && session->is_power_up_view(active)) {
+        --active;
+    }
+    return active < 0 ? nullptr : m_hierarchy_widget_map.value(active, nullptr);
+}
+
+// ------------------------------------------------------------------------------------
+// Tab changes
+
+void KARV_LAYOUT_WIDGET::on_sel_change_instance_tab(int index)
+{
+    if (index != -1) {
+        if (m_skip_scroll_save) {
+            m_skip_scroll_save = false;
+        } else {
+            m_view->save_scroll_position();
+        }
+        QWidget* widget = m_instance_tab_widget->widget(index);
+        KARV_ASSERT(widget != NULL);
+        // The instance itself, never its power-up view.
+        m_tx_manager->set_instance(widget->property(INSTANCE_INDEX).toInt());
+        for (int i = 0; i < m_instance_tab_widget->count(); ++i) {
+            m_instance_tab_widget->setTabIcon(i, icon(i == index ? ICON_CURRENT_INSTANCE : ICON_INSTANCE));
+        }
+    }
+    m_tx_manager->update_all_views(nullptr, 0x60000017);
+}
+
+void KARV_LAYOUT_WIDGET::on_sel_change_data_setup_tab()
+{
+    if (m_skip_scroll_save) {
+        m_skip_scroll_save = false;
+    } else {
+        m_view->save_scroll_position();
+    }
+    const bool instance = !m_tx_manager->is_empty();
+    QTabWidget* tabs = get_data_setup_tab_widget(-1);
+    const bool state_tab = tabs && tabs->tabText(tabs->currentIndex()) == QLatin1String(STATE_FLOW_TITLE);
+    const bool level_tab = m_tx_manager->is_advanced_mode(nullptr);
+    if (state_tab || level_tab) {
+        if (level_tab) {
+            m_tx_manager->update_all_views(nullptr, KARV_HINT_CONTENT | KARV_HINT_ADVANCED_TRIGGER);
+        }
+        if (instance && is_acquiring(m_tx_manager)) {
+            m_keep_current_tab = true;
+        }
+    }
+    if (m_tx_manager->is_setup_mode()) {
+        if (!instance || is_acquiring(m_tx_manager)) {
+            m_keep_current_tab = true;
+            m_tx_manager->update_all_views(nullptr, 0x28000004);
+        } else {
+            m_tx_manager->update_all_views(nullptr, 0x24000004);
+        }
+    }
+    store_active_tab(tabs ? tabs->currentIndex() : SETUP_TAB);
+    m_tx_manager->sync_upon_capture_type_change();
+    m_tx_manager->update_all_views(nullptr, 0x60000002);
+    m_tx_manager->update_all_views(nullptr, 0x60000009);
+}
+
+// ------------------------------------------------------------------------------------
+// Broadcasts
+
+void KARV_LAYOUT_WIDGET::on_update(QObject*, int hint)
+{
+    const unsigned bits = static_cast<unsigned>(hint);
+    if (!(bits & KARV_HINT_LAYOUT)) {
+        return;
+    }
+    if (bits & KARV_HINT_ACQ_DATA_READY) {
+        WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
+        const int active = m_tx_manager->get_current_instance_index();
+        const bool power_up_view = !m_tx_manager->is_empty() && session && session->is_power_up_view(active);
+        const bool power_up_data = (bits & KARV_HINT_ACQ_POWER_UP) != 0;
+        // Only onto the instance's own power-up view entry, never the next instance.
+        if (power_up_data && !power_up_view && session && session->is_power_up_view(active + 1)) {
+            m_tx_manager->set_instance(active + 1);
+            m_tx_manager->update_all_views(nullptr, 0x60000010);
+        } else if (!power_up_data && power_up_view) {
+            m_tx_manager->set_instance(active - 1);
+            m_tx_manager->update_all_views(nullptr, 0x60000010);
+        }
+        if (!m_tx_manager->is_data_mode(-1) && !m_keep_current_tab) {
+            if (QTabWidget* tabs = get_data_setup_tab_widget(-1)) {
+                const QSignalBlocker blocker(tabs);
+                tabs->setCurrentIndex(DATA_TAB);
+            }
+            store_active_tab(DATA_TAB);
+        }
+    } else if (bits & (KARV_HINT_RESET | KARV_HINT_CONTENT)) {
+        update_instance_tabs();
+        if (!m_tx_manager->is_empty()) {
+            QTabWidget* tabs = get_data_setup_tab_widget(-1);
+            int active_tab = stored_active_tab(-1);
+            if (active_tab >= tabs->count()) {
+                store_active_tab(SETUP_TAB);
+                active_tab = SETUP_TAB;
+            }
+            if (tabs->currentIndex() != SETUP_TAB) {
+                const QSignalBlocker blocker(tabs);
+                tabs->setCurrentIndex(SETUP_TAB);
+            }
+            // With signals, so the tab-change handling runs for the stored tab.
+            if (tabs->currentIndex() != active_tab) {
+                tabs->setCurrentIndex(active_tab);
+            }
+            m_object_widget->on_update(nullptr, KARV_HINT_ADVANCED_TRIGGER);
+        }
+    }
+    if ((bits & KARV_HINT_UNLOCKED) && !m_tx_manager->is_any_instance_acquiring()) {
+        m_keep_current_tab = false;
+    }
+}
+
+bool KARV_LAYOUT_WIDGET::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* pane = qobject_cast<QWidget*>(watched);
+    QWidget* parent = pane ? pane->parentWidget() : nullptr;
+    if (parent && event->type() == QEvent::Hide) {
+        bool any_shown = false;
+        bool scanned = true;
+        for (QObject* child : parent->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget) {
+                MSG_INTERNAL_ERROR::report_and_continue("widget != NULL", "KARV", karv_source_name(__FILE__), __LINE__);
+                scanned = false;
+                break;
+            }
+            if (!qobject_cast<QSplitterHandle*>(widget) && !widget->isHidden()) {
+                any_shown = true;
+                break;
+            }
+        }
+        if (scanned && !any_shown) {
+            parent->hide();
+        }
+    } else if (parent && event->type() == QEvent::ShowToParent && parent->isHidden()) {
+        parent->show();
+    }
+    return QSplitter::eventFilter(watched, event);
+}

@@ -1,0 +1,43 @@
+#include "karv_splitter.h"
+
+KARV_SPLITTER::KARV_SPLITTER(QMap<int, KARV_SPLITTER*>* groups, int group, Qt::Orientation orientation,
+                             QWidget* parent)
+    : QSplitter(orientation, parent), m_group(group), m_groups(groups)
+{
+    connect(this, SIGNAL(splitterMoved(int, int)), this, SLOT(onSplitterMoved(int, int)));
+    if (KARV_SPLITTER* hub = get_group_hub()) {
+        connect(hub, SIGNAL(splitterMoved(KARV_SPLITTER*, int, int)), this,
+                SLOT(moveSplitter(KARV_SPLITTER*, int, int)));
+    }
+}
+
+KARV_SPLITTER* KARV_SPLITTER::get_group_hub()
+{
+    // A hub has no map: it only relays.
+    if (!m_groups) {
+        return nullptr;
+    }
+    auto found = m_groups->find(m_group);
+    if (found == m_groups->end()) {
+        found = m_groups->insert(m_group, new KARV_SPLITTER(nullptr, 0, Qt::Horizontal, nullptr));
+    }
+    return found.value();
+}
+
+void KARV_SPLITTER::onSplitterMoved(int pos, int index)
+{
+    if (KARV_SPLITTER* hub = get_group_hub()) {
+        emit hub->splitterMoved(this, pos, index);
+    }
+}
+
+void KARV_SPLITTER::moveSplitter(KARV_SPLITTER* sender, int pos, int index)
+{
+    if (sender == this) {
+        return;
+    }
+    // Blocked, so the follower does not relay the move again.
+    const bool blocked = blockSignals(true);
+    QSplitter::moveSplitter(pos, index);
+    blockSignals(blocked);
+}

@@ -1,0 +1,112 @@
+#include "fenw_programming_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* MAGIC = "GLEAMFILE-SIM 1";
+// Far more than any file of ours holds; a larger file is not one.
+constexpr std::streamoff MAX_FILE_BYTES = 1 << 20;
+
+bool fail(std::string* error, const std::string& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool parse_hex8(const std::string& text, uint32_t* value)
+{
+    if (text.size() != 8)
+        return false;
+    uint32_t v = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return false;
+        v = v << 4 | static_cast<uint32_t>(digit);
+    }
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+std::string fenw_key_text(const FENW_INSTANCE_KEY& key)
+{
+    char text[18];
+    std::snprintf(text, sizeof text, "%08X,%08X", key.node_word, key.crc);
+    return text;
+}
+
+bool fenw_write_programming_file(const FIO_PATH& path, const std::string& design,
+                                 const std::vector<FENW_INSTANCE_KEY>& keys, std::string* error)
+{
+    if (design.find_first_of("\r\n") != std::string::npos)
+        return fail(error, "A design name holds no line break");
+    std::ofstream out(path.get_string(), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return fail(error, path.get_string() + ": cannot be written");
+    out << MAGIC << "\ndesign " << design << "\ninstances ";
+    for (size_t i = 0; i < keys.size(); ++i)
+        out << (i ? ";" : "") << fenw_key_text(keys[i]);
+    out << "\n";
+    out.close();
+    if (!out)
+        return fail(error, path.get_string() + ": cannot be written");
+    return true;
+}
+
+bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW_INSTANCE_KEY>* keys,
+                             std::string* error)
+{
+    *found = false;
+    keys->clear();
+    std::ifstream in(path.get_string(), std::ios::binary | std::ios::ate);
+    if (!in)
+        return fail(error, path.get_string() + ": cannot be read");
+    if (in.tellg() > MAX_FILE_BYTES)
+        return fail(error, path.get_string() + ": too large for a programming file");
+    in.seekg(0);
+    std::string line;
+    if (!std::getline(in, line) || (line != MAGIC && line != std::string(MAGIC) + "\r"))
+        return fail(error, path.get_string() + ": not a programming file");
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, 10, "instances ") != 0 && line != "instances")
+            continue;
+        std::vector<FENW_INSTANCE_KEY> read;
+        std::stringstream list(line.size() > 10 ? line.substr(10) : std::string());
+        std::string item;
+        while (std::getline(list, item, ';')) {
+            FENW_INSTANCE_KEY key;
+            if (item.size() != 17 || item[8] != ',' || !parse_hex8(item.substr(0, 8), &key.node_word) ||
+                !parse_hex8(item.substr(9), &key.crc))
+                return fail(error, path.get_string() + ": bad instance key \"" + item + "\"");
+            read.push_back(key);
+        }
+        *keys = std::move(read);
+        *found = true;
+    }
+    return true;
+}
+
+bool fenw_export_pvn_data(const FIO_PATH& path, bool* found, std::string* info)
+{
+    bool has = false;
+    std::vector<FENW_INSTANCE_KEY> keys;
+    if (!fenw_read_instance_keys(path, &has, &keys))
+        return false;
+    if (found)
+        *found = has;
+    if (has && info) {
+        std::string text;
+        for (size_t i = 0; i < keys.size(); ++i)
+            text += (i ? ";" : "") + fenw_key_text(keys[i]);
+        *info = text;
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class WEND_DATA_NODE_INFO;
+
+// A look at one device of the simulated JTAG chain: whether it answers and which analyzer
+// instances (node word -> CRC) it holds. Cheap: it copies the environment's answer.
+class JESP_CONTROL_NODES_SCAN
+{
+public:
+    // Names in local 8-bit text; null reads as empty.
+    JESP_CONTROL_NODES_SCAN(const char* hardware, const char* device);
+
+    // Reads the device again; until then nothing is available.
+    void rescan();
+    bool is_device_available() const { return m_available; }
+    bool is_jtag_comm_error() const { return m_comm_error; }
+    // The CRC of the instance the node information names, as programmed into the device;
+    // false when the device holds no such instance (it needs programming) or did not answer.
+    bool get_node_crc_value(const WEND_DATA_NODE_INFO* info, unsigned* crc) const;
+
+    // The node word of an instance: ((type << 11 | index) << 8) | hub | version << 27.
+    static uint32_t node_word(const WEND_DATA_NODE_INFO& info);
+
+private:
+    std::string m_hardware, m_device;
+    bool m_available = false;
+    bool m_comm_error = false;
+    std::map<uint32_t, uint32_t> m_instances;
+};

@@ -1,0 +1,234 @@
+// Runs of the simulated device: the statuses each command gets, in order, with exactly one
+// terminal status; Repeat, Stop and the faults of the environment.
+
+#include "jessop_test_support.h"
+
+#include <thread>
+
+using namespace jessoptest;
+
+namespace {
+
+class JessopRunTest : public JessopTest
+{
+protected:
+    void SetUp() override
+    {
+        JessopTest::SetUp();
+        example.set_rows({node("clk"), node("ctrl|state.RUN"), node("timer|count[0]")});
+        log = example.trigger->create_log("log_1");
+    }
+
+    JESP_CONTROL::ACQ_PARAMETER entry(RECORDER* cmd, bool repeat = false)
+    {
+        JESP_CONTROL::ACQ_PARAMETER e;
+        e.log = log;
+        e.cmd = cmd;
+        e.repeat = repeat;
+        return e;
+    }
+
+    EXAMPLE_SESSION example;
+    WEND_DATA_LOG* log = nullptr;
+};
+
+TEST_F(JessopRunTest, RunReportsEachPhaseThenTheFilledLogThenNotRunning)
+{
+    RECORDER cmd;
+    ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
+    ASSERT_TRUE(cmd.wait_end());
+    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 1, 4, 6, 8, 10, 12}));
+    EXPECT_EQ(cmd.log_of(10), log);
+    EXPECT_TRUE(log->is_data_available(true));
+    EXPECT_EQ(log->get_data_sample_depth(), 512);
+    EXPECT_EQ(log->get_data_width(), 3);
+    EXPECT_FALSE(log->is_acquiring_data());
+    JESP_CONTROL::stop_all_and_join();
+    EXPECT_FALSE(cmd.posted_after_end());
+    EXPECT_FALSE(log->is_held_by_acquisition());
+}
+
+TEST_F(JessopRunTest, RepeatDeliversDataEveryCycleUntilStopThenOneNotRunning)
+{
+    RECORDER cmd;
+    ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd, true)}));
+    ASSERT_TRUE(cmd.wait_for(10, 3));
+    // Held while it runs: the session will not let it go.
+    EXPECT_TRUE(log->is_held_by_acquisition());
+    EXPECT_TRUE(JESP_CONTROL::stop(example.instance));
+    ASSERT_TRUE(cmd.wait_end());
+    JESP_CONTROL::stop_all_and_join();
+    const std::vector<int> codes = cmd.codes();
+    EXPECT_EQ(codes.back(), 12);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 12), 1);
+    EXPECT_GE(std::count(codes.begin(), codes.end(), 10), 3);
+    // Each cycle waits, captures and offloads before it hands over its data.
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] == 10) {
+            EXPECT_EQ(codes[i - 1], 8);
+        }
+    }
+    EXPECT_FALSE(cmd.posted_after_end());
+    EXPECT_FALSE(JESP_CONTROL::stop(example.instance)) << "nothing runs any more";
+}
+
+TEST_F(JessopRunTest, StopOfAnInstanceWaitingForItsTriggerEndsItWithNotRunning)
+{
+    // state.RUN high and low at once never holds.
+    std::vector<WEND_DATA_NODE> rows = {node("ctrl|state.RUN"), node("ctrl|state.RUN")};
+    rows[0].conditions[0].condition[0] = WEND_CTYPE_HIGH;
+    rows[1].conditions[0].condition[0] = WEND_CTYPE_LOW;
+    example.set_rows({node("clk")}, rows);
+    RECORDER cmd;
+    ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
+    ASSERT_TRUE(cmd.wait_for(4));
+    EXPECT_TRUE(JESP_CONTROL::stop(example.instance));
+    ASSERT_TRUE(cmd.wait_end());
+    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 1, 4, 12}));
+    EXPECT_FALSE(log->is_data_available());
+}
+
+TEST_F(JessopRunTest, ThePowerUpTriggerReportsTheOddCodes)
+{
+    WEND_DATA_TRIGGER* power_up = example.set->create_power_up_trigger("power_up");
+    ASSERT_NE(power_up, nullptr);
+    WEND_DATA_LOG* power_log = power_up->create_log("log_1");
+    power_log->set_power_up_trigger(true);
+    RECORDER cmd;
+    JESP_CONTROL::ACQ_PARAMETER e = entry(&cmd);
+    e.log = power_log;
+    ASSERT_TRUE(JESP_CONTROL::run({e}));
+    ASSERT_TRUE(cmd.wait_end());
+    EXPECT_EQ(cmd.statuses(), (std::vector<std::pair<int, int>>{{0, 0}, {3, 0}, {5, 0}, {7, 0}, {9, 0}, {11, 0}, {13, 0}}));
+    EXPECT_TRUE(power_log->is_data_available(true));
+}
+
+TEST_F(JessopRunTest, TriggerLevelsAndStateBasedFlowsReportTheirValues)
+{
+    struct CASE
+    {
+        const char* what;
+        int levels;
+        bool state_based;
+        std::vector<std::pair<int, int>> waiting;
+    } cases[] = {
+        {"three levels", 3, false, {{1, 0}, {2, 2}, {2, 3}}},
+        {"state-based flow", 1, true, {{2, -1}}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(example.trigger->set_trigger_level_count(c.levels));
+        example.trigger->get_acquisition().state_based_flow = c.state_based;
+        RECORDER cmd;
+        ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
+        ASSERT_TRUE(cmd.wait_end());
+        JESP_CONTROL::stop_all_and_join();
+        std::vector<std::pair<int, int>> waiting;
+        for (const auto& s : cmd.statuses())
+            if (s.first == 1 || s.first == 2)
+                waiting.push_back(s);
+        EXPECT_EQ(waiting, c.waiting);
+        EXPECT_EQ(cmd.codes().back(), 12);
+    }
+}
+
+TEST_F(JessopRunTest, EachFaultOfTheEnvironmentGivesItsStatus)
+{
+    struct CASE
+    {
+        const char* what;
+        JESP_ENVIRONMENT::FAULTS faults;
+        std::vector<std::pair<int, int>> statuses;
+    };
+    auto with = [](auto set) {
+        JESP_ENVIRONMENT::FAULTS f;
+        set(f);
+        return f;
+    };
+    const CASE cases[] = {
+        {"busy", with([](auto& f) { f.busy = true; }), {{0, 0}, {15, 0}, {12, 0}}},
+        {"communication error", with([](auto& f) { f.comm_error = true; }), {{0, 0}, {17, 6}}},
+        {"error 3", with([](auto& f) { f.error_value = 3; }), {{0, 0}, {17, 3}}},
+        {"error 8", with([](auto& f) { f.error_value = 8; }), {{0, 0}, {17, 8}}},
+        {"incompatible design", with([](auto& f) { f.incompatible = true; }), {{0, 0}, {17, 7}}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        JESP_ENVIRONMENT::set_faults(c.faults);
+        RECORDER cmd;
+        ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
+        ASSERT_TRUE(cmd.wait_end());
+        JESP_CONTROL::stop_all_and_join();
+        EXPECT_EQ(cmd.statuses(), c.statuses);
+        EXPECT_FALSE(log->is_held_by_acquisition());
+    }
+}
+
+TEST_F(JessopRunTest, WithoutAClockTheRunWaitsForItUntilStopped)
+{
+    JESP_ENVIRONMENT::FAULTS f;
+    f.no_clock = true;
+    JESP_ENVIRONMENT::set_faults(f);
+    RECORDER cmd;
+    ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
+    ASSERT_TRUE(cmd.wait_for(14));
+    EXPECT_EQ(JESP_CONTROL::get_running_count(), 1);
+    JESP_CONTROL::stop(example.instance);
+    ASSERT_TRUE(cmd.wait_end());
+    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 14, 12}));
+}
+
+TEST_F(JessopRunTest, RunIsRefusedWithoutADeviceOrWithABadEntry)
+{
+    RECORDER cmd;
+    JESP_CONTROL::ACQ_PARAMETER no_log = entry(&cmd), no_cmd = entry(nullptr), far = entry(&cmd);
+    no_log.log = nullptr;
+    far.chain_offset = 1;
+    for (const JESP_CONTROL::ACQ_PARAMETER& e : {no_log, no_cmd, far})
+        EXPECT_FALSE(JESP_CONTROL::run({e}));
+    // The same log twice.
+    RECORDER other;
+    EXPECT_FALSE(JESP_CONTROL::run({entry(&cmd), entry(&other)}));
+
+    JESP_ENVIRONMENT::FAULTS f;
+    f.device_absent = true;
+    JESP_ENVIRONMENT::set_faults(f);
+    EXPECT_FALSE(JESP_CONTROL::run({entry(&cmd)}));
+    EXPECT_FALSE(JESP_CONTROL::offload(log));
+    EXPECT_TRUE(cmd.codes().empty());
+    EXPECT_FALSE(log->is_held_by_acquisition());
+}
+
+TEST_F(JessopRunTest, ALogBeingFilledCannotBeRemovedAndItsDestructionEndsTheRun)
+{
+    // The temporary log of a session: removal goes through the editable session in the editor;
+    // here the trigger's own log list shows the hold.
+    RECORDER cmd;
+    ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd, true)}));
+    ASSERT_TRUE(cmd.wait_for(10));
+    EXPECT_FALSE(JESP_CONTROL::offload(log)) << "a run fills it";
+    RECORDER second;
+    EXPECT_FALSE(JESP_CONTROL::run({entry(&second)})) << "already being filled";
+    // Destroying the log waits for its run to end.
+    std::unique_ptr<WEND_DATA_LOG> detached = example.trigger->detach_log(log);
+    detached.reset();
+    EXPECT_TRUE(cmd.wait_end());
+    EXPECT_EQ(cmd.codes().back(), 12);
+    EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
+}
+
+TEST_F(JessopRunTest, ALogOfNoInstanceGetsThePatternCapture)
+{
+    WEND_DATA_LOG loose("loose");
+    RECORDER cmd;
+    JESP_CONTROL::ACQ_PARAMETER e = entry(&cmd);
+    e.log = &loose;
+    ASSERT_TRUE(JESP_CONTROL::run({e}));
+    ASSERT_TRUE(cmd.wait_end());
+    JESP_CONTROL::stop_all_and_join();
+    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 1, 4, 6, 8, 10, 12}));
+    EXPECT_EQ(loose.get_data_sample_depth(), JESP_CONTROL::DEFAULT_SAMPLES);
+    EXPECT_EQ(loose.get_bit(3, 77), JESP_CONTROL::pattern_bit(3, 77));
+}
+
+} // namespace
