@@ -74,12 +74,13 @@ void KARV_DIAGRAM_WIDGET::on_update(QObject*, int hint)
             record->reached = false;
             record->successors.clear();
         }
-        // Without an active instance the default names stand and no state has a body.
+        // Without a flow object the default names stand and no state has a body.
+        const bool has_flow = karv_has_state_flow(m_tx_manager, m_instance);
         const QStringList names = m_tx_manager->get_state_names(m_instance);
         QStringList bodies;
         for (int state = 0; state < state_count; ++state) {
             QString body;
-            if (!m_tx_manager->is_empty()) {
+            if (has_flow) {
                 m_tx_manager->get_state_text(state, &body, m_instance);
             }
             bodies.append(body);
@@ -98,8 +99,10 @@ void KARV_DIAGRAM_WIDGET::on_update(QObject*, int hint)
         if (current < 0) {
             m_current_state->clear();
         } else {
-            QString name;
-            m_tx_manager->get_state_name(current, &name, m_instance);
+            QString name = QStringLiteral("ST%1").arg(current + 1);
+            if (has_flow) {
+                m_tx_manager->get_state_name(current, &name, m_instance);
+            }
             m_current_state->setText(QStringLiteral("State %1: %2").arg(current + 1).arg(name));
         }
         for (int row = 0; row < m_state_list->count(); ++row) {

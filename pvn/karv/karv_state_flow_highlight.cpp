@@ -233,6 +233,15 @@ bool karv_state_flow_is_power_up_view(const KARV_TX_MANAGER* manager)
            manager->get_session()->is_power_up_view(manager->get_current_instance_index());
 }
 
+bool karv_has_state_flow(const KARV_TX_MANAGER* manager, int instance)
+{
+    if (manager->is_empty()) {
+        return false;
+    }
+    const WEND_TX_TRIGGER* trigger = manager->get_trigger_nodes(instance);
+    return trigger && trigger->get_state_machine_object();
+}
+
 bool karv_may_edit_state_flow(const KARV_TX_MANAGER* manager, int instance)
 {
     if (manager->get_lock_mode(true) != KARV_LOCK_MODE_ALL) {

@@ -60,6 +60,9 @@ QVector<KARV_HIGHLIGHT_RANGE> karv_highlight_ranges(const QString& block, const 
 // and the active instance showing its power-up trigger.
 bool karv_state_flow_is_locked(const KARV_TX_MANAGER* manager);
 bool karv_state_flow_is_power_up_view(const KARV_TX_MANAGER* manager);
+// Whether the instance (-1 the current one) has a state-flow object to show; a session
+// made without the editor's tree objects has none.
+bool karv_has_state_flow(const KARV_TX_MANAGER* manager, int instance);
 // Whether the state-flow panes of the instance (-1 the current one) may change the flow, its
 // state count and its resources: lock mode 0 outside the power-up view and no acquisition
 // running. A pane of an instance that is not the active one refuses too, since the

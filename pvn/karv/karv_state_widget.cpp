@@ -9,6 +9,7 @@
 #include "karv_bool_combo_box.h"
 #include "karv_frame_wnd.h"
 #include "karv_internal_error.h"
+#include "karv_state_flow_highlight.h"
 #include "karv_state_pane_frame.h"
 #include "karv_state_text_edit.h"
 #include "karv_tx_manager.h"
@@ -63,7 +64,7 @@ QWidget* KARV_STATE_WIDGET::build_editors()
                      "this->m_tx_manager->connect(widget, SIGNAL(current_index_changed(bool)), "
                      "SLOT(set_state_display_mode(bool)))");
 
-    const bool empty = m_tx_manager->is_empty();
+    const bool empty = !karv_has_state_flow(m_tx_manager, m_instance);
     if (m_tx_manager->get_state_display_mode()) {
         auto* box = new QVBoxLayout;
         box->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +124,7 @@ void KARV_STATE_WIDGET::on_update(QObject*, int hint)
 
 void KARV_STATE_WIDGET::on_timer()
 {
-    if (m_tx_manager->is_empty()) {
+    if (!karv_has_state_flow(m_tx_manager, m_instance)) {
         return;
     }
     m_tx_manager->check_state_machine(&m_error, m_instance);

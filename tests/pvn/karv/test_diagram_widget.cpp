@@ -8,6 +8,7 @@
 #include "karv_state.h"
 #include "karv_state_list_widget.h"
 #include "karv_state_panes_test_support.h"
+#include "karv_state_widget.h"
 #include "wend_data_log.h"
 #include "wend_data_trigger.h"
 #include "wend_tx_trigger.h"
@@ -166,5 +167,24 @@ TEST_F(Diagram, TheCountIsDisabledWhileAcquiringLockedOrInThePowerUpView)
         diagram->on_update(nullptr, 1);
         EXPECT_TRUE(diagram->m_state_count_combo->isEnabled());
     }
+}
+}  // namespace
+
+namespace {
+class BareSession : public KARV_SETTINGS_TEST {};
+
+// A session made without the editor's tree objects has no flow object: the panes show
+// the defaults instead of stopping.
+TEST_F(BareSession, ThePanesShowTheDefaultsWithoutAFlowObject)
+{
+    KARV_FRAME_WND frame;
+    open_new_session(frame.get_tx_manager());
+    KARV_DIAGRAM_WIDGET diagram(nullptr, -1, &frame);
+    ASSERT_EQ(diagram.m_state_list->count(), 2);
+    EXPECT_EQ(diagram.m_state_list->item(1)->text(), QStringLiteral("ST1"));
+    EXPECT_TRUE(diagram.m_state_list->get_state(1)->reached);
+    KARV_STATE_WIDGET pane(nullptr, -1, &frame);
+    pane.on_timer();
+    EXPECT_FALSE(pane.m_error.has_error);
 }
 }  // namespace
