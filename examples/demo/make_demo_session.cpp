@@ -1,12 +1,14 @@
 // Writes the example session demo.lmq on the example design: one analyzer instance
 // tapping the CPU's instruction word and program counter, the timer's counter, the
 // control state machine and the serial line, clocked by clk, with a basic condition on
-// trigger level 1, and a data log read from the simulated device; and a second instance
-// that triggers through a state-based flow with one flag and one counter.
+// trigger level 1, the simulated JTAG cable and device, and a data log the simulated
+// device captured with that set-up; and a second instance that triggers through a
+// state-based flow with one flag and one counter.
 //
 //   make_demo_session <demo_project.json> <out.lmq>
 // Before Qt, whose "signals" macro would hit a parameter name there.
 #include "jesp_control.h"
+#include "jesp_environment.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -112,16 +114,18 @@ int main(int argc, char** argv)
         return fail("cannot set the trigger condition");
     }
 
-    // The data log: what the simulated device captured with this set-up.
+    // The built-in simulated chain: one cable whose device runs the example design.
+    JESP_ENVIRONMENT::use_default();
+    std::string hardware;
+    JESP_ENVIRONMENT::DEVICE device;
+    if (!JESP_ENVIRONMENT::get_selected_device(&hardware, &device) ||
+        !session->set_jtag_chain_name(hardware.c_str()) || !session->set_jtag_device_name(device.name.c_str())) {
+        return fail("no simulated device");
+    }
+
+    // The data log: what the device captured with this set-up.
     session->set_gui_logging(true);
     WEND_DATA_LOG* log = session->create_new_log(0);
-    int data_signals = 0;
-    for (int i = 0; i < signal_set->get_node_count(); ++i) {
-        if (!signal_set->has_children(i)) {
-            ++data_signals;
-        }
-    }
-    JESP_CONTROL::set_capture_size(SAMPLE_DEPTH, data_signals);
     if (!log || !JESP_CONTROL::offload(log)) {
         return fail("the simulated device gave no data");
     }

@@ -51,6 +51,13 @@ public:
     const char* get_original_name() const { return m_original_name.c_str(); }
     void set_stripped_version(bool stripped, const char* original_name);
 
+    // The JTAG hardware (cable) and device the session acquires through; empty when none
+    // was chosen.
+    const char* get_jtag_chain_name() const { return m_jtag_chain_name.c_str(); }
+    void set_jtag_chain_name(const char* name) { m_jtag_chain_name = name ? name : ""; }
+    const char* get_jtag_device_name() const { return m_jtag_device_name.c_str(); }
+    void set_jtag_device_name(const char* name) { m_jtag_device_name = name ? name : ""; }
+
 private:
     std::string m_name;
     WEND_DATA_NAMED_LIST<WEND_DATA_INSTANCE> m_instances;
@@ -60,4 +67,6 @@ private:
     bool m_stripped = false;
     bool m_tx_gen2 = false;
     std::string m_original_name;
+    std::string m_jtag_chain_name;
+    std::string m_jtag_device_name;
 };

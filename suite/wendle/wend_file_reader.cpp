@@ -264,10 +264,14 @@ private:
             return fail("the file has format " + std::to_string(format) +
                         " of a newer program; this one reads up to format " + std::to_string(fmt::FORMAT_VERSION));
         bool gen2 = session.is_tx_gen2();
+        std::string hardware, device;
         if (!get_flag(attrs, "gui_logging", logging) || !get_flag(attrs, "stripped", stripped) ||
-            !get_text(attrs, "original_name", original) || !get_flag(attrs, "tx_gen2", gen2))
+            !get_text(attrs, "original_name", original) || !get_flag(attrs, "tx_gen2", gen2) ||
+            !get_text(attrs, "jtag_hardware", hardware) || !get_text(attrs, "jtag_device", device))
             return false;
         session.set_tx_gen2(gen2);
+        session.set_jtag_chain_name(hardware.c_str());
+        session.set_jtag_device_name(device.c_str());
         m_format = format;
         if (format >= fmt::FIRST_CHUNK_FORMAT && m_source == nullptr)
             return fail("the file's binary part is missing");

@@ -62,6 +62,11 @@ public:
             flag("tx_gen2", true);
         if (session.is_stripped_version())
             text("original_name", session.get_original_name());
+        // Written only when chosen, so files without them keep their bytes.
+        if (*session.get_jtag_chain_name())
+            text("jtag_hardware", session.get_jtag_chain_name());
+        if (*session.get_jtag_device_name())
+            text("jtag_device", session.get_jtag_device_name());
         keyed(fmt::GLOBAL, session.get_global_data());
         mnemonics(*session.get_mnemonics());
         for (int i = 0; i < session.get_num_instances(); ++i)

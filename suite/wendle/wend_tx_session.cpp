@@ -575,6 +575,43 @@ void WEND_TX_SESSION::set_gui_logging(bool enabled)
     m_modified = true;
 }
 
+namespace {
+// Stores one of the data session's names; a change marks the session modified.
+bool set_data_name(WEND_DATA_SESSION* data, bool* modified, const char* (WEND_DATA_SESSION::*get)() const,
+                   void (WEND_DATA_SESSION::*set)(const char*), const char* name)
+{
+    if (data == nullptr)
+        return false;
+    if (std::string((data->*get)()) != (name ? name : "")) {
+        (data->*set)(name);
+        *modified = true;
+    }
+    return true;
+}
+}
+
+const char* WEND_TX_SESSION::get_jtag_chain_name() const
+{
+    return m_data != nullptr ? m_data->get_jtag_chain_name() : "";
+}
+
+bool WEND_TX_SESSION::set_jtag_chain_name(const char* name)
+{
+    return set_data_name(m_data, &m_modified, &WEND_DATA_SESSION::get_jtag_chain_name,
+                         &WEND_DATA_SESSION::set_jtag_chain_name, name);
+}
+
+const char* WEND_TX_SESSION::get_jtag_device_name() const
+{
+    return m_data != nullptr ? m_data->get_jtag_device_name() : "";
+}
+
+bool WEND_TX_SESSION::set_jtag_device_name(const char* name)
+{
+    return set_data_name(m_data, &m_modified, &WEND_DATA_SESSION::get_jtag_device_name,
+                         &WEND_DATA_SESSION::set_jtag_device_name, name);
+}
+
 // ---- captured data
 
 WEND_TX_INSTANCE* WEND_TX_SESSION::power_up_view_of(WEND_TX_INSTANCE* owner) const

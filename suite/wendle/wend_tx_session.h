@@ -104,6 +104,13 @@ public:
     bool is_gui_logging_enabled() const;
     void set_gui_logging(bool enabled);
 
+    // The JTAG hardware (cable) and device names, saved with the session; "" when none was
+    // chosen. A change marks the session modified; false without a session.
+    const char* get_jtag_chain_name() const;
+    bool set_jtag_chain_name(const char* name);
+    const char* get_jtag_device_name() const;
+    bool set_jtag_device_name(const char* name);
+
     // Resource estimates of the instance entry at index (wend_tx_session_estimates.cpp),
     // from its signal set and trigger:
     //   memory type: the signal set's stored type (Auto stays Auto);

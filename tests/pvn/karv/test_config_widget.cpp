@@ -12,7 +12,12 @@
 #include <memory>
 
 #include "karv_config_widget.h"
+#include <QCoreApplication>
+#include <QTabWidget>
+
 #include "karv_frame_wnd.h"
+#include "karv_hierarchy_widget.h"
+#include "karv_layout_widget.h"
 #include "karv_line_edit.h"
 #include "karv_sample_depth_combo_box.h"
 #include "karv_segment_combo_box.h"
@@ -341,6 +346,49 @@ TEST_F(ConfigWidget, WithoutNodeListsTheControlsStayEmptyAndAuto)
     EXPECT_EQ(panel->m_data_spin->value(), 0);
     EXPECT_FALSE(panel->m_data_spin->isEnabled());
     EXPECT_TRUE(seam.get_internal_errors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// In the window: the example session's Setup tab holds the panel, and the instance tab its
+// hierarchy pane; a depth chosen in the panel is one undoable edit.
+TEST_F(ConfigWidget, OnTheExampleSessionThePanesSitInTheInstanceTabAndADepthChangeUndoes)
+{
+    frame = std::make_unique<KARV_FRAME_WND>();
+    manager = frame->get_tx_manager();
+    ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
+    KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+    layout->on_update(nullptr, 0x10000040);
+    QTabWidget* tabs = layout->get_data_setup_tab_widget(0);
+    ASSERT_NE(tabs, nullptr);
+    auto* config = tabs->widget(1)->findChild<KARV_CONFIG_WIDGET*>();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->m_instance_index, 0);
+    ASSERT_NE(layout->get_hierarchy_widget(), nullptr);
+    EXPECT_EQ(layout->get_hierarchy_widget()->get_instance_index(), 0);
+
+    tabs->setCurrentIndex(1);
+    int depth = 0;
+    ASSERT_TRUE(manager->get_sample_depth(&depth));
+    const QString before = config->m_sample_depth_combo->currentText();
+    const int other = config->m_sample_depth_combo->findText(before == "64" ? "128" : "64");
+    config->m_sample_depth_combo->setCurrentIndex(other);
+    int changed = 0;
+    ASSERT_TRUE(manager->get_sample_depth(&changed));
+    EXPECT_NE(changed, depth);
+    manager->on_edit_undo();
+    int undone = 0;
+    ASSERT_TRUE(manager->get_sample_depth(&undone));
+    EXPECT_EQ(undone, depth);
+    // The undo may rebuild the tabs: the panel shown now has the depth back.
+    QCoreApplication::processEvents();
+    tabs = layout->get_data_setup_tab_widget(0);
+    ASSERT_NE(tabs, nullptr);
+    config = tabs->widget(1)->findChild<KARV_CONFIG_WIDGET*>();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->m_sample_depth_combo->currentText(), before);
 }
 
 }  // namespace

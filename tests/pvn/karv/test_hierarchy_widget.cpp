@@ -8,6 +8,8 @@
 
 #include "karv_frame_wnd.h"
 #include "karv_hierarchy_widget.h"
+#include "karv_layout_widget.h"
+#include <QTabWidget>
 #include "karv_test_support.h"
 #include "karv_tx_manager.h"
 #include "pellow_test_seam.h"
@@ -183,6 +185,32 @@ TEST_F(HierarchyWidget, TheHierarchyHintRebuildsOnTheNextTurn)
     EXPECT_EQ(item(pane, "cpu"), nullptr);
     QCoreApplication::processEvents();
     EXPECT_NE(item(pane, "cpu"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HierarchyWidget, TheDataTabKeepsItsOwnStates)
+{
+    add_nodes({"cpu|alu|carry"});
+    KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+    layout->on_update(nullptr, 0x10000040);
+    QTabWidget* tabs = layout->get_data_setup_tab_widget(0);
+    ASSERT_NE(tabs, nullptr);
+    KARV_HIERARCHY_WIDGET* pane = layout->get_hierarchy_widget();
+    ASSERT_NE(pane, nullptr);
+
+    tabs->setCurrentIndex(0);
+    ASSERT_FALSE(manager->is_setup_mode());
+    item(pane, "alu")->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(stored(0, "data hierarchy alu"), 2);
+    EXPECT_EQ(stored(0, "setup hierarchy alu"), -1);
+
+    // Back on Setup, a rebuild restores the Setup states: never stored, so checked.
+    tabs->setCurrentIndex(1);
+    pane->fill_tree();
+    EXPECT_EQ(item(pane, "alu")->checkState(), Qt::Checked);
 }
 
 }  // namespace

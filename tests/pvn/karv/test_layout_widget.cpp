@@ -3,6 +3,7 @@
 // filter over pane splitters, the splitter groups and the shared grid's containers.
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QTabWidget>
 #include <algorithm>
 #include <functional>
@@ -58,7 +59,7 @@ std::vector<qint64> tab_icons(const QTabWidget* tabs)
     return keys;
 }
 
-std::vector<qint64> keys(std::initializer_list<int> ids)
+std::vector<qint64> keys(const std::vector<int>& ids)
 {
     std::vector<qint64> result;
     for (int id : ids) {
@@ -178,11 +179,7 @@ TEST_F(Layout, TheTriggerTabsFollowTheLevelTypesAndTheFlow)
         QTabWidget* t = tabs(0);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(tab_texts(t), c.titles);
-        std::vector<qint64> expected;
-        for (int id : c.icons) {
-            expected.push_back(icon_key(id));
-        }
-        EXPECT_EQ(tab_icons(t), expected);
+        EXPECT_EQ(tab_icons(t), keys(c.icons));
         EXPECT_EQ(t->tabPosition(), QTabWidget::South);
         for (size_t i = 0; i < c.levels.size(); ++i) {
             EXPECT_EQ(t->widget(2 + static_cast<int>(i))->property("trigger level").toInt(), c.levels[i]);
@@ -424,6 +421,42 @@ TEST_F(Layout, TheEventFilterHidesASplitterWhosePanesAreAllHiddenAndShowsItAgain
     jtag->show();
     EXPECT_FALSE(top->isHidden());
     frame->hide();
+}
+
+TEST_F(Layout, ASplitterHoldingANonWidgetChildIsReportedAndLeftShown)
+{
+    manager->get_action(MALQ_ACTION_HIERARCHY_PANE)->setChecked(true);
+    manager->get_action(MALQ_ACTION_DATA_LOG_PANE)->setChecked(true);
+    open();
+    layout->on_update(nullptr, REBUILD);
+    frame->show();
+    QWidget* hierarchy = layout->get_hierarchy_widget();
+    QWidget* panes = hierarchy->parentWidget();
+    new QObject(panes);
+    MSG_TEST_SEAM seam;
+    for (QWidget* pane : panes->findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+        pane->hide();
+    }
+    EXPECT_FALSE(panes->isHidden());
+    EXPECT_FALSE(seam.get_internal_errors().empty());
+    for (const std::string& error : seam.get_internal_errors()) {
+        EXPECT_EQ(error, "widget != NULL");
+    }
+    frame->hide();
+}
+
+TEST_F(Layout, BrokenLookupsAreInternalErrors)
+{
+    open({"beta"});
+    layout->on_update(nullptr, REBUILD);
+    EXPECT_DEATH(layout->get_data_setup_tab_widget(7), "this->m_data_setup_tab_widget_map.contains\\(instance_index\\)");
+    manager->set_instance(-1);
+    EXPECT_DEATH(manager->is_instance_data_mode(), "return_value != NULL");
+    EXPECT_DEATH(manager->is_instance_setup_mode(), "return_value != NULL");
+    manager->set_layout_widget(nullptr);
+    EXPECT_DEATH(manager->get_layout_widget(), "this->m_layout_widget != NULL");
+    EXPECT_DEATH(manager->is_data_mode(-1), "this->m_layout_widget != NULL");
+    manager->set_layout_widget(layout);
 }
 
 TEST_F(Layout, TheSharedGridSitsInTheShownTabAndOutlivesEveryRebuild)

@@ -207,6 +207,30 @@ TEST_F(SessionTest, InstanceVersionsAnswerNewerOlderAndCurrent)
     EXPECT_FALSE(session->get_instance_at(2)->update_to_current_version());
 }
 
+TEST_F(SessionTest, JtagNamesAreSavedOnlyWhenChosen)
+{
+    WEND_TX_SESSION session(new TEST_OBJECT, true);
+    EXPECT_STREQ(session.get_jtag_chain_name(), "");
+    EXPECT_FALSE(session.set_jtag_chain_name("cable"));  // no session yet
+    ASSERT_TRUE(session.create_session(path("jtag.lmq").c_str()));
+    ASSERT_TRUE(session.save_session(path("none.lmq").c_str()));
+    EXPECT_FALSE(read_all(QString::fromStdString(path("none.lmq"))).contains("jtag"));
+    EXPECT_STREQ(reopen(path("none.lmq"))->get_jtag_device_name(), "");
+
+    session.set_modified(false);
+    ASSERT_TRUE(session.set_jtag_chain_name("Simulated Cable [sim-1]"));
+    EXPECT_TRUE(session.is_modified());
+    ASSERT_TRUE(session.set_jtag_device_name("@1: SIM \"EX1\" <0x0A>"));
+    ASSERT_TRUE(session.save_session(path("jtag.lmq").c_str()));
+    session.set_modified(false);
+    ASSERT_TRUE(session.set_jtag_chain_name("Simulated Cable [sim-1]"));
+    EXPECT_FALSE(session.is_modified());  // unchanged
+
+    auto reopened = reopen(path("jtag.lmq"));
+    EXPECT_STREQ(reopened->get_jtag_chain_name(), "Simulated Cable [sim-1]");
+    EXPECT_STREQ(reopened->get_jtag_device_name(), "@1: SIM \"EX1\" <0x0A>");
+}
+
 TEST_F(SessionTest, StrippedFileGetsItsOriginalNameBackUnlessThatIsOpen)
 {
     const std::string original = path("orig.lmq");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "jesp_environment.h"
 #include "karv_session_object.h"
 #include "karv_state_machine_object.h"
 #include "wend_data_log.h"
@@ -59,10 +60,12 @@ TEST(DemoSession, TheCommittedFileIsWhatTheGeneratorWrites)
                                        "regenerate_demo_session and commit the file";
 }
 
-TEST(DemoSession, ItHoldsATappedInstanceWithAConditionAndACapturedLog)
+TEST(DemoSession, ItHoldsATappedInstanceWithAConditionAndTheDevicesCapture)
 {
     WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
     ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
+    EXPECT_STREQ(session.get_jtag_chain_name(), JESP_ENVIRONMENT::DEFAULT_HARDWARE);
+    EXPECT_STREQ(session.get_jtag_device_name(), JESP_ENVIRONMENT::DEFAULT_DEVICE);
     ASSERT_EQ(session.get_num_instances(), 2);
     EXPECT_STREQ(session.get_instance_at(0)->get_name(), "demo_tap");
 
@@ -101,6 +104,24 @@ TEST(DemoSession, ItHoldsATappedInstanceWithAConditionAndACapturedLog)
     EXPECT_EQ(log->get_data_sample_depth(), 1024);
     EXPECT_EQ(log->get_data_width(), static_cast<int>(leaves.size()));
     EXPECT_FALSE(trigger->is_state_based_flow());
+
+    // The device ran the example design: the trigger sits half-way, on the start bit of a
+    // byte on the serial line, and the program counter moves.
+    const int uart_tx = static_cast<int>(leaves.size()) - 1;
+    ASSERT_EQ(leaves[uart_tx], "uart_tx");
+    const int at = log->get_data_trigger_position(0);
+    EXPECT_EQ(at, 512);
+    EXPECT_TRUE(log->get_bit(uart_tx, at - 1));
+    EXPECT_FALSE(log->get_bit(uart_tx, at));
+    const int pc_bit0 = static_cast<int>(std::find(leaves.begin(), leaves.end(), "cpu|W_pc[0]") - leaves.begin());
+    int changes = 0;
+    for (int sample = 1; sample < 1024; ++sample) {
+        changes += log->get_bit(pc_bit0, sample) != log->get_bit(pc_bit0, sample - 1);
+    }
+    EXPECT_GT(changes, 10);
+    for (int signal = 0; signal < log->get_data_width(); ++signal) {
+        EXPECT_TRUE(log->get_connection_status(signal)) << leaves[signal];
+    }
 }
 
 TEST(DemoSession, ItsSecondInstanceTriggersThroughAStateBasedFlow)
