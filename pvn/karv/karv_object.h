@@ -11,9 +11,41 @@
 #include "karv_property.h"
 #include "wend_tx_tree_object.h"
 
+class KARV_OBJECT_EXTENT;
 class KARV_OBJECT_WIDGET;
 class KARV_RENAME_EDIT;
 class KARV_TRIGGER_OBJECT;
+class QRect;
+struct KARV_EQUATION_CALL;
+
+// Validation codes of the trigger expression (0: none).
+enum KARV_EQUATION_ERROR : int {
+    KARV_EQUATION_OK = 0,
+    KARV_EQUATION_OUTPUT_NOT_BIT = 1,
+    KARV_EQUATION_WIDTH_UNKNOWN = 2,
+    KARV_EQUATION_WIDTHS_DIFFER = 3,
+    KARV_EQUATION_TOO_FEW_INPUTS = 4,
+    KARV_EQUATION_WRONG_INPUT_COUNT = 5,
+    KARV_EQUATION_NO_NODE_NAME = 6,
+    KARV_EQUATION_VALUE_OVER_64_BITS = 7,
+    KARV_EQUATION_VALUE_OVER_WIDTH = 8,
+    KARV_EQUATION_INVALID_NODE_NAME = 9,
+    KARV_EQUATION_PATTERN_CHARACTERS = 10,
+    KARV_EQUATION_PATTERN_TOO_SHORT = 11,
+    KARV_EQUATION_PATTERN_TOO_LONG = 12,
+    KARV_EQUATION_COUNTER_LEVEL = 13,
+    KARV_EQUATION_NEGATIVE_VALUE = 14,
+    KARV_EQUATION_MNEMONIC_TABLE = 15,
+    KARV_EQUATION_MNEMONIC_SYMBOL = 16,
+    KARV_EQUATION_BUS_VALUE = 17,
+    KARV_EQUATION_SHIFT_INPUT_BIT = 18,
+    KARV_EQUATION_BUS_DELAY_INPUT = 19,
+    KARV_EQUATION_COUNTER_VALUE = 20,
+    KARV_EQUATION_MAX_COUNTER_VALUE = 21,
+    KARV_EQUATION_COUNTER_OVER_MAX = 22,
+    KARV_EQUATION_BITSTREAM = 23,
+    KARV_EQUATION_NO_MODULE_NAME = 24,
+};
 
 class KARV_OBJECT : public WEND_TX_TREE_OBJECT {
 public:
@@ -67,6 +99,68 @@ public:
     void move_selected_inputs_up();
     void move_selected_inputs_down();
 
+    // ---- trigger expression and texts (karv_object_equation.cpp); all read the current view.
+    // Appends the subtree's expression; with an error slot it validates, reporting the
+    // last problem found, else it writes the shorter text used to order operands.
+    void get_equation_text(QString& out, WEND_DATA_MNEMONICS* mnemonics, WEND_TX_TRIGGER* trigger, int* error,
+                           KARV_OBJECT** error_object, int level_number, bool power_up);
+    // The infix rendering above the canvas; mark true keeps only the selected objects'
+    // characters, false the others' (the rest become blanks, so both line up).
+    void get_label_text(QString& out, bool mark, int outer_precedence);
+    QString get_caption();
+    // Width below 0: the display text; otherwise the decimal value for the expression.
+    QString get_value_text(int width, WEND_DATA_MNEMONICS* mnemonics, int* error, KARV_OBJECT** error_object);
+    QString get_quoted_name();
+    QString get_pipeline_text();
+    QString get_data_delay_text(bool from_bus);
+    QString get_shift_type_token();
+    QString get_shift_direction_token();
+    QString get_shift_distance_text();
+    QString get_counter_width_text();
+    QString get_counter_value_text(int* error, KARV_OBJECT** error_object);
+    QString get_counter_type_token();
+    QString get_counter_hold_token();
+    void get_name_tail(QString& out, bool elide);
+    void get_bus_name_tail(QString& out, bool elide);
+    // The first min(max, inputs) inputs appended to out, out then ordered by expression text.
+    void get_sorted_inputs(QList<KARV_OBJECT*>& out, int max);
+    // The folded constant of a Shift over a decimal Bus Value; false when it does not fold.
+    bool get_shift_text(QString& out);
+    // Null input: whether this object suits its parent (true without one).
+    bool is_input_compatible(KARV_OBJECT* input);
+    bool are_inputs_compatible();
+
+    // ---- geometry (karv_object_geometry.cpp), in model units
+    int get_height();
+    QPoint get_position();
+    QRect get_rect();
+    int get_bottom();
+    void get_label_rect(QRect& out);
+    void get_expand_box_rect(QRect& out);
+    void get_output_pin_rect(QRect& out);
+    QPoint get_input_pin_point(QPoint& out, int pin);
+    bool hit_test(const QPoint& point);
+    // objects_moving: the canvas's pointer shows that objects are being moved.
+    bool is_hidden(bool objects_moving);
+    // Asks the canvas for the pointer; the not-moving rule without one.
+    bool is_hidden();
+    // -1: cannot be determined; -2: the inputs' known widths differ.
+    int get_input_width();
+    int get_output_width(bool ask_parent);
+    KARV_OBJECT* get_root();
+    KARV_OBJECT* get_first_child();
+    void move_by(const QPoint& d);
+    void move_down_by(int d);
+    void move_up_by(int d);
+    void shift_inputs_down_from(KARV_OBJECT* input, int d);
+    void sort_children();
+    void start_drag(const QPoint& p);
+    void drag_to(const QPoint& p);
+    // With an input: takes it off this object; without: takes this object off its parent.
+    void detach(KARV_OBJECT* input = nullptr);
+    void compute_extent(KARV_OBJECT_EXTENT& out);
+    void layout_inputs();
+
     KARV_RENAME_EDIT* m_rename_edit = nullptr;
     KARV_OBJECT_WIDGET* m_canvas;  // the canvas showing the object, or null
     int m_view_selector = VIEW_SELECTOR_CANVAS;
@@ -80,6 +174,27 @@ public:
     QString m_pattern;
     QString m_node_list;
 
+    QPoint m_grab_offset;   // grab point less the top-left corner, while dragged
+    bool m_dragged = false;  // moves or connects with the current canvas drag
+
 private:
     bool is_selected() const;
+    void write_equation(QString& out, KARV_EQUATION_CALL& call, bool validating);
+    const QString& unvalidated_text(KARV_EQUATION_CALL& call);
+    void sort_by_equation_text(QList<KARV_OBJECT*>& list, KARV_EQUATION_CALL& call);
+    bool write_folded_shift(QString& out);
+    // Lays out the inputs and gives the subtree's extent at its final place.
+    void layout_subtree(KARV_OBJECT_EXTENT& extent);
 };
+
+const char* karv_equation_error_text(int code);
+// Unvalidated expression texts in UTF-16 order, then the names.
+bool karv_compare_by_equation_text(KARV_OBJECT* a, KARV_OBJECT* b);
+// The position order: the smaller vertical centre (top + height / 2) first.
+bool karv_compare_by_position(KARV_OBJECT* a, KARV_OBJECT* b);
+// Shift of the low `width` bits of value: type 0 logical, 1 rotate, 2 arithmetic;
+// direction 0 left, 1 right.
+unsigned long long karv_compute_shift(unsigned long long value, int width, int shift_type, int direction,
+                                      int distance);
+// Bits of the counter's maximum value: 1 for m <= 0, 31 from 2147483646.
+int karv_counter_width(int max_counter_value);

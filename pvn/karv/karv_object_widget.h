@@ -13,6 +13,8 @@ public:
     ~KARV_OBJECT_WIDGET() override;
 
     KARV_TX_MANAGER* get_manager() const { return m_manager; }
+    // The pointer shows that objects are being moved (size-all or open hand).
+    bool is_moving_objects() const;
     // Redoes what the hint bits name (a slot of the manager's broadcast once the canvas is
     // built).
     void on_update(QObject* sender, int hint);

@@ -9,4 +9,9 @@ KARV_OBJECT_WIDGET::KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager
 
 KARV_OBJECT_WIDGET::~KARV_OBJECT_WIDGET() = default;
 
+bool KARV_OBJECT_WIDGET::is_moving_objects() const
+{
+    return false;
+}
+
 void KARV_OBJECT_WIDGET::on_update(QObject*, int) {}

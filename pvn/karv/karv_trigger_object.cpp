@@ -89,3 +89,38 @@ void KARV_TRIGGER_OBJECT::generate_tree(CRUM_ADVANCED_TRIGGER_FACTORY*)
 void KARV_TRIGGER_OBJECT::set_attribute(const char*, const char*)
 {
 }
+
+bool KARV_TRIGGER_OBJECT::get_equation(std::string& text, WEND_DATA_MNEMONICS* mnemonics, WEND_TX_TRIGGER* trigger,
+                                       int level_number, bool power_up)
+{
+    text.clear();
+    // Every value is read in the requested trigger for this call only; a canvas showing the
+    // level goes on reading the set it shows.
+    QList<int> previous;
+    previous.reserve(m_objects.size());
+    for (KARV_OBJECT* object : m_objects) {
+        previous.append(object->m_view_selector);
+        object->m_view_selector = power_up ? KARV_OBJECT::VIEW_SELECTOR_POWER_UP : KARV_OBJECT::VIEW_SELECTOR_NORMAL;
+    }
+    bool complete = false;
+    // The last Result decides.
+    for (int i = m_objects.size() - 1; i >= 0; --i) {
+        KARV_OBJECT* result = m_objects.at(i);
+        if (result->m_property.get_parameter(KARV_INT_TYPE) != KARV_TYPE_RESULT) {
+            continue;
+        }
+        if (!result->m_inputs.isEmpty()) {
+            int error = KARV_EQUATION_OK;
+            KARV_OBJECT* error_object = nullptr;
+            QString out;
+            result->get_equation_text(out, mnemonics, trigger, &error, &error_object, level_number, power_up);
+            complete = error == KARV_EQUATION_OK;
+            text = out.toUtf8().toStdString();
+        }
+        break;
+    }
+    for (int i = 0; i < m_objects.size(); ++i) {
+        m_objects.at(i)->m_view_selector = previous.at(i);
+    }
+    return complete;
+}

@@ -557,6 +557,15 @@ public:
     void initialize_group_conditions();
     // Reopens the plug-in tables the document's node groups use; true when all opened.
     bool open_plugin_mnemonic_tables();
+    // Makes (or replaces) the session table of the name with the (name, pattern) entries and
+    // shows the group row of the current list through it.
+    void create_mnemonic_table(int node_index, const QString& mnemonic_table_name, const QStringList& mnemonic_list,
+                               const QStringList& pattern_list);
+    // The table a group row (of list, null: the current list) is shown through; false and ""
+    // when it is shown through none.
+    bool get_node_mnemonics_table_name(int node_index, QString* name, WEND_TX_SIGNAL_NODES* list = nullptr);
+    // Binds the group row of the current list to a table name; marks the document modified.
+    bool set_node_mnemonics_table_name(int node_index, const QString& name);
     int get_data_nodes_used(int instance);
     int get_trigger_nodes_used(int instance);
     int get_data_nodes_allocated(int instance);
@@ -835,19 +844,23 @@ private:
 // recheck. A setter that finishes normally calls finish() itself.
 class KARV_ACTION_GUARD {
 public:
-    explicit KARV_ACTION_GUARD(KARV_TX_MANAGER* manager);
+    // status: the compile-status recheck the edit closes with.
+    explicit KARV_ACTION_GUARD(KARV_TX_MANAGER* manager,
+                               KARV_CHECK_COMPILATION_STATUS status = KARV_CHECK_COMPILATION_ALWAYS);
     ~KARV_ACTION_GUARD();
     KARV_ACTION_GUARD(const KARV_ACTION_GUARD&) = delete;
     KARV_ACTION_GUARD& operator=(const KARV_ACTION_GUARD&) = delete;
 
-    // Closes the edit now (end_action with KARV_CHECK_COMPILATION_ALWAYS) and disarms.
+    // Closes the edit now (end_action with the guard's status) and disarms.
     void finish();
 
 private:
     KARV_TX_MANAGER* m_manager;
+    KARV_CHECK_COMPILATION_STATUS m_status;
 };
 
-inline KARV_ACTION_GUARD::KARV_ACTION_GUARD(KARV_TX_MANAGER* manager) : m_manager(manager)
+inline KARV_ACTION_GUARD::KARV_ACTION_GUARD(KARV_TX_MANAGER* manager, KARV_CHECK_COMPILATION_STATUS status)
+    : m_manager(manager), m_status(status)
 {
     KARV_ASSERT_TEXT(KARV_TX_MANAGER::m_action_done, "this->m_action_done");
     KARV_TX_MANAGER::m_action_done = false;
@@ -866,7 +879,7 @@ inline void KARV_ACTION_GUARD::finish()
     KARV_TX_MANAGER* manager = m_manager;
     m_manager = nullptr;
     if (manager) {
-        manager->end_action(KARV_CHECK_COMPILATION_ALWAYS, -1);
+        manager->end_action(m_status, -1);
         KARV_TX_MANAGER::m_action_done = true;
     }
 }

@@ -16,6 +16,7 @@
 #include "wend_data_trigger.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
+#include "yelmo.h"
 
 namespace {
 // The manager's names of the conditions; the rest are the data model's.
@@ -537,8 +538,7 @@ bool KARV_TX_MANAGER::get_comparison_expression(int row, int level, std::string*
         if (operand_a == WEND_CTYPE_COMPARE_TRUE) {
             return false;
         }
-        *out = QString::asprintf("%s %d", WEND_DATA_GLOBAL_ENUM::convert_enum_to_string(operand_a), value_a)
-                   .toStdString();
+        *out = stl_sprintf("%s %d", WEND_DATA_GLOBAL_ENUM::convert_enum_to_string(operand_a), value_a);
         return true;
     }
     const bool lower_ok =
@@ -548,9 +548,8 @@ bool KARV_TX_MANAGER::get_comparison_expression(int row, int level, std::string*
     if (!lower_ok || !upper_ok) {
         return false;
     }
-    *out = QString::asprintf("%c %d, %d %c", operand_a == WEND_CTYPE_COMPARE_GREATER_THAN ? '(' : '[', value_a,
-                             value_b, operand_b == WEND_CTYPE_COMPARE_LESS_THAN ? ')' : ']')
-               .toStdString();
+    *out = stl_sprintf("%c %d, %d %c", operand_a == WEND_CTYPE_COMPARE_GREATER_THAN ? '(' : '[', value_a, value_b,
+                       operand_b == WEND_CTYPE_COMPARE_LESS_THAN ? ')' : ']');
     return true;
 }
 

@@ -274,6 +274,10 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
     if (!is_device_capture())
         return fill_pattern(log);
     auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
+    // A size the device or a log cannot keep is refused before anything is recorded for it.
+    const int64_t bytes = WEND_DATA_LOG::packed_size(m_depth, static_cast<int>(m_wires.size()));
+    if (m_depth <= 0 || m_depth > MAX_SAMPLES || bytes < 0 || bytes > WEND_DATA_LOG::MAX_DATA_BYTES)
+        return false;
 
     // The signals the rows read, recorded sample by sample over the kept windows.
     std::vector<int> needed;

@@ -27,6 +27,8 @@ class JESP_CAPTURE
 public:
     // Samples searched for a trigger before the device gives up (it then keeps waiting).
     static constexpr int64_t TRIGGER_SEARCH_LIMIT = int64_t(1) << 20;
+    // The deepest capture the device keeps.
+    static constexpr int MAX_SAMPLES = 128 * 1024;
 
     // model may be null when the log has no instance (then the pattern is used).
     static std::unique_ptr<JESP_CAPTURE> plan(WEND_DATA_LOG* log, std::shared_ptr<const JESP_DEVICE_MODEL> model);
@@ -40,9 +42,9 @@ public:
     bool is_state_based() const { return m_state_based; }
 
     // Fills the log (sizes, bits, validity, connections, trigger positions, summary) and marks
-    // it as holding data. False, with the log left without data, when the log refuses the
-    // size, no trigger came within the search limit (triggered is false then), or stop was
-    // raised meanwhile.
+    // it as holding data. False, with the log left without data, when the device cannot keep
+    // the depth or the log refuses the size, no trigger came within the search limit
+    // (triggered is false then), or stop was raised meanwhile.
     bool fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool* triggered) const;
 
 private:

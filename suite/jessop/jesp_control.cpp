@@ -91,7 +91,20 @@ struct JOB
 };
 
 std::mutex jobs_mutex;
-std::list<std::shared_ptr<JOB>> jobs;
+
+// The runs; a process that ends with runs left waits for their workers rather than
+// destroying threads that still run.
+struct JOBS : std::list<std::shared_ptr<JOB>>
+{
+    ~JOBS()
+    {
+        for (auto& job : *this)
+            job->request_stop();
+        for (auto& job : *this)
+            if (job->thread.joinable())
+                job->thread.join();
+    }
+} jobs;
 
 // Joins the workers that have ended.
 void reap_locked(std::list<std::shared_ptr<JOB>>& ended)

@@ -9,3 +9,10 @@ WEND_DATA_MNEMONICS_TABLE* WEND_DATA_MNEMONICS::create_table(const char* name, i
         return nullptr;
     return m_tables.add(std::make_unique<WEND_DATA_MNEMONICS_TABLE>(name, width));
 }
+
+bool WEND_DATA_MNEMONICS::delete_table(WEND_DATA_MNEMONICS_TABLE* table)
+{
+    if (table == nullptr || m_tables.index_of(table) < 0)
+        return false;
+    return m_tables.detach(table) != nullptr;
+}

@@ -15,6 +15,8 @@ public:
     WEND_DATA_MNEMONICS_TABLE* find_table(const char* name) const { return m_tables.find(name); }
     // Null for an empty or repeated name or a width below 1.
     WEND_DATA_MNEMONICS_TABLE* create_table(const char* name, int width);
+    // Removes and frees a table of this collection; false for any other pointer.
+    bool delete_table(WEND_DATA_MNEMONICS_TABLE* table);
 
 private:
     WEND_DATA_NAMED_LIST<WEND_DATA_MNEMONICS_TABLE> m_tables;

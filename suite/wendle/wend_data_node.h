@@ -21,6 +21,7 @@ struct WEND_DATA_NODE
     int depth = 0;
     bool group = false;
     int group_display_type = WEND_GTYPE_HEX; // groups only
+    std::string mnemonics_table; // groups only: the mnemonic table the group is shown through
     bool lsb_to_msb = false;
     int link_type = 0;
     bool storage_enabled = true;
@@ -43,7 +44,7 @@ struct WEND_DATA_NODE
         return name == o.name && has_alias == o.has_alias && alias == o.alias && has_debug_port == o.has_debug_port &&
                debug_port_name == o.debug_port_name && signal_type == o.signal_type &&
                capture_type == o.capture_type && tap_mode == o.tap_mode && depth == o.depth && group == o.group &&
-               group_display_type == o.group_display_type && lsb_to_msb == o.lsb_to_msb &&
+               group_display_type == o.group_display_type && mnemonics_table == o.mnemonics_table && lsb_to_msb == o.lsb_to_msb &&
                link_type == o.link_type && storage_enabled == o.storage_enabled &&
                transition_enabled == o.transition_enabled && inverted == o.inverted && expanded == o.expanded &&
                data_tab_only == o.data_tab_only && conditions[0] == o.conditions[0] &&

@@ -433,6 +433,7 @@ private:
             !get_flag(attrs, "inverted", n.inverted) || !get_flag(attrs, "expanded", n.expanded) ||
             !get_flag(attrs, "data_tab_only", n.data_tab_only) || !get_flag(attrs, "invalid", n.invalid) ||
             !get_int(attrs, "display", n.group_display_type, 0, WEND_GTYPE_INVALID - 1) ||
+            !get_text(attrs, "mnemonics_table", n.mnemonics_table) ||
             !get_flag(attrs, "lsb_to_msb", n.lsb_to_msb) || !get_int(attrs, "link", n.link_type, 0, 15))
             return false;
         n.group = group;

@@ -324,6 +324,8 @@ private:
             optional("invalid", node.invalid, fresh.invalid);
             if (node.group) {
                 optional("display", node.group_display_type, fresh.group_display_type);
+                if (!node.mnemonics_table.empty())
+                    text("mnemonics_table", node.mnemonics_table);
                 optional("lsb_to_msb", node.lsb_to_msb, fresh.lsb_to_msb);
                 optional("link", node.link_type, fresh.link_type);
             }

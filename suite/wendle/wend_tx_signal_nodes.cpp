@@ -118,6 +118,11 @@ const char* WEND_TX_SIGNAL_NODES::get_node_debug_port_name(int row) const
     return has_node_debug_port(row) ? row_at(row).debug_port_name.c_str() : "";
 }
 
+const char* WEND_TX_SIGNAL_NODES::get_node_mnemonics_table_name(int row) const
+{
+    return valid(row) && row_at(row).group ? row_at(row).mnemonics_table.c_str() : "";
+}
+
 int WEND_TX_SIGNAL_NODES::get_node_group_display_type(int row) const
 {
     return valid(row) && row_at(row).group ? row_at(row).group_display_type : WEND_GTYPE_INVALID;
@@ -392,6 +397,23 @@ bool WEND_TX_SIGNAL_NODES::set_node_lsb_to_msb(int row, bool lsb_to_msb)
     };
     change_row(row, apply);
     if ((before.link_type & WEND_LINK_ON) && (before.link_type & WEND_LINK_ORDER))
+        pass_to_twin(before.name, apply);
+    return true;
+}
+
+bool WEND_TX_SIGNAL_NODES::set_node_mnemonics_table_name(int row, const char* name)
+{
+    if (!valid(row) || !row_at(row).group || name == nullptr)
+        return false;
+    const WEND_DATA_NODE before = row_at(row);
+    const std::string table(name);
+    auto apply = [table](WEND_DATA_NODE& n) {
+        n.mnemonics_table = table;
+        return true;
+    };
+    change_row(row, apply);
+    const int link = before.link_type;
+    if ((link & WEND_LINK_ON) && (link & (WEND_LINK_PROPERTIES | WEND_LINK_MNEMONICS)))
         pass_to_twin(before.name, apply);
     return true;
 }

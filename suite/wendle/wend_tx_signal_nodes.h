@@ -39,6 +39,8 @@ public:
     // WEND_GTYPE_INVALID for a leaf.
     int get_node_group_display_type(int row) const;
     bool get_node_lsb_to_msb(int row) const;
+    // The mnemonic table a group row is bound to by name; "" for a leaf or no binding.
+    const char* get_node_mnemonics_table_name(int row) const;
     int get_node_depth(int row) const;
     bool get_node_selection_status(int row) const;
     bool is_node_data_tab_only(int row) const;
@@ -94,6 +96,9 @@ public:
     // Groups only; a linked group passes the change on as its link bits say.
     bool set_node_group_display_type(int row, int type);
     bool set_node_lsb_to_msb(int row, bool lsb_to_msb);
+    // Binds a group row to a table name (whether the table exists is not checked); false for
+    // a leaf or a null name. A linked group passes it on as a mnemonic display type.
+    bool set_node_mnemonics_table_name(int row, const char* name);
     // Expands or collapses a group; false for a leaf.
     bool toggle_node(int row);
 

@@ -161,6 +161,8 @@ public:
     // name a leaf has already is refused unless allow_duplicate.
     bool insert_node(const char* name, int signal_type, int tap_mode, bool allow_duplicate);
     bool is_node_transition_enabled(int row) const;
+    // Whether a leaf of the trigger's rows has that name (false for null).
+    bool is_node_name_valid(const char* name) const;
     bool set_node_transition_enabled(int row, bool enabled);
     // Brings the signal set in line with the data bits: a leaf whose data bit is on stands
     // there, one whose name no data-capturing leaf has any more goes.

@@ -135,3 +135,8 @@ void WEND_TX_TRIGGER::after_leaf_renamed(const std::string& old_name, const std:
             });
     }
 }
+
+bool WEND_TX_TRIGGER::is_node_name_valid(const char* name) const
+{
+    return name && has_leaf(name);
+}

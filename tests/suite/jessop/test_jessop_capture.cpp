@@ -4,6 +4,8 @@
 
 #include "jessop_test_support.h"
 
+#include "jesp_capture.h"
+
 #include "plugin_interface.h"
 #include "wend_data_trigger_level_type.h"
 #include "ulva2_asm.h"
@@ -140,6 +142,19 @@ TEST_F(JessopCaptureTest, TheSameSessionGivesTheSameBitsEveryTime)
     WEND_DATA_LOG* second = offload(example);
     ASSERT_EQ(first->bits_size(), second->bits_size());
     EXPECT_EQ(std::memcmp(first->bits_data(), second->bits_data(), first->bits_size()), 0);
+}
+
+TEST_F(JessopCaptureTest, DepthsTheDeviceCannotKeepAreRefused)
+{
+    for (int depth : {0, JESP_CAPTURE::MAX_SAMPLES + 1, 1 << 29}) {
+        SCOPED_TRACE(depth);
+        EXAMPLE_SESSION example(depth);
+        example.set_rows({node("clk")});
+        WEND_DATA_LOG* log = example.trigger->create_log(nullptr);
+        EXPECT_FALSE(JESP_CONTROL::offload(log));
+        EXPECT_FALSE(log->is_data_available());
+        EXPECT_FALSE(log->is_acquiring_data());
+    }
 }
 
 // ---- the CPU

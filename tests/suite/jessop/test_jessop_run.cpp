@@ -3,6 +3,7 @@
 
 #include "jessop_test_support.h"
 
+#include <new>
 #include <thread>
 
 using namespace jessoptest;
@@ -215,6 +216,28 @@ TEST_F(JessopRunTest, ALogBeingFilledCannotBeRemovedAndItsDestructionEndsTheRun)
     EXPECT_TRUE(cmd.wait_end());
     EXPECT_EQ(cmd.codes().back(), 12);
     EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
+}
+
+TEST_F(JessopRunTest, AProcessThatEndsWithARunLeftWaitsForItsWorker)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            JESP_ENVIRONMENT::FAULTS f;
+            f.no_clock = true;
+            JESP_ENVIRONMENT::set_faults(f);
+            // A command and a log that outlive everything, as the editor's would until it
+            // stops the runs.
+            alignas(RECORDER) static unsigned char storage[sizeof(RECORDER)];
+            alignas(WEND_DATA_LOG) static unsigned char log_storage[sizeof(WEND_DATA_LOG)];
+            RECORDER* cmd = new (storage) RECORDER;
+            JESP_CONTROL::ACQ_PARAMETER e = entry(cmd);
+            e.log = new (log_storage) WEND_DATA_LOG("loose");
+            if (!JESP_CONTROL::run({e}) || !cmd->wait_for(14))
+                std::_Exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(JessopRunTest, ALogOfNoInstanceGetsThePatternCapture)

@@ -220,6 +220,28 @@ TEST_F(DataTreeTest, RemovalTakesTheDeepestNamedItemAndRefusesTheShownOnes)
     EXPECT_EQ(data->get_num_signal_sets(), 1);
 }
 
+TEST_F(DataTreeTest, ALogThatAnAcquisitionHoldsStaysWithItsTriggerAndSet)
+{
+    WEND_DATA_SIGNAL_SET* other = data->create_signal_set("other");
+    WEND_DATA_TRIGGER* spare = other->create_trigger("spare");
+    WEND_DATA_LOG* log = spare->create_log("l");
+    log->set_held_by_acquisition(true);
+    EXPECT_FALSE(session.remove(0, "other", "spare", "l"));
+    EXPECT_FALSE(session.remove(0, "other", "spare", nullptr));
+    EXPECT_FALSE(session.remove(0, "other", nullptr, nullptr));
+    EXPECT_EQ(spare->find_log("l"), log);
+    EXPECT_NE(session.get_last_error().find("acquisition"), std::string::npos);
+    // Without logging the temporary log is filled again: not while an acquisition holds it.
+    WEND_DATA_LOG* temp = session.create_new_log(0);
+    ASSERT_NE(temp, nullptr);
+    temp->set_held_by_acquisition(true);
+    EXPECT_EQ(session.create_new_log(0), nullptr);
+    temp->set_held_by_acquisition(false);
+    EXPECT_EQ(session.create_new_log(0), temp);
+    log->set_held_by_acquisition(false);
+    EXPECT_TRUE(session.remove(0, "other", nullptr, nullptr));
+}
+
 TEST_F(DataTreeTest, UndoableModifiedFlagMarksTheSession)
 {
     session.set_modified(false);

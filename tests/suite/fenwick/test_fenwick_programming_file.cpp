@@ -1,0 +1,66 @@
+// Programming files: what the writer writes the reader and the export read back.
+
+#include "fenw_programming_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+std::string temp(const char* name)
+{
+    return ::testing::TempDir() + name;
+}
+
+TEST(FenwickTest, TheExportGivesTheWrittenKeysInUpperCaseHex)
+{
+    const std::string path = temp("fenwick.glm");
+    ASSERT_TRUE(fenw_write_programming_file(FIO_PATH(path), "demo_top", {{0x1A2B, 0xdeadbeef}, {0, 7}}));
+    bool found = false;
+    std::string info = "untouched";
+    ASSERT_TRUE(fenw_export_pvn_data(FIO_PATH(path), &found, &info));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(info, "00001A2B,DEADBEEF;00000000,00000007");
+    // No instances: the information is there, and empty.
+    ASSERT_TRUE(fenw_write_programming_file(FIO_PATH(path), "demo_top", {}));
+    ASSERT_TRUE(fenw_export_pvn_data(FIO_PATH(path), &found, &info));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(info, "");
+    std::remove(path.c_str());
+}
+
+TEST(FenwickTest, FilesWithoutInformationOrNotOursAreTold)
+{
+    struct CASE
+    {
+        const char* what;
+        const char* text; // null: no file
+        bool read;
+        bool found;
+    } cases[] = {
+        {"no instance line", "GLEAMFILE-SIM 1\ndesign d\n", true, false},
+        {"another file", "PK\x03\x04 binary", false, false},
+        {"a bad key", "GLEAMFILE-SIM 1\ninstances 0001A2B,DEADBEEF\n", false, false},
+        {"a key without its CRC", "GLEAMFILE-SIM 1\ninstances 00001A2B\n", false, false},
+        {"no file", nullptr, false, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp("fenwick_case.glm");
+        std::remove(path.c_str());
+        if (c.text)
+            std::ofstream(path, std::ios::binary) << c.text;
+        bool found = true;
+        std::string info = "untouched";
+        EXPECT_EQ(fenw_export_pvn_data(FIO_PATH(path), &found, &info), c.read);
+        if (c.read) {
+            EXPECT_EQ(found, c.found);
+        }
+        EXPECT_EQ(info, "untouched");
+        std::remove(path.c_str());
+    }
+}
+
+} // namespace

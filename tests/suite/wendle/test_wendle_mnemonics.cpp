@@ -1,0 +1,124 @@
+// Mnemonic tables of a session: deleting a table, and the table name a group row is
+// bound to (undo, linked groups, the session file).
+
+#include "wendle_test_support.h"
+
+#include "wend_data_mnemonics.h"
+#include "wend_data_session.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Mnemonics, DeleteTableFreesOnlyItsOwnTablesAndTheNameComesFree)
+{
+    WEND_DATA_MNEMONICS tables;
+    WEND_DATA_MNEMONICS other;
+    WEND_DATA_MNEMONICS_TABLE* a = tables.create_table("a", 2);
+    WEND_DATA_MNEMONICS_TABLE* b = tables.create_table("b", 2);
+    WEND_DATA_MNEMONICS_TABLE* foreign = other.create_table("a", 2);
+    ASSERT_TRUE(a && b && foreign);
+    EXPECT_FALSE(tables.delete_table(nullptr));
+    EXPECT_FALSE(tables.delete_table(foreign));
+    EXPECT_EQ(other.find_table("a"), foreign);
+
+    EXPECT_TRUE(tables.delete_table(a));
+    EXPECT_EQ(tables.get_num_tables(), 1);
+    EXPECT_EQ(tables.get_table(0), b);
+    EXPECT_EQ(tables.find_table("a"), nullptr);
+    WEND_DATA_MNEMONICS_TABLE* again = tables.create_table("a", 3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(tables.find_table("a"), again);
+    EXPECT_EQ(again->get_width(), 3);
+}
+
+class Binding : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.create_session(QDir(dir.path()).filePath("m.lmq").toLocal8Bit().constData()));
+        trigger = session.get_trigger_at(0);
+        shown = session.get_signal_set_at(0);
+        instance = session.get_instance_at(0);
+        for (const char* name : {"s.A", "s.B"})
+            ASSERT_TRUE(trigger->insert_node(name, WEND_STYPE_MACHINE, WEND_TAP_PRE_SYNTHESIS, true));
+        ASSERT_TRUE(trigger->group_node(0, 1, false));
+        ASSERT_TRUE(trigger->set_group_node_name(0, "fsm"));
+        ASSERT_TRUE(shown->group_node(0, 1, false));
+        ASSERT_TRUE(shown->set_group_node_name(0, "fsm"));
+    }
+
+    QTemporaryDir dir;
+    WEND_TX_SESSION session{new TEST_OBJECT, true};
+    WEND_TX_TRIGGER* trigger = nullptr;
+    WEND_TX_SIGNAL_SET* shown = nullptr;
+    WEND_TX_INSTANCE* instance = nullptr;
+};
+
+TEST_F(Binding, OnlyGroupRowsTakeANameAndUndoGivesTheOldOneBack)
+{
+    EXPECT_STREQ(trigger->get_node_mnemonics_table_name(0), "");
+    EXPECT_FALSE(trigger->set_node_mnemonics_table_name(1, "t"));  // a leaf
+    EXPECT_FALSE(trigger->set_node_mnemonics_table_name(0, nullptr));
+    EXPECT_FALSE(trigger->set_node_mnemonics_table_name(7, "t"));
+    EXPECT_STREQ(trigger->get_node_mnemonics_table_name(1), "");
+    EXPECT_STREQ(trigger->get_node_mnemonics_table_name(-1), "");
+
+    ASSERT_TRUE(instance->begin_action());
+    EXPECT_TRUE(trigger->set_node_mnemonics_table_name(0, "no such table"));  // not checked
+    ASSERT_TRUE(instance->end_action());
+    EXPECT_STREQ(trigger->get_node_mnemonics_table_name(0), "no such table");
+    EXPECT_TRUE(session.is_modified());
+    // Unlinked: the signal set's group keeps its own binding.
+    EXPECT_STREQ(shown->get_node_mnemonics_table_name(0), "");
+    ASSERT_TRUE(instance->undo());
+    EXPECT_STREQ(trigger->get_node_mnemonics_table_name(0), "");
+    ASSERT_TRUE(instance->redo());
+    EXPECT_STREQ(trigger->get_node_mnemonics_table_name(0), "no such table");
+}
+
+TEST_F(Binding, ALinkedGroupPassesTheNameOnWithItsMnemonicsBit)
+{
+    struct CASE {
+        int link;
+        const char* twin;
+    };
+    const CASE cases[] = {
+        {WEND_LINK_ON | WEND_LINK_ORDER, ""},
+        {WEND_LINK_ON | WEND_LINK_MNEMONICS, "t1"},
+        {WEND_LINK_ON | WEND_LINK_PROPERTIES, "t2"},
+        {WEND_LINK_MNEMONICS | WEND_LINK_PROPERTIES, ""},
+    };
+    const char* names[] = {"t0", "t1", "t2", "t3"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(shown->set_node_mnemonics_table_name(0, ""));
+        ASSERT_TRUE(trigger->link_group_node(0, cases[i].link));
+        EXPECT_TRUE(trigger->set_node_mnemonics_table_name(0, names[i]));
+        EXPECT_STREQ(shown->get_node_mnemonics_table_name(0), cases[i].twin);
+    }
+}
+
+TEST_F(Binding, TheNameIsSavedAndReadBack)
+{
+    ASSERT_TRUE(trigger->set_node_mnemonics_table_name(0, "state_table (1) <&>"));
+    const QString first = QDir(dir.path()).filePath("first.lmq");
+    const QString second = QDir(dir.path()).filePath("second.lmq");
+    ASSERT_TRUE(session.save_session(first.toLocal8Bit().constData())) << session.get_last_error();
+    WEND_TX_SESSION reopened(new TEST_OBJECT, true);
+    ASSERT_TRUE(reopened.open_session(first.toLocal8Bit().constData())) << reopened.get_last_error();
+    EXPECT_STREQ(reopened.get_trigger_at(0)->get_node_mnemonics_table_name(0), "state_table (1) <&>");
+    EXPECT_STREQ(reopened.get_signal_set_at(0)->get_node_mnemonics_table_name(0), "");
+    ASSERT_TRUE(reopened.save_session(second.toLocal8Bit().constData()));
+    EXPECT_EQ(read_all(first), read_all(second));
+}
+
+} // namespace
