@@ -2,7 +2,8 @@
 // tapping the CPU's instruction word and program counter, the timer's counter, the
 // control state machine and the serial line, clocked by clk, with a basic condition on
 // trigger level 1, the simulated JTAG cable and device, and a data log the simulated
-// device captured with that set-up.
+// device captured with that set-up; and a second instance that triggers through a
+// state-based flow with one flag and one counter.
 //
 //   make_demo_session <demo_project.json> <out.lmq>
 // Before Qt, whose "signals" macro would hit a parameter name there.
@@ -17,6 +18,7 @@
 #include "glnd_project.h"
 #include "harw_manager.h"
 #include "karv_session_object.h"
+#include "karv_state_machine_object.h"
 #include "karv_tx_manager.h"
 #include "wend_data_acquisition.h"
 #include "wend_data_instance.h"
@@ -36,6 +38,24 @@ const char* const NODES[] = {"cpu|W_iw", "cpu|W_pc", "timer|count", "ctrl|state"
 // Trigger level 1: the start bit of a byte on the serial line.
 const char* const TRIGGER_NODE = "uart_tx";
 constexpr int TRIGGER_CONDITION = 6;  // "Falling Edge"
+
+// The second instance: the serial line watched by a small state machine.
+const char* const FLOW_INSTANCE_NAME = "flow_tap";
+const char* const FLOW_NODES[] = {"ctrl|state", "uart_rx", "uart_tx"};
+const char* const FLOW_TEXT =
+    "state ST1:\n"
+    "if (condition1) goto ST2;\n"
+    "\n"
+    "state ST2:\n"
+    "begin\n"
+    "increment c1;\n"
+    "set f1;\n"
+    "goto ST3;\n"
+    "end\n"
+    "\n"
+    "state ST3:\n"
+    "if (c1 >= 3) trigger;\n"
+    "else goto ST2;\n";
 
 int fail(const std::string& what)
 {
@@ -109,6 +129,36 @@ int main(int argc, char** argv)
     if (!log || !JESP_CONTROL::offload(log)) {
         return fail("the simulated device gave no data");
     }
+
+    // The state-based instance; it has captured nothing yet.
+    if (session->create_lumascope_instance(FLOW_INSTANCE_NAME) != 1) {
+        return fail(session->get_last_error());
+    }
+    manager.set_instance(1);
+    for (const char* name : FLOW_NODES) {
+        if (!manager.insert_node(QString::fromLatin1(name), WEND_TAP_POST_FITTING)) {
+            return fail(std::string("cannot tap ") + name);
+        }
+    }
+    WEND_TX_TRIGGER* flow = manager.get_trigger_object();
+    int initial = 0;
+    int width = 4;
+    unsigned count = 0;
+    const int flow_row = find_row(flow, TRIGGER_NODE);
+    if (!manager.get_signals()->set_clock(CLOCK, true) || !manager.get_signals()->set_sample_depth(SAMPLE_DEPTH) ||
+        !flow->set_state_based_flow(true) || flow_row < 0 ||
+        !flow->set_node_trigger_condition(flow_row, 0, TRIGGER_CONDITION, false) || !flow->set_flag_count(1) ||
+        !flow->set_counter_count(1) || !flow->set_flag_properties(0, "f1", &initial) ||
+        !flow->set_counter_properties(0, "c1", &width, &count)) {
+        return fail("cannot set the state-based trigger");
+    }
+    manager.get_state_machine_object(-1)->set_unified_text(QString::fromLatin1(FLOW_TEXT));
+    std::string message;
+    int line = 0;
+    if (!flow->check_state_machine(message, line)) {
+        return fail("the state flow does not check: " + message + " (line " + std::to_string(line) + ")");
+    }
+    manager.set_instance(0);
 
     if (!session->save_session(argv[2])) {
         return fail(session->get_last_error());

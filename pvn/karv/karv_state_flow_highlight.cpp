@@ -222,13 +222,46 @@ QVector<KARV_HIGHLIGHT_RANGE> karv_highlight_ranges(const QString& block, const 
     return KARV_HIGHLIGHT_RULES(context).ranges(block);
 }
 
+bool karv_state_flow_is_locked(const KARV_TX_MANAGER* manager)
+{
+    return manager->get_frame_wnd() != nullptr && manager->get_lock_mode(false) != KARV_LOCK_MODE_ALL;
+}
+
+bool karv_state_flow_is_power_up_view(const KARV_TX_MANAGER* manager)
+{
+    return !manager->is_empty() && manager->get_session() != nullptr &&
+           manager->get_session()->is_power_up_view(manager->get_current_instance_index());
+}
+
+bool karv_has_state_flow(const KARV_TX_MANAGER* manager, int instance)
+{
+    if (manager->is_empty()) {
+        return false;
+    }
+    const WEND_TX_TRIGGER* trigger = manager->get_trigger_nodes(instance);
+    return trigger && trigger->get_state_machine_object();
+}
+
+bool karv_may_edit_state_flow(const KARV_TX_MANAGER* manager, int instance)
+{
+    if (manager->get_lock_mode(true) != KARV_LOCK_MODE_ALL) {
+        return false;
+    }
+    if (manager->is_empty()) {
+        return true;
+    }
+    if (instance != -1 && instance != manager->get_current_instance_index()) {
+        return false;
+    }
+    return !karv_acq_status_is_busy(manager->get_instance_acq_state(manager->get_current_instance_index()));
+}
+
 KARV_HIGHLIGHT_CONTEXT karv_get_highlight_context(const KARV_TX_MANAGER* manager, int instance)
 {
     KARV_HIGHLIGHT_CONTEXT context;
     context.names = karv_get_state_flow_names(manager, instance);
-    context.locked = manager->get_frame_wnd() != nullptr && manager->get_lock_mode(false) != KARV_LOCK_MODE_ALL;
-    context.power_up = !manager->is_empty() && manager->get_session() != nullptr &&
-                       manager->get_session()->is_power_up_view(manager->get_current_instance_index());
+    context.locked = karv_state_flow_is_locked(manager);
+    context.power_up = karv_state_flow_is_power_up_view(manager);
     if (context.locked != context.power_up) {
         for (int option : {1, 2, 4, 8}) {
             if (manager->is_configurable(static_cast<CRUM_FLOW_CONTROL_RUNTIME_CONFIG_OPTION>(option), instance)) {

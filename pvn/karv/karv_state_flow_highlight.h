@@ -56,5 +56,17 @@ private:
 };
 
 QVector<KARV_HIGHLIGHT_RANGE> karv_highlight_ranges(const QString& block, const KARV_HIGHLIGHT_CONTEXT& context);
+// The two read-only situations of the state-flow panes: a window whose lock mode is not 0,
+// and the active instance showing its power-up trigger.
+bool karv_state_flow_is_locked(const KARV_TX_MANAGER* manager);
+bool karv_state_flow_is_power_up_view(const KARV_TX_MANAGER* manager);
+// Whether the instance (-1 the current one) has a state-flow object to show; a session
+// made without the editor's tree objects has none.
+bool karv_has_state_flow(const KARV_TX_MANAGER* manager, int instance);
+// Whether the state-flow panes of the instance (-1 the current one) may change the flow, its
+// state count and its resources: lock mode 0 outside the power-up view and no acquisition
+// running. A pane of an instance that is not the active one refuses too, since the
+// manager's setters write to the active instance.
+bool karv_may_edit_state_flow(const KARV_TX_MANAGER* manager, int instance);
 // The context of an editor of the instance (-1 the current one).
 KARV_HIGHLIGHT_CONTEXT karv_get_highlight_context(const KARV_TX_MANAGER* manager, int instance);

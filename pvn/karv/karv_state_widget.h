@@ -1,13 +1,36 @@
-// The State Flow pane. Its stand-in body is in karv_state_widget_pending.cpp
-// until the pane is built.
+// The "State Machine:" pane: the display mode, the state-flow editors and the red line of
+// the last check.
 #pragma once
 
 #include <QFrame>
+#include <QTimer>
 
+#include "karv_state_machine_error.h"
+
+class QLabel;
+class QScrollArea;
 class KARV_FRAME_WND;
+class KARV_TX_MANAGER;
 
 class KARV_STATE_WIDGET : public QFrame {
     Q_OBJECT
 public:
     KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame);
+
+public slots:
+    void on_update(QObject* sender, int hint);
+    void on_timer();
+
+private:
+    // The display-mode combo and the editors of the current mode.
+    QWidget* build_editors();
+
+public:
+    QScrollArea* m_scroll_area = nullptr;
+    QTimer m_timer;
+    KARV_STATE_MACHINE_ERROR m_error;
+    QLabel* m_status = nullptr;
+    int m_instance;
+    KARV_FRAME_WND* m_frame_wnd;
+    KARV_TX_MANAGER* m_tx_manager;
 };

@@ -126,8 +126,12 @@ MALQ_BRUSH::MALQ_BRUSH(int id)
 MALQ_PEN::MALQ_PEN(int id)
 {
     switch (id) {
+    case 18:
+        *static_cast<QPen*>(this) = QPen(QColor(0, 0, 128), 1, Qt::SolidLine);
+        break;
     case 27:
-        *static_cast<QPen*>(this) = QPen(QColor(0, 0, 0), 1, Qt::DotLine);
+        // Grey, so that a drawing can tell it from pen 18 by colour alone.
+        *static_cast<QPen*>(this) = QPen(QColor(160, 160, 160), 1, Qt::DotLine);
         break;
     case 108:
         *static_cast<QPen*>(this) = QPen(QColor(0, 0, 0), 1, Qt::SolidLine);

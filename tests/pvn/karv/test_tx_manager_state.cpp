@@ -9,6 +9,7 @@
 #include "karv_frame_wnd.h"
 #include "karv_state_machine_error.h"
 #include "karv_state_machine_object.h"
+#include "karv_state_panes_test_support.h"
 #include "karv_test_support.h"
 #include "karv_tx_manager.h"
 #include "pellow_test_seam.h"
@@ -19,21 +20,13 @@
 #include "wend_tx_trigger.h"
 
 namespace {
-class ManagerState : public KARV_SETTINGS_TEST {
+class ManagerState : public KARV_STATE_PANES_TEST {
 protected:
     void SetUp() override
     {
-        KARV_SETTINGS_TEST::SetUp();
-        frame = std::make_unique<KARV_FRAME_WND>();
-        manager = frame->get_tx_manager();
-        ASSERT_TRUE(manager->new_document("state.lmq"));
+        KARV_STATE_PANES_TEST::SetUp();
         machine = manager->get_state_machine_object(-1);
         ASSERT_NE(machine, nullptr);
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        KARV_SETTINGS_TEST::TearDown();
     }
     void set_unmodified()
     {
@@ -41,8 +34,6 @@ protected:
         manager->set_modified_flag(false);
     }
 
-    std::unique_ptr<KARV_FRAME_WND> frame;
-    KARV_TX_MANAGER* manager = nullptr;
     KARV_STATE_MACHINE_OBJECT* machine = nullptr;
 };
 

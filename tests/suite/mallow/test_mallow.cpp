@@ -117,12 +117,14 @@ TEST(MalqResources, EachNumberGivesItsOwnResource)
             EXPECT_NE(MALQ_BRUSH(brushes[a]), MALQ_BRUSH(brushes[b])) << brushes[a] << " " << brushes[b];
         }
     }
-    const std::vector<int> pens = {27, 108, 109};
+    const std::vector<int> pens = {18, 27, 108, 109};
     for (size_t a = 0; a < pens.size(); ++a) {
         for (size_t b = a + 1; b < pens.size(); ++b) {
             EXPECT_NE(MALQ_PEN(pens[a]), MALQ_PEN(pens[b])) << pens[a] << " " << pens[b];
         }
     }
+    // The state diagram tells reached from unreached states by the colours of 18 and 27.
+    EXPECT_NE(MALQ_PEN(18).color(), MALQ_PEN(27).color());
 
     const std::vector<int> icons = {6,   7,   10,  36,  100, 274, 275, 311, 312, 508, 536, 633, 637, 639,
                                     641, 642, 691, 692, 693, 694, 695, 696, 900, 901, 902, 910, 911};

@@ -10,6 +10,7 @@
 
 #include "jesp_environment.h"
 #include "karv_session_object.h"
+#include "karv_state_machine_object.h"
 #include "wend_data_log.h"
 #include "wend_data_node_types.h"
 #include "wend_tx_instance.h"
@@ -59,13 +60,13 @@ TEST(DemoSession, TheCommittedFileIsWhatTheGeneratorWrites)
                                        "regenerate_demo_session and commit the file";
 }
 
-TEST(DemoSession, ItHoldsOneTappedInstanceWithAConditionAndTheDevicesCapture)
+TEST(DemoSession, ItHoldsATappedInstanceWithAConditionAndTheDevicesCapture)
 {
     WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
     ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
     EXPECT_STREQ(session.get_jtag_chain_name(), JESP_ENVIRONMENT::DEFAULT_HARDWARE);
     EXPECT_STREQ(session.get_jtag_device_name(), JESP_ENVIRONMENT::DEFAULT_DEVICE);
-    ASSERT_EQ(session.get_num_instances(), 1);
+    ASSERT_EQ(session.get_num_instances(), 2);
     EXPECT_STREQ(session.get_instance_at(0)->get_name(), "demo_tap");
 
     WEND_TX_SIGNAL_SET* signal_set = session.get_signal_set_at(0);
@@ -102,6 +103,7 @@ TEST(DemoSession, ItHoldsOneTappedInstanceWithAConditionAndTheDevicesCapture)
     EXPECT_TRUE(log->is_data_available(true));
     EXPECT_EQ(log->get_data_sample_depth(), 1024);
     EXPECT_EQ(log->get_data_width(), static_cast<int>(leaves.size()));
+    EXPECT_FALSE(trigger->is_state_based_flow());
 
     // The device ran the example design: the trigger sits half-way, on the start bit of a
     // byte on the serial line, and the program counter moves.
@@ -120,5 +122,26 @@ TEST(DemoSession, ItHoldsOneTappedInstanceWithAConditionAndTheDevicesCapture)
     for (int signal = 0; signal < log->get_data_width(); ++signal) {
         EXPECT_TRUE(log->get_connection_status(signal)) << leaves[signal];
     }
+}
+
+TEST(DemoSession, ItsSecondInstanceTriggersThroughAStateBasedFlow)
+{
+    WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+    ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
+    ASSERT_EQ(session.get_num_instances(), 2);
+    EXPECT_STREQ(session.get_instance_at(1)->get_name(), "flow_tap");
+    WEND_TX_TRIGGER* trigger = session.get_trigger_at(1);
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->is_state_based_flow());
+    EXPECT_STREQ(trigger->get_flag_name(0, nullptr), "f1");
+    EXPECT_EQ(trigger->get_flag_count(), 1);
+    EXPECT_EQ(trigger->get_counter_count(), 1);
+    EXPECT_STREQ(trigger->get_counter_name(0, nullptr, nullptr), "c1");
+    std::string message;
+    int line = 0;
+    EXPECT_TRUE(trigger->check_state_machine(message, line)) << message << " line " << line;
+    auto* machine = dynamic_cast<KARV_STATE_MACHINE_OBJECT*>(trigger->get_state_machine_object());
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->get_state_count(), 3);
 }
 }  // namespace

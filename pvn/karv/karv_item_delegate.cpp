@@ -1,0 +1,5 @@
+#include "karv_item_delegate.h"
+
+KARV_ITEM_DELEGATE::KARV_ITEM_DELEGATE(QObject* parent) : QStyledItemDelegate(parent)
+{
+}

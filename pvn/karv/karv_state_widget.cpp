@@ -1,0 +1,132 @@
+#include "karv_state_widget.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "karv_bool_combo_box.h"
+#include "karv_frame_wnd.h"
+#include "karv_internal_error.h"
+#include "karv_state_flow_highlight.h"
+#include "karv_state_pane_frame.h"
+#include "karv_state_text_edit.h"
+#include "karv_tx_manager.h"
+#include "malq_connect.h"
+
+KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
+    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+{
+    QVBoxLayout* layout = karv_build_state_pane_frame(this);
+    QHBoxLayout* header = karv_add_state_pane_header(layout, QStringLiteral("State Machine:"));
+    header->addSpacing(6);
+    m_status = new QLabel;
+    m_status->setFixedHeight(22);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    QPalette palette = m_status->palette();
+    palette.setBrush(QPalette::WindowText, QBrush(Qt::red));
+    m_status->setPalette(palette);
+    header->addWidget(m_status, 1);
+
+    m_scroll_area = new QScrollArea;
+    m_scroll_area->setFrameShape(QFrame::NoFrame);
+    m_scroll_area->setWidgetResizable(true);
+    m_scroll_area->setWidget(build_editors());
+    layout->addWidget(m_scroll_area, 1);
+
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &KARV_STATE_WIDGET::on_timer);
+    karv_connect_state_pane(this, m_tx_manager);
+}
+
+namespace {
+// Fills an editor without telling the manager.
+void fill_editor(KARV_STATE_TEXT_EDIT* editor, const QString& text)
+{
+    QObject::disconnect(editor, &QTextEdit::textChanged, editor, &KARV_STATE_TEXT_EDIT::on_text_changed);
+    editor->setPlainText(text);
+    QObject::connect(editor, &QTextEdit::textChanged, editor, &KARV_STATE_TEXT_EDIT::on_text_changed);
+}
+}  // namespace
+
+QWidget* KARV_STATE_WIDGET::build_editors()
+{
+    auto* container = new QWidget;
+    auto* grid = new QGridLayout(container);
+    auto* mode = new KARV_BOOL_COMBO_BOX("One window per state", "All states in one window");
+    mode->set_current_index(m_tx_manager->get_state_display_mode());
+    grid->addWidget(new QLabel(QStringLiteral("Display mode:")), 0, 0);
+    grid->addWidget(mode, 0, 1);
+    KARV_ASSERT_TEXT(malq_safe_connect(mode, SIGNAL(current_index_changed(bool)), m_tx_manager,
+                                       SLOT(set_state_display_mode(bool))),
+                     "this->m_tx_manager->connect(widget, SIGNAL(current_index_changed(bool)), "
+                     "SLOT(set_state_display_mode(bool)))");
+
+    const bool empty = !karv_has_state_flow(m_tx_manager, m_instance);
+    if (m_tx_manager->get_state_display_mode()) {
+        auto* box = new QVBoxLayout;
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        box->addWidget(new QLabel(QStringLiteral("All States:")));
+        auto* editor = new KARV_STATE_TEXT_EDIT(m_tx_manager, m_instance, -1);
+        QString text;
+        if (!empty) {
+            m_tx_manager->get_unified_state_text(&text, m_instance);
+        }
+        fill_editor(editor, text);
+        box->addWidget(editor, 1);
+        KARV_ASSERT_TEXT(malq_safe_connect(editor, SIGNAL(text_changed(const QString&)), m_tx_manager,
+                                           SLOT(set_unified_state_text(const QString&))),
+                         "this->m_tx_manager->connect(widget, SIGNAL(text_changed(const QString &)), "
+                         "SLOT(set_unified_state_text(const QString &)))");
+        grid->addLayout(box, 1, 0, 1, 3);
+        grid->setRowStretch(1, 1);
+    } else {
+        const QStringList names = m_tx_manager->get_state_names(m_instance);
+        for (int state = 0; state < names.size(); ++state) {
+            auto* box = new QVBoxLayout;
+            box->setContentsMargins(0, 0, 0, 0);
+            box->setSpacing(0);
+            box->addWidget(new QLabel(QStringLiteral("State %1: %2").arg(state + 1).arg(names.at(state))));
+            auto* editor = new KARV_STATE_TEXT_EDIT(m_tx_manager, m_instance, state);
+            QString body;
+            if (!empty) {
+                m_tx_manager->get_state_text(state, &body, m_instance);
+            }
+            fill_editor(editor, body);
+            box->addWidget(editor, 1);
+            KARV_ASSERT_TEXT(malq_safe_connect(editor, SIGNAL(text_changed(int, const QString&)), m_tx_manager,
+                                               SLOT(set_state_text(int, const QString&))),
+                             "this->m_tx_manager->connect(widget, SIGNAL(text_changed(int, const QString &)), "
+                             "SLOT(set_state_text(int, const QString &)))");
+            grid->addLayout(box, state + 1, 0, 1, 3);
+            grid->setRowStretch(state + 1, 1);
+        }
+    }
+    grid->setColumnStretch(2, 1);
+    return container;
+}
+
+void KARV_STATE_WIDGET::on_update(QObject*, int hint)
+{
+    if (!(hint & 0x1)) {
+        return;
+    }
+    if (hint & KARV_HINT_RESET) {
+        KARV_UPDATE_GUARD guard;
+        delete m_scroll_area->takeWidget();
+        m_scroll_area->setWidget(build_editors());
+    }
+    m_timer.start(500);
+}
+
+void KARV_STATE_WIDGET::on_timer()
+{
+    if (!karv_has_state_flow(m_tx_manager, m_instance)) {
+        return;
+    }
+    m_tx_manager->check_state_machine(&m_error, m_instance);
+    m_status->setText(karv_state_machine_error_text(m_error, m_tx_manager->get_state_display_mode()));
+}
