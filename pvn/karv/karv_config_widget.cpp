@@ -21,6 +21,7 @@
 #include "karv_allocation_type_button_group.h"
 #include "karv_data_node_allocation.h"
 #include "karv_enum.h"
+#include "karv_pane_frame.h"
 #include "karv_frame_wnd.h"
 #include "karv_globals.h"
 #include "karv_internal_error.h"
@@ -127,33 +128,8 @@ KARV_CONFIG_WIDGET::KARV_CONFIG_WIDGET(QWidget* parent, int instance_index, KARV
       m_sq_allocation(std::make_unique<KARV_STORAGE_QUALIFIER_NODE_ALLOCATION>(m_tx_manager)),
       m_trigger_allocation(std::make_unique<KARV_TRIGGER_NODE_ALLOCATION>(m_tx_manager))
 {
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-
     QAction* pane_action = m_tx_manager->get_action(MALQ_ACTION_CONFIG_PANE);
-    connect(pane_action, &QAction::toggled, this, &QWidget::setVisible);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* title = new QHBoxLayout;
-    title->setContentsMargins(7, 0, 0, 0);
-    title->addWidget(new QLabel(QStringLiteral("Signal Configuration:")));
-    title->addStretch(1);
-    auto* close = new QToolButton;
-    close->setIcon(malq_get_icon(MALQ_ICON_CLOSE_PANE));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::pressed, this, &QWidget::hide);
-    connect(close, &QToolButton::pressed, pane_action, &QAction::toggle);
-    title->addWidget(close, 0, Qt::AlignRight);
-    layout->addLayout(title);
-
-    auto* separator = new QFrame;
-    separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    separator->setLineWidth(0);
-    separator->setMidLineWidth(1);
-    separator->setMaximumHeight(1);
-    layout->addWidget(separator);
+    QVBoxLayout* layout = karv_build_pane_frame(this, QStringLiteral("Signal Configuration:"), pane_action);
 
     auto* scroll = new QScrollArea;
     scroll->setFrameStyle(QFrame::NoFrame);

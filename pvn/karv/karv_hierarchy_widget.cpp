@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "karv_enum.h"
+#include "karv_pane_frame.h"
 #include "karv_frame_wnd.h"
 #include "karv_internal_error.h"
 #include "karv_tx_manager.h"
@@ -44,33 +45,8 @@ QStandardItem* child_with_text(QStandardItem* parent, const QString& text)
 KARV_HIERARCHY_WIDGET::KARV_HIERARCHY_WIDGET(QWidget* parent, int instance_index, KARV_FRAME_WND* frame)
     : QFrame(parent), m_instance_index(instance_index), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
 {
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-
     QAction* pane_action = m_tx_manager->get_action(MALQ_ACTION_HIERARCHY_PANE);
-    connect(pane_action, &QAction::toggled, this, &QWidget::setVisible);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* title = new QHBoxLayout;
-    title->setContentsMargins(7, 0, 0, 0);
-    title->addWidget(new QLabel(QStringLiteral("Hierarchy Display:")));
-    title->addStretch();
-    auto* close = new QToolButton;
-    close->setIcon(malq_get_icon(MALQ_ICON_CLOSE_PANE));
-    close->setAutoRaise(true);
-    connect(close, &QToolButton::pressed, this, &QWidget::hide);
-    connect(close, &QToolButton::pressed, pane_action, &QAction::toggle);
-    title->addWidget(close);
-    layout->addLayout(title);
-
-    auto* separator = new QFrame;
-    separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    separator->setLineWidth(0);
-    separator->setMidLineWidth(1);
-    separator->setMaximumHeight(1);
-    layout->addWidget(separator);
+    QVBoxLayout* layout = karv_build_pane_frame(this, QStringLiteral("Hierarchy Display:"), pane_action);
 
     m_tree_view = new QTreeView;
     m_tree_view->setFrameStyle(QFrame::NoFrame);

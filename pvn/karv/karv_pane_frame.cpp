@@ -1,0 +1,40 @@
+#include "karv_pane_frame.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "malq_resources.h"
+
+QVBoxLayout* karv_build_pane_frame(QFrame* pane, const QString& title, QAction* pane_action)
+{
+    pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QObject::connect(pane_action, &QAction::toggled, pane, &QWidget::setVisible);
+
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(7, 0, 0, 0);
+    row->addWidget(new QLabel(title));
+    row->addStretch(1);
+    auto* close = new QToolButton;
+    close->setIcon(malq_get_icon(MALQ_ICON_CLOSE_PANE));
+    close->setAutoRaise(true);
+    QObject::connect(close, &QToolButton::pressed, pane, &QWidget::hide);
+    QObject::connect(close, &QToolButton::pressed, pane_action, &QAction::toggle);
+    row->addWidget(close, 0, Qt::AlignRight);
+    layout->addLayout(row);
+
+    auto* separator = new QFrame;
+    separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    separator->setLineWidth(0);
+    separator->setMidLineWidth(1);
+    separator->setMaximumHeight(1);
+    layout->addWidget(separator);
+    return layout;
+}

@@ -1,0 +1,13 @@
+// What the side panes share: a sunken frame that follows its visibility action, a title
+// row whose close button hides the pane and unchecks the action, and a separator line.
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QFrame;
+class QVBoxLayout;
+
+// Sets the pane up and answers its vertical layout (no margins, no spacing) holding the
+// title row and the separator; the pane adds its content below them.
+QVBoxLayout* karv_build_pane_frame(QFrame* pane, const QString& title, QAction* pane_action);
