@@ -1,14 +1,12 @@
 // Objects to trigger expression, the expression read by the compiler interface, its tree
 // rebuilt into objects of a fresh level, and that level's expression again: the same text.
 #include <QString>
-#include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../../suite/crumley/crumley_seed_files.h"
 #include "crum_advanced_trigger_factory.h"
 #include "karv_object.h"
 #include "karv_trigger_object.h"
@@ -338,24 +336,13 @@ TEST(TreeRoundTrip, FoldedShiftsAndRoutedConditionsComeBackChanged)
 
 TEST(TreeRoundTrip, FuzzSeedsSettleAfterOnePass)
 {
-    DIR* dir = opendir(CRUMLEY_CORPUS_DIR);
-    ASSERT_NE(dir, nullptr);
-    int seeds = 0;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name[0] == '.') {
-            continue;
-        }
-        std::ifstream file(std::string(CRUMLEY_CORPUS_DIR) + "/" + name, std::ios::binary);
-        std::stringstream seed;
-        seed << file.rdbuf();
+    const auto seeds = crumley_read_seeds(CRUMLEY_CORPUS_DIR);
+    for (const auto& [name, seed] : seeds) {
         std::string error;
-        const std::string first = rebuilt(seed.str(), &error);
+        const std::string first = rebuilt(seed, &error);
         ASSERT_FALSE(first.empty()) << name << ": " << error;
         EXPECT_EQ(rebuilt(first, &error), first) << name << ": " << error;
-        ++seeds;
     }
-    closedir(dir);
-    EXPECT_GE(seeds, 30);
+    EXPECT_GE(seeds.size(), 30u);
 }
 }  // namespace
