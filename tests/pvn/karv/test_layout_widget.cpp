@@ -488,6 +488,42 @@ TEST_F(Layout, TheSharedGridSitsInTheShownTabAndOutlivesEveryRebuild)
     frame->hide();
 }
 
+TEST_F(Layout, ClosingTheWindowHandsOutNoPaneOfAGonePage)
+{
+    open({"beta"});
+    layout->on_update(nullptr, REBUILD);
+    // Panes that ask the layout while they go, as panes do on losing focus.
+    std::vector<QObject*> gone;
+    auto asks = [this, &gone](QObject* widget) {
+        gone.push_back(widget);
+        for (QObject* answer : {static_cast<QObject*>(layout->get_data_setup_tab_widget(-1)),
+                                static_cast<QObject*>(layout->get_data_setup_tab_widget(0)),
+                                static_cast<QObject*>(layout->get_hierarchy_widget())}) {
+            EXPECT_EQ(std::count(gone.begin(), gone.end(), answer), 0);
+        }
+    };
+    for (int instance : {0, 1}) {
+        QObject::connect(tabs(instance), &QObject::destroyed, asks);
+        QObject::connect(instance_tabs()->widget(instance)->findChild<KARV_HIERARCHY_WIDGET*>(),
+                         &QObject::destroyed, asks);
+    }
+    frame.reset();
+    EXPECT_EQ(gone.size(), 4u);
+}
+
+TEST_F(Layout, AStoredTabBeyondTheCountShowsSetupInEveryInstance)
+{
+    open({"beta"});
+    store_tab(1, 5);
+    store_tab(0, 0);
+    layout->on_update(nullptr, REBUILD);
+    EXPECT_EQ(tabs(0)->currentIndex(), 0);
+    EXPECT_EQ(tabs(1)->currentIndex(), 1);
+    instance_tabs()->setCurrentIndex(1);
+    EXPECT_TRUE(manager->is_setup_mode());
+    EXPECT_FALSE(manager->is_data_mode(-1));
+}
+
 TEST_F(Layout, AContainerLeavesAGridItNoLongerHosts)
 {
     QWidget shared;
