@@ -242,6 +242,11 @@ QWidget* KARV_LAYOUT_WIDGET::build_instance_page(int instance_index)
     panes->setStretchFactor(1, 1);
     panes->setChildrenCollapsible(false);
     page->addWidget(panes);
+    // Panes hidden before they were ever shown send no hide event, so the event filter
+    // would leave an empty band; hide it here as the filter would.
+    if (hierarchy->isHidden() && log->isHidden()) {
+        panes->hide();
+    }
     m_hierarchy_widget_map.insert(instance_index, hierarchy);
     hierarchy->installEventFilter(this);
     log->installEventFilter(this);

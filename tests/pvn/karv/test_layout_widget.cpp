@@ -423,6 +423,20 @@ TEST_F(Layout, TheEventFilterHidesASplitterWhosePanesAreAllHiddenAndShowsItAgain
     frame->hide();
 }
 
+TEST_F(Layout, APageBuiltWithBothSidePanesOffShowsNoEmptySplitter)
+{
+    manager->get_action(MALQ_ACTION_HIERARCHY_PANE)->setChecked(false);
+    manager->get_action(MALQ_ACTION_DATA_LOG_PANE)->setChecked(false);
+    open();
+    layout->on_update(nullptr, REBUILD);
+    frame->show();
+    QWidget* panes = layout->get_hierarchy_widget()->parentWidget();
+    EXPECT_TRUE(panes->isHidden());
+    manager->get_action(MALQ_ACTION_DATA_LOG_PANE)->setChecked(true);
+    EXPECT_FALSE(panes->isHidden());
+    frame->hide();
+}
+
 TEST_F(Layout, ASplitterHoldingANonWidgetChildIsReportedAndLeftShown)
 {
     manager->get_action(MALQ_ACTION_HIERARCHY_PANE)->setChecked(true);
