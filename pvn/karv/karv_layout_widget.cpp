@@ -157,6 +157,9 @@ KARV_LAYOUT_WIDGET::~KARV_LAYOUT_WIDGET()
     disconnect(m_instance_tab_widget, SIGNAL(currentChanged(int)), m_instance_widget,
                SLOT(on_sel_change_instance_tab(int)));
     disconnect(m_instance_tab_widget, SIGNAL(currentChanged(int)), this, SLOT(on_sel_change_instance_tab(int)));
+    // Emptied first: a pane that asks the layout while it goes gets no widget of a gone page.
+    m_data_setup_tab_widget_map.clear();
+    m_hierarchy_widget_map.clear();
     delete_instance_pages();
     m_instance_tab_widget->clear();
     // The containers are gone, so the shared widgets have no parent and are ours to delete.
@@ -164,8 +167,6 @@ KARV_LAYOUT_WIDGET::~KARV_LAYOUT_WIDGET()
     delete m_view;
     qDeleteAll(m_splitter_group_map);
     m_splitter_group_map.clear();
-    m_data_setup_tab_widget_map.clear();
-    m_hierarchy_widget_map.clear();
 }
 
 // ------------------------------------------------------------------------------------
@@ -241,6 +242,11 @@ QWidget* KARV_LAYOUT_WIDGET::build_instance_page(int instance_index)
     panes->setStretchFactor(1, 1);
     panes->setChildrenCollapsible(false);
     page->addWidget(panes);
+    // Panes hidden before they were ever shown send no hide event, so the event filter
+    // would leave an empty band; hide it here as the filter would.
+    if (hierarchy->isHidden() && log->isHidden()) {
+        panes->hide();
+    }
     m_hierarchy_widget_map.insert(instance_index, hierarchy);
     hierarchy->installEventFilter(this);
     log->installEventFilter(this);
@@ -312,8 +318,11 @@ void KARV_LAYOUT_WIDGET::add_trigger_tabs(QTabWidget* tabs, int instance_index)
         }
         connect(tabs, SIGNAL(destroyed(QObject*)), tab, SLOT(deleteLater()));
     }
+    // A stored tab that no longer exists shows Setup, as it does for the current instance,
+    // rather than whichever tab happened to be added first.
+    const int stored = stored_active_tab(instance_index);
     const QSignalBlocker blocker(tabs);
-    tabs->setCurrentIndex(stored_active_tab(instance_index));
+    tabs->setCurrentIndex(stored < tabs->count() ? stored : SETUP_TAB);
 }
 
 QWidget* KARV_LAYOUT_WIDGET::build_level_tab(int level)

@@ -423,6 +423,20 @@ TEST_F(Layout, TheEventFilterHidesASplitterWhosePanesAreAllHiddenAndShowsItAgain
     frame->hide();
 }
 
+TEST_F(Layout, APageBuiltWithBothSidePanesOffShowsNoEmptySplitter)
+{
+    manager->get_action(MALQ_ACTION_HIERARCHY_PANE)->setChecked(false);
+    manager->get_action(MALQ_ACTION_DATA_LOG_PANE)->setChecked(false);
+    open();
+    layout->on_update(nullptr, REBUILD);
+    frame->show();
+    QWidget* panes = layout->get_hierarchy_widget()->parentWidget();
+    EXPECT_TRUE(panes->isHidden());
+    manager->get_action(MALQ_ACTION_DATA_LOG_PANE)->setChecked(true);
+    EXPECT_FALSE(panes->isHidden());
+    frame->hide();
+}
+
 TEST_F(Layout, ASplitterHoldingANonWidgetChildIsReportedAndLeftShown)
 {
     manager->get_action(MALQ_ACTION_HIERARCHY_PANE)->setChecked(true);
@@ -486,6 +500,42 @@ TEST_F(Layout, TheSharedGridSitsInTheShownTabAndOutlivesEveryRebuild)
         EXPECT_TRUE(view->isVisible());
     }
     frame->hide();
+}
+
+TEST_F(Layout, ClosingTheWindowHandsOutNoPaneOfAGonePage)
+{
+    open({"beta"});
+    layout->on_update(nullptr, REBUILD);
+    // Panes that ask the layout while they go, as panes do on losing focus.
+    std::vector<QObject*> gone;
+    auto asks = [this, &gone](QObject* widget) {
+        gone.push_back(widget);
+        for (QObject* answer : {static_cast<QObject*>(layout->get_data_setup_tab_widget(-1)),
+                                static_cast<QObject*>(layout->get_data_setup_tab_widget(0)),
+                                static_cast<QObject*>(layout->get_hierarchy_widget())}) {
+            EXPECT_EQ(std::count(gone.begin(), gone.end(), answer), 0);
+        }
+    };
+    for (int instance : {0, 1}) {
+        QObject::connect(tabs(instance), &QObject::destroyed, asks);
+        QObject::connect(instance_tabs()->widget(instance)->findChild<KARV_HIERARCHY_WIDGET*>(),
+                         &QObject::destroyed, asks);
+    }
+    frame.reset();
+    EXPECT_EQ(gone.size(), 4u);
+}
+
+TEST_F(Layout, AStoredTabBeyondTheCountShowsSetupInEveryInstance)
+{
+    open({"beta"});
+    store_tab(1, 5);
+    store_tab(0, 0);
+    layout->on_update(nullptr, REBUILD);
+    EXPECT_EQ(tabs(0)->currentIndex(), 0);
+    EXPECT_EQ(tabs(1)->currentIndex(), 1);
+    instance_tabs()->setCurrentIndex(1);
+    EXPECT_TRUE(manager->is_setup_mode());
+    EXPECT_FALSE(manager->is_data_mode(-1));
 }
 
 TEST_F(Layout, AContainerLeavesAGridItNoLongerHosts)
