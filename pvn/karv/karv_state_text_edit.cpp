@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -478,6 +479,28 @@ void KARV_STATE_TEXT_EDIT::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QTextEdit::contextMenuEvent(event);
+}
+
+void KARV_STATE_TEXT_EDIT::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (is_read_only()) {
+        event->accept();
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+bool KARV_STATE_TEXT_EDIT::canInsertFromMimeData(const QMimeData* source) const
+{
+    return !is_read_only() && QTextEdit::canInsertFromMimeData(source);
+}
+
+void KARV_STATE_TEXT_EDIT::insertFromMimeData(const QMimeData* source)
+{
+    if (is_read_only()) {
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
 }
 
 void KARV_STATE_TEXT_EDIT::showEvent(QShowEvent* event)

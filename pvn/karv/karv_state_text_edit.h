@@ -93,6 +93,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Text that comes without a key press (input methods, pastes and drops with the mouse)
+    // is refused like a key while read-only.
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void open_popup(QCompleter* completer, int shift_right);

@@ -2,10 +2,13 @@
 // underlined words, the read-only cases and the delayed pop-up.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTimer>
 #include <QStringListModel>
 #include <gtest/gtest.h>
@@ -282,6 +285,37 @@ TEST_F(StateTextEdit, ReadOnlyDropsKeysAndTheMenuButKeepsRuntimeClicks)
     EXPECT_FALSE(edit->is_clickable(position_of(edit.get(), "ST2")));
     manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
     EXPECT_FALSE(edit->is_read_only());
+}
+
+// Text that arrives other than by a key press (an input method's commit, a paste or a drop
+// with the mouse) changes a read-only flow no more than typing does.
+TEST_F(StateTextEdit, ReadOnlyTakesNoTextFromInputMethodsPastesOrDrops)
+{
+    manager->set_lock_mode(KARV_LOCK_MODE_TRIGGER, false);
+    const QString flow = QStringLiteral("if (c1 >= 10) goto ST2;");
+    auto edit = make_editor(0, flow);
+    ASSERT_TRUE(edit->is_read_only());
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("go"));
+    QApplication::sendEvent(edit.get(), &commit);
+    EXPECT_EQ(edit->toPlainText(), flow);
+
+    QApplication::clipboard()->setText(QStringLiteral("trigger;"));
+    edit->paste();
+    EXPECT_EQ(edit->toPlainText(), flow);
+
+    QMimeData text;
+    text.setText(QStringLiteral("trigger;"));
+
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &drop);
+    EXPECT_EQ(edit->toPlainText(), flow);
+
+    // The same ways in still work once the flow may change.
+    manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+    QApplication::sendEvent(edit.get(), &commit);
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("go") + flow);
 }
 
 TEST_F(StateTextEdit, ANumberOpensTheValueDialog)
