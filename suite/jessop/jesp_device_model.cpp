@@ -202,8 +202,8 @@ JESP_DEVICE_MODEL::SOURCE JESP_DEVICE_MODEL::source_of(const std::string& node_n
         name.erase(0, m_top.size() + 1);
     int bit = 0;
     std::string member;
-    if (!name.empty() && name.back() == ']') {
-        const size_t open = name.rfind('[');
+    // A name ending in ']' with no '[' (an escaped name) has no bit index.
+    if (const size_t open = name.rfind('['); !name.empty() && name.back() == ']' && open != std::string::npos) {
         bit = std::atoi(name.c_str() + open + 1);
         name.erase(open);
     } else if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > name.rfind('|') + 1) {
