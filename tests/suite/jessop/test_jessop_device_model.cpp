@@ -44,4 +44,11 @@ TEST(JessopDeviceModelTest, ABracketWithoutItsOpeningOneIsAnUnknownBitNotACrash)
     EXPECT_LE(source.bit, 31);
 }
 
+TEST(JessopDeviceModelTest, AProgramWithoutEndIsRefusedUnread)
+{
+    std::string error;
+    EXPECT_EQ(JESP_DEVICE_MODEL::load(JESSOP_EXAMPLE_PROJECT, "/dev/zero", &error), nullptr);
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+}
+
 } // namespace
