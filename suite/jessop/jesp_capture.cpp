@@ -347,6 +347,8 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
     }
 
     const int width = static_cast<int>(m_wires.size());
+    // From here on the earlier bits are gone: the log holds data again only once filled.
+    log->set_data_available(false);
     if (!log->set_data_size_unfilled(m_depth, width))
         return false;
     const int64_t row_bytes = WEND_DATA_LOG::row_bytes(m_depth);

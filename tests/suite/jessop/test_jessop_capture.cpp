@@ -150,6 +150,25 @@ TEST_F(JessopCaptureTest, AComparisonOverABusWiderThanSixtyFourBitsKeepsItsHighB
     EXPECT_EQ(example.bus(log, "timer|count", 7, t) & 0x10, 0x10u);
 }
 
+TEST_F(JessopCaptureTest, AStopAfterTheLogIsResizedLeavesItWithoutData)
+{
+    // One sample: the trigger and the window's end come at once, and the stop is seen only
+    // once the log is resized for the new bits (a Repeat cycle stopped there).
+    EXAMPLE_SESSION example(1);
+    example.set_rows(design_rows());
+    WEND_DATA_LOG* log = offload(example);
+    ASSERT_TRUE(log->is_data_available());
+    JESP_ENVIRONMENT::DEVICE device;
+    ASSERT_TRUE(JESP_ENVIRONMENT::get_selected_device(nullptr, &device));
+    std::string error;
+    const auto capture = JESP_CAPTURE::plan(log, JESP_DEVICE_MODEL::load(device.design, device.program, &error));
+    ASSERT_TRUE(capture->is_device_capture()) << error;
+    const std::atomic<bool> stop{true};
+    bool triggered = false;
+    EXPECT_FALSE(capture->fill(log, &stop, &triggered));
+    EXPECT_FALSE(log->is_data_available());
+}
+
 TEST_F(JessopCaptureTest, TheSameSessionGivesTheSameBitsEveryTime)
 {
     EXAMPLE_SESSION example(1000);
