@@ -64,12 +64,16 @@ bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW
 {
     *found = false;
     keys->clear();
-    std::ifstream in(path.get_string(), std::ios::binary | std::ios::ate);
-    if (!in)
+    std::ifstream file(path.get_string(), std::ios::binary);
+    if (!file)
         return fail(error, path.get_string() + ": cannot be read");
-    if (in.tellg() > MAX_FILE_BYTES)
+    // Read at most one byte past the limit: a device or pipe tells no size beforehand.
+    std::string text(static_cast<size_t>(MAX_FILE_BYTES) + 1, '\0');
+    file.read(&text[0], static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (static_cast<std::streamoff>(text.size()) > MAX_FILE_BYTES)
         return fail(error, path.get_string() + ": too large for a programming file");
-    in.seekg(0);
+    std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || (line != MAGIC && line != std::string(MAGIC) + "\r"))
         return fail(error, path.get_string() + ": not a programming file");

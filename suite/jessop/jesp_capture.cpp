@@ -12,6 +12,7 @@
 #include "wend_data_trigger_level_type.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 
@@ -238,9 +239,15 @@ bool JESP_CAPTURE::holds(const JESP_DEVICE_MODEL::RUN& run, const uint32_t* prev
             default: met = true; break;
             }
         } else {
+            // A bus wider than 63 bits with a 1 beyond that is past every operand.
             long long value = 0;
-            for (const SOURCE& m : term.members)
-                value = (value << 1) | (bit_of(m, now, s) ? 1 : 0);
+            bool beyond = false;
+            for (const SOURCE& m : term.members) {
+                beyond = beyond || (value >> 62) != 0;
+                value = ((value << 1) & LLONG_MAX) | (bit_of(m, now, s) ? 1 : 0);
+            }
+            if (beyond)
+                value = LLONG_MAX;
             auto compare = [value](int op, long long v) {
                 switch (op) {
                 case WEND_CTYPE_COMPARE_GREATER_THAN: return value > v;
@@ -340,6 +347,8 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
     }
 
     const int width = static_cast<int>(m_wires.size());
+    // From here on the earlier bits are gone: the log holds data again only once filled.
+    log->set_data_available(false);
     if (!log->set_data_size_unfilled(m_depth, width))
         return false;
     const int64_t row_bytes = WEND_DATA_LOG::row_bytes(m_depth);

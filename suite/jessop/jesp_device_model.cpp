@@ -16,6 +16,8 @@
 namespace {
 
 constexpr size_t MEMORY_BYTES = 0x10000;
+// Far more than a program for that memory with its symbols and debug sections.
+constexpr size_t MAX_ELF_BYTES = 16 << 20;
 
 std::string lower(std::string text)
 {
@@ -43,7 +45,15 @@ bool load_elf(const std::string& path, std::vector<uint8_t>* memory, uint32_t* e
         *error = path + ": cannot be read";
         return false;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read no further than past the limit: a device or pipe tells no size beforehand.
+    std::vector<uint8_t> bytes;
+    char chunk[4096];
+    while (bytes.size() <= MAX_ELF_BYTES && in.read(chunk, sizeof chunk).gcount() > 0)
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    if (bytes.size() > MAX_ELF_BYTES) {
+        *error = path + ": too large for the CPU's program";
+        return false;
+    }
     if (bytes.size() < 52 || std::memcmp(bytes.data(), "\x7f" "ELF", 4) != 0 || bytes[4] != 1 || bytes[5] != 1) {
         *error = path + ": not a little-endian 32-bit ELF file";
         return false;
@@ -202,8 +212,8 @@ JESP_DEVICE_MODEL::SOURCE JESP_DEVICE_MODEL::source_of(const std::string& node_n
         name.erase(0, m_top.size() + 1);
     int bit = 0;
     std::string member;
-    if (!name.empty() && name.back() == ']') {
-        const size_t open = name.rfind('[');
+    // A name ending in ']' with no '[' (an escaped name) has no bit index.
+    if (const size_t open = name.rfind('['); !name.empty() && name.back() == ']' && open != std::string::npos) {
         bit = std::atoi(name.c_str() + open + 1);
         name.erase(open);
     } else if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > name.rfind('|') + 1) {

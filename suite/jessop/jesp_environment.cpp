@@ -27,6 +27,9 @@ struct STATE
 
 std::mutex mutex;
 
+// Far more than any environment file holds.
+constexpr size_t MAX_CONFIG_BYTES = 1 << 20;
+
 std::string folder_of(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -137,12 +140,22 @@ bool to_int(const std::string& text, int base, long long min, long long max, lon
 
 bool parse(const std::string& file, STATE* out, std::string* error)
 {
-    std::ifstream in(file);
-    if (!in) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
         if (error)
             *error = file + ": cannot be read";
         return false;
     }
+    // Read at most one byte past the limit: a device or pipe tells no size beforehand.
+    std::string text(MAX_CONFIG_BYTES + 1, '\0');
+    stream.read(&text[0], static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(stream.gcount()));
+    if (text.size() > MAX_CONFIG_BYTES) {
+        if (error)
+            *error = file + ": too large for an environment file";
+        return false;
+    }
+    std::istringstream in(text);
     const std::string folder = folder_of(file);
     STATE state;
     int number = 0;

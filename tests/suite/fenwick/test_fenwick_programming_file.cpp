@@ -63,4 +63,15 @@ TEST(FenwickTest, FilesWithoutInformationOrNotOursAreTold)
     }
 }
 
+TEST(FenwickTest, AFileWithoutEndIsRefusedUnread)
+{
+    // A device reports no size, so only a bounded read can refuse it.
+    bool found = true;
+    std::string error;
+    std::vector<FENW_INSTANCE_KEY> keys;
+    EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH("/dev/zero"), &found, &keys, &error));
+    EXPECT_FALSE(found);
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+}
+
 } // namespace

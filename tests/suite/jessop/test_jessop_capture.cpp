@@ -132,6 +132,43 @@ TEST_F(JessopCaptureTest, GroupComparisonsAndSegmentsFindTheirTriggers)
     EXPECT_NE(example.bus(log, "timer|count", 7, 128), example.bus(log, "timer|count", 7, 0) + 128);
 }
 
+TEST_F(JessopCaptureTest, AComparisonOverABusWiderThanSixtyFourBitsKeepsItsHighBits)
+{
+    // 70 bits: one counter bit on top, the rest untapped (0); the value is past any int
+    // whenever the top bit is 1.
+    EXAMPLE_SESSION example(256);
+    std::vector<WEND_DATA_NODE> trigger_rows = {node("wide", 0, true), node("timer|count[4]", 1)};
+    for (int k = 0; k < 69; ++k)
+        trigger_rows.push_back(node("nosuch|bit[" + std::to_string(k) + "]", 1));
+    trigger_rows[0].conditions[0].comparison[0] = {true, WEND_CTYPE_COMPARE_GREATER_THAN, WEND_CTYPE_COMPARE_TRUE, 0, 0};
+    example.set_rows(design_rows(), trigger_rows);
+    ASSERT_TRUE(example.trigger->set_trigger_level_type(0, WEND_LTYPE_COMPARISON));
+    WEND_DATA_LOG* log = offload(example);
+    ASSERT_TRUE(log->is_data_available());
+    const int t = log->get_data_trigger_position();
+    ASSERT_EQ(t, 256 / 8);
+    EXPECT_EQ(example.bus(log, "timer|count", 7, t) & 0x10, 0x10u);
+}
+
+TEST_F(JessopCaptureTest, AStopAfterTheLogIsResizedLeavesItWithoutData)
+{
+    // One sample: the trigger and the window's end come at once, and the stop is seen only
+    // once the log is resized for the new bits (a Repeat cycle stopped there).
+    EXAMPLE_SESSION example(1);
+    example.set_rows(design_rows());
+    WEND_DATA_LOG* log = offload(example);
+    ASSERT_TRUE(log->is_data_available());
+    JESP_ENVIRONMENT::DEVICE device;
+    ASSERT_TRUE(JESP_ENVIRONMENT::get_selected_device(nullptr, &device));
+    std::string error;
+    const auto capture = JESP_CAPTURE::plan(log, JESP_DEVICE_MODEL::load(device.design, device.program, &error));
+    ASSERT_TRUE(capture->is_device_capture()) << error;
+    const std::atomic<bool> stop{true};
+    bool triggered = false;
+    EXPECT_FALSE(capture->fill(log, &stop, &triggered));
+    EXPECT_FALSE(log->is_data_available());
+}
+
 TEST_F(JessopCaptureTest, TheSameSessionGivesTheSameBitsEveryTime)
 {
     EXAMPLE_SESSION example(1000);

@@ -127,6 +127,10 @@ TEST_F(JessopEnvironmentTest, AFileThatIsNotWellFormedIsRefusedWithItsLineAndCha
         EXPECT_EQ(JESP_ENVIRONMENT::get_hardware()[0].name, JESP_ENVIRONMENT::DEFAULT_HARDWARE);
     }
     EXPECT_FALSE(JESP_ENVIRONMENT::load((::testing::TempDir() + "no_such.cfg").c_str()));
+    // A file without end is refused, not read until memory runs out.
+    std::string error;
+    EXPECT_FALSE(JESP_ENVIRONMENT::load("/dev/zero", &error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 
 TEST_F(JessopEnvironmentTest, TheScanReportsTheCrcsOnlyAfterProgrammingFromAFile)
