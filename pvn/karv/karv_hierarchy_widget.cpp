@@ -144,12 +144,18 @@ QList<QStandardItem*> KARV_HIERARCHY_WIDGET::all_items() const
     return m_model.findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive, 0);
 }
 
-void KARV_HIERARCHY_WIDGET::save_tree_state()
+WEND_TX_INSTANCE* KARV_HIERARCHY_WIDGET::own_instance() const
 {
     // The pane's own instance: another instance's pane must not write into the current one.
     WEND_TX_SESSION* session = m_tx_manager->get_session();
     WEND_TX_INSTANCE* wend_tx_instance = session ? session->get_instance_at(m_instance_index) : nullptr;
     KARV_ASSERT(wend_tx_instance != NULL);
+    return wend_tx_instance;
+}
+
+void KARV_HIERARCHY_WIDGET::save_tree_state()
+{
+    WEND_TX_INSTANCE* wend_tx_instance = own_instance();
     if (wend_tx_instance == nullptr) {
         return;
     }
@@ -164,9 +170,7 @@ void KARV_HIERARCHY_WIDGET::save_tree_state()
 
 void KARV_HIERARCHY_WIDGET::restore_tree_state()
 {
-    WEND_TX_SESSION* session = m_tx_manager->get_session();
-    WEND_TX_INSTANCE* wend_tx_instance = session ? session->get_instance_at(m_instance_index) : nullptr;
-    KARV_ASSERT(wend_tx_instance != NULL);
+    WEND_TX_INSTANCE* wend_tx_instance = own_instance();
     if (wend_tx_instance == nullptr) {
         return;
     }

@@ -10,6 +10,7 @@ class KARV_TX_MANAGER;
 class QModelIndex;
 class QStandardItem;
 class QTreeView;
+class WEND_TX_INSTANCE;
 
 class KARV_HIERARCHY_WIDGET : public QFrame {
     Q_OBJECT
@@ -36,6 +37,8 @@ public slots:
 
 private:
     QString state_key(const QStandardItem* item) const;
+    // Where the item states are kept; an internal error without it.
+    WEND_TX_INSTANCE* own_instance() const;
     QList<QStandardItem*> all_items() const;
 
     QStandardItemModel m_model;

@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 #include "harw_manager.h"
+#include "karv_frame_wnd.h"
 #include "karv_tx_manager.h"
 #include "tarrant.h"
 #include "wend_tx_session.h"
@@ -74,3 +76,24 @@ inline void open_new_session(KARV_TX_MANAGER* manager, const char* name = "new.l
     manager->m_tx_session = session;
     manager->set_instance(0);
 }
+
+// Tests of panes and dialogs: an editor window whose manager holds a new one-instance
+// session with its instance active.
+class KARV_WINDOW_TEST : public KARV_SETTINGS_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_SETTINGS_TEST::SetUp();
+        frame = std::make_unique<KARV_FRAME_WND>();
+        manager = frame->get_tx_manager();
+        open_new_session(manager);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        KARV_SETTINGS_TEST::TearDown();
+    }
+
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+};

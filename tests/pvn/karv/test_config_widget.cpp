@@ -34,20 +34,12 @@ namespace {
 constexpr int REFILL = 0x20000004;
 const QColor TINT(153, 204, 255);
 
-class ConfigWidget : public KARV_SETTINGS_TEST {
+class ConfigWidget : public KARV_WINDOW_TEST {
 protected:
-    void SetUp() override
-    {
-        KARV_SETTINGS_TEST::SetUp();
-        frame = std::make_unique<KARV_FRAME_WND>();
-        manager = frame->get_tx_manager();
-        open_new_session(manager);
-    }
     void TearDown() override
     {
         panel.reset();
-        frame.reset();
-        KARV_SETTINGS_TEST::TearDown();
+        KARV_WINDOW_TEST::TearDown();
     }
     KARV_CONFIG_WIDGET* make_panel(int instance = 0)
     {
@@ -70,8 +62,6 @@ protected:
         manager->enable_trigger_out(true);
     }
 
-    std::unique_ptr<KARV_FRAME_WND> frame;
-    KARV_TX_MANAGER* manager = nullptr;
     std::unique_ptr<KARV_CONFIG_WIDGET> panel;
     MSG_TEST_SEAM seam;
 };

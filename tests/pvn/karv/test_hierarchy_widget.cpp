@@ -20,21 +20,17 @@
 
 namespace {
 
-class HierarchyWidget : public KARV_SETTINGS_TEST {
+class HierarchyWidget : public KARV_WINDOW_TEST {
 protected:
     void SetUp() override
     {
-        KARV_SETTINGS_TEST::SetUp();
-        frame = std::make_unique<KARV_FRAME_WND>();
-        manager = frame->get_tx_manager();
-        open_new_session(manager);
+        KARV_WINDOW_TEST::SetUp();
         ASSERT_TRUE(manager->m_tx_signals->set_top_entity_name("top"));
     }
     void TearDown() override
     {
         panes.clear();
-        frame.reset();
-        KARV_SETTINGS_TEST::TearDown();
+        KARV_WINDOW_TEST::TearDown();
     }
     void add_nodes(std::initializer_list<const char*> names, int instance = 0)
     {
@@ -67,8 +63,6 @@ protected:
         return found.isEmpty() ? nullptr : found.first();
     }
 
-    std::unique_ptr<KARV_FRAME_WND> frame;
-    KARV_TX_MANAGER* manager = nullptr;
     std::vector<std::unique_ptr<KARV_HIERARCHY_WIDGET>> panes;
     MSG_TEST_SEAM seam;
 };

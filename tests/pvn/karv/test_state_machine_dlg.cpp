@@ -61,14 +61,11 @@ const QStringList TX_REGISTERS = {"uart|tx_state.IDLE", "uart|tx_state.START", "
                                   "uart|tx_state.STOP"};
 const QStringList CTRL_REGISTERS = {"ctrl|state.IDLE", "ctrl|state.LOAD", "ctrl|state.RUN", "ctrl|state.DONE"};
 
-class Finder : public KARV_SETTINGS_TEST {
+class Finder : public KARV_WINDOW_TEST {
 protected:
     void SetUp() override
     {
-        KARV_SETTINGS_TEST::SetUp();
-        frame = std::make_unique<KARV_FRAME_WND>();
-        manager = frame->get_tx_manager();
-        open_new_session(manager);
+        KARV_WINDOW_TEST::SetUp();
         trigger = manager->m_tx_trigger;
         std::string error;
         ASSERT_TRUE(glnd_open_project(DEMO_DIR "/demo_project.json", &error)) << error;
@@ -79,7 +76,7 @@ protected:
         frame.reset();
         glnd_close_project();
         EXPECT_EQ(TRUN_KEYPOINTS_MANAGER::get_instance()->get_loaded_count(), 0);
-        KARV_SETTINGS_TEST::TearDown();
+        KARV_WINDOW_TEST::TearDown();
     }
 
     KARV_STATE_MACHINE_DLG* open(int mode)
@@ -152,8 +149,6 @@ protected:
         QApplication::sendEvent(viewport, &release);
     }
 
-    std::unique_ptr<KARV_FRAME_WND> frame;
-    KARV_TX_MANAGER* manager = nullptr;
     WEND_TX_TRIGGER* trigger = nullptr;
     std::unique_ptr<KARV_STATE_MACHINE_DLG> dialog;
     MSG_TEST_SEAM seam;

@@ -236,26 +236,16 @@ TEST_F(TriggerIoDeathTest, AConditionOutsideTheTableIsAnInternalError)
 
 // ---- power-up trigger
 
-class PowerUp : public KARV_SETTINGS_TEST {
+class PowerUp : public KARV_WINDOW_TEST {
 protected:
     void SetUp() override
     {
-        KARV_SETTINGS_TEST::SetUp();
-        frame = std::make_unique<KARV_FRAME_WND>();
-        manager = frame->get_tx_manager();
-        open_new_session(manager);
+        KARV_WINDOW_TEST::SetUp();
         session = manager->m_tx_session;
         ASSERT_EQ(session->create_lumascope_instance("B"), 1);
     }
-    void TearDown() override
-    {
-        frame.reset();
-        KARV_SETTINGS_TEST::TearDown();
-    }
     bool undo_enabled() { return manager->get_action(MALQ_ACTION_UNDO)->isEnabled(); }
 
-    std::unique_ptr<KARV_FRAME_WND> frame;
-    KARV_TX_MANAGER* manager = nullptr;
     WEND_TX_SESSION* session = nullptr;
     MSG_TEST_SEAM seam;
 };
