@@ -17,9 +17,9 @@
 
 #include "glnd_project.h"
 #include "harw_manager.h"
-#include "karv_session_object.h"
-#include "karv_state_machine_object.h"
-#include "karv_tx_manager.h"
+#include "core/karv_session_object.h"
+#include "trigger/karv_state_machine_object.h"
+#include "core/karv_tx_manager.h"
 #include "wend_data_acquisition.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"

@@ -1,11 +1,11 @@
-#include "karv_advanced_trigger_tree_generator.h"
+#include "advanced/karv_advanced_trigger_tree_generator.h"
 
 #include <QString>
 
 #include "crum_advanced_trigger_factory.h"
-#include "karv_internal_error.h"
-#include "karv_object.h"
-#include "karv_property.h"
+#include "core/karv_internal_error.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_property.h"
 
 namespace {
 const char LOGICAL_OUT_OF_MAP[] = "node->get_operation() == CRUM_LTYPE_AND";

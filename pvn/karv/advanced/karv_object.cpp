@@ -1,9 +1,9 @@
-#include "karv_object.h"
+#include "advanced/karv_object.h"
 
-#include "karv_internal_error.h"
-#include "karv_object_tables.h"
-#include "karv_tree_object_errors.h"
-#include "karv_trigger_object.h"
+#include "core/karv_internal_error.h"
+#include "advanced/karv_object_tables.h"
+#include "core/karv_tree_object_errors.h"
+#include "advanced/karv_trigger_object.h"
 
 namespace {
 const char POWER_UP_PREFIX[] = "powerup_";

@@ -8,7 +8,7 @@
 #include <QString>
 #include <string>
 
-#include "karv_property.h"
+#include "advanced/karv_property.h"
 #include "wend_tx_tree_object.h"
 
 class KARV_OBJECT_EXTENT;

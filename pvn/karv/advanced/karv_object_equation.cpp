@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "karv_number.h"
-#include "karv_object.h"
-#include "karv_object_tables.h"
+#include "view/karv_number.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_tables.h"
 #include "wend_data_mnemonics.h"
 #include "wend_tx_trigger.h"
 

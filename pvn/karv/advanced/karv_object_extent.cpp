@@ -1,8 +1,8 @@
-#include "karv_object_extent.h"
+#include "advanced/karv_object_extent.h"
 
 #include <algorithm>
 
-#include "karv_internal_error.h"
+#include "core/karv_internal_error.h"
 
 void KARV_OBJECT_EXTENT::check() const
 {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "karv_object.h"
-#include "karv_object_extent.h"
-#include "karv_object_tables.h"
-#include "karv_object_widget.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_extent.h"
+#include "advanced/karv_object_tables.h"
+#include "advanced/karv_object_widget.h"
 
 namespace {
 

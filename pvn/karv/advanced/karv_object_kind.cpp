@@ -1,8 +1,8 @@
 // The object's kind: derived from its type and operator parameters, and set from an item
 // of the object library.
-#include "karv_object.h"
+#include "advanced/karv_object.h"
 
-#include "karv_object_tables.h"
+#include "advanced/karv_object_tables.h"
 
 int KARV_OBJECT::get_kind() const
 {

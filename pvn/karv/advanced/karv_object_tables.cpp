@@ -1,9 +1,9 @@
-#include "karv_object_tables.h"
+#include "advanced/karv_object_tables.h"
 
 #include <iterator>
 #include <memory>
 
-#include "karv_msg.h"
+#include "core/karv_msg.h"
 
 namespace {
 const KARV_PARAMETER_DESCRIPTOR g_string_descriptors[KARV_STRING_PARAMETER_COUNT] = {

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "karv_enum.h"
+#include "core/karv_enum.h"
 
 // What an object's input or output carries.
 enum KARV_SIGNAL_TYPE : int {

@@ -1,8 +1,8 @@
 // Pending: the object library pane is built by later work; until then the layout
 // holds this named stand-in.
-#include "karv_operator_widget.h"
+#include "advanced/karv_operator_widget.h"
 
-#include "karv_pending_pane.h"
+#include "window/karv_pending_pane.h"
 
 KARV_OPERATOR_WIDGET::KARV_OPERATOR_WIDGET(QWidget* parent) : QFrame(parent)
 {

@@ -1,12 +1,12 @@
-#include "karv_property.h"
+#include "advanced/karv_property.h"
 
 #include <cstring>
 
-#include "karv_internal_error.h"
-#include "karv_object.h"
-#include "karv_object_tables.h"
-#include "karv_object_widget.h"
-#include "karv_tx_manager.h"
+#include "core/karv_internal_error.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_tables.h"
+#include "advanced/karv_object_widget.h"
+#include "core/karv_tx_manager.h"
 #include "wend_tx_session.h"
 
 namespace {

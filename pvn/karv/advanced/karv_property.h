@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "karv_enum.h"
+#include "core/karv_enum.h"
 
 class KARV_OBJECT;
 

@@ -1,7 +1,7 @@
-#include "karv_trigger_object.h"
+#include "advanced/karv_trigger_object.h"
 
-#include "karv_object.h"
-#include "karv_tree_object_errors.h"
+#include "advanced/karv_object.h"
+#include "core/karv_tree_object_errors.h"
 
 KARV_TRIGGER_OBJECT::KARV_TRIGGER_OBJECT() = default;
 

@@ -1,7 +1,7 @@
 // The manager's reach into the objects of the current advanced trigger level.
-#include "karv_object.h"
-#include "karv_trigger_object.h"
-#include "karv_tx_manager.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_trigger_object.h"
+#include "core/karv_tx_manager.h"
 #include "wend_tx_trigger.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "karv_globals.h"
+#include "core/karv_globals.h"
 
 #include <QVector>
 
 #include "dorrit.h"
 #include "pellow.h"
-#include "karv_enum.h"
+#include "core/karv_enum.h"
 
 void make_dotted_pen(QPen* out)
 {

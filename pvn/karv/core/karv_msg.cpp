@@ -1,4 +1,4 @@
-#include "karv_msg.h"
+#include "core/karv_msg.h"
 
 namespace {
 template <typename MSG, typename... ARGS>

@@ -1,8 +1,8 @@
-#include "karv_session_object.h"
+#include "core/karv_session_object.h"
 
-#include "karv_state_machine_object.h"
-#include "karv_tree_object_errors.h"
-#include "karv_trigger_object.h"
+#include "trigger/karv_state_machine_object.h"
+#include "core/karv_tree_object_errors.h"
+#include "advanced/karv_trigger_object.h"
 
 namespace {
 constexpr int STATE_MACHINE_TYPE = 1;

@@ -2,7 +2,7 @@
 // kind reports the misplaced call as an internal error with the same text.
 #pragma once
 
-#include "karv_internal_error.h"
+#include "core/karv_internal_error.h"
 
 inline bool karv_get_equation_misplaced()
 {

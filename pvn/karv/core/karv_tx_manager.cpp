@@ -1,4 +1,4 @@
-#include "karv_tx_manager.h"
+#include "core/karv_tx_manager.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -12,11 +12,11 @@
 #include <cstddef>
 
 #include "fio.h"
-#include "karv_frame_wnd.h"
-#include "karv_globals.h"
-#include "karv_internal_error.h"
-#include "karv_layout_widget.h"
-#include "karv_plugin_library.h"
+#include "window/karv_frame_wnd.h"
+#include "core/karv_globals.h"
+#include "core/karv_internal_error.h"
+#include "window/karv_layout_widget.h"
+#include "data/karv_plugin_library.h"
 #include "larq_dialog.h"
 #include "malq_connect.h"
 #include "moxn_partition_manager.h"

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "crum_flow_control.h"
-#include "karv_acq_status.h"
-#include "karv_enum.h"
-#include "karv_internal_error.h"
+#include "window/karv_acq_status.h"
+#include "core/karv_enum.h"
+#include "core/karv_internal_error.h"
 #include "malq_action.h"
 #include "malq_instance_name.h"
 #include "plinth.h"

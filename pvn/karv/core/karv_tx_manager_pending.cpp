@@ -1,7 +1,7 @@
 // Pending: manager operations that later work on the editor fills in (the plug-in
 // tables, data logs and the instance manager). They do the least their callers rely on so
 // that the library links and the edit protocol runs; the real code replaces them here.
-#include "karv_tx_manager.h"
+#include "core/karv_tx_manager.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_session.h"

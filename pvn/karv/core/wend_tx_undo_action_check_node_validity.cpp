@@ -1,6 +1,6 @@
-#include "wend_tx_undo_action_check_node_validity.h"
+#include "core/wend_tx_undo_action_check_node_validity.h"
 
-#include "karv_tx_manager.h"
+#include "core/karv_tx_manager.h"
 
 WEND_TX_UNDO_ACTION_CHECK_NODE_VALIDITY::WEND_TX_UNDO_ACTION_CHECK_NODE_VALIDITY(KARV_TX_MANAGER* manager)
     : m_manager(manager)

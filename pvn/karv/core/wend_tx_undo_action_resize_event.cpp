@@ -1,6 +1,6 @@
-#include "wend_tx_undo_action_resize_event.h"
+#include "core/wend_tx_undo_action_resize_event.h"
 
-#include "karv_view.h"
+#include "view/karv_view.h"
 
 WEND_TX_UNDO_ACTION_RESIZE_EVENT::WEND_TX_UNDO_ACTION_RESIZE_EVENT(KARV_VIEW* view) : m_view(view)
 {

@@ -1,10 +1,10 @@
 // Pending: the data log pane is built by later work; until then the layout
 // holds this named stand-in.
-#include "karv_log_widget.h"
+#include "data/karv_log_widget.h"
 
-#include "karv_frame_wnd.h"
-#include "karv_pending_pane.h"
-#include "karv_tx_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_pending_pane.h"
+#include "core/karv_tx_manager.h"
 
 KARV_LOG_WIDGET::KARV_LOG_WIDGET(QWidget* parent, int, KARV_FRAME_WND* frame) : QFrame(parent)
 {

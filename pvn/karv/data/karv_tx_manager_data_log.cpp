@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "jesp_control.h"
-#include "karv_msg.h"
-#include "karv_tx_manager.h"
+#include "core/karv_msg.h"
+#include "core/karv_tx_manager.h"
 #include "malq_file_dlg.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"

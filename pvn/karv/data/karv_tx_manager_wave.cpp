@@ -1,6 +1,6 @@
 // Captured wave access: the bits of one node row, or the validity of the samples, over all
 // samples of a log or a window of three, for painters, the list file and finding.
-#include "karv_tx_manager.h"
+#include "core/karv_tx_manager.h"
 #include "wend_data_log.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"

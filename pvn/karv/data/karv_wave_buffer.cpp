@@ -1,4 +1,4 @@
-#include "karv_wave_buffer.h"
+#include "data/karv_wave_buffer.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "karv_wave_rows.h"
+#include "data/karv_wave_rows.h"
 
 #include <cstdint>
 #include <cstdlib>

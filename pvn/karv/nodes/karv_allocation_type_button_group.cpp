@@ -1,10 +1,10 @@
-#include "karv_allocation_type_button_group.h"
+#include "nodes/karv_allocation_type_button_group.h"
 
 #include <QSpinBox>
 
-#include "karv_enum.h"
-#include "karv_node_allocation_if.h"
-#include "karv_tx_manager.h"
+#include "core/karv_enum.h"
+#include "nodes/karv_node_allocation_if.h"
+#include "core/karv_tx_manager.h"
 
 KARV_ALLOCATION_TYPE_BUTTON_GROUP::KARV_ALLOCATION_TYPE_BUTTON_GROUP(QObject* parent,
                                                                      KARV_NODE_ALLOCATION_IF* allocation)

@@ -1,7 +1,7 @@
-#include "karv_cran_manager.h"
+#include "nodes/karv_cran_manager.h"
 
 #include "cran_namespace.h"
-#include "karv_internal_error.h"
+#include "core/karv_internal_error.h"
 #include "malq_message_box.h"
 #include "wikl_manager.h"
 

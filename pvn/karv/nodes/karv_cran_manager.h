@@ -5,7 +5,7 @@
 
 #include <list>
 
-#include "karv_base_manager.h"
+#include "nodes/karv_base_manager.h"
 
 class WIKL_MANAGER;
 class CRAN_NAMESPACE;

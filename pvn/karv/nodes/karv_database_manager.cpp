@@ -1,9 +1,9 @@
-#include "karv_database_manager.h"
+#include "nodes/karv_database_manager.h"
 
-#include "karv_cran_manager.h"
-#include "karv_internal_error.h"
-#include "karv_state_machine_dlg.h"
-#include "karv_trun_manager.h"
+#include "nodes/karv_cran_manager.h"
+#include "core/karv_internal_error.h"
+#include "nodes/karv_state_machine_dlg.h"
+#include "nodes/karv_trun_manager.h"
 
 KARV_DATABASE_MANAGER::KARV_DATABASE_MANAGER(int selection) : m_current_selection(selection)
 {

@@ -1,4 +1,4 @@
-#include "karv_hierarchy_widget.h"
+#include "nodes/karv_hierarchy_widget.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -7,11 +7,11 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "karv_enum.h"
-#include "karv_pane_frame.h"
-#include "karv_frame_wnd.h"
-#include "karv_internal_error.h"
-#include "karv_tx_manager.h"
+#include "core/karv_enum.h"
+#include "window/karv_pane_frame.h"
+#include "window/karv_frame_wnd.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_tx_manager.h"
 #include "malq_action.h"
 #include "malq_resources.h"
 #include "wend_tx_instance.h"

@@ -1,8 +1,8 @@
-#include "karv_node.h"
+#include "nodes/karv_node.h"
 
 #include <vector>
 
-#include "karv_tx_manager.h"
+#include "core/karv_tx_manager.h"
 #include "wend_tx_signal_nodes.h"
 #include "wend_tx_trigger.h"
 

@@ -1,3 +1,3 @@
-#include "karv_node_allocation_if.h"
+#include "nodes/karv_node_allocation_if.h"
 
 KARV_NODE_ALLOCATION_IF::~KARV_NODE_ALLOCATION_IF() = default;

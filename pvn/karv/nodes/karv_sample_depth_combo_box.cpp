@@ -1,4 +1,4 @@
-#include "karv_sample_depth_combo_box.h"
+#include "nodes/karv_sample_depth_combo_box.h"
 
 KARV_SAMPLE_DEPTH_COMBO_BOX::KARV_SAMPLE_DEPTH_COMBO_BOX() : QComboBox(nullptr)
 {

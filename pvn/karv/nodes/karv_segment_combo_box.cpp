@@ -1,6 +1,6 @@
-#include "karv_segment_combo_box.h"
+#include "nodes/karv_segment_combo_box.h"
 
-#include "karv_internal_error.h"
+#include "core/karv_internal_error.h"
 
 namespace {
 // A count as the entries write it: plain below 1024, else in K with " K".

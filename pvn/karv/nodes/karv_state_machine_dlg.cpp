@@ -1,4 +1,4 @@
-#include "karv_state_machine_dlg.h"
+#include "nodes/karv_state_machine_dlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,14 +10,14 @@
 
 #include <memory>
 
-#include "karv_cran_manager.h"
-#include "karv_database_manager.h"
-#include "karv_frame_wnd.h"
-#include "karv_internal_error.h"
-#include "karv_node.h"
-#include "karv_state_machine_table_view.h"
-#include "karv_trun_manager.h"
-#include "karv_tx_manager.h"
+#include "nodes/karv_cran_manager.h"
+#include "nodes/karv_database_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "core/karv_internal_error.h"
+#include "nodes/karv_node.h"
+#include "nodes/karv_state_machine_table_view.h"
+#include "nodes/karv_trun_manager.h"
+#include "core/karv_tx_manager.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_instance.h"

@@ -1,4 +1,4 @@
-#include "karv_state_machine_table_view.h"
+#include "nodes/karv_state_machine_table_view.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 
-#include "karv_database_manager.h"
-#include "karv_state_machine_dlg.h"
+#include "nodes/karv_database_manager.h"
+#include "nodes/karv_state_machine_dlg.h"
 
 KARV_STATE_MACHINE_TABLE_VIEW::KARV_STATE_MACHINE_TABLE_VIEW(QWidget* parent, KARV_STATE_MACHINE_DLG* dialog)
     : QTableView(parent), m_model(new QStandardItemModel(0, 2, this)), m_dialog(dialog)

@@ -1,4 +1,4 @@
-#include "karv_storage_combo_box.h"
+#include "nodes/karv_storage_combo_box.h"
 
 KARV_STORAGE_COMBO_BOX::KARV_STORAGE_COMBO_BOX() : QComboBox(nullptr)
 {

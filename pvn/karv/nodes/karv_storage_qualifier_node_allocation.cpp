@@ -1,6 +1,6 @@
-#include "karv_storage_qualifier_node_allocation.h"
+#include "nodes/karv_storage_qualifier_node_allocation.h"
 
-#include "karv_tx_manager.h"
+#include "core/karv_tx_manager.h"
 
 int KARV_STORAGE_QUALIFIER_NODE_ALLOCATION::get_nodes_allocated()
 {

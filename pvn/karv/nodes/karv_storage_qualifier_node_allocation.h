@@ -1,7 +1,7 @@
 // Storage-qualifier nodes of the current instance for the configuration panel.
 #pragma once
 
-#include "karv_node_allocation_if.h"
+#include "nodes/karv_node_allocation_if.h"
 
 class KARV_STORAGE_QUALIFIER_NODE_ALLOCATION : public KARV_NODE_ALLOCATION_IF {
 public:

@@ -1,6 +1,6 @@
-#include "karv_trigger_node_allocation.h"
+#include "nodes/karv_trigger_node_allocation.h"
 
-#include "karv_tx_manager.h"
+#include "core/karv_tx_manager.h"
 
 int KARV_TRIGGER_NODE_ALLOCATION::get_nodes_allocated()
 {

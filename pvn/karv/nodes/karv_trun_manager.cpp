@@ -1,6 +1,6 @@
-#include "karv_trun_manager.h"
+#include "nodes/karv_trun_manager.h"
 
-#include "karv_internal_error.h"
+#include "core/karv_internal_error.h"
 #include "malq_message_box.h"
 #include "trun_keypoints_manager.h"
 #include "wikl_manager.h"

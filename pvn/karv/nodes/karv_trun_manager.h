@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "karv_base_manager.h"
+#include "nodes/karv_base_manager.h"
 
 class TRUN_KEYPOINTS_MANAGER;
 class TRUN_KEYPOINTS_DB;

@@ -3,10 +3,10 @@
 // allocation queries kept with them.
 #include <memory>
 
-#include "karv_frame_wnd.h"
-#include "karv_internal_error.h"
-#include "karv_msg.h"
-#include "karv_tx_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_msg.h"
+#include "core/karv_tx_manager.h"
 #include "ketch.h"
 #include "larq_dialog.h"
 #include "larq_picker.h"

@@ -2,8 +2,8 @@
 // settings of the current node list. The caller brackets each edit in one action.
 #include <algorithm>
 
-#include "karv_internal_error.h"
-#include "karv_tx_manager.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_tx_manager.h"
 #include "wend_tx_signal_nodes.h"
 #include "wend_tx_trigger.h"
 

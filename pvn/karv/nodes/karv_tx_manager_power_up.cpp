@@ -1,7 +1,7 @@
 // The power-up trigger of an instance: which entries are power-up views, switching the
 // power-up trigger on and off, and copying one trigger of the pair to the other.
-#include "karv_internal_error.h"
-#include "karv_tx_manager.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_tx_manager.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_signal_set.h"

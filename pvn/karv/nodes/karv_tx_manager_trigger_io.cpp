@@ -3,9 +3,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "karv_globals.h"
-#include "karv_internal_error.h"
-#include "karv_tx_manager.h"
+#include "core/karv_globals.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_tx_manager.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"

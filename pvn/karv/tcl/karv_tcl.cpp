@@ -1,9 +1,9 @@
 // Command procedures of the Tcl package "::morvane::karv". Each parses its
 // arguments with the wrapper and does its work only for a call that is
 // neither wrong nor a request for help.
-#include "karv_tcl.h"
+#include "tcl/karv_tcl.h"
 
-#include "karv_tcl_args_auto.h"
+#include "tcl/karv_tcl_args_auto.h"
 
 namespace {
 

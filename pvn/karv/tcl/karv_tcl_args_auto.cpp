@@ -1,15 +1,15 @@
 // Registration, definitions and option maps of the Tcl package "::morvane::karv".
 // The tables below have the form of generated code: one option list, one
 // prefix table and one lookup function per command, in command order.
-#include "karv_tcl_args_auto.h"
+#include "tcl/karv_tcl_args_auto.h"
 
 #include <array>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
 
-#include "karv_internal_error.h"
-#include "karv_tcl.h"
+#include "core/karv_internal_error.h"
+#include "tcl/karv_tcl.h"
 #include "sorrel.h"
 #include "yelmo.h"
 

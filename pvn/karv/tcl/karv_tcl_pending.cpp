@@ -2,7 +2,7 @@
 // Until they do, a command that works on the main analyzer window answers
 // TCL_ERROR saying there is none, and the commands that look for open
 // analyzer files find none and change nothing.
-#include "karv_tcl.h"
+#include "tcl/karv_tcl.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "karv_bool_combo_box.h"
+#include "trigger/karv_bool_combo_box.h"
 
 KARV_BOOL_COMBO_BOX::KARV_BOOL_COMBO_BOX(const char* false_text, const char* true_text, QWidget* parent)
     : QComboBox(parent)

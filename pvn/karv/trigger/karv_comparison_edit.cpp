@@ -1,11 +1,11 @@
-#include "karv_comparison_edit.h"
+#include "trigger/karv_comparison_edit.h"
 
 #include <QRegularExpression>
 #include <climits>
 #include <string>
 
-#include "karv_tx_manager.h"
-#include "karv_view.h"
+#include "core/karv_tx_manager.h"
+#include "view/karv_view.h"
 #include "wend_data_global_enum.h"
 #include "yelmo.h"
 

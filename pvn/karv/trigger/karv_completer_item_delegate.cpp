@@ -1,4 +1,4 @@
-#include "karv_completer_item_delegate.h"
+#include "trigger/karv_completer_item_delegate.h"
 
 KARV_COMPLETER_ITEM_DELEGATE::KARV_COMPLETER_ITEM_DELEGATE(QObject* parent) : QItemDelegate(parent)
 {

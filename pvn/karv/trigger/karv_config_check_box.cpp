@@ -1,4 +1,4 @@
-#include "karv_config_check_box.h"
+#include "trigger/karv_config_check_box.h"
 
 KARV_CONFIG_CHECK_BOX::KARV_CONFIG_CHECK_BOX(const QString& text, CRUM_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option,
                                              QWidget* parent)

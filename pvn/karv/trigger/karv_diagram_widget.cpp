@@ -1,19 +1,19 @@
-#include "karv_diagram_widget.h"
+#include "trigger/karv_diagram_widget.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "karv_frame_wnd.h"
-#include "karv_globals.h"
-#include "karv_int_combo_box.h"
-#include "karv_internal_error.h"
-#include "karv_state.h"
-#include "karv_state_flow_highlight.h"
-#include "karv_state_list_widget.h"
-#include "karv_state_pane_frame.h"
-#include "karv_tx_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "core/karv_globals.h"
+#include "trigger/karv_int_combo_box.h"
+#include "core/karv_internal_error.h"
+#include "trigger/karv_state.h"
+#include "trigger/karv_state_flow_highlight.h"
+#include "trigger/karv_state_list_widget.h"
+#include "trigger/karv_state_pane_frame.h"
+#include "core/karv_tx_manager.h"
 #include "malq_connect.h"
 
 KARV_DIAGRAM_WIDGET::KARV_DIAGRAM_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)

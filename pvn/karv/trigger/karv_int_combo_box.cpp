@@ -1,4 +1,4 @@
-#include "karv_int_combo_box.h"
+#include "trigger/karv_int_combo_box.h"
 
 KARV_INT_COMBO_BOX::KARV_INT_COMBO_BOX(int min, int max, QWidget* parent) : QComboBox(parent)
 {

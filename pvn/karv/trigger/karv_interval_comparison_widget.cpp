@@ -1,4 +1,4 @@
-#include "karv_interval_comparison_widget.h"
+#include "trigger/karv_interval_comparison_widget.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "karv_internal_error.h"
-#include "karv_value_comparison_widget.h"
+#include "core/karv_internal_error.h"
+#include "trigger/karv_value_comparison_widget.h"
 #include "wend_data_node_types.h"
 
 namespace {

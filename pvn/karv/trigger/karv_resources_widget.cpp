@@ -1,4 +1,4 @@
-#include "karv_resources_widget.h"
+#include "trigger/karv_resources_widget.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -7,14 +7,14 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "karv_config_check_box.h"
-#include "karv_frame_wnd.h"
-#include "karv_int_combo_box.h"
-#include "karv_internal_error.h"
-#include "karv_state_flow_highlight.h"
-#include "karv_state_pane_frame.h"
-#include "karv_tree_widget.h"
-#include "karv_tx_manager.h"
+#include "trigger/karv_config_check_box.h"
+#include "window/karv_frame_wnd.h"
+#include "trigger/karv_int_combo_box.h"
+#include "core/karv_internal_error.h"
+#include "trigger/karv_state_flow_highlight.h"
+#include "trigger/karv_state_pane_frame.h"
+#include "view/karv_tree_widget.h"
+#include "core/karv_tx_manager.h"
 #include "malq_connect.h"
 
 // A failed connection of the pane is an internal error quoting it.

@@ -1,4 +1,4 @@
-#include "karv_state.h"
+#include "trigger/karv_state.h"
 
 void karv_mark_reached(KARV_STATE* state)
 {

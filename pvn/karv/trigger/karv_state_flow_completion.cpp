@@ -1,8 +1,8 @@
-#include "karv_state_flow_completion.h"
+#include "trigger/karv_state_flow_completion.h"
 
 #include <QRegularExpression>
 
-#include "karv_internal_error.h"
+#include "core/karv_internal_error.h"
 
 namespace {
 const QStringList& statement_list()

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "karv_state_flow_names.h"
+#include "trigger/karv_state_flow_names.h"
 
 class KARV_TX_MANAGER;
 

@@ -1,6 +1,6 @@
-#include "karv_state_flow_highlight.h"
+#include "trigger/karv_state_flow_highlight.h"
 
-#include "karv_tx_manager.h"
+#include "core/karv_tx_manager.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
 

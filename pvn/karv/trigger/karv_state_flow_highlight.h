@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVector>
 
-#include "karv_state_flow_names.h"
+#include "trigger/karv_state_flow_names.h"
 
 class KARV_TX_MANAGER;
 

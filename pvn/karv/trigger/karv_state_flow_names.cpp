@@ -1,6 +1,6 @@
-#include "karv_state_flow_names.h"
+#include "trigger/karv_state_flow_names.h"
 
-#include "karv_tx_manager.h"
+#include "core/karv_tx_manager.h"
 #include "wend_tx_trigger.h"
 
 QStringList karv_state_flow_condition_names(const KARV_TX_MANAGER* manager, int instance)

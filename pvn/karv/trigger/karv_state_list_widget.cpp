@@ -1,9 +1,9 @@
-#include "karv_state_list_widget.h"
+#include "trigger/karv_state_list_widget.h"
 
 #include <QPainter>
 #include <QRegion>
 
-#include "karv_state.h"
+#include "trigger/karv_state.h"
 #include "malq_resources.h"
 
 namespace {

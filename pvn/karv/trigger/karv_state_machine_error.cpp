@@ -1,4 +1,4 @@
-#include "karv_state_machine_error.h"
+#include "trigger/karv_state_machine_error.h"
 
 void karv_map_state_machine_line(const QStringList& bodies, int line, int* state, int* line_in_state)
 {

@@ -1,9 +1,9 @@
-#include "karv_state_machine_object.h"
+#include "trigger/karv_state_machine_object.h"
 
 #include <cstring>
 
-#include "karv_internal_error.h"
-#include "karv_tree_object_errors.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_tree_object_errors.h"
 
 KARV_STATE_MACHINE_OBJECT::KARV_STATE_MACHINE_OBJECT() = default;
 

@@ -1,12 +1,12 @@
-#include "karv_state_pane_frame.h"
+#include "trigger/karv_state_pane_frame.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "karv_internal_error.h"
-#include "karv_tx_manager.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_tx_manager.h"
 
 QVBoxLayout* karv_build_state_pane_frame(QFrame* pane)
 {

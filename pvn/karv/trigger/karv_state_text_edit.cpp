@@ -1,4 +1,4 @@
-#include "karv_state_text_edit.h"
+#include "trigger/karv_state_text_edit.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -12,16 +12,16 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include "karv_completer_item_delegate.h"
-#include "karv_globals.h"
-#include "karv_internal_error.h"
-#include "karv_number.h"
-#include "karv_state_flow_completion.h"
-#include "karv_state_flow_highlight.h"
-#include "karv_state_flow_names.h"
-#include "karv_syntax_highlighter.h"
-#include "karv_trigger_value_dlg.h"
-#include "karv_tx_manager.h"
+#include "trigger/karv_completer_item_delegate.h"
+#include "core/karv_globals.h"
+#include "core/karv_internal_error.h"
+#include "view/karv_number.h"
+#include "trigger/karv_state_flow_completion.h"
+#include "trigger/karv_state_flow_highlight.h"
+#include "trigger/karv_state_flow_names.h"
+#include "trigger/karv_syntax_highlighter.h"
+#include "trigger/karv_trigger_value_dlg.h"
+#include "core/karv_tx_manager.h"
 #include "malq_resources.h"
 
 namespace {

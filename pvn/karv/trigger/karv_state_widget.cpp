@@ -1,4 +1,4 @@
-#include "karv_state_widget.h"
+#include "trigger/karv_state_widget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -6,13 +6,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "karv_bool_combo_box.h"
-#include "karv_frame_wnd.h"
-#include "karv_internal_error.h"
-#include "karv_state_flow_highlight.h"
-#include "karv_state_pane_frame.h"
-#include "karv_state_text_edit.h"
-#include "karv_tx_manager.h"
+#include "trigger/karv_bool_combo_box.h"
+#include "window/karv_frame_wnd.h"
+#include "core/karv_internal_error.h"
+#include "trigger/karv_state_flow_highlight.h"
+#include "trigger/karv_state_pane_frame.h"
+#include "trigger/karv_state_text_edit.h"
+#include "core/karv_tx_manager.h"
 #include "malq_connect.h"
 
 KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)

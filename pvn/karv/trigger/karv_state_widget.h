@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <QTimer>
 
-#include "karv_state_machine_error.h"
+#include "trigger/karv_state_machine_error.h"
 
 class QLabel;
 class QScrollArea;

@@ -1,8 +1,8 @@
-#include "karv_syntax_highlighter.h"
+#include "trigger/karv_syntax_highlighter.h"
 
 #include <QTextCharFormat>
 
-#include "karv_state_flow_highlight.h"
+#include "trigger/karv_state_flow_highlight.h"
 
 KARV_SYNTAX_HIGHLIGHTER::KARV_SYNTAX_HIGHLIGHTER(QTextDocument* document, KARV_TX_MANAGER* manager, int instance)
     : QSyntaxHighlighter(document), m_tx_manager(manager), m_instance(instance)

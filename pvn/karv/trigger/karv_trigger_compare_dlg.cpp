@@ -1,4 +1,4 @@
-#include "karv_trigger_compare_dlg.h"
+#include "trigger/karv_trigger_compare_dlg.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "karv_comparison_edit.h"
-#include "karv_internal_error.h"
-#include "karv_interval_comparison_widget.h"
-#include "karv_value_comparison_widget.h"
+#include "trigger/karv_comparison_edit.h"
+#include "core/karv_internal_error.h"
+#include "trigger/karv_interval_comparison_widget.h"
+#include "trigger/karv_value_comparison_widget.h"
 #include "wend_data_node_types.h"
 
 namespace {

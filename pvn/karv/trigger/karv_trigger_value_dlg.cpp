@@ -1,4 +1,4 @@
-#include "karv_trigger_value_dlg.h"
+#include "trigger/karv_trigger_value_dlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,10 +11,10 @@
 #include <QRegularExpressionValidator>
 #include <memory>
 
-#include "karv_internal_error.h"
-#include "karv_msg.h"
-#include "karv_number.h"
-#include "karv_view.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_msg.h"
+#include "view/karv_number.h"
+#include "view/karv_view.h"
 
 namespace {
 

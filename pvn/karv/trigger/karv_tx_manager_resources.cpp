@@ -2,7 +2,7 @@
 // state-based flow.
 #include <QStringList>
 
-#include "karv_tx_manager.h"
+#include "core/karv_tx_manager.h"
 #include "wend_data_log.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"

@@ -2,10 +2,10 @@
 // the check of the flow.
 #include <QStringList>
 
-#include "karv_state_flow_names.h"
-#include "karv_state_machine_error.h"
-#include "karv_state_machine_object.h"
-#include "karv_tx_manager.h"
+#include "trigger/karv_state_flow_names.h"
+#include "trigger/karv_state_machine_error.h"
+#include "trigger/karv_state_machine_object.h"
+#include "core/karv_tx_manager.h"
 #include "wend_data_log.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"

@@ -4,11 +4,11 @@
 #include <QVariant>
 #include <vector>
 
-#include "karv_layout_widget.h"
-#include "karv_object.h"
-#include "karv_property.h"
-#include "karv_trigger_object.h"
-#include "karv_tx_manager.h"
+#include "window/karv_layout_widget.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_property.h"
+#include "advanced/karv_trigger_object.h"
+#include "core/karv_tx_manager.h"
 #include "wend_data_global_enum.h"
 #include "wend_data_instance.h"
 #include "wend_data_session.h"

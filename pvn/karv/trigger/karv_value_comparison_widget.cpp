@@ -1,4 +1,4 @@
-#include "karv_value_comparison_widget.h"
+#include "trigger/karv_value_comparison_widget.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <climits>
 
-#include "karv_internal_error.h"
+#include "core/karv_internal_error.h"
 #include "wend_data_global_enum.h"
 #include "yelmo.h"
 

@@ -1,4 +1,4 @@
-#include "karv_container_widget.h"
+#include "view/karv_container_widget.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "karv_item_delegate.h"
+#include "view/karv_item_delegate.h"
 
 KARV_ITEM_DELEGATE::KARV_ITEM_DELEGATE(QObject* parent) : QStyledItemDelegate(parent)
 {

@@ -1,9 +1,9 @@
-#include "karv_number.h"
+#include "view/karv_number.h"
 
 #include <QString>
 #include <cstring>
 
-#include "karv_internal_error.h"
+#include "core/karv_internal_error.h"
 
 char KARV_NUMBER::m_result[KARV_NUMBER::RESULT_SIZE];
 

@@ -3,7 +3,7 @@
 // one shared result buffer that stays valid until the next conversion (GUI thread only).
 #pragma once
 
-#include "karv_wave_rows.h"
+#include "data/karv_wave_rows.h"
 
 class QString;
 

@@ -1,5 +1,5 @@
 // The texts of a bus value in the display types.
-#include "karv_number.h"
+#include "view/karv_number.h"
 
 #include <QString>
 #include <clocale>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <locale.h>
 
-#include "karv_internal_error.h"
+#include "core/karv_internal_error.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Typed bus values: the pattern text read in a display type as a bit string.
-#include "karv_number.h"
+#include "view/karv_number.h"
 
 #include <QString>
 #include <cstdio>

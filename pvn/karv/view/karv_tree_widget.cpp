@@ -1,11 +1,11 @@
-#include "karv_tree_widget.h"
+#include "view/karv_tree_widget.h"
 
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
-#include "karv_item_delegate.h"
-#include "karv_state_flow_highlight.h"
-#include "karv_tx_manager.h"
+#include "view/karv_item_delegate.h"
+#include "trigger/karv_state_flow_highlight.h"
+#include "core/karv_tx_manager.h"
 
 int karv_clamp_ranged_cell(const QString& text, int min, int max)
 {

@@ -4,7 +4,7 @@
 
 #include <QTreeWidget>
 
-#include "karv_enum.h"
+#include "core/karv_enum.h"
 
 class KARV_ITEM_DELEGATE;
 class KARV_TX_MANAGER;

@@ -2,8 +2,8 @@
 #include <QMessageBox>
 #include <vector>
 
-#include "karv_tx_manager.h"
-#include "karv_view.h"
+#include "core/karv_tx_manager.h"
+#include "view/karv_view.h"
 #include "wend_tx_signal_nodes.h"
 
 bool KARV_VIEW::can_group_selected_nodes()

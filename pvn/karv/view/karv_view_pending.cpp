@@ -1,9 +1,9 @@
 // Pending: the node grid is built by the setup-and-data-view work; until then it only
 // counts its resize handling, which the edit protocol's undo step re-runs, and finds no
 // comparison levels, no visible cells and no captured bus values.
-#include "karv_view.h"
+#include "view/karv_view.h"
 
-#include "karv_internal_error.h"
+#include "core/karv_internal_error.h"
 
 KARV_VIEW::KARV_VIEW(QWidget* parent, KARV_TX_MANAGER* manager) : QWidget(parent), m_tx_manager(manager)
 {

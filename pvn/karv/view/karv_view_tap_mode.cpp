@@ -2,11 +2,11 @@
 // post-fitting tapping.
 #include <vector>
 
-#include "karv_tx_manager.h"
-#include "karv_view.h"
+#include "core/karv_tx_manager.h"
+#include "view/karv_view.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_trigger.h"
-#include "wend_tx_undo_action_check_node_validity.h"
+#include "core/wend_tx_undo_action_check_node_validity.h"
 
 void KARV_VIEW::change_selected_node_tap_mode(bool pre_synthesis)
 {

@@ -1,7 +1,7 @@
 // What the setup view works out for the trigger conditions of its rows.
-#include "karv_node.h"
-#include "karv_tx_manager.h"
-#include "karv_view.h"
+#include "nodes/karv_node.h"
+#include "core/karv_tx_manager.h"
+#include "view/karv_view.h"
 
 int KARV_VIEW::get_comparison_bit_count(int row)
 {

@@ -1,6 +1,6 @@
-#include "karv_acq_status.h"
+#include "window/karv_acq_status.h"
 
-#include "karv_enum.h"
+#include "core/karv_enum.h"
 
 int karv_acq_status_code_to_hint(int code)
 {

@@ -1,16 +1,16 @@
 // The editor window's document commands: the shell's open, save, save-as and close
 // checks adapted to the editor manager.
-#include "karv_frame_wnd.h"
+#include "window/karv_frame_wnd.h"
 
 #include <QFileInfo>
 #include <string>
 
 #include "fibber.h"
 #include "fio.h"
-#include "karv_internal_error.h"
-#include "karv_layout_widget.h"
-#include "karv_msg.h"
-#include "karv_tx_manager.h"
+#include "core/karv_internal_error.h"
+#include "window/karv_layout_widget.h"
+#include "core/karv_msg.h"
+#include "core/karv_tx_manager.h"
 #include "malq_file_dlg.h"
 
 bool KARV_FRAME_WND::open_file(const QString& path)

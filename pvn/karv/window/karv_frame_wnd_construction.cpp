@@ -6,11 +6,11 @@
 #include <QMenuBar>
 #include <QVariant>
 
-#include "karv_frame_wnd.h"
-#include "karv_internal_error.h"
-#include "karv_layout_widget.h"
-#include "karv_tx_manager.h"
-#include "karv_view.h"
+#include "window/karv_frame_wnd.h"
+#include "core/karv_internal_error.h"
+#include "window/karv_layout_widget.h"
+#include "core/karv_tx_manager.h"
+#include "view/karv_view.h"
 #include "malq_page_info.h"
 #include "malq_tool_bar.h"
 #include "rilt_menu.h"

@@ -1,6 +1,6 @@
 // Pending: the window's commands and menu states are built by the window-commands work.
 // Until then the slots do the least: nothing, or what the shell's base does.
-#include "karv_frame_wnd.h"
+#include "window/karv_frame_wnd.h"
 
 void KARV_FRAME_WND::on_update_file_menu() {}
 void KARV_FRAME_WND::on_update_edit_menu() {}

@@ -1,8 +1,8 @@
 // Pending: the instance manager pane is built by later work; until then the layout
 // holds this named stand-in.
-#include "karv_instance_widget.h"
+#include "window/karv_instance_widget.h"
 
-#include "karv_pending_pane.h"
+#include "window/karv_pending_pane.h"
 
 KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND*) : QFrame(parent)
 {

@@ -1,8 +1,8 @@
 // Pending: the jtag chain configuration pane is built by later work; until then the layout
 // holds this named stand-in.
-#include "karv_jtag_widget.h"
+#include "window/karv_jtag_widget.h"
 
-#include "karv_pending_pane.h"
+#include "window/karv_pending_pane.h"
 
 KARV_JTAG_WIDGET::KARV_JTAG_WIDGET(QWidget* parent, KARV_FRAME_WND*) : QFrame(parent)
 {

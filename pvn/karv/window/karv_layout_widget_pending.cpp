@@ -1,7 +1,7 @@
 // Pending: what the layout stores about pane sizes and visibility, and the resizing after
 // a file is opened, come with the layout-persistence work. Until then nothing is stored
 // and moved handles are not remembered.
-#include "karv_layout_widget.h"
+#include "window/karv_layout_widget.h"
 
 bool KARV_LAYOUT_WIDGET::save_layout_state()
 {

@@ -1,4 +1,4 @@
-#include "karv_pane_frame.h"
+#include "window/karv_pane_frame.h"
 
 #include <QAction>
 #include <QFrame>

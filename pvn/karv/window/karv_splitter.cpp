@@ -1,4 +1,4 @@
-#include "karv_splitter.h"
+#include "window/karv_splitter.h"
 
 KARV_SPLITTER::KARV_SPLITTER(QMap<int, KARV_SPLITTER*>* groups, int group, Qt::Orientation orientation,
                              QWidget* parent)

@@ -1,6 +1,6 @@
 // The manager's side of the window layout: the stored layout and the instance's stored tab.
-#include "karv_internal_error.h"
-#include "karv_tx_manager.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_tx_manager.h"
 #include "wend_tx_instance.h"
 
 namespace {

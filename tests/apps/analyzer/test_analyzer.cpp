@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "karv_msg.h"
-#include "karv_session_object.h"
+#include "core/karv_msg.h"
+#include "core/karv_session_object.h"
 #include "wend_data_instance.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"

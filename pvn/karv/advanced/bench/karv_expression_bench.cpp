@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "karv_object.h"
-#include "karv_trigger_object.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_trigger_object.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "karv_frame_wnd.h"
-#include "karv_layout_widget.h"
-#include "karv_node.h"
-#include "karv_tx_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+#include "nodes/karv_node.h"
+#include "core/karv_tx_manager.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "karv_state_flow_completion.h"
-#include "karv_state_flow_highlight.h"
+#include "trigger/karv_state_flow_completion.h"
+#include "trigger/karv_state_flow_highlight.h"
 #include "wend_state_flow_checker.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "jesp_environment.h"
-#include "karv_session_object.h"
-#include "karv_state_machine_object.h"
+#include "core/karv_session_object.h"
+#include "trigger/karv_state_machine_object.h"
 #include "wend_data_log.h"
 #include "wend_data_node_types.h"
 #include "wend_tx_instance.h"

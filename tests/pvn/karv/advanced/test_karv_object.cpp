@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "karv_object.h"
-#include "karv_object_tables.h"
-#include "karv_session_object.h"
-#include "karv_trigger_object.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_tables.h"
+#include "core/karv_session_object.h"
+#include "advanced/karv_trigger_object.h"
 #include "wend_data_trigger.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_session.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "karv_number.h"
-#include "karv_object_test_support.h"
-#include "karv_object_widget.h"
-#include "karv_session_object.h"
+#include "view/karv_number.h"
+#include "support/karv_object_test_support.h"
+#include "advanced/karv_object_widget.h"
+#include "core/karv_session_object.h"
 #include "wend_data_mnemonics.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "karv_object_extent.h"
-#include "karv_object_test_support.h"
-#include "karv_object_widget.h"
+#include "advanced/karv_object_extent.h"
+#include "support/karv_object_test_support.h"
+#include "advanced/karv_object_widget.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "karv_object.h"
-#include "karv_object_tables.h"
-#include "karv_trigger_object.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_tables.h"
+#include "advanced/karv_trigger_object.h"
 
 namespace {
 struct KIND_CASE {

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "karv_object.h"
-#include "karv_object_tables.h"
-#include "karv_object_widget.h"
-#include "karv_test_support.h"
-#include "karv_trigger_object.h"
-#include "karv_tx_manager.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_tables.h"
+#include "advanced/karv_object_widget.h"
+#include "support/karv_test_support.h"
+#include "advanced/karv_trigger_object.h"
+#include "core/karv_tx_manager.h"
 #include "wend_tx_session.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "crum_advanced_trigger_factory.h"
 #include "crum_advanced_trigger_unsupported.h"
-#include "karv_object.h"
-#include "karv_trigger_object.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_trigger_object.h"
 
 namespace {
 using NODE_MAKER = std::function<CRUM_ADVANCED_TRIGGER_BASE*(CRUM_ADVANCED_TRIGGER_FACTORY&)>;

@@ -8,8 +8,8 @@
 
 #include "../../suite/crumley/crumley_seed_files.h"
 #include "crum_advanced_trigger_factory.h"
-#include "karv_object.h"
-#include "karv_trigger_object.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_trigger_object.h"
 
 namespace {
 // A level whose only object is its Result.

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "karv_frame_wnd.h"
-#include "karv_object.h"
-#include "karv_test_support.h"
-#include "karv_trigger_object.h"
-#include "karv_tx_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "advanced/karv_object.h"
+#include "support/karv_test_support.h"
+#include "advanced/karv_trigger_object.h"
+#include "core/karv_tx_manager.h"
 #include "wend_data_trigger.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_session.h"

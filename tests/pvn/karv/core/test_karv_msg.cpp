@@ -1,4 +1,4 @@
-#include "karv_msg.h"
+#include "core/karv_msg.h"
 #include "pellow_test_seam.h"
 
 #include <gtest/gtest.h>

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "karv_acq_status.h"
-#include "karv_frame_wnd.h"
-#include "karv_globals.h"
-#include "karv_test_support.h"
-#include "karv_tx_manager.h"
+#include "window/karv_acq_status.h"
+#include "window/karv_frame_wnd.h"
+#include "core/karv_globals.h"
+#include "support/karv_test_support.h"
+#include "core/karv_tx_manager.h"
 #include "larq_dialog.h"
 #include "moxn_partition_manager.h"
 #include "rilt_prj_ui_mgr.h"

@@ -6,16 +6,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "karv_frame_wnd.h"
-#include "karv_test_support.h"
-#include "karv_tx_manager.h"
-#include "karv_view.h"
+#include "window/karv_frame_wnd.h"
+#include "support/karv_test_support.h"
+#include "core/karv_tx_manager.h"
+#include "view/karv_view.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
-#include "wend_tx_undo_action_check_node_validity.h"
-#include "wend_tx_undo_action_resize_event.h"
+#include "core/wend_tx_undo_action_check_node_validity.h"
+#include "core/wend_tx_undo_action_resize_event.h"
 
 namespace {
 // A guarded setter written the way the manager's setters are: the instance's enable.

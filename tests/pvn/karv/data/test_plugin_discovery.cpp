@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "karv_plugin_library.h"
-#include "karv_tx_manager.h"
+#include "data/karv_plugin_library.h"
+#include "core/karv_tx_manager.h"
 
 namespace {
 QString plugin_folder(const char* set)

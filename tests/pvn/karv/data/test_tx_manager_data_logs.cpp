@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "jesp_control.h"
-#include "karv_msg.h"
-#include "karv_test_support.h"
-#include "karv_tx_manager.h"
+#include "core/karv_msg.h"
+#include "support/karv_test_support.h"
+#include "core/karv_tx_manager.h"
 #include "pellow_test_seam.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"

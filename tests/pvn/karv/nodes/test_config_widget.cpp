@@ -11,19 +11,19 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "karv_config_widget.h"
+#include "nodes/karv_config_widget.h"
 #include <QCoreApplication>
 #include <QTabWidget>
 
-#include "karv_frame_wnd.h"
-#include "karv_hierarchy_widget.h"
-#include "karv_layout_widget.h"
-#include "karv_line_edit.h"
-#include "karv_sample_depth_combo_box.h"
-#include "karv_segment_combo_box.h"
-#include "karv_storage_combo_box.h"
-#include "karv_test_support.h"
-#include "karv_tx_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "nodes/karv_hierarchy_widget.h"
+#include "window/karv_layout_widget.h"
+#include "view/karv_line_edit.h"
+#include "nodes/karv_sample_depth_combo_box.h"
+#include "nodes/karv_segment_combo_box.h"
+#include "nodes/karv_storage_combo_box.h"
+#include "support/karv_test_support.h"
+#include "core/karv_tx_manager.h"
 #include "pellow_test_seam.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"

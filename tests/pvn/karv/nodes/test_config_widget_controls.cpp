@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "karv_allocation_type_button_group.h"
-#include "karv_line_edit.h"
-#include "karv_node_allocation_if.h"
-#include "karv_sample_depth_combo_box.h"
-#include "karv_segment_combo_box.h"
-#include "karv_storage_combo_box.h"
-#include "karv_test_support.h"
-#include "karv_tx_manager.h"
+#include "nodes/karv_allocation_type_button_group.h"
+#include "view/karv_line_edit.h"
+#include "nodes/karv_node_allocation_if.h"
+#include "nodes/karv_sample_depth_combo_box.h"
+#include "nodes/karv_segment_combo_box.h"
+#include "nodes/karv_storage_combo_box.h"
+#include "support/karv_test_support.h"
+#include "core/karv_tx_manager.h"
 
 namespace {
 

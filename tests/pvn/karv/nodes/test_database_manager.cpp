@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "glnd_project.h"
-#include "karv_cran_manager.h"
-#include "karv_database_manager.h"
-#include "karv_trun_manager.h"
+#include "nodes/karv_cran_manager.h"
+#include "nodes/karv_database_manager.h"
+#include "nodes/karv_trun_manager.h"
 #include "malq_message_box.h"
 #include "pellow_test_seam.h"
 #include "trun_keypoints_manager.h"

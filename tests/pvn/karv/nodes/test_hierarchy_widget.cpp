@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "karv_frame_wnd.h"
-#include "karv_hierarchy_widget.h"
-#include "karv_layout_widget.h"
+#include "window/karv_frame_wnd.h"
+#include "nodes/karv_hierarchy_widget.h"
+#include "window/karv_layout_widget.h"
 #include <QTabWidget>
-#include "karv_test_support.h"
-#include "karv_tx_manager.h"
+#include "support/karv_test_support.h"
+#include "core/karv_tx_manager.h"
 #include "pellow_test_seam.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "karv_node.h"
-#include "karv_node_test_support.h"
+#include "nodes/karv_node.h"
+#include "support/karv_node_test_support.h"
 #include "wend_data_trigger.h"
 #include "wend_data_trigger_level_type.h"
 

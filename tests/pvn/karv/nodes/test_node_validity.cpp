@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "karv_validity_test_support.h"
+#include "support/karv_validity_test_support.h"
 #include "wend_data_instance.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
-#include "karv_view.h"
+#include "view/karv_view.h"
 #include "wend_tx_trigger.h"
 #include "yelmo.h"
 

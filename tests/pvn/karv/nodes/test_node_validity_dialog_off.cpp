@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "karv_validity_test_support.h"
+#include "support/karv_validity_test_support.h"
 
 namespace {
 

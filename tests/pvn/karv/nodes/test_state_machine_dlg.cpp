@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "glnd_project.h"
-#include "karv_database_manager.h"
-#include "karv_frame_wnd.h"
-#include "karv_state_machine_dlg.h"
-#include "karv_state_machine_table_view.h"
-#include "karv_test_support.h"
-#include "karv_trun_manager.h"
+#include "nodes/karv_database_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "nodes/karv_state_machine_dlg.h"
+#include "nodes/karv_state_machine_table_view.h"
+#include "support/karv_test_support.h"
+#include "nodes/karv_trun_manager.h"
 #include "pellow_test_seam.h"
 #include "trun_keypoints_manager.h"
 #include "wend_data_mnemonics.h"

@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "karv_data_node_allocation.h"
-#include "karv_frame_wnd.h"
-#include "karv_layout_widget.h"
-#include "karv_msg.h"
-#include "karv_storage_qualifier_node_allocation.h"
-#include "karv_test_support.h"
-#include "karv_trigger_node_allocation.h"
-#include "karv_tx_manager.h"
+#include "nodes/karv_data_node_allocation.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+#include "core/karv_msg.h"
+#include "nodes/karv_storage_qualifier_node_allocation.h"
+#include "support/karv_test_support.h"
+#include "nodes/karv_trigger_node_allocation.h"
+#include "core/karv_tx_manager.h"
 #include "pellow_test_seam.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_instance.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "karv_validity_test_support.h"
+#include "support/karv_validity_test_support.h"
 #include "ketch.h"
 #include "larq_dialog.h"
 #include "larq_picker.h"

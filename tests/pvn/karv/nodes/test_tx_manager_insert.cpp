@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "glnd_project.h"
-#include "karv_frame_wnd.h"
-#include "karv_msg.h"
-#include "karv_node_test_support.h"
+#include "window/karv_frame_wnd.h"
+#include "core/karv_msg.h"
+#include "support/karv_node_test_support.h"
 #include "pellow_test_seam.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "karv_frame_wnd.h"
-#include "karv_layout_widget.h"
-#include "karv_node_test_support.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+#include "support/karv_node_test_support.h"
 #include "cran_namespace.h"
 #include "glnd_project.h"
-#include "karv_view.h"
+#include "view/karv_view.h"
 #include "wikl_manager.h"
 #include "rilt_prj_ui_mgr.h"
 #include "wend_data_trigger.h"

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "karv_frame_wnd.h"
-#include "karv_test_support.h"
+#include "window/karv_frame_wnd.h"
+#include "support/karv_test_support.h"
 #include "malq_action.h"
 #include "pellow_test_seam.h"
 #include "wend_data_instance.h"

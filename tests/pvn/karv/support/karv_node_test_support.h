@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "karv_test_support.h"
-#include "karv_tx_manager.h"
+#include "support/karv_test_support.h"
+#include "core/karv_tx_manager.h"
 #include "moxn_partition_manager.h"
 #include "tarrant.h"
 #include "wend_tx_signal_set.h"

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "karv_object.h"
-#include "karv_trigger_object.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_trigger_object.h"
 
 // A new object of the level: an input of parent (appended) or a top-level object.
 inline KARV_OBJECT* make_object(KARV_TRIGGER_OBJECT& level, KARV_OBJECT* parent, int type)

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "karv_frame_wnd.h"
-#include "karv_test_support.h"
-#include "karv_tx_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "support/karv_test_support.h"
+#include "core/karv_tx_manager.h"
 
 class KARV_STATE_PANES_TEST : public KARV_SETTINGS_TEST {
 protected:

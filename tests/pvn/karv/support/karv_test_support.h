@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "harw_manager.h"
-#include "karv_frame_wnd.h"
-#include "karv_tx_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "core/karv_tx_manager.h"
 #include "tarrant.h"
 #include "wend_tx_session.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "glnd_project.h"
-#include "karv_frame_wnd.h"
-#include "karv_layout_widget.h"
-#include "karv_msg.h"
-#include "karv_test_support.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+#include "core/karv_msg.h"
+#include "support/karv_test_support.h"
 #include "moxn_partition_manager.h"
 #include "pellow_test_seam.h"
 #include "quorin.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "karv_tcl_args_auto.h"
+#include "tcl/karv_tcl_args_auto.h"
 #include "sorrel.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "karv_tcl_args_auto.h"
+#include "tcl/karv_tcl_args_auto.h"
 #include "tesl.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "karv_diagram_widget.h"
-#include "karv_int_combo_box.h"
-#include "karv_state.h"
-#include "karv_state_list_widget.h"
-#include "karv_state_panes_test_support.h"
-#include "karv_state_widget.h"
+#include "trigger/karv_diagram_widget.h"
+#include "trigger/karv_int_combo_box.h"
+#include "trigger/karv_state.h"
+#include "trigger/karv_state_list_widget.h"
+#include "support/karv_state_panes_test_support.h"
+#include "trigger/karv_state_widget.h"
 #include "wend_data_log.h"
 #include "wend_data_trigger.h"
 #include "wend_tx_trigger.h"

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "karv_comparison_edit.h"
-#include "karv_node_test_support.h"
-#include "karv_view.h"
+#include "trigger/karv_comparison_edit.h"
+#include "support/karv_node_test_support.h"
+#include "view/karv_view.h"
 #include "wend_tx_instance.h"
 
 namespace {

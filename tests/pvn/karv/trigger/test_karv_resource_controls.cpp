@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "karv_bool_combo_box.h"
-#include "karv_config_check_box.h"
-#include "karv_int_combo_box.h"
+#include "trigger/karv_bool_combo_box.h"
+#include "trigger/karv_config_check_box.h"
+#include "trigger/karv_int_combo_box.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-#include "karv_interval_comparison_widget.h"
-#include "karv_trigger_compare_dlg.h"
-#include "karv_value_comparison_widget.h"
+#include "trigger/karv_interval_comparison_widget.h"
+#include "trigger/karv_trigger_compare_dlg.h"
+#include "trigger/karv_value_comparison_widget.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "karv_msg.h"
-#include "karv_number.h"
-#include "karv_test_support.h"
-#include "karv_trigger_value_dlg.h"
-#include "karv_view.h"
+#include "core/karv_msg.h"
+#include "view/karv_number.h"
+#include "support/karv_test_support.h"
+#include "trigger/karv_trigger_value_dlg.h"
+#include "view/karv_view.h"
 #include "pellow_test_seam.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
-#include "karv_config_check_box.h"
-#include "karv_int_combo_box.h"
-#include "karv_resources_widget.h"
-#include "karv_state_flow_highlight.h"
-#include "karv_state_panes_test_support.h"
-#include "karv_tree_widget.h"
+#include "trigger/karv_config_check_box.h"
+#include "trigger/karv_int_combo_box.h"
+#include "trigger/karv_resources_widget.h"
+#include "trigger/karv_state_flow_highlight.h"
+#include "support/karv_state_panes_test_support.h"
+#include "view/karv_tree_widget.h"
 #include "wend_data_log.h"
 #include "wend_data_trigger.h"
 #include "wend_tx_trigger.h"

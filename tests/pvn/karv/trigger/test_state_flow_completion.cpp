@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "karv_state_flow_completion.h"
-#include "karv_state_flow_highlight.h"
+#include "trigger/karv_state_flow_completion.h"
+#include "trigger/karv_state_flow_highlight.h"
 #include "wend_state_flow_checker.h"
 
 namespace {

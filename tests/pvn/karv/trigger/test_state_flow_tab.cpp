@@ -7,17 +7,17 @@
 #include <gtest/gtest.h>
 
 #include "glnd_project.h"
-#include "karv_diagram_widget.h"
-#include "karv_layout_widget.h"
-#include "karv_resources_widget.h"
-#include "karv_state.h"
-#include "karv_state_list_widget.h"
-#include "karv_frame_wnd.h"
-#include "karv_test_support.h"
-#include "karv_tx_manager.h"
-#include "karv_state_text_edit.h"
-#include "karv_state_widget.h"
-#include "karv_tree_widget.h"
+#include "trigger/karv_diagram_widget.h"
+#include "window/karv_layout_widget.h"
+#include "trigger/karv_resources_widget.h"
+#include "trigger/karv_state.h"
+#include "trigger/karv_state_list_widget.h"
+#include "window/karv_frame_wnd.h"
+#include "support/karv_test_support.h"
+#include "core/karv_tx_manager.h"
+#include "trigger/karv_state_text_edit.h"
+#include "trigger/karv_state_widget.h"
+#include "view/karv_tree_widget.h"
 #include "pellow_test_seam.h"
 
 namespace {

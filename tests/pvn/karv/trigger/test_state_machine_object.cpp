@@ -2,8 +2,8 @@
 // and wording of a check's error.
 #include <gtest/gtest.h>
 
-#include "karv_state_machine_error.h"
-#include "karv_state_machine_object.h"
+#include "trigger/karv_state_machine_error.h"
+#include "trigger/karv_state_machine_object.h"
 
 namespace {
 struct STATE {

@@ -13,10 +13,10 @@
 #include <QStringListModel>
 #include <gtest/gtest.h>
 
-#include "karv_completer_item_delegate.h"
-#include "karv_state_panes_test_support.h"
-#include "karv_state_text_edit.h"
-#include "karv_trigger_value_dlg.h"
+#include "trigger/karv_completer_item_delegate.h"
+#include "support/karv_state_panes_test_support.h"
+#include "trigger/karv_state_text_edit.h"
+#include "trigger/karv_trigger_value_dlg.h"
 #include "wend_tx_trigger.h"
 
 namespace {

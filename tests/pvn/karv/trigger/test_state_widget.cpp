@@ -4,10 +4,10 @@
 #include <QScrollArea>
 #include <gtest/gtest.h>
 
-#include "karv_bool_combo_box.h"
-#include "karv_state_panes_test_support.h"
-#include "karv_state_text_edit.h"
-#include "karv_state_widget.h"
+#include "trigger/karv_bool_combo_box.h"
+#include "support/karv_state_panes_test_support.h"
+#include "trigger/karv_state_text_edit.h"
+#include "trigger/karv_state_widget.h"
 
 namespace {
 class StatePane : public KARV_STATE_PANES_TEST {

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "harw_manager.h"
-#include "karv_frame_wnd.h"
-#include "karv_state_machine_error.h"
-#include "karv_state_machine_object.h"
-#include "karv_state_panes_test_support.h"
-#include "karv_test_support.h"
-#include "karv_tx_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "trigger/karv_state_machine_error.h"
+#include "trigger/karv_state_machine_object.h"
+#include "support/karv_state_panes_test_support.h"
+#include "support/karv_test_support.h"
+#include "core/karv_tx_manager.h"
 #include "pellow_test_seam.h"
 #include "wend_data_log.h"
 #include "wend_data_trigger.h"

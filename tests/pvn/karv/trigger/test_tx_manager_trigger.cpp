@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "karv_node_test_support.h"
-#include "karv_object.h"
-#include "karv_session_object.h"
-#include "karv_trigger_object.h"
-#include "karv_view.h"
+#include "support/karv_node_test_support.h"
+#include "advanced/karv_object.h"
+#include "core/karv_session_object.h"
+#include "advanced/karv_trigger_object.h"
+#include "view/karv_view.h"
 #include "pellow_test_seam.h"
 #include "wend_data_instance.h"
 #include "wend_data_signal_set.h"

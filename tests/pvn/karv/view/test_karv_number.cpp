@@ -1,4 +1,4 @@
-#include "karv_number.h"
+#include "view/karv_number.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -8,10 +8,10 @@
 #include <memory>
 #include <tcl.h>
 
-#include "karv_frame_wnd.h"
-#include "karv_test_support.h"
-#include "karv_layout_widget.h"
-#include "karv_tx_manager.h"
+#include "window/karv_frame_wnd.h"
+#include "support/karv_test_support.h"
+#include "window/karv_layout_widget.h"
+#include "core/karv_tx_manager.h"
 #include "malq_page_info.h"
 #include "malq_tool_bar.h"
 #include "pellow_test_seam.h"
