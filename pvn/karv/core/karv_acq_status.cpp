@@ -1,4 +1,4 @@
-#include "window/karv_acq_status.h"
+#include "core/karv_acq_status.h"
 
 #include "core/karv_enum.h"
 

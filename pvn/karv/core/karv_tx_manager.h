@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "crum_flow_control.h"
-#include "window/karv_acq_status.h"
+#include "core/karv_acq_status.h"
 #include "core/karv_enum.h"
 #include "core/karv_internal_error.h"
 #include "malq_action.h"

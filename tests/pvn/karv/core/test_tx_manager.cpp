@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "window/karv_acq_status.h"
+#include "core/karv_acq_status.h"
 #include "window/karv_frame_wnd.h"
 #include "core/karv_globals.h"
 #include "support/karv_test_support.h"
