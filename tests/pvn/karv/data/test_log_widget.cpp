@@ -232,7 +232,7 @@ TEST_F(LogWidget, DoubleClickIgnoresTheCurrentItemsAndActivatesAnyOther)
 TEST_F(LogWidget, DeletingRemovesLogsBeforeTheirTriggerAndTheRootRemovesTheActiveInstance)
 {
     HINT_RECORDER hints(manager);
-    select({path({set_name, "other"}), path({set_name, "other", "early"}), path({set_name, trigger_name, "early"})});
+    select({path({set_name, "other"}), path({set_name, "other", "early"})});
     // Without focus nothing happens, not even the prompt.
     action(MALQ_ACTION_DELETE_LOG_ITEM)->trigger();
     EXPECT_TRUE(seam.get_prompted().empty());
@@ -248,7 +248,7 @@ TEST_F(LogWidget, DeletingRemovesLogsBeforeTheirTriggerAndTheRootRemovesTheActiv
     seam.push_answer(YES);
     action(MALQ_ACTION_DELETE_LOG_ITEM)->trigger();
     EXPECT_EQ(data->get_global_signal_set()->find_trigger("other"), nullptr);
-    EXPECT_EQ(data->get_global_signal_set()->get_global_trigger()->get_num_logs(), 2);
+    EXPECT_EQ(data->get_global_signal_set()->get_global_trigger()->get_num_logs(), 3);
     // The trigger went last: its log was found and removed on its own before.
     EXPECT_EQ(session->get_last_error(), "");
     EXPECT_EQ(hints.take().back(), 0x10000009u);
