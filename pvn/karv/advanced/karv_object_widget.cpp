@@ -15,6 +15,8 @@
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "malq_action.h"
+#include "malq_connect.h"
+#include "malq_locate_menu.h"
 #include "window/karv_frame_wnd.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
@@ -95,8 +97,15 @@ KARV_OBJECT_WIDGET::KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager
             m_context_menu->addSeparator();
         } else if (id > 0) {
             m_context_menu->addAction(m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id)));
+        } else if (m_frame) {
+            MALQ_LOCATE_MENU* locate = m_frame->get_locate_menu();
+            malq_safe_connect(locate, SIGNAL(aboutToShow()), this, SLOT(on_update_locate()));
+            malq_safe_connect(locate, SIGNAL(locate_triggered(CLSID)), this, SLOT(on_locate_triggered(CLSID)));
+            malq_safe_connect(locate->get_design_file_action(), SIGNAL(triggered()), this,
+                              SLOT(on_locate_design_file()));
+            m_context_menu->addMenu(locate);
+            m_context_menu->addSeparator();
         }
-        // The window's Locate submenu joins here once the window offers it.
     }
 
     const struct {

@@ -127,7 +127,7 @@ public slots:
     void on_edit_arrange_all_objects();
     void on_update_locate();
     void on_locate_design_file();
-    void on_locate_triggered(MAL_CLSID locate_target);
+    void on_locate_triggered(CLSID locate_target);
     void on_rename();
     void on_detach();
     void on_insert();

@@ -82,7 +82,7 @@ void KARV_OBJECT_WIDGET::on_edit_delete() {}
 void KARV_OBJECT_WIDGET::on_edit_select_all() {}
 void KARV_OBJECT_WIDGET::on_update_locate() {}
 void KARV_OBJECT_WIDGET::on_locate_design_file() {}
-void KARV_OBJECT_WIDGET::on_locate_triggered(MAL_CLSID) {}
+void KARV_OBJECT_WIDGET::on_locate_triggered(CLSID) {}
 void KARV_OBJECT_WIDGET::on_rename() {}
 void KARV_OBJECT_WIDGET::on_detach() {}
 void KARV_OBJECT_WIDGET::on_insert() {}

@@ -18,6 +18,7 @@
 #include "advanced/karv_operator_widget.h"
 #include "core/karv_session_object.h"
 #include "malq_action.h"
+#include "malq_locate_menu.h"
 #include "malq_resources.h"
 #include "window/karv_layout_widget.h"
 #include "wend_data_trigger_level_type.h"
@@ -584,9 +585,15 @@ TEST_F(ObjectWidgetWindow, TheContextMenuFollowsTheEditingOrder)
     KARV_OBJECT_WIDGET* canvas = frame->get_layout_widget()->get_object_widget();
     std::vector<int> ids;
     for (QAction* action : canvas->get_context_menu()->actions()) {
-        ids.push_back(action->isSeparator() ? 0 : malq_find_action_id(action->objectName()));
+        if (action->menu()) {
+            EXPECT_EQ(action->menu(), static_cast<QMenu*>(frame->get_locate_menu()));
+            ids.push_back(-1);
+        } else {
+            ids.push_back(action->isSeparator() ? 0 : malq_find_action_id(action->objectName()));
+        }
     }
-    const std::vector<int> expected = {694, 459, 0, 112, 75, 408, 120, 0, 513, 0, 8, 0,
+    // -1: the window's Locate submenu.
+    const std::vector<int> expected = {694, 459, 0, 112, 75, 408, 120, 0, 513, 0, 8, 0, -1, 0,
                                        17,  10,  0, 12,  16, 7,   0,   14,  13, 0, 11, 9, 0, 15};
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(manager->get_action(MALQ_ACTION_RENAME_OBJECT)->shortcut(), QKeySequence(Qt::Key_F2));
