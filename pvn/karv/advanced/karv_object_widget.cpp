@@ -440,8 +440,7 @@ void KARV_OBJECT_WIDGET::set_zoom_level(int level)
             horizontal_position ? m_horizontal_scroll_bar->maximum() / horizontal_position : 0;
         m_zoom_level += m_zoom_level < level ? 1 : -1;
         update_scroll_ranges();
-        const QSignalBlocker block_vertical(m_vertical_scroll_bar);
-        const QSignalBlocker block_horizontal(m_horizontal_scroll_bar);
+        // The bars' moves scroll the objects to the same proportion of the new range.
         m_vertical_scroll_bar->setValue(vertical_ratio ? static_cast<int>(m_vertical_scroll_bar->maximum() / vertical_ratio)
                                                        : 0);
         m_horizontal_scroll_bar->setValue(
