@@ -93,6 +93,23 @@ protected:
     KARV_TRIGGER_OBJECT* level = nullptr;
 };
 
+TEST_F(ObjectWidget, SlotsInTheirRegisteredOrder)
+{
+    const char* const expected[] = {
+        "on_update(QObject*,int)", "on_hscroll(int)", "on_vscroll(int)", "on_scroll()", "context_menu(QPoint)",
+        "on_edit_undo()", "on_edit_redo()", "on_edit_cut()", "on_edit_copy()", "on_edit_paste()",
+        "on_edit_delete()", "on_edit_select_all()", "on_edit_arrange_all_objects()", "on_update_locate()",
+        "on_locate_design_file()", "on_locate_triggered(CLSID)", "on_rename()", "on_detach()", "on_insert()",
+        "on_remove()", "on_append()", "on_move_up()", "on_move_down()", "on_collapse()", "on_expand()",
+        "on_properties()", "on_fit_in_window()", "on_zoom_in()", "on_zoom_out()", "on_edit_find()",
+        "on_edit_find_next()"};
+    const QMetaObject* meta = canvas->metaObject();
+    ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 31);
+    for (int i = 0; i < 31; ++i) {
+        EXPECT_EQ(meta->method(meta->methodOffset() + i).methodSignature(), QByteArray(expected[i])) << i;
+    }
+}
+
 // ---- reload ---------------------------------------------------------------------------
 
 TEST_F(ObjectWidget, ReloadTakesTheLevelAddsAResultAndTheFirstSnapshot)
