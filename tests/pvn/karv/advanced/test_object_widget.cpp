@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
