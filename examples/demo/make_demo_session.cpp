@@ -3,7 +3,8 @@
 // control state machine and the serial line, clocked by clk, with a basic condition on
 // trigger level 1, the simulated JTAG cable and device, and a data log the simulated
 // device captured with that set-up; and a second instance that triggers through a
-// state-based flow with one flag and one counter.
+// state-based flow with one flag and one counter; and a third instance whose trigger
+// level 1 is an advanced condition drawn on the canvas.
 //
 //   make_demo_session <demo_project.json> <out.lmq>
 // Before Qt, whose "signals" macro would hit a parameter name there.
@@ -17,10 +18,14 @@
 
 #include "glnd_project.h"
 #include "harw_manager.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_trigger_object.h"
 #include "core/karv_session_object.h"
 #include "trigger/karv_state_machine_object.h"
 #include "core/karv_tx_manager.h"
 #include "wend_data_acquisition.h"
+#include "wend_data_session.h"
+#include "wend_data_trigger_level_type.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_node_types.h"
@@ -57,6 +62,13 @@ const char* const FLOW_TEXT =
     "if (c1 >= 3) trigger;\n"
     "else goto ST2;\n";
 
+// The third instance: level 1 fires when the program counter equals a constant while
+// the serial line is high.
+const char* const ADVANCED_INSTANCE_NAME = "adv_tap";
+const char* const ADVANCED_BUS = "cpu|W_pc";
+const char* const ADVANCED_NODE = "uart_tx";
+const char* const ADVANCED_PC_VALUE = "40";
+
 int fail(const std::string& what)
 {
     std::fprintf(stderr, "make_demo_session: %s\n", what.c_str());
@@ -71,6 +83,64 @@ int find_row(WEND_TX_SIGNAL_NODES* list, const char* name)
         }
     }
     return -1;
+}
+
+// A new object of the level: an input of parent or a top-level object.
+KARV_OBJECT* add_object(KARV_TRIGGER_OBJECT* level, KARV_OBJECT* parent)
+{
+    auto* object = static_cast<KARV_OBJECT*>(parent ? parent->create_child_object(0) : level->create_child_object(0));
+    object->m_property.set_parameter(KARV_INT_EXPANDED, 1);
+    return object;
+}
+
+// Result <- Logical And (Equality (Bus of the counter's bits, hexadecimal value), Node).
+bool build_advanced_level(KARV_TX_MANAGER& manager)
+{
+    WEND_TX_SIGNAL_SET* signal_set = manager.get_signals();
+    WEND_TX_TRIGGER* trigger = manager.get_trigger_object();
+    if (!trigger->set_advanced_trigger(0, WEND_LTYPE_ADVANCED) || !(trigger->is_pattern_enabled(0) || trigger->set_pattern_enabled(0, true))) {
+        return false;
+    }
+    auto* level = dynamic_cast<KARV_TRIGGER_OBJECT*>(trigger->get_trigger_object(0));
+    if (!level) {
+        return false;
+    }
+    KARV_OBJECT* result = add_object(level, nullptr);
+    result->set_type(KARV_TYPE_RESULT);
+    result->set_position(400, 200);
+    KARV_OBJECT* both = add_object(level, result);
+    both->set_kind(QStringLiteral("Logical And"));
+    KARV_OBJECT* equal = add_object(level, both);
+    equal->set_kind(QStringLiteral("Equality"));
+    KARV_OBJECT* bus = add_object(level, equal);
+    bus->set_kind(QStringLiteral("Bus"));
+    bus->m_property.set_string_value(KARV_STRING_BUS_NAME, QString::fromLatin1(ADVANCED_BUS), KARV_PROPERTY_CURRENT);
+    // The bus's bits are tapped as single nodes "cpu|W_pc[i]"; the Bus lists them most
+    // significant first.
+    const std::string prefix = std::string(ADVANCED_BUS) + "[";
+    for (int row = signal_set->get_node_count() - 1; row >= 0; --row) {
+        const char* name = signal_set->get_node_name(row);
+        if (std::string(name).compare(0, prefix.size(), prefix) == 0) {
+            KARV_OBJECT* bit = add_object(level, bus);
+            bit->set_type(KARV_TYPE_NODE);
+            bit->set_name(name);
+        }
+    }
+    if (bus->m_inputs.isEmpty()) {
+        return false;
+    }
+    KARV_OBJECT* value = add_object(level, equal);
+    value->set_kind(QStringLiteral("Bus Value"));
+    value->m_property.set_runtime_configurable(false);
+    value->m_property.set_parameter(KARV_INT_DISPLAY_FORMAT, 0);  // hexadecimal
+    value->m_property.set_string_value(KARV_STRING_BUS_VALUE, QString::fromLatin1(ADVANCED_PC_VALUE),
+                                       KARV_PROPERTY_CURRENT);
+    KARV_OBJECT* node = add_object(level, both);
+    node->set_type(KARV_TYPE_NODE);
+    node->set_name(ADVANCED_NODE);
+    result->layout_inputs();
+    std::string text;
+    return level->get_equation(text, manager.get_session()->get_data_session()->get_mnemonics(), trigger, 1, false);
 }
 }  // namespace
 
@@ -157,6 +227,21 @@ int main(int argc, char** argv)
     int line = 0;
     if (!flow->check_state_machine(message, line)) {
         return fail("the state flow does not check: " + message + " (line " + std::to_string(line) + ")");
+    }
+
+    // The advanced instance; it has captured nothing yet.
+    if (session->create_lumascope_instance(ADVANCED_INSTANCE_NAME) != 2) {
+        return fail(session->get_last_error());
+    }
+    manager.set_instance(2);
+    for (const char* name : {ADVANCED_BUS, ADVANCED_NODE}) {
+        if (!manager.insert_node(QString::fromLatin1(name), WEND_TAP_POST_FITTING)) {
+            return fail(std::string("cannot tap ") + name);
+        }
+    }
+    if (!manager.get_signals()->set_clock(CLOCK, true) || !manager.get_signals()->set_sample_depth(SAMPLE_DEPTH) ||
+        !build_advanced_level(manager)) {
+        return fail("cannot set the advanced trigger");
     }
     manager.set_instance(0);
 

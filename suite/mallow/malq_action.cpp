@@ -6,6 +6,9 @@
 #include "malq_resources.h"
 
 namespace {
+// Queued connections and by-name invocations look the id type up by name.
+const int g_action_enum_type = qRegisterMetaType<MALQ_ACTION_ENUM>("MALQ_ACTION_ENUM");
+
 struct ACTION_INFO {
     int id;
     const char* identifier;
@@ -25,6 +28,7 @@ const ACTION_INFO g_actions[] = {
     {14, "MALQ_MOVE_OBJECT_UP_ACTION", "Move &Up", 0, false},
     {15, "MALQ_OBJECT_PROPERTIES_ACTION", "&Properties...", 0, false},
     {16, "MALQ_REMOVE_OBJECT_ACTION", "&Remove", 0, false},
+    {17, "MALQ_RENAME_OBJECT_ACTION", "Re&name", 0, false},
     {19, "MALQ_RUN_REPEATEDLY_ACTION", "&Autorun Analysis", MALQ_ICON_RUN_REPEATEDLY, false},
     {21, "MALQ_READ_DATA_ACTION", "Read &Data", MALQ_ICON_READ_DATA, false},
     {22, "MALQ_RUN_ANALYSIS_ACTION", "&Run Analysis", MALQ_ICON_RUN, false},

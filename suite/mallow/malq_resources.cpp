@@ -67,8 +67,67 @@ QIcon marked(int id, const QIcon& icon)
     return QIcon(pixmap);
 }
 
+bool is_frame_icon(int id)
+{
+    return id == 406 || id == 407 || id == 408 || id == 417 || id == 418 || id == 419;
+}
+
+bool is_box_icon(int id)
+{
+    return id == 379 || id == 388 || id == 395;
+}
+
+// A canvas picture at one size: a body box, a selection frame or a collapse box.
+QPixmap canvas_pixmap(int id, const QSize& size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const QRect box(0, 0, size.width() - 1, size.height() - 1);
+    if (is_frame_icon(id)) {
+        // Frames with the focus are blue, the others grey.
+        painter.setPen(QPen(id >= 417 ? QColor(0, 90, 200) : QColor(128, 128, 128), 2, Qt::DashLine));
+        painter.drawRect(box.adjusted(1, 1, -1, -1));
+    } else if (is_box_icon(id)) {
+        painter.setPen(id == 395 ? Qt::red : Qt::black);
+        painter.setBrush(Qt::white);
+        painter.drawRect(box);
+        const int middle = size.height() / 2;
+        painter.drawLine(2, middle, size.width() - 3, middle);
+        if (id != 388) {  // 388 stands for expanded: a minus
+            painter.drawLine(size.width() / 2, 2, size.width() / 2, size.height() - 3);
+        }
+    } else {
+        const QColor tint = QColor(color_of(id)).lighter(180);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(40, 40, 40), 1));
+        painter.setBrush(tint);
+        painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+    return pixmap;
+}
+
+QIcon make_canvas_icon(int id)
+{
+    QIcon icon;
+    if (is_box_icon(id)) {
+        icon.addPixmap(canvas_pixmap(id, QSize(10, 10)));
+        return icon;
+    }
+    // Objects are 20, 33 or 100 units high and 100 wide, both edges included; frames
+    // reach 3 beyond them on every side.
+    const int grow = is_frame_icon(id) ? 6 : 1;
+    for (int height : {20, 33, 100}) {
+        icon.addPixmap(canvas_pixmap(id, QSize(100 + grow, height + grow)));
+    }
+    return icon;
+}
+
 QIcon make_icon(int id)
 {
+    if (id >= 371 && id <= 454) {
+        return make_canvas_icon(id);
+    }
     static const struct {
         int id;
         QStyle::StandardPixmap pixmap;
@@ -123,6 +182,15 @@ QPixmap zoom_pixmap(bool zoom_in)
 
 MALQ_COLOR::MALQ_COLOR(int id) : QColor(color_of(id))
 {
+}
+
+MALQ_FONT::MALQ_FONT(int id)
+{
+    // Font 5 is the canvas's small text; every other number is the application's font.
+    if (id == 5) {
+        setFamily(QStringLiteral("Sans Serif"));
+        setPointSize(8);
+    }
 }
 
 MALQ_BRUSH::MALQ_BRUSH(int id)

@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QCursor>
+#include <QFont>
 #include <QIcon>
 #include <QPen>
 
@@ -81,7 +82,15 @@ public:
     explicit MALQ_PEN(int id);
 };
 
-// Made once per number and kept for the process.
+class MALQ_FONT : public QFont {
+public:
+    explicit MALQ_FONT(int id);
+};
+
+// Made once per number and kept for the process. Numbers 371 to 454 are the advanced
+// trigger canvas's pictures: object bodies, selection frames and collapse boxes, drawn at
+// the sizes the canvas asks for.
+
 QIcon malq_get_icon(MALQ_ICON_ENUM id);
 // Numbers without a cursor of their own give the arrow.
 QCursor malq_get_cursor(MALQ_CURSOR_ENUM id);

@@ -15,6 +15,7 @@ class KARV_OBJECT_EXTENT;
 class KARV_OBJECT_WIDGET;
 class KARV_RENAME_EDIT;
 class KARV_TRIGGER_OBJECT;
+class QPainter;
 class QRect;
 struct KARV_EQUATION_CALL;
 
@@ -160,6 +161,23 @@ public:
     void detach(KARV_OBJECT* input = nullptr);
     void compute_extent(KARV_OBJECT_EXTENT& out);
     void layout_inputs();
+
+    // ---- canvas editing (karv_object_widget.cpp, karv_object_widget_layout.cpp)
+    // Copies source's set values into this new object and copies its inputs below it,
+    // each copy appended to list after its own inputs; with a parent this becomes its input.
+    void copy_subtree(KARV_OBJECT* source, QList<KARV_OBJECT*>& list, KARV_OBJECT* parent);
+    // Makes child an input of this object; with reorder the inputs are sorted by position.
+    // Refuses the object itself and its ancestors, which would close a loop.
+    bool attach_child(KARV_OBJECT* child, bool reorder);
+    void expand_ancestors();
+    bool set_expanded(bool expanded);
+
+    // ---- painting (karv_object_paint.cpp), in model units
+    void paint(QPainter& painter, bool has_focus, bool incremental);
+    void paint_connections(QPainter& painter, const QPoint& cursor);
+    void paint_label(QPainter& painter, int type, int kind, bool incremental);
+    void paint_kind_label(QPainter& painter, int kind, const QRect& rect);
+    QString get_tooltip_text(KARV_OBJECT_WIDGET* canvas);
 
     KARV_RENAME_EDIT* m_rename_edit = nullptr;
     KARV_OBJECT_WIDGET* m_canvas;  // the canvas showing the object, or null

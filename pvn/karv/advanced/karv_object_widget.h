@@ -1,24 +1,197 @@
 // The advanced trigger canvas: shows and edits the objects of the current advanced
-// trigger level of its manager.
+// trigger level of its manager. It keeps no model of its own: it points at the level
+// root's object list and snapshot list.
 #pragma once
 
+#include <QList>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 
+#include "brask.h"
+
+class KARV_FRAME_WND;
+class KARV_OBJECT;
+class KARV_TRIGGER_OBJECT;
 class KARV_TX_MANAGER;
-class QObject;
+class QMenu;
+class QPainter;
+class QScrollBar;
+
+// The index of the first object of that type; -1 for a missing or empty list or none.
+int karv_find_object_index_by_type(const QList<KARV_OBJECT*>* list, int type);
 
 class KARV_OBJECT_WIDGET : public QWidget {
+    Q_OBJECT
 public:
+    // The Find dialog's remembered state.
+    struct FIND_SETTINGS {
+        bool match_case = false;
+        bool whole_word = false;
+        bool wildcards = false;
+        QString direction = QStringLiteral("All");
+        bool in_names = true;
+        bool in_bus_names = true;
+        bool in_aliases = true;
+        bool in_types = true;
+        bool in_values = true;
+        QString text;
+    };
+
     KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager);
     ~KARV_OBJECT_WIDGET() override;
 
     KARV_TX_MANAGER* get_manager() const { return m_manager; }
+
+    // ---- model units: a pixel is worth zoom / 10 units (truncated); drawing uses the inverse.
+    int to_model(int pixels) const;
+    QPoint to_model(const QPoint& pixels) const;
+    QRect to_model(const QRect& pixels) const;
+    double pixels_per_unit() const { return 10.0 / m_zoom_level; }
+
+    // ---- snapshots and copies
+    void save_snapshot(bool edit);
+    // Deep copies of the roots of source (with their inputs) appended to target; with a
+    // target object each copied root becomes its input.
+    void clone_objects(QList<KARV_OBJECT*>& target, const QList<KARV_OBJECT*>& source, KARV_OBJECT* target_object = nullptr);
+    // Puts a Reduction Or or a Bus between source and target where their signals differ;
+    // gives the adapter for the next input of the same target.
+    KARV_OBJECT* insert_width_adapter(KARV_OBJECT* target, KARV_OBJECT* source, KARV_OBJECT* adapter);
+    // A new object of the level kept by the canvas.
+    KARV_OBJECT* make_object(const QPoint& position);
+
+    // ---- zoom and scrolling
+    void set_zoom_level(int level);
+    int get_zoom_level() const { return m_zoom_level; }
+    void update_scroll_ranges();
+
+    // ---- actions
+    void connect_action(int id, const char* slot);
+    bool is_read_only();
+    bool is_structure_editing_allowed();
+
+    // ---- geometry and layout (karv_object_widget_layout.cpp)
+    KARV_OBJECT* find_object_at(const QPoint& point, QList<KARV_OBJECT*>* list = nullptr);
+    void arrange_objects();
+
+    // ---- painting (karv_object_widget_paint.cpp)
+    // The title of a level (-3 .. -1 the storage-qualifier conditions).
+    static QString level_title(int level);
+    // Paints the diagram in model units (the painter already scaled) over the area
+    // `area` (model units, below the title strip).
+    void paint_diagram(QPainter& painter, const QRect& area);
+    // The tool tip of the canvas at a widget point.
+    QString tool_tip_at(const QPoint& pixels);
+
+    // The pointer shape the canvas last set; objects read it to decide what is hidden.
+    Qt::CursorShape get_pointer_shape() const { return m_pointer_shape; }
+    void set_pointer_shape(Qt::CursorShape shape);
     // The pointer shows that objects are being moved (size-all or open hand).
     bool is_moving_objects() const;
-    // Redoes what the hint bits name (a slot of the manager's broadcast once the canvas is
-    // built).
+
+    QList<KARV_OBJECT*>* get_objects() const { return m_objects; }
+    QList<QList<KARV_OBJECT*>*>* get_snapshots() const { return m_snapshots; }
+    int get_snapshot_position() const { return m_snapshot_position; }
+    KARV_TRIGGER_OBJECT* get_level_root() const { return m_level_root; }
+    int get_error_code() const { return m_error_code; }
+    KARV_OBJECT* get_error_object() const { return m_error_object; }
+    QMenu* get_context_menu() const { return m_context_menu; }
+    QScrollBar* get_horizontal_scroll_bar() const { return m_horizontal_scroll_bar; }
+    QScrollBar* get_vertical_scroll_bar() const { return m_vertical_scroll_bar; }
+
+    // ---- action states
+    void on_update_edit_undo();
+    void on_update_edit_redo();
+    void on_update_fit_in_window();
+    void on_update_zoom_in();
+    void on_update_zoom_out();
+    // The seventeen states the context menu refreshes (karv_object_widget_pending.cpp).
+    void update_object_action_states();
+    void on_update_edit_find_next();
+
+public slots:
     void on_update(QObject* sender, int hint);
+    void on_hscroll(int value);
+    void on_vscroll(int value);
+    void on_scroll();
+    void context_menu(const QPoint& point);
+    void on_edit_undo();
+    void on_edit_redo();
+    void on_edit_cut();
+    void on_edit_copy();
+    void on_edit_paste();
+    void on_edit_delete();
+    void on_edit_select_all();
+    void on_edit_arrange_all_objects();
+    void on_update_locate();
+    void on_locate_design_file();
+    void on_locate_triggered(CLSID locate_target);
+    void on_rename();
+    void on_detach();
+    void on_insert();
+    void on_remove();
+    void on_append();
+    void on_move_up();
+    void on_move_down();
+    void on_collapse();
+    void on_expand();
+    void on_properties();
+    void on_fit_in_window();
+    void on_zoom_in();
+    void on_zoom_out();
+    void on_edit_find();
+    void on_edit_find_next();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Deletes the objects of a list the canvas owns and empties it.
+    static void delete_objects(QList<KARV_OBJECT*>& list);
+    // Copies the snapshot at the (already moved) position into the level list.
+    void restore_snapshot();
+    // The pixel area of the diagram: below the title strip, without the bars that show.
+    QRect viewport_rect(bool hidden_bars_take_room) const;
+    QRect visible_bounds();
+    void paint_title(QPainter& painter, const QString& expression);
+    void paint_expression_lines(QPainter& painter, const QRect& area);
+    void paint_error(QPainter& painter, const QRect& area);
+
+    QScrollBar* m_vertical_scroll_bar;
+    QScrollBar* m_horizontal_scroll_bar;
+    QList<KARV_OBJECT*>* m_objects = nullptr;
+    QList<KARV_OBJECT*> m_clipboard;
+    QList<KARV_OBJECT*> m_drag_backup;
+    QRect m_band = QRect(0, 0, -1, -1);
+    bool m_dragging = false;
+    int m_zoom_level = 10;
+    QList<QList<KARV_OBJECT*>*>* m_snapshots = nullptr;
+    int m_snapshot_position = -1;
+    bool m_changed = false;
+    int m_error_code = 0;
+    KARV_OBJECT* m_error_object = nullptr;
+    QMenu* m_context_menu = nullptr;
+    QPoint m_press_position;
+    FIND_SETTINGS m_find_settings;
+    KARV_FRAME_WND* m_frame = nullptr;
     KARV_TX_MANAGER* m_manager;
+    QList<QPair<int, QString>> m_focus_actions;
+    bool m_focus_actions_connected = false;
+    // The level root the lists belong to; objects the canvas makes join it.
+    KARV_TRIGGER_OBJECT* m_level_root = nullptr;
+    Qt::CursorShape m_pointer_shape = Qt::ArrowCursor;
 };

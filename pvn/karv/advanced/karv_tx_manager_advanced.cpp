@@ -33,6 +33,16 @@ QList<KARV_OBJECT*>* KARV_TX_MANAGER::get_object_array()
     return &level_root(m_tx_trigger, level)->m_objects;
 }
 
+KARV_TRIGGER_OBJECT* KARV_TX_MANAGER::get_advanced_trigger_root()
+{
+    int level = 0;
+    // A frameless manager is always in its advanced level, but may have no trigger yet.
+    if (!is_advanced_mode(&level) || !m_tx_trigger) {
+        return nullptr;
+    }
+    return level_root(m_tx_trigger, level);
+}
+
 QList<QList<KARV_OBJECT*>*>* KARV_TX_MANAGER::get_undo_list()
 {
     int level = 0;

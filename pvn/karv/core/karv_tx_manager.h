@@ -36,6 +36,7 @@ struct KARV_STATE_MACHINE_ERROR;
 typedef int KARV_STATE_TYPE;
 class KARV_LAYOUT_WIDGET;
 class KARV_OBJECT;
+class KARV_TRIGGER_OBJECT;
 class CRAN_INSTANCE_NAME;
 class MOXN_PARTITION;
 class LARQ_DIALOG;
@@ -398,6 +399,8 @@ public:
     // The current advanced level's objects, canvas snapshots and snapshot position;
     // null (-1) outside an advanced level.
     QList<KARV_OBJECT*>* get_object_array();
+    // The root of the current advanced level, which owns that list; null outside one.
+    KARV_TRIGGER_OBJECT* get_advanced_trigger_root();
     QList<QList<KARV_OBJECT*>*>* get_undo_list();
     int get_undo_position();
     // Whether an advanced level 0 has a counter feeding its Result directly.

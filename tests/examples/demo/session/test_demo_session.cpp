@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "jesp_environment.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_widget.h"
+#include "advanced/karv_trigger_object.h"
 #include "core/karv_session_object.h"
 #include "trigger/karv_state_machine_object.h"
 #include "wend_data_log.h"
@@ -66,7 +69,7 @@ TEST(DemoSession, ItHoldsATappedInstanceWithAConditionAndTheDevicesCapture)
     ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
     EXPECT_STREQ(session.get_jtag_chain_name(), JESP_ENVIRONMENT::DEFAULT_HARDWARE);
     EXPECT_STREQ(session.get_jtag_device_name(), JESP_ENVIRONMENT::DEFAULT_DEVICE);
-    ASSERT_EQ(session.get_num_instances(), 2);
+    ASSERT_EQ(session.get_num_instances(), 3);
     EXPECT_STREQ(session.get_instance_at(0)->get_name(), "demo_tap");
 
     WEND_TX_SIGNAL_SET* signal_set = session.get_signal_set_at(0);
@@ -128,7 +131,7 @@ TEST(DemoSession, ItsSecondInstanceTriggersThroughAStateBasedFlow)
 {
     WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
     ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
-    ASSERT_EQ(session.get_num_instances(), 2);
+    ASSERT_EQ(session.get_num_instances(), 3);
     EXPECT_STREQ(session.get_instance_at(1)->get_name(), "flow_tap");
     WEND_TX_TRIGGER* trigger = session.get_trigger_at(1);
     ASSERT_NE(trigger, nullptr);
@@ -143,5 +146,27 @@ TEST(DemoSession, ItsSecondInstanceTriggersThroughAStateBasedFlow)
     auto* machine = dynamic_cast<KARV_STATE_MACHINE_OBJECT*>(trigger->get_state_machine_object());
     ASSERT_NE(machine, nullptr);
     EXPECT_EQ(machine->get_state_count(), 3);
+}
+
+TEST(DemoSession, ItsThirdInstanceHasAnAdvancedLevelThatValidates)
+{
+    WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+    ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
+    ASSERT_EQ(session.get_num_instances(), 3);
+    EXPECT_STREQ(session.get_instance_at(2)->get_name(), "adv_tap");
+    WEND_TX_TRIGGER* trigger = session.get_trigger_at(2);
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->get_trigger_level_type(0), 3);  // advanced
+    EXPECT_TRUE(trigger->is_pattern_enabled(0));
+    auto* level = dynamic_cast<KARV_TRIGGER_OBJECT*>(trigger->get_trigger_object(0));
+    ASSERT_NE(level, nullptr);
+    std::string text;
+    ASSERT_TRUE(level->get_equation(text, nullptr, trigger, 1, false)) << text;
+    EXPECT_EQ(text.rfind("and('uart_tx',compare(64,==,{'cpu|W_pc[13]',", 0), 0u) << text;
+    // Inputs were placed left of their parents.
+    KARV_OBJECT* result = level->m_objects.at(karv_find_object_index_by_type(&level->m_objects, 2));
+    ASSERT_EQ(result->m_inputs.size(), 1);
+    EXPECT_EQ(result->m_inputs.first()->m_property.get_parameter(KARV_INT_LEFT),
+              result->m_property.get_parameter(KARV_INT_LEFT) - 130);
 }
 }  // namespace

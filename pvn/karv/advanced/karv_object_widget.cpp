@@ -1,0 +1,643 @@
+#include "advanced/karv_object_widget.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QGridLayout>
+#include <QMenu>
+#include <QMetaObject>
+#include <QScrollBar>
+
+#include "advanced/karv_object.h"
+#include "advanced/karv_trigger_object.h"
+#include "core/karv_acq_status.h"
+#include "core/karv_enum.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_tx_manager.h"
+#include "malq_action.h"
+#include "malq_connect.h"
+#include "malq_locate_menu.h"
+#include "window/karv_frame_wnd.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+
+namespace {
+const int MIN_ZOOM = 1;
+const int MAX_ZOOM = 40;
+const int FIT_ZOOM = 10;
+const int TITLE_MARGIN = 25;
+const int VIEW_TOP = 22;
+const char ZOOM_POSITION_KEY[] = "advanced trigger zoom level";
+
+// The context menu's actions; 0 stands for a separator, -1 for the window's Locate submenu.
+const int CONTEXT_MENU_ITEMS[] = {694, 459, 0, 112, 75, 408, 120, 0, 513, 0, 8, 0, -1,
+                                  17,  10,  0, 12,  16, 7,   0,   14, 13, 0, 11, 9, 0, 15};
+
+bool is_hidden_object(KARV_OBJECT* object)
+{
+    return object->is_hidden();
+}
+
+// A slot of the receiver's meta-object by its normalised signature, or -1.
+int find_slot(const QObject* receiver, const QByteArray& signature)
+{
+    return receiver ? receiver->metaObject()->indexOfSlot(signature.constData()) : -1;
+}
+}  // namespace
+
+int karv_find_object_index_by_type(const QList<KARV_OBJECT*>* list, int type)
+{
+    if (!list) {
+        return -1;
+    }
+    for (int i = 0; i < list->size(); ++i) {
+        if (list->at(i)->m_property.get_parameter(KARV_INT_TYPE) == type) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+KARV_OBJECT_WIDGET::KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager)
+    : QWidget(parent), m_manager(manager)
+{
+    m_frame = manager ? manager->get_frame_wnd() : nullptr;
+    setFocusPolicy(Qt::ClickFocus);
+    m_vertical_scroll_bar = new QScrollBar(Qt::Vertical, this);
+    m_horizontal_scroll_bar = new QScrollBar(Qt::Horizontal, this);
+    for (QScrollBar* bar : {m_vertical_scroll_bar, m_horizontal_scroll_bar}) {
+        bar->setCursor(Qt::ArrowCursor);
+        bar->setTracking(true);
+        connect(bar, SIGNAL(valueChanged(int)), this, SLOT(on_scroll()));
+    }
+
+    auto* grid = new QGridLayout(this);
+    // The top rows stay free for the title strip.
+    grid->setContentsMargins(0, TITLE_MARGIN, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(m_horizontal_scroll_bar, 1, 0);
+    grid->addWidget(m_vertical_scroll_bar, 0, 1);
+    auto* corner = new QWidget(this);
+    corner->setAutoFillBackground(true);
+    grid->addWidget(corner, 1, 1);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, SIGNAL(customContextMenuRequested(const QPoint&)), this, SLOT(context_menu(const QPoint&)));
+
+    m_context_menu = new QMenu(this);
+    if (!m_manager) {
+        return;
+    }
+    for (int id : CONTEXT_MENU_ITEMS) {
+        if (id == 0) {
+            m_context_menu->addSeparator();
+        } else if (id > 0) {
+            m_context_menu->addAction(m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id)));
+        } else if (m_frame) {
+            MALQ_LOCATE_MENU* locate = m_frame->get_locate_menu();
+            malq_safe_connect(locate, SIGNAL(aboutToShow()), this, SLOT(on_update_locate()));
+            malq_safe_connect(locate, SIGNAL(locate_triggered(CLSID)), this, SLOT(on_locate_triggered(CLSID)));
+            malq_safe_connect(locate->get_design_file_action(), SIGNAL(triggered()), this,
+                              SLOT(on_locate_design_file()));
+            m_context_menu->addMenu(locate);
+            m_context_menu->addSeparator();
+        }
+    }
+
+    const struct {
+        int id;
+        QKeySequence key;
+    } shortcuts[] = {
+        {17, QKeySequence(Qt::Key_F2)},
+        {14, QKeySequence(Qt::SHIFT + Qt::Key_Up)},
+        {13, QKeySequence(Qt::SHIFT + Qt::Key_Down)},
+        {11, QKeySequence(Qt::SHIFT + Qt::Key_Left)},
+        {9, QKeySequence(Qt::SHIFT + Qt::Key_Right)},
+        {15, QKeySequence(Qt::ALT + Qt::KeypadModifier + Qt::Key_Enter)},
+    };
+    for (const auto& entry : shortcuts) {
+        m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(entry.id))->setShortcut(entry.key);
+    }
+
+    m_focus_actions = {{728, QString::fromLatin1(SLOT(on_fit_in_window()))},
+                       {729, QString::fromLatin1(SLOT(on_zoom_in()))},
+                       {730, QString::fromLatin1(SLOT(on_zoom_out()))},
+                       {178, QString::fromLatin1(SLOT(on_edit_find()))},
+                       {179, QString::fromLatin1(SLOT(on_edit_find_next()))}};
+
+    const struct {
+        int id;
+        const char* slot;
+    } permanent[] = {
+        {8, SLOT(on_edit_arrange_all_objects())}, {17, SLOT(on_rename())},   {10, SLOT(on_detach())},
+        {12, SLOT(on_insert())},                  {16, SLOT(on_remove())},   {7, SLOT(on_append())},
+        {14, SLOT(on_move_up())},                 {13, SLOT(on_move_down())}, {11, SLOT(on_expand())},
+        {9, SLOT(on_collapse())},                 {15, SLOT(on_properties())},
+    };
+    for (const auto& entry : permanent) {
+        connect_action(entry.id, entry.slot);
+    }
+}
+
+KARV_OBJECT_WIDGET::~KARV_OBJECT_WIDGET()
+{
+    delete_objects(m_clipboard);
+    delete_objects(m_drag_backup);
+}
+
+void KARV_OBJECT_WIDGET::delete_objects(QList<KARV_OBJECT*>& list)
+{
+    // Inputs first would leave parents pointing at freed inputs: clear the links, then free.
+    for (KARV_OBJECT* object : list) {
+        object->m_parent = nullptr;
+        object->m_inputs.clear();
+    }
+    qDeleteAll(list);
+    list.clear();
+}
+
+// ------------------------------------------------------------------------------------
+// Model units
+
+int KARV_OBJECT_WIDGET::to_model(int pixels) const
+{
+    return static_cast<int>(pixels * m_zoom_level / 10.0);
+}
+
+QPoint KARV_OBJECT_WIDGET::to_model(const QPoint& pixels) const
+{
+    return QPoint(to_model(pixels.x()), to_model(pixels.y()));
+}
+
+QRect KARV_OBJECT_WIDGET::to_model(const QRect& pixels) const
+{
+    return QRect(to_model(pixels.topLeft()), to_model(pixels.bottomRight()));
+}
+
+// ------------------------------------------------------------------------------------
+// Actions
+
+void KARV_OBJECT_WIDGET::connect_action(int id, const char* slot)
+{
+    if (!m_manager) {
+        return;
+    }
+    QAction* action = m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id));
+    // SLOT() texts carry a leading code digit.
+    const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
+    QObject* receiver = nullptr;
+    if (find_slot(this, signature) >= 0) {
+        receiver = this;
+    } else if (find_slot(m_manager, signature) >= 0) {
+        receiver = m_manager;
+    }
+    if (signature.contains("(QAction*)")) {
+        QActionGroup* group = action->actionGroup();
+        KARV_ASSERT_TEXT(group != nullptr, "group != NULL");
+        if (!receiver) {
+            return;
+        }
+        connect(group, SIGNAL(triggered(QAction*)), receiver, slot);
+        for (QAction* member : group->actions()) {
+            member->setEnabled(false);
+        }
+        return;
+    }
+    if (!receiver) {
+        return;
+    }
+    connect(action, SIGNAL(triggered(bool)), receiver, slot);
+    action->setEnabled(false);
+}
+
+bool KARV_OBJECT_WIDGET::is_read_only()
+{
+    if (!m_manager) {
+        return false;
+    }
+    int level = 0;
+    // Without a current advanced level there is nothing the canvas may edit.
+    if (!m_manager->is_advanced_mode(&level) || !m_manager->is_pattern_enabled(level)) {
+        return true;
+    }
+    if (!m_manager->is_empty()) {
+        const int status = m_manager->get_instance_acq_state(m_manager->get_current_instance_index());
+        if (status != 0 && status != 0x40000 && status != 0x80000) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KARV_OBJECT_WIDGET::is_structure_editing_allowed()
+{
+    if (!m_manager) {
+        return true;
+    }
+    if (m_manager->get_frame_wnd() && m_manager->get_lock_mode(false) != KARV_LOCK_MODE_ALL) {
+        return false;
+    }
+    if (m_manager->is_empty() || !m_manager->get_session()) {
+        return true;
+    }
+    return !m_manager->get_session()->is_power_up_view(m_manager->get_current_instance_index());
+}
+
+void KARV_OBJECT_WIDGET::on_update_edit_undo()
+{
+    if (m_manager) {
+        m_manager->get_action(MALQ_ACTION_UNDO)
+            ->setEnabled(m_snapshots && m_snapshot_position > 0 && !is_read_only());
+    }
+}
+
+void KARV_OBJECT_WIDGET::on_update_edit_redo()
+{
+    if (m_manager) {
+        m_manager->get_action(MALQ_ACTION_REDO)
+            ->setEnabled(m_snapshots && m_snapshots->size() != m_snapshot_position + 1 && !is_read_only());
+    }
+}
+
+void KARV_OBJECT_WIDGET::on_update_fit_in_window()
+{
+    if (m_manager) {
+        m_manager->get_action(MALQ_ACTION_FIT_IN_WINDOW)->setEnabled(m_zoom_level != FIT_ZOOM);
+    }
+}
+
+void KARV_OBJECT_WIDGET::on_update_zoom_in()
+{
+    if (m_manager) {
+        m_manager->get_action(MALQ_ACTION_ZOOM_IN)->setEnabled(m_zoom_level > MIN_ZOOM);
+    }
+}
+
+void KARV_OBJECT_WIDGET::on_update_zoom_out()
+{
+    if (m_manager) {
+        m_manager->get_action(MALQ_ACTION_ZOOM_OUT)->setEnabled(m_zoom_level < MAX_ZOOM);
+    }
+}
+
+void KARV_OBJECT_WIDGET::on_update_edit_find_next()
+{
+    if (m_manager) {
+        m_manager->get_action(MALQ_ACTION_FIND_NEXT)->setEnabled(!m_find_settings.text.isEmpty() && !is_read_only());
+    }
+}
+
+// ------------------------------------------------------------------------------------
+// Reload
+
+void KARV_OBJECT_WIDGET::on_update(QObject*, int hint)
+{
+    if (!(hint & KARV_HINT_ADVANCED_TRIGGER)) {
+        return;
+    }
+    if ((hint & KARV_HINT_RESET) || !m_manager) {
+        m_objects = nullptr;
+        m_snapshots = nullptr;
+        m_snapshot_position = -1;
+        m_level_root = nullptr;
+        update();
+        return;
+    }
+    m_level_root = m_manager->get_advanced_trigger_root();
+    m_objects = m_level_root ? &m_level_root->m_objects : nullptr;
+    m_snapshots = m_level_root ? &m_level_root->m_snapshots : nullptr;
+    m_snapshot_position = m_level_root ? m_level_root->m_snapshot_position : -1;
+    if (m_objects) {
+        for (KARV_OBJECT* object : *m_objects) {
+            object->m_canvas = this;
+        }
+        if (karv_find_object_index_by_type(m_objects, KARV_TYPE_RESULT) < 0) {
+            const QPoint centre = to_model(rect()).center();
+            KARV_OBJECT* result = make_object(QPoint(centre.x(), centre.y() - 10));
+            result->set_type(KARV_TYPE_RESULT);
+        }
+        int level = 0;
+        if (m_manager->is_advanced_mode(&level) && m_snapshots->isEmpty()) {
+            m_snapshot_position = -1;
+            save_snapshot(false);
+        }
+        update_scroll_ranges();
+    }
+    update();
+}
+
+KARV_OBJECT* KARV_OBJECT_WIDGET::make_object(const QPoint& position)
+{
+    KARV_ASSERT_TEXT(m_level_root != nullptr, "m_level_root != NULL");
+    auto* object = new KARV_OBJECT(this, position, m_level_root);
+    m_level_root->append_object(object);
+    return object;
+}
+
+// ------------------------------------------------------------------------------------
+// Snapshots
+
+void KARV_OBJECT_WIDGET::clone_objects(QList<KARV_OBJECT*>& target, const QList<KARV_OBJECT*>& source,
+                                       KARV_OBJECT* target_object)
+{
+    KARV_ASSERT_TEXT(m_level_root != nullptr, "m_level_root != NULL");
+    KARV_OBJECT* adapter = nullptr;
+    // The source may be the target list itself: walk a copy of it.
+    const QList<KARV_OBJECT*> roots = source;
+    for (KARV_OBJECT* root : roots) {
+        if (root->m_parent) {
+            continue;
+        }
+        auto* copy = new KARV_OBJECT(this, QPoint(0, 0), m_level_root);
+        copy->copy_subtree(root, target, nullptr);
+        target.append(copy);
+        if (target_object) {
+            target_object->attach_child(copy, true);
+            target_object->set_expanded(true);
+            adapter = insert_width_adapter(target_object, copy, adapter);
+        }
+    }
+}
+
+void KARV_OBJECT_WIDGET::save_snapshot(bool edit)
+{
+    if (!m_objects || !m_snapshots) {
+        return;
+    }
+    auto* snapshot = new QList<KARV_OBJECT*>;
+    clone_objects(*snapshot, *m_objects);
+    if (m_snapshot_position != -1) {
+        while (m_snapshots->size() > m_snapshot_position + 1) {
+            QList<KARV_OBJECT*>* dropped = m_snapshots->takeLast();
+            delete_objects(*dropped);
+            delete dropped;
+        }
+    }
+    m_snapshots->append(snapshot);
+    m_snapshot_position = m_snapshots->size() - 1;
+    // A reload after a tab switch resumes here.
+    m_level_root->m_snapshot_position = m_snapshot_position;
+    if (m_snapshots->size() != 1 && m_manager) {
+        m_manager->update_advanced_modified_flag(edit, true);
+    }
+}
+
+void KARV_OBJECT_WIDGET::restore_snapshot()
+{
+    for (KARV_OBJECT* object : *m_objects) {
+        object->m_parent = nullptr;
+        object->m_inputs.clear();
+    }
+    qDeleteAll(*m_objects);
+    m_objects->clear();
+    m_error_object = nullptr;
+    clone_objects(*m_objects, *m_snapshots->at(m_snapshot_position));
+    m_level_root->m_snapshot_position = m_snapshot_position;
+    update();
+    if (m_manager) {
+        m_manager->update_advanced_modified_flag(true, m_snapshot_position > 0);
+    }
+    on_update_edit_undo();
+    on_update_edit_redo();
+}
+
+void KARV_OBJECT_WIDGET::on_edit_undo()
+{
+    // The slot is public: the window and insert call it too, so it keeps its own bounds.
+    if (!m_objects || !m_snapshots || m_snapshot_position <= 0) {
+        return;
+    }
+    --m_snapshot_position;
+    restore_snapshot();
+}
+
+void KARV_OBJECT_WIDGET::on_edit_redo()
+{
+    if (!m_objects || !m_snapshots || m_snapshot_position + 1 >= m_snapshots->size()) {
+        return;
+    }
+    ++m_snapshot_position;
+    restore_snapshot();
+}
+
+// ------------------------------------------------------------------------------------
+// Zoom and scrolling
+
+void KARV_OBJECT_WIDGET::set_zoom_level(int level)
+{
+    level = qBound(MIN_ZOOM, level, MAX_ZOOM);
+    const int old_level = m_zoom_level;
+    while (m_zoom_level != level) {
+        // A zero position keeps the bar at 0 rather than dividing by it.
+        const double vertical_position = m_vertical_scroll_bar->value();
+        const double horizontal_position = m_horizontal_scroll_bar->value();
+        const double vertical_ratio = vertical_position ? m_vertical_scroll_bar->maximum() / vertical_position : 0;
+        const double horizontal_ratio =
+            horizontal_position ? m_horizontal_scroll_bar->maximum() / horizontal_position : 0;
+        m_zoom_level += m_zoom_level < level ? 1 : -1;
+        update_scroll_ranges();
+        // The bars' moves scroll the objects to the same proportion of the new range.
+        m_vertical_scroll_bar->setValue(vertical_ratio ? static_cast<int>(m_vertical_scroll_bar->maximum() / vertical_ratio)
+                                                       : 0);
+        m_horizontal_scroll_bar->setValue(
+            horizontal_ratio ? static_cast<int>(m_horizontal_scroll_bar->maximum() / horizontal_ratio) : 0);
+    }
+    if (m_zoom_level != old_level && m_manager && m_manager->get_tx_instance()) {
+        m_manager->get_tx_instance()->set_position_data(ZOOM_POSITION_KEY, m_zoom_level);
+    }
+}
+
+void KARV_OBJECT_WIDGET::on_fit_in_window()
+{
+    set_zoom_level(FIT_ZOOM);
+    update();
+    on_update_zoom_in();
+    on_update_zoom_out();
+    on_update_fit_in_window();
+}
+
+void KARV_OBJECT_WIDGET::on_zoom_in()
+{
+    if (m_zoom_level > MIN_ZOOM) {
+        set_zoom_level(m_zoom_level - 1);
+    }
+    update();
+    on_update_zoom_in();
+    on_update_zoom_out();
+    on_update_fit_in_window();
+}
+
+void KARV_OBJECT_WIDGET::on_zoom_out()
+{
+    if (m_zoom_level < MAX_ZOOM) {
+        set_zoom_level(m_zoom_level + 1);
+    }
+    update();
+    on_update_zoom_in();
+    on_update_zoom_out();
+    on_update_fit_in_window();
+}
+
+QRect KARV_OBJECT_WIDGET::viewport_rect(bool hidden_bars_take_room) const
+{
+    const int bar_width = hidden_bars_take_room || m_vertical_scroll_bar->isVisible() ? m_vertical_scroll_bar->width() : 0;
+    const int bar_height =
+        hidden_bars_take_room || m_horizontal_scroll_bar->isVisible() ? m_horizontal_scroll_bar->height() : 0;
+    QRect view = to_model(rect());
+    view.setTop(view.top() + VIEW_TOP);
+    view.setRight(view.right() - to_model(bar_width));
+    view.setBottom(view.bottom() - to_model(bar_height));
+    return view;
+}
+
+QRect KARV_OBJECT_WIDGET::visible_bounds()
+{
+    QRect bounds;
+    for (KARV_OBJECT* object : *m_objects) {
+        if (!is_hidden_object(object)) {
+            bounds = bounds.united(object->get_rect());
+        }
+    }
+    return bounds;
+}
+
+void KARV_OBJECT_WIDGET::update_scroll_ranges()
+{
+    if (!m_objects) {
+        return;
+    }
+    const QRect b = visible_bounds();
+    const QRect v = viewport_rect(true);
+    {
+        const QSignalBlocker blocker(m_horizontal_scroll_bar);
+        m_horizontal_scroll_bar->setMinimum(0);
+        m_horizontal_scroll_bar->setMaximum(b.right() - b.left() + v.right() - v.left() - 198);
+        m_horizontal_scroll_bar->setPageStep(v.right() - v.left() + 1);
+        m_horizontal_scroll_bar->setValue(v.right() - b.left() - 99);
+    }
+    {
+        const QSignalBlocker blocker(m_vertical_scroll_bar);
+        m_vertical_scroll_bar->setMinimum(0);
+        m_vertical_scroll_bar->setMaximum(b.bottom() - b.top() + v.bottom() - v.top() - 38);
+        m_vertical_scroll_bar->setPageStep(v.bottom() - v.top() + 1);
+        m_vertical_scroll_bar->setValue(v.bottom() - b.top() - 19);
+    }
+}
+
+void KARV_OBJECT_WIDGET::resizeEvent(QResizeEvent* event)
+{
+    update_scroll_ranges();
+    QWidget::resizeEvent(event);
+}
+
+void KARV_OBJECT_WIDGET::on_scroll()
+{
+    if (!m_objects) {
+        return;
+    }
+    const QRect b = visible_bounds();
+    const QRect v = viewport_rect(false);
+    for (KARV_OBJECT* object : *m_objects) {
+        if (is_hidden_object(object)) {
+            continue;
+        }
+        const int left = object->m_property.get_parameter(KARV_INT_LEFT);
+        const int top = object->m_property.get_parameter(KARV_INT_TOP);
+        object->set_position(left - b.left() + v.right() - m_horizontal_scroll_bar->value() - 99,
+                             top - b.top() + v.bottom() - m_vertical_scroll_bar->value() - 19);
+    }
+    update();
+}
+
+void KARV_OBJECT_WIDGET::on_hscroll(int value)
+{
+    if (!m_objects) {
+        return;
+    }
+    const QRect b = visible_bounds();
+    const QRect v = viewport_rect(false);
+    for (KARV_OBJECT* object : *m_objects) {
+        if (!is_hidden_object(object)) {
+            const int left = object->m_property.get_parameter(KARV_INT_LEFT);
+            object->set_position(left - b.left() + v.right() - value - 99,
+                                 object->m_property.get_parameter(KARV_INT_TOP));
+        }
+    }
+    update();
+}
+
+void KARV_OBJECT_WIDGET::on_vscroll(int) {}
+
+// ------------------------------------------------------------------------------------
+// Focus
+
+void KARV_OBJECT_WIDGET::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (m_focus_actions_connected || !m_manager) {
+        return;
+    }
+    m_focus_actions_connected = true;
+    for (const auto& pair : m_focus_actions) {
+        connect_action(pair.first, pair.second.toLatin1().constData());
+    }
+    m_manager->get_action(MALQ_ACTION_FIND)->setEnabled(!is_read_only());
+    on_update_edit_find_next();
+    on_update_edit_undo();
+    on_update_edit_redo();
+    on_update_zoom_in();
+    on_update_zoom_out();
+    on_update_fit_in_window();
+    update_object_action_states();
+    update();
+}
+
+void KARV_OBJECT_WIDGET::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (QApplication::focusWidget() == this || !m_manager) {
+        return;
+    }
+    m_focus_actions_connected = false;
+    for (const auto& pair : m_focus_actions) {
+        QAction* action = m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(pair.first));
+        action->setEnabled(false);
+        disconnect(action, SIGNAL(triggered(bool)), this, pair.second.toLatin1().constData());
+    }
+    update();
+}
+
+bool KARV_OBJECT_WIDGET::is_moving_objects() const
+{
+    return m_pointer_shape == Qt::SizeAllCursor || m_pointer_shape == Qt::OpenHandCursor;
+}
+
+void KARV_OBJECT_WIDGET::set_pointer_shape(Qt::CursorShape shape)
+{
+    m_pointer_shape = shape;
+    setCursor(shape);
+}
+
+// ------------------------------------------------------------------------------------
+// Deep copy
+
+void KARV_OBJECT::copy_subtree(KARV_OBJECT* source, QList<KARV_OBJECT*>& list, KARV_OBJECT* parent)
+{
+    m_property.copy_set_values(source->m_property);
+    if (parent) {
+        detach();
+        parent->m_inputs.append(this);
+        m_parent = parent;
+    }
+    for (KARV_OBJECT* input : source->m_inputs) {
+        auto* copy = new KARV_OBJECT(m_canvas, QPoint(0, 0), m_trigger_object);
+        copy->copy_subtree(input, list, this);
+        list.append(copy);
+    }
+}
+
+#include "moc_karv_object_widget.cpp"

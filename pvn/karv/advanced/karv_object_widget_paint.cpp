@@ -1,0 +1,277 @@
+// Painting of the canvas: title strip, validation, expression lines, error halo, objects,
+// wires and rubber band. The diagram is drawn in model units through the painter's scale,
+// the same mapping the hit tests use.
+#include <QCursor>
+#include <QGuiApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_widget.h"
+#include "core/karv_enum.h"
+#include "core/karv_globals.h"
+#include "core/karv_tx_manager.h"
+#include "malq_resources.h"
+#include "quorin.h"
+#include "wend_data_session.h"
+#include "wend_tx_session.h"
+#include "wend_tx_trigger.h"
+
+namespace {
+const int TITLE_HEIGHT = 23;
+
+// Read once per process: the switch is a start-up setting.
+bool show_equation()
+{
+    static const bool on = cfg_is_on("kar_show_equation", false);
+    return on;
+}
+
+// The expression font; any fixed-pitch face keeps the two passes aligned.
+QFont expression_font()
+{
+    QFont font(QStringLiteral("Courier"), 12);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+}  // namespace
+
+QString KARV_OBJECT_WIDGET::level_title(int level)
+{
+    switch (level) {
+    case -3: return QStringLiteral("   Advanced Trigger Condition Editor: Conditional Storage Qualifier");
+    case -2: return QStringLiteral("   Advanced Trigger Condition Editor: Start Storage Qualifier");
+    case -1: return QStringLiteral("   Advanced Trigger Condition Editor: Stop Storage Qualifier");
+    default: return QStringLiteral("   Advanced Trigger Condition Editor: Condition %1").arg(level + 1);
+    }
+}
+
+void KARV_OBJECT_WIDGET::paintEvent(QPaintEvent*)
+{
+    if (!m_objects) {
+        return;
+    }
+    QPainter painter(this);
+
+    // Validation of the level's first Result.
+    QString expression;
+    m_error_code = 0;
+    m_error_object = nullptr;
+    const int result = karv_find_object_index_by_type(m_objects, KARV_TYPE_RESULT);
+    if (result >= 0) {
+        WEND_TX_TRIGGER* trigger = m_manager ? m_manager->get_trigger_object() : nullptr;
+        WEND_TX_SESSION* session = m_manager ? m_manager->get_session() : nullptr;
+        WEND_DATA_MNEMONICS* mnemonics =
+            session && session->get_data_session() ? session->get_data_session()->get_mnemonics() : nullptr;
+        int error = 0;
+        KARV_OBJECT* error_object = nullptr;
+        m_objects->at(result)->get_equation_text(expression, mnemonics, trigger, &error, &error_object, 1,
+                                                 trigger && trigger->is_power_up_view());
+        if (error != 0) {
+            m_error_code = error;
+            m_error_object = error_object;
+        }
+    }
+
+    const int bar_width = m_vertical_scroll_bar->isVisible() ? m_vertical_scroll_bar->width() : 0;
+    const QRect diagram_pixels(0, TITLE_HEIGHT, width() - bar_width, height() - TITLE_HEIGHT);
+    painter.save();
+    painter.setClipRect(diagram_pixels);
+    painter.scale(pixels_per_unit(), pixels_per_unit());
+    QRect area = to_model(diagram_pixels);
+    paint_diagram(painter, area);
+    painter.restore();
+
+    paint_title(painter, expression);
+}
+
+void KARV_OBJECT_WIDGET::paint_title(QPainter& painter, const QString& expression)
+{
+    const QRect strip(0, 0, width(), TITLE_HEIGHT);
+    painter.fillRect(strip, MALQ_BRUSH(26));
+    painter.fillRect(strip.adjusted(0, 0, 0, -1), MALQ_BRUSH(22));
+    int level = 0;
+    if (m_manager) {
+        m_manager->is_advanced_mode(&level);
+    }
+    const QString title = level_title(level);
+    painter.setPen(Qt::black);
+    painter.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    if (!show_equation() || expression.isEmpty()) {
+        return;
+    }
+    const int start = painter.fontMetrics().horizontalAdvance(title + QLatin1Char(' '));
+    painter.save();
+    painter.setFont(MALQ_FONT(5));
+    painter.setPen(m_error_code ? QPen(Qt::red) : MALQ_PEN(18));
+    const QRect rest(start, 0, qMax(0, width() - start), TITLE_HEIGHT);
+    painter.drawText(rest, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                     painter.fontMetrics().elidedText(expression, Qt::ElideRight, rest.width()));
+    painter.restore();
+}
+
+void KARV_OBJECT_WIDGET::paint_diagram(QPainter& painter, const QRect& area)
+{
+    // Background.
+    QBrush background(MALQ_COLOR(298));
+    if (is_read_only()) {
+        background = MALQ_BRUSH(22);
+    } else if (m_manager && !m_manager->is_empty() && m_manager->get_session() &&
+               m_manager->get_session()->is_power_up_view(m_manager->get_current_instance_index())) {
+        const bool locked = m_manager->get_frame_wnd() && m_manager->get_lock_mode(false) != KARV_LOCK_MODE_ALL;
+        background = locked ? MALQ_BRUSH(22) : QBrush(QColor(153, 204, 255));
+    }
+    painter.fillRect(area, background);
+
+    paint_expression_lines(painter, area);
+    if (m_error_code != 0 && m_error_object) {
+        paint_error(painter, area);
+    }
+
+    const bool incremental = m_manager && m_manager->is_incremental_compile();
+    for (KARV_OBJECT* object : *m_objects) {
+        object->paint(painter, hasFocus(), incremental);
+    }
+    const QPoint cursor = to_model(mapFromGlobal(QCursor::pos()));
+    for (KARV_OBJECT* object : *m_objects) {
+        object->paint_connections(painter, cursor);
+    }
+
+    if (hasFocus() && !m_dragging && (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        const QRect band = m_band.normalized();
+        if (band.left() <= band.right() && band.top() <= band.bottom()) {
+            painter.save();
+            painter.setBrush(Qt::NoBrush);
+            QPen dotted;
+            make_dotted_pen(&dotted);
+            painter.setPen(dotted);
+            painter.drawRect(band);
+            painter.restore();
+        }
+    }
+}
+
+void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& area)
+{
+    const int result = karv_find_object_index_by_type(m_objects, KARV_TYPE_RESULT);
+    KARV_OBJECT* result_object = result >= 0 ? m_objects->at(result) : nullptr;
+    QString alias;
+    if (result_object) {
+        result_object->m_property.get_string_value_text(KARV_STRING_ALIAS, alias, KARV_PROPERTY_CURRENT);
+    }
+    const QString label = (alias.isEmpty() ? QStringLiteral("Result") : alias) + QStringLiteral(": ");
+    const int available = area.right() - area.left() + 1;
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool mark = pass == 1;
+        painter.save();
+        painter.setFont(expression_font());
+        QRect r(QPoint(area.left() + 5, area.top() + (mark ? 3 : 2)), area.bottomRight());
+        const int label_width = painter.fontMetrics().boundingRect(label).width();
+        if (mark) {
+            QFont bold = painter.font();
+            bold.setWeight(75);
+            painter.save();
+            painter.setFont(bold);
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, label);
+            painter.restore();
+        }
+        r.setLeft(r.left() + label_width);
+        if (mark) {
+            painter.setPen(MALQ_COLOR(297));
+        }
+        const QFontMetrics metrics = painter.fontMetrics();
+        if (result_object && !result_object->m_inputs.isEmpty()) {
+            QString text;
+            result_object->m_inputs.first()->get_label_text(text, mark, 0);
+            const int full = metrics.horizontalAdvance(text);
+            int shift = 0;
+            const int position = m_horizontal_scroll_bar->value();
+            const int maximum = m_horizontal_scroll_bar->maximum();
+            if (label_width + full > available && maximum > 0 && position > maximum / 2) {
+                shift = static_cast<int>((full + label_width + area.left() - area.right() - 1) *
+                                         (2.0 * position / maximum - 1));
+            }
+            if (full - shift + label_width > available) {
+                for (int length = text.length() - 1; length >= 0; --length) {
+                    const QString cut = text.left(length) + QStringLiteral("...");
+                    if (metrics.horizontalAdvance(cut) - shift + label_width <= available) {
+                        text = cut;
+                        break;
+                    }
+                }
+            }
+            if (shift > 0) {
+                for (int blanks = 1; blanks <= text.length(); ++blanks) {
+                    if (metrics.horizontalAdvance(QString(blanks, QLatin1Char(' '))) >= shift) {
+                        text = QString(blanks, QLatin1Char(' ')) + QStringLiteral("...") + text.mid(blanks + 3);
+                        break;
+                    }
+                }
+            }
+            painter.drawText(QRect(QPoint(r.left() - shift, r.top()), QPoint(area.right(), r.bottom())),
+                             Qt::AlignLeft | Qt::AlignTop, text);
+        }
+        r.setTop(r.top() + metrics.lineSpacing());
+        r.setLeft(area.left() + 5);
+        for (int i = m_objects->size() - 1; i >= 0; --i) {
+            KARV_OBJECT* object = m_objects->at(i);
+            if (object->m_parent || object->m_property.get_parameter(KARV_INT_TYPE) == KARV_TYPE_RESULT) {
+                continue;
+            }
+            QString text;
+            object->get_label_text(text, mark, 0);
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, text);
+            r.setTop(r.top() + metrics.lineSpacing());
+        }
+        painter.restore();
+    }
+}
+
+void KARV_OBJECT_WIDGET::paint_error(QPainter& painter, const QRect& area)
+{
+    painter.save();
+    painter.setFont(MALQ_FONT(5));
+    painter.setPen(Qt::red);
+    const int bar_height = m_horizontal_scroll_bar->isVisible() ? to_model(m_horizontal_scroll_bar->height()) : 0;
+    painter.drawText(area.adjusted(7, 0, 0, -(7 + bar_height)), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                     QString::fromUtf8(m_error_code >= 1 && m_error_code <= 24 ? karv_equation_error_text(m_error_code)
+                                                                               : ""));
+    painter.restore();
+
+    KARV_OBJECT* object = m_error_object;
+    if (object->is_hidden()) {
+        // Uncover the faulty object once; the next paint draws its halo.
+        if (!m_dragging) {
+            object->expand_ancestors();
+            arrange_objects();
+            save_snapshot(false);
+        }
+        return;
+    }
+    const QRect r = object->get_rect().adjusted(0, 0, -2, -2);
+    const bool selected = object->m_property.get_parameter(KARV_INT_SELECTED) == 1;
+    const int grow = selected ? 6 : 3;
+    painter.save();
+    painter.setPen(Qt::red);
+    painter.setBrush(QBrush(Qt::red));
+    painter.drawRoundedRect(r.adjusted(-grow, -grow, grow, grow), selected ? 7 : 5, selected ? 7 : 5);
+    painter.setPen(Qt::white);
+    painter.setBrush(QBrush(Qt::white));
+    const int inner = grow - 3;
+    painter.drawRoundedRect(r.adjusted(-inner, -inner, inner, inner), selected ? 6 : 5, selected ? 6 : 5);
+    painter.restore();
+}
+
+QString KARV_OBJECT_WIDGET::tool_tip_at(const QPoint& pixels)
+{
+    if (is_read_only()) {
+        return QStringLiteral("this Advanced Trigger is disabled");
+    }
+    if (KARV_OBJECT* object = find_object_at(to_model(pixels))) {
+        return object->get_tooltip_text(this);
+    }
+    return QStringLiteral("double-click to insert a new object");
+}
