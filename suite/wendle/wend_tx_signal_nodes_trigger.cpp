@@ -1,5 +1,11 @@
 // What a node list answers about trigger conditions, whichever list it is.
 #include "wend_tx_signal_nodes.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+
+#include <algorithm>
 
 bool WEND_TX_SIGNAL_NODES::is_group_condition(int condition) const
 {
@@ -39,4 +45,69 @@ bool WEND_DATA_PLUGIN::set_trigger_symbol(int level, const char* symbol)
         n.plugin.m_symbols[kind][level] = text;
         return true;
     });
+}
+
+namespace {
+// The highest static-table key any plug-in row of the session holds.
+int highest_static_table_id(WEND_TX_SESSION* session)
+{
+    int highest = -1;
+    for (int i = 0; session && i < session->get_num_instances(); ++i) {
+        WEND_TX_SIGNAL_NODES* lists[2] = {session->get_trigger_at(i), session->get_signal_set_at(i)};
+        for (WEND_TX_SIGNAL_NODES* list : lists) {
+            if (!list)
+                continue;
+            for (const WEND_DATA_NODE& n : list->get_node_list()->rows())
+                highest = std::max(highest, n.plugin.get_static_table_id());
+        }
+    }
+    return highest;
+}
+} // namespace
+
+void WEND_DATA_PLUGIN::write(void (*apply)(WEND_DATA_PLUGIN&, const void*), const void* arg)
+{
+    if (m_owner == nullptr) {
+        apply(*this, arg);
+        return;
+    }
+    WEND_TX_SIGNAL_NODES* owner = m_owner;
+    const int row = m_row;
+    // A record that names its table gets a key of its own for the static tables of logs.
+    const int next_id = highest_static_table_id(owner->m_instance ? owner->m_instance->get_session() : nullptr) + 1;
+    owner->change_row(row, [apply, arg, next_id](WEND_DATA_NODE& n) {
+        apply(n.plugin, arg);
+        if (n.plugin.m_static_table_id < 0 && n.plugin.has_table())
+            n.plugin.m_static_table_id = next_id;
+        return true;
+    });
+}
+
+bool WEND_TX_SIGNAL_NODES::mark_plugin_setup_node(int row, bool marked)
+{
+    return change_row(row, [marked](WEND_DATA_NODE& n) {
+        n.plugin_setup = marked;
+        return true;
+    });
+}
+
+bool WEND_TX_SIGNAL_NODES::mark_plugin_data_node(int row, bool marked)
+{
+    return change_row(row, [marked](WEND_DATA_NODE& n) {
+        n.plugin_data = marked;
+        return true;
+    });
+}
+
+bool WEND_TX_SIGNAL_NODES::add_node(const char* name, int signal_type, int tap_mode)
+{
+    if (name == nullptr || *name == '\0' || get_node_count() >= WEND_DATA_NODE_LIST::MAX_NODES ||
+        (tap_mode != WEND_TAP_PRE_SYNTHESIS && tap_mode != WEND_TAP_POST_FITTING))
+        return false;
+    WEND_DATA_NODE node;
+    node.name = name;
+    node.signal_type = signal_type;
+    node.tap_mode = tap_mode;
+    append_row(node);
+    return true;
 }
