@@ -321,17 +321,7 @@ private:
             WEND_DATA_MNEMONICS_TABLE* table = tables.create_table(name.c_str(), width);
             if (table == nullptr)
                 return fail("mnemonic table \"" + name + "\" is empty-named or repeated");
-            return children([&] {
-                if (r.name() != QLatin1String(fmt::ENTRY))
-                    return skip();
-                const QXmlStreamAttributes entry = r.attributes();
-                std::string symbol;
-                std::string pattern;
-                if (!get_text(entry, "name", symbol, nullptr, true) ||
-                    !get_text(entry, "pattern", pattern, nullptr, true))
-                    return false;
-                return entry(*table, symbol, pattern);
-            });
+            return entries(*table);
         });
     }
 
@@ -500,11 +490,21 @@ private:
         return skip();
     }
 
-    bool entry(WEND_DATA_MNEMONICS_TABLE& table, const std::string& symbol, const std::string& pattern)
+    // The fmt::ENTRY children of a table element, in order.
+    bool entries(WEND_DATA_MNEMONICS_TABLE& table)
     {
-        if (!table.add_entry(symbol.c_str(), pattern.c_str()))
-            return fail("the pattern of mnemonic \"" + symbol + "\" is not as wide as its table");
-        return skip();
+        return children([&] {
+            if (r.name() != QLatin1String(fmt::ENTRY))
+                return skip();
+            const QXmlStreamAttributes attrs = r.attributes();
+            std::string symbol;
+            std::string pattern;
+            if (!get_text(attrs, "name", symbol, nullptr, true) || !get_text(attrs, "pattern", pattern, nullptr, true))
+                return false;
+            if (!table.add_entry(symbol.c_str(), pattern.c_str()))
+                return fail("the pattern of mnemonic \"" + symbol + "\" is not as wide as its table");
+            return skip();
+        });
     }
 
     // A plug-in group's table and options.
@@ -544,16 +544,7 @@ private:
         if (!get_int(attrs, "key", key, 0, INT_MAX, true) || !get_int(attrs, "width", width, 0, 4096, true))
             return false;
         WEND_DATA_MNEMONICS_TABLE* table = data.create_static_plugin_mnemonics_table(width, key);
-        return children([&] {
-            if (r.name() != QLatin1String(fmt::ENTRY))
-                return skip();
-            const QXmlStreamAttributes entry_attrs = r.attributes();
-            std::string symbol, pattern;
-            if (!get_text(entry_attrs, "name", symbol, nullptr, true) ||
-                !get_text(entry_attrs, "pattern", pattern, nullptr, true))
-                return false;
-            return entry(*table, symbol, pattern);
-        });
+        return entries(*table);
     }
 
     bool symbol(WEND_DATA_NODE& n)

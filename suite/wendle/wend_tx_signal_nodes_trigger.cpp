@@ -65,6 +65,57 @@ int highest_static_table_id(WEND_TX_SESSION* session)
 }
 } // namespace
 
+// The record's setters write through its row too.
+namespace {
+std::string text_of(const char* text)
+{
+    return text ? text : "";
+}
+} // namespace
+
+void WEND_DATA_PLUGIN::set_plugin_name(const char* name)
+{
+    const std::string text = text_of(name);
+    write([](WEND_DATA_PLUGIN& p, const void* a) { p.m_plugin_name = *static_cast<const std::string*>(a); }, &text);
+}
+
+void WEND_DATA_PLUGIN::set_table_name(const char* name)
+{
+    const std::string text = text_of(name);
+    write([](WEND_DATA_PLUGIN& p, const void* a) { p.m_table_name = *static_cast<const std::string*>(a); }, &text);
+}
+
+void WEND_DATA_PLUGIN::set_node_count(int count)
+{
+    write([](WEND_DATA_PLUGIN& p, const void* a) { p.m_node_count = *static_cast<const int*>(a); }, &count);
+}
+
+void WEND_DATA_PLUGIN::clear_user_options()
+{
+    write([](WEND_DATA_PLUGIN& p, const void*) { p.m_user_options.clear(); }, nullptr);
+}
+
+void WEND_DATA_PLUGIN::add_user_option(const char* name, const char* value, int type, const char* description)
+{
+    const USER_OPTION option{text_of(name), text_of(value), type == 1 || type == 2 ? type : 0, text_of(description)};
+    write([](WEND_DATA_PLUGIN& p, const void* a) { p.m_user_options.push_back(*static_cast<const USER_OPTION*>(a)); },
+          &option);
+}
+
+void WEND_DATA_PLUGIN::clear_internal_options()
+{
+    write([](WEND_DATA_PLUGIN& p, const void*) { p.m_internal_options.clear(); }, nullptr);
+}
+
+void WEND_DATA_PLUGIN::add_internal_option(const char* name, const char* value)
+{
+    const INTERNAL_OPTION option{text_of(name), text_of(value)};
+    write([](WEND_DATA_PLUGIN& p, const void* a) {
+        p.m_internal_options.push_back(*static_cast<const INTERNAL_OPTION*>(a));
+    },
+          &option);
+}
+
 void WEND_DATA_PLUGIN::write(void (*apply)(WEND_DATA_PLUGIN&, const void*), const void* arg)
 {
     if (m_owner == nullptr) {
