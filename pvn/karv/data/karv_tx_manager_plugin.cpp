@@ -555,7 +555,7 @@ KARV_TX_MANAGER::KARV_PLUGIN_STRUCT* KARV_TX_MANAGER::get_plugin_struct(int row)
         return nullptr;
     }
     WEND_DATA_PLUGIN* record = current_nodes()->get_node_plugin(row);
-    if (record == nullptr) {
+    if (record == nullptr || !record->has_table()) {
         return nullptr;
     }
     auto* karv_struct = new KARV_PLUGIN_STRUCT;

@@ -29,6 +29,14 @@ KARV_PLUGIN_LIBRARY* loaded_plugin(const char* name)
     return KARV_TX_MANAGER::plugin_map.value(QString::fromLocal8Bit(name ? name : ""));
 }
 
+// The plug-in record of a group row; a record that names no table counts as none (a stored
+// document may hold a plug-in group without one).
+WEND_DATA_PLUGIN* table_record(WEND_TX_SIGNAL_NODES* list, int row)
+{
+    WEND_DATA_PLUGIN* record = list->get_node_plugin(row);
+    return record && record->has_table() ? record : nullptr;
+}
+
 int option_type_code(const QString& type)
 {
     if (type == QLatin1String("number")) {
@@ -291,7 +299,7 @@ bool KARV_TX_MANAGER::get_plugin_mnemonic_table_name_menu_string(QString* out, i
         }
         list = current_nodes();
     }
-    const WEND_DATA_PLUGIN* record = list->get_node_plugin(row);
+    const WEND_DATA_PLUGIN* record = table_record(list, row);
     if (record == nullptr) {
         return false;
     }
@@ -308,7 +316,7 @@ bool KARV_TX_MANAGER::get_plugin_mnemonic_width(int* out, int row)
     if (type != WEND_GTYPE_PLUGIN) {
         return false;
     }
-    const WEND_DATA_PLUGIN* record = current_nodes()->get_node_plugin(row);
+    const WEND_DATA_PLUGIN* record = table_record(current_nodes(), row);
     if (record == nullptr) {
         return false;
     }
@@ -396,7 +404,7 @@ void KARV_TX_MANAGER::set_view_log(int instance, WEND_DATA_LOG* log)
     KARV_ASSERT_TEXT(signal_set != NULL, "signal_set != NULL");
     for (int row = 0; row < signal_set->get_node_count(); ++row) {
         WEND_DATA_PLUGIN* record = signal_set->get_node_group_display_type(row) == WEND_GTYPE_PLUGIN
-                                       ? signal_set->get_node_plugin(row)
+                                       ? table_record(signal_set, row)
                                        : nullptr;
         // A stored plug-in group may lack its record: it has no table to fill.
         if (record == nullptr) {

@@ -66,7 +66,7 @@ TEST(DemoSession, ItHoldsATappedInstanceWithAConditionAndTheDevicesCapture)
     ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
     EXPECT_STREQ(session.get_jtag_chain_name(), JESP_ENVIRONMENT::DEFAULT_HARDWARE);
     EXPECT_STREQ(session.get_jtag_device_name(), JESP_ENVIRONMENT::DEFAULT_DEVICE);
-    ASSERT_EQ(session.get_num_instances(), 2);
+    ASSERT_EQ(session.get_num_instances(), 3);
     EXPECT_STREQ(session.get_instance_at(0)->get_name(), "demo_tap");
 
     WEND_TX_SIGNAL_SET* signal_set = session.get_signal_set_at(0);
@@ -128,7 +128,7 @@ TEST(DemoSession, ItsSecondInstanceTriggersThroughAStateBasedFlow)
 {
     WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
     ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
-    ASSERT_EQ(session.get_num_instances(), 2);
+    ASSERT_EQ(session.get_num_instances(), 3);
     EXPECT_STREQ(session.get_instance_at(1)->get_name(), "flow_tap");
     WEND_TX_TRIGGER* trigger = session.get_trigger_at(1);
     ASSERT_NE(trigger, nullptr);
