@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTabWidget>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -452,5 +454,40 @@ TEST_F(PluginHostTest, APluginGroupWithoutRecordHasNoSymbol)
     EXPECT_FALSE(manager->get_node_mnemonics_symbol(group, QString(14, QLatin1Char('0')), &symbol, signal_set));
     EXPECT_EQ(symbol, QStringLiteral("none"));
     EXPECT_TRUE(seam.get_internal_errors().empty());
+}
+}  // namespace
+
+namespace {
+// ---- options through the plug-in
+
+TEST_F(PluginHostTest, APluginMessageKeepsTheOptionDialogOpenOnItsRow)
+{
+    ASSERT_TRUE(build_groups(false));
+    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+    const int inst = find_row(trigger, INST);
+    KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST tables;
+    tables << manager->get_plugin_struct(inst);
+    ASSERT_NE(tables[0], nullptr);
+    EXPECT_EQ(tables[0]->user_options[0]->type, QStringLiteral("file"));
+    const QString missing = m_dir.filePath(QStringLiteral("none.elf"));
+    {
+        KARV_PLUGIN_OPTION_DLG dialog(manager.get(), &tables);
+        dialog.get_setting_edit()->setText(missing);
+        dialog.accept();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0], QStringLiteral("Can't open ELF file '%1'").arg(missing));
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.get_tree()->currentItem()->text(0), QStringLiteral("ELF File"));
+        // The values went to the record all the same.
+        std::string value;
+        ASSERT_TRUE(trigger->get_node_plugin(inst)->get_user_option(0, nullptr, &value, nullptr, nullptr));
+        EXPECT_EQ(QString::fromStdString(value), missing);
+
+        dialog.get_setting_edit()->setText(QStringLiteral(DEMO_DIR "/sw/demo.elf"));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(boxes.size(), 1);
+    }
+    KARV_TX_MANAGER::delete_plugin_struct_list(&tables);
 }
 }  // namespace
