@@ -174,6 +174,15 @@ protected:
 TEST_F(PluginHostTest, FindsTheCpuAndItsTappableNodesOnly)
 {
     new_session();
+    EXPECT_EQ(manager->get_plugin_count(), 1);
+    EXPECT_EQ(manager->get_plugin_names(), QStringList{PLUGIN});
+    QString name;
+    EXPECT_TRUE(manager->get_plugin_name(0, &name));
+    EXPECT_EQ(name, PLUGIN);
+    EXPECT_FALSE(manager->get_plugin_name(1, &name));
+    // List positions past the session's (no) mnemonic tables stand for plug-in tables.
+    EXPECT_TRUE(manager->is_plugin_mnemonic_table(0));
+
     WIKL_MANAGER* wikl = WIKL_MANAGER::get_wikl_manager(0);
     CRAN_NAMESPACE* space = wikl->get_cran_cmp_action_pt_instance("test", WIKL_FILE_TYPE_PRE_SYNTHESIS);
     ASSERT_NE(space, nullptr);
