@@ -3,8 +3,9 @@
 // control state machine and the serial line, clocked by clk, with a basic condition on
 // trigger level 1, the simulated JTAG cable and device, and a data log the simulated
 // device captured with that set-up; and a second instance that triggers through a
-// state-based flow with one flag and one counter; and a third instance whose trigger
-// level 1 is an advanced condition drawn on the canvas.
+// state-based flow with one flag and one counter; a third instance whose trigger
+// level 1 is an advanced condition drawn on the canvas; and cpu_tap, which taps the CPU
+// through the disassembler plug-in (see add_cpu_tap).
 //
 //   make_demo_session <demo_project.json> <out.lmq>
 // Before Qt, whose "signals" macro would hit a parameter name there.
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <string>
 
@@ -142,6 +144,51 @@ bool build_advanced_level(KARV_TX_MANAGER& manager)
     std::string text;
     return level->get_equation(text, manager.get_session()->get_data_session()->get_mnemonics(), trigger, 1, false);
 }
+
+// ---- cpu_tap: the CPU through the disassembler plug-in
+// The plug-in's tables for the names below "cpu", built as "Add Nodes with Plug-In" builds
+// them after its dialogs, and the serial line; triggered like demo_tap, captured, and its
+// log made the shown one (which fills the log's plug-in texts). No ELF file is named, so
+// the session opens from any folder without a message.
+const char* const CPU_TAP_NAME = "cpu_tap";
+const char* const CPU_TAP_PLUGIN = "Ulva II";
+const char* const CPU_TAP_HIERARCHY = "cpu";
+
+std::string add_cpu_tap(KARV_TX_MANAGER& manager, WEND_TX_SESSION* session)
+{
+    const int index = session->create_lumascope_instance(CPU_TAP_NAME);
+    if (index < 0) {
+        return session->get_last_error();
+    }
+    manager.set_instance(index);
+    QStringList names;
+    KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST tables;
+    if (!KARV_TX_MANAGER::plugin_map.contains(QLatin1String(CPU_TAP_PLUGIN))) {
+        return "the disassembler plug-in is not beside the editor library";
+    }
+    if (!manager.get_plugin_discovered_node_list(&names, QLatin1String(CPU_TAP_HIERARCHY)) ||
+        !manager.make_plugin_struct_list(QLatin1String(CPU_TAP_PLUGIN), names, &tables)) {
+        return "the plug-in finds no tables below cpu";
+    }
+    const bool added = manager.add_plugin_tables(tables, QLatin1String(CPU_TAP_HIERARCHY) + QLatin1Char('|'));
+    KARV_TX_MANAGER::delete_plugin_struct_list(&tables);
+    if (!added || !manager.insert_node(QString::fromLatin1(TRIGGER_NODE), WEND_TAP_POST_FITTING)) {
+        return "cannot tap the CPU through the plug-in";
+    }
+    WEND_TX_TRIGGER* trigger = manager.get_trigger_object();
+    const int row = find_row(trigger, TRIGGER_NODE);
+    if (!manager.get_signals()->set_clock(CLOCK, true) || !manager.get_signals()->set_sample_depth(SAMPLE_DEPTH) ||
+        !trigger->set_trigger_position(WEND_TRIGGER_POSITION_CENTER) || row < 0 ||
+        !trigger->set_node_trigger_condition(row, 0, TRIGGER_CONDITION, false)) {
+        return "cannot set the acquisition of cpu_tap";
+    }
+    WEND_DATA_LOG* log = session->create_new_log(index);
+    if (!log || !JESP_CONTROL::offload(log)) {
+        return "the simulated device gave cpu_tap no data";
+    }
+    manager.set_view_log(index, log);
+    return std::string();
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -242,6 +289,10 @@ int main(int argc, char** argv)
     if (!manager.get_signals()->set_clock(CLOCK, true) || !manager.get_signals()->set_sample_depth(SAMPLE_DEPTH) ||
         !build_advanced_level(manager)) {
         return fail("cannot set the advanced trigger");
+    }
+    const std::string cpu_tap_error = add_cpu_tap(manager, session);
+    if (!cpu_tap_error.empty()) {
+        return fail(cpu_tap_error);
     }
     manager.set_instance(0);
 

@@ -187,6 +187,8 @@ PLUGIN_EXPORT int plugin_open(char* name_buf, int name_buf_len, char*** marker_l
 PLUGIN_EXPORT int plugin_close(void)
 {
     errorBufferReset();
+    // The host unloads the library next: no table it left open may outlive it.
+    tsp_delete_all();
     return 0;
 }
 

@@ -88,6 +88,12 @@ void tsp_delete(TABLE_STATE* tsp)
     free(tsp);
 }
 
+void tsp_delete_all()
+{
+    while (g_liveStates)
+        tsp_delete(g_liveStates);
+}
+
 int tsp_get_tableType(const TABLE_STATE* tsp) { return tsp->tableType; }
 
 TABLE_STATE* tsp_get_setupTable(TABLE_STATE* tsp)

@@ -35,6 +35,8 @@ struct TABLE_STATE {
 void tsp_init_instances();
 TABLE_STATE* tsp_new();
 void tsp_delete(TABLE_STATE* tsp);
+// Deletes every state not yet deleted (the plug-in is closed).
+void tsp_delete_all();
 
 int tsp_get_tableType(const TABLE_STATE* tsp);
 TABLE_STATE* tsp_get_setupTable(TABLE_STATE* tsp);

@@ -12,6 +12,34 @@ QString malq_create_filter(int file_type)
     return QStringLiteral("All Files (*)");
 }
 
+namespace {
+MALQ_FILE_DLG_HOOK& file_dlg_hook()
+{
+    static MALQ_FILE_DLG_HOOK current;
+    return current;
+}
+}  // namespace
+
+MALQ_FILE_DLG_HOOK malq_set_file_dlg_hook(MALQ_FILE_DLG_HOOK next)
+{
+    MALQ_FILE_DLG_HOOK previous = std::move(file_dlg_hook());
+    file_dlg_hook() = std::move(next);
+    return previous;
+}
+
+int MALQ_FILE_DLG::run()
+{
+    if (file_dlg_hook()) {
+        m_hook_files.clear();
+        const bool accepted = file_dlg_hook()(*this, &m_hook_files);
+        m_hook_answered = true;
+        setResult(accepted ? QDialog::Accepted : QDialog::Rejected);
+        return accepted ? 1 : 0;
+    }
+    m_hook_answered = false;
+    return exec() == QDialog::Accepted ? 1 : 0;
+}
+
 MALQ_FILE_DLG::MALQ_FILE_DLG(QWidget* parent) : QFileDialog(parent)
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
@@ -28,7 +56,7 @@ void MALQ_FILE_DLG::preselect_file(const QString& path)
 QStringList MALQ_FILE_DLG::get_selected_files() const
 {
     if (result() == QDialog::Accepted) {
-        return selectedFiles();
+        return m_hook_answered ? m_hook_files : selectedFiles();
     }
     return m_preselected.isEmpty() ? QStringList() : QStringList(m_preselected);
 }

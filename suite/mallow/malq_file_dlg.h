@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // File types of the framework's filters.
 enum MALQ_FILE_TYPE_ENUM {
     MALQ_FILE_TYPE_LMQ = 512,  // analyzer session "Lumascope File (*.lmq)"
@@ -28,10 +30,22 @@ public:
     QStringList get_selected_files() const;
     // Selects the text of the dialog's line edits, so that typing replaces it.
     void select_line_edit_texts();
+    // Runs the dialog modally: 1 when accepted, else 0. While a hook is set, the hook
+    // answers instead of the user.
+    int run();
+    QString get_preselected_file() const { return m_preselected; }
 
 private:
     QString m_preselected;
+    bool m_hook_answered = false;
+    QStringList m_hook_files;
 };
+
+// Answers the next file dialogs (scripts and tests): gets the dialog to read its title,
+// filters and preselection; true accepts it with the files written to `files`, false
+// cancels it. Answers the hook it replaces; an empty hook shows the dialogs again.
+using MALQ_FILE_DLG_HOOK = std::function<bool(const MALQ_FILE_DLG& dialog, QStringList* files)>;
+MALQ_FILE_DLG_HOOK malq_set_file_dlg_hook(MALQ_FILE_DLG_HOOK hook);
 
 // Shows the busy cursor while it lives.
 class MALQ_WAIT_CURSOR {

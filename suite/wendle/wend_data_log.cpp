@@ -323,3 +323,18 @@ int WEND_DATA_LOG::get_counter_value(int index) const
 {
     return index >= 0 && index < get_number_counters() ? m_counter_values[static_cast<size_t>(index)] : 0;
 }
+
+WEND_DATA_MNEMONICS_TABLE* WEND_DATA_LOG::create_static_plugin_mnemonics_table(int width, int key)
+{
+    if (key < 0 || width < 0)
+        return nullptr;
+    std::unique_ptr<WEND_DATA_MNEMONICS_TABLE>& slot = m_static_tables[key];
+    slot = std::make_unique<WEND_DATA_MNEMONICS_TABLE>("", width);
+    return slot.get();
+}
+
+WEND_DATA_MNEMONICS_TABLE* WEND_DATA_LOG::get_static_plugin_mnemonics_table(int key) const
+{
+    const auto found = m_static_tables.find(key);
+    return found == m_static_tables.end() ? nullptr : found->second.get();
+}

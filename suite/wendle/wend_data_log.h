@@ -1,10 +1,12 @@
 #pragma once
 
+#include "wend_data_mnemonics_table.h"
 #include "wend_data_tree_item.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -122,6 +124,19 @@ public:
     const std::vector<bool>& get_flag_values() const { return m_flag_values; }
     const std::vector<int>& get_counter_values() const { return m_counter_values; }
 
+    // ---- static plug-in tables: per plug-in group (by its record's key) the texts of the
+    // values captured, so that the log keeps them without the plug-in. Saved with the log.
+    // A new empty table of the width under the key, replacing one there; null for a negative key.
+    WEND_DATA_MNEMONICS_TABLE* create_static_plugin_mnemonics_table(int width, int key);
+    WEND_DATA_MNEMONICS_TABLE* get_static_plugin_mnemonics_table(int key) const;
+    // The tables of the log are complete.
+    void end_post_acq_processing() { m_post_acq_done = true; }
+    bool is_post_acq_processing_done() const { return m_post_acq_done; }
+    const std::map<int, std::unique_ptr<WEND_DATA_MNEMONICS_TABLE>>& static_plugin_tables() const
+    {
+        return m_static_tables;
+    }
+
 private:
     bool allocate(int samples, int width, bool clear);
 
@@ -137,6 +152,8 @@ private:
     std::unique_ptr<uint8_t[], FREE> m_bits;
     std::unique_ptr<uint8_t[]> m_valid;
     std::vector<uint8_t> m_connected;
+    std::map<int, std::unique_ptr<WEND_DATA_MNEMONICS_TABLE>> m_static_tables;
+    bool m_post_acq_done = false;
     int m_segment_size = 0;
     std::vector<int> m_trigger_positions = std::vector<int>(1, -1);
     int m_current_segment = 0;

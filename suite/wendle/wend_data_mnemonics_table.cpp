@@ -29,18 +29,26 @@ const char* WEND_DATA_MNEMONICS_TABLE::get_value(const char* symbol) const
     return entry == 0 ? nullptr : m_entries[entry - 1].second.c_str();
 }
 
+const char* WEND_DATA_MNEMONICS_TABLE::get_first_symbol(const char* value) const
+{
+    if (value == nullptr)
+        return nullptr;
+    const auto found = m_first_of_value.find(value);
+    return found == m_first_of_value.end() ? nullptr : m_entries[found->second].first.c_str();
+}
+
 bool WEND_DATA_MNEMONICS_TABLE::add_entry(const char* name, const char* pattern)
 {
-    if (name == nullptr || *name == '\0' || pattern == nullptr)
+    if (name == nullptr || pattern == nullptr || std::char_traits<char>::length(pattern) != static_cast<size_t>(m_width))
         return false;
     // At most half full, so that probes stay short.
     if ((m_entries.size() + 1) * 2 > m_slots.size())
         grow_index();
     const size_t slot = find_slot(name);
-    if (m_slots[slot] != 0)
-        return false;
     m_entries.emplace_back(name, pattern);
-    m_slots[slot] = static_cast<uint32_t>(m_entries.size());
+    if (m_slots[slot] == 0)
+        m_slots[slot] = static_cast<uint32_t>(m_entries.size());
+    m_first_of_value.emplace(pattern, m_entries.size() - 1);
     return true;
 }
 
@@ -56,6 +64,9 @@ size_t WEND_DATA_MNEMONICS_TABLE::find_slot(std::string_view name) const
 void WEND_DATA_MNEMONICS_TABLE::grow_index()
 {
     m_slots.assign(m_slots.empty() ? 64 : m_slots.size() * 2, 0);
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        m_slots[find_slot(m_entries[i].first)] = static_cast<uint32_t>(i + 1);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const size_t slot = find_slot(m_entries[i].first);
+        if (m_slots[slot] == 0)
+            m_slots[slot] = static_cast<uint32_t>(i + 1);
+    }
 }

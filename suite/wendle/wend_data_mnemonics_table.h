@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,10 @@ public:
     const char* get_entry_pattern(int index) const;
     // The pattern of the entry named symbol; null when there is none.
     const char* get_value(const char* symbol) const;
-    // False for an empty or repeated name.
+    // The symbol of the first entry whose pattern is exactly value; null when there is none.
+    const char* get_first_symbol(const char* value) const;
+    // False only for a pattern of another width than the table's (or a null argument):
+    // repeated symbols and repeated patterns are entries of their own.
     bool add_entry(const char* name, const char* pattern);
 
 private:
@@ -31,7 +35,9 @@ private:
     void grow_index();
 
     std::vector<std::pair<std::string, std::string>> m_entries;
-    // Index of the entries by name for the repeated-name check, open-addressed so that a large
+    // Index of the first entry of each name, open-addressed so that a large
     // table loads without a node per entry: 0 is a free slot, else an entry's index + 1.
     std::vector<uint32_t> m_slots;
+    // The first entry of each pattern.
+    std::unordered_map<std::string, size_t> m_first_of_value;
 };

@@ -33,6 +33,9 @@ struct WEND_DATA_NODE
     // [1] of its power-up trigger, which shows the same rows.
     WEND_DATA_NODE_CONDITIONS conditions[2];
     WEND_DATA_PLUGIN plugin; // plug-in groups only
+    // Rows a plug-in made: setup rows of a trigger, data rows of a signal set.
+    bool plugin_setup = false;
+    bool plugin_data = false;
     // The last validity check's verdict: saved, but no edit of the document.
     bool invalid = false;
     // View state: neither saved nor undone.
@@ -48,6 +51,7 @@ struct WEND_DATA_NODE
                link_type == o.link_type && storage_enabled == o.storage_enabled &&
                transition_enabled == o.transition_enabled && inverted == o.inverted && expanded == o.expanded &&
                data_tab_only == o.data_tab_only && conditions[0] == o.conditions[0] &&
-               conditions[1] == o.conditions[1] && plugin.same_content(o.plugin);
+               conditions[1] == o.conditions[1] && plugin.same_content(o.plugin) &&
+               plugin_setup == o.plugin_setup && plugin_data == o.plugin_data;
     }
 };

@@ -43,6 +43,12 @@ constexpr const char* CONDITION_KINDS[2] = {"conditions", "power_up_conditions"}
 constexpr const char* SQ_CONDITION_KINDS[2] = {"sq_conditions", "power_up_sq_conditions"};
 constexpr const char* COMPARISON = "comparison";
 constexpr const char* SYMBOL = "symbol";
+// The plug-in table of a plug-in group, with its user and internal options.
+constexpr const char* PLUGIN = "plugin";
+constexpr const char* USER_OPTION = "user_option";
+constexpr const char* INTERNAL_OPTION = "internal_option";
+// A log's static plug-in table (entries as in fmt::ENTRY), under the group's key.
+constexpr const char* STATIC_TABLE = "static_table";
 
 // A text that XML cannot carry as it is (control characters, bytes that are not UTF-8)
 // is stored base64-encoded under the attribute name with this suffix.

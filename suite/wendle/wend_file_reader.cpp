@@ -321,19 +321,7 @@ private:
             WEND_DATA_MNEMONICS_TABLE* table = tables.create_table(name.c_str(), width);
             if (table == nullptr)
                 return fail("mnemonic table \"" + name + "\" is empty-named or repeated");
-            return children([&] {
-                if (r.name() != QLatin1String(fmt::ENTRY))
-                    return skip();
-                const QXmlStreamAttributes entry = r.attributes();
-                std::string symbol;
-                std::string pattern;
-                if (!get_text(entry, "name", symbol, nullptr, true) ||
-                    !get_text(entry, "pattern", pattern, nullptr, true))
-                    return false;
-                if (!table->add_entry(symbol.c_str(), pattern.c_str()))
-                    return fail("mnemonic \"" + symbol + "\" is empty-named or repeated");
-                return skip();
-            });
+            return entries(*table);
         });
     }
 
@@ -434,7 +422,8 @@ private:
             !get_flag(attrs, "data_tab_only", n.data_tab_only) || !get_flag(attrs, "invalid", n.invalid) ||
             !get_int(attrs, "display", n.group_display_type, 0, WEND_GTYPE_INVALID - 1) ||
             !get_text(attrs, "mnemonics_table", n.mnemonics_table) ||
-            !get_flag(attrs, "lsb_to_msb", n.lsb_to_msb) || !get_int(attrs, "link", n.link_type, 0, 15))
+            !get_flag(attrs, "lsb_to_msb", n.lsb_to_msb) || !get_int(attrs, "link", n.link_type, 0, 15) ||
+            !get_flag(attrs, "plugin_setup", n.plugin_setup) || !get_flag(attrs, "plugin_data", n.plugin_data))
             return false;
         n.group = group;
         for (int kind = 0; kind < 2; ++kind) {
@@ -451,6 +440,8 @@ private:
                     return comparison(n);
                 if (r.name() == QLatin1String(fmt::SYMBOL))
                     return symbol(n);
+                if (r.name() == QLatin1String(fmt::PLUGIN))
+                    return plugin(n);
                 return skip();
             }))
             return false;
@@ -497,6 +488,63 @@ private:
             c.enabled = false;
         n.conditions[kind].comparison_at(level, sq) = c;
         return skip();
+    }
+
+    // The fmt::ENTRY children of a table element, in order.
+    bool entries(WEND_DATA_MNEMONICS_TABLE& table)
+    {
+        return children([&] {
+            if (r.name() != QLatin1String(fmt::ENTRY))
+                return skip();
+            const QXmlStreamAttributes attrs = r.attributes();
+            std::string symbol;
+            std::string pattern;
+            if (!get_text(attrs, "name", symbol, nullptr, true) || !get_text(attrs, "pattern", pattern, nullptr, true))
+                return false;
+            if (!table.add_entry(symbol.c_str(), pattern.c_str()))
+                return fail("the pattern of mnemonic \"" + symbol + "\" is not as wide as its table");
+            return skip();
+        });
+    }
+
+    // A plug-in group's table and options.
+    bool plugin(WEND_DATA_NODE& n)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        std::string name, table;
+        int count = 0, static_id = -1;
+        if (!get_text(attrs, "name", name) || !get_text(attrs, "table", table) ||
+            !get_int(attrs, "count", count, 0, WEND_DATA_NODE_LIST::MAX_NODES) ||
+            !get_int(attrs, "static_id", static_id, -1, INT_MAX))
+            return false;
+        n.plugin.store(name, table, count, static_id);
+        return children([&] {
+            const QXmlStreamAttributes option = r.attributes();
+            if (r.name() == QLatin1String(fmt::USER_OPTION)) {
+                WEND_DATA_PLUGIN::USER_OPTION o;
+                if (!get_text(option, "name", o.name) || !get_text(option, "value", o.value) ||
+                    !get_int(option, "type", o.type, 0, 2) || !get_text(option, "description", o.description))
+                    return false;
+                n.plugin.store_user_option(o);
+            } else if (r.name() == QLatin1String(fmt::INTERNAL_OPTION)) {
+                WEND_DATA_PLUGIN::INTERNAL_OPTION o;
+                if (!get_text(option, "name", o.first) || !get_text(option, "value", o.second))
+                    return false;
+                n.plugin.store_internal_option(o);
+            }
+            return skip();
+        });
+    }
+
+    // A log's static plug-in table.
+    bool static_table(WEND_DATA_LOG& data)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        int key = 0, width = 0;
+        if (!get_int(attrs, "key", key, 0, INT_MAX, true) || !get_int(attrs, "width", width, 0, 4096, true))
+            return false;
+        WEND_DATA_MNEMONICS_TABLE* table = data.create_static_plugin_mnemonics_table(width, key);
+        return entries(*table);
     }
 
     bool symbol(WEND_DATA_NODE& n)
@@ -867,7 +915,11 @@ private:
         data->set_flag_values(std::vector<bool>(flag_values.begin(), flag_values.end()));
         data->set_counter_values(std::move(counter_values));
         data->build_summary();
-        return skip();
+        return children([&] {
+            if (r.name() == QLatin1String(fmt::STATIC_TABLE))
+                return static_table(*data);
+            return skip();
+        });
     }
 
     // A log of the earlier text form: base64 of the bits of each sample after the other.

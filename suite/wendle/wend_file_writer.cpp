@@ -87,6 +87,18 @@ private:
                              QString::fromLatin1(QByteArray::fromStdString(value).toBase64()));
     }
     void number(const char* name, int value) { w.writeAttribute(name, QString::number(value)); }
+
+    // A table's width and its entries, in order.
+    void entries(const WEND_DATA_MNEMONICS_TABLE& table)
+    {
+        number("width", table.get_width());
+        for (int e = 0; e < table.get_num_entries(); ++e) {
+            w.writeStartElement(fmt::ENTRY);
+            text("name", table.get_entry_name(e));
+            text("pattern", table.get_entry_pattern(e));
+            w.writeEndElement();
+        }
+    }
     void flag(const char* name, bool value) { w.writeAttribute(name, value ? "1" : "0"); }
 
     // Acquisition settings: only what differs from a new signal set or trigger.
@@ -147,13 +159,7 @@ private:
             const WEND_DATA_MNEMONICS_TABLE* table = tables.get_table(t);
             w.writeStartElement(fmt::TABLE);
             text("name", table->get_name());
-            number("width", table->get_width());
-            for (int e = 0; e < table->get_num_entries(); ++e) {
-                w.writeStartElement(fmt::ENTRY);
-                text("name", table->get_entry_name(e));
-                text("pattern", table->get_entry_pattern(e));
-                w.writeEndElement();
-            }
+            entries(*table);
             w.writeEndElement();
         }
         w.writeEndElement();
@@ -329,10 +335,38 @@ private:
                 optional("lsb_to_msb", node.lsb_to_msb, fresh.lsb_to_msb);
                 optional("link", node.link_type, fresh.link_type);
             }
+            optional("plugin_setup", node.plugin_setup, fresh.plugin_setup);
+            optional("plugin_data", node.plugin_data, fresh.plugin_data);
             if (levels > 0)
                 conditions(node, levels);
+            if (node.group && node.plugin.has_table())
+                plugin(node.plugin);
             w.writeEndElement();
         }
+    }
+
+    void plugin(const WEND_DATA_PLUGIN& p)
+    {
+        w.writeStartElement(fmt::PLUGIN);
+        text("name", p.get_plugin_name());
+        text("table", p.get_table_name());
+        number("count", p.get_node_count());
+        number("static_id", p.get_static_table_id());
+        for (const WEND_DATA_PLUGIN::USER_OPTION& o : p.user_options()) {
+            w.writeStartElement(fmt::USER_OPTION);
+            text("name", o.name);
+            text("value", o.value);
+            number("type", o.type);
+            text("description", o.description);
+            w.writeEndElement();
+        }
+        for (const WEND_DATA_PLUGIN::INTERNAL_OPTION& o : p.internal_options()) {
+            w.writeStartElement(fmt::INTERNAL_OPTION);
+            text("name", o.first);
+            text("value", o.second);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
     }
 
     void numbers(const char* name, const int* values, const int* usual, int count)
@@ -458,6 +492,13 @@ private:
         w.writeAttribute("chunk_offset", QString::number(chunk.offset));
         w.writeAttribute("chunk_size", QString::number(chunk.size));
         w.writeAttribute("chunk_crc32", QString::number(chunk.crc));
+        for (const auto& keyed : data.static_plugin_tables()) {
+            const WEND_DATA_MNEMONICS_TABLE& table = *keyed.second;
+            w.writeStartElement(fmt::STATIC_TABLE);
+            number("key", keyed.first);
+            entries(table);
+            w.writeEndElement();
+        }
         w.writeEndElement();
     }
 

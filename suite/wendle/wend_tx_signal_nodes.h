@@ -56,6 +56,15 @@ public:
     bool is_comparison_operand_condition(int condition) const;
     // The plug-in record of a group row of display type 12; null for any other row.
     WEND_DATA_PLUGIN* get_node_plugin(int row);
+    // Marks of the rows a plug-in made (setup rows of a trigger, data rows of a signal set):
+    // stored with the row, read by nothing yet.
+    bool mark_plugin_setup_node(int row, bool marked);
+    bool mark_plugin_data_node(int row, bool marked);
+    bool is_plugin_setup_node(int row) const { return valid(row) && row_at(row).plugin_setup; }
+    bool is_plugin_data_node(int row) const { return valid(row) && row_at(row).plugin_data; }
+    // Appends a top-level leaf of that name (repeats allowed); false for an empty name, a
+    // full list or another tap mode than pre-synthesis or post-fitting.
+    bool add_node(const char* name, int signal_type, int tap_mode);
 
     // ---- tree
     bool is_group_member_node(int row) const { return has_parent(row); }

@@ -245,6 +245,8 @@ void KARV_TX_MANAGER::unload_plugins()
     // the next first manager discovers the plug-ins again.
     for (KARV_PLUGIN_LIBRARY* record : plugin_map) {
         if (record->library) {
+            // The tables the documents opened go with the plug-in.
+            record->plugin_close();
             discard_library(record->library);
         }
         delete record;

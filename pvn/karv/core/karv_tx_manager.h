@@ -56,6 +56,7 @@ class WEND_TX_TRIGGER_OUT_INTERFACE;
 struct KARV_PLUGIN_LIBRARY;
 struct KARV_PLUGIN_USER_OPTION;
 struct KARV_PLUGIN_TABLE_NODES;
+struct PLUGIN_MNEMONIC_TABLE;
 
 // Set while a pane refills its widgets from the model: the guarded setters then return
 // at once, so that widget signals of a programmatic refill are not taken for user edits.
@@ -66,12 +67,20 @@ class KARV_TX_MANAGER : public QObject {
 public:
     // The editor's copy of one plug-in table, made for one command.
     struct KARV_PLUGIN_STRUCT {
+        KARV_PLUGIN_STRUCT() = default;
+        // Deletes the options and the node group, and the internal options it owns.
+        ~KARV_PLUGIN_STRUCT();
+        KARV_PLUGIN_STRUCT(const KARV_PLUGIN_STRUCT&) = delete;
+        KARV_PLUGIN_STRUCT& operator=(const KARV_PLUGIN_STRUCT&) = delete;
+
         QString plugin_name;
         QString table_name;
         std::vector<KARV_PLUGIN_USER_OPTION*> user_options;
         std::vector<std::pair<const char*, const char*>> internal_options;
         KARV_PLUGIN_TABLE_NODES* table_nodes = nullptr;
         WEND_DATA_PLUGIN* plugin_record = nullptr;
+        // The internal options are own copies (get_plugin_struct), not the plug-in's storage.
+        bool owns_internal_options = false;
     };
     typedef QList<KARV_PLUGIN_STRUCT*> KARV_PLUGIN_STRUCT_LIST;
 
@@ -215,6 +224,46 @@ public:
     // restores the default.
     static void set_plugin_search_folder(const QString& folder);
     static int get_manager_count() { return m_manager_count; }
+
+    // --- plug-in tables (data/karv_tx_manager_plugin.cpp) ------------------------------
+    // A plug-in counts as loaded while plugin_map holds it.
+    int get_plugin_count() const;
+    QStringList get_plugin_names() const;
+    bool get_plugin_name(int index, QString* out) const;
+    // List positions past the session's mnemonic tables stand for plug-in tables.
+    bool is_plugin_mnemonic_table(int index) const;
+    void copy_from_plugin_struct(KARV_PLUGIN_STRUCT* karv_struct, const PLUGIN_MNEMONIC_TABLE* table);
+    // "Add Nodes with Plug-In"; the caller brackets it in an action.
+    bool open_plugin(const QString& plugin_name, bool test_mode);
+    // The plug-in's setup tables, then its data tables, for the node names, appended to
+    // out; false (after showing the plug-in's error) when the plug-in finds none.
+    bool make_plugin_struct_list(const QString& plugin_name, const QStringList& node_names,
+                                 KARV_PLUGIN_STRUCT_LIST* out);
+    bool get_plugin_hierarchy(QString* out, const QStringList& markers);
+    void get_plugin_hierarchy_list(QStringList* out, CRAN_INSTANCE_NAME* instance, const QStringList& markers);
+    bool get_plugin_discovered_node_list(QStringList* out, const QString& hierarchy);
+    bool add_plugin_tables(const KARV_PLUGIN_STRUCT_LIST& karv_struct_list, const QString& prefix);
+    static bool is_setup_plugin_node(const QString& name, const KARV_PLUGIN_STRUCT_LIST& karv_struct_list);
+    static bool is_data_plugin_node(const QString& name, const KARV_PLUGIN_STRUCT_LIST& karv_struct_list);
+    // A new record (the caller's) for the plug-in group row of the current list; null else.
+    KARV_PLUGIN_STRUCT* get_plugin_struct(int row);
+    bool get_plugin_user_options(KARV_PLUGIN_STRUCT_LIST* karv_struct_list, bool in_action);
+    // Deletes the records of a command's list and empties it.
+    static void delete_plugin_struct_list(KARV_PLUGIN_STRUCT_LIST* karv_struct_list);
+
+    // --- plug-in symbols, trigger patterns, options (data/karv_tx_manager_plugin_display.cpp)
+    bool open_plugin_mnemonic_table(int row, KARV_PLUGIN_STRUCT* karv_struct);
+    bool set_plugin_user_options(const KARV_PLUGIN_STRUCT_LIST& karv_struct_list);
+    bool get_plugin_mnemonic(QString* out, const char* bus_data, int row, WEND_TX_SIGNAL_NODES* list);
+    // The value is the group's bits, most significant member first.
+    bool get_node_mnemonics_symbol(int row, const QString& value, QString* symbol, WEND_TX_SIGNAL_NODES* list);
+    bool get_plugin_mnemonic_table_name_menu_string(QString* out, int row, WEND_TX_SIGNAL_NODES* list = nullptr);
+    bool get_plugin_mnemonic_width(int* out, int row);
+    // instance -1: the current trigger.
+    bool get_plugin_trigger(QString* pattern, const char* text, int row, int instance);
+    bool get_plugin_trigger_condition_symbol(QString* out, int row, int level, int instance);
+    bool refresh_plugin_mnemonics(int row, WEND_TX_SIGNAL_NODES* list);
+    bool show_plugin_error_msg(const QString& plugin_name);
 
     // --- node lists (karv_tx_manager_nodes.cpp) ------------------------------------
     // The list queries and edits work on: the signal set while the Data tab is shown or a

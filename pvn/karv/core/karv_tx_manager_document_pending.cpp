@@ -1,11 +1,6 @@
-// Pending: operations of the plug-in tables and the grid that opening and saving a
-// document call. Until those exist there is nothing to reopen or scroll.
+// Pending: operations of the grid that saving a document calls. Until it exists there is
+// nothing to scroll.
 #include "core/karv_tx_manager.h"
-
-bool KARV_TX_MANAGER::open_plugin_mnemonic_tables()
-{
-    return true;
-}
 
 void KARV_TX_MANAGER::save_scroll_position()
 {

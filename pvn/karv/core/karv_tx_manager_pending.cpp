@@ -1,32 +1,11 @@
-// Pending: manager operations that later work on the editor fills in (the plug-in
-// tables, data logs and the instance manager). They do the least their callers rely on so
+// Pending: manager operations that later work on the editor fills in (the mnemonic
+// tables and the instance manager). They do the least their callers rely on so
 // that the library links and the edit protocol runs; the real code replaces them here.
 #include "core/karv_tx_manager.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_nodes.h"
-
-// Plug-in tables: nothing is inserted yet.
-bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen1(const KARV_PLUGIN_STRUCT_LIST&, const QString&)
-{
-    return false;
-}
-bool KARV_TX_MANAGER::add_plugin_tables_using_tx_gen2(const KARV_PLUGIN_STRUCT_LIST&, const QString&)
-{
-    return false;
-}
-
-// Plug-in texts of a shown log come with the plug-in tables; until then showing the log is
-// all there is to it.
-void KARV_TX_MANAGER::set_view_log(int instance, WEND_DATA_LOG* log)
-{
-    if (!m_tx_session) {
-        return;
-    }
-    m_tx_session->set_active_log(instance == -1 ? m_current_instance_index : instance, log);
-    refresh_data_log_cache();
-}
 
 // Instances: the instance manager's removal, as far as the data-log pane needs it.
 bool KARV_TX_MANAGER::remove_instance(int instance)
@@ -105,7 +84,9 @@ bool KARV_TX_MANAGER::get_node_mnemonics_table_name(int node_index, QString* nam
         *name = QString::fromLocal8Bit(nodes->get_node_mnemonics_table_name(node_index));
         return !name->isEmpty();
     }
-    // Plug-in groups (display type 12) name their plug-in table once plug-in records exist.
+    if (type == WEND_GTYPE_PLUGIN) {
+        return get_plugin_mnemonic_table_name_menu_string(name, node_index, nodes);
+    }
     name->clear();
     return false;
 }

@@ -93,7 +93,7 @@ bool KARV_TX_MANAGER::read_data(int instance)
     MALQ_WAIT_CURSOR busy;
     const bool offloaded = JESP_CONTROL::offload(log);
     if (offloaded) {
-        set_view_log(instance, log);
+        set_view_log(index, log);
         emit updated(nullptr, HINT_DATA_READY);
         emit updated(nullptr, HINT_REFILL_VIEW);
         return true;

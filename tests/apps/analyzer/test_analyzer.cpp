@@ -217,7 +217,7 @@ TEST_F(Analyzer, TheRunCommandShowsTheExampleSessionUnderXvfb)
     EXPECT_EQ(result.status, 5) << result.output;
     EXPECT_TRUE(result.has("probe: platform xcb\n")) << result.output;
     EXPECT_TRUE(result.has("probe: title demo.lmq[*]\n")) << result.output;
-    EXPECT_TRUE(result.has("probe: tabs demo_tap|flow_tap|adv_tap\n")) << result.output;
+    EXPECT_TRUE(result.has("probe: tabs demo_tap|flow_tap|adv_tap|cpu_tap\n")) << result.output;
     EXPECT_TRUE(result.has("probe: tabs Data|Setup\n")) << result.output;
     for (const char* pane : {"KARV_INSTANCE_WIDGET", "KARV_JTAG_WIDGET", "KARV_CONFIG_WIDGET", "KARV_HIERARCHY_WIDGET"}) {
         EXPECT_TRUE(result.has(std::string("probe: pane ") + pane + "\n")) << pane << result.output;

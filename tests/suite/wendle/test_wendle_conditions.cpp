@@ -10,7 +10,9 @@
 #include "wend_data_signal_set.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_instance.h"
+#include "wend_data_log.h"
 #include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
 
 #include <QDir>
@@ -349,4 +351,107 @@ TEST_F(ConditionsTest, TriggerTextAndFindsByName)
                                        "end (Basic OR): true\n");
 }
 
+} // namespace
+
+namespace {
+// ---- plug-in records, plug-in rows and the static plug-in tables of logs
+
+TEST_F(ConditionsTest, APluginRecordWritesThroughItsRowAndSavesWithoutItsHandle)
+{
+    ASSERT_TRUE(trigger->set_node_group_display_type(0, WEND_GTYPE_PLUGIN));
+    ASSERT_TRUE(trigger->set_node_group_display_type(3, WEND_GTYPE_PLUGIN));
+    int handle_target = 0;
+    ASSERT_TRUE(edit([&] {
+        WEND_DATA_PLUGIN* record = trigger->get_node_plugin(0);
+        record->set_plugin_name("Ulva II");
+        record->set_table_name("Ulva II Instruction");
+        record->set_node_count(3);
+        record->add_user_option("ELF File", "/x/a.elf", 2, "symbols");
+        record->add_user_option("Depth", "4", 7, "an unknown type is text");
+        record->add_internal_option("pcNumBits", "14");
+        record->set_handle(&handle_target);
+        return true;
+    }));
+    ASSERT_TRUE(edit([&] {
+        trigger->get_node_plugin(3)->set_table_name("Other");
+        return trigger->mark_plugin_setup_node(1, true) && trigger->mark_plugin_data_node(2, true);
+    }));
+    const WEND_DATA_PLUGIN* record = trigger->get_node_plugin(0);
+    EXPECT_EQ(record->get_handle(), &handle_target);
+    // A key of its own per record that names a table.
+    EXPECT_EQ(record->get_static_table_id(), 0);
+    EXPECT_EQ(trigger->get_node_plugin(3)->get_static_table_id(), 1);
+    std::string name, value, description;
+    int type = -1;
+    ASSERT_TRUE(record->get_user_option(1, &name, &value, &type, &description));
+    EXPECT_EQ(type, 0);
+    EXPECT_FALSE(record->get_user_option(2, &name, &value, &type, &description));
+    EXPECT_FALSE(record->get_internal_option(1, &name, &value));
+
+    // Undone and redone as one step each.
+    ASSERT_TRUE(instance->undo());
+    EXPECT_FALSE(trigger->is_plugin_setup_node(1));
+    EXPECT_EQ(trigger->get_node_plugin(3)->get_static_table_id(), -1);
+    ASSERT_TRUE(instance->undo());
+    EXPECT_STREQ(trigger->get_node_plugin(0)->get_table_name(), "");
+    EXPECT_EQ(trigger->get_node_plugin(0)->get_user_option_count(), 0);
+    ASSERT_TRUE(instance->redo());
+    ASSERT_TRUE(instance->redo());
+    EXPECT_TRUE(trigger->is_plugin_setup_node(1));
+    EXPECT_TRUE(trigger->is_plugin_data_node(2));
+
+    ASSERT_TRUE(session.save_session(path("plugin.lmq").c_str())) << session.get_last_error();
+    WEND_TX_SESSION reopened(new TEST_OBJECT, true);
+    ASSERT_TRUE(reopened.open_session(path("plugin.lmq").c_str())) << reopened.get_last_error();
+    WEND_TX_TRIGGER* t = reopened.get_trigger_at(0);
+    const WEND_DATA_PLUGIN* back = t->get_node_plugin(0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->same_content(*trigger->get_node_plugin(0)));
+    EXPECT_STREQ(back->get_plugin_name(), "Ulva II");
+    EXPECT_EQ(back->get_node_count(), 3);
+    EXPECT_EQ(back->get_user_option_count(), 2);
+    EXPECT_EQ(back->get_handle(), nullptr);
+    EXPECT_EQ(back->get_static_table_id(), 0);
+    EXPECT_TRUE(t->is_plugin_setup_node(1));
+    EXPECT_TRUE(t->is_plugin_data_node(2));
+    EXPECT_FALSE(t->is_plugin_data_node(1));
+}
+
+TEST_F(ConditionsTest, AddedPluginNodesRepeatAndStaticTablesStayWithTheirLog)
+{
+    WEND_TX_SIGNAL_SET* signal_set = session.get_signal_set_at(0);
+    const int before = signal_set->get_node_count();
+    EXPECT_TRUE(signal_set->add_node("cpu|a", 128, WEND_TAP_PRE_SYNTHESIS));
+    EXPECT_TRUE(signal_set->add_node("cpu|a", 128, WEND_TAP_POST_FITTING));
+    EXPECT_FALSE(signal_set->add_node("", 128, WEND_TAP_PRE_SYNTHESIS));
+    EXPECT_FALSE(signal_set->add_node("cpu|b", 128, 1));
+    ASSERT_EQ(signal_set->get_node_count(), before + 2);
+    EXPECT_EQ(signal_set->get_node_signal_type(before), 128);
+
+    session.set_gui_logging(true);
+    WEND_DATA_LOG* log = session.create_new_log(0);
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(log->set_data_size(4, 1));
+    log->set_data_available(true);
+    EXPECT_EQ(log->create_static_plugin_mnemonics_table(2, -1), nullptr);
+    WEND_DATA_MNEMONICS_TABLE* table = log->create_static_plugin_mnemonics_table(2, 5);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->add_entry("nop", "01"));
+    ASSERT_TRUE(table->add_entry("nop", "10"));
+    EXPECT_FALSE(table->add_entry("wide", "101"));
+    log->end_post_acq_processing();
+    EXPECT_EQ(log->get_static_plugin_mnemonics_table(4), nullptr);
+
+    ASSERT_TRUE(session.save_session(path("static.lmq").c_str())) << session.get_last_error();
+    WEND_TX_SESSION reopened(new TEST_OBJECT, true);
+    ASSERT_TRUE(reopened.open_session(path("static.lmq").c_str())) << reopened.get_last_error();
+    const WEND_DATA_LOG* back = reopened.get_log_at(0);
+    ASSERT_NE(back, nullptr);
+    const WEND_DATA_MNEMONICS_TABLE* read = back->get_static_plugin_mnemonics_table(5);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->get_width(), 2);
+    ASSERT_EQ(read->get_num_entries(), 2);
+    EXPECT_STREQ(read->get_first_symbol("10"), "nop");
+    EXPECT_EQ(reopened.get_signal_set_at(0)->get_node_count(), before + 2);
+}
 } // namespace

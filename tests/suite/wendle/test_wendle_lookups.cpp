@@ -1,5 +1,5 @@
 // Children found by name through the list's index, in the order they were added, and the
-// repeated-name check of mnemonic tables.
+// entry lookups of mnemonic tables.
 
 #include "wend_data_log.h"
 #include "wend_data_mnemonics_table.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -99,39 +100,49 @@ TEST(NamedListTest, ChildRenamedBehindTheListsBackIsFoundByItsNewName)
     EXPECT_EQ(names(list), (std::vector<std::string>{"a", "y", "log_1", "log_2", "b"}));
 }
 
-TEST(MnemonicsTableTest, RefusesEmptyAndRepeatedNamesAndKeepsOrder)
+TEST(MnemonicsTableTest, RefusesOnlyPatternsOfAnotherWidthAndKeepsOrder)
 {
     WEND_DATA_MNEMONICS_TABLE table("t", 2);
     EXPECT_TRUE(table.add_entry("two", "10"));
     EXPECT_TRUE(table.add_entry("one", "01"));
-    EXPECT_FALSE(table.add_entry("two", "11"));
-    EXPECT_FALSE(table.add_entry("", "11"));
+    // Two addresses holding the same instruction are two entries.
+    EXPECT_TRUE(table.add_entry("two", "11"));
+    EXPECT_TRUE(table.add_entry("again", "10"));
+    EXPECT_FALSE(table.add_entry("wide", "111"));
+    EXPECT_FALSE(table.add_entry("narrow", "1"));
     EXPECT_FALSE(table.add_entry(nullptr, "11"));
     EXPECT_FALSE(table.add_entry("three", nullptr));
-    ASSERT_EQ(table.get_num_entries(), 2);
+    ASSERT_EQ(table.get_num_entries(), 4);
     EXPECT_STREQ(table.get_entry_name(0), "two");
     EXPECT_STREQ(table.get_entry_pattern(0), "10");
     EXPECT_STREQ(table.get_entry_name(1), "one");
+    EXPECT_STREQ(table.get_entry_pattern(2), "11");
     EXPECT_STREQ(table.get_value("one"), "01");
-    EXPECT_STREQ(table.get_value("two"), "10");
+    EXPECT_STREQ(table.get_value("two"), "10");  // the first of the name
     EXPECT_EQ(table.get_value("three"), nullptr);
     EXPECT_EQ(table.get_value(nullptr), nullptr);
     EXPECT_EQ(WEND_DATA_MNEMONICS_TABLE("empty", 1).get_value("x"), nullptr);
+    EXPECT_STREQ(table.get_first_symbol("10"), "two");  // the first of the value
+    EXPECT_STREQ(table.get_first_symbol("11"), "two");
+    EXPECT_STREQ(table.get_first_symbol("01"), "one");
+    EXPECT_EQ(table.get_first_symbol("00"), nullptr);
+    EXPECT_EQ(table.get_first_symbol(nullptr), nullptr);
 }
 
-TEST(MnemonicsTableTest, LargeTableStillFindsEveryRepeat)
+TEST(MnemonicsTableTest, LargeTableFindsTheFirstOfEveryNameAndValue)
 {
     // Enough entries for the index to grow several times.
     WEND_DATA_MNEMONICS_TABLE table("t", 12);
+    const auto pattern = [](int i) { return std::bitset<12>(static_cast<unsigned>(i)).to_string(); };
     for (int i = 0; i < 3000; ++i)
-        ASSERT_TRUE(table.add_entry(("m" + std::to_string(i)).c_str(), std::to_string(i).c_str())) << i;
+        ASSERT_TRUE(table.add_entry(("m" + std::to_string(i)).c_str(), pattern(i).c_str())) << i;
     for (int i = 0; i < 3000; i += 7)
-        EXPECT_FALSE(table.add_entry(("m" + std::to_string(i)).c_str(), "x")) << i;
-    ASSERT_EQ(table.get_num_entries(), 3000);
+        ASSERT_TRUE(table.add_entry(("m" + std::to_string(i)).c_str(), pattern(i + 1).c_str())) << i;
+    ASSERT_EQ(table.get_num_entries(), 3000 + 429);
     for (int i = 0; i < 3000; i += 301) {
         EXPECT_EQ(table.get_entry_name(i), "m" + std::to_string(i));
-        EXPECT_EQ(table.get_entry_pattern(i), std::to_string(i));
-        EXPECT_EQ(table.get_value(("m" + std::to_string(i)).c_str()), std::to_string(i));
+        EXPECT_EQ(table.get_value(("m" + std::to_string(i)).c_str()), pattern(i));
+        EXPECT_EQ(table.get_first_symbol(pattern(i).c_str()), "m" + std::to_string(i));
     }
 }
 

@@ -15,6 +15,8 @@
 #include "core/karv_session_object.h"
 #include "trigger/karv_state_machine_object.h"
 #include "wend_data_log.h"
+#include "wend_data_mnemonics_table.h"
+#include "wend_data_plugin.h"
 #include "wend_data_node_types.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
@@ -69,7 +71,7 @@ TEST(DemoSession, ItHoldsATappedInstanceWithAConditionAndTheDevicesCapture)
     ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
     EXPECT_STREQ(session.get_jtag_chain_name(), JESP_ENVIRONMENT::DEFAULT_HARDWARE);
     EXPECT_STREQ(session.get_jtag_device_name(), JESP_ENVIRONMENT::DEFAULT_DEVICE);
-    ASSERT_EQ(session.get_num_instances(), 3);
+    ASSERT_EQ(session.get_num_instances(), 4);
     EXPECT_STREQ(session.get_instance_at(0)->get_name(), "demo_tap");
 
     WEND_TX_SIGNAL_SET* signal_set = session.get_signal_set_at(0);
@@ -131,7 +133,7 @@ TEST(DemoSession, ItsSecondInstanceTriggersThroughAStateBasedFlow)
 {
     WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
     ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
-    ASSERT_EQ(session.get_num_instances(), 3);
+    ASSERT_EQ(session.get_num_instances(), 4);
     EXPECT_STREQ(session.get_instance_at(1)->get_name(), "flow_tap");
     WEND_TX_TRIGGER* trigger = session.get_trigger_at(1);
     ASSERT_NE(trigger, nullptr);
@@ -152,7 +154,7 @@ TEST(DemoSession, ItsThirdInstanceHasAnAdvancedLevelThatValidates)
 {
     WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
     ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
-    ASSERT_EQ(session.get_num_instances(), 3);
+    ASSERT_EQ(session.get_num_instances(), 4);
     EXPECT_STREQ(session.get_instance_at(2)->get_name(), "adv_tap");
     WEND_TX_TRIGGER* trigger = session.get_trigger_at(2);
     ASSERT_NE(trigger, nullptr);
@@ -168,5 +170,44 @@ TEST(DemoSession, ItsThirdInstanceHasAnAdvancedLevelThatValidates)
     ASSERT_EQ(result->m_inputs.size(), 1);
     EXPECT_EQ(result->m_inputs.first()->m_property.get_parameter(KARV_INT_LEFT),
               result->m_property.get_parameter(KARV_INT_LEFT) - 130);
+}
+
+// The fourth instance taps the CPU through the disassembler plug-in; its log keeps the
+// plug-in's texts, and no ELF file is named.
+TEST(DemoSession, ItsFourthInstanceShowsTheCpuThroughThePlugin)
+{
+    WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+    ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
+    ASSERT_EQ(session.get_num_instances(), 4);
+    EXPECT_STREQ(session.get_instance_at(3)->get_name(), "cpu_tap");
+    WEND_TX_SIGNAL_SET* signal_set = session.get_signal_set_at(3);
+    WEND_TX_TRIGGER* trigger = session.get_trigger_at(3);
+    const WEND_DATA_LOG* log = session.get_log_at(3);
+    ASSERT_TRUE(signal_set && trigger && log);
+    std::vector<std::string> groups;
+    for (WEND_TX_SIGNAL_NODES* list : {static_cast<WEND_TX_SIGNAL_NODES*>(signal_set),
+                                       static_cast<WEND_TX_SIGNAL_NODES*>(trigger)}) {
+        for (int row = 0; row < list->get_node_count(); ++row) {
+            const WEND_DATA_PLUGIN* record = list->get_node_plugin(row);
+            if (record == nullptr) {
+                continue;
+            }
+            groups.push_back(std::string(list->get_node_name(row)) + " " + list->get_node_alias(row));
+            EXPECT_STREQ(record->get_plugin_name(), "Ulva II");
+            std::string value;
+            for (int i = 0; record->get_user_option(i, nullptr, &value, nullptr, nullptr); ++i) {
+                EXPECT_EQ(value, "");
+            }
+            if (list == signal_set) {
+                const WEND_DATA_MNEMONICS_TABLE* table =
+                    log->get_static_plugin_mnemonics_table(record->get_static_table_id());
+                ASSERT_NE(table, nullptr);
+                EXPECT_EQ(table->get_width(), record->get_node_count());
+                EXPECT_GT(table->get_num_entries(), 1);
+            }
+        }
+    }
+    EXPECT_EQ(groups, (std::vector<std::string>{"cpu|Ulva II Inst Address PC", "cpu|Ulva II Disassembly DIS",
+                                                "cpu|Ulva II Instruction Inst"}));
 }
 }  // namespace

@@ -751,7 +751,9 @@ TEST(Equation, MnemonicSymbolsStandForTheirPatterns)
     WEND_DATA_MNEMONICS_TABLE* table = mnemonics.create_table("ops", 4);
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(table->add_entry("GO", "0101"));
-    ASSERT_TRUE(table->add_entry("WIDE", "11111"));
+    WEND_DATA_MNEMONICS_TABLE* wide = mnemonics.create_table("wide", 5);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_TRUE(wide->add_entry("WIDE", "11111"));
 
     struct CASE {
         const char* table;
@@ -760,7 +762,7 @@ TEST(Equation, MnemonicSymbolsStandForTheirPatterns)
         int error;
     };
     const std::vector<CASE> cases = {
-        {"ops", "GO", "5", 0}, {"ops", "WIDE", "0", 8}, {"ops", "STOP", "0", 16}, {"other", "GO", "0", 15}};
+        {"ops", "GO", "5", 0}, {"wide", "WIDE", "0", 8}, {"ops", "STOP", "0", 16}, {"other", "GO", "0", 15}};
     for (const CASE& c : cases) {
         KARV_TRIGGER_OBJECT level;
         KARV_OBJECT* comparison = make_comparison(level, nullptr, 2, true);

@@ -84,7 +84,8 @@ TEST_F(DataLogManagerTest, ReadDataWithoutLoggingFillsTheTemporaryLogThatSaveToL
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->is_global_temp());
     EXPECT_EQ(shown->get_data_sample_depth(), 200);
-    EXPECT_EQ(hints.take(), (HINTS{0x20400048, 0x20000001}));
+    // Showing the log updates the modified mark first.
+    EXPECT_EQ(hints.take(), (HINTS{0x80000020, 0x20400048, 0x20000001}));
 
     // Both inputs are empty (no nodes): two warnings, and the acquisition is kept.
     seam.push_answers({OK, OK});

@@ -47,7 +47,7 @@ TEST_F(StateFlowTab, TheExampleShowsItsFlowInTheThreePanes)
     QTabWidget* instances = layout->get_instance_tab_widget();
     // The tabs are built on the queued broadcast of the opening.
     QCoreApplication::processEvents();
-    ASSERT_EQ(instances->count(), 3);
+    ASSERT_EQ(instances->count(), 4);
     instances->setCurrentIndex(1);
     QCoreApplication::processEvents();
     ASSERT_EQ(frame->get_tx_manager()->get_current_instance_index(), 1);

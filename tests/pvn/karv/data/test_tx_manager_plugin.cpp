@@ -1,0 +1,502 @@
+// The plug-in host with the real disassembler plug-in (found beside the editor library) on
+// the example design: building the groups, their records, the texts of a captured log, and
+// reopening documents that name the plug-in.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/karv_msg.h"
+#include "core/karv_tx_manager.h"
+#include "data/karv_plugin_hierarchy_dlg.h"
+#include "data/karv_plugin_library.h"
+#include "data/karv_plugin_option_dlg.h"
+#include "data/karv_plugin_user_option.h"
+#include "data/karv_wave_buffer.h"
+#include "cran_namespace.h"
+#include "glnd_project.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+#include "malq_message_box.h"
+#include "pellow_test_seam.h"
+#include "support/karv_test_support.h"
+#include "wend_data_log.h"
+#include "wend_data_mnemonics.h"
+#include "wend_data_plugin.h"
+#include "wend_data_session.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+#include "wikl_manager.h"
+
+namespace {
+const QString PLUGIN = QStringLiteral("Ulva II");
+const QString INST = QStringLiteral("cpu|Ulva II Instruction");
+const QString PC = QStringLiteral("cpu|Ulva II Inst Address");
+const QString DIS = QStringLiteral("cpu|Ulva II Disassembly");
+constexpr int CPU_TAP = 2;  // the example session's plug-in instance
+
+int find_row(WEND_TX_SIGNAL_NODES* list, const QString& name)
+{
+    for (int row = 0; row < list->get_node_count(); ++row) {
+        if (QString::fromLocal8Bit(list->get_node_name(row)) == name) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// The group rows of a list, by name.
+QStringList groups_of(WEND_TX_SIGNAL_NODES* list)
+{
+    QStringList names;
+    for (int row = 0; row < list->get_node_count(); ++row) {
+        if (list->get_node_group_display_type(row) != WEND_GTYPE_INVALID) {
+            names << QString::fromLocal8Bit(list->get_node_name(row));
+        }
+    }
+    return names;
+}
+
+// Answers the modal dialogs of "Add Nodes with Plug-In" as a user would.
+class DIALOG_ANSWERER {
+public:
+    explicit DIALOG_ANSWERER(const QString& hierarchy) : m_hierarchy(hierarchy)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* tree = qobject_cast<KARV_PLUGIN_HIERARCHY_DLG*>(modal)) {
+                shown << QStringLiteral("hierarchy");
+                for (int i = 0; i < tree->get_list()->count(); ++i) {
+                    listed << tree->get_list()->item(i)->text();
+                }
+                const QList<QListWidgetItem*> items = tree->get_list()->findItems(m_hierarchy, Qt::MatchExactly);
+                if (!items.isEmpty()) {
+                    items.first()->setSelected(true);
+                }
+                tree->get_ok_button()->click();
+            } else if (auto* options = qobject_cast<KARV_PLUGIN_OPTION_DLG*>(modal)) {
+                shown << QStringLiteral("options");
+                options->reject();
+            }
+        });
+        m_timer.start(10);
+    }
+    QStringList shown;
+    QStringList listed;
+
+private:
+    QString m_hierarchy;
+    QTimer m_timer;
+};
+
+class PluginHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        tarq_set_settings_file(m_dir.filePath(QStringLiteral("settings.ini")));
+        // The plug-ins beside the editor library.
+        KARV_TX_MANAGER::set_plugin_search_folder(QString());
+        m_previous_hook = malq_set_message_box_hook([this](const QString& text, int) { boxes << text; });
+        std::string error;
+        ASSERT_TRUE(glnd_open_project(DEMO_DIR "/demo_project.json", &error)) << error;
+        manager = std::make_unique<KARV_TX_MANAGER>(nullptr);
+        ASSERT_TRUE(KARV_TX_MANAGER::plugin_map.contains(PLUGIN)) << "the plug-in is not beside the library";
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        glnd_close_project();
+        malq_set_message_box_hook(m_previous_hook);
+        KARV_TX_MANAGER::set_plugin_search_folder(QString());
+        tarq_set_settings_file(QString());
+    }
+
+    // A new one-instance session for the manager, which owns it.
+    void new_session()
+    {
+        manager->close_document();
+        open_new_session(manager.get());
+    }
+
+    // Builds the plug-in's groups for the nodes below "cpu" on a new session.
+    bool build_groups(bool gen2)
+    {
+        new_session();
+        manager->get_session()->get_data_session()->set_tx_gen2(gen2);
+        QStringList names;
+        KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST tables;
+        EXPECT_TRUE(manager->get_plugin_discovered_node_list(&names, QStringLiteral("cpu")));
+        EXPECT_TRUE(manager->make_plugin_struct_list(PLUGIN, names, &tables));
+        const bool added = manager->add_plugin_tables(tables, QStringLiteral("cpu|"));
+        KARV_TX_MANAGER::delete_plugin_struct_list(&tables);
+        return added;
+    }
+
+    // Opens the example session (or a file) in the manager.
+    void open(const QString& path = QStringLiteral(DEMO_DIR "/demo.lmq"))
+    {
+        ASSERT_TRUE(manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr));
+    }
+
+    QString saved_copy(const std::function<void(WEND_DATA_PLUGIN*)>& change)
+    {
+        open();
+        manager->set_instance(CPU_TAP);
+        WEND_TX_TRIGGER* trigger = manager->get_session()->get_trigger_at(CPU_TAP);
+        change(trigger->get_node_plugin(find_row(trigger, INST)));
+        const QString path = m_dir.filePath(QStringLiteral("copy.lmq"));
+        EXPECT_TRUE(manager->get_session()->save_session(path.toLocal8Bit().constData()));
+        manager->close_document();
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    MALQ_MESSAGE_BOX_HOOK m_previous_hook;
+    MSG_TEST_SEAM seam;
+    QStringList boxes;
+    std::unique_ptr<KARV_TX_MANAGER> manager;
+};
+
+// ---- building the groups
+
+TEST_F(PluginHostTest, FindsTheCpuAndItsTappableNodesOnly)
+{
+    new_session();
+    EXPECT_EQ(manager->get_plugin_count(), 1);
+    EXPECT_EQ(manager->get_plugin_names(), QStringList{PLUGIN});
+    QString name;
+    EXPECT_TRUE(manager->get_plugin_name(0, &name));
+    EXPECT_EQ(name, PLUGIN);
+    EXPECT_FALSE(manager->get_plugin_name(1, &name));
+    // List positions past the session's (no) mnemonic tables stand for plug-in tables.
+    EXPECT_TRUE(manager->is_plugin_mnemonic_table(0));
+
+    WIKL_MANAGER* wikl = WIKL_MANAGER::get_wikl_manager(0);
+    CRAN_NAMESPACE* space = wikl->get_cran_cmp_action_pt_instance("test", WIKL_FILE_TYPE_PRE_SYNTHESIS);
+    ASSERT_NE(space, nullptr);
+    QStringList paths;
+    manager->get_plugin_hierarchy_list(&paths, space->get_rooted_at(),
+                                       KARV_TX_MANAGER::plugin_map.value(PLUGIN)->hierarchy_markers);
+    wikl->unget_cran_cmp_action_pt_instance("test");
+    EXPECT_EQ(paths, QStringList{QStringLiteral("cpu")});
+
+    QStringList names;
+    ASSERT_TRUE(manager->get_plugin_discovered_node_list(&names, QStringLiteral("cpu")));
+    // Bits of W_iw, W_pc and E_pcb_phy, W_valid and the marker; no bus rows.
+    EXPECT_EQ(names.size(), 32 + 14 + 16 + 1 + 1);
+    for (const char* name : {"W_iw[0]", "W_iw[31]", "W_pc[13]", "W_valid", "E_pcb_phy[15]", "W_estatus_reg"}) {
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+    }
+    for (const char* name : {"W_iw", "W_pc", "E_pcb_phy"}) {
+        EXPECT_FALSE(names.contains(QLatin1String(name))) << name;
+    }
+    EXPECT_TRUE(seam.get_prompted().empty());
+}
+
+TEST_F(PluginHostTest, BothGenerationsBuildTheSetupGroupInTheTriggerAndTheDataGroupsInTheSignalSet)
+{
+    for (bool gen2 : {false, true}) {
+        SCOPED_TRACE(gen2 ? "gen2" : "gen1");
+        ASSERT_TRUE(build_groups(gen2));
+        WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+        WEND_TX_SIGNAL_SET* signal_set = manager->get_signals();
+        EXPECT_EQ(groups_of(trigger), QStringList{INST});
+        EXPECT_EQ(groups_of(signal_set), (QStringList{PC, DIS}));
+        // No leftover rows: each list holds its groups and their members only.
+        EXPECT_EQ(trigger->get_node_count(), 1 + 47);
+        EXPECT_EQ(signal_set->get_node_count(), 1 + 15 + 1 + 47);
+        for (int row = 0; row < trigger->get_node_count(); ++row) {
+            EXPECT_NE(trigger->get_node_capture_type(row), WEND_CTYPE_TRIGGER) << row;
+        }
+
+        struct EXPECTED {
+            WEND_TX_SIGNAL_NODES* list;
+            QString group;
+            const char* alias;
+            const char* table;
+            int count;
+            int user_options;
+        };
+        const EXPECTED expected[] = {{trigger, INST, "Inst", "Ulva II Instruction", 47, 1},
+                                     {signal_set, PC, "PC", "Ulva II Inst Address", 15, 0},
+                                     {signal_set, DIS, "DIS", "Ulva II Disassembly", 47, 0}};
+        std::set<int> keys;
+        for (const EXPECTED& e : expected) {
+            SCOPED_TRACE(e.table);
+            const int row = find_row(e.list, e.group);
+            ASSERT_GE(row, 0);
+            EXPECT_STREQ(e.list->get_node_alias(row), e.alias);
+            EXPECT_EQ(e.list->get_node_group_display_type(row), WEND_GTYPE_PLUGIN);
+            EXPECT_EQ(e.list->get_num_leaf_children(row), e.count);
+            const WEND_DATA_PLUGIN* record = e.list->get_node_plugin(row);
+            ASSERT_NE(record, nullptr);
+            EXPECT_STREQ(record->get_plugin_name(), "Ulva II");
+            EXPECT_STREQ(record->get_table_name(), e.table);
+            EXPECT_EQ(record->get_node_count(), e.count);
+            EXPECT_NE(record->get_handle(), nullptr);
+            EXPECT_EQ(record->get_user_option_count(), e.user_options);
+            std::string name, value;
+            ASSERT_EQ(record->get_internal_option_count(), 3);
+            ASSERT_TRUE(record->get_internal_option(0, &name, &value));
+            EXPECT_EQ(name + "=" + value, "pcNumBits=14");
+            keys.insert(record->get_static_table_id());
+            QString menu;
+            ASSERT_TRUE(manager->get_plugin_mnemonic_table_name_menu_string(&menu, row, e.list));
+            EXPECT_EQ(menu, QStringLiteral("%1 : width = %2").arg(QLatin1String(e.table)).arg(e.count));
+        }
+        EXPECT_EQ(keys.size(), 3u);  // a static-table key of its own per group
+        const WEND_DATA_PLUGIN* inst = trigger->get_node_plugin(find_row(trigger, INST));
+        std::string name, value, description;
+        int type = -1;
+        ASSERT_TRUE(inst->get_user_option(0, &name, &value, &type, &description));
+        EXPECT_EQ(name, "ELF File");
+        EXPECT_EQ(type, 2);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        EXPECT_TRUE(seam.get_prompted().empty());
+    }
+}
+
+TEST_F(PluginHostTest, ARefusedInsertionPromptsAndKeepsTheNodesInsertedBefore)
+{
+    new_session();
+    manager->begin_action(-1);
+    // The valid bit, the setup table's last member, is there already.
+    ASSERT_TRUE(manager->insert_node(QStringLiteral("cpu|W_valid"), WEND_TAP_PRE_SYNTHESIS));
+    manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
+    QStringList names;
+    KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST tables;
+    ASSERT_TRUE(manager->get_plugin_discovered_node_list(&names, QStringLiteral("cpu")));
+    ASSERT_TRUE(manager->make_plugin_struct_list(PLUGIN, names, &tables));
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_OK);
+    EXPECT_FALSE(manager->add_plugin_tables(tables, QStringLiteral("cpu|")));
+    KARV_TX_MANAGER::delete_plugin_struct_list(&tables);
+    EXPECT_EQ(ids_of(seam.get_prompted()), std::vector<int>{268105});
+    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+    EXPECT_EQ(trigger->get_node_count(), 1 + 46);
+    EXPECT_TRUE(groups_of(trigger).isEmpty());
+}
+
+TEST_F(PluginHostTest, TheCommandRunsItsTwoDialogsAndStopsWhereTheDesignLacksWhatItNeeds)
+{
+    new_session();
+    {
+        DIALOG_ANSWERER answerer(QStringLiteral("cpu"));
+        EXPECT_TRUE(manager->open_plugin(PLUGIN, false));
+        EXPECT_EQ(answerer.shown, (QStringList{QStringLiteral("hierarchy"), QStringLiteral("options")}));
+        EXPECT_EQ(answerer.listed, QStringList{QStringLiteral("cpu")});
+    }
+    EXPECT_EQ(groups_of(manager->get_trigger_object()), QStringList{INST});
+    EXPECT_EQ(groups_of(manager->get_signals()), (QStringList{PC, DIS}));
+    EXPECT_FALSE(manager->open_plugin(QStringLiteral("No Such Plug-In"), false));
+
+    // Test mode hands over names the disassembler finds no core in: its error, then false.
+    new_session();
+    EXPECT_FALSE(manager->open_plugin(PLUGIN, true));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QLatin1String("core type"))) << boxes[0].toStdString();
+
+    seam.push_answers({MSG_PROMPT::MSG_VALUE_OK, MSG_PROMPT::MSG_VALUE_OK, MSG_PROMPT::MSG_VALUE_OK});
+    QString hierarchy;
+    EXPECT_FALSE(manager->get_plugin_hierarchy(&hierarchy, QStringList{QStringLiteral("no_marker")}));
+    QStringList names;
+    EXPECT_FALSE(manager->get_plugin_discovered_node_list(&names, QStringLiteral("no_such_instance")));
+    glnd_close_project();
+    EXPECT_FALSE(manager->get_plugin_hierarchy(&hierarchy, QStringList{QStringLiteral("W_estatus_reg")}));
+    EXPECT_EQ(ids_of(seam.get_prompted()), (std::vector<int>{268106, 268104, 268104}));
+}
+
+// ---- display
+
+TEST_F(PluginHostTest, AnActivatedLogKeepsOneTextPerDistinctValueWithoutThePlugin)
+{
+    open();
+    WEND_TX_SIGNAL_SET* signal_set = manager->get_session()->get_signal_set_at(CPU_TAP);
+    WEND_DATA_LOG* log = manager->get_session()->get_log_at(CPU_TAP);
+    ASSERT_NE(log, nullptr);
+    manager->set_view_log(CPU_TAP, log);
+    const int dis = find_row(signal_set, DIS);
+    ASSERT_GE(dis, 0);
+    const int key = signal_set->get_node_plugin(dis)->get_static_table_id();
+    const WEND_DATA_MNEMONICS_TABLE* table = log->get_static_plugin_mnemonics_table(key);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->get_width(), 47);
+
+    // The distinct values of the group over the capture, read back member by member.
+    const int depth = log->get_data_sample_depth();
+    std::vector<std::string> values(static_cast<size_t>(depth), std::string(47, '0'));
+    for (int m = 0; m < 47; ++m) {
+        KARV_WAVE_BUFFER buffer(depth);
+        ASSERT_TRUE(manager->get_wave(dis + 1 + m, reinterpret_cast<bool*>(KARV_WAVE_BUFFER::data()), -1, true,
+                                      CPU_TAP));
+        for (int s = 0; s < depth; ++s) {
+            values[static_cast<size_t>(s)][static_cast<size_t>(m)] = KARV_WAVE_BUFFER::data()[s] ? '1' : '0';
+        }
+    }
+    const std::set<std::string> distinct(values.begin(), values.end());
+    EXPECT_EQ(table->get_num_entries(), static_cast<int>(distinct.size()));
+    EXPECT_GT(table->get_num_entries(), 1);
+    std::map<std::string, std::string> texts;
+    for (int e = 0; e < table->get_num_entries(); ++e) {
+        texts[table->get_entry_pattern(e)] = table->get_entry_name(e);
+        QString asked;
+        ASSERT_TRUE(manager->get_plugin_mnemonic(&asked, table->get_entry_pattern(e), dis, signal_set));
+        EXPECT_EQ(asked.toStdString(), table->get_entry_name(e));
+    }
+
+    // Saved, and shown by a window without plug-ins: the same texts from the log.
+    const QString path = m_dir.filePath(QStringLiteral("shown.lmq"));
+    ASSERT_TRUE(manager->get_session()->save_session(path.toLocal8Bit().constData()));
+    manager.reset();
+    KARV_TX_MANAGER::set_plugin_search_folder(QStringLiteral("/nonexistent/karv-plugins/"));
+    auto frame = std::make_unique<KARV_FRAME_WND>();
+    KARV_TX_MANAGER* shown = frame->get_tx_manager();
+    ASSERT_EQ(shown->get_plugin_count(), 0);
+    ASSERT_TRUE(frame->open_file(path));
+    QCoreApplication::processEvents();
+    KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+    layout->get_instance_tab_widget()->setCurrentIndex(CPU_TAP);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shown->get_current_instance_index(), CPU_TAP);
+    layout->get_data_setup_tab_widget(CPU_TAP)->setCurrentIndex(0);
+    ASSERT_EQ(shown->get_nodes(-1), shown->get_signals());
+    for (const auto& pair : texts) {
+        QString symbol;
+        ASSERT_TRUE(shown->get_node_mnemonics_symbol(dis, QString::fromStdString(pair.first), &symbol, nullptr));
+        EXPECT_EQ(symbol.toStdString(), pair.second);
+    }
+    frame.reset();
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(PluginHostTest, ASessionTableNamedLikeTheMenuTextWinsOverThePlugin)
+{
+    open();
+    WEND_TX_SIGNAL_SET* signal_set = manager->get_session()->get_signal_set_at(CPU_TAP);
+    WEND_DATA_LOG* log = manager->get_session()->get_log_at(CPU_TAP);
+    const int pc = find_row(signal_set, PC);
+    const WEND_DATA_MNEMONICS_TABLE* before =
+        log->get_static_plugin_mnemonics_table(signal_set->get_node_plugin(pc)->get_static_table_id());
+    ASSERT_NE(before, nullptr);
+    ASSERT_GT(before->get_num_entries(), 0);
+    const std::string value = before->get_entry_pattern(0);
+    WEND_DATA_MNEMONICS_TABLE* mine = manager->get_session()->get_data_session()->get_mnemonics()->create_table(
+        "Ulva II Inst Address : width = 15", 15);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(mine->add_entry("MINE", value.c_str()));
+    manager->set_view_log(CPU_TAP, log);
+    const WEND_DATA_MNEMONICS_TABLE* after =
+        log->get_static_plugin_mnemonics_table(signal_set->get_node_plugin(pc)->get_static_table_id());
+    ASSERT_NE(after, nullptr);
+    EXPECT_STREQ(after->get_first_symbol(value.c_str()), "MINE");
+    EXPECT_EQ(after->get_num_entries(), 1);  // the table answers no other value
+}
+
+TEST_F(PluginHostTest, TriggerSymbolsAndPatternsOfTheSetupGroup)
+{
+    ASSERT_TRUE(build_groups(false));
+    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+    const int inst = find_row(trigger, INST);
+    ASSERT_TRUE(manager->set_plugin_trigger_condition_symbol(QStringLiteral("main"), inst, 0, -1));
+    for (int level : {-3, -2, -1}) {
+        QString out = QStringLiteral("untouched");
+        EXPECT_TRUE(manager->get_plugin_trigger_condition_symbol(&out, inst, level, -1)) << level;
+        EXPECT_EQ(out, QStringLiteral("untouched")) << level;
+    }
+    QString out;
+    EXPECT_TRUE(manager->get_plugin_trigger_condition_symbol(&out, inst, 0, -1));
+    EXPECT_EQ(out, QStringLiteral("main"));
+    EXPECT_FALSE(manager->get_plugin_trigger_condition_symbol(&out, inst + 1, 0, -1));  // a member
+
+    QString pattern;
+    ASSERT_TRUE(manager->get_plugin_trigger(&pattern, "0x104", inst, -1)) << boxes.join('\n').toStdString();
+    // Valid, any word, then the word address 0x41 in the 14 address bits.
+    EXPECT_EQ(pattern, QStringLiteral("1") + QString(32, QLatin1Char('X')) + QStringLiteral("00000001000001"));
+    EXPECT_TRUE(manager->refresh_plugin_mnemonics(inst, trigger));
+}
+
+TEST_F(PluginHostTest, ReopeningShowsAMissingElfOnceAndIgnoresAnAbsentPlugin)
+{
+    const QString missing = m_dir.filePath(QStringLiteral("gone.elf"));
+    const QString with_elf = saved_copy([&](WEND_DATA_PLUGIN* record) {
+        record->clear_user_options();
+        record->add_user_option("ELF File", missing.toLocal8Bit().constData(), 2, "ELF");
+    });
+    open(with_elf);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+    EXPECT_EQ(boxes[0], QStringLiteral("Can't open ELF file '%1'").arg(missing));
+
+    boxes.clear();
+    const QString absent = saved_copy([](WEND_DATA_PLUGIN* record) { record->set_plugin_name("Absent"); });
+    open(absent);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(seam.get_prompted().empty());
+    manager->set_instance(CPU_TAP);
+    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+    QString pattern;
+    EXPECT_FALSE(manager->get_plugin_trigger(&pattern, "0x104", find_row(trigger, INST), -1));
+}
+
+// A stored document may hold a plug-in group without its record: no symbol, no table.
+TEST_F(PluginHostTest, APluginGroupWithoutRecordHasNoSymbol)
+{
+    new_session();
+    manager->begin_action(-1);
+    ASSERT_TRUE(manager->insert_node(QStringLiteral("cpu|W_pc"), WEND_TAP_PRE_SYNTHESIS));
+    manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
+    WEND_TX_TRIGGER* signal_set = manager->get_trigger_object();
+    ASSERT_EQ(groups_of(signal_set).size(), 1);
+    const int group = find_row(signal_set, groups_of(signal_set)[0]);
+    ASSERT_TRUE(signal_set->set_node_group_display_type(group, WEND_GTYPE_PLUGIN));
+    QString symbol = QStringLiteral("none");
+    EXPECT_FALSE(manager->get_node_mnemonics_symbol(group, QString(14, QLatin1Char('0')), &symbol, signal_set));
+    EXPECT_EQ(symbol, QStringLiteral("none"));
+    EXPECT_TRUE(seam.get_internal_errors().empty());
+}
+}  // namespace
+
+namespace {
+// ---- options through the plug-in
+
+TEST_F(PluginHostTest, APluginMessageKeepsTheOptionDialogOpenOnItsRow)
+{
+    ASSERT_TRUE(build_groups(false));
+    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+    const int inst = find_row(trigger, INST);
+    KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST tables;
+    tables << manager->get_plugin_struct(inst);
+    ASSERT_NE(tables[0], nullptr);
+    EXPECT_EQ(tables[0]->user_options[0]->type, QStringLiteral("file"));
+    const QString missing = m_dir.filePath(QStringLiteral("none.elf"));
+    {
+        KARV_PLUGIN_OPTION_DLG dialog(manager.get(), &tables);
+        dialog.get_setting_edit()->setText(missing);
+        dialog.accept();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0], QStringLiteral("Can't open ELF file '%1'").arg(missing));
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.get_tree()->currentItem()->text(0), QStringLiteral("ELF File"));
+        // The values went to the record all the same.
+        std::string value;
+        ASSERT_TRUE(trigger->get_node_plugin(inst)->get_user_option(0, nullptr, &value, nullptr, nullptr));
+        EXPECT_EQ(QString::fromStdString(value), missing);
+
+        dialog.get_setting_edit()->setText(QStringLiteral(DEMO_DIR "/sw/demo.elf"));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(boxes.size(), 1);
+    }
+    KARV_TX_MANAGER::delete_plugin_struct_list(&tables);
+}
+}  // namespace
