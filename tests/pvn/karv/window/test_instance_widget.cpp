@@ -119,6 +119,16 @@ TEST_F(InstanceWidget, ConstructionBuildsTheTableTheMenuAndTheShortcuts)
     EXPECT_EQ(actions[2]->shortcut(), QKeySequence(Qt::Key_F2));
     EXPECT_EQ(actions[2]->shortcutContext(), Qt::WidgetShortcut);
 
+    const std::vector<std::pair<MALQ_ACTION_ENUM, MALQ_ICON_ENUM>> icons = {
+        {MALQ_ACTION_RUN, MALQ_ICON_RUN},
+        {MALQ_ACTION_RUN_REPEATEDLY, MALQ_ICON_RUN_REPEATEDLY},
+        {MALQ_ACTION_STOP, MALQ_ICON_STOP},
+        {MALQ_ACTION_READ_DATA, MALQ_ICON_READ_DATA}};
+    for (const auto& icon : icons) {
+        EXPECT_EQ(manager->get_action(icon.first)->icon().cacheKey(), malq_get_icon(icon.second).cacheKey())
+            << icon.first;
+    }
+
     // A pane built before any refresh tells that the chain is not set up, on yellow.
     KARV_INSTANCE_WIDGET fresh(nullptr, frame.get());
     EXPECT_EQ(fresh.get_status_field()->text(), "Invalid JTAG configuration");
@@ -253,6 +263,29 @@ TEST_F(InstanceWidget, RowsShowInstancesWithTheirPowerUpChild)
     refresh();
     EXPECT_EQ(item(1)->text(), "renamed");
     EXPECT_EQ(item(1, 1)->text(), "Not running");
+}
+
+TEST_F(InstanceWidget, DoubleClickActivatesTheRowsEntry)
+{
+    ASSERT_TRUE(manager->enable_powerup_trigger(0, true));
+    manager->set_instance(2);
+    refresh();
+    HINT_RECORDER hints(manager);
+    pane->on_double_clicked(QModelIndex());
+    EXPECT_TRUE(hints.take().empty());
+    // The power-up child: its view entry becomes active, light blue, the parent inactive.
+    QStandardItem* child = item(0)->child(0);
+    pane->on_double_clicked(child->index());
+    EXPECT_EQ(manager->get_current_instance_index(), 1);
+    EXPECT_EQ(child->background().color(), QColor(153, 204, 255));
+    EXPECT_EQ(item(0)->icon().cacheKey(), malq_get_icon(MALQ_ICON_INSTANCE).cacheKey());
+    EXPECT_EQ(item(1)->icon().cacheKey(), malq_get_icon(MALQ_ICON_INSTANCE).cacheKey());
+    EXPECT_EQ(hints.take(), (HINTS{0x10000040u, 0x20000001u}));
+    // A click on another column of an instance row activates that instance.
+    pane->on_double_clicked(item(1, 4)->index());
+    EXPECT_EQ(manager->get_current_instance_index(), 2);
+    EXPECT_EQ(item(1)->icon().cacheKey(), malq_get_icon(MALQ_ICON_INSTANCE_ACTIVE).cacheKey());
+    EXPECT_NE(child->background().color(), QColor(153, 204, 255));
 }
 
 TEST_F(InstanceWidget, ActionStatesFollowSelectionAndLockMode)
