@@ -6,18 +6,25 @@
 // state-based flow with one flag and one counter; a third instance whose trigger
 // level 1 is an advanced condition drawn on the canvas; and cpu_tap, which taps the CPU
 // through the disassembler plug-in (see add_cpu_tap).
+// Every instance gets its place on the device and the record of the compile that placed
+// it, and the programming file demo.glm beside the session lists every instance's key and
+// CRC, so the simulated device holds what the session describes.
 //
 //   make_demo_session <demo_project.json> <out.lmq>
 // Before Qt, whose "signals" macro would hit a parameter name there.
 #include "jesp_control.h"
+#include "jesp_control_nodes_scan.h"
 #include "jesp_environment.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "fenw_programming_file.h"
 #include "glnd_project.h"
 #include "harw_manager.h"
 #include "advanced/karv_object.h"
@@ -31,6 +38,7 @@
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_node_types.h"
+#include "wend_data_trigger.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
@@ -38,6 +46,9 @@
 
 namespace {
 const char* const INSTANCE_NAME = "demo_tap";
+// The node version the example compile gives its instances (0 would be "not defined").
+constexpr unsigned NODE_VERSION = 1;
+const char* const GLM_DESIGN = "demo";
 const char* const CLOCK = "clk";
 constexpr int SAMPLE_DEPTH = 1024;
 // Design names in the order of the node list; buses come as groups of their bits.
@@ -295,6 +306,26 @@ int main(int argc, char** argv)
         return fail(cpu_tap_error);
     }
     manager.set_instance(0);
+
+    // After all instances are made: each one's place on the device, the record of the
+    // compile that placed it, and its key in the programming file.
+    std::vector<FENW_INSTANCE_KEY> keys;
+    unsigned position = 0;
+    for (int i = 0; i < session->get_num_instances(); ++i) {
+        if (session->is_power_up_view(i)) {
+            continue;
+        }
+        WEND_DATA_INSTANCE* data = session->get_instance_at(i)->get_data_instance();
+        data->get_node_info()->set_node_index(position++);
+        data->get_node_info()->set_node_version(NODE_VERSION);
+        data->record_compile();
+        keys.push_back({JESP_CONTROL_NODES_SCAN::node_word(*data->get_node_info()),
+                        session->get_trigger_at(i)->get_data_trigger()->get_crc_value(false)});
+    }
+    const std::string glm = QFileInfo(QString::fromLocal8Bit(argv[2])).absolutePath().toStdString() + "/demo.glm";
+    if (!fenw_write_programming_file(FIO_PATH(glm), GLM_DESIGN, keys, &error)) {
+        return fail(error);
+    }
 
     if (!session->save_session(argv[2])) {
         return fail(session->get_last_error());

@@ -24,6 +24,7 @@ enum MALQ_ICON_ENUM : int {
     MALQ_ICON_HIERARCHY_LEVEL = 258,
     MALQ_ICON_INPUT_PORT = 273,
     MALQ_ICON_INSTANCE = 274,
+    MALQ_ICON_INSTANCE_ACTIVE = 275,
     MALQ_ICON_STATE_BASED = 317,
     // Conditions, storage-qualifier types and trigger positions of the configuration panel.
     MALQ_ICON_DONT_CARE = 691,

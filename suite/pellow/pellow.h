@@ -62,6 +62,8 @@ public:
 
     void set_id(int id) { m_id = id; }
     int get_id() const { return m_id; }
+    // The help topic of the message: its id.
+    int get_help_id() const { return m_id; }
 
     // The message text without its "/IDENTIFIER" tail.
     std::string get_text() const;

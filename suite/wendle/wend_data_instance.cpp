@@ -86,3 +86,15 @@ std::unique_ptr<WEND_DATA_LOG> WEND_DATA_INSTANCE::take_temp_log(bool power_up)
     forget_log(m_temp_log[power_up].get());
     return std::move(m_temp_log[power_up]);
 }
+
+void WEND_DATA_INSTANCE::record_compile()
+{
+    const WEND_DATA_SIGNAL_SET* set = get_global_signal_set();
+    const WEND_DATA_TRIGGER* trigger = set != nullptr ? set->get_global_trigger() : nullptr;
+    COMPILE_RECORD record;
+    if (trigger != nullptr) {
+        record.present = true;
+        trigger->get_compile_crcs(&record.pre_synthesis, &record.post_fitting);
+    }
+    m_compile_record = record;
+}

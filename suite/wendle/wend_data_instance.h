@@ -6,6 +6,7 @@
 #include "wend_data_signal_set.h"
 #include "wend_data_tree_item.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,19 @@ public:
     WEND_DATA_NODE_INFO* get_node_info() { return &m_node_info; }
     const WEND_DATA_NODE_INFO* get_node_info() const { return &m_node_info; }
     bool is_incremental_route_available() const { return m_incremental_route; }
+
+    // What the instance was last compiled with (the CRCs of its global trigger's
+    // pre-synthesis part and post-fitting rows); absent until a compile is recorded.
+    struct COMPILE_RECORD
+    {
+        bool present = false;
+        uint32_t pre_synthesis = 0;
+        uint32_t post_fitting = 0;
+    };
+    const COMPILE_RECORD& get_compile_record() const { return m_compile_record; }
+    void set_compile_record(const COMPILE_RECORD& record) { m_compile_record = record; }
+    // Records the instance as it stands now as compiled.
+    void record_compile();
     void set_incremental_route_available(bool available) { m_incremental_route = available; }
 
     WEND_DATA_KEYED_VALUES& get_position_data() { return m_position_data; }
@@ -75,6 +89,7 @@ private:
     int m_version = CURRENT_VERSION;
     WEND_DATA_NODE_INFO m_node_info;
     bool m_incremental_route = false;
+    COMPILE_RECORD m_compile_record;
     WEND_DATA_KEYED_VALUES m_position_data;
     WEND_DATA_NAMED_LIST<WEND_DATA_SIGNAL_SET> m_signal_sets;
     WEND_DATA_SIGNAL_SET* m_active_set = nullptr;

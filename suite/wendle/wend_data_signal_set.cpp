@@ -60,8 +60,10 @@ bool WEND_DATA_SIGNAL_SET::set_top_entity_name(const char* name)
 WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::create_trigger(const char* name, bool)
 {
     WEND_DATA_TRIGGER* trigger = m_triggers.create(name, "trigger_", 1);
-    if (trigger != nullptr)
+    if (trigger != nullptr) {
         trigger->set_siblings(&m_triggers);
+        trigger->set_owner(this, false);
+    }
     return trigger;
 }
 
@@ -90,7 +92,15 @@ WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::create_power_up_trigger(const char* nam
     if (m_power_up_trigger)
         return nullptr;
     m_power_up_trigger = std::make_unique<WEND_DATA_TRIGGER>(name != nullptr && *name != '\0' ? name : "power_up");
+    m_power_up_trigger->set_owner(this, true);
     return m_power_up_trigger.get();
+}
+
+void WEND_DATA_SIGNAL_SET::set_power_up_trigger(std::unique_ptr<WEND_DATA_TRIGGER> trigger)
+{
+    m_power_up_trigger = std::move(trigger);
+    if (m_power_up_trigger)
+        m_power_up_trigger->set_owner(this, true);
 }
 
 std::string WEND_DATA_SIGNAL_SET::to_string() const

@@ -63,7 +63,7 @@ public:
     WEND_DATA_TRIGGER* create_power_up_trigger(const char* name);
     // Takes the power-up trigger out (the caller keeps it alive) and puts one back.
     std::unique_ptr<WEND_DATA_TRIGGER> take_power_up_trigger() { return std::move(m_power_up_trigger); }
-    void set_power_up_trigger(std::unique_ptr<WEND_DATA_TRIGGER> trigger) { m_power_up_trigger = std::move(trigger); }
+    void set_power_up_trigger(std::unique_ptr<WEND_DATA_TRIGGER> trigger);
 
 private:
     int m_sample_depth = 128;

@@ -1,6 +1,8 @@
 #include "wend_data_trigger.h"
 
 #include "wend_data_trigger_level_type.h"
+#include "wend_data_signal_set.h"
+#include "wend_file_chunk.h"
 
 namespace {
 bool valid_level_type(int type)
@@ -175,4 +177,52 @@ void WEND_DATA_TRIGGER::set_storage_qualifier_tree(int index, std::unique_ptr<WE
 {
     if (index >= 0 && index < STORAGE_QUALIFIER_LEVELS)
         m_sq_trees[index] = std::move(tree);
+}
+
+namespace {
+void add_crc_int(uint32_t* crc, int value)
+{
+    const uint32_t v = static_cast<uint32_t>(value);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    *crc = wend_file_chunk::checksum(*crc, bytes, sizeof bytes);
+}
+
+void add_crc_row(uint32_t* crc, const WEND_DATA_NODE& row)
+{
+    // The terminating zero keeps "ab"+"c" apart from "a"+"bc".
+    *crc = wend_file_chunk::checksum(*crc, row.name.c_str(), row.name.size() + 1);
+    add_crc_int(crc, row.tap_mode);
+    add_crc_int(crc, row.capture_type);
+}
+} // namespace
+
+void WEND_DATA_TRIGGER::get_compile_crcs(uint32_t* pre_synthesis, uint32_t* post_fitting) const
+{
+    // A power-up trigger is built with its instance: it answers for the set's trigger.
+    if (m_power_up && m_signal_set != nullptr && m_signal_set->get_global_trigger() != nullptr) {
+        m_signal_set->get_global_trigger()->get_compile_crcs(pre_synthesis, post_fitting);
+        return;
+    }
+    uint32_t pre = 0, post = 0;
+    for (int row = 0; row < m_nodes.size(); ++row) {
+        const WEND_DATA_NODE& node = m_nodes.at(row);
+        add_crc_row(node.tap_mode == WEND_TAP_POST_FITTING ? &post : &pre, node);
+    }
+    if (m_signal_set != nullptr) {
+        add_crc_int(&pre, m_signal_set->get_sample_depth());
+        add_crc_int(&pre, m_signal_set->get_quennel_ram_type());
+    }
+    add_crc_int(&pre, m_acquisition.segmented ? 1 : 0);
+    add_crc_int(&pre, m_segment_size);
+    *pre_synthesis = pre;
+    *post_fitting = post;
+}
+
+uint32_t WEND_DATA_TRIGGER::get_crc_value(bool) const
+{
+    uint32_t pre = 0, post = 0;
+    get_compile_crcs(&pre, &post);
+    add_crc_int(&pre, static_cast<int>(post));
+    return pre;
 }

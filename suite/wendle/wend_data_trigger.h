@@ -10,6 +10,7 @@
 #include "wend_data_trigger_in_out.h"
 #include "wend_data_trigger_levels.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,22 @@ public:
     int get_trigger_out_latency_delay() const { return m_trigger_out_latency; }
     void set_trigger_out_latency_delay(int cycles) { m_trigger_out_latency = cycles < 0 ? -1 : cycles; }
 
+    // A CRC-32 over what a compile builds into the device for this trigger: its rows (name,
+    // tap mode, capture type), the signal set's sample depth and RAM type, and segmentation.
+    // Conditions do not enter it. A power-up trigger answers its instance's CRC. The flag is
+    // kept for callers that pass it; it changes nothing.
+    uint32_t get_crc_value(bool = false) const;
+    // The same split in two: pre-synthesis rows with the settings, and post-fitting rows.
+    void get_compile_crcs(uint32_t* pre_synthesis, uint32_t* post_fitting) const;
+    // The signal set that holds the trigger (null for one not held by a set), and whether
+    // it is that set's power-up trigger.
+    class WEND_DATA_SIGNAL_SET* get_signal_set() const { return m_signal_set; }
+    void set_owner(class WEND_DATA_SIGNAL_SET* set, bool power_up)
+    {
+        m_signal_set = set;
+        m_power_up = power_up;
+    }
+
     // Captured logs, oldest first.
     int get_num_logs() const { return m_logs.size(); }
     WEND_DATA_LOG* get_log_at(int index) const { return m_logs.at(index); }
@@ -124,4 +141,6 @@ private:
     WEND_DATA_TRIGGER_IN m_trigger_in;
     WEND_DATA_TRIGGER_OUT m_trigger_out;
     int m_trigger_out_latency = -1;
+    class WEND_DATA_SIGNAL_SET* m_signal_set = nullptr;
+    bool m_power_up = false;
 };

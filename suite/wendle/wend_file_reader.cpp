@@ -339,12 +339,31 @@ private:
             !get_flag(attrs, "enabled", enabled) || !get_int(attrs, "node_info", kind, 0, INT_MAX) ||
             !get_flag(attrs, "incremental_route", incremental) || !get_flag(attrs, "expanded", expanded))
             return false;
+        int hub = 0, node_index = 0, node_type = 0, node_version = 0;
+        if (!get_int(attrs, "hub", hub, 0, 255) || !get_int(attrs, "node_index", node_index, 0, 2047) ||
+            !get_int(attrs, "node_type", node_type, 0, 255) || !get_int(attrs, "node_version", node_version, 0, 31))
+            return false;
+        WEND_DATA_INSTANCE::COMPILE_RECORD compiled;
+        if (attrs.hasAttribute(QLatin1String("compiled_pre")) || attrs.hasAttribute(QLatin1String("compiled_post"))) {
+            int64_t pre = 0, post = 0;
+            if (!get_int64(attrs, "compiled_pre", pre, 0, UINT32_MAX) ||
+                !get_int64(attrs, "compiled_post", post, 0, UINT32_MAX))
+                return false;
+            compiled.present = true;
+            compiled.pre_synthesis = static_cast<uint32_t>(pre);
+            compiled.post_fitting = static_cast<uint32_t>(post);
+        }
         WEND_DATA_INSTANCE* inst = session.create_lumascope_instance(name.c_str());
         if (inst == nullptr || name.empty())
             return fail("instance name \"" + name + "\" is empty or repeated");
         inst->set_version(version);
         inst->set_enabled(enabled);
         inst->get_node_info()->set_kind(kind);
+        inst->get_node_info()->set_hub(static_cast<unsigned>(hub));
+        inst->get_node_info()->set_node_index(static_cast<unsigned>(node_index));
+        inst->get_node_info()->set_node_type(static_cast<unsigned>(node_type));
+        inst->get_node_info()->set_node_version(static_cast<unsigned>(node_version));
+        inst->set_compile_record(compiled);
         inst->set_incremental_route_available(incremental);
         inst->set_expanded_status(expanded);
         m_instance = inst;

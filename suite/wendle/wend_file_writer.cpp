@@ -172,6 +172,20 @@ private:
         number("version", inst.get_version());
         flag("enabled", inst.is_enabled());
         number("node_info", inst.get_node_info()->get_kind());
+        // Where the compile placed the instance, and what it compiled: only once known.
+        const WEND_DATA_NODE_INFO& info = *inst.get_node_info();
+        if (info.get_hub() != 0 || info.get_node_index() != 0 || info.get_node_type() != 0 ||
+            info.get_node_version() != 0) {
+            number("hub", static_cast<int>(info.get_hub()));
+            number("node_index", static_cast<int>(info.get_node_index()));
+            number("node_type", static_cast<int>(info.get_node_type()));
+            number("node_version", static_cast<int>(info.get_node_version()));
+        }
+        const WEND_DATA_INSTANCE::COMPILE_RECORD& compiled = inst.get_compile_record();
+        if (compiled.present) {
+            w.writeAttribute("compiled_pre", QString::number(compiled.pre_synthesis));
+            w.writeAttribute("compiled_post", QString::number(compiled.post_fitting));
+        }
         flag("incremental_route", inst.is_incremental_route_available());
         flag("expanded", inst.is_expanded());
         keyed(fmt::POSITION, inst.get_position_data());

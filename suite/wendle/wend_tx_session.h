@@ -120,6 +120,10 @@ public:
     // Every family we model uses the same logic cell, so the family does not change the
     // estimate. An index without an instance answers Auto and 0.
     int get_instance_ram_type_at(int index) const;
+    // Compares the instance of the entry with the record of its last compile: changed
+    // pre-synthesis rows or settings need a compile, changed post-fitting rows alone a
+    // reroute; without a record nothing is needed. False for an entry without an instance.
+    bool check_instance_compilation_type_at(int index, bool* compile, bool* reroute) const;
     unsigned long get_instance_ram_bits_usage_at(int index) const;
     unsigned long get_instance_estimated_lcell_count_at(int index, int family) const;
 

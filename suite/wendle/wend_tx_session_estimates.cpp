@@ -2,6 +2,8 @@
 #include "wend_tx_session.h"
 
 #include "wend_data_acquisition.h"
+#include "wend_data_instance.h"
+#include "wend_tx_instance.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
 
@@ -44,4 +46,24 @@ unsigned long WEND_TX_SESSION::get_instance_estimated_lcell_count_at(int index, 
     const unsigned long nodes = static_cast<unsigned long>(trigger->get_data_nodes_used()) +
                                 static_cast<unsigned long>(trigger->get_trigger_nodes_used());
     return LCELL_BASE + LCELL_PER_NODE * nodes + LCELL_PER_ADDRESS_BIT * address_bits(set->get_sample_depth());
+}
+
+bool WEND_TX_SESSION::check_instance_compilation_type_at(int index, bool* compile, bool* reroute) const
+{
+    *compile = false;
+    *reroute = false;
+    const WEND_TX_INSTANCE* instance = get_instance_at(index, false);
+    const WEND_DATA_INSTANCE* data = instance ? instance->get_data_instance() : nullptr;
+    if (data == nullptr)
+        return false;
+    const WEND_DATA_INSTANCE::COMPILE_RECORD& compiled = data->get_compile_record();
+    const WEND_DATA_SIGNAL_SET* set = data->get_global_signal_set();
+    const WEND_DATA_TRIGGER* trigger = set ? set->get_global_trigger() : nullptr;
+    if (!compiled.present || trigger == nullptr)
+        return true;
+    uint32_t pre = 0, post = 0;
+    trigger->get_compile_crcs(&pre, &post);
+    *compile = pre != compiled.pre_synthesis;
+    *reroute = !*compile && post != compiled.post_fitting;
+    return true;
 }

@@ -151,6 +151,33 @@ public:
     // Makes the instance of the index (-1: none) the active one and re-reads the cache.
     void set_instance(int index);
 
+    // --- instances (window/karv_tx_manager_instances.cpp) ---------------------------
+    // The current instance's name; null without one.
+    const char* get_instance() const;
+    // The instance's name; expanded receives its captured-data tree state when given.
+    const char* get_instance_name_at(int instance, bool* expanded) const;
+    // The session's entries while an instance is current, else 0.
+    int get_num_instances() const;
+    bool instance_is_enabled(int instance) const;
+    // The first instance of that name becomes the active one; an unknown name changes nothing.
+    void set_instance(const QString& name);
+    // The enable flag directly, without undo or modified mark.
+    void set_instance_enabled(int instance, bool enabled);
+    // A new instance named by the data model becomes the active one; false when refused.
+    bool add_instance();
+    void set_int_state(int instance, const char* key, int value);
+    void set_int_state(const char* key, int value);
+    // Kept for the exported interface: programming belongs to the JTAG pane.
+    void program();
+    // Whether an enabled instance needs a compile (stops at the first) or a reroute.
+    bool is_compile_or_reroute_needed(bool* compile_needed, bool* reroute_needed);
+    bool is_incremental_route_available(int instance) const;
+    // True when an enabled instance differs from what the scanned device holds, or the
+    // device does not answer for it.
+    bool is_program_needed(class JESP_CONTROL_NODES_SCAN* scan);
+    // The current instance shows its "State-Based Trigger Flow" tab.
+    bool is_state_mode() const;
+
     bool is_wizard_mode() const { return m_frame_wnd == nullptr; }
     // True when the active instance has neither signal set nor trigger.
     bool is_empty() const { return m_tx_signals == nullptr && m_tx_trigger == nullptr; }
@@ -681,8 +708,8 @@ public:
 
     // Shows the log for the instance (-1 active) and re-reads the current log.
     void set_view_log(int instance, WEND_DATA_LOG* log);
-    // Removes the instance (its power-up view with it) in one undoable step, moves the
-    // active index onto an instance that remains and re-reads the cache.
+    // Removes the instance without undo; a power-up trigger it has is first switched off as
+    // an undoable step. The active index moves onto an instance that remains.
     bool remove_instance(int instance);
 
     // --- statics of the edit protocol and the settings -------------------------------

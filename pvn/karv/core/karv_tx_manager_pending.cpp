@@ -1,32 +1,11 @@
 // Pending: manager operations that later work on the editor fills in (the mnemonic
-// tables and the instance manager). They do the least their callers rely on so
-// that the library links and the edit protocol runs; the real code replaces them here.
+// tables). They do the least their callers rely on so that the library links and the
+// edit protocol runs; the real code replaces them here.
 #include "core/karv_tx_manager.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_nodes.h"
-
-// Instances: the instance manager's removal, as far as the data-log pane needs it.
-bool KARV_TX_MANAGER::remove_instance(int instance)
-{
-    if (!m_tx_session || !m_tx_session->get_instance_at(instance, false)) {
-        return false;
-    }
-    // A power-up view stands for its instance.
-    if (m_tx_session->is_power_up_view(instance)) {
-        --instance;
-    }
-    begin_action(instance);
-    m_tx_session->set_power_up_trigger_mode(instance, false);
-    const bool removed = m_tx_session->remove_lumascope_instance(instance);
-    end_action(KARV_CHECK_COMPILATION_ALWAYS, -1);
-    if (m_current_instance_index >= m_tx_session->get_num_instances()) {
-        m_current_instance_index = m_tx_session->get_num_instances() - 1;
-    }
-    refresh_tx_cache();
-    return removed;
-}
 
 // Mnemonic tables of groups, as far as the state-machine finder needs them; the mnemonic
 // table work takes them over (the plug-in branch waits for plug-in records).

@@ -1,16 +1,78 @@
-// The Instance Manager pane. Its stand-in body is in karv_instance_widget_pending.cpp
-// until the pane is built.
+// The Instance Manager pane: one row per analyzer instance with its acquisition status,
+// its enable switch and its estimated resources, the instance commands and the status
+// field that tells what is needed before the next acquisition.
 #pragma once
 
 #include <QFrame>
+#include <QStandardItemModel>
 
+class QLineEdit;
+class QModelIndex;
+class QStandardItem;
+class QToolButton;
+class QTreeView;
 class KARV_FRAME_WND;
+class KARV_TX_MANAGER;
+class MSG_BASE;
 
 class KARV_INSTANCE_WIDGET : public QFrame {
     Q_OBJECT
 public:
+    // Roles of the column-0 item (and of the Enabled item for the index).
+    static constexpr int INSTANCE_INDEX_ROLE = Qt::UserRole + 1;
+    static constexpr int POWER_UP_ROW_ROLE = Qt::UserRole + 2;
+
     KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* frame);
+
+    QTreeView* get_table() const { return m_table; }
+    QStandardItemModel* get_model() { return &m_model; }
+    QLineEdit* get_status_field() const { return m_status; }
+    // Fills the five resource columns and the header totals.
+    void update_instance_table();
+    // Shows the help of the message; a missing help library is told, not fatal.
+    static void show_message_help(const MSG_BASE* msg);
+
+protected:
+    bool event(QEvent* e) override;
 
 public slots:
     void on_sel_change_instance_tab(int index);
+    void update_instance_list();
+    void on_update(QObject* sender, int hint);
+    void on_selection_changed();
+    void on_instance_add();
+    void on_instance_delete();
+    void on_instance_rename();
+    void on_instance_enable_powerup();
+    void on_instance_disable_powerup();
+    void on_instance_duplicate_trigger();
+    void on_instance_status_help();
+    void on_tools_data();
+    void on_tools_go();
+    void on_tools_repeat();
+    void on_tools_stop();
+    void on_item_changed(QStandardItem* item);
+    void on_double_clicked(const QModelIndex& index);
+    void on_ela_status_help();
+
+private:
+    // The model's own changes must not reach on_item_changed.
+    void connect_item_changed();
+    void disconnect_item_changed();
+    void set_status(const QString& text, const QPalette& palette);
+    // Column-0 items of the selected rows.
+    QList<QStandardItem*> selected_items() const;
+    bool is_row_selected(QStandardItem* item) const;
+    // Decides the status field from the session (the rules after a refresh).
+    void update_status_field();
+
+    QToolButton* m_run_button = nullptr;
+    QToolButton* m_repeat_button = nullptr;
+    QToolButton* m_stop_button = nullptr;
+    QToolButton* m_data_button = nullptr;
+    QLineEdit* m_status = nullptr;
+    QTreeView* m_table = nullptr;
+    QStandardItemModel m_model;
+    KARV_FRAME_WND* m_frame_wnd;
+    KARV_TX_MANAGER* m_tx_manager;
 };

@@ -1,14 +1,15 @@
-// Pending: the instance manager pane is built by later work; until then the layout
-// holds this named stand-in.
+// Pending: the acquisition commands and the status hand-off of the Instance Manager pane
+// come with the acquisition work; until then the buttons do nothing and events pass on.
 #include "window/karv_instance_widget.h"
 
-#include "window/karv_pending_pane.h"
+void KARV_INSTANCE_WIDGET::on_tools_data() {}
+void KARV_INSTANCE_WIDGET::on_tools_go() {}
+void KARV_INSTANCE_WIDGET::on_tools_repeat() {}
+void KARV_INSTANCE_WIDGET::on_tools_stop() {}
 
-KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND*) : QFrame(parent)
+bool KARV_INSTANCE_WIDGET::event(QEvent* e)
 {
-    karv_build_pending_pane(this, QStringLiteral("Instance Manager"));
+    return QFrame::event(e);
 }
-
-void KARV_INSTANCE_WIDGET::on_sel_change_instance_tab(int) {}
 
 #include "moc_karv_instance_widget.cpp"

@@ -31,6 +31,8 @@ public:
     KARV_VIEW* get_view() const { return m_view; }
     KARV_OBJECT_WIDGET* get_object_widget() const { return m_object_widget; }
     QTabWidget* get_instance_tab_widget() const { return m_instance_tab_widget; }
+    // The next instance tab change stores no scroll position (it was stored already).
+    void set_skip_scroll_save(bool skip) { m_skip_scroll_save = skip; }
 
     // Window state kept with the document: stored at save, applied after opening.
     bool save_layout_state();

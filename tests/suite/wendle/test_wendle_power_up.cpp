@@ -8,6 +8,12 @@
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
+#include "wend_data_instance.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_data_node_types.h"
+
+#include <functional>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -213,3 +219,79 @@ TEST_F(PowerUpTest, RemovingAnInstanceTakesItsViewAlongAndUndoRestoresBoth)
 }
 
 } // namespace
+
+namespace {
+using CompileRecordTest = PowerUpTest;
+
+WEND_DATA_NODE tapped(const char* name, int tap_mode)
+{
+    WEND_DATA_NODE node;
+    node.name = name;
+    node.tap_mode = tap_mode;
+    return node;
+}
+
+// The CRC covers what a compile builds, the compile record tells compile from reroute, and
+// both the record and the instance's place on the device survive the file.
+TEST_F(CompileRecordTest, CrcAndCompileRecordTellCompileFromReroute)
+{
+    WEND_DATA_INSTANCE* data = first->get_data_instance();
+    WEND_DATA_SIGNAL_SET* set = data->get_global_signal_set();
+    WEND_DATA_TRIGGER* trigger = set->get_global_trigger();
+    trigger->get_nodes().insert_row(0, tapped("a", WEND_TAP_PRE_SYNTHESIS));
+    trigger->get_nodes().insert_row(1, tapped("b", WEND_TAP_POST_FITTING));
+    bool compile = true;
+    bool reroute = true;
+    EXPECT_TRUE(session.check_instance_compilation_type_at(0, &compile, &reroute));
+    EXPECT_FALSE(compile || reroute) << "no record: nothing needed";
+
+    data->record_compile();
+    const uint32_t crc = trigger->get_crc_value(false);
+    // Conditions do not enter the CRC; the power-up trigger answers its instance's.
+    ASSERT_TRUE(trigger->set_trigger_level_count(3));
+    EXPECT_EQ(trigger->get_crc_value(false), crc);
+    ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
+    EXPECT_EQ(set->get_power_up_trigger()->get_crc_value(false), crc);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change, back;
+        bool compile, reroute;
+    };
+    WEND_DATA_NODE row0 = trigger->get_nodes().at(0), row1 = trigger->get_nodes().at(1);
+    const std::vector<Case> cases = {
+        {"post-fitting row renamed", [&] { trigger->get_nodes().set_row(1, tapped("c", WEND_TAP_POST_FITTING)); },
+         [&] { trigger->get_nodes().set_row(1, row1); }, false, true},
+        {"pre-synthesis row renamed", [&] { trigger->get_nodes().set_row(0, tapped("c", WEND_TAP_PRE_SYNTHESIS)); },
+         [&] { trigger->get_nodes().set_row(0, row0); }, true, false},
+        {"sample depth", [&] { set->set_sample_depth(4096); }, [&] { set->set_sample_depth(128); }, true, false},
+        {"RAM type", [&] { set->set_quennel_ram_type(3); }, [&] { set->set_quennel_ram_type(0); }, true, false},
+        {"segmentation", [&] { trigger->get_acquisition().segmented = true; },
+         [&] { trigger->get_acquisition().segmented = false; }, true, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_NE(trigger->get_crc_value(false), crc) << c.what;
+        ASSERT_TRUE(session.check_instance_compilation_type_at(0, &compile, &reroute));
+        EXPECT_EQ(compile, c.compile) << c.what;
+        EXPECT_EQ(reroute, c.reroute) << c.what;
+        c.back();
+        EXPECT_EQ(trigger->get_crc_value(false), crc) << c.what;
+    }
+
+    data->get_node_info()->set_node_index(5);
+    data->get_node_info()->set_node_version(1);
+    ASSERT_TRUE(session.save_session(path.c_str())) << session.get_last_error();
+    WEND_TX_SESSION reopened{new TEST_OBJECT, true};
+    ASSERT_TRUE(reopened.open_session(path.c_str())) << reopened.get_last_error();
+    const WEND_DATA_INSTANCE* back = reopened.get_instance_at(0)->get_data_instance();
+    EXPECT_EQ(back->get_node_info()->get_node_index(), 5u);
+    EXPECT_EQ(back->get_node_info()->get_node_version(), 1u);
+    EXPECT_TRUE(back->get_compile_record().present);
+    EXPECT_EQ(back->get_compile_record().pre_synthesis, data->get_compile_record().pre_synthesis);
+    EXPECT_EQ(back->get_compile_record().post_fitting, data->get_compile_record().post_fitting);
+    EXPECT_EQ(reopened.get_trigger_at(0)->get_data_trigger()->get_crc_value(false), crc);
+    ASSERT_TRUE(reopened.check_instance_compilation_type_at(0, &compile, &reroute));
+    EXPECT_FALSE(compile || reroute);
+}
+}  // namespace

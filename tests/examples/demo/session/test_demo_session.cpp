@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "jesp_control_nodes_scan.h"
 #include "jesp_environment.h"
 #include "advanced/karv_object.h"
 #include "advanced/karv_object_widget.h"
 #include "advanced/karv_trigger_object.h"
 #include "core/karv_session_object.h"
 #include "trigger/karv_state_machine_object.h"
+#include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_mnemonics_table.h"
 #include "wend_data_plugin.h"
+#include "wend_data_trigger.h"
 #include "wend_data_node_types.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
@@ -63,6 +66,11 @@ TEST(DemoSession, TheCommittedFileIsWhatTheGeneratorWrites)
     EXPECT_EQ(written.size(), committed.size());
     EXPECT_EQ(first_difference, -1) << "examples/demo/demo.lmq is out of date: build the target "
                                        "regenerate_demo_session and commit the file";
+    // The programming file beside it, which the simulated device loads, is written too.
+    const QByteArray glm = read_all(dir.filePath(QStringLiteral("demo.glm")).toStdString());
+    ASSERT_FALSE(glm.isEmpty());
+    EXPECT_EQ(glm, read_all(std::string(DEMO_DIR) + "/demo.glm"))
+        << "examples/demo/demo.glm is out of date: build the target regenerate_demo_session and commit the file";
 }
 
 TEST(DemoSession, ItHoldsATappedInstanceWithAConditionAndTheDevicesCapture)
@@ -211,3 +219,27 @@ TEST(DemoSession, ItsFourthInstanceShowsTheCpuThroughThePlugin)
                                                 "cpu|Ulva II Instruction Inst"}));
 }
 }  // namespace
+
+TEST(DemoSession, TheSimulatedDeviceHoldsEveryInstanceAsCompiled)
+{
+    JESP_ENVIRONMENT::use_default();
+    WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+    ASSERT_TRUE(session.open_session(COMMITTED.c_str())) << session.get_last_error();
+    JESP_CONTROL_NODES_SCAN scan(session.get_jtag_chain_name(), session.get_jtag_device_name());
+    scan.rescan();
+    ASSERT_TRUE(scan.is_device_available());
+    for (int i = 0; i < session.get_num_instances(); ++i) {
+        const WEND_DATA_INSTANCE* data = session.get_instance_at(i)->get_data_instance();
+        EXPECT_EQ(data->get_node_info()->get_node_index(), static_cast<unsigned>(i));
+        EXPECT_NE(data->get_node_info()->get_node_version(), 0u);
+        EXPECT_TRUE(data->get_compile_record().present);
+        unsigned crc = 0;
+        ASSERT_TRUE(scan.get_node_crc_value(data->get_node_info(), &crc)) << i;
+        EXPECT_EQ(crc, session.get_trigger_at(i)->get_data_trigger()->get_crc_value(false)) << i;
+        bool compile = true;
+        bool reroute = true;
+        EXPECT_TRUE(session.check_instance_compilation_type_at(i, &compile, &reroute));
+        EXPECT_FALSE(compile);
+        EXPECT_FALSE(reroute);
+    }
+}

@@ -135,10 +135,12 @@ TEST_F(FrameWnd, MainWindowMenusHoldTheirItemsAfterTrimming)
     for (const Case& c : cases) {
         EXPECT_EQ(entries(c.menu), c.expected) << c.menu->title().toStdString();
     }
-    // The View menu ends with the message window, a separator, the zoom items and one more.
+    // The View menu ends with the message window, a separator, the zoom items and one more,
+    // then the switches of the panes built so far.
     EXPECT_EQ(entries(menu->get_view_menu(), true),
               names({"MALQ_VOKQ_ACTION", "-", "MALQ_FIT_IN_WINDOW_ACTION", "MALQ_ZOOM_IN_ACTION",
-                     "MALQ_ZOOM_OUT_ACTION", "MALQ_CENTER_ON_TRIGGER_ACTION", "-"}));
+                     "MALQ_ZOOM_OUT_ACTION", "MALQ_CENTER_ON_TRIGGER_ACTION", "-",
+                     "MALQ_INSTANCE_PANE_ACTION"}));
     QStringList bar;
     for (QAction* action : frame->menuBar()->actions()) {
         if (action->isVisible()) {

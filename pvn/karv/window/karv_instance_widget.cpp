@@ -1,0 +1,649 @@
+// The Instance Manager pane: construction, the rows, the status field, the action states
+// and the instance commands. The resource columns are in karv_instance_widget_usage.cpp.
+#include "window/karv_instance_widget.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItem>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "core/karv_acq_status.h"
+#include "core/karv_enum.h"
+#include "core/karv_globals.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_msg.h"
+#include "core/karv_tx_manager.h"
+#include "jesp_control_nodes_scan.h"
+#include "ketch.h"
+#include "malq_action.h"
+#include "malq_resources.h"
+#include "nubl_instance_builder.h"
+#include "view/karv_view.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+#include "wend_tx_session.h"
+
+namespace {
+constexpr int COLUMN_INSTANCE = 0;
+constexpr int COLUMN_STATUS = 1;
+constexpr int COLUMN_ENABLED = 2;
+constexpr int COLUMN_COUNT = 8;
+constexpr int INACTIVE_CHILD_COLOR = 298;
+const char* const HELP_LIBRARY = "pennock";
+const char* const HELP_FUNCTION = "penq_dyn_show_msg_help_impl";
+
+QPalette no_brush_palette()
+{
+    QPalette palette;
+    palette.setBrush(QPalette::All, QPalette::Base, QBrush(Qt::NoBrush));
+    return palette;
+}
+
+QString text_of(MSG_BASE* msg)
+{
+    return QString::fromStdString(msg->get_text());
+}
+
+bool has_child(const QStandardItem* item)
+{
+    return item->rowCount() > 0;
+}
+}  // namespace
+
+KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* frame)
+    : QFrame(parent), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    KARV_TX_MANAGER* manager = m_tx_manager;
+    connect(manager->get_action(MALQ_ACTION_INSTANCE_PANE), SIGNAL(toggled(bool)), this, SLOT(setVisible(bool)));
+
+    auto* title = new QHBoxLayout;
+    title->setContentsMargins(7, 0, 0, 0);
+    title->setSpacing(6);
+    title->addWidget(new QLabel(tr("Instance Manager:"), this));
+    const struct {
+        MALQ_ACTION_ENUM action;
+        MALQ_ICON_ENUM icon;
+        QToolButton** button;
+    } buttons[] = {
+        {MALQ_ACTION_RUN, MALQ_ICON_RUN, &m_run_button},
+        {MALQ_ACTION_RUN_REPEATEDLY, MALQ_ICON_RUN_REPEATEDLY, &m_repeat_button},
+        {MALQ_ACTION_STOP, MALQ_ICON_STOP, &m_stop_button},
+        {MALQ_ACTION_READ_DATA, MALQ_ICON_READ_DATA, &m_data_button},
+    };
+    for (const auto& b : buttons) {
+        QAction* action = manager->get_action(b.action);
+        action->setIcon(malq_get_icon(b.icon));
+        *b.button = new QToolButton(this);
+        (*b.button)->setDefaultAction(action);
+        title->addWidget(*b.button);
+    }
+    m_status = new QLineEdit(this);
+    m_status->setReadOnly(true);
+    set_status(text_of(KARV_TEXT_TO_MSG_MAP.value(QStringLiteral("Invalid JTAG configuration"))),
+               KARV_YELLOW_PALETTE);
+    title->addWidget(m_status);
+    auto* close = new QToolButton(this);
+    close->setAutoRaise(true);
+    close->setIcon(malq_get_icon(MALQ_ICON_CLOSE_PANE));
+    title->addWidget(close);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addLayout(title);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setLineWidth(0);
+    line->setMidLineWidth(1);
+    line->setMaximumHeight(1);
+    body->addWidget(line);
+
+    m_table = new QTreeView(this);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setAllColumnsShowFocus(true);
+    m_table->setExpandsOnDoubleClick(false);
+    m_table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    m_model.setHorizontalHeaderLabels({tr("Instance"), tr("Status"), tr("Enabled"), tr("LE usage"),
+                                       tr("Memory usage"), tr("Small memory usage"), tr("Medium memory usage"),
+                                       tr("Large memory usage")});
+    m_model.setHeaderData(5, Qt::Horizontal, tr("Small Memory Block Types:") + KARV_RAM_TYPE_NAMES[2],
+                          Qt::ToolTipRole);
+    m_model.setHeaderData(6, Qt::Horizontal, tr("Medium Memory Block Types:") + KARV_RAM_TYPE_NAMES[1],
+                          Qt::ToolTipRole);
+    m_model.setHeaderData(7, Qt::Horizontal, tr("Large Memory Block Types:") + KARV_RAM_TYPE_NAMES[3],
+                          Qt::ToolTipRole);
+    m_table->setModel(&m_model);
+    m_table->setColumnWidth(COLUMN_INSTANCE, 200);
+    m_table->setColumnWidth(COLUMN_ENABLED, 65);
+    body->addWidget(m_table);
+    setLayout(body);
+
+    m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QAction* add = manager->get_action(MALQ_ACTION_INSTANCE_ADD);
+    add->setEnabled(true);
+    m_table->addAction(add);
+    QAction* remove = manager->get_action(MALQ_ACTION_INSTANCE_DELETE);
+    remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    m_table->addAction(remove);
+    QAction* rename = manager->get_action(MALQ_ACTION_INSTANCE_RENAME);
+    rename->setShortcut(QKeySequence(Qt::Key_F2));
+    rename->setShortcutContext(Qt::WidgetShortcut);
+    m_table->addAction(rename);
+    auto* separator = new QAction(m_table);
+    separator->setSeparator(true);
+    m_table->addAction(separator);
+    m_table->addAction(manager->get_action(MALQ_ACTION_INSTANCE_ENABLE_POWERUP));
+    m_table->addAction(manager->get_action(MALQ_ACTION_INSTANCE_DISABLE_POWERUP));
+    m_table->addAction(manager->get_action(MALQ_ACTION_INSTANCE_DUPLICATE_TRIGGER));
+    separator = new QAction(m_table);
+    separator->setSeparator(true);
+    m_table->addAction(separator);
+    m_table->addAction(manager->get_action(MALQ_ACTION_INSTANCE_STATUS_HELP));
+
+    connect(manager->get_action(MALQ_ACTION_RUN), SIGNAL(triggered(bool)), this, SLOT(on_tools_go()));
+    connect(manager->get_action(MALQ_ACTION_RUN_REPEATEDLY), SIGNAL(triggered(bool)), this, SLOT(on_tools_repeat()));
+    connect(manager->get_action(MALQ_ACTION_STOP), SIGNAL(triggered(bool)), this, SLOT(on_tools_stop()));
+    connect(manager->get_action(MALQ_ACTION_READ_DATA), SIGNAL(triggered(bool)), this, SLOT(on_tools_data()));
+    connect(close, SIGNAL(pressed()), this, SLOT(hide()));
+    connect(close, SIGNAL(pressed()), manager->get_action(MALQ_ACTION_INSTANCE_PANE), SLOT(toggle()));
+    connect_item_changed();
+    connect(manager, SIGNAL(updated(QObject*, int)), this, SLOT(on_update(QObject*, int)), Qt::QueuedConnection);
+    connect(add, SIGNAL(triggered(bool)), this, SLOT(on_instance_add()));
+    connect(remove, SIGNAL(triggered(bool)), this, SLOT(on_instance_delete()));
+    connect(rename, SIGNAL(triggered(bool)), this, SLOT(on_instance_rename()));
+    connect(manager->get_action(MALQ_ACTION_INSTANCE_ENABLE_POWERUP), SIGNAL(triggered(bool)), this,
+            SLOT(on_instance_enable_powerup()));
+    connect(manager->get_action(MALQ_ACTION_INSTANCE_DISABLE_POWERUP), SIGNAL(triggered(bool)), this,
+            SLOT(on_instance_disable_powerup()));
+    connect(manager->get_action(MALQ_ACTION_INSTANCE_DUPLICATE_TRIGGER), SIGNAL(triggered(bool)), this,
+            SLOT(on_instance_duplicate_trigger()));
+    connect(manager->get_action(MALQ_ACTION_INSTANCE_STATUS_HELP), SIGNAL(triggered(bool)), this,
+            SLOT(on_instance_status_help()));
+    connect(m_table->selectionModel(), SIGNAL(selectionChanged(const QItemSelection&, const QItemSelection&)), this,
+            SLOT(on_selection_changed()));
+    connect(m_table, SIGNAL(doubleClicked(const QModelIndex&)), this, SLOT(on_double_clicked(const QModelIndex&)));
+}
+
+void KARV_INSTANCE_WIDGET::connect_item_changed()
+{
+    connect(&m_model, &QStandardItemModel::itemChanged, this, &KARV_INSTANCE_WIDGET::on_item_changed,
+            Qt::UniqueConnection);
+}
+
+void KARV_INSTANCE_WIDGET::disconnect_item_changed()
+{
+    disconnect(&m_model, &QStandardItemModel::itemChanged, this, &KARV_INSTANCE_WIDGET::on_item_changed);
+}
+
+void KARV_INSTANCE_WIDGET::set_status(const QString& text, const QPalette& palette)
+{
+    m_status->setText(text);
+    m_status->setPalette(palette);
+}
+
+QList<QStandardItem*> KARV_INSTANCE_WIDGET::selected_items() const
+{
+    QList<QStandardItem*> items;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows(COLUMN_INSTANCE)) {
+        items.append(m_model.itemFromIndex(index));
+    }
+    return items;
+}
+
+bool KARV_INSTANCE_WIDGET::is_row_selected(QStandardItem* item) const
+{
+    return m_table->selectionModel()->isRowSelected(item->row(), item->parent() ? item->parent()->index()
+                                                                                 : QModelIndex());
+}
+
+// ------------------------------------------------------------------------------------
+// Rows
+
+void KARV_INSTANCE_WIDGET::on_sel_change_instance_tab(int index)
+{
+    disconnect_item_changed();
+    for (int r = 0; r < m_model.rowCount(); ++r) {
+        QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
+        item->setIcon(malq_get_icon(r == index ? MALQ_ICON_INSTANCE_ACTIVE : MALQ_ICON_INSTANCE));
+        if (has_child(item)) {
+            item->child(0)->setBackground(MALQ_COLOR(INACTIVE_CHILD_COLOR));
+        }
+    }
+    connect_item_changed();
+}
+
+void KARV_INSTANCE_WIDGET::update_instance_list()
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    const int count = m_tx_manager->get_tx_instance() && session ? session->get_num_instances() : 0;
+    const bool enabled_box = !m_tx_manager->is_forgemill_generated();
+    bool rebuild = false;
+    int i = 0;
+    int r = 0;
+    for (; r < m_model.rowCount(); ++r) {
+        if (i >= count) {
+            rebuild = true;
+            break;
+        }
+        QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
+        if (item->text() != QString::fromLocal8Bit(m_tx_manager->get_instance_name_at(i, nullptr))) {
+            rebuild = true;
+            break;
+        }
+        const bool power_up = session->is_power_up_trigger(i);
+        if (power_up != has_child(item)) {
+            rebuild = true;
+            break;
+        }
+        i += power_up ? 2 : 1;
+    }
+    if (!rebuild && i < count) {
+        rebuild = true;
+    }
+    disconnect_item_changed();
+    if (!rebuild) {
+        for (r = 0; r < m_model.rowCount(); ++r) {
+            QStandardItem* check = m_model.item(r, COLUMN_ENABLED);
+            const int index = check->data(INSTANCE_INDEX_ROLE).toInt();
+            check->setCheckState(m_tx_manager->instance_is_enabled(index) ? Qt::Checked : Qt::Unchecked);
+            check->setEnabled(enabled_box);
+        }
+        connect_item_changed();
+        return;
+    }
+    m_model.setRowCount(0);
+    const int active = m_tx_manager->get_current_instance_index();
+    for (int j = 0; session && j < session->get_num_instances(); ++j) {
+        auto* name = new QStandardItem(malq_get_icon(j == active ? MALQ_ICON_INSTANCE_ACTIVE : MALQ_ICON_INSTANCE),
+                                       QString::fromLocal8Bit(m_tx_manager->get_instance_name_at(j, nullptr)));
+        name->setData(j, INSTANCE_INDEX_ROLE);
+        name->setData(false, POWER_UP_ROW_ROLE);
+        QList<QStandardItem*> row{name};
+        auto* status = new QStandardItem(QStringLiteral("Not running"));
+        status->setEditable(false);
+        status->setBackground(MALQ_COLOR(INACTIVE_CHILD_COLOR));
+        row.append(status);
+        auto* check = new QStandardItem(QStringLiteral("    "));
+        check->setCheckable(true);
+        check->setEditable(false);
+        check->setData(j, INSTANCE_INDEX_ROLE);
+        check->setCheckState(m_tx_manager->instance_is_enabled(j) ? Qt::Checked : Qt::Unchecked);
+        check->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        check->setEnabled(enabled_box);
+        row.append(check);
+        for (int c = 3; c < COLUMN_COUNT; ++c) {
+            auto* usage = new QStandardItem;
+            usage->setEditable(false);
+            row.append(usage);
+        }
+        m_model.appendRow(row);
+        int entry = j;
+        if (session->is_power_up_trigger(j)) {
+            auto* child = new QStandardItem(QStringLiteral("Power-Up Trigger"));
+            child->setEditable(false);
+            child->setData(j + 1, INSTANCE_INDEX_ROLE);
+            child->setData(true, POWER_UP_ROW_ROLE);
+            child->setBackground(j + 1 == active ? KARV_TINT_BRUSH : QBrush(MALQ_COLOR(INACTIVE_CHILD_COLOR)));
+            name->appendRow(child);
+            m_table->expand(name->index());
+            ++j;
+            entry = j;
+        }
+        if (entry == active) {
+            const QModelIndex index = entry != name->data(INSTANCE_INDEX_ROLE).toInt() ? name->child(0)->index()
+                                                                                      : name->index();
+            m_table->selectionModel()->select(
+                index, QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
+        }
+    }
+    connect_item_changed();
+}
+
+// ------------------------------------------------------------------------------------
+// Status field and action states
+
+void KARV_INSTANCE_WIDGET::on_update(QObject*, int hint)
+{
+    if (!(hint & KARV_HINT_INSTANCE)) {
+        return;
+    }
+    if (hint & KARV_HINT_WAITING_FOR_JTAG) {
+        set_status(QStringLiteral("Waiting for JTAG"), KARV_YELLOW_PALETTE);
+        on_selection_changed();
+        return;
+    }
+    update_instance_list();
+    update_instance_table();
+    update_status_field();
+    on_selection_changed();
+    const bool shown = KARV_TX_MANAGER::m_cfg_show_duplicate_buttons;
+    for (QWidget* w : {static_cast<QWidget*>(m_run_button), static_cast<QWidget*>(m_repeat_button),
+                       static_cast<QWidget*>(m_stop_button), static_cast<QWidget*>(m_data_button),
+                       static_cast<QWidget*>(m_status)}) {
+        w->setVisible(shown);
+    }
+}
+
+void KARV_INSTANCE_WIDGET::update_status_field()
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    const QByteArray hardware = session ? QByteArray(session->get_jtag_chain_name()) : QByteArray();
+    const QByteArray device = session ? QByteArray(session->get_jtag_device_name()) : QByteArray();
+    if (hardware.isEmpty() || device.isEmpty()) {
+        set_status(QStringLiteral("Invalid JTAG configuration"), KARV_YELLOW_PALETTE);
+        return;
+    }
+    if (!m_tx_manager->get_tx_instance() || session->get_num_instances() == 0) {
+        set_status(QStringLiteral("Create an instance"), KARV_YELLOW_PALETTE);
+        return;
+    }
+    if (m_tx_manager->is_empty() || m_tx_manager->get_node_count(-1) == 0) {
+        set_status(QStringLiteral("Add nodes to the current instance"), KARV_YELLOW_PALETTE);
+        return;
+    }
+    bool compile = false;
+    bool reroute = false;
+    if (m_tx_manager->is_compile_or_reroute_needed(&compile, &reroute)) {
+        if (NUBL_INSTANCE_BUILDER::design_contains_partial_reconfig()) {
+            set_status(QStringLiteral("Compile the project to continue"), KARV_RED_PALETTE);
+        } else if (compile) {
+            set_status(QStringLiteral("Start Zentrel to continue"), KARV_RED_PALETTE);
+        } else if (reroute) {
+            set_status(QStringLiteral("Start Zentrel to Reroute the design"), KARV_RED_PALETTE);
+        }
+        return;
+    }
+    if (m_tx_manager->is_any_instance_acquiring()) {
+        set_status(QStringLiteral("Acquisition in progress"), KARV_GREEN_PALETTE);
+        return;
+    }
+    JESP_CONTROL_NODES_SCAN scan(hardware.constData(), device.constData());
+    scan.rescan();
+    if (!scan.is_device_available() || scan.is_jtag_comm_error()) {
+        set_status(QStringLiteral("Invalid JTAG configuration"), KARV_YELLOW_PALETTE);
+    } else if (m_tx_manager->is_program_needed(&scan)) {
+        set_status(QStringLiteral("Program the device to continue"), KARV_RED_PALETTE);
+    } else {
+        set_status(QStringLiteral("Ready to acquire"), no_brush_palette());
+    }
+}
+
+void KARV_INSTANCE_WIDGET::on_selection_changed()
+{
+    KARV_TX_MANAGER* manager = m_tx_manager;
+    const QList<QStandardItem*> selected = selected_items();
+    bool can_run = false;
+    bool can_stop = false;
+    bool both_selected = false;
+    bool with_power_up = false;
+    bool without_power_up = false;
+    bool child_selected = false;
+    WEND_TX_SESSION* session = manager->get_session();
+    for (QStandardItem* item : selected) {
+        const bool child = item->data(POWER_UP_ROW_ROLE).toBool();
+        QStandardItem* instance_item = child ? item->parent() : item;
+        const int instance = instance_item->data(INSTANCE_INDEX_ROLE).toInt();
+        child_selected = child_selected || child;
+        if (manager->instance_is_enabled(instance)) {
+            const bool acquiring = karv_acq_status_is_busy(manager->get_instance_acq_state(instance));
+            if (manager->is_empty() || !acquiring) {
+                can_run = true;
+            } else {
+                can_stop = true;
+            }
+        }
+        if (child) {
+            with_power_up = true;
+        } else {
+            if (has_child(item) && is_row_selected(item->child(0))) {
+                both_selected = true;
+            }
+            const bool power_up = session && session->is_power_up_trigger(instance);
+            with_power_up = with_power_up || power_up;
+            without_power_up = without_power_up || !power_up;
+        }
+    }
+    const QByteArray hardware = session ? QByteArray(session->get_jtag_chain_name()) : QByteArray();
+    const QByteArray device = session ? QByteArray(session->get_jtag_device_name()) : QByteArray();
+    if (hardware.isEmpty() || device.isEmpty() || m_status->text() == QLatin1String("Waiting for JTAG")) {
+        can_run = false;
+    }
+    const bool one = selected.size() == 1;
+    manager->enable_action(MALQ_ACTION_INSTANCE_RENAME, one && !child_selected);
+    manager->enable_action(MALQ_ACTION_RUN, can_run);
+    manager->enable_action(MALQ_ACTION_RUN_REPEATEDLY, can_run);
+    manager->enable_action(MALQ_ACTION_READ_DATA, can_run);
+    manager->enable_action(MALQ_ACTION_STOP, can_stop);
+    manager->enable_action(MALQ_ACTION_INSTANCE_STATUS_HELP, one);
+    const bool any = !selected.isEmpty();
+    if (manager->get_frame_wnd() && manager->get_lock_mode(false) != KARV_LOCK_MODE_ALL) {
+        for (MALQ_ACTION_ENUM id : {MALQ_ACTION_INSTANCE_ADD, MALQ_ACTION_INSTANCE_DELETE,
+                                    MALQ_ACTION_INSTANCE_ENABLE_POWERUP, MALQ_ACTION_INSTANCE_DISABLE_POWERUP,
+                                    MALQ_ACTION_INSTANCE_DUPLICATE_TRIGGER}) {
+            manager->enable_action(id, false);
+        }
+        return;
+    }
+    // A power-up trigger switched while anything acquires would shift the instance indices
+    // under the running commands.
+    const bool acquiring = manager->is_any_instance_acquiring();
+    manager->enable_action(MALQ_ACTION_INSTANCE_ADD, true);
+    manager->enable_action(MALQ_ACTION_INSTANCE_DELETE, any);
+    manager->enable_action(MALQ_ACTION_INSTANCE_ENABLE_POWERUP, any && without_power_up && !acquiring);
+    manager->enable_action(MALQ_ACTION_INSTANCE_DISABLE_POWERUP, any && with_power_up && !acquiring);
+    manager->enable_action(MALQ_ACTION_INSTANCE_DUPLICATE_TRIGGER, any && with_power_up && !both_selected);
+}
+
+// ------------------------------------------------------------------------------------
+// Instance commands
+
+void KARV_INSTANCE_WIDGET::on_instance_add()
+{
+    m_tx_manager->add_instance();
+    m_tx_manager->update_all_views(nullptr, 0x10000070);
+    m_tx_manager->update_all_views(nullptr, 0x20000001);
+}
+
+void KARV_INSTANCE_WIDGET::on_instance_delete()
+{
+    if (m_tx_manager->is_any_instance_acquiring()) {
+        karv_prompt_and_delete(new_OKARV_CANT_DELETE_INSTANCE());
+        return;
+    }
+    if (karv_prompt_and_delete(new_YNKARV_NO_UNDO_SUPPORT()) != MSG_PROMPT::MSG_VALUE_YES) {
+        return;
+    }
+    // Indices come from the rows before any removal; the last row goes first.
+    QList<int> doomed;
+    for (int r = m_model.rowCount() - 1; r >= 0; --r) {
+        QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
+        if (is_row_selected(item) || (has_child(item) && is_row_selected(item->child(0)))) {
+            doomed.append(item->data(INSTANCE_INDEX_ROLE).toInt());
+        }
+    }
+    for (int index : doomed) {
+        m_tx_manager->remove_instance(index);
+    }
+    m_tx_manager->update_all_views(nullptr, 0x10000070);
+    m_tx_manager->update_all_views(nullptr, 0x20000001);
+}
+
+void KARV_INSTANCE_WIDGET::on_instance_rename()
+{
+    const QModelIndexList selected_rows = m_table->selectionModel()->selectedRows(COLUMN_INSTANCE);
+    KARV_ASSERT(selected_rows.count() == 1);
+    m_table->edit(selected_rows.first());
+}
+
+void KARV_INSTANCE_WIDGET::on_instance_enable_powerup()
+{
+    if (m_tx_manager->is_any_instance_acquiring()) {
+        return;
+    }
+    QList<int> chosen;
+    for (int r = m_model.rowCount() - 1; r >= 0; --r) {
+        QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
+        const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
+        if (is_row_selected(item) && !m_tx_manager->is_powerup_trigger_enabled(index)) {
+            chosen.append(index);
+        }
+    }
+    for (int index : chosen) {
+        m_tx_manager->enable_powerup_trigger(index, true);
+    }
+    if (!chosen.isEmpty()) {
+        m_tx_manager->update_all_views(nullptr, 0x10000070);
+    }
+}
+
+void KARV_INSTANCE_WIDGET::on_instance_disable_powerup()
+{
+    if (m_tx_manager->is_any_instance_acquiring()) {
+        return;
+    }
+    QList<int> chosen;
+    for (int r = m_model.rowCount() - 1; r >= 0; --r) {
+        QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
+        const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
+        if (m_tx_manager->is_powerup_trigger_enabled(index) &&
+            (is_row_selected(item) || (has_child(item) && is_row_selected(item->child(0))))) {
+            chosen.append(index);
+        }
+    }
+    for (int index : chosen) {
+        m_tx_manager->enable_powerup_trigger(index, false);
+    }
+    if (!chosen.isEmpty()) {
+        m_tx_manager->update_all_views(nullptr, 0x10000070);
+    }
+}
+
+void KARV_INSTANCE_WIDGET::on_instance_duplicate_trigger()
+{
+    for (QStandardItem* item : selected_items()) {
+        m_tx_manager->duplicate_powerup_trigger(item->data(INSTANCE_INDEX_ROLE).toInt());
+    }
+    if (m_model.rowCount() == 1) {
+        m_tx_manager->update_all_views(nullptr, 0x20000040);
+        m_tx_manager->update_all_views(nullptr, 0x2400000f);
+    } else {
+        m_tx_manager->update_all_views(nullptr, 0x2000004f);
+    }
+}
+
+void KARV_INSTANCE_WIDGET::on_instance_status_help()
+{
+    const QModelIndexList selected_rows = m_table->selectionModel()->selectedRows(COLUMN_INSTANCE);
+    KARV_ASSERT(selected_rows.count() == 1);
+    QStandardItem* item = m_model.itemFromIndex(selected_rows.first());
+    if (item->data(POWER_UP_ROW_ROLE).toBool()) {
+        item = item->parent();
+    }
+    const QString text = m_model.item(item->row(), COLUMN_STATUS)->text();
+    KARV_ASSERT(!text.isEmpty());
+    if (text.startsWith(QLatin1String("Trigger level ")) || text.startsWith(QLatin1String("Currently in state "))) {
+        MSG_BASE* msg = new_IKARV_TRIGGER_LEVEL();
+        KARV_ASSERT(msg != NULL);
+        show_message_help(msg);
+        delete msg;
+        return;
+    }
+    KARV_ASSERT(KARV_TEXT_TO_MSG_MAP.contains(text));
+    MSG_BASE* msg = KARV_TEXT_TO_MSG_MAP.value(text);
+    KARV_ASSERT(msg != NULL);
+    show_message_help(msg);
+}
+
+void KARV_INSTANCE_WIDGET::on_ela_status_help()
+{
+    const QString text = m_status->text();
+    KARV_ASSERT(!text.isEmpty());
+    KARV_ASSERT(KARV_TEXT_TO_MSG_MAP.contains(text));
+    MSG_BASE* msg = KARV_TEXT_TO_MSG_MAP.value(text);
+    KARV_ASSERT(msg != NULL);
+    show_message_help(msg);
+}
+
+void KARV_INSTANCE_WIDGET::show_message_help(const MSG_BASE* msg)
+{
+    typedef void (*SHOW_HELP)(int);
+    static THR_DRL_HANDLE library = nullptr;
+    static SHOW_HELP show = nullptr;
+    if (!show) {
+        if (!library) {
+            library = thr_drl_load(HELP_LIBRARY);
+        }
+        if (library) {
+            show = reinterpret_cast<SHOW_HELP>(thr_drl_find_function(library, HELP_FUNCTION));
+        }
+    }
+    if (!show) {
+        // A help library that is missing is the installation's fault, not the editor's.
+        MSG_E error;
+        error.fill_args("The help cannot be shown: %1!s!/EKARV_HELP_NOT_AVAILABLE", thr_drl_get_error());
+        error.post();
+        return;
+    }
+    show(msg->get_help_id());
+}
+
+// ------------------------------------------------------------------------------------
+// Edits and double click
+
+void KARV_INSTANCE_WIDGET::on_item_changed(QStandardItem* item)
+{
+    if (item->column() == COLUMN_INSTANCE) {
+        const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
+        const QByteArray old_name = m_tx_manager->get_instance_name_at(index, nullptr);
+        const QByteArray new_name = item->text().toLocal8Bit();
+        if (new_name != old_name) {
+            m_tx_manager->rename_instance_set(new_name.constData(), old_name.constData());
+            disconnect_item_changed();
+            item->setText(QString::fromLocal8Bit(m_tx_manager->get_instance_name_at(index, nullptr)));
+            connect_item_changed();
+        }
+    } else if (item->column() == COLUMN_ENABLED) {
+        m_tx_manager->set_instance_enabled(item->data(INSTANCE_INDEX_ROLE).toInt(), item->checkState() == Qt::Checked);
+        on_selection_changed();
+        on_update(nullptr, KARV_HINT_INSTANCE);
+    }
+}
+
+void KARV_INSTANCE_WIDGET::on_double_clicked(const QModelIndex& index)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    KARV_LAYOUT_WIDGET* layout = m_tx_manager->get_layout_widget();
+    if (layout->get_view()) {
+        layout->get_view()->save_scroll_position();
+    }
+    layout->set_skip_scroll_save(true);
+    QStandardItem* item = m_model.itemFromIndex(index.sibling(index.row(), COLUMN_INSTANCE));
+    const int active = item->data(INSTANCE_INDEX_ROLE).toInt();
+    m_tx_manager->set_instance(active);
+    disconnect_item_changed();
+    for (int r = 0; r < m_model.rowCount(); ++r) {
+        QStandardItem* row = m_model.item(r, COLUMN_INSTANCE);
+        row->setIcon(malq_get_icon(row->data(INSTANCE_INDEX_ROLE).toInt() == active ? MALQ_ICON_INSTANCE_ACTIVE
+                                                                                     : MALQ_ICON_INSTANCE));
+        if (has_child(row)) {
+            QStandardItem* child = row->child(0);
+            child->setBackground(child->data(INSTANCE_INDEX_ROLE).toInt() == active
+                                     ? KARV_TINT_BRUSH
+                                     : QBrush(MALQ_COLOR(INACTIVE_CHILD_COLOR)));
+        }
+    }
+    connect_item_changed();
+    m_tx_manager->update_all_views(nullptr, 0x10000040);
+    m_tx_manager->update_all_views(nullptr, 0x20000001);
+}
