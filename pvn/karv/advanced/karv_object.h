@@ -66,7 +66,13 @@ public:
     // Children are the inputs, in pin order.
     WEND_TX_TREE_OBJECT* get_child_object(int index) override;
     int get_child_count() override;
-    // A new input of this object at (0, 0), also entered into the level's list.
+    // Most objects on one path below a top-level object (the Result); deeper trees could
+    // be neither compiled nor saved.
+    static constexpr int MAX_NESTING = 256;
+    // Objects between this one and its top-level object, this one included (0 at top level).
+    int get_nesting() const;
+    // A new input of this object at (0, 0), also entered into the level's list; null when
+    // it would nest deeper than MAX_NESTING.
     WEND_TX_TREE_OBJECT* create_child_object(int type) override;
     bool delete_child_object(WEND_TX_TREE_OBJECT* child) override;
     bool get_equation(std::string& text, WEND_DATA_MNEMONICS* mnemonics, WEND_TX_TRIGGER* trigger, int level_number,

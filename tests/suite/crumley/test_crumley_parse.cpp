@@ -158,7 +158,9 @@ TEST(CrumleyParse, MalformedTextsAreRefusedWithMessageAndPlace)
         {"('a'&'b'|'c')", "different bitwise operators", 8},
         {"(and('a')@2)", "only a node name takes a delay", 1},
         {"(('a'@1)@2)", "only a node name takes a delay", 1},
-        {std::string(256, '!') + "'a'", "deeper than 256", 256},
+        {std::string(256, '!') + "'a'", "objects nest deeper than 256 levels", 1},
+        {"and(" + std::string(256, '!') + "'a','b')", "objects nest deeper than 256 levels", 5},
+        {std::string(1100, '(') + "'a'", "text nests deeper than 1024 levels", 1024},
         {"'" + std::string(1024 * 1024, 'a') + "'", "longer than 1 MiB", 1024 * 1024},
     };
     for (const MALFORMED_CASE& c : cases) {

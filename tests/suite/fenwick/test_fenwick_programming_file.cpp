@@ -1,6 +1,7 @@
 // Programming files: what the writer writes the reader and the export read back.
 
 #include "fenw_programming_file.h"
+#include "../fio/fio_test_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,18 @@ TEST(FenwickTest, AFileWithoutEndIsRefusedUnread)
     EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH("/dev/zero"), &found, &keys, &error));
     EXPECT_FALSE(found);
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
+}
+
+TEST(FenwickTest, APipeIsRefusedWithoutWaitingForAWriter)
+{
+    FIO_TEST_FIFO fifo(temp("fenwick_fifo.glm"));
+    ASSERT_TRUE(fifo.made());
+    bool found = true;
+    std::vector<FENW_INSTANCE_KEY> keys;
+    std::string error;
+    EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH(fifo.path()), &found, &keys, &error));
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(fifo.blocked());
 }
 
 } // namespace

@@ -74,9 +74,9 @@ std::vector<MALFORMED> malformed_files()
 {
     const QByteArray full = full_session();
     std::string deep;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 300; ++i)
         deep += "<object>";
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 300; ++i)
         deep += "</object>";
     return {
         {"empty", "", "ends early"},

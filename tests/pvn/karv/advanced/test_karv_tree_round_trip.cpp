@@ -315,6 +315,35 @@ TEST(TreeRoundTrip, EveryConstructComesBackAsTheSameText)
     }
 }
 
+TEST(TreeRoundTrip, UnsignedValuesFromTwoToTheSixtyThreeKeepTheirValue)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 64; ++i) {
+        names.push_back("n" + std::to_string(i));
+    }
+    std::string bus_text;
+    for (const std::string& name : names) {
+        bus_text += (bus_text.empty() ? "'" : ",'") + name + "'";
+    }
+    const struct {
+        const char* hex;
+        const char* decimal;
+    } cases[] = {{"8000000000000000", "9223372036854775808"}, {"FFFFFFFFFFFFFFFF", "18446744073709551615"}};
+    for (const auto& c : cases) {
+        LEVEL level;
+        KARV_OBJECT* compare = comparison(level.result, 2);
+        KARV_OBJECT* wide = add(compare, KARV_TYPE_BUS, "");
+        for (const std::string& name : names) {
+            node(wide, name.c_str());
+        }
+        bus_value(compare, c.hex, true, 0);
+        const std::string text = level.equation();
+        EXPECT_EQ(text, std::string("compare(") + c.decimal + ",==,{" + bus_text + "},cc,uc)") << c.hex;
+        std::string error;
+        EXPECT_EQ(rebuilt(text, &error), text) << c.hex << " " << error;
+    }
+}
+
 TEST(TreeRoundTrip, FoldedShiftsAndRoutedConditionsComeBackChanged)
 {
     LEVEL level;
