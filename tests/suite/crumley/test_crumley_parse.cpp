@@ -44,7 +44,7 @@ TEST(CrumleyParse, EveryConstructGivesItsTree)
         {"compare({'a','b','c','d'},==,constant(10),cc,uc)", "cc<4,unsigned>(bus('d','c','b','a'),const<10/4>)"},
         {"compare({'a','b','c','d'},<,variable(-3),vc,sc)", "vc<2,signed>(bus('d','c','b','a'),var<-3/4>)"},
         {"compare(18446744073709551615,==,-9223372036854775808,cc,uc)",
-         "cc<4,unsigned>(const<-1/64>,const<-9223372036854775808/64>)"},
+         "cc<4,unsigned>(const<18446744073709551615/64>,const<-9223372036854775808/64>)"},
         {"imbpm()", "imbpm"},
         {"imbpm('1R',{'p','q\\''})", "imbpm<1R,p,q'>"},
         {"({'a','b'}&{'c','d'})", "bitwise<and>(bus('b','a'),bus('d','c'))"},

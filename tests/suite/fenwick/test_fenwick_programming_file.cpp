@@ -64,15 +64,20 @@ TEST(FenwickTest, FilesWithoutInformationOrNotOursAreTold)
     }
 }
 
-TEST(FenwickTest, AFileWithoutEndIsRefusedUnread)
+TEST(FenwickTest, AFileWithoutEndOrTooLargeIsRefusedUnread)
 {
-    // A device reports no size, so only a bounded read can refuse it.
+    // A device is refused before a byte is read; a file past the limit after one byte more.
     bool found = true;
     std::string error;
     std::vector<FENW_INSTANCE_KEY> keys;
     EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH("/dev/zero"), &found, &keys, &error));
     EXPECT_FALSE(found);
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    const std::string large = temp("fenwick_large.glm");
+    std::ofstream(large) << std::string((1 << 20) + 1, '#');
+    EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH(large), &found, &keys, &error));
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    std::remove(large.c_str());
 }
 
 TEST(FenwickTest, APipeIsRefusedWithoutWaitingForAWriter)

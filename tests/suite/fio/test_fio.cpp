@@ -135,7 +135,7 @@ TEST(FioReadRegularFile, ReadsFilesUpToOnePastTheLimitAndRefusesEverythingElse)
 
     EXPECT_FALSE(fio_read_regular_file(path, 100, &text, &reason));
     EXPECT_EQ(reason, "cannot be read");
-    for (const std::string other : {std::string("/dev/zero"), ::testing::TempDir()}) {
+    for (const std::string& other : {std::string("/dev/zero"), ::testing::TempDir()}) {
         EXPECT_FALSE(fio_read_regular_file(other, 100, &text, &reason)) << other;
         EXPECT_EQ(reason, "is not a regular file") << other;
         EXPECT_FALSE(fio_is_regular_file(other)) << other;

@@ -344,6 +344,30 @@ TEST(TreeRoundTrip, UnsignedValuesFromTwoToTheSixtyThreeKeepTheirValue)
     }
 }
 
+TEST(TreeRoundTrip, ObjectsNestAsDeepAsTheCompilerReadsAndNoDeeper)
+{
+    LEVEL level;
+    KARV_OBJECT* parent = level.result;
+    for (int i = 1; i < KARV_OBJECT::MAX_NESTING; ++i) {
+        parent = add(parent, KARV_TYPE_LOGICAL, "", {{{KARV_INT_LOGICAL, 0}}, {}});
+        ASSERT_NE(parent, nullptr) << i;
+    }
+    KARV_OBJECT* leaf = node(parent, "a");
+    EXPECT_EQ(leaf->get_nesting(), KARV_OBJECT::MAX_NESTING);
+    // The deepest object takes no input: the tree could be neither compiled nor saved.
+    const int count = level.root.m_objects.size();
+    EXPECT_EQ(leaf->create_child_object(0), nullptr);
+    EXPECT_EQ(level.root.m_objects.size(), count);
+    const std::string text = level.equation();
+    std::string error;
+    EXPECT_EQ(rebuilt(text, &error), text) << error;
+    // One level more, written by hand, is refused by the compiler with its reason.
+    CRUM_ADVANCED_TRIGGER_FACTORY factory;
+    EXPECT_FALSE(factory.parse(("!" + text).c_str()));
+    EXPECT_NE(factory.get_error().message.find("nest deeper than 256 levels"), std::string::npos)
+        << factory.get_error().message;
+}
+
 TEST(TreeRoundTrip, FoldedShiftsAndRoutedConditionsComeBackChanged)
 {
     LEVEL level;
