@@ -6,6 +6,11 @@ CRUM_ADVANCED_TRIGGER_INPUT_NODE::CRUM_ADVANCED_TRIGGER_INPUT_NODE(const std::st
     set_name(name);
 }
 
+CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT::CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT(long long value, int width)
+    : CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT(value, width, value < 0)
+{
+}
+
 CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT::CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT(long long value, int width, bool negative)
     : CRUM_ADVANCED_TRIGGER_BASE(width), m_value(value), m_negative(negative && value < 0)
 {

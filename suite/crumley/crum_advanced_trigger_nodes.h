@@ -36,7 +36,10 @@ public:
 // 2^63 up share their bits with negative ones, so the node keeps whether a sign was written.
 class CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT : public CRUM_ADVANCED_TRIGGER_BASE {
 public:
-    CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT(long long value, int width, bool negative = false);
+    // Negative when value is below 0.
+    CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT(long long value, int width);
+    // negative false: the bits are an unsigned value (from 2^63 up when value is below 0).
+    CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT(long long value, int width, bool negative);
     CRUM_ADVANCED_TRIGGER_BASE* accept(CRUM_ADVANCED_TRIGGER_VISITOR* visitor) override;
     CRUM_ADVANCED_TRIGGER_NODE_KIND get_node_kind() const override { return CRUM_NODE_KIND_INPUT_CONSTANT; }
     long long get_value() const { return m_value; }
