@@ -18,6 +18,10 @@ struct CRUM_ADVANCED_TRIGGER_ERROR {
 
 class CRUM_ADVANCED_TRIGGER_FACTORY {
 public:
+    // Most nodes on one path below the output node; the trigger editor's objects and its
+    // session file keep the same limit, so every tree read here can be stored.
+    static constexpr int MAX_NESTING = 256;
+
     CRUM_ADVANCED_TRIGGER_FACTORY();
     ~CRUM_ADVANCED_TRIGGER_FACTORY();
 

@@ -7,8 +7,18 @@ CRUM_ADVANCED_TRIGGER_INPUT_NODE::CRUM_ADVANCED_TRIGGER_INPUT_NODE(const std::st
 }
 
 CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT::CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT(long long value, int width)
-    : CRUM_ADVANCED_TRIGGER_BASE(width), m_value(value)
+    : CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT(value, width, value < 0)
 {
+}
+
+CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT::CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT(long long value, int width, bool negative)
+    : CRUM_ADVANCED_TRIGGER_BASE(width), m_value(value), m_negative(negative && value < 0)
+{
+}
+
+std::string CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT::get_value_text() const
+{
+    return m_negative ? std::to_string(m_value) : std::to_string(static_cast<unsigned long long>(m_value));
 }
 
 CRUM_ADVANCED_TRIGGER_COMPARE_CONSTANT::CRUM_ADVANCED_TRIGGER_COMPARE_CONSTANT(

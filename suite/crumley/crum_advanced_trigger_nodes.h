@@ -32,16 +32,24 @@ public:
     CRUM_ADVANCED_TRIGGER_NODE_KIND get_node_kind() const override { return CRUM_NODE_KIND_INPUT_BUS; }
 };
 
-// A value fixed when the design is compiled; 64 bits, of which width count.
+// A value fixed when the design is compiled; 64 bits, of which width count. Values from
+// 2^63 up share their bits with negative ones, so the node keeps whether a sign was written.
 class CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT : public CRUM_ADVANCED_TRIGGER_BASE {
 public:
+    // Negative when value is below 0.
     CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT(long long value, int width);
+    // negative false: the bits are an unsigned value (from 2^63 up when value is below 0).
+    CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT(long long value, int width, bool negative);
     CRUM_ADVANCED_TRIGGER_BASE* accept(CRUM_ADVANCED_TRIGGER_VISITOR* visitor) override;
     CRUM_ADVANCED_TRIGGER_NODE_KIND get_node_kind() const override { return CRUM_NODE_KIND_INPUT_CONSTANT; }
     long long get_value() const { return m_value; }
+    bool is_negative() const { return m_negative; }
+    // The value as written: signed when negative, otherwise unsigned.
+    std::string get_value_text() const;
 
 private:
     long long m_value;
+    bool m_negative;
 };
 
 // A value that can be changed while the analyzer runs.

@@ -61,11 +61,6 @@ bool fits(long long value, bool negative, int width)
     return static_cast<unsigned long long>(value) < (1ULL << width);
 }
 
-std::string value_text(long long value, bool negative)
-{
-    return negative ? std::to_string(value) : std::to_string(static_cast<unsigned long long>(value));
-}
-
 bool is_open_width(const CRUM_ADVANCED_TRIGGER_BASE* node)
 {
     return node->get_width() == 0;
@@ -207,19 +202,15 @@ CRUM_ADVANCED_TRIGGER_BASE* CRUM_ADVANCED_TRIGGER_PARSER::parse_literal(bool var
         magnitude = magnitude * 10 + digit;
     }
     const long long value = static_cast<long long>(negative ? 0 - magnitude : magnitude);
-    CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT* node =
-        variable ? m_factory.create<CRUM_ADVANCED_TRIGGER_INPUT_VARIABLE>(value, 0)
-                 : m_factory.create<CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT>(value, 0);
-    if (negative && magnitude != 0) {
-        m_negative.insert(node);
-    }
-    return node;
+    const bool signed_value = negative && magnitude != 0;
+    return variable ? m_factory.create<CRUM_ADVANCED_TRIGGER_INPUT_VARIABLE>(value, 0, signed_value)
+                    : m_factory.create<CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT>(value, 0, signed_value);
 }
 
 CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_expression(int depth, bool top)
 {
     if (depth > MAX_DEPTH) {
-        fail("the expression nests deeper than 256 levels");
+        fail("the expression text nests deeper than " + std::to_string(MAX_DEPTH) + " levels");
     }
     const size_t start = m_pos;
     const char c = peek();
@@ -730,7 +721,23 @@ void CRUM_ADVANCED_TRIGGER_PARSER::attach(CRUM_ADVANCED_TRIGGER_BASE* consumer, 
     } else if (!bit_consumer && consumer->get_node_kind() == CRUM_NODE_KIND_UNARY && is_open_width(node)) {
         settle(node, natural_width(node), item.start);
     }
+    if (consumer->get_node_kind() != CRUM_NODE_KIND_OUTPUT) {
+        const int consumer_height = height(node) + 1;
+        if (consumer_height > CRUM_ADVANCED_TRIGGER_FACTORY::MAX_NESTING) {
+            fail("the trigger objects nest deeper than " + std::to_string(CRUM_ADVANCED_TRIGGER_FACTORY::MAX_NESTING) +
+                     " levels",
+                 item.start);
+        }
+        int& known = m_height[consumer];
+        known = std::max(known, consumer_height);
+    }
     consumer->add_input(node);
+}
+
+int CRUM_ADVANCED_TRIGGER_PARSER::height(const CRUM_ADVANCED_TRIGGER_BASE* node)
+{
+    const auto found = m_height.find(node);
+    return found == m_height.end() ? 1 : found->second;
 }
 
 void CRUM_ADVANCED_TRIGGER_PARSER::settle(CRUM_ADVANCED_TRIGGER_BASE* node, int width, size_t offset)
@@ -740,10 +747,11 @@ void CRUM_ADVANCED_TRIGGER_PARSER::settle(CRUM_ADVANCED_TRIGGER_BASE* node, int 
     }
     const CRUM_ADVANCED_TRIGGER_NODE_KIND kind = node->get_node_kind();
     if (kind == CRUM_NODE_KIND_INPUT_CONSTANT || kind == CRUM_NODE_KIND_INPUT_VARIABLE) {
-        const long long value = static_cast<CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT*>(node)->get_value();
-        const bool negative = m_negative.count(node) != 0;
+        const auto* literal = static_cast<CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT*>(node);
+        const long long value = literal->get_value();
+        const bool negative = literal->is_negative();
         if (!fits(value, negative, width)) {
-            fail("the value " + value_text(value, negative) + " does not fit in " + std::to_string(width) +
+            fail("the value " + literal->get_value_text() + " does not fit in " + std::to_string(width) +
                      (width == 1 ? " bit" : " bits"),
                  offset);
         }
@@ -761,8 +769,8 @@ int CRUM_ADVANCED_TRIGGER_PARSER::natural_width(const CRUM_ADVANCED_TRIGGER_BASE
     }
     const CRUM_ADVANCED_TRIGGER_NODE_KIND kind = node->get_node_kind();
     if (kind == CRUM_NODE_KIND_INPUT_CONSTANT || kind == CRUM_NODE_KIND_INPUT_VARIABLE) {
-        return bit_length(static_cast<const CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT*>(node)->get_value(),
-                          m_negative.count(node) != 0);
+        const auto* literal = static_cast<const CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT*>(node);
+        return bit_length(literal->get_value(), literal->is_negative());
     }
     int width = 1;
     for (int i = 0; i < node->get_input_count(); ++i) {

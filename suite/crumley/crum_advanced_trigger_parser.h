@@ -5,14 +5,16 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "crum_advanced_trigger_factory.h"
 
 class CRUM_ADVANCED_TRIGGER_PARSER {
 public:
     static const size_t MAX_TEXT_LENGTH = 1024 * 1024;
-    static const int MAX_DEPTH = 256;
+    // Guards the recursion over the text; names, parentheses and pipelines add levels of
+    // text without adding nodes, so it sits above the nesting of nodes.
+    static const int MAX_DEPTH = 4 * CRUM_ADVANCED_TRIGGER_FACTORY::MAX_NESTING;
     static const int MAX_WIDTH = 65536;
 
     CRUM_ADVANCED_TRIGGER_PARSER(CRUM_ADVANCED_TRIGGER_FACTORY& factory, const char* text, size_t length);
@@ -69,10 +71,12 @@ private:
     // and shifts over them) the width its context gives.
     void settle(CRUM_ADVANCED_TRIGGER_BASE* node, int width, size_t offset);
     int natural_width(const CRUM_ADVANCED_TRIGGER_BASE* node) const;
+    // Nodes on the longest path from node down, node included.
+    int height(const CRUM_ADVANCED_TRIGGER_BASE* node);
 
     CRUM_ADVANCED_TRIGGER_FACTORY& m_factory;
     const char* m_text;
     size_t m_length;
     size_t m_pos = 0;
-    std::unordered_set<const CRUM_ADVANCED_TRIGGER_BASE*> m_negative;  // literals written with "-"
+    std::unordered_map<const CRUM_ADVANCED_TRIGGER_BASE*, int> m_height;
 };

@@ -64,13 +64,9 @@ bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW
 {
     *found = false;
     keys->clear();
-    std::ifstream file(path.get_string(), std::ios::binary);
-    if (!file)
-        return fail(error, path.get_string() + ": cannot be read");
-    // Read at most one byte past the limit: a device or pipe tells no size beforehand.
-    std::string text(static_cast<size_t>(MAX_FILE_BYTES) + 1, '\0');
-    file.read(&text[0], static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
+    std::string text, reason;
+    if (!fio_read_regular_file(path.get_string(), static_cast<size_t>(MAX_FILE_BYTES), &text, &reason))
+        return fail(error, path.get_string() + ": " + reason);
     if (static_cast<std::streamoff>(text.size()) > MAX_FILE_BYTES)
         return fail(error, path.get_string() + ": too large for a programming file");
     std::istringstream in(text);

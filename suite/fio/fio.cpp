@@ -1,6 +1,11 @@
 #include "fio.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -137,4 +142,53 @@ std::string FIO_PATH::get_relative_to(const FIO_PATH& base) const
 bool FIO_PATH::operator==(const FIO_PATH& other) const
 {
     return get_full_path() == other.get_full_path();
+}
+
+bool fio_read_regular_file(const std::string& path, std::size_t max_bytes, std::string* out, std::string* reason)
+{
+    out->clear();
+    // Opening without blocking lets a pipe without a writer be seen and refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = "cannot be read";
+        return false;
+    }
+    struct stat info {};
+    const bool status = ::fstat(fd, &info) == 0;
+    if (!status || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *reason = status ? "is not a regular file" : "cannot be read";
+        return false;
+    }
+    const std::size_t limit = max_bytes + 1;
+    std::string text(std::min<std::size_t>(limit, static_cast<std::size_t>(info.st_size) + 1), '\0');
+    std::size_t length = 0;
+    for (;;) {
+        if (length == text.size()) {
+            if (text.size() >= limit)
+                break;
+            text.resize(std::min(limit, text.size() * 2 + 4096));
+        }
+        const ssize_t got = ::read(fd, &text[length], text.size() - length);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            *reason = "cannot be read";
+            return false;
+        }
+        if (got == 0)
+            break;
+        length += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    text.resize(length);
+    *out = std::move(text);
+    return true;
+}
+
+bool fio_is_regular_file(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }

@@ -2,6 +2,7 @@
 #ifndef FIO_H
 #define FIO_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,14 @@ public:
     // True for the name matching rule above.
     static bool matches(const char* pattern, const char* name);
 };
+
+// Reads at most max_bytes + 1 bytes of a regular file into out, so a caller sees that a
+// file is larger than its limit. Anything else (a pipe, a device, a folder) is refused
+// before a byte is read: a pipe without a writer never blocks the reader. On false,
+// reason holds "cannot be read" or "is not a regular file".
+bool fio_read_regular_file(const std::string& path, std::size_t max_bytes, std::string* out, std::string* reason);
+// True for a path that names a regular file (after links); never opens it.
+bool fio_is_regular_file(const std::string& path);
 
 // A path text. Comparison and the relative form work on the full path: made
 // absolute against the current folder, with "." and ".." parts and doubled

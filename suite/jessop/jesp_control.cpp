@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -61,7 +62,11 @@ struct JOB
     std::atomic<bool> done{false};
     std::mutex mutex;
     std::condition_variable wake;
+    // Joined by whichever thread takes it out (take_thread), so never twice.
     std::thread thread;
+    // Ready once the worker has returned and touches neither the log nor the command.
+    std::promise<void> exited_promise;
+    std::shared_future<void> exited = exited_promise.get_future().share();
 
     void request_stop()
     {
@@ -90,7 +95,43 @@ struct JOB
     void work();
 };
 
+// The one lock of the runs: whether a log is free and the run that takes it, stop
+// requests, and the release of a held log change under it, whichever thread calls.
 std::mutex jobs_mutex;
+
+// A worker taken out of its job under the lock, to be joined after it is released.
+struct CLAIM
+{
+    std::shared_ptr<JOB> job;
+    std::thread thread;
+    bool own = false;  // the calling thread is this job's worker
+};
+
+CLAIM take_thread(const std::shared_ptr<JOB>& job)
+{
+    CLAIM claim{job, {}, false};
+    if (job->thread.get_id() == std::this_thread::get_id()) {
+        // A worker cannot join itself; its thread keeps the job alive until it returns.
+        claim.own = true;
+        job->thread.detach();
+    } else if (job->thread.joinable()) {
+        claim.thread = std::move(job->thread);
+    }
+    return claim;
+}
+
+// Joins the claimed workers and waits for the others (claimed elsewhere) to have returned;
+// never waits for the calling thread's own worker.
+void finish_all(std::list<CLAIM>& claims)
+{
+    for (CLAIM& claim : claims) {
+        if (claim.thread.joinable())
+            claim.thread.join();
+        else if (!claim.own)
+            claim.job->exited.wait();
+    }
+    claims.clear();
+}
 
 // The runs; a process that ends with runs left waits for their workers rather than
 // destroying threads that still run.
@@ -98,20 +139,24 @@ struct JOBS : std::list<std::shared_ptr<JOB>>
 {
     ~JOBS()
     {
-        for (auto& job : *this)
-            job->request_stop();
-        for (auto& job : *this)
-            if (job->thread.joinable())
-                job->thread.join();
+        std::list<CLAIM> claims;
+        {
+            std::lock_guard<std::mutex> lock(jobs_mutex);
+            for (auto& job : *this) {
+                job->request_stop();
+                claims.push_back(take_thread(job));
+            }
+        }
+        finish_all(claims);
     }
 } jobs;
 
-// Joins the workers that have ended.
-void reap_locked(std::list<std::shared_ptr<JOB>>& ended)
+// Takes the workers that have ended out of the list.
+void reap_locked(std::list<CLAIM>& ended)
 {
     for (auto it = jobs.begin(); it != jobs.end();) {
         if ((*it)->done) {
-            ended.push_back(*it);
+            ended.push_back(take_thread(*it));
             it = jobs.erase(it);
         } else {
             ++it;
@@ -119,30 +164,21 @@ void reap_locked(std::list<std::shared_ptr<JOB>>& ended)
     }
 }
 
-void join_all(std::list<std::shared_ptr<JOB>>& ended)
-{
-    for (auto& job : ended)
-        if (job->thread.joinable())
-            job->thread.join();
-    ended.clear();
-}
-
 // A held log on its way out: end its run first.
 void release_log(WEND_DATA_LOG* log)
 {
-    std::list<std::shared_ptr<JOB>> mine;
+    std::list<CLAIM> mine;
     {
         std::lock_guard<std::mutex> lock(jobs_mutex);
-        for (auto& job : jobs)
-            if (job->entry.log == log)
-                mine.push_back(job);
+        for (auto& job : jobs) {
+            if (job->entry.log == log) {
+                job->log_gone = true;
+                job->request_stop();
+                mine.push_back(take_thread(job));
+            }
+        }
     }
-    for (auto& job : mine) {
-        job->log_gone = true;
-        job->request_stop();
-        if (job->thread.get_id() != std::this_thread::get_id() && job->thread.joinable())
-            job->thread.join();
-    }
+    finish_all(mine);
 }
 
 void JOB::work()
@@ -253,13 +289,15 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
         return true;
     }();
     (void)hook_set;
-    std::list<std::shared_ptr<JOB>> ended;
+    std::list<CLAIM> ended;
     {
         std::lock_guard<std::mutex> lock(jobs_mutex);
         reap_locked(ended);
     }
-    join_all(ended);
+    finish_all(ended);
 
+    // From the check that the logs are free to the start of their workers.
+    std::lock_guard<std::mutex> lock(jobs_mutex);
     JESP_ENVIRONMENT::DEVICE device;
     const JESP_ENVIRONMENT::FAULTS faults = JESP_ENVIRONMENT::get_faults();
     if (!JESP_ENVIRONMENT::get_selected_device(nullptr, &device) || faults.device_absent)
@@ -287,11 +325,12 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
         e.log->set_acquiring_data(true);
         started.push_back(job);
     }
-    std::lock_guard<std::mutex> lock(jobs_mutex);
     for (auto& job : started) {
         jobs.push_back(job);
-        JOB* raw = job.get();
-        job->thread = std::thread([raw] { raw->work(); });
+        job->thread = std::thread([job] {
+            job->work();
+            job->exited_promise.set_value();
+        });
     }
     return true;
 }
@@ -311,14 +350,16 @@ bool JESP_CONTROL::stop(WEND_DATA_INSTANCE* instance)
 
 void JESP_CONTROL::stop_all_and_join()
 {
-    std::list<std::shared_ptr<JOB>> all;
+    std::list<CLAIM> all;
     {
         std::lock_guard<std::mutex> lock(jobs_mutex);
-        all.swap(jobs);
+        for (auto& job : jobs) {
+            job->request_stop();
+            all.push_back(take_thread(job));
+        }
+        jobs.clear();
     }
-    for (auto& job : all)
-        job->request_stop();
-    join_all(all);
+    finish_all(all);
 }
 
 int JESP_CONTROL::get_running_count()

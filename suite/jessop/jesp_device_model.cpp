@@ -2,12 +2,12 @@
 
 #include "cran_instance_name.h"
 #include "cran_namespace.h"
+#include "fio.h"
 #include "glnd_reader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -40,16 +40,12 @@ uint16_t read16(const std::vector<uint8_t>& bytes, size_t at)
 // Loads the PT_LOAD segments of a little-endian 32-bit ELF executable into memory.
 bool load_elf(const std::string& path, std::vector<uint8_t>* memory, uint32_t* entry, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot be read";
+    std::string text, reason;
+    if (!fio_read_regular_file(path, MAX_ELF_BYTES, &text, &reason)) {
+        *error = path + ": " + reason;
         return false;
     }
-    // Read no further than past the limit: a device or pipe tells no size beforehand.
-    std::vector<uint8_t> bytes;
-    char chunk[4096];
-    while (bytes.size() <= MAX_ELF_BYTES && in.read(chunk, sizeof chunk).gcount() > 0)
-        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
     if (bytes.size() > MAX_ELF_BYTES) {
         *error = path + ": too large for the CPU's program";
         return false;
@@ -180,7 +176,7 @@ std::shared_ptr<const JESP_DEVICE_MODEL> JESP_DEVICE_MODEL::load(const std::stri
     std::string elf = program;
     if (elf.empty()) {
         elf = desc.folder + "/sw/demo.elf";
-        if (!std::ifstream(elf))
+        if (!fio_is_regular_file(elf))
             elf.clear();
     }
     if (elf.empty())

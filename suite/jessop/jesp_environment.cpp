@@ -1,10 +1,10 @@
 #include "jesp_environment.h"
 
 #include "fenw_programming_file.h"
+#include "fio.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
@@ -67,7 +67,7 @@ STATE default_state()
     if (!device.design.empty()) {
         // The example project's programming file, when there is one, is already on the device.
         const std::string glm = folder_of(device.design) + "/demo.glm";
-        if (std::ifstream(glm))
+        if (fio_is_regular_file(glm))
             load_instances(glm, &device.instances, nullptr);
     }
     state.hardware.push_back({JESP_ENVIRONMENT::DEFAULT_HARDWARE, {device}});
@@ -140,16 +140,12 @@ bool to_int(const std::string& text, int base, long long min, long long max, lon
 
 bool parse(const std::string& file, STATE* out, std::string* error)
 {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
+    std::string text, reason;
+    if (!fio_read_regular_file(file, MAX_CONFIG_BYTES, &text, &reason)) {
         if (error)
-            *error = file + ": cannot be read";
+            *error = file + ": " + reason;
         return false;
     }
-    // Read at most one byte past the limit: a device or pipe tells no size beforehand.
-    std::string text(MAX_CONFIG_BYTES + 1, '\0');
-    stream.read(&text[0], static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(stream.gcount()));
     if (text.size() > MAX_CONFIG_BYTES) {
         if (error)
             *error = file + ": too large for an environment file";

@@ -282,6 +282,8 @@ void WEND_DATA_LOG_SUMMARY::get_columns(int signal, double first, double samples
     // The next transition and invalid sample found so far: nothing lies between the sample a
     // search began at and its answer, so the columns before the answer need no search.
     int64_t change = -1, invalid = -1;
+    // Where the last search for an invalid sample stopped: an answer equal to it found none.
+    int64_t invalid_searched_to = -1;
     for (int c = 0; c < count; ++c) {
         const int64_t end = clamp(column_start(first, samples_per_column, c + 1));
         const int64_t limit = std::max(view_end, end);
@@ -294,8 +296,12 @@ void WEND_DATA_LOG_SUMMARY::get_columns(int signal, double first, double samples
                 change = next_transition(signal, row, start + 1, limit);
             column.transition = change < end;
             const int64_t invalid_end = std::max(end, start + 1);
-            if (invalid < start)
-                invalid = next_invalid(start, std::max(limit, invalid_end));
+            // A search that found nothing tells nothing past where it stopped.
+            if (invalid < start || (invalid == invalid_searched_to && invalid < invalid_end)) {
+                const int64_t to = std::max(limit, invalid_end);
+                invalid_searched_to = std::max(start, std::min(to, m_samples));
+                invalid = next_invalid(start, to);
+            }
             column.invalid = invalid < invalid_end;
         }
         start = std::max(start, end);

@@ -32,6 +32,8 @@ std::string WEND_DATA_NODE_LIST::check_rows(const std::vector<WEND_DATA_NODE>& r
             return where + " has no group to belong to";
         if (node.name.empty())
             return where + " has no name";
+        if (!wend_is_tap_mode(node.tap_mode))
+            return where + " has the unknown tap mode " + std::to_string(node.tap_mode);
         if (node.group && !groups.insert(node.name).second)
             return "group name \"" + node.name + "\" is repeated";
         if (node.has_alias && !aliases.insert(node.alias).second)

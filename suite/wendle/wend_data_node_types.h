@@ -27,6 +27,13 @@ enum WEND_DATA_WIRE_TAP_MODE
     WEND_TAP_POST_FITTING = 2
 };
 
+// The only tap modes a node may hold; every way a mode comes in (a setter, an insert, a
+// file) asks this, so no other value reaches a row.
+inline bool wend_is_tap_mode(int mode)
+{
+    return mode == WEND_TAP_PRE_SYNTHESIS || mode == WEND_TAP_POST_FITTING;
+}
+
 enum WEND_DATA_SIGNAL_TYPE
 {
     WEND_STYPE_NONE = 0,

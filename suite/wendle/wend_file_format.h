@@ -7,8 +7,12 @@ namespace wend_file_format {
 // base64 text inside its element; from version 2 a log's data is a binary chunk after the XML.
 constexpr int FORMAT_VERSION = 2;
 constexpr int FIRST_CHUNK_FORMAT = 2;
-// Deepest nesting of stored tree objects that a file may hold.
-constexpr int MAX_TREE_DEPTH = 64;
+// Most advanced-trigger objects on one path below a level's Result (the trigger
+// compiler reads no deeper expression).
+constexpr int MAX_OBJECT_NESTING = 256;
+// Deepest nesting of stored tree objects that a file may hold: the level's root, its
+// Result and the objects below it.
+constexpr int MAX_TREE_DEPTH = MAX_OBJECT_NESTING + 2;
 
 constexpr const char* ROOT = "lumascope_session";
 constexpr const char* GLOBAL = "global";

@@ -345,7 +345,7 @@ bool WEND_TX_SIGNAL_NODES::set_node_inverted(int row, bool inverted)
 bool WEND_TX_SIGNAL_NODES::set_node_tap_mode(int row, int mode)
 {
     return change_row(row, [mode](WEND_DATA_NODE& n) {
-        if (mode < WEND_TAP_PRE_SYNTHESIS || mode > WEND_TAP_POST_FITTING)
+        if (!wend_is_tap_mode(mode))
             return false;
         n.tap_mode = mode;
         return true;

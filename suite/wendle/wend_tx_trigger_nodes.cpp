@@ -26,7 +26,7 @@ WEND_TX_SIGNAL_NODES* WEND_TX_TRIGGER::get_other_list() const
 
 bool WEND_TX_TRIGGER::insert_node(const char* name, int signal_type, int tap_mode, bool allow_duplicate)
 {
-    if (name == nullptr || *name == '\0' || tap_mode < WEND_TAP_PRE_SYNTHESIS || tap_mode > WEND_TAP_POST_FITTING)
+    if (name == nullptr || *name == '\0' || !wend_is_tap_mode(tap_mode))
         return false;
     if (!allow_duplicate && has_leaf(name))
         return false;

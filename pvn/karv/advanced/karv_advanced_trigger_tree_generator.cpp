@@ -174,6 +174,9 @@ void KARV_ADVANCED_TRIGGER_TREE_GENERATOR::finish(CRUM_ADVANCED_TRIGGER_BASE* no
                                                   bool last_input_first)
 {
     auto* object = static_cast<KARV_OBJECT*>(m_current_parent->create_child_object(0));
+    if (!object) {
+        return;  // deeper than objects nest; the compiler refuses such texts already
+    }
     object->m_property.copy_set_values(scratch);
     const int count = node->get_input_count();
     for (int i = 0; i < count; ++i) {
@@ -232,7 +235,7 @@ void KARV_ADVANCED_TRIGGER_TREE_GENERATOR::visit_value(CRUM_ADVANCED_TRIGGER_INP
     if (bit) {
         scratch.set_int_value(KARV_INT_BIT_VALUE, node->get_value() != 0 ? 0 : 1, m_view);
     } else {
-        scratch.set_string_value(KARV_STRING_BUS_VALUE, QString::number(node->get_value()), m_view);
+        scratch.set_string_value(KARV_STRING_BUS_VALUE, QString::fromStdString(node->get_value_text()), m_view);
     }
     finish(node, scratch);
 }

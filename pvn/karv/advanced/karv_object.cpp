@@ -4,10 +4,18 @@
 #include "advanced/karv_object_tables.h"
 #include "core/karv_tree_object_errors.h"
 #include "advanced/karv_trigger_object.h"
+#include "crum_advanced_trigger_factory.h"
+#include "wend_file_format.h"
 
 namespace {
 const char POWER_UP_PREFIX[] = "powerup_";
 }
+
+// What the editor makes, the compiler reads and the session file stores nest alike.
+static_assert(KARV_OBJECT::MAX_NESTING == CRUM_ADVANCED_TRIGGER_FACTORY::MAX_NESTING,
+              "the editor and the trigger compiler nest objects alike");
+static_assert(KARV_OBJECT::MAX_NESTING == wend_file_format::MAX_OBJECT_NESTING,
+              "the editor and the session file nest objects alike");
 
 KARV_OBJECT::KARV_OBJECT(KARV_OBJECT_WIDGET* canvas, const QPoint& position, KARV_TRIGGER_OBJECT* owner)
     : m_canvas(canvas), m_trigger_object(owner)
@@ -39,8 +47,20 @@ int KARV_OBJECT::get_child_count()
     return m_inputs.size();
 }
 
+int KARV_OBJECT::get_nesting() const
+{
+    int nesting = 0;
+    for (const KARV_OBJECT* object = m_parent; object; object = object->m_parent) {
+        ++nesting;
+    }
+    return nesting;
+}
+
 WEND_TX_TREE_OBJECT* KARV_OBJECT::create_child_object(int)
 {
+    if (get_nesting() + 1 > MAX_NESTING) {
+        return nullptr;
+    }
     KARV_OBJECT* input = new KARV_OBJECT(m_canvas, QPoint(0, 0), m_trigger_object);
     input->m_view_selector = m_view_selector;
     input->m_parent = this;

@@ -18,6 +18,8 @@ class KARV_TRIGGER_OBJECT;
 class QPainter;
 class QRect;
 struct KARV_EQUATION_CALL;
+struct KARV_SORT_TEXT;
+struct KARV_WIDTH_CACHE;
 
 // Validation codes of the trigger expression (0: none).
 enum KARV_EQUATION_ERROR : int {
@@ -67,7 +69,13 @@ public:
     // Children are the inputs, in pin order.
     WEND_TX_TREE_OBJECT* get_child_object(int index) override;
     int get_child_count() override;
-    // A new input of this object at (0, 0), also entered into the level's list.
+    // Most objects on one path below a top-level object (the Result); deeper trees could
+    // be neither compiled nor saved.
+    static constexpr int MAX_NESTING = 256;
+    // Objects between this one and its top-level object, this one included (0 at top level).
+    int get_nesting() const;
+    // A new input of this object at (0, 0), also entered into the level's list; null when
+    // it would nest deeper than MAX_NESTING.
     WEND_TX_TREE_OBJECT* create_child_object(int type) override;
     bool delete_child_object(WEND_TX_TREE_OBJECT* child) override;
     bool get_equation(std::string& text, WEND_DATA_MNEMONICS* mnemonics, WEND_TX_TRIGGER* trigger, int level_number,
@@ -145,7 +153,8 @@ public:
     bool is_hidden(bool objects_moving);
     // Asks the canvas for the pointer; the not-moving rule without one.
     bool is_hidden();
-    // -1: cannot be determined; -2: the inputs' known widths differ.
+    // -1: cannot be determined; -2: the inputs' known widths differ. Inside a
+    // KARV_WIDTH_PASS each is computed once.
     int get_input_width();
     int get_output_width(bool ask_parent);
     KARV_OBJECT* get_root();
@@ -198,11 +207,29 @@ public:
 private:
     bool is_selected() const;
     void write_equation(QString& out, KARV_EQUATION_CALL& call, bool validating);
-    const QString& unvalidated_text(KARV_EQUATION_CALL& call);
+    const KARV_SORT_TEXT& unvalidated_text(KARV_EQUATION_CALL& call);
     void sort_by_equation_text(QList<KARV_OBJECT*>& list, KARV_EQUATION_CALL& call);
     bool write_folded_shift(QString& out);
+    int compute_input_width();
+    int compute_output_width(bool ask_parent);
     // Lays out the inputs and gives the subtree's extent at its final place.
     void layout_subtree(KARV_OBJECT_EXTENT& extent);
+};
+
+// While one lives, every object of the level computes each of its widths once: writing an
+// expression or a label asks for the same widths at every level of the tree (a width an
+// object cannot tell comes from its parent, which looks at its inputs again). The objects
+// must not change meanwhile. A pass inside another does nothing.
+class KARV_WIDTH_PASS {
+public:
+    explicit KARV_WIDTH_PASS(KARV_OBJECT* object);
+    ~KARV_WIDTH_PASS();
+    KARV_WIDTH_PASS(const KARV_WIDTH_PASS&) = delete;
+    KARV_WIDTH_PASS& operator=(const KARV_WIDTH_PASS&) = delete;
+
+private:
+    KARV_TRIGGER_OBJECT* m_level;
+    KARV_WIDTH_CACHE* m_cache;  // owned when this pass started one
 };
 
 const char* karv_equation_error_text(int code);

@@ -1,14 +1,24 @@
 // The trigger expression of an object's subtree, its validation, and the texts the canvas
 // writes: captions, the label text and the value of a Bus Value.
 #include <QByteArray>
+#include <QStringView>
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "view/karv_number.h"
 #include "advanced/karv_object.h"
 #include "advanced/karv_object_tables.h"
 #include "wend_data_mnemonics.h"
 #include "wend_tx_trigger.h"
+
+// The unvalidated text of one object without its inputs' texts: each input's text belongs
+// at its offset into `own`. Sorting reads through them, so no text holds a copy of a subtree.
+struct KARV_SORT_TEXT {
+    QString own;
+    std::vector<std::pair<int, const KARV_OBJECT*>> inputs;  // (offset, input), in text order
+};
 
 // One top-level expression call. The unvalidated text of each object is made at most once
 // per call: sorting operands asks for it at every level of the tree.
@@ -19,7 +29,9 @@ struct KARV_EQUATION_CALL {
     KARV_OBJECT** error_object;
     int level_number;
     bool power_up;
-    std::unordered_map<const KARV_OBJECT*, QString> unvalidated;
+    std::unordered_map<const KARV_OBJECT*, KARV_SORT_TEXT> unvalidated;
+    // Where the unvalidated text being written places its inputs.
+    std::vector<std::pair<int, const KARV_OBJECT*>>* inputs = nullptr;
 };
 
 namespace {
@@ -513,16 +525,96 @@ bool KARV_OBJECT::are_inputs_compatible()
 
 // ---- the expression
 
-const QString& KARV_OBJECT::unvalidated_text(KARV_EQUATION_CALL& call)
+const KARV_SORT_TEXT& KARV_OBJECT::unvalidated_text(KARV_EQUATION_CALL& call)
 {
     auto found = call.unvalidated.find(this);
     if (found != call.unvalidated.end()) {
         return found->second;
     }
-    QString text;
-    write_equation(text, call, false);
+    KARV_SORT_TEXT text;
+    auto* const outer = call.inputs;
+    call.inputs = &text.inputs;
+    write_equation(text.own, call, false);
+    call.inputs = outer;
     return call.unvalidated.emplace(this, std::move(text)).first->second;
 }
+
+namespace {
+
+// Reads a sort text with its inputs' texts in place, one run of characters at a time.
+class SORT_TEXT_READER {
+public:
+    SORT_TEXT_READER(const KARV_EQUATION_CALL& call, const KARV_SORT_TEXT& text) : m_call(call)
+    {
+        m_stack.push_back({&text, 0, 0});
+        settle();
+    }
+    // The characters up to the next input's text; empty at the end.
+    QStringView run() const
+    {
+        if (m_stack.empty()) {
+            return QStringView();
+        }
+        const FRAME& f = m_stack.back();
+        const int end = f.input < f.text->inputs.size() ? f.text->inputs[f.input].first : f.text->own.size();
+        return QStringView(f.text->own).mid(f.pos, end - f.pos);
+    }
+    void skip(int count)
+    {
+        m_stack.back().pos += count;
+        settle();
+    }
+
+private:
+    struct FRAME {
+        const KARV_SORT_TEXT* text;
+        int pos;
+        size_t input;
+    };
+    // Enters the inputs that start here and leaves the texts that end here.
+    void settle()
+    {
+        while (!m_stack.empty()) {
+            FRAME& f = m_stack.back();
+            if (f.input < f.text->inputs.size() && f.text->inputs[f.input].first == f.pos) {
+                const KARV_SORT_TEXT* inner = &m_call.unvalidated.at(f.text->inputs[f.input].second);
+                ++f.input;
+                m_stack.push_back({inner, 0, 0});
+            } else if (f.pos >= f.text->own.size()) {
+                m_stack.pop_back();
+            } else {
+                return;
+            }
+        }
+    }
+
+    const KARV_EQUATION_CALL& m_call;
+    std::vector<FRAME> m_stack;
+};
+
+// UTF-16 order of the two whole texts, as QString compares them; reads only up to the
+// first difference.
+int compare_sort_texts(const KARV_EQUATION_CALL& call, const KARV_SORT_TEXT& a, const KARV_SORT_TEXT& b)
+{
+    SORT_TEXT_READER ra(call, a);
+    SORT_TEXT_READER rb(call, b);
+    for (;;) {
+        const QStringView x = ra.run();
+        const QStringView y = rb.run();
+        if (x.isEmpty() || y.isEmpty()) {
+            return (x.isEmpty() ? 0 : 1) - (y.isEmpty() ? 0 : 1);
+        }
+        const int n = static_cast<int>(std::min(x.size(), y.size()));
+        const int order = x.left(n).compare(y.left(n));
+        if (order != 0) {
+            return order;
+        }
+        ra.skip(n);
+        rb.skip(n);
+    }
+}
+
+}  // namespace
 
 void KARV_OBJECT::sort_by_equation_text(QList<KARV_OBJECT*>& list, KARV_EQUATION_CALL& call)
 {
@@ -530,10 +622,9 @@ void KARV_OBJECT::sort_by_equation_text(QList<KARV_OBJECT*>& list, KARV_EQUATION
         object->unvalidated_text(call);
     }
     std::stable_sort(list.begin(), list.end(), [&call](KARV_OBJECT* a, KARV_OBJECT* b) {
-        const QString& ta = call.unvalidated.at(a);
-        const QString& tb = call.unvalidated.at(b);
-        if (ta != tb) {
-            return ta < tb;
+        const int order = compare_sort_texts(call, call.unvalidated.at(a), call.unvalidated.at(b));
+        if (order != 0) {
+            return order < 0;
         }
         return string_param(a, KARV_STRING_NAME) < string_param(b, KARV_STRING_NAME);
     });
@@ -546,6 +637,7 @@ void KARV_OBJECT::get_sorted_inputs(QList<KARV_OBJECT*>& out, int max)
         out.append(m_inputs.at(i));
     }
     KARV_EQUATION_CALL call{nullptr, nullptr, nullptr, nullptr, 1, false, {}};
+    const KARV_WIDTH_PASS widths(this);
     sort_by_equation_text(out, call);
 }
 
@@ -589,7 +681,20 @@ void KARV_OBJECT::get_equation_text(QString& out, WEND_DATA_MNEMONICS* mnemonics
                                     KARV_OBJECT** error_object, int level_number, bool power_up)
 {
     KARV_EQUATION_CALL call{mnemonics, trigger, error, error_object, level_number, power_up, {}};
-    write_equation(out, call, error != nullptr);
+    const KARV_WIDTH_PASS widths(this);
+    if (error) {
+        write_equation(out, call, true);
+        return;
+    }
+    // The shorter text: this object's sort text with its inputs' texts in place.
+    for (SORT_TEXT_READER reader(call, unvalidated_text(call));;) {
+        const QStringView run = reader.run();
+        if (run.isEmpty()) {
+            break;
+        }
+        out.append(run.data(), static_cast<int>(run.size()));
+        reader.skip(static_cast<int>(run.size()));
+    }
 }
 
 void KARV_OBJECT::write_equation(QString& out, KARV_EQUATION_CALL& call, bool validating)
@@ -610,7 +715,10 @@ void KARV_OBJECT::write_equation(QString& out, KARV_EQUATION_CALL& call, bool va
         if (validating) {
             input->write_equation(out, call, true);
         } else {
-            out += input->unvalidated_text(call);
+            // The input's text stays its own; sorting reads it in place.
+            auto* const inputs = call.inputs;
+            input->unvalidated_text(call);
+            inputs->push_back({out.size(), input});
         }
     };
 
@@ -957,6 +1065,7 @@ QString KARV_OBJECT::get_caption()
 
 void KARV_OBJECT::get_label_text(QString& out, bool mark, int outer)
 {
+    const KARV_WIDTH_PASS widths(this);
     const bool shown = (int_param(this, KARV_INT_SELECTED) == 1) == mark;
     auto write = [&](const QString& text) {
         if (shown) {

@@ -2,12 +2,14 @@
 // hiding under collapsed ancestors, the signal widths, moving and the layout of inputs.
 #include <QRect>
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "advanced/karv_object.h"
 #include "advanced/karv_object_extent.h"
 #include "advanced/karv_object_tables.h"
 #include "advanced/karv_object_widget.h"
+#include "advanced/karv_trigger_object.h"
 
 namespace {
 
@@ -221,7 +223,59 @@ bool KARV_OBJECT::is_hidden()
     return is_hidden(m_canvas ? m_canvas->is_moving_objects() : false);
 }
 
+struct KARV_WIDTH_CACHE {
+    std::unordered_map<const KARV_OBJECT*, int> input;
+    std::unordered_map<const KARV_OBJECT*, int> output[2];  // [ask_parent]
+};
+
+KARV_WIDTH_PASS::KARV_WIDTH_PASS(KARV_OBJECT* object)
+    : m_level(object->m_trigger_object), m_cache(m_level->m_width_cache ? nullptr : new KARV_WIDTH_CACHE)
+{
+    if (m_cache) {
+        m_level->m_width_cache = m_cache;
+    }
+}
+
+KARV_WIDTH_PASS::~KARV_WIDTH_PASS()
+{
+    if (m_cache) {
+        m_level->m_width_cache = nullptr;
+        delete m_cache;
+    }
+}
+
+namespace {
+// The cached width, computed on the first ask; no cache outside a pass.
+template <class COMPUTE>
+int cached_width(std::unordered_map<const KARV_OBJECT*, int>* cache, const KARV_OBJECT* object, COMPUTE compute)
+{
+    if (!cache) {
+        return compute();
+    }
+    const auto found = cache->find(object);
+    if (found != cache->end()) {
+        return found->second;
+    }
+    const int width = compute();
+    cache->emplace(object, width);
+    return width;
+}
+}  // namespace
+
 int KARV_OBJECT::get_input_width()
+{
+    KARV_WIDTH_CACHE* cache = m_trigger_object->m_width_cache;
+    return cached_width(cache ? &cache->input : nullptr, this, [this] { return compute_input_width(); });
+}
+
+int KARV_OBJECT::get_output_width(bool ask_parent)
+{
+    KARV_WIDTH_CACHE* cache = m_trigger_object->m_width_cache;
+    return cached_width(cache ? &cache->output[ask_parent ? 1 : 0] : nullptr, this,
+                        [this, ask_parent] { return compute_output_width(ask_parent); });
+}
+
+int KARV_OBJECT::compute_input_width()
 {
     const KARV_KIND_INFO& info = karv_kind_info(get_kind());
     if (info.input_signal == KARV_SIGNAL_NONE) {
@@ -244,7 +298,7 @@ int KARV_OBJECT::get_input_width()
     return width;
 }
 
-int KARV_OBJECT::get_output_width(bool ask_parent)
+int KARV_OBJECT::compute_output_width(bool ask_parent)
 {
     const int kind = get_kind();
     const KARV_KIND_INFO& info = karv_kind_info(kind);

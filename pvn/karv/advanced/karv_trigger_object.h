@@ -7,6 +7,7 @@
 #include "wend_tx_tree_object.h"
 
 class KARV_OBJECT;
+struct KARV_WIDTH_CACHE;
 
 class KARV_TRIGGER_OBJECT : public WEND_TX_TREE_OBJECT {
 public:
@@ -39,4 +40,5 @@ public:
     QList<KARV_OBJECT*> m_objects;
     QList<QList<KARV_OBJECT*>*> m_snapshots;
     int m_snapshot_position = 0;
+    KARV_WIDTH_CACHE* m_width_cache = nullptr;  // the open KARV_WIDTH_PASS's widths, if any
 };

@@ -166,10 +166,10 @@ WEND_DATA_WIRE_TAP_MODE KARV_NODE::get_tap_mode() const
     if (!m_manager->has_children(m_index)) {
         return static_cast<WEND_DATA_WIRE_TAP_MODE>(m_nodes->get_node_tap_mode(m_index));
     }
-    std::vector<int> descendants;
-    m_manager->get_all_descendants(m_index, &descendants);
-    for (int row : descendants) {
-        if (child(row).get_tap_mode() != WEND_TAP_POST_FITTING) {
+    // Post-fitting when every leaf below is; the group's own rows follow it directly.
+    const int last = m_manager->get_last_child_index(m_index);
+    for (int row = m_index + 1; row <= last; ++row) {
+        if (!m_manager->has_children(row) && child(row).get_tap_mode() != WEND_TAP_POST_FITTING) {
             return WEND_TAP_PRE_SYNTHESIS;
         }
     }

@@ -125,6 +125,10 @@ bool KARV_TX_MANAGER::clear_clock_named(const QString& name)
 bool KARV_TX_MANAGER::insert_node(const QString& name, WEND_DATA_SIGNAL_TYPE type, WEND_DATA_WIRE_TAP_MODE tap,
                                   bool allow_duplicate)
 {
+    // Refused before the clock or the top entity change.
+    if (!wend_is_tap_mode(tap)) {
+        return false;
+    }
     {
         NAMESPACE_BORROW borrow(m_using_pre_synthesis_filter);
         if (borrow.get()) {

@@ -485,7 +485,7 @@ bool KARV_TX_MANAGER::toggle_node_tap_mode(int row)
 {
     WEND_TX_TRIGGER* trigger = trigger_of(-1);
     const int mode = trigger->get_node_tap_mode(row);
-    if (mode != WEND_TAP_PRE_SYNTHESIS && mode != WEND_TAP_POST_FITTING) {
+    if (!wend_is_tap_mode(mode)) {
         return false;
     }
     const bool accepted =

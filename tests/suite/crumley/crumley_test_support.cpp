@@ -22,7 +22,7 @@ const char* logical_name(CRUM_ADVANCED_TRIGGER_LOGICAL_OPERATION operation)
 std::string parameters(const CRUM_ADVANCED_TRIGGER_BASE* node)
 {
     if (auto* constant = dynamic_cast<const CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT*>(node)) {
-        return std::to_string(constant->get_value()) + "/" + std::to_string(node->get_width());
+        return constant->get_value_text() + "/" + std::to_string(node->get_width());
     }
     if (auto* compare = dynamic_cast<const CRUM_ADVANCED_TRIGGER_COMPARE_CONSTANT*>(node)) {
         return std::to_string(compare->get_operation()) + (compare->get_signed_mode() ? ",signed" : ",unsigned");

@@ -44,7 +44,7 @@ TEST(CrumleyParse, EveryConstructGivesItsTree)
         {"compare({'a','b','c','d'},==,constant(10),cc,uc)", "cc<4,unsigned>(bus('d','c','b','a'),const<10/4>)"},
         {"compare({'a','b','c','d'},<,variable(-3),vc,sc)", "vc<2,signed>(bus('d','c','b','a'),var<-3/4>)"},
         {"compare(18446744073709551615,==,-9223372036854775808,cc,uc)",
-         "cc<4,unsigned>(const<-1/64>,const<-9223372036854775808/64>)"},
+         "cc<4,unsigned>(const<18446744073709551615/64>,const<-9223372036854775808/64>)"},
         {"imbpm()", "imbpm"},
         {"imbpm('1R',{'p','q\\''})", "imbpm<1R,p,q'>"},
         {"({'a','b'}&{'c','d'})", "bitwise<and>(bus('b','a'),bus('d','c'))"},
@@ -158,7 +158,9 @@ TEST(CrumleyParse, MalformedTextsAreRefusedWithMessageAndPlace)
         {"('a'&'b'|'c')", "different bitwise operators", 8},
         {"(and('a')@2)", "only a node name takes a delay", 1},
         {"(('a'@1)@2)", "only a node name takes a delay", 1},
-        {std::string(256, '!') + "'a'", "deeper than 256", 256},
+        {std::string(256, '!') + "'a'", "objects nest deeper than 256 levels", 1},
+        {"and(" + std::string(256, '!') + "'a','b')", "objects nest deeper than 256 levels", 5},
+        {std::string(1100, '(') + "'a'", "text nests deeper than 1024 levels", 1024},
         {"'" + std::string(1024 * 1024, 'a') + "'", "longer than 1 MiB", 1024 * 1024},
     };
     for (const MALFORMED_CASE& c : cases) {

@@ -1,6 +1,7 @@
 // Programming files: what the writer writes the reader and the export read back.
 
 #include "fenw_programming_file.h"
+#include "../fio/fio_test_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +64,32 @@ TEST(FenwickTest, FilesWithoutInformationOrNotOursAreTold)
     }
 }
 
-TEST(FenwickTest, AFileWithoutEndIsRefusedUnread)
+TEST(FenwickTest, AFileWithoutEndOrTooLargeIsRefusedUnread)
 {
-    // A device reports no size, so only a bounded read can refuse it.
+    // A device is refused before a byte is read; a file past the limit after one byte more.
     bool found = true;
     std::string error;
     std::vector<FENW_INSTANCE_KEY> keys;
     EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH("/dev/zero"), &found, &keys, &error));
     EXPECT_FALSE(found);
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    const std::string large = temp("fenwick_large.glm");
+    std::ofstream(large) << std::string((1 << 20) + 1, '#');
+    EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH(large), &found, &keys, &error));
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    std::remove(large.c_str());
+}
+
+TEST(FenwickTest, APipeIsRefusedWithoutWaitingForAWriter)
+{
+    FIO_TEST_FIFO fifo(temp("fenwick_fifo.glm"));
+    ASSERT_TRUE(fifo.made());
+    bool found = true;
+    std::vector<FENW_INSTANCE_KEY> keys;
+    std::string error;
+    EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH(fifo.path()), &found, &keys, &error));
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(fifo.blocked());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "fio.h"
+#include "fio_test_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,33 @@ TEST(FioPath, ComparesAndRelatesFullPaths)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FIO_PATH(c.path).get_relative_to(FIO_PATH(c.base)), c.expected) << c.path << " / " << c.base;
+}
+
+TEST(FioReadRegularFile, ReadsFilesUpToOnePastTheLimitAndRefusesEverythingElse)
+{
+    const std::string path = ::testing::TempDir() + "fio_regular.txt";
+    std::ofstream(path) << "0123456789";
+    std::string text, reason;
+    ASSERT_TRUE(fio_read_regular_file(path, 100, &text, &reason)) << reason;
+    EXPECT_EQ(text, "0123456789");
+    ASSERT_TRUE(fio_read_regular_file(path, 4, &text, &reason)) << reason;
+    EXPECT_EQ(text, "01234");
+    EXPECT_TRUE(fio_is_regular_file(path));
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(fio_read_regular_file(path, 100, &text, &reason));
+    EXPECT_EQ(reason, "cannot be read");
+    for (const std::string& other : {std::string("/dev/zero"), ::testing::TempDir()}) {
+        EXPECT_FALSE(fio_read_regular_file(other, 100, &text, &reason)) << other;
+        EXPECT_EQ(reason, "is not a regular file") << other;
+        EXPECT_FALSE(fio_is_regular_file(other)) << other;
+    }
+    FIO_TEST_FIFO fifo(::testing::TempDir() + "fio_fifo");
+    ASSERT_TRUE(fifo.made());
+    EXPECT_FALSE(fio_read_regular_file(fifo.path(), 100, &text, &reason));
+    EXPECT_EQ(reason, "is not a regular file");
+    EXPECT_FALSE(fio_is_regular_file(fifo.path()));
+    EXPECT_FALSE(fifo.blocked());
 }
 
 }  // namespace

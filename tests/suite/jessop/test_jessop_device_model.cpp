@@ -1,6 +1,7 @@
 // The device model maps the design's tappable names to its signal generators.
 
 #include "jesp_device_model.h"
+#include "../fio/fio_test_fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,12 @@ TEST(JessopDeviceModelTest, AProgramWithoutEndIsRefusedUnread)
 {
     std::string error;
     EXPECT_EQ(JESP_DEVICE_MODEL::load(JESSOP_EXAMPLE_PROJECT, "/dev/zero", &error), nullptr);
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    FIO_TEST_FIFO fifo(::testing::TempDir() + "jessop_program_fifo");
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(JESP_DEVICE_MODEL::load(JESSOP_EXAMPLE_PROJECT, fifo.path(), &error), nullptr);
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(fifo.blocked());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "jessop_test_support.h"
 
+#include "../fio/fio_test_fifo.h"
 #include "fenw_programming_file.h"
 #include "jesp_control_nodes_scan.h"
 #include "wend_data_node_info.h"
@@ -130,7 +131,23 @@ TEST_F(JessopEnvironmentTest, AFileThatIsNotWellFormedIsRefusedWithItsLineAndCha
     // A file without end is refused, not read until memory runs out.
     std::string error;
     EXPECT_FALSE(JESP_ENVIRONMENT::load("/dev/zero", &error));
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+}
+
+TEST_F(JessopEnvironmentTest, APipeIsRefusedWithoutWaitingForAWriter)
+{
+    FIO_TEST_FIFO fifo(::testing::TempDir() + "jessop_fifo");
+    ASSERT_TRUE(fifo.made());
+    std::string error;
+    EXPECT_FALSE(JESP_ENVIRONMENT::load(fifo.path().c_str(), &error));
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    const std::string named = write("jessop_names_fifo.cfg", "hardware h\ndevice d\nprogramming_file " + fifo.path() + "\n");
+    EXPECT_FALSE(JESP_ENVIRONMENT::load(named.c_str(), &error));
+    EXPECT_NE(error.find(":3: " + fifo.path() + ": is not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(JESP_ENVIRONMENT::program_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE, JESP_ENVIRONMENT::DEFAULT_DEVICE,
+                                                  fifo.path(), &error));
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(fifo.blocked());
 }
 
 TEST_F(JessopEnvironmentTest, TheScanReportsTheCrcsOnlyAfterProgrammingFromAFile)

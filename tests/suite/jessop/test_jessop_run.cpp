@@ -3,6 +3,9 @@
 
 #include "jessop_test_support.h"
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -216,6 +219,71 @@ TEST_F(JessopRunTest, ALogBeingFilledCannotBeRemovedAndItsDestructionEndsTheRun)
     EXPECT_TRUE(cmd.wait_end());
     EXPECT_EQ(cmd.codes().back(), 12);
     EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
+}
+
+// Starts two threads at once; each calls its own function.
+void at_once(const std::function<void()>& first, const std::function<void()>& second)
+{
+    std::atomic<int> ready{0};
+    auto go = [&ready](const std::function<void()>& f) {
+        ++ready;
+        while (ready < 2)
+            std::this_thread::yield();
+        f();
+    };
+    std::thread a(go, first), b(go, second);
+    a.join();
+    b.join();
+}
+
+TEST_F(JessopRunTest, TwoThreadsRunningOneLogStartOneRun)
+{
+    JESP_ENVIRONMENT::FAULTS f;
+    f.no_clock = true;
+    JESP_ENVIRONMENT::set_faults(f);
+    for (int i = 0; i < 100; ++i) {
+        RECORDER first, second;
+        bool first_started = false, second_started = false;
+        at_once([&] { first_started = JESP_CONTROL::run({entry(&first)}); },
+                [&] { second_started = JESP_CONTROL::run({entry(&second)}); });
+        ASSERT_EQ(int(first_started) + int(second_started), 1) << "round " << i;
+        EXPECT_EQ(JESP_CONTROL::get_running_count(), 1);
+        JESP_CONTROL::stop_all_and_join();
+        EXPECT_TRUE((first_started ? first : second).wait_end());
+        EXPECT_TRUE((first_started ? second : first).codes().empty());
+        EXPECT_FALSE(log->is_held_by_acquisition());
+    }
+}
+
+TEST_F(JessopRunTest, ReleasingAHeldLogWhileAnotherThreadRunsEndsEachWorkerOnce)
+{
+    JESP_ENVIRONMENT::FAULTS f;
+    f.no_clock = true;
+    JESP_ENVIRONMENT::set_faults(f);
+    for (int i = 0; i < 50; ++i) {
+        WEND_DATA_LOG* held = example.trigger->create_log(("held_" + std::to_string(i)).c_str());
+        RECORDER first, second, third;
+        JESP_CONTROL::ACQ_PARAMETER e = entry(&first);
+        e.log = held;
+        ASSERT_TRUE(JESP_CONTROL::run({e}));
+        ASSERT_TRUE(first.wait_for(14));
+        std::unique_ptr<WEND_DATA_LOG> detached = example.trigger->detach_log(held);
+        // One thread destroys the held log (its run ends and is joined) while the other
+        // starts runs, which joins the runs that have ended.
+        at_once([&] { detached.reset(); },
+                [&] {
+                    for (RECORDER* cmd : {&second, &third}) {
+                        if (JESP_CONTROL::run({entry(cmd)})) {
+                            JESP_CONTROL::stop(example.instance);
+                            cmd->wait_end();
+                        }
+                    }
+                });
+        EXPECT_TRUE(first.wait_end());
+        EXPECT_FALSE(first.posted_after_end());
+        JESP_CONTROL::stop_all_and_join();
+        EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
+    }
 }
 
 TEST_F(JessopRunTest, AProcessThatEndsWithARunLeftWaitsForItsWorker)

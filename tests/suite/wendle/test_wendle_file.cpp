@@ -74,9 +74,9 @@ std::vector<MALFORMED> malformed_files()
 {
     const QByteArray full = full_session();
     std::string deep;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 300; ++i)
         deep += "<object>";
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 300; ++i)
         deep += "</object>";
     return {
         {"empty", "", "ends early"},
@@ -139,6 +139,7 @@ std::vector<MALFORMED> malformed_files()
         {"node_without_name", nodes_session("<node name=\"\"/>"), "has no name"},
         {"node_bad_capture", nodes_session("<node name=\"a\" capture=\"4\"/>"), "out of range"},
         {"node_bad_tap", nodes_session("<node name=\"a\" tap=\"7\"/>"), "out of range"},
+        {"node_tap_between_the_modes", nodes_session("<node name=\"a\" tap=\"1\"/>"), "unknown tap mode 1"},
         {"group_name_repeated",
          nodes_session("<node name=\"g\" group=\"1\"/><node name=\"g\" group=\"1\"/>"), "repeated"},
         {"alias_repeated", nodes_session("<node name=\"a\" alias=\"x\"/><node name=\"b\" alias=\"x\"/>"),

@@ -174,8 +174,10 @@ struct WALK
     std::vector<int64_t> invalid; // invalid[s]: invalid samples below s
 };
 
+// every_count: also every shorter view, whose last column may start at the end of the range
+// the view covers.
 void expect_columns_match_walk(const WEND_DATA_LOG& log, const std::vector<double>& zooms,
-                               const std::vector<double>& firsts)
+                               const std::vector<double>& firsts, bool every_count = false)
 {
     const int n = log.get_data_sample_depth();
     for (int signal = 0; signal < log.get_data_width(); ++signal) {
@@ -183,20 +185,22 @@ void expect_columns_match_walk(const WEND_DATA_LOG& log, const std::vector<doubl
         for (double samples_per_column : zooms) {
             for (double first : firsts) {
                 // A few columns past the end too, which must read as empty.
-                const int count = static_cast<int>((n - first) / samples_per_column) + 3;
-                std::vector<WEND_DATA_LOG_COLUMN> columns(static_cast<size_t>(count));
-                log.get_summary()->get_columns(signal, first, samples_per_column, count, columns.data());
-                int64_t a = WEND_DATA_LOG_SUMMARY::column_start(first, samples_per_column, 0);
-                for (int c = 0; c < count; ++c) {
-                    const int64_t e = WEND_DATA_LOG_SUMMARY::column_start(first, samples_per_column, c + 1);
-                    const WEND_DATA_LOG_COLUMN want = walk.column(a, e);
-                    ASSERT_TRUE(columns[c].level == want.level && columns[c].transition == want.transition &&
-                                columns[c].invalid == want.invalid)
-                        << "signal " << signal << ", " << samples_per_column << " samples per column from "
-                        << first << ", column " << c << " [" << a << ", " << e << "): got " << columns[c].level
-                        << columns[c].transition << columns[c].invalid << " want " << want.level
-                        << want.transition << want.invalid;
-                    a = e;
+                const int full = static_cast<int>((n - first) / samples_per_column) + 3;
+                for (int count = every_count ? 1 : full; count <= full; ++count) {
+                    std::vector<WEND_DATA_LOG_COLUMN> columns(static_cast<size_t>(count));
+                    log.get_summary()->get_columns(signal, first, samples_per_column, count, columns.data());
+                    int64_t a = WEND_DATA_LOG_SUMMARY::column_start(first, samples_per_column, 0);
+                    for (int c = 0; c < count; ++c) {
+                        const int64_t e = WEND_DATA_LOG_SUMMARY::column_start(first, samples_per_column, c + 1);
+                        const WEND_DATA_LOG_COLUMN want = walk.column(a, e);
+                        ASSERT_TRUE(columns[c].level == want.level && columns[c].transition == want.transition &&
+                                    columns[c].invalid == want.invalid)
+                            << "signal " << signal << ", " << samples_per_column << " samples per column from "
+                            << first << ", column " << c << " [" << a << ", " << e << "): got " << columns[c].level
+                            << columns[c].transition << columns[c].invalid << " want " << want.level
+                            << want.transition << want.invalid;
+                        a = e;
+                    }
                 }
             }
         }
@@ -211,6 +215,21 @@ TEST(DataLogSummaryTest, ColumnsEqualAWalkOverEverySampleAtEveryZoom)
                               {0.0, 5.5, -7.0});
     const auto large = random_log(1200001, 2, 2);
     expect_columns_match_walk(*large, {255.0, 256.0, 1000.0, 4095.0, 4096.0, 65536.0, 100000.0}, {0.0, 12345.0});
+}
+
+TEST(DataLogSummaryTest, AZoomedInViewEndingInsideTheLogShowsItsLastSampleAsItIs)
+{
+    // All valid, then one invalid sample at the end, at zooms where the last columns of a
+    // view are narrower than a sample.
+    auto log = random_log(15, 2, 7);
+    expect_columns_match_walk(*log, {0.125, 0.3, 0.5, 1.0, 1.5}, {0.0, 2.5}, true);
+    WEND_DATA_LOG_COLUMN columns[37];
+    log->get_summary()->get_columns(0, 0.0, 0.125, 37, columns);
+    for (int c = 0; c < 37; ++c)
+        EXPECT_FALSE(columns[c].invalid) << "column " << c;
+    log->set_bit_valid(14, false);
+    log->build_summary();
+    expect_columns_match_walk(*log, {0.125, 0.3, 0.5, 1.0, 1.5}, {0.0, 2.5}, true);
 }
 
 TEST(DataLogSummaryTest, EdgeLogsAnswerWithoutReadingOutside)

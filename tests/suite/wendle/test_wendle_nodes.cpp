@@ -87,6 +87,7 @@ TEST_F(NodesTest, NewLeafDefaultsAndItsSignalSetRow)
     EXPECT_FALSE(trigger->insert_node("u|a", 0, 0, false));
     EXPECT_TRUE(trigger->insert_node("u|a", 0, 0, true));
     EXPECT_FALSE(trigger->insert_node("", 0, 0, true));
+    EXPECT_FALSE(trigger->insert_node("u|b", 0, 1, true)) << "tap mode 1 is none";
     EXPECT_FALSE(trigger->insert_node("x", 0, 5, true));
     EXPECT_EQ(shape(trigger), "u|a/0 u|a/0");
 }
@@ -355,7 +356,9 @@ TEST_F(NodesTest, RowSettingsRefuseWhatARowCannotHold)
     EXPECT_FALSE(trigger->set_node_capture_type(2, 4));
     EXPECT_FALSE(trigger->set_node_capture_type(2, -1));
     EXPECT_TRUE(trigger->set_node_capture_type(2, 1));
-    EXPECT_FALSE(trigger->set_node_tap_mode(2, 3));
+    for (int mode : {-1, 1, 3})
+        EXPECT_FALSE(trigger->set_node_tap_mode(2, mode)) << mode;
+    EXPECT_EQ(trigger->get_node_tap_mode(2), WEND_TAP_PRE_SYNTHESIS);
     EXPECT_TRUE(trigger->set_node_tap_mode(2, WEND_TAP_POST_FITTING));
     EXPECT_FALSE(trigger->set_node_group_display_type(2, WEND_GTYPE_HEX));
     EXPECT_FALSE(trigger->set_node_group_display_type(0, WEND_GTYPE_INVALID));

@@ -1,13 +1,15 @@
 // What the canvas does with a large advanced trigger level on every repaint and edit:
 // the validated expression, the label text of the Result (both passes) and the layout of
-// every root. Three levels of about 1,000 objects, all expanded: a Logical And over 999
+// every root. Four levels of about 1,000 objects, all expanded: a Logical And over 999
 // Nodes; a balanced tree of logical operators over bitwise ones over Nodes and Bus Values;
-// a chain of 500 Logical Or, each over a Node and the rest. Best and median of 20 runs are
-// printed beside the goals.
+// a chain of 250 Logical Or, each over three Nodes and the rest; 250 nested Bitwise Not over
+// a Bus of 747 Nodes under a Reduction Or. The chains go as deep as objects may nest. Best
+// and median of 20 runs are printed beside the goals.
 #include <QString>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +26,10 @@ constexpr int RUNS = 20;
 KARV_OBJECT* make(KARV_TRIGGER_OBJECT& level, KARV_OBJECT* parent, int type)
 {
     auto* object = static_cast<KARV_OBJECT*>(parent ? parent->create_child_object(0) : level.create_child_object(0));
+    if (!object) {
+        std::fprintf(stderr, "the objects nest deeper than %d levels\n", KARV_OBJECT::MAX_NESTING);
+        std::exit(2);
+    }
     object->set_type(type);
     object->m_property.set_int_value(KARV_INT_EXPANDED, 1, KARV_PROPERTY_NORMAL);
     return object;
@@ -97,12 +103,27 @@ void build_balanced(KARV_TRIGGER_OBJECT& level)
 void build_chain(KARV_TRIGGER_OBJECT& level)
 {
     KARV_OBJECT* parent = make(level, nullptr, KARV_TYPE_RESULT);
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 250; ++i) {
         KARV_OBJECT* op = make_op(level, parent, KARV_TYPE_LOGICAL, KARV_INT_LOGICAL, 2);
-        make_node(level, op);
+        for (int n = 0; n < 3; ++n) {
+            make_node(level, op);
+        }
         parent = op;
     }
     make_node(level, parent);
+}
+
+void build_not_chain(KARV_TRIGGER_OBJECT& level)
+{
+    KARV_OBJECT* result = make(level, nullptr, KARV_TYPE_RESULT);
+    KARV_OBJECT* parent = make_op(level, result, KARV_TYPE_REDUCTION, KARV_INT_REDUCTION, 1);
+    for (int i = 0; i < 250; ++i) {
+        parent = make_op(level, parent, KARV_TYPE_BITWISE, KARV_INT_BITWISE, 0);
+    }
+    KARV_OBJECT* bus = make(level, parent, KARV_TYPE_BUS);
+    for (int i = 0; i < 747; ++i) {
+        make_node(level, bus);
+    }
 }
 
 struct FIGURE {
@@ -164,6 +185,7 @@ int main()
 {
     run("Logical And over 999 Nodes", build_wide_and);
     run("balanced bitwise/logical tree", build_balanced);
-    run("chain of 500 Logical Or", build_chain);
+    run("chain of 250 Logical Or", build_chain);
+    run("250 nested Bitwise Not", build_not_chain);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The node queries of one repaint of the setup grid: 60 visible rows of a trigger of
 // 128 groups of 32 members (4,224 rows), each row asked get_node, the five cursor enables
-// with their partial state and the tap mode. Every scroll position is painted; the
+// with their partial state and the tap mode. Every scroll position is painted, with every
+// group expanded and then with every group collapsed (60 group rows a repaint); the
 // slowest and the mean repaint are printed beside the goal.
 #include <QApplication>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
@@ -46,6 +48,28 @@ int paint_row(KARV_TX_MANAGER* manager, int row)
     return sum;
 }
 
+// Paints every scroll position of the visible rows; true when the slowest met the goal.
+bool paint_all(KARV_TX_MANAGER* manager, const std::vector<int>& visible, const char* what)
+{
+    double worst_ms = 0.0, total_ms = 0.0;
+    int paints = 0;
+    long checksum = 0;
+    for (size_t top = 0; top + VISIBLE <= visible.size(); top += VISIBLE / 2) {
+        const auto start = CLOCK::now();
+        for (size_t i = top; i < top + VISIBLE; ++i) {
+            checksum += paint_row(manager, visible[i]);
+        }
+        const double ms = std::chrono::duration<double, std::milli>(CLOCK::now() - start).count();
+        worst_ms = std::max(worst_ms, ms);
+        total_ms += ms;
+        ++paints;
+    }
+    std::printf("%s: repaint of %d rows: slowest %.3f ms, mean %.3f ms over %d positions (goal < %.1f ms) %s\n", what,
+                VISIBLE, worst_ms, total_ms / paints, paints, GOAL_MS, worst_ms < GOAL_MS ? "ok" : "MISSED");
+    std::printf("checksum %ld\n", checksum);
+    return worst_ms < GOAL_MS;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -80,23 +104,20 @@ int main(int argc, char** argv)
     const double build_s = std::chrono::duration<double>(CLOCK::now() - build_start).count();
 
     const int rows = manager->get_node_count();
-    double worst_ms = 0.0, total_ms = 0.0;
-    int paints = 0;
-    long checksum = 0;
-    for (int top = 0; top + VISIBLE <= rows; top += VISIBLE / 2) {
-        const auto start = CLOCK::now();
-        for (int row = top; row < top + VISIBLE; ++row) {
-            checksum += paint_row(manager, row);
-        }
-        const double ms = std::chrono::duration<double, std::milli>(CLOCK::now() - start).count();
-        worst_ms = std::max(worst_ms, ms);
-        total_ms += ms;
-        ++paints;
-    }
     std::printf("trigger of %d rows (%d groups of %d) built in %.2f s\n", rows, GROUPS, WIDTH, build_s);
-    std::printf("repaint of %d rows: slowest %.3f ms, mean %.3f ms over %d positions (goal < %.1f ms) %s\n", VISIBLE,
-                worst_ms, total_ms / paints, paints, GOAL_MS, worst_ms < GOAL_MS ? "ok" : "MISSED");
-    std::printf("checksum %ld\n", checksum);
+    std::vector<int> visible;
+    for (int row = 0; row < rows; ++row) {
+        visible.push_back(row);
+    }
+    bool ok = paint_all(manager, visible, "expanded");
+    visible.clear();
+    for (int g = 0; g < GROUPS; ++g) {
+        if (trigger->is_node_expanded(g * (WIDTH + 1))) {
+            trigger->toggle_node(g * (WIDTH + 1));
+        }
+        visible.push_back(g * (WIDTH + 1));
+    }
+    ok = paint_all(manager, visible, "collapsed") && ok;
     manager->set_layout_widget(nullptr);
-    return worst_ms < GOAL_MS ? 0 : 1;
+    return ok ? 0 : 1;
 }

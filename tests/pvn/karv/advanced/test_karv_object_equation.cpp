@@ -521,12 +521,12 @@ TEST(Equation, EqualTextsAreOrderedByName)
 
 TEST(Equation, DeepChainValidatesAtOnce)
 {
-    // Each Or holds a Node and the rest; building sort keys afresh at every level would
-    // double the work per level.
+    // Each Or holds a Node and the rest, as deep as objects nest; building sort keys afresh
+    // at every level would double the work per level.
     KARV_TRIGGER_OBJECT level;
     KARV_OBJECT* result = make_object(level, nullptr, KARV_TYPE_RESULT);
     KARV_OBJECT* parent = result;
-    const int depth = 300;
+    const int depth = KARV_OBJECT::MAX_NESTING - 1;
     for (int i = 0; i < depth; ++i) {
         KARV_OBJECT* op = make_logical(level, parent, 2);
         make_node(level, op, QString::number(i).toUtf8().constData());

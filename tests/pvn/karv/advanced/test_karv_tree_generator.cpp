@@ -100,6 +100,8 @@ TEST(TreeGenerator, EachNodeClassAndOperationBecomesItsObject)
          {{TYPE, 7}, {CONF, 1}}, {{KARV_STRING_BUS_VALUE, "-5"}}},
         {"value from 2^63", maker<CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT>(0, -9223372036854775807LL - 1, 64),
          KARV_KIND_CONSTANT_BUS_VALUE, {{TYPE, 7}}, {{KARV_STRING_BUS_VALUE, "-9223372036854775808"}}},
+        {"unsigned value from 2^63", maker<CRUM_ADVANCED_TRIGGER_INPUT_CONSTANT>(0, -1LL, 64, false),
+         KARV_KIND_CONSTANT_BUS_VALUE, {{TYPE, 7}}, {{KARV_STRING_BUS_VALUE, "18446744073709551615"}}},
         {"variable bus value", maker<CRUM_ADVANCED_TRIGGER_INPUT_VARIABLE>(0, 300LL, 9), KARV_KIND_VARIABLE_BUS_VALUE,
          {{TYPE, 7}, {CONF, 0}}, {{KARV_STRING_BUS_VALUE, "300"}}},
         {"rotate left", maker<SHIFT>(0, CRUM_STYPE_ROTATE, 1, false), KARV_KIND_ROTATE_LEFT_SHIFT,

@@ -315,6 +315,59 @@ TEST(TreeRoundTrip, EveryConstructComesBackAsTheSameText)
     }
 }
 
+TEST(TreeRoundTrip, UnsignedValuesFromTwoToTheSixtyThreeKeepTheirValue)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 64; ++i) {
+        names.push_back("n" + std::to_string(i));
+    }
+    std::string bus_text;
+    for (const std::string& name : names) {
+        bus_text += (bus_text.empty() ? "'" : ",'") + name + "'";
+    }
+    const struct {
+        const char* hex;
+        const char* decimal;
+    } cases[] = {{"8000000000000000", "9223372036854775808"}, {"FFFFFFFFFFFFFFFF", "18446744073709551615"}};
+    for (const auto& c : cases) {
+        LEVEL level;
+        KARV_OBJECT* compare = comparison(level.result, 2);
+        KARV_OBJECT* wide = add(compare, KARV_TYPE_BUS, "");
+        for (const std::string& name : names) {
+            node(wide, name.c_str());
+        }
+        bus_value(compare, c.hex, true, 0);
+        const std::string text = level.equation();
+        EXPECT_EQ(text, std::string("compare(") + c.decimal + ",==,{" + bus_text + "},cc,uc)") << c.hex;
+        std::string error;
+        EXPECT_EQ(rebuilt(text, &error), text) << c.hex << " " << error;
+    }
+}
+
+TEST(TreeRoundTrip, ObjectsNestAsDeepAsTheCompilerReadsAndNoDeeper)
+{
+    LEVEL level;
+    KARV_OBJECT* parent = level.result;
+    for (int i = 1; i < KARV_OBJECT::MAX_NESTING; ++i) {
+        parent = add(parent, KARV_TYPE_LOGICAL, "", {{{KARV_INT_LOGICAL, 0}}, {}});
+        ASSERT_NE(parent, nullptr) << i;
+    }
+    KARV_OBJECT* leaf = node(parent, "a");
+    EXPECT_EQ(leaf->get_nesting(), KARV_OBJECT::MAX_NESTING);
+    // The deepest object takes no input: the tree could be neither compiled nor saved.
+    const int count = level.root.m_objects.size();
+    EXPECT_EQ(leaf->create_child_object(0), nullptr);
+    EXPECT_EQ(level.root.m_objects.size(), count);
+    const std::string text = level.equation();
+    std::string error;
+    EXPECT_EQ(rebuilt(text, &error), text) << error;
+    // One level more, written by hand, is refused by the compiler with its reason.
+    CRUM_ADVANCED_TRIGGER_FACTORY factory;
+    EXPECT_FALSE(factory.parse(("!" + text).c_str()));
+    EXPECT_NE(factory.get_error().message.find("nest deeper than 256 levels"), std::string::npos)
+        << factory.get_error().message;
+}
+
 TEST(TreeRoundTrip, FoldedShiftsAndRoutedConditionsComeBackChanged)
 {
     LEVEL level;

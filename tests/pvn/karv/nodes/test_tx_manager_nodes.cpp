@@ -288,11 +288,13 @@ TEST_F(NodeManager, ToggleDataAndTapModeOnTheTrigger)
     EXPECT_EQ(manager->get_node_tap_mode(0), WEND_TAP_POST_FITTING);
     EXPECT_TRUE(manager->toggle_node_tap_mode(0));
     EXPECT_EQ(manager->get_node_tap_mode(0), WEND_TAP_PRE_SYNTHESIS);
-    ASSERT_TRUE(trigger->set_node_tap_mode(1, 1));
+    // Only the two modes exist: a value between them is refused and changes nothing.
     HINT_RECORDER hints(manager.get());
-    EXPECT_FALSE(manager->toggle_node_tap_mode(1));
+    EXPECT_FALSE(trigger->set_node_tap_mode(1, 1));
+    EXPECT_FALSE(manager->set_node_tap_mode(1, static_cast<WEND_DATA_WIRE_TAP_MODE>(1)));
+    EXPECT_FALSE(manager->insert_node("e", static_cast<WEND_DATA_WIRE_TAP_MODE>(1)));
     EXPECT_TRUE(hints.take().empty());
-    EXPECT_EQ(manager->get_node_tap_mode(1), 1);
+    EXPECT_EQ(manager->get_node_tap_mode(1), WEND_TAP_PRE_SYNTHESIS);
 }
 
 TEST_F(NodeManager, CaptureTypeChangesReachTheSignalSet)
