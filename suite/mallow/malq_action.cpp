@@ -6,6 +6,9 @@
 #include "malq_resources.h"
 
 namespace {
+// Queued connections and by-name invocations look the id type up by name.
+const int g_action_enum_type = qRegisterMetaType<MALQ_ACTION_ENUM>("MALQ_ACTION_ENUM");
+
 struct ACTION_INFO {
     int id;
     const char* identifier;

@@ -2,6 +2,7 @@
 // from one table of id, identifier text, visible text, icon and checkability.
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 class QAction;
@@ -136,6 +137,8 @@ enum MALQ_ACTION_ENUM : int {
     MALQ_ACTION_CASCADE = 831,
     MALQ_ACTION_SEPARATOR = 899,  // stands for a separator in tool-bar lists
 };
+// Slots take action ids in queued and by-name connections.
+Q_DECLARE_METATYPE(MALQ_ACTION_ENUM)
 
 // A new action with the framework's text, icon and checkability for the id, owned by
 // parent (or by the caller when parent is null); its object name is the identifier text.

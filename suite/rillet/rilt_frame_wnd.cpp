@@ -12,6 +12,7 @@
 #include "fio.h"
 #include "malq_action.h"
 #include "malq_file_dlg.h"
+#include "malq_locate_menu.h"
 #include "malq_page_info.h"
 #include "malq_tool_bar.h"
 #include "pellow.h"
@@ -53,6 +54,8 @@ RILT_FRAME_WND::RILT_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWid
     : QMainWindow(parent, flags), m_frame_info(frame_info), m_state(state)
 {
     m_menu = new RILT_MENU(this);
+    m_locate_menu = new MALQ_LOCATE_MENU(this);
+    m_menu->get_tools_menu()->addMenu(m_locate_menu);
     if (is_main_window()) {
         // A stand-alone program's window holds its one document: the edit commands are its
         // own, in the menu and on its tool bars.

@@ -14,6 +14,7 @@
 class QMenu;
 class QPrinter;
 class FIO_PATH;
+class MALQ_LOCATE_MENU;
 class MALQ_PAGE_INFO;
 class MALQ_TOOL_BAR;
 class RILT_MENU;
@@ -72,6 +73,8 @@ public:
     // The menu set (never null in this shell) and its View menu.
     RILT_MENU* get_menu() const { return m_menu; }
     QMenu* get_view_menu() const;
+    // The Locate submenu (in the Tools menu); the node panes add it to their context menus.
+    MALQ_LOCATE_MENU* get_locate_menu() const { return m_locate_menu; }
     // The message window (a dock holding the list of messages); made on first use.
     QWidget* get_message_window() const { return m_message_window; }
     // Appends a line to the message window.
@@ -178,6 +181,7 @@ private:
     RILT_FRAME_INFO* m_frame_info;
     unsigned m_state;
     RILT_MENU* m_menu;
+    MALQ_LOCATE_MENU* m_locate_menu;
     QWidget* m_message_window = nullptr;
     class QListWidget* m_message_list = nullptr;
     int m_modified_count = 0;

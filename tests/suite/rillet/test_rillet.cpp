@@ -1,6 +1,7 @@
 // The shell's frame base: framework items reaching the virtual commands, tool bars,
 // notifications, flows, the shell's open and the search for an open file.
 #include <QAction>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -8,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "malq_locate_menu.h"
 #include "malq_tool_bar.h"
+#include "pellow_location.h"
 #include "pellow_test_seam.h"
 #include "rilt_frame_wnd.h"
+#include "rilt_locate.h"
 #include "rilt_menu.h"
 
 namespace {
@@ -166,6 +170,63 @@ TEST(RiltFrameWnd, FlowsAreRecordedAndTheUserIsTold)
     ASSERT_EQ(seam.get_posted().size(), 1u);
     EXPECT_EQ(seam.get_posted()[0].text, "Compilation flow 15 is not available in this program");
     RILT_FRAME_WND::clear_flow_requests();
+}
+
+TEST(RiltLocate, MenuNamesSixToolsAndTheDesignFile)
+{
+    RILT_FRAME_WND frame;
+    MALQ_LOCATE_MENU* menu = frame.get_locate_menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->get_tool_actions().size(), 6);
+    ASSERT_EQ(MALQ_LOCATE_MENU::get_tool_ids().size(), 6);
+    EXPECT_NE(menu->get_design_file_action(), nullptr);
+    // Every tool has its own id, carried by the signal through a queued connection.
+    QList<CLSID> received;
+    QObject::connect(menu, &MALQ_LOCATE_MENU::locate_triggered, menu, [&](CLSID id) { received.append(id); },
+                     Qt::QueuedConnection);
+    for (QAction* action : menu->get_tool_actions()) {
+        action->trigger();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received, MALQ_LOCATE_MENU::get_tool_ids());
+    for (int i = 0; i < received.size(); ++i) {
+        EXPECT_EQ(received.indexOf(received[i]), i);
+    }
+    rilt_enable_locate_menu_actions(menu, 0);
+    for (QAction* action : menu->get_tool_actions()) {
+        EXPECT_FALSE(action->isEnabled());
+    }
+    rilt_enable_locate_menu_actions(menu, 2);
+    for (QAction* action : menu->get_tool_actions()) {
+        EXPECT_TRUE(action->isEnabled());
+    }
+}
+
+TEST(RiltLocate, RequestsAreRecordedAndTheUserIsTold)
+{
+    MSG_TEST_SEAM seam;
+    rilt_clear_locate_requests();
+    MSG_GEN_LOCATION_SCHEMA schema;
+    rilt_locate(MAL_CLSID_LOCATE_PIN_EDITOR, schema);
+    auto* named = new MSG_GEN_LOC_INSTANCE;
+    named->set_instance_name("top|counter:u1|q[3]");
+    schema.add_object(named);
+    auto* numbered = new MSG_GEN_LOC_INSTANCE;
+    numbered->set_name_id(42);
+    schema.add_object(numbered);
+    rilt_locate(MAL_CLSID_LOCATE_FLOORPLAN, schema);
+    rilt_locate_to_design_file(MSG_LOCATION_SCHEMA("counter.v", 17));
+    const QList<RILT_LOCATE_REQUEST>& requests = rilt_get_locate_requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_TRUE(requests[0].target == MAL_CLSID_LOCATE_PIN_EDITOR);
+    EXPECT_TRUE(requests[0].labels.isEmpty());
+    EXPECT_EQ(requests[1].labels, (QStringList{"top|counter:u1|q[3]", "42"}));
+    EXPECT_TRUE(requests[2].design_file);
+    EXPECT_EQ(requests[2].file, QStringLiteral("counter.v"));
+    EXPECT_EQ(requests[2].line, 17);
+    ASSERT_EQ(seam.get_posted().size(), 3u);
+    EXPECT_EQ(seam.get_posted()[2].text, "No tool runs beside this program to locate counter.v:17");
+    rilt_clear_locate_requests();
 }
 
 TEST(RiltFrameWnd, ShellOpenSetsTheTitleOrReportsTheFailure)
