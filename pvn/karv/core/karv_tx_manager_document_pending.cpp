@@ -7,6 +7,4 @@ bool KARV_TX_MANAGER::open_plugin_mnemonic_tables()
     return true;
 }
 
-void KARV_TX_MANAGER::save_scroll_position()
-{
-}
+
