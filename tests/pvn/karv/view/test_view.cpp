@@ -1,12 +1,20 @@
 // The node grid: its slot table, geometry, stored positions, time bars, lock modes and the
 // rules that decide whether the table may be edited.
+#include <QAction>
+#include <QApplication>
 #include <QMetaMethod>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "core/karv_acq_status.h"
 #include "core/karv_tx_manager.h"
+#include "glnd_project.h"
 #include "harw_manager.h"
+#include "malq_locate_menu.h"
+#include "pellow_test_seam.h"
+#include "rilt_locate.h"
+#include "rilt_prj_ui_mgr.h"
+#include "wikl_manager.h"
 #include "support/karv_node_test_support.h"
 #include "support/karv_test_support.h"
 #include "view/karv_view.h"
@@ -333,4 +341,106 @@ TEST_F(VIEW_WINDOW_TEST, DeviceWithoutVskIsBroadcastOncePerChange)
         EXPECT_EQ(view()->m_device_without_vsk, step.without_vsk) << step.part;
         EXPECT_EQ(recorder.take(), step.hints) << step.part;
     }
+}
+
+TEST_F(VIEW_TEST, PluginBusMembersAreDeselectedWithOneMessage)
+{
+    group(0, 1);  // rows: group(a, b), a, b, c, d
+    group(3, 4);  // a second group of the plug-in kind: group(c, d), c, d
+    ASSERT_TRUE(trigger->set_node_group_display_type(0, WEND_GTYPE_PLUGIN));
+    ASSERT_TRUE(trigger->set_node_group_display_type(3, WEND_GTYPE_PLUGIN));
+    auto view = make_view();
+    MSG_TEST_SEAM seam;
+    select({1, 2, 4, 5});
+    view->warn_plugin_member_nodes();
+    EXPECT_EQ(ids_of(seam.get_prompted()), std::vector<int>{268107});
+    EXPECT_EQ(view->count_selected_nodes(), 0);
+    select({0});
+    view->warn_plugin_member_nodes();  // a selected bus itself stays, and nothing is shown
+    EXPECT_EQ(view->count_selected_nodes(), 1);
+    EXPECT_EQ(seam.get_prompted().size(), 1u);
+}
+
+// Locating the selected node of the example design.
+class VIEW_LOCATE_TEST : public VIEW_WINDOW_TEST {
+protected:
+    void SetUp() override
+    {
+        VIEW_WINDOW_TEST::SetUp();
+        std::string error;
+        ASSERT_TRUE(glnd_open_project(KARV_DEMO_PROJECT, &error)) << error;
+        RILT_PRJ_UI_MGR::set_prj_ui_mgr(&project);
+        project.open_project(QStringLiteral("demo_top"));
+        WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+        ASSERT_TRUE(trigger->insert_node("demo_top|cpu|W_valid", WEND_STYPE_REGISTERED, WEND_TAP_POST_FITTING, true));
+        ASSERT_TRUE(trigger->insert_node("demo_top|no_such_node", WEND_STYPE_REGISTERED, WEND_TAP_POST_FITTING, true));
+        // The grid alone in a window of its own, so that it can take the focus.
+        home = view()->parentWidget();
+        view()->setParent(nullptr);
+        view()->show();
+        QApplication::setActiveWindow(view());
+        view()->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        rilt_clear_locate_requests();
+    }
+    void TearDown() override
+    {
+        rilt_clear_locate_requests();
+        RILT_PRJ_UI_MGR::set_prj_ui_mgr(nullptr);
+        glnd_close_project();
+        view()->hide();
+        view()->setParent(home);
+        VIEW_WINDOW_TEST::TearDown();
+    }
+    bool locate_enabled()
+    {
+        QMetaObject::invokeMethod(view(), "on_update_locate");
+        MALQ_LOCATE_MENU* menu = frame->get_locate_menu();
+        const bool design_file = menu->get_design_file_action()->isEnabled();
+        for (QAction* action : menu->get_tool_actions()) {
+            EXPECT_EQ(action->isEnabled(), design_file);
+        }
+        return design_file;
+    }
+    void select(std::initializer_list<int> rows)
+    {
+        view()->select_all_nodes(false);
+        for (int row : rows) {
+            view()->select_node(row, true);
+        }
+    }
+    RILT_PRJ_UI_MGR project;
+    QWidget* home = nullptr;
+};
+
+TEST_F(VIEW_LOCATE_TEST, EnabledOnlyForOneKnownLeafWithAProjectOpen)
+{
+    ASSERT_TRUE(view()->hasFocus());
+    select({0});
+    EXPECT_TRUE(locate_enabled());
+    select({0, 1});
+    EXPECT_FALSE(locate_enabled());
+    select({1});  // the design does not know it
+    EXPECT_FALSE(locate_enabled());
+    select({0});
+    RILT_PRJ_UI_MGR closed;
+    RILT_PRJ_UI_MGR::set_prj_ui_mgr(&closed);
+    EXPECT_FALSE(locate_enabled());
+    EXPECT_EQ(WIKL_MANAGER::get_wikl_manager(0)->get_borrow_count("KARV_VIEW::on_update_locate"), 0);
+}
+
+TEST_F(VIEW_LOCATE_TEST, LocateSendsTheInstanceOrAnEmptyLocation)
+{
+    MSG_TEST_SEAM seam;
+    select({0});
+    ASSERT_TRUE(QMetaObject::invokeMethod(view(), "on_locate", Q_ARG(CLSID, MAL_CLSID_LOCATE_PIN_EDITOR)));
+    select({1});
+    ASSERT_TRUE(QMetaObject::invokeMethod(view(), "on_locate", Q_ARG(CLSID, MAL_CLSID_LOCATE_FLOORPLAN)));
+    const QList<RILT_LOCATE_REQUEST>& requests = rilt_get_locate_requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests[0].target == MAL_CLSID_LOCATE_PIN_EDITOR);
+    ASSERT_EQ(requests[0].labels.size(), 1);
+    EXPECT_TRUE(requests[0].labels[0].contains(QStringLiteral("W_valid"))) << requests[0].labels[0].toStdString();
+    EXPECT_TRUE(requests[1].labels.isEmpty());
+    EXPECT_EQ(WIKL_MANAGER::get_wikl_manager(0)->get_borrow_count("KARV_VIEW::do_locate_triggered"), 0);
 }
