@@ -444,3 +444,42 @@ TEST_F(VIEW_LOCATE_TEST, LocateSendsTheInstanceOrAnEmptyLocation)
     EXPECT_TRUE(requests[1].labels.isEmpty());
     EXPECT_EQ(WIKL_MANAGER::get_wikl_manager(0)->get_borrow_count("KARV_VIEW::do_locate_triggered"), 0);
 }
+
+TEST_F(VIEW_WINDOW_TEST, SetupColumnsFollowTheStorageQualifierAndLevels)
+{
+    ASSERT_TRUE(manager->is_setup_mode());
+    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+    ASSERT_TRUE(manager->get_signals()->set_sample_depth(1024));
+    ASSERT_TRUE(trigger->set_trigger_level_count(2));
+    struct CASE {
+        int type;
+        bool c7, c8, c9, c10_11;
+    };
+    const CASE cases[] = {
+        {WEND_SQ_CONTINUOUS, false, false, false, false},
+        {WEND_SQ_TRANSITIONAL, true, true, false, false},
+        {WEND_SQ_CONDITIONAL, true, false, true, false},
+        {WEND_SQ_START_STOP, true, false, false, true},
+    };
+    KARV_VIEW* grid = view();
+    for (const CASE& c : cases) {
+        trigger->set_storage_qualifier_type(c.type);  // false when it is the type already
+        ASSERT_EQ(trigger->get_storage_qualifier_type(), c.type);
+        EXPECT_EQ(grid->get_column_width(7) > 0, c.c7) << c.type;
+        EXPECT_EQ(grid->get_column_width(8) > 0, c.c8) << c.type;
+        EXPECT_EQ(grid->get_column_width(9) > 0, c.c9) << c.type;
+        EXPECT_EQ(grid->get_column_width(10) > 0, c.c10_11) << c.type;
+        EXPECT_EQ(grid->get_column_width(11) > 0, c.c10_11) << c.type;
+    }
+    // Setup mode hides the route, debug-port, value and waveform columns; two levels show.
+    for (int column : {3, 4, 22, 23, 14}) {
+        EXPECT_EQ(grid->get_column_width(column), 0) << column;
+    }
+    EXPECT_EQ(grid->get_column_width(13), 101);
+    // Header row 1: 20 for a sequential flow, 40 for a state-based one.
+    trigger->set_state_based_flow(false);
+    EXPECT_EQ(grid->get_row_height(1), 20);
+    trigger->set_state_based_flow(true);
+    EXPECT_EQ(grid->get_row_height(1), 40);
+    EXPECT_EQ(grid->get_row_height(0), 23);
+}
