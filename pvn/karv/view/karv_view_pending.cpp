@@ -78,7 +78,6 @@ void KARV_VIEW::disconnect_action(MALQ_ACTION_ENUM, const char*) {}
 // Without the data grid there is no captured bus value to move to.
 void KARV_VIEW::find_bus_value(const QString&, bool) {}
 
-void KARV_VIEW::on_locate_design_file() {}
 
 void KARV_VIEW::on_mnemonic_table_setup() {}
 

@@ -8,6 +8,7 @@
 
 #include "core/karv_acq_status.h"
 #include "core/karv_tx_manager.h"
+#include "cran_namespace.h"
 #include "glnd_project.h"
 #include "harw_manager.h"
 #include "malq_locate_menu.h"
@@ -15,6 +16,7 @@
 #include "rilt_locate.h"
 #include "rilt_prj_ui_mgr.h"
 #include "wikl_manager.h"
+#include "yelmo.h"
 #include "support/karv_node_test_support.h"
 #include "support/karv_test_support.h"
 #include "view/karv_view.h"
@@ -431,17 +433,27 @@ TEST_F(VIEW_LOCATE_TEST, EnabledOnlyForOneKnownLeafWithAProjectOpen)
 
 TEST_F(VIEW_LOCATE_TEST, LocateSendsTheInstanceOrAnEmptyLocation)
 {
+    CRAN_NAMESPACE* design = WIKL_MANAGER::get_wikl_manager(0)->get_cran_cmp_action_pt_instance("test", 0);
+    ASSERT_NE(design, nullptr);
+    const long long id = cran_get_ui_name_mgr()->get_iname_id(design->get_instance_name("demo_top|cpu|W_valid"));
+    WIKL_MANAGER::get_wikl_manager(0)->unget_cran_cmp_action_pt_instance("test");
     MSG_TEST_SEAM seam;
+    const bool was_glnd = gen_is_glnd();
     select({0});
-    ASSERT_TRUE(QMetaObject::invokeMethod(view(), "on_locate", Q_ARG(CLSID, MAL_CLSID_LOCATE_PIN_EDITOR)));
+    for (bool glnd : {false, true}) {
+        gen_set_is_glnd(glnd);
+        ASSERT_TRUE(QMetaObject::invokeMethod(view(), "on_locate", Q_ARG(CLSID, MAL_CLSID_LOCATE_PIN_EDITOR)));
+    }
+    gen_set_is_glnd(was_glnd);
     select({1});
     ASSERT_TRUE(QMetaObject::invokeMethod(view(), "on_locate", Q_ARG(CLSID, MAL_CLSID_LOCATE_FLOORPLAN)));
     const QList<RILT_LOCATE_REQUEST>& requests = rilt_get_locate_requests();
-    ASSERT_EQ(requests.size(), 2);
+    ASSERT_EQ(requests.size(), 3);
     EXPECT_TRUE(requests[0].target == MAL_CLSID_LOCATE_PIN_EDITOR);
-    ASSERT_EQ(requests[0].labels.size(), 1);
-    EXPECT_TRUE(requests[0].labels[0].contains(QStringLiteral("W_valid"))) << requests[0].labels[0].toStdString();
-    EXPECT_TRUE(requests[1].labels.isEmpty());
+    EXPECT_EQ(requests[0].labels, QStringList{QString::number(id)});  // the name id outside the compiled flow
+    EXPECT_EQ(requests[1].labels, QStringList{QStringLiteral("cpu|W_valid")});
+    EXPECT_TRUE(requests[2].target == MAL_CLSID_LOCATE_FLOORPLAN);
+    EXPECT_TRUE(requests[2].labels.isEmpty());
     EXPECT_EQ(WIKL_MANAGER::get_wikl_manager(0)->get_borrow_count("KARV_VIEW::do_locate_triggered"), 0);
 }
 
@@ -482,4 +494,29 @@ TEST_F(VIEW_WINDOW_TEST, SetupColumnsFollowTheStorageQualifierAndLevels)
     trigger->set_state_based_flow(true);
     EXPECT_EQ(grid->get_row_height(1), 40);
     EXPECT_EQ(grid->get_row_height(0), 23);
+}
+
+TEST_F(VIEW_LOCATE_TEST, DesignFileFromTheInstanceOrItsEntity)
+{
+    CRAN_NAMESPACE* design = WIKL_MANAGER::get_wikl_manager(0)->get_cran_cmp_action_pt_instance("test", 0);
+    ASSERT_NE(design, nullptr);
+    CRAN_INSTANCE_NAME* instance = design->get_instance_name("demo_top|cpu|W_valid");
+    ASSERT_NE(instance, nullptr);
+    MSG_TEST_SEAM seam;
+    select({0});
+    // No entity with a source file: nothing is asked.
+    ASSERT_TRUE(QMetaObject::invokeMethod(view(), "on_locate_design_file"));
+    EXPECT_TRUE(rilt_get_locate_requests().isEmpty());
+    design->add_entity(instance->get_unit_name_str(), "rtl/cpu.v", 12);
+    ASSERT_TRUE(QMetaObject::invokeMethod(view(), "on_locate_design_file"));
+    instance->set_location("rtl/cpu.v", 40);  // the instance's own place wins
+    ASSERT_TRUE(QMetaObject::invokeMethod(view(), "on_locate_design_file"));
+    const QList<RILT_LOCATE_REQUEST>& requests = rilt_get_locate_requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests[0].design_file);
+    EXPECT_EQ(requests[0].file, QStringLiteral("rtl/cpu.v"));
+    EXPECT_EQ(requests[0].line, 12);
+    EXPECT_EQ(requests[1].line, 40);
+    EXPECT_EQ(WIKL_MANAGER::get_wikl_manager(0)->get_borrow_count("KARV_VIEW::do_locate_in_design_file"), 0);
+    WIKL_MANAGER::get_wikl_manager(0)->unget_cran_cmp_action_pt_instance("test");
 }
