@@ -239,6 +239,9 @@ public:
     // --- acquisition status ---------------------------------------------------------
     static constexpr int MAX_INSTANCES = 128;
     bool is_any_instance_acquiring() const;
+    // The instance's status word says acquiring (a negative index: the current instance);
+    // false without a signal set and trigger.
+    bool is_instance_acquiring(int instance) const;
     // Stores hint & KARV_ACQ_STATUS_MASK as the instance's status word.
     void set_instance_acq_state(int instance, int hint);
     // The status word of the instance; "not running" for an index without a word.

@@ -4,6 +4,7 @@
 
 #include "fio.h"
 #include "harw_manager.h"
+#include "view/karv_view.h"
 #include "window/karv_layout_widget.h"
 #include "core/karv_msg.h"
 #include "window/karv_frame_wnd.h"
@@ -520,4 +521,12 @@ bool KARV_TX_MANAGER::save_modified()
         return false;
     }
     return true;
+}
+
+// The grid keeps the scroll positions; a window without layout or grid has none to store.
+void KARV_TX_MANAGER::save_scroll_position()
+{
+    if (m_layout_widget != nullptr && m_layout_widget->get_view() != nullptr && m_tx_instance != nullptr) {
+        m_layout_widget->get_view()->save_scroll_position();
+    }
 }
