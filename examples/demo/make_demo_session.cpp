@@ -3,7 +3,8 @@
 // control state machine and the serial line, clocked by clk, with a basic condition on
 // trigger level 1, the simulated JTAG cable and device, and a data log the simulated
 // device captured with that set-up; and a second instance that triggers through a
-// state-based flow with one flag and one counter.
+// state-based flow with one flag and one counter. The session opens with every change
+// allowed.
 //
 //   make_demo_session <demo_project.json> <out.lmq>
 // Before Qt, whose "signals" macro would hit a parameter name there.
@@ -159,6 +160,8 @@ int main(int argc, char** argv)
         return fail("the state flow does not check: " + message + " (line " + std::to_string(line) + ")");
     }
     manager.set_instance(0);
+    // The example opens editable: the stand-alone window would otherwise lock the set-up.
+    session->set_global_data("lock mode", static_cast<int>(KARV_LOCK_MODE_ALL));
 
     if (!session->save_session(argv[2])) {
         return fail(session->get_last_error());

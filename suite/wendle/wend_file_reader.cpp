@@ -940,6 +940,27 @@ int64_t xml_length(const QByteArray& bytes, int from = 0)
     return at < 0 ? -1 : at + static_cast<int64_t>(std::strlen(fmt::ROOT_END));
 }
 
+// A session without instances or global data has a self-closed root and no closing tag:
+// the XML part then ends with that root's start tag; -1 when the root is not self-closed.
+int64_t self_closed_root_length(const QByteArray& bytes)
+{
+    const int start = bytes.indexOf(QByteArray("<") + fmt::ROOT);
+    if (start < 0)
+        return -1;
+    char quote = 0;
+    for (int i = start; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return bytes[i - 1] == '/' ? i + 1 : -1;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read(QIODevice* device, std::string* error)
@@ -956,7 +977,9 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_bytes(const char* data
         return nullptr;
     }
     const QByteArray bytes = QByteArray::fromRawData(data, static_cast<int>(size));
-    const int64_t length = xml_length(bytes);
+    int64_t length = xml_length(bytes);
+    if (length < 0)
+        length = self_closed_root_length(bytes);
     if (length >= 0) {
         const QByteArray xml = QByteArray::fromRawData(data, static_cast<int>(length));
         if (format_of(xml) >= wend_file_format::FIRST_CHUNK_FORMAT) {
@@ -988,6 +1011,8 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
         head += block;
         length = xml_length(head, from);
     }
+    if (length < 0)
+        length = self_closed_root_length(head);
     if (length >= 0) {
         head.truncate(static_cast<int>(length));
         if (format_of(head) >= wend_file_format::FIRST_CHUNK_FORMAT) {

@@ -748,6 +748,8 @@ private:
 
     // Re-reads the active instance's instance, signal set, trigger and data log.
     void refresh_tx_cache();
+    // After a refused open: the open session stays; without one, an empty one is made.
+    void keep_a_session_after_refused_open();
     // Re-reads the current data log only.
     void refresh_data_log_cache();
     // The session's log of the instance (-1: the cached one).
