@@ -37,6 +37,7 @@
 #include "malq_action.h"
 #include "malq_resources.h"
 #include "wend_tx_session.h"
+#include "view/karv_wheel_guard.h"
 
 namespace {
 constexpr int MAX_NODES_ALLOCATED = 2000;
@@ -136,6 +137,7 @@ KARV_CONFIG_WIDGET::KARV_CONFIG_WIDGET(QWidget* parent, int instance_index, KARV
     scroll->setWidgetResizable(true);
     scroll->setWidget(build());
     layout->addWidget(scroll, 1);
+    KARV_WHEEL_GUARD::guard_children(this);
 
     const bool connected =
         connect(m_tx_manager, &KARV_TX_MANAGER::updated, this, &KARV_CONFIG_WIDGET::on_update, Qt::QueuedConnection);

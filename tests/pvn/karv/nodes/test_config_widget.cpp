@@ -1,6 +1,9 @@
 // The configuration panel over a session the test makes: the refresh, the edit rules,
 // the allocation rows and what reaches the manager.
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -344,6 +347,52 @@ namespace {
 
 // In the window: the example session's Setup tab holds the panel, and the instance tab its
 // hierarchy pane; a depth chosen in the panel is one undoable edit.
+TEST_F(ConfigWidget, TheWheelEditsOnlyTheFocusedControlAndOtherwiseScrollsThePanel)
+{
+    use_everything();
+    make_panel();
+    panel->resize(320, 160);
+    panel->show();
+    QApplication::setActiveWindow(panel.get());
+    QScrollArea* scroll = panel->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    manager->set_modified_flag(false);
+
+    std::vector<QWidget*> controls;
+    for (QComboBox* combo : panel->findChildren<QComboBox*>()) {
+        controls.push_back(combo);
+    }
+    for (QAbstractSpinBox* spin : panel->findChildren<QAbstractSpinBox*>()) {
+        controls.push_back(spin);
+    }
+    ASSERT_GE(controls.size(), 10u);
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString() + control->metaObject()->className());
+        bar->setValue(0);
+        auto* combo = qobject_cast<QComboBox*>(control);
+        auto* spin = qobject_cast<QSpinBox*>(control);
+        const int before = combo ? combo->currentIndex() : spin ? spin->value() : 0;
+        EXPECT_EQ(control->focusPolicy(), Qt::StrongFocus);
+
+        karv_wheel_down(control);
+
+        EXPECT_EQ(combo ? combo->currentIndex() : spin ? spin->value() : 0, before);
+        EXPECT_GT(bar->value(), 0);
+    }
+    EXPECT_FALSE(manager->is_modified_mirror());
+
+    // With the focus the wheel chooses, as the user expects of a focused control.
+    QComboBox* position = panel->m_trigger_position_combo;
+    ASSERT_TRUE(position->isEnabled());
+    position->setCurrentIndex(0);
+    position->setFocus();
+    ASSERT_TRUE(position->hasFocus());
+    karv_wheel_down(position);
+    EXPECT_EQ(position->currentIndex(), 1);
+}
+
 TEST_F(ConfigWidget, OnTheExampleSessionThePanesSitInTheInstanceTabAndADepthChangeUndoes)
 {
     frame = std::make_unique<KARV_FRAME_WND>();

@@ -1,7 +1,10 @@
 // Helpers shared by the editor manager's test programs.
 #pragma once
 
+#include <QApplication>
 #include <QObject>
+#include <QWheelEvent>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,6 +26,15 @@ inline std::vector<int> ids_of(const std::vector<MSG_RECORD>& records)
         ids.push_back(record.id);
     }
     return ids;
+}
+
+// One notch of the mouse wheel towards the user, over the middle of the widget.
+inline void karv_wheel_down(QWidget* widget)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(at, widget->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
 }
 
 // Tests that make managers or windows: user settings in a private file, no plug-ins.
