@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -235,6 +236,58 @@ TEST_F(ConfigWidget, ChoosingZeroDepthWhileSegmentedClearsSegmentedAndFreesTheSt
     int depth = -1;
     ASSERT_TRUE(manager->get_sample_depth(&depth));
     EXPECT_EQ(depth, 0);
+}
+
+// A panel's change of sample depth, saved and read again: the segments stored are the
+// ones the panel showed.
+TEST_F(ConfigWidget, TheSegmentsStoredAfterADepthChangeAreTheOnesThePanelShows)
+{
+    struct CASE {
+        bool segmented;
+        const char* segments;  // chosen before the depth change
+        const char* from;
+        const char* to;
+    };
+    const CASE cases[] = {
+        {false, "2  512 sample segments", "1 K", "2 K"},
+        {true, "2  512 sample segments", "1 K", "2 K"},
+        {true, "8  128 sample segments", "1 K", "64"},
+        {true, "4  256 sample segments", "1 K", "128 K"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.to) + (c.segmented ? " segmented" : ""));
+        manager->set_sample_depth(c.from);
+        manager->set_segmented_acquisition_mode(c.segmented);
+        manager->set_number_of_segments(c.segments);
+        make_panel();
+        const int index = panel->m_sample_depth_combo->findText(c.to);
+        ASSERT_GE(index, 0);
+
+        panel->m_sample_depth_combo->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+        const QString shown = panel->m_segment_combo->currentText();
+
+        QString stored;
+        ASSERT_TRUE(manager->get_number_of_segments(&stored));
+        EXPECT_TRUE(shown.startsWith(stored)) << shown.toStdString() << " / " << stored.toStdString();
+        const std::string file = dir.filePath("segments.lmq").toStdString();
+        seam.push_answers({MSG_PROMPT::MSG_VALUE_OK, MSG_PROMPT::MSG_VALUE_OK});
+        ASSERT_TRUE(manager->save_document(file.c_str()));
+        KARV_TX_MANAGER reader(nullptr);
+        ASSERT_TRUE(reader.open_document(file.c_str(), nullptr, nullptr));
+        QString read;
+        ASSERT_TRUE(reader.get_number_of_segments(&read));
+        EXPECT_TRUE(shown.startsWith(read)) << shown.toStdString() << " / " << read.toStdString();
+        int depth = 0;
+        ASSERT_TRUE(reader.get_sample_depth(&depth));
+        EXPECT_EQ(reader.get_segment_size() * shown.section(QLatin1Char(' '), 0, 0).toInt() *
+                      (shown.section(QLatin1Char(' '), 1, 1) == "K" ? 1024 : 1),
+                  depth);
+        reader.close_document();
+        panel.reset();
+    }
 }
 
 TEST_F(ConfigWidget, SegmentCountIsSelectedByItsPrefix)
