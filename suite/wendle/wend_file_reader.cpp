@@ -273,8 +273,9 @@ private:
         session.set_jtag_chain_name(hardware.c_str());
         session.set_jtag_device_name(device.c_str());
         m_format = format;
+        // Such a file is read as text only when the end of its XML part was not found.
         if (format >= fmt::FIRST_CHUNK_FORMAT && m_source == nullptr)
-            return fail("the file's binary part is missing");
+            return fail("the file ends early (truncated)");
         session.set_gui_logging(logging);
         session.set_stripped_version(stripped, original.c_str());
         return children([&] {

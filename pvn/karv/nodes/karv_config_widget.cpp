@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -136,6 +137,8 @@ KARV_CONFIG_WIDGET::KARV_CONFIG_WIDGET(QWidget* parent, int instance_index, KARV
     scroll->setFrameStyle(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(build());
+    // Room for the vertical scroll bar beside the widest row, so it covers no button.
+    scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
     layout->addWidget(scroll, 1);
     KARV_WHEEL_GUARD::guard_children(this);
 

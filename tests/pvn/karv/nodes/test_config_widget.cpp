@@ -238,6 +238,19 @@ TEST_F(ConfigWidget, ChoosingZeroDepthWhileSegmentedClearsSegmentedAndFreesTheSt
     EXPECT_EQ(depth, 0);
 }
 
+TEST_F(ConfigWidget, AtItsNarrowestThePanelNeedsNoSidewaysScrollingBesideItsScrollBar)
+{
+    use_everything();
+    make_panel();
+    panel->resize(panel->minimumSizeHint().width(), 160);
+    panel->show();
+    QCoreApplication::processEvents();
+    QScrollArea* scroll = panel->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+}
+
 // A panel's change of sample depth, saved and read again: the segments stored are the
 // ones the panel showed.
 TEST_F(ConfigWidget, TheSegmentsStoredAfterADepthChangeAreTheOnesThePanelShows)
