@@ -201,6 +201,25 @@ TEST_F(DocumentTest, StoredActiveInstanceAndLockModeAreClamped)
     }
 }
 
+TEST_F(DocumentTest, TheMainWindowKeepsItsLockModeUnlessTheFileStoresOne)
+{
+    struct CASE {
+        int stored;
+        KARV_LOCK_MODE expected;
+    };
+    for (const CASE& c : {CASE{-1, KARV_LOCK_MODE_TRIGGER}, CASE{0, KARV_LOCK_MODE_ALL}}) {
+        SCOPED_TRACE(c.stored);
+        FILE_SPEC spec;
+        spec.lock_mode = c.stored;
+        const std::string file = path("lock.lmq");
+        write_session(file, spec);
+        KARV_FRAME_WND frame(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+        ASSERT_EQ(frame.get_tx_manager()->get_lock_mode(false), KARV_LOCK_MODE_TRIGGER);
+        ASSERT_TRUE(frame.open_file(QString::fromStdString(file)));
+        EXPECT_EQ(frame.get_tx_manager()->get_lock_mode(false), c.expected);
+    }
+}
+
 TEST_F(DocumentTest, SuccessfulOpenAndNewDocumentBroadcastInOrder)
 {
     const std::string file = path("plain.lmq");
