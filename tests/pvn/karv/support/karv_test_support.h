@@ -1,7 +1,10 @@
 // Helpers shared by the editor manager's test programs.
 #pragma once
 
+#include <QApplication>
 #include <QObject>
+#include <QWheelEvent>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,6 +41,15 @@ inline QByteArray karv_session_with_first_instances(const char* path, int count,
     const QByteArray copy = dir.filePath(QStringLiteral("first_instances.lmq")).toLocal8Bit();
     EXPECT_TRUE(session.save_session(copy.constData())) << session.get_last_error();
     return copy;
+}
+
+// One notch of the mouse wheel towards the user, over the middle of the widget.
+inline void karv_wheel_down(QWidget* widget)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(at, widget->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
 }
 
 // Tests that make managers or windows: user settings in a private file, no plug-ins.
