@@ -48,5 +48,5 @@ function(suite_add_fuzz_test)
                    -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_artifacts/
                    ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus ${F_SEEDS})
   set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 120
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/fuzz_lsan.supp")
 endfunction()
