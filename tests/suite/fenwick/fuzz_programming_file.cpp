@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes, as a file, to the programming-file reader. A refusal says why; an
-// accepted file begins with the magic line, its keys write back into a programming file that
+// accepted file's first line is the magic one, its keys write back into a programming file that
 // reads again to the same keys, and the exported text is those keys.
 #include "fenw_programming_file.h"
 
@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const std::string text(reinterpret_cast<const char*>(data), size);
-    check(text.rfind("GLEAMFILE-SIM 1\n", 0) == 0 || text.rfind("GLEAMFILE-SIM 1\r\n", 0) == 0);
+    const std::string first_line = text.substr(0, text.find('\n'));
+    check(first_line == "GLEAMFILE-SIM 1" || first_line == "GLEAMFILE-SIM 1\r");
     check(found || keys.empty());
 
     bool exported_found = false;
