@@ -348,8 +348,11 @@ TEST_F(CanvasEdit, ScrollToObjectUncoversSelectsAndCentresIt)
 {
     KARV_OBJECT* shut = add_root(KARV_TYPE_BUS, 400, 100);
     KARV_OBJECT* hidden = make_node(*level, shut, "hidden");
-    shut->set_expanded(false);
+    // Far objects give the bars room to centre it.
+    add_root(KARV_TYPE_NODE, -2000, -2000);
+    add_root(KARV_TYPE_NODE, 3000, 3000);
     canvas->arrange_objects();
+    shut->set_expanded(false);
     canvas->update_scroll_ranges();
     canvas->scroll_to_object(hidden);
     EXPECT_EQ(shut->m_property.get_parameter(KARV_INT_EXPANDED), 1);
