@@ -166,6 +166,17 @@ TEST_F(CanvasConnect, ConnectionsOntoAFullObjectOrAnAncestorAreRefused)
     EXPECT_EQ(negation->m_parent, outer);
 }
 
+TEST_F(CanvasConnect, TheCrossPointerDisconnectsOverEmptyCanvasAndTheReleaseRecordsIt)
+{
+    KARV_OBJECT* negation = add_kind("Logical Not", 400, 100);
+    KARV_OBJECT* input = make_node(*level, negation, "n");
+    canvas->arrange_objects();
+    const int before = snapshots();
+    drag_for(QPoint(left_of(input) + 98, top_of(input) + 10), QPoint(700, 550));
+    EXPECT_EQ(input->m_parent, nullptr);
+    EXPECT_EQ(snapshots(), before + 1);
+}
+
 TEST_F(CanvasConnect, DraggingAnInputAwayDisconnectsIt)
 {
     // The input's right edge starts 30 left of the parent: more than 60 left of it, or more
@@ -446,8 +457,24 @@ TEST_F(CanvasInput, ADragOfTheSelectionCopiesWithCtrlAndMovesWithShift)
     std::unique_ptr<QMimeData> data(new QMimeData);
     Qt::DropAction over_empty = Qt::IgnoreAction;
     Qt::DropAction over_itself = Qt::CopyAction;
+    Qt::DropAction over_result = Qt::IgnoreAction;
+    Qt::DropAction with_ctrl = Qt::IgnoreAction;
     canvas->during_drag = [&] {
         EXPECT_TRUE(canvas->is_dragging());
+        // Over an object that stays (in the backup): Link, selected in the backup only.
+        const int count = level->m_objects.size();
+        const QPoint on_result(left_of(result()) + 50, top_of(result()) + 10);
+        send_drop_event(canvas.get(), QEvent::DragMove, on_result, data.get(), Qt::MoveAction, Qt::NoModifier,
+                        &over_result);
+        EXPECT_EQ(level->m_objects.size(), count);
+        int selected_in_backup = 0;
+        for (KARV_OBJECT* object : canvas->get_drag_backup()) {
+            EXPECT_FALSE(level->m_objects.contains(object));
+            selected_in_backup += is_selected(object);
+        }
+        EXPECT_EQ(selected_in_backup, 1);
+        send_drop_event(canvas.get(), QEvent::DragMove, on_result, data.get(), Qt::CopyAction,
+                        Qt::ControlModifier, &with_ctrl);
         send_drop_event(canvas.get(), QEvent::DragMove, QPoint(150, 110), data.get(), Qt::MoveAction,
                         Qt::NoModifier, &over_itself);
         send_drop_event(canvas.get(), QEvent::DragMove, QPoint(600, 450), data.get(), Qt::MoveAction,
@@ -460,6 +487,8 @@ TEST_F(CanvasInput, ADragOfTheSelectionCopiesWithCtrlAndMovesWithShift)
     EXPECT_EQ(canvas->drags, 1);
     EXPECT_EQ(over_itself, Qt::IgnoreAction);
     EXPECT_EQ(over_empty, Qt::MoveAction);
+    EXPECT_EQ(over_result, Qt::LinkAction);
+    EXPECT_EQ(with_ctrl, Qt::CopyAction);
     QList<KARV_OBJECT*> named;
     for (KARV_OBJECT* object : level->m_objects) {
         if (name_of(object) == QStringLiteral("n")) {
