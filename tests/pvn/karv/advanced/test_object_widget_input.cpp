@@ -1,6 +1,7 @@
 // The canvas's mouse, keys, wheel and drops: selection by click and band, moving,
 // connecting and disconnecting with width adapters, the key table under the editing rules,
 // drops of node rows, library items and the canvas's own selection.
+#include <QAction>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 
 #include "advanced/karv_object_tables.h"
 #include "advanced/karv_operator_widget.h"
+#include "malq_action.h"
 #include "support/karv_canvas_test_support.h"
 #include "view/karv_view.h"
 #include "wend_data_node_types.h"
@@ -579,5 +581,31 @@ TEST_F(WindowCanvasInput, DropsAndDoubleClicksAreRefusedUnderALockMode)
     // The window's canvas reports the real source: none outside a system drag.
     EXPECT_FALSE(send_drop_event(window_canvas, QEvent::DragEnter, QPoint(400, 400), data.get()));
     EXPECT_EQ(level->m_objects.size(), count);
+}
+}  // namespace
+
+namespace {
+TEST_F(WindowCanvasInput, ALockModeDisablesTheStructureActionsOnly)
+{
+    KARV_OBJECT* bus = add_root(KARV_TYPE_BUS, 100, 100);
+    KARV_OBJECT* input = make_node(*level, bus, "n");
+    window_canvas->select_only(input);
+    window_canvas->copy_selected_objects();  // a clipboard to paste
+    struct CASE {
+        int id;
+        bool unlocked;
+        bool locked;
+    } cases[] = {{7, true, false},   {10, true, false},  {12, true, false}, {13, true, false},
+                 {14, true, false},  {16, true, false},  {112, true, false}, {120, true, false},
+                 {408, true, false}, {15, true, true},   {17, true, true},  {75, true, true}};
+    for (KARV_LOCK_MODE mode : {KARV_LOCK_MODE_ALL, KARV_LOCK_MODE_INCREMENTAL, KARV_LOCK_MODE_TRIGGER}) {
+        window_manager->set_lock_mode(mode, false);
+        window_canvas->update_object_action_states();
+        for (const CASE& c : cases) {
+            EXPECT_EQ(window_manager->get_action(static_cast<MALQ_ACTION_ENUM>(c.id))->isEnabled(),
+                      mode == KARV_LOCK_MODE_ALL ? c.unlocked : c.locked)
+                << mode << " " << c.id;
+        }
+    }
 }
 }  // namespace
