@@ -52,6 +52,21 @@ QPixmap numbered_pixmap(int id)
     return pixmap;
 }
 
+// The current item of the data log pane: its plain picture with a green dot.
+QIcon marked(int id, const QIcon& icon)
+{
+    if (id != MALQ_ICON_LOG_CURRENT && id != MALQ_ICON_SIGNAL_SET_CURRENT && id != MALQ_ICON_TRIGGER_CURRENT) {
+        return icon;
+    }
+    QPixmap pixmap = icon.pixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(QColor(0, 170, 0));
+    painter.drawEllipse(QRectF(8.5, 8.5, 7, 7));
+    return QIcon(pixmap);
+}
+
 QIcon make_icon(int id)
 {
     static const struct {
@@ -71,11 +86,19 @@ QIcon make_icon(int id)
         {MALQ_ICON_RUN_REPEATEDLY, QStyle::SP_BrowserReload},
         {MALQ_ICON_CLOSE_PANE, QStyle::SP_TitleBarCloseButton},
         {MALQ_ICON_HIERARCHY_LEVEL, QStyle::SP_DirIcon},
+        {MALQ_ICON_LOG_INSTANCE, QStyle::SP_ComputerIcon},
+        {MALQ_ICON_LOG, QStyle::SP_FileDialogDetailedView},
+        {MALQ_ICON_LOG_CURRENT, QStyle::SP_FileDialogDetailedView},
+        {MALQ_ICON_SIGNAL_SET, QStyle::SP_FileDialogListView},
+        {MALQ_ICON_SIGNAL_SET_CURRENT, QStyle::SP_FileDialogListView},
+        {MALQ_ICON_TRIGGER, QStyle::SP_MediaSkipForward},
+        {MALQ_ICON_TRIGGER_CURRENT, QStyle::SP_MediaSkipForward},
+        {MALQ_ICON_SAVE_TO_LOG, QStyle::SP_DriveFDIcon},
     };
     if (QApplication::instance() && qobject_cast<QApplication*>(QApplication::instance())) {
         for (const auto& entry : standard) {
             if (entry.id == id) {
-                return QApplication::style()->standardIcon(entry.pixmap);
+                return marked(id, QApplication::style()->standardIcon(entry.pixmap));
             }
         }
     }

@@ -1,13 +1,50 @@
-// The Data Log pane. Its stand-in body is in karv_log_widget_pending.cpp
-// until the pane is built.
+// The "Data Log:" pane of one analyzer instance: the automatic-logging switch, the
+// save-to-log button and a tree of the instance's signal sets, triggers and data logs.
 #pragma once
 
 #include <QFrame>
+#include <QStandardItemModel>
 
 class KARV_FRAME_WND;
+class KARV_TX_MANAGER;
+class QCheckBox;
+class QItemSelection;
+class QModelIndex;
+class QStandardItem;
+class QTreeView;
 
 class KARV_LOG_WIDGET : public QFrame {
     Q_OBJECT
 public:
+    // instance: the index shown, -1 for the manager's current instance.
     KARV_LOG_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame);
+
+    // Each item's path [instance, signal set, trigger, log], as long as its depth.
+    static constexpr int PATH_ROLE = Qt::UserRole + 1;
+
+    QStandardItemModel* get_model() { return &m_model; }
+    QTreeView* get_tree_view() const { return m_tree_view; }
+    QCheckBox* get_logging_box() const { return m_logging_box; }
+
+public slots:
+    void update_log_tree();
+    void on_update(QObject* sender, int hint);
+    void on_item_changed(QStandardItem* item);
+    void on_double_clicked(const QModelIndex& index);
+    void on_collapsed(const QModelIndex& index);
+    void on_expanded(const QModelIndex& index);
+    void on_selection_changed(const QItemSelection& selected);
+    void on_data_log_delete();
+    void on_data_log_rename();
+    void on_data_log_select_all();
+
+private:
+    void store_expanded(const QModelIndex& index, bool expanded);
+
+    QStandardItemModel m_model;
+    QTreeView* m_tree_view = nullptr;
+    QCheckBox* m_logging_box = nullptr;
+    int m_instance;
+    KARV_FRAME_WND* m_frame_wnd;
+    KARV_TX_MANAGER* m_tx_manager;
 };

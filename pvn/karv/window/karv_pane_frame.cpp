@@ -11,6 +11,11 @@
 
 QVBoxLayout* karv_build_pane_frame(QFrame* pane, const QString& title, QAction* pane_action)
 {
+    return karv_build_pane_frame(pane, QList<QWidget*>{new QLabel(title)}, pane_action);
+}
+
+QVBoxLayout* karv_build_pane_frame(QFrame* pane, const QList<QWidget*>& title_widgets, QAction* pane_action)
+{
     pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     QObject::connect(pane_action, &QAction::toggled, pane, &QWidget::setVisible);
 
@@ -20,7 +25,10 @@ QVBoxLayout* karv_build_pane_frame(QFrame* pane, const QString& title, QAction* 
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(7, 0, 0, 0);
-    row->addWidget(new QLabel(title));
+    for (int i = 0; i < title_widgets.size(); ++i) {
+        // Widgets after the first (the pane's buttons) keep to the right of the title.
+        row->addWidget(title_widgets[i], 0, i == 0 ? Qt::Alignment() : Qt::AlignRight);
+    }
     row->addStretch(1);
     auto* close = new QToolButton;
     close->setIcon(malq_get_icon(MALQ_ICON_CLOSE_PANE));

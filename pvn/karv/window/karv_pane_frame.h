@@ -2,12 +2,16 @@
 // row whose close button hides the pane and unchecks the action, and a separator line.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QAction;
 class QFrame;
 class QVBoxLayout;
+class QWidget;
 
 // Sets the pane up and answers its vertical layout (no margins, no spacing) holding the
 // title row and the separator; the pane adds its content below them.
 QVBoxLayout* karv_build_pane_frame(QFrame* pane, const QString& title, QAction* pane_action);
+// The same with the given widgets leading the title row instead of a label.
+QVBoxLayout* karv_build_pane_frame(QFrame* pane, const QList<QWidget*>& title_widgets, QAction* pane_action);

@@ -126,8 +126,9 @@ TEST(MalqResources, EachNumberGivesItsOwnResource)
     // The state diagram tells reached from unreached states by the colours of 18 and 27.
     EXPECT_NE(MALQ_PEN(18).color(), MALQ_PEN(27).color());
 
-    const std::vector<int> icons = {6,   7,   10,  36,  100, 274, 275, 311, 312, 508, 536, 633, 637, 639,
-                                    641, 642, 691, 692, 693, 694, 695, 696, 900, 901, 902, 910, 911};
+    const std::vector<int> icons = {6,   7,   10,  36,  55,  56,  57,  60,  61,  62,  63,  100, 274, 275,
+                                    311, 312, 508, 536, 550, 633, 637, 639, 641, 642, 691, 692, 693, 694,
+                                    695, 696, 900, 901, 902, 910, 911};
     std::vector<QImage> images;
     for (int id : icons) {
         const QIcon icon = malq_get_icon(static_cast<MALQ_ICON_ENUM>(id));

@@ -1,0 +1,143 @@
+#include "data/karv_time_units_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+const QStringList UNITS{"s", "ms", "us", "ns", "ps", "MHz"};
+constexpr int US_STEP = 2;
+constexpr int PS_STEP = 4;
+
+// Steps below "s": "s" 0 .. "ps" 4; "MHz" stands at "us" as a reciprocal.
+int step_of(const QString& unit)
+{
+    if (unit == QLatin1String("MHz")) {
+        return US_STEP;
+    }
+    const int step = UNITS.indexOf(unit);
+    return step >= 0 && step <= PS_STEP ? step : PS_STEP;
+}
+
+// A bound as printf's "%g" writes it: up to 6 significant digits, the shorter notation.
+QString bound_text(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+}  // namespace
+
+KARV_TIME_UNITS_DLG::KARV_TIME_UNITS_DLG(QWidget* parent)
+    : MALQ_DIALOG(parent), m_lowest(0), m_highest(DBL_MAX), m_period(0), m_insert_time_bar(false)
+{
+    create_controls();
+}
+
+KARV_TIME_UNITS_DLG::KARV_TIME_UNITS_DLG(QWidget* parent, int lowest_sample, int highest_sample, double period,
+                                         bool master)
+    : MALQ_DIALOG(parent),
+      m_lowest(lowest_sample * period),
+      m_highest(highest_sample * period),
+      m_period(period),
+      m_insert_time_bar(true)
+{
+    create_controls();
+    m_controls.master_check->setChecked(master);
+}
+
+void KARV_TIME_UNITS_DLG::create_controls()
+{
+    setWindowTitle(QStringLiteral("Time Units"));
+    m_controls.build(this);
+    m_controls.time_edit->setValidator(new QDoubleValidator(m_lowest, m_highest, 10, m_controls.time_edit));
+    m_controls.time_edit->setMaxLength(10);
+    m_controls.sample_edit->setEnabled(false);
+    m_controls.unit_combo->addItems(UNITS);
+    connect(m_controls.time_edit, &QLineEdit::textChanged, this, &KARV_TIME_UNITS_DLG::on_update_time_units_edit);
+    connect(m_controls.unit_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { on_sel_change_time_units_combo(m_controls.unit_combo->itemText(index)); });
+}
+
+void KARV_TIME_UNITS_DLG::initialize_dialog()
+{
+    {
+        // Selecting the preset unit is no change of unit.
+        const QSignalBlocker blocker(m_controls.unit_combo);
+        m_controls.unit_combo->setCurrentIndex(m_controls.unit_combo->findText(m_unit, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+    // An empty field keeps the preset value.
+    m_controls.button_box->button(QDialogButtonBox::Ok)->setEnabled(m_controls.time_edit->text().isEmpty());
+    if (m_insert_time_bar) {
+        setWindowTitle(QStringLiteral("Insert Time Bar"));
+        // The first time bar is always the master.
+        if (m_controls.master_check->isChecked()) {
+            m_controls.master_check->setEnabled(false);
+        }
+    } else {
+        m_controls.sample_label->hide();
+        m_controls.sample_edit->hide();
+        m_controls.master_check->hide();
+    }
+}
+
+void KARV_TIME_UNITS_DLG::on_update_time_units_edit(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    m_value = ok ? value : 0;
+    m_controls.button_box->button(QDialogButtonBox::Ok)->setEnabled(!text.isEmpty());
+}
+
+void KARV_TIME_UNITS_DLG::on_sel_change_time_units_combo(QString unit)
+{
+    if (!m_insert_time_bar) {
+        m_unit = m_controls.unit_combo->currentText();
+        return;
+    }
+    const QString old_unit = m_unit;
+    m_unit = unit;
+    // Without a usable period the range cannot be carried over: dividing by it would make
+    // every bound, and so every answer, NaN.
+    if (!(m_period > 0) || !std::isfinite(m_period)) {
+        return;
+    }
+    const double lowest_samples = m_lowest / m_period;
+    const double highest_samples = m_highest / m_period;
+    m_period = convert_period(m_period, old_unit, unit);
+    m_lowest = lowest_samples * m_period;
+    m_highest = highest_samples * m_period;
+}
+
+double KARV_TIME_UNITS_DLG::convert_period(double period, const QString& from, const QString& to)
+{
+    if (from == QLatin1String("MHz")) {
+        period = 1 / period;
+    }
+    for (int step = step_of(from); step < PS_STEP; ++step) {
+        period *= 1000;
+    }
+    for (int step = PS_STEP; step > step_of(to); --step) {
+        period /= 1000;
+    }
+    if (to == QLatin1String("MHz")) {
+        period = 1 / period;
+    }
+    return period;
+}
+
+void KARV_TIME_UNITS_DLG::accept()
+{
+    if (m_lowest <= m_value && m_value <= m_highest) {
+        MALQ_DIALOG::accept();
+        return;
+    }
+    karv_prompt_value_out_of_range(bound_text(m_lowest), bound_text(m_highest));
+}
+
+#include "moc_karv_time_units_dlg.cpp"

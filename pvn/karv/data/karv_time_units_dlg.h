@@ -1,0 +1,54 @@
+// The data view's time dialog: the sample period (or frequency) and its unit, or, in its
+// insert-time-bar form, the position of a new time bar as a time in the view's unit.
+#pragma once
+
+#include <QString>
+
+#include "data/karv_time_dlg_controls.h"
+#include "malq_dialog.h"
+
+class QDoubleValidator;
+
+class KARV_TIME_UNITS_DLG : public MALQ_DIALOG {
+    Q_OBJECT
+public:
+    // The time-units form: any value from 0 up.
+    explicit KARV_TIME_UNITS_DLG(QWidget* parent);
+    // The insert-time-bar form: a time between lowest and highest sample times period.
+    KARV_TIME_UNITS_DLG(QWidget* parent, int lowest_sample, int highest_sample, double period, bool master);
+
+    // The owner presets unit and value, then calls this before running the dialog.
+    void initialize_dialog();
+
+    // The period expressed in another unit, walked through "ps"; "MHz" is the reciprocal
+    // of "us". A unit outside the list counts as "ps".
+    static double convert_period(double period, const QString& from, const QString& to);
+
+    void set_unit(const QString& unit) { m_unit = unit; }
+    const QString& get_unit() const { return m_unit; }
+    void set_value(double value) { m_value = value; }
+    double get_value() const { return m_value; }
+    double get_period() const { return m_period; }
+    double get_lowest() const { return m_lowest; }
+    double get_highest() const { return m_highest; }
+    bool is_insert_time_bar_form() const { return m_insert_time_bar; }
+
+    // The widgets, for the view's commands and the scripted-dialog hooks.
+    const KARV_TIME_DLG_CONTROLS& controls() const { return m_controls; }
+
+public slots:
+    void on_update_time_units_edit(const QString& text);
+    void on_sel_change_time_units_combo(QString unit);
+    void accept() override;
+
+private:
+    void create_controls();
+
+    KARV_TIME_DLG_CONTROLS m_controls;
+    QString m_unit;
+    double m_value = 0;
+    double m_lowest;
+    double m_highest;
+    double m_period;
+    bool m_insert_time_bar;
+};
