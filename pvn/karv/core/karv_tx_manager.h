@@ -581,6 +581,13 @@ public:
     // The table a group row (of list, null: the current list) is shown through; false and ""
     // when it is shown through none.
     bool get_node_mnemonics_table_name(int node_index, QString* name, WEND_TX_SIGNAL_NODES* list = nullptr);
+    // The bit width of the mnemonic table the row shows through; false without one.
+    bool get_node_mnemonics_width(int row, int* out);
+    // The symbol of a value (the group's bits, most significant member first) in the row's
+    // mnemonic table; false when the table has none.
+    bool get_node_mnemonics_symbol(int row, const QString& value, QString* symbol, WEND_TX_SIGNAL_NODES* list);
+    // The plug-in symbol stored for a plug-in group at a level; false without one.
+    bool get_plugin_trigger_condition_symbol(QString* out, int row, int level, int instance);
     // Binds the group row of the current list to a table name; marks the document modified.
     bool set_node_mnemonics_table_name(int node_index, const QString& name);
     int get_data_nodes_used(int instance);

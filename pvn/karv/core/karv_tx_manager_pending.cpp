@@ -1,6 +1,8 @@
 // Pending: manager operations that later work on the editor fills in (the plug-in
 // tables, data logs and the instance manager). They do the least their callers rely on so
 // that the library links and the edit protocol runs; the real code replaces them here.
+#include <cstring>
+
 #include "core/karv_tx_manager.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
@@ -118,4 +120,62 @@ bool KARV_TX_MANAGER::set_node_mnemonics_table_name(int node_index, const QStrin
         update_modified_flag();
     }
     return accepted;
+}
+
+// Symbols of group values: the row's mnemonic table (plug-in tables come with the plug-in host).
+namespace {
+WEND_DATA_MNEMONICS_TABLE* row_mnemonics_table(KARV_TX_MANAGER* manager, int row, WEND_TX_SIGNAL_NODES* list)
+{
+    QString name;
+    WEND_TX_SESSION* session = manager->get_tx_session();
+    if (session == nullptr || session->get_data_session() == nullptr ||
+        !manager->get_node_mnemonics_table_name(row, &name, list)) {
+        return nullptr;
+    }
+    WEND_DATA_MNEMONICS* mnemonics = session->get_data_session()->get_mnemonics();
+    return mnemonics != nullptr ? mnemonics->find_table(name.toLocal8Bit().constData()) : nullptr;
+}
+}  // namespace
+
+bool KARV_TX_MANAGER::get_node_mnemonics_width(int row, int* out)
+{
+    WEND_DATA_MNEMONICS_TABLE* table = row_mnemonics_table(this, row, nullptr);
+    if (table == nullptr) {
+        return false;
+    }
+    *out = table->get_width();
+    return true;
+}
+
+bool KARV_TX_MANAGER::get_node_mnemonics_symbol(int row, const QString& value, QString* symbol,
+                                                WEND_TX_SIGNAL_NODES* list)
+{
+    WEND_DATA_MNEMONICS_TABLE* table = row_mnemonics_table(this, row, list);
+    if (table == nullptr) {
+        return false;
+    }
+    const QByteArray bits = value.toLatin1();
+    for (int i = 0; i < table->get_num_entries(); ++i) {
+        const char* pattern = table->get_entry_pattern(i);
+        if (pattern == nullptr || int(std::strlen(pattern)) != bits.size()) {
+            continue;
+        }
+        bool match = true;
+        for (int k = 0; k < bits.size() && match; ++k) {
+            // A don't-care position of an entry matches any bit.
+            match = pattern[k] == bits[k] || pattern[k] == 'X' || pattern[k] == 'x';
+        }
+        if (match) {
+            *symbol = QString::fromLocal8Bit(table->get_entry_name(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+// Plug-in symbols of trigger levels come with the plug-in host.
+bool KARV_TX_MANAGER::get_plugin_trigger_condition_symbol(QString* out, int, int, int)
+{
+    out->clear();
+    return false;
 }

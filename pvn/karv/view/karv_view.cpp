@@ -119,6 +119,9 @@ KARV_VIEW::KARV_VIEW(QWidget* parent, KARV_TX_MANAGER* manager)
     m_rubber_band.setParent(this);
     m_rubber_band.hide();
     setMouseTracking(true);
+    if (m_frame_wnd != nullptr) {
+        build_menus_and_routing();
+    }
 }
 
 KARV_VIEW::~KARV_VIEW()
