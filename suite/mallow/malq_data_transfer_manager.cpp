@@ -120,7 +120,8 @@ bool MALQ_DATA_TRANSFER_MANAGER::decode(const QByteArray& payload, MALQ_INSTANCE
                 return false;
             }
         }
-        if (kind > MALQ_INSTANCE_NAME::ARRAY_2D || utf8.isEmpty()) {
+        // A NUL would cut the name short when it becomes text.
+        if (kind > MALQ_INSTANCE_NAME::ARRAY_2D || utf8.isEmpty() || utf8.contains('\0')) {
             return false;
         }
         decoded.append(MALQ_INSTANCE_NAME(QString::fromUtf8(utf8), int(kind), flags, bounds[0], bounds[1], bounds[2],

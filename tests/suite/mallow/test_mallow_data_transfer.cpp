@@ -36,6 +36,8 @@ TEST(MallowDataTransfer, DamagedPayloadsAreRefusedWhole)
     huge_count[7] = char(0x7f);
     QByteArray long_name = good;
     long_name[8] = char(0xff);
+    QByteArray nul_in_name = good;
+    nul_in_name[8 + 4 + 3] = '\0';
     QByteArray bad_kind = good;
     bad_kind[8 + 4 + 10] = 7;  // the first name is 10 bytes
     struct CASE {
@@ -50,6 +52,7 @@ TEST(MallowDataTransfer, DamagedPayloadsAreRefusedWhole)
         {"count beyond the bytes", huge_count},
         {"name length beyond the bytes", long_name},
         {"unknown kind", bad_kind},
+        {"NUL inside a name", nul_in_name},
     };
     for (const CASE& c : cases) {
         MALQ_INSTANCE_NAME_LIST list = two_names();
