@@ -269,8 +269,10 @@ void KARV_VIEW::disconnect_action(MALQ_ACTION_ENUM id, const char* slot)
         signal = SIGNAL(triggered(QAction*));
     }
     const QByteArray method = slot_text(normalized);
-    if (!QObject::disconnect(sender, signal, this, method.constData())) {
-        QObject::disconnect(sender, signal, m_tx_manager, method.constData());
+    if (!has_slot(this, normalized) || !QObject::disconnect(sender, signal, this, method.constData())) {
+        if (has_slot(m_tx_manager, normalized)) {
+            QObject::disconnect(sender, signal, m_tx_manager, method.constData());
+        }
     }
 }
 
