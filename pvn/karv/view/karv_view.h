@@ -47,6 +47,7 @@ class KARV_EDIT;
 class KARV_TX_MANAGER;
 class KARV_FRAME_WND;
 class QAction;
+class QDropEvent;
 class QActionGroup;
 class QMenu;
 class QPainter;
@@ -224,6 +225,9 @@ public:
     // --- drag and drop (karv_view_drop.cpp) -------------------------------------------------
     // The node index a drop at the point lands at; before: the boundary above that row.
     int drop_row_at(const QPoint& pos, bool* before);
+    // The drag is this grid's own row drag. Virtual so that tests can stand in for a drag
+    // that only a running QDrag can start.
+    virtual bool is_own_drag(const QDropEvent* event) const;
 
     // --- rows shown (karv_view_selection.cpp) -----------------------------------------------
     // Selects only the row, opens the collapsed groups that hold it and scrolls it to the top.
@@ -432,7 +436,6 @@ private:
     void add_menu_group(QMenu* menu, std::initializer_list<int> ids);
     // Refuses (false) or accepts the drag of the event at enter.
     bool accept_drag_enter(QDropEvent* event);
-    bool is_own_drag(const QDropEvent* event) const;
     void drop_text(const QString& text);
     QString header_tool_tip_text(int row, int column, const QPoint& pos);
     QString node_tool_tip_text(int node, int column, const QPoint& pos);
