@@ -13,6 +13,9 @@
 #include "wend_data_log.h"
 #include "wend_data_node.h"
 #include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_trigger.h"
 #include "wend_tx_signal_set.h"
 
 namespace {
@@ -305,4 +308,69 @@ TEST_F(ViewCellsTest, ShowNodeOpensItsGroupAndScrollsToIt)
     EXPECT_TRUE(view->m_scrolled_to_node);
     EXPECT_EQ(view->m_vscroll->value(), std::min(33, view->m_vscroll->maximum()));
     EXPECT_GT(view->m_vscroll->value(), 0);
+}
+
+TEST_F(ViewCellsTest, ValueTipsReadTheCaptureAtTheMasterTimeBarAndTheCursor)
+{
+    // Signals: a (0), an 8-bit bus of b7..b0 (1-8), d (9) without a connection. At sample 1
+    // the bus holds 26; sample 3 is invalid.
+    WEND_DATA_SIGNAL_SET* set = manager->get_tx_instance()->get_data_instance()->get_global_signal_set();
+    std::vector<WEND_DATA_NODE> rows;
+    auto leaf = [](const char* name, int depth) {
+        WEND_DATA_NODE node;
+        node.name = name;
+        node.depth = depth;
+        return node;
+    };
+    rows.push_back(leaf("top|a", 0));
+    WEND_DATA_NODE bus = leaf("top|bus", 0);
+    bus.group = true;
+    rows.push_back(bus);
+    const char* members[] = {"top|b7", "top|b6", "top|b5", "top|b4", "top|b3", "top|b2", "top|b1", "top|b0"};
+    for (const char* member : members) {
+        rows.push_back(leaf(member, 1));
+    }
+    rows.push_back(leaf("top|d", 0));
+    ASSERT_TRUE(set->get_nodes().set_rows(rows));
+    set->set_sample_depth(4);
+    WEND_DATA_LOG* log = manager->get_trigger_object()->get_data_trigger()->create_log("l");
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(log->set_data_size(4, 10));
+    const char* value = "00011010";
+    for (int s = 0; s < 4; ++s) {
+        log->set_bit(0, s, s == 1);
+        for (int k = 0; k < 8; ++k) {
+            log->set_bit(1 + k, s, s == 1 && value[k] == '1');
+        }
+    }
+    log->set_bit_valid(3, false);
+    log->set_connection_status(9, false);
+    log->set_data_available(true);
+    manager->set_instance(0);
+    QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(0);
+    ASSERT_EQ(view->get_node_row_count(), 11);
+    ASSERT_TRUE(view->add_time_bar(1));
+    view->resizeEvent(nullptr);
+
+    EXPECT_EQ(tip(4, 22), QStringLiteral("1Ah"));
+    EXPECT_EQ(tip(3, 22), QStringLiteral("1"));
+    EXPECT_EQ(tip(13, 22), QStringLiteral("Unknown"));
+    // The waveform tip reads the sample under the cursor, kept within the captured samples.
+    QRect wave;
+    ASSERT_TRUE(view->get_cell_rect(4, 23, &wave));
+    EXPECT_EQ(view->get_tool_tip_text(QPoint(wave.right() - 2, wave.center().y())), QStringLiteral("No Data"));
+    view->limit_zoom_to_data(false);
+    view->resizeEvent(nullptr);
+    ASSERT_EQ(view->x_to_sample(QPoint(view->sample_to_x(1) + 1, 0), false), 1);
+    EXPECT_EQ(view->get_tool_tip_text(QPoint(view->sample_to_x(1) + 1, wave.center().y())), QStringLiteral("1Ah"));
+    EXPECT_EQ(view->get_tool_tip_text(QPoint(view->sample_to_x(1) + 1, in_cell(3, 23).y())), QStringLiteral("1"));
+    view->m_timebars[0] = 3;
+    EXPECT_EQ(tip(4, 22), QStringLiteral("No Data"));
+    view->m_timebars[0] = 4;
+    EXPECT_EQ(tip(4, 22), QStringLiteral("No Data"));
+    view->m_timebars[0] = 1;
+    log->set_data_available(false);
+    EXPECT_EQ(tip(4, 22), QStringLiteral("No Samples"));
 }
