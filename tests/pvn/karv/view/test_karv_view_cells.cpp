@@ -366,6 +366,14 @@ TEST_F(ViewCellsTest, ValueTipsReadTheCaptureAtTheMasterTimeBarAndTheCursor)
     ASSERT_EQ(view->x_to_sample(QPoint(view->sample_to_x(1) + 1, 0), false), 1);
     EXPECT_EQ(view->get_tool_tip_text(QPoint(view->sample_to_x(1) + 1, wave.center().y())), QStringLiteral("1Ah"));
     EXPECT_EQ(view->get_tool_tip_text(QPoint(view->sample_to_x(1) + 1, in_cell(3, 23).y())), QStringLiteral("1"));
+    // The waveform menu: on the time-bar strip it records the nearest sample; a node row's
+    // waveform opens none.
+    QRect strip;
+    ASSERT_TRUE(view->get_cell_rect(0, 23, &strip));
+    const QPoint past_middle(view->sample_to_x(1) + int(view->get_pixels_per_sample() * 0.75), strip.center().y());
+    EXPECT_EQ(view->prepare_context_menu(past_middle, false, nullptr), 23);
+    EXPECT_EQ(view->m_context_sample, 2);
+    EXPECT_EQ(view->prepare_context_menu(QPoint(past_middle.x(), wave.center().y()), false, nullptr), -1);
     view->m_timebars[0] = 3;
     EXPECT_EQ(tip(4, 22), QStringLiteral("No Data"));
     view->m_timebars[0] = 4;
