@@ -43,7 +43,7 @@ bool KARV_VIEW_NTFQ_HANDLER::on_assignments_changed(std::uint64_t, bool)
 }
 
 KARV_VIEW::KARV_VIEW(QWidget* parent, KARV_TX_MANAGER* manager)
-    : QWidget(parent), m_frame_wnd(manager->get_frame_wnd()), m_tx_manager(manager)
+    : QWidget(parent), m_frame_wnd(manager != nullptr ? manager->get_frame_wnd() : nullptr), m_tx_manager(manager)
 {
     std::copy(std::begin(k_default_column_width), std::end(k_default_column_width), m_column_width);
     if (m_frame_wnd != nullptr) {
@@ -73,6 +73,13 @@ KARV_VIEW::KARV_VIEW(QWidget* parent, KARV_TX_MANAGER* manager)
     m_hscroll->hide();
     m_vscroll->hide();
 
+    m_rubber_band.setParent(this);
+    m_rubber_band.hide();
+    setMouseTracking(true);
+    // A grid made without a manager (a test's stand-in) has no model to read.
+    if (m_tx_manager == nullptr) {
+        return;
+    }
     limit_zoom_to_data(false);
     if (m_frame_wnd != nullptr) {
         m_ntfq_handler.m_view = this;
@@ -116,9 +123,6 @@ KARV_VIEW::KARV_VIEW(QWidget* parent, KARV_TX_MANAGER* manager)
         connect(&m_previous_transition_button, &QToolButton::clicked, this, &KARV_VIEW::on_previous_transition);
         connect(&m_next_transition_button, &QToolButton::clicked, this, &KARV_VIEW::on_next_transition);
     }
-    m_rubber_band.setParent(this);
-    m_rubber_band.hide();
-    setMouseTracking(true);
     if (m_frame_wnd != nullptr) {
         build_menus_and_routing();
     }

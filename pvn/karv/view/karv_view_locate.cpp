@@ -96,13 +96,47 @@ void KARV_VIEW::on_locate(CLSID locate_target)
         CRAN_INSTANCE_NAME* instance = node >= 0 ? borrowed.get()->get_instance_name(name.toStdString()) : nullptr;
         if (instance != nullptr) {
             auto location = std::make_unique<MSG_GEN_LOC_INSTANCE>();
-            // The compiled flow names instances by path; the name id of the other flow is
-            // the path's own record here.
-            location->set_instance_name(instance->get_short_hpath(0));
+            if (gen_is_glnd()) {
+                location->set_instance_name(instance->get_short_hpath(0));
+            } else {
+                location->set_name_id(cran_get_ui_name_mgr()->get_iname_id(instance));
+            }
             schema.add_object(location.release());
         }
     }
     rilt_locate(locate_target, schema, false);
+}
+
+void KARV_VIEW::on_locate_design_file()
+{
+    if (!hasFocus()) {
+        return;
+    }
+    QString name;
+    if (find_node_to_locate("KARV_VIEW::do_locate_in_design_file", &name) < 0) {
+        return;
+    }
+    BORROWED_NAMESPACE borrowed("KARV_VIEW::do_locate_in_design_file");
+    CRAN_INSTANCE_NAME* instance =
+        borrowed.get() != nullptr ? borrowed.get()->get_instance_name(name.toStdString()) : nullptr;
+    if (instance == nullptr) {
+        return;
+    }
+    if (const MSG_LOCATION_SCHEMA* own = instance->get_location()) {
+        const MSG_LOCATION_SCHEMA location = *own;
+        borrowed.give_back();
+        rilt_locate_to_design_file(location, false);
+        return;
+    }
+    const char* iname_schema = instance->get_unit_name();
+    KARV_ASSERT_TEXT(iname_schema != nullptr, "iname_schema != nullptr");
+    const CRAN_DESIGN_UNIT* entity = borrowed.get()->find_entity(iname_schema);
+    const bool found = entity != nullptr && !entity->get_file().empty();
+    const MSG_LOCATION_SCHEMA location = found ? entity->get_location() : MSG_LOCATION_SCHEMA();
+    borrowed.give_back();
+    if (found) {
+        rilt_locate_to_design_file(location, false);
+    }
 }
 
 void KARV_VIEW::check_device_vsk()

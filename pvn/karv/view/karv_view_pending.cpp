@@ -44,7 +44,6 @@ void KARV_VIEW::paint(QPainter*, const QRect&) {}
 // Without the data grid there is no captured bus value to move to.
 void KARV_VIEW::find_bus_value(const QString&, bool) {}
 
-void KARV_VIEW::on_locate_design_file() {}
 
 void KARV_VIEW::on_mnemonic_table_setup() {}
 

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <functional>
+#include <QMetaMethod>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -589,5 +590,17 @@ TEST(Splitter, OneHubPerGroupRelaysAMoveToTheOthersOnly)
     EXPECT_EQ(b.sizes().first(), 100);
     EXPECT_EQ(other.sizes(), other_sizes);
     qDeleteAll(groups);
+}
+
+TEST(Splitter, MetaMethodsInOrderAndThePointerTypeIsKnown)
+{
+    const QMetaObject& meta = KARV_SPLITTER::staticMetaObject;
+    ASSERT_EQ(meta.methodCount() - meta.methodOffset(), 3);
+    const QMetaMethod first = meta.method(meta.methodOffset());
+    EXPECT_EQ(first.methodType(), QMetaMethod::Signal);
+    EXPECT_EQ(first.methodSignature(), QByteArray("splitterMoved(KARV_SPLITTER*,int,int)"));
+    EXPECT_EQ(meta.method(meta.methodOffset() + 1).methodSignature(), QByteArray("moveSplitter(KARV_SPLITTER*,int,int)"));
+    EXPECT_EQ(meta.method(meta.methodOffset() + 2).methodSignature(), QByteArray("onSplitterMoved(int,int)"));
+    EXPECT_EQ(QMetaType::type("KARV_SPLITTER*"), qMetaTypeId<KARV_SPLITTER*>());
 }
 }  // namespace
