@@ -660,6 +660,8 @@ public:
     // The table a group row (of list, null: the current list) is shown through; false and ""
     // when it is shown through none.
     bool get_node_mnemonics_table_name(int node_index, QString* name, WEND_TX_SIGNAL_NODES* list = nullptr);
+    // The bit width of the mnemonic table the row shows through; false without one.
+    bool get_node_mnemonics_width(int row, int* out);
     // Binds the group row of the current list to a table name; marks the document modified.
     bool set_node_mnemonics_table_name(int node_index, const QString& name);
     int get_data_nodes_used(int instance);

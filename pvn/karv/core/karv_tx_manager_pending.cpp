@@ -84,3 +84,29 @@ bool KARV_TX_MANAGER::set_node_mnemonics_table_name(int node_index, const QStrin
     }
     return accepted;
 }
+
+// The width of the mnemonic table a group row shows through.
+namespace {
+WEND_DATA_MNEMONICS_TABLE* row_mnemonics_table(KARV_TX_MANAGER* manager, int row, WEND_TX_SIGNAL_NODES* list)
+{
+    QString name;
+    WEND_TX_SESSION* session = manager->get_tx_session();
+    if (session == nullptr || session->get_data_session() == nullptr ||
+        !manager->get_node_mnemonics_table_name(row, &name, list)) {
+        return nullptr;
+    }
+    WEND_DATA_MNEMONICS* mnemonics = session->get_data_session()->get_mnemonics();
+    return mnemonics != nullptr ? mnemonics->find_table(name.toLocal8Bit().constData()) : nullptr;
+}
+}  // namespace
+
+bool KARV_TX_MANAGER::get_node_mnemonics_width(int row, int* out)
+{
+    WEND_DATA_MNEMONICS_TABLE* table = row_mnemonics_table(this, row, nullptr);
+    if (table == nullptr) {
+        return false;
+    }
+    *out = table->get_width();
+    return true;
+}
+
