@@ -99,6 +99,8 @@ void KARV_WIZARD::create_session()
 void KARV_WIZARD::create_document()
 {
     KARV_ASSERT(m_data_session != NULL);
+    // A second call replaces the document rather than losing the first.
+    destroy_document();
     m_tx_session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
     KARV_ASSERT_TEXT(m_tx_session->open_session(m_data_session), "m_tx_session->open_session(m_data_session)");
     m_tx_manager = new KARV_TX_MANAGER(nullptr);

@@ -127,7 +127,9 @@ TEST_F(Wizard, CreateSessionTwiceClosesTheFirstReservedSession)
     EXPECT_EQ(reserved_sessions(), 1);
     EXPECT_EQ(repository()->get_session_opened(RESERVED), wizard.get_data_session());
 
-    // Also with a document and a frame still over the first one.
+    // Also with a document and a frame still over the first one (a second document replaces
+    // the first, which would otherwise leak).
+    wizard.create_document();
     wizard.create_document();
     wizard.set_advanced_trigger(0, true);
     QWidget host;
