@@ -1,6 +1,7 @@
 #include "crum_advanced_trigger_utility.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -332,13 +333,26 @@ private:
             const std::string now = bits + "[" + std::to_string(bit) + "]";
             const std::string was = previous + "[" + std::to_string(bit) + "]";
             std::string term;
-            switch (c) {
-            case '0': case 'L': case 'l': term = "~" + now; break;
-            case '1': case 'H': case 'h': term = now; break;
-            case 'R': case 'r': term = "(" + now + " & ~" + was + ")"; break;
-            case 'F': case 'f': term = "(~" + now + " & " + was + ")"; break;
-            case 'E': case 'e': term = "(" + now + " ^ " + was + ")"; break;
-            default: continue;
+            switch (std::toupper(static_cast<unsigned char>(c))) {
+            case '0':
+            case 'L':
+                term = "~" + now;
+                break;
+            case '1':
+            case 'H':
+                term = now;
+                break;
+            case 'R':
+                term = "(" + now + " & ~" + was + ")";
+                break;
+            case 'F':
+                term = "(~" + now + " & " + was + ")";
+                break;
+            case 'E':
+                term = "(" + now + " ^ " + was + ")";
+                break;
+            default:  // X: either level
+                continue;
             }
             terms += (terms.empty() ? "" : " & ") + term;
         }
