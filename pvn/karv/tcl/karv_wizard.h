@@ -1,6 +1,8 @@
 // The frameless editor for another program: it configures instance 0 of a reserved analyzer
 // session, shows the node view, the object library and the advanced trigger canvas in the
 // host's widget, writes the HDL of the advanced levels and saves the session.
+// Lifecycle, frame and HDL in karv_wizard.cpp; parameterisation, forwarders, getters and
+// toggles in karv_wizard_settings.cpp.
 #pragma once
 
 #include <QString>
