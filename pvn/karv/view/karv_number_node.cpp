@@ -66,7 +66,8 @@ bool KARV_NUMBER::format_node_value(KARV_TX_MANAGER* manager, int node, char** f
         int width = 0;
         if (!found && manager->get_node_mnemonics_width(node, &width)) {
             const QString bits = QString::fromLatin1(to_binary_text(false, width));
-            found = manager->get_node_mnemonics_symbol(node, bits, &symbol, nullptr);
+            // The look-up answers true without a symbol when the table has none for the value.
+            found = manager->get_node_mnemonics_symbol(node, bits, &symbol, nullptr) && !symbol.isEmpty();
         }
         if (found) {
             const QByteArray bytes = symbol.toLocal8Bit().left(MAX_BUS_WIDTH);
