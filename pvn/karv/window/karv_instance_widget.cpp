@@ -647,3 +647,5 @@ void KARV_INSTANCE_WIDGET::on_double_clicked(const QModelIndex& index)
     m_tx_manager->update_all_views(nullptr, 0x10000040);
     m_tx_manager->update_all_views(nullptr, 0x20000001);
 }
+
+#include "moc_karv_instance_widget.cpp"
