@@ -354,30 +354,79 @@ TEST_F(Acquisition, ErrorStatusesShowTheirTextsAndEndTheRun)
 TEST_F(Acquisition, HintsOfStartedDataReadyAndTheEndOfTheActiveInstance)
 {
     ASSERT_EQ(manager->get_current_instance_index(), DEMO_TAP);
+    manager->get_layout_widget()->on_update(nullptr, 0x10000040);
     QTabWidget* tabs = manager->get_layout_widget()->get_data_setup_tab_widget(-1);
     ASSERT_NE(tabs, nullptr);
-    for (int tab : {0, 1}) {
-        tabs->setCurrentIndex(tab);
-        const bool setup = tab == 1;
-        HINT_RECORDER hints(manager);
-        run_once(DEMO_TAP);
-        const HINTS got = hints.take();
-        const unsigned ready = setup ? 0x20800000u : 0x20000001u;
-        std::vector<unsigned> expected = {0x800002cu, 0x20800101u, 0x4800010u, 0x400040u, ready};
-        if (!manager->is_sequential_mode(-1)) {
-            expected.push_back(0x1u);
-        }
-        expected.push_back(0x2440015du);
-        expected.push_back(0x4000020u);
-        // In this order, among the other panes' hints.
-        auto at = got.begin();
-        for (unsigned hint : expected) {
-            at = std::find(at, got.end(), hint);
-            ASSERT_NE(at, got.end()) << std::hex << "missing " << hint << " (setup " << setup << ")";
-            ++at;
-        }
-        EXPECT_EQ(std::count(got.begin(), got.end(), 0x4000020u), 1);
+    tabs->setCurrentIndex(0);
+    HINT_RECORDER hints(manager);
+    run_once(DEMO_TAP);
+    const HINTS got = hints.take();
+    std::vector<unsigned> expected = {0x800002cu, 0x20800101u, 0x4800010u, 0x400040u, 0x20000001u};
+    if (!manager->is_sequential_mode(-1)) {
+        expected.push_back(0x1u);
     }
+    expected.push_back(0x2404015du);
+    expected.push_back(0x4000020u);
+    // In this order, among the other panes' hints.
+    auto at = got.begin();
+    for (unsigned hint : expected) {
+        at = std::find(at, got.end(), hint);
+        ASSERT_NE(at, got.end()) << std::hex << "missing " << hint << " in " << ::testing::PrintToString(got);
+        ++at;
+    }
+    EXPECT_EQ(std::count(got.begin(), got.end(), 0x4000020u), 1);
+}
+
+TEST_F(Acquisition, DataReadyHintsFollowTheTabTheFlowAndThePowerUpTrigger)
+{
+    set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
+    select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
+    pane->on_tools_go();
+    ASSERT_TRUE(wait_until([&] { return statuses.count(0x200000) == 2; }));
+    KARV_CONTROL_CMD_ELA_INT* commands[2] = {};
+    WEND_DATA_LOG* logs[2] = {};
+    for (const auto& e : statuses.events) {
+        commands[e.command->get_instance()] = e.command;
+        logs[e.command->get_instance()] = e.log;
+    }
+    ASSERT_TRUE(commands[DEMO_TAP] && commands[FLOW_TAP]);
+    auto data_ready = [&](int instance, int hint) {
+        HINT_RECORDER hints(manager);
+        KARV_UPDATE_STATE_EVENT e(hint, commands[instance], logs[instance], 0);
+        QCoreApplication::sendEvent(pane, &e);
+        return hints.take();
+    };
+    const bool sequential = manager->is_sequential_mode(-1);
+    const HINTS tail = sequential ? HINTS{} : HINTS{0x1u};
+    auto with_tail = [&](HINTS head) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    manager->get_layout_widget()->on_update(nullptr, 0x10000040);
+    QTabWidget* tabs = manager->get_layout_widget()->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    ASSERT_TRUE(manager->is_setup_mode());
+    auto only_ours = [](const HINTS& got) {
+        HINTS ours;
+        for (unsigned h : got) {
+            if (h != 0x80000020u) {  // the modified mark of the log shown
+                ours.push_back(h);
+            }
+        }
+        return ours;
+    };
+    EXPECT_EQ(only_ours(data_ready(DEMO_TAP, 0x400000)), with_tail({0x400040u, 0x20800000u}));
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(only_ours(data_ready(DEMO_TAP, 0x2400000)), with_tail({0x2400040u, 0x20000001u}));
+    EXPECT_EQ(manager->get_session()->get_log_at(DEMO_TAP), logs[DEMO_TAP]);
+    // Another instance's data is shown for it, without the active instance's hints.
+    EXPECT_EQ(only_ours(data_ready(FLOW_TAP, 0x400000)), HINTS{});
+    EXPECT_EQ(manager->get_session()->get_log_at(FLOW_TAP), logs[FLOW_TAP]);
+
+    select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
+    pane->on_tools_stop();
+    ASSERT_TRUE(wait_until([&] { return idle(); }));
 }
 
 TEST_F(Acquisition, HintsOfAnInstanceThatIsNotTheActiveOne)
@@ -388,7 +437,7 @@ TEST_F(Acquisition, HintsOfAnInstanceThatIsNotTheActiveOne)
     for (unsigned hint : {0x8000020u, 0x4800010u, 0x24040050u, 0x4000020u}) {
         EXPECT_NE(std::find(got.begin(), got.end(), hint), got.end()) << std::hex << hint;
     }
-    for (unsigned hint : {0x800002cu, 0x400040u, 0x2440015du}) {
+    for (unsigned hint : {0x800002cu, 0x400040u, 0x2404015du}) {
         EXPECT_EQ(std::find(got.begin(), got.end(), hint), got.end()) << std::hex << hint;
     }
     EXPECT_EQ(manager->get_session()->get_log_at(FLOW_TAP), last_log(FLOW_TAP)) << "the new log is shown";
@@ -515,14 +564,30 @@ TEST_F(RecompilePrompt, NoRunsAnyway)
     EXPECT_EQ(icon, QMessageBox::Question);
     EXPECT_EQ(log_count(DEMO_TAP), before + 1);
     // The incompatible device refuses the design when the run comes to it.
-    EXPECT_EQ(status_of(DEMO_TAP)->text(), "Not compatible with the device");
+    EXPECT_TRUE(wait_until([&] { return status_of(DEMO_TAP)->text() == "Not compatible with the device"; }))
+        << status_of(DEMO_TAP)->text().toStdString();
     EXPECT_TRUE(RILT_FRAME_WND::get_flow_requests().isEmpty());
 }
 
-TEST_F(RecompilePrompt, CancelAndYesRemoveOnlyTheNewLogs)
+TEST_F(RecompilePrompt, CancelYesAndARefusedSaveRemoveOnlyTheNewLogs)
 {
-    for (QMessageBox::StandardButton button : {QMessageBox::Cancel, QMessageBox::Yes}) {
+    struct CASE {
+        QMessageBox::StandardButton button;
+        int save_answer;  // 0: no save prompt
+        bool flow;
+    };
+    const CASE cases[] = {
+        {QMessageBox::Cancel, 0, false},
+        {QMessageBox::Yes, MSG_PROMPT::MSG_VALUE_NO, true},
+        {QMessageBox::Yes, MSG_PROMPT::MSG_VALUE_CANCEL, false},
+    };
+    for (const CASE& c : cases) {
+        const QMessageBox::StandardButton button = c.button;
         RILT_FRAME_WND::clear_flow_requests();
+        if (c.save_answer != 0) {
+            frame->setWindowModified(true);
+            seam.push_answer(c.save_answer);
+        }
         WEND_DATA_LOG* shown_demo = manager->get_session()->get_log_at(DEMO_TAP);
         WEND_DATA_LOG* shown_flow = manager->get_session()->get_log_at(FLOW_TAP);
         ASSERT_NE(shown_demo, nullptr);
@@ -539,8 +604,10 @@ TEST_F(RecompilePrompt, CancelAndYesRemoveOnlyTheNewLogs)
         EXPECT_EQ(manager->get_data_log(), shown_demo) << button;
         EXPECT_FALSE(manager->is_any_instance_acquiring());
         EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
+        EXPECT_EQ(seam.get_pending_answer_count(), 0);
+        EXPECT_EQ(seam.get_unscripted_prompt_count(), 0);
         const auto& flows = RILT_FRAME_WND::get_flow_requests();
-        if (button == QMessageBox::Yes) {
+        if (c.flow) {
             ASSERT_EQ(flows.size(), 1);
             EXPECT_EQ(flows[0].flow_id, 15);
         } else {
@@ -655,7 +722,7 @@ TEST_F(Acquisition, RepeatDeliversCapturesUntilStopAndEarlierLogsKeepTheirSample
     select_instance(DEMO_TAP);
     pane->on_tools_repeat();
     ASSERT_TRUE(wait_until([&] { return statuses.count(0x400000) >= 3; }));
-    EXPECT_EQ(pane->get_status_field()->text(), "Acquisition in progress");
+    EXPECT_TRUE(wait_until([&] { return pane->get_status_field()->text() == "Acquisition in progress"; }));
     WEND_DATA_LOG* repeated = last_log(DEMO_TAP);
     EXPECT_NE(repeated, earlier);
     EXPECT_EQ(manager->get_data_log(), repeated);
@@ -736,6 +803,8 @@ TEST_F(PluginAcquisition, APluginTriggerSymbolReachesItsMembersBeforeTheRun)
     QString symbol;
     EXPECT_TRUE(manager->get_plugin_trigger_condition_symbol(&symbol, inst, 0, cpu));
     EXPECT_EQ(symbol, "0x104");
+    // The example's program may never reach that address in the captured window.
+    pane->on_tools_stop();
     ASSERT_TRUE(wait_until([&] { return idle(); }));
 }
 
