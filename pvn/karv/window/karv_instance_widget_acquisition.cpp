@@ -1,7 +1,6 @@
 // The Instance Manager pane's acquisition commands (Run, Repeat, Stop, Read Data) and the
 // status events the hardware connection posts back through each command.
 #include <QStandardItem>
-#include <QTreeView>
 #include <vector>
 
 #include "core/karv_enum.h"
@@ -83,8 +82,13 @@ void KARV_INSTANCE_WIDGET::start_acquisition(bool repeat)
             continue;
         }
         JESP_CONTROL::ACQ_PARAMETER entry;
+        entry.log = nullptr;  // the manager gives each run its new log
+        entry.chain_offset = 0;
+        entry.skip_offload = false;
         entry.cmd = new KARV_CONTROL_CMD_ELA_INT(this, instance);
         entry.repeat = repeat;
+        entry.trigger_timeout_ms = 0;
+        entry.report_phases = true;
         entries.push_back(entry);
     }
     // The manager frees the commands it does not start; those it started are ours.
