@@ -487,6 +487,60 @@ TEST_F(Acquisition, WithGuiLoggingOffAnEmptyRunReselectsTheActiveLog)
     EXPECT_EQ(manager->get_data_log(), shown);
 }
 
+TEST_F(Acquisition, TheCurrentLogTellsWhetherItIsFilledAndStoppedAtItsTrigger)
+{
+    run_once(DEMO_TAP);
+    WEND_DATA_LOG* log = manager->get_data_log();
+    ASSERT_EQ(log, last_log(DEMO_TAP));
+    struct CASE {
+        int depth;
+        int position;
+        bool stopped;
+    };
+    const CASE cases[] = {{512, 3, true}, {512, 0, false}, {512, -1, false}, {0, 0, true}, {0, -1, false}};
+    for (const CASE& c : cases) {
+        ASSERT_TRUE(log->set_data_size(c.depth, 2));
+        ASSERT_TRUE(log->set_data_trigger_position(c.position));
+        EXPECT_EQ(manager->is_stopped_at_trigger(), c.stopped) << c.depth << " " << c.position;
+    }
+    EXPECT_FALSE(manager->is_acquiring_data());
+    log->set_acquiring_data(true);
+    EXPECT_TRUE(manager->is_acquiring_data());
+    log->set_acquiring_data(false);
+}
+
+TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
+{
+    // Without GUI logging each instance captures into its one temporary log, which a run
+    // holds: a second run of that instance gets no log.
+    manager->get_session()->set_gui_logging(false);
+    set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
+    select_instance(DEMO_TAP);
+    pane->on_tools_go();
+    ASSERT_TRUE(wait_until([&] { return statuses.count(0x200000) == 1; }));
+    set_faults([](JESP_ENVIRONMENT::FAULTS&) {});
+
+    auto* kept = new KARV_CONTROL_CMD_ELA_INT(pane, FLOW_TAP);
+    std::vector<JESP_CONTROL::ACQ_PARAMETER> entries(2);
+    entries[0].cmd = new KARV_CONTROL_CMD_ELA_INT(pane, DEMO_TAP);  // freed by run
+    entries[1].cmd = kept;
+    manager->run(&entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].cmd, kept);
+    EXPECT_NE(entries[0].log, nullptr);
+    EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x800000);
+    // The pane did not hand that command out: its statuses are not the pane's business.
+    ASSERT_TRUE(wait_until([&] { return JESP_CONTROL::get_running_count() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x800000);
+    manager->set_instance_acq_state(FLOW_TAP, 0x40000);
+    delete kept;
+
+    select_instance(DEMO_TAP);
+    pane->on_tools_stop();
+    ASSERT_TRUE(wait_until([&] { return idle(); }));
+}
+
 TEST_F(Acquisition, StopOfAnIdleInstanceDoesNothing)
 {
     select_instance(DEMO_TAP);
