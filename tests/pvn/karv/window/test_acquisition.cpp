@@ -423,6 +423,13 @@ TEST_F(Acquisition, DataReadyHintsFollowTheTabTheFlowAndThePowerUpTrigger)
     // Another instance's data is shown for it, without the active instance's hints.
     EXPECT_EQ(only_ours(data_ready(FLOW_TAP, 0x400000)), HINTS{});
     EXPECT_EQ(manager->get_session()->get_log_at(FLOW_TAP), logs[FLOW_TAP]);
+    // A state-based flow is not sequential: the views are told to refresh as well.
+    manager->set_instance(FLOW_TAP);
+    ASSERT_FALSE(manager->is_sequential_mode(-1));
+    const unsigned ready = manager->is_setup_mode() ? 0x20800000u : 0x20000001u;
+    EXPECT_EQ(only_ours(data_ready(FLOW_TAP, 0x400000)), (HINTS{0x400040u, ready, 0x1u}));
+    EXPECT_TRUE(sequential) << "the example's first instance triggers by levels";
+    manager->set_instance(DEMO_TAP);
 
     select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
     pane->on_tools_stop();
@@ -544,10 +551,10 @@ TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
 TEST_F(Acquisition, StopOfAnIdleInstanceDoesNothing)
 {
     select_instance(DEMO_TAP);
-    HINT_RECORDER hints(manager);
     pane->on_tools_stop();
     QCoreApplication::processEvents();
     EXPECT_TRUE(statuses.events.empty());
+    EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
     EXPECT_EQ(manager->get_instance_acq_state(DEMO_TAP), 0x40000);
     EXPECT_EQ(status_of(DEMO_TAP)->text(), "Not running");
 }
