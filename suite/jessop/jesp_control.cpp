@@ -199,6 +199,7 @@ void JOB::work()
         cmd->post_state(code(c), value, log);
     };
     const bool phases = entry.report_phases;
+    bool delivered = false;
 
     post(JESP_CONTROL_ELA_INT::STARTED);
     if (faults.busy) {
@@ -240,10 +241,18 @@ void JOB::work()
             break;
         if (log_gone)
             break;
-        log->set_acquiring_data(true);
+        // Once delivered, the log is the reader's: later cycles fill a store of their own
+        // and hand it over with their data-ready status.
+        std::unique_ptr<WEND_DATA_LOG> store;
+        if (delivered) {
+            store = std::make_unique<WEND_DATA_LOG>("capture");
+            store->set_power_up_trigger(power_up);
+        } else {
+            log->set_acquiring_data(true);
+        }
         bool triggered = true;
-        const bool filled = capture->fill(log, &stop, &triggered);
-        if (!log_gone)
+        const bool filled = capture->fill(store ? store.get() : log, &stop, &triggered);
+        if (!store && !log_gone)
             log->set_acquiring_data(false);
         if (!filled) {
             // No trigger came: the device waits until it is stopped or gives up.
@@ -261,7 +270,13 @@ void JOB::work()
             post(JESP_CONTROL_ELA_INT::OFFLOADING);
         if (!pause(delay_ms))
             break;
+        if (store) {
+            if (log_gone)
+                break;
+            log->hand_over_capture(std::move(store));
+        }
         post(JESP_CONTROL_ELA_INT::DATA_READY);
+        delivered = true;
         if (!entry.repeat)
             break;
     }
@@ -346,6 +361,24 @@ bool JESP_CONTROL::stop(WEND_DATA_INSTANCE* instance)
         }
     }
     return any;
+}
+
+void JESP_CONTROL::stop_and_wait(const JESP_CONTROL_ELA_INT* cmd)
+{
+    std::list<CLAIM> mine;
+    {
+        std::lock_guard<std::mutex> lock(jobs_mutex);
+        for (auto it = jobs.begin(); it != jobs.end();) {
+            if ((*it)->entry.cmd == cmd) {
+                (*it)->request_stop();
+                mine.push_back(take_thread(*it));
+                it = jobs.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    finish_all(mine);
 }
 
 void JESP_CONTROL::stop_all_and_join()

@@ -46,6 +46,9 @@ public:
     // Asks the runs of the instance to end; they post their not-running status. False when
     // none runs.
     static bool stop(WEND_DATA_INSTANCE* instance);
+    // Ends the run of the command and waits for its worker, whose terminal status has been
+    // posted when this returns; nothing when the command runs nothing.
+    static void stop_and_wait(const JESP_CONTROL_ELA_INT* cmd);
     // Ends every run and waits for the workers (shutdown).
     static void stop_all_and_join();
     // Runs whose worker has not ended yet.
@@ -61,7 +64,7 @@ public:
     // offset by 977 * k, every sample valid, every signal connected, the trigger at an eighth
     // of the samples.
     static bool offload_pattern(WEND_DATA_LOG* log);
-    static void set_capture_size(int samples, int signals);
+    static void set_capture_size(int samples, int signal_count);
     static int get_capture_samples();
     static int get_capture_signals();
     static bool pattern_bit(int signal, int sample);

@@ -334,6 +334,20 @@ void RILT_FRAME_WND::notify_all(RILT_NOTIFY_ENUM kind, std::uint64_t message, bo
     }
 }
 
+namespace {
+bool g_can_start_flow = false;
+}
+
+bool RILT_FRAME_WND::can_start_flow() const
+{
+    return g_can_start_flow;
+}
+
+void RILT_FRAME_WND::set_can_start_flow(bool can)
+{
+    g_can_start_flow = can;
+}
+
 void RILT_FRAME_WND::start_flow(int flow_id, const QString& arguments, bool save_first, bool silent,
                                 bool recompile)
 {

@@ -163,8 +163,9 @@ public:
     QPrinter* get_printer();
 
     // --- flows ---------------------------------------------------------------------------
-    // No compiler runs in this shell: no flow can start.
-    bool can_start_flow() const { return false; }
+    // No compiler runs in this shell: no flow can start, unless a test says one can.
+    bool can_start_flow() const;
+    static void set_can_start_flow(bool can);
     // Records the request and tells the user that flows are not available.
     void start_flow(int flow_id, const QString& arguments, bool save_first, bool silent, bool recompile);
     static const QList<RILT_FLOW_REQUEST>& get_flow_requests();

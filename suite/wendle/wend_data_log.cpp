@@ -108,6 +108,46 @@ void WEND_DATA_LOG::set_release_hook(RELEASE_HOOK hook)
     release_hook.store(hook);
 }
 
+void WEND_DATA_LOG::hand_over_capture(std::unique_ptr<WEND_DATA_LOG> store)
+{
+    std::unique_ptr<WEND_DATA_LOG> replaced;
+    {
+        std::lock_guard<std::mutex> lock(m_handed_over_mutex);
+        replaced = std::move(m_handed_over);
+        m_handed_over = std::move(store);
+    }
+}
+
+bool WEND_DATA_LOG::take_capture()
+{
+    std::unique_ptr<WEND_DATA_LOG> store;
+    {
+        std::lock_guard<std::mutex> lock(m_handed_over_mutex);
+        store = std::move(m_handed_over);
+    }
+    if (!store)
+        return false;
+    std::swap(m_samples, store->m_samples);
+    std::swap(m_width, store->m_width);
+    std::swap(m_row_bytes, store->m_row_bytes);
+    std::swap(m_bits_size, store->m_bits_size);
+    std::swap(m_bits, store->m_bits);
+    std::swap(m_valid, store->m_valid);
+    std::swap(m_connected, store->m_connected);
+    std::swap(m_segment_size, store->m_segment_size);
+    std::swap(m_trigger_positions, store->m_trigger_positions);
+    std::swap(m_summary, store->m_summary);
+    std::swap(m_state_value, store->m_state_value);
+    std::swap(m_flag_values, store->m_flag_values);
+    std::swap(m_counter_values, store->m_counter_values);
+    m_current_segment = 0;
+    m_available = store->m_available;
+    // The plug-in texts belong to the capture they were read from.
+    m_static_tables.clear();
+    m_post_acq_done = false;
+    return true;
+}
+
 int64_t WEND_DATA_LOG::row_bytes(int samples)
 {
     if (samples < 0)

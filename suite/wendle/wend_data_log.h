@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class WEND_DATA_LOG_SUMMARY;
@@ -66,6 +67,14 @@ public:
     bool is_held_by_acquisition() const { return m_held.load(std::memory_order_acquire); }
     using RELEASE_HOOK = void (*)(WEND_DATA_LOG* log);
     static void set_release_hook(RELEASE_HOOK hook);
+
+    // ---- captures handed over: a repeated acquisition fills a store of its own while the
+    // log, already delivered, is being read, and hands the filled store over.
+    // Any thread: the store waits for take_capture, replacing one not taken yet.
+    void hand_over_capture(std::unique_ptr<WEND_DATA_LOG> store);
+    // The thread that reads the log: the waiting store's capture, summary included, becomes
+    // the log's (the plug-in tables are made anew); false when none waits.
+    bool take_capture();
 
     // ---- read side
 
@@ -163,6 +172,8 @@ private:
     std::atomic<bool> m_acquiring{false};
     std::atomic<bool> m_held{false};
     std::unique_ptr<WEND_DATA_LOG_SUMMARY> m_summary;
+    std::mutex m_handed_over_mutex;
+    std::unique_ptr<WEND_DATA_LOG> m_handed_over;
     int m_state_value = -1;
     std::vector<bool> m_flag_values;
     std::vector<int> m_counter_values;

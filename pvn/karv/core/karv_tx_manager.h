@@ -21,6 +21,7 @@
 #include "core/karv_acq_status.h"
 #include "core/karv_enum.h"
 #include "core/karv_internal_error.h"
+#include "jesp_control.h"
 #include "malq_action.h"
 #include "malq_instance_name.h"
 #include "plinth.h"
@@ -246,6 +247,18 @@ public:
     void set_instance_acq_state(int instance, int hint);
     // The status word of the instance; "not running" for an index without a word.
     KARV_ACQ_STATUS get_instance_acq_state(int instance) const;
+
+    // --- acquisition (window/karv_tx_manager_run.cpp) -----------------------------
+    // Prepares the entries' instances, gives each a new log and starts them; entries without
+    // a log are dropped. The commands of entries it drops or does not start are deleted and,
+    // when nothing starts, the list is emptied: what is left runs.
+    void run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries);
+    // Asks the hardware connection to end the instance's run (-1: the current instance).
+    void stop(int instance);
+    // The current data log is being filled.
+    bool is_acquiring_data() const;
+    // The current data log holds a capture that stopped at its trigger.
+    bool is_stopped_at_trigger() const;
 
     // --- plug-ins ------------------------------------------------------------------
     // Loaded plug-ins by the name they reported; filled by the first manager.
@@ -836,6 +849,9 @@ private:
     void keep_a_session_after_refused_open();
     // Re-reads the current data log only.
     void refresh_data_log_cache();
+    // Removes a log that a run or a read made (a session log, not the temporary one) and
+    // shows previous for the instance again (null: the session's choice).
+    void remove_new_log(int index, WEND_DATA_LOG* log, WEND_DATA_LOG* previous);
     // The session's log of the instance (-1: the cached one).
     WEND_DATA_LOG* log_of(int instance) const;
     // The data instance that a name path starts from: the active instance's.

@@ -98,6 +98,12 @@ bool KARV_TX_MANAGER::read_data(int instance)
         emit updated(nullptr, HINT_REFILL_VIEW);
         return true;
     }
+    remove_new_log(index, log, nullptr);
+    return false;
+}
+
+void KARV_TX_MANAGER::remove_new_log(int index, WEND_DATA_LOG* log, WEND_DATA_LOG* previous)
+{
     if (!log->is_global_temp()) {
         WEND_TX_SIGNAL_SET* signals_of = m_tx_session->get_signal_set_at(index, false);
         WEND_TX_TRIGGER* trigger_of = m_tx_session->get_trigger_at(index, false);
@@ -114,7 +120,10 @@ bool KARV_TX_MANAGER::read_data(int instance)
         (index == m_current_instance_index - 1 && !is_empty() && power_up_active)) {
         refresh_data_log_cache();
     }
-    return false;
+    if (previous) {
+        m_tx_session->set_active_log(index, previous);
+        refresh_data_log_cache();
+    }
 }
 
 void KARV_TX_MANAGER::save_to_log()

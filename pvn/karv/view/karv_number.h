@@ -7,6 +7,7 @@
 
 class KARV_TX_MANAGER;
 class QString;
+class KARV_TX_MANAGER;
 
 // The node limit of an instance: no bus is wider.
 constexpr int MAX_BUS_WIDTH = 4096;
@@ -57,6 +58,9 @@ public:
     const char* from_double_text();
     const char* to_binary_pattern(int display_type, int width, bool lsb_first);
     int get_required_width(int display_type);
+    // The text as per-bit trigger conditions of the bus members at the level; the caller
+    // brackets it in an edit action. True when a member's condition was set.
+    bool set_bus_trigger_condition(KARV_TX_MANAGER* manager, int node, int level, int instance);
 
     // Decimal digit strings held least significant digit first.
     static void add_reversed_decimal(char* dst, const char* src);

@@ -225,7 +225,8 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
 {
     WEND_TX_SESSION* session = m_tx_manager->get_session();
     const int count = m_tx_manager->get_tx_instance() && session ? session->get_num_instances() : 0;
-    const bool enabled_box = !m_tx_manager->is_forgemill_generated();
+    // While anything acquires the enable switches stay locked, whatever refresh comes.
+    const bool enabled_box = !m_tx_manager->is_forgemill_generated() && !m_tx_manager->is_any_instance_acquiring();
     bool rebuild = false;
     int i = 0;
     int r = 0;
@@ -647,3 +648,5 @@ void KARV_INSTANCE_WIDGET::on_double_clicked(const QModelIndex& index)
     m_tx_manager->update_all_views(nullptr, 0x10000040);
     m_tx_manager->update_all_views(nullptr, 0x20000001);
 }
+
+#include "moc_karv_instance_widget.cpp"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QSet>
 #include <QStandardItemModel>
 
 class QLineEdit;
@@ -11,8 +12,10 @@ class QModelIndex;
 class QStandardItem;
 class QToolButton;
 class QTreeView;
+class KARV_CONTROL_CMD_ELA_INT;
 class KARV_FRAME_WND;
 class KARV_TX_MANAGER;
+class KARV_UPDATE_STATE_EVENT;
 class MSG_BASE;
 
 class KARV_INSTANCE_WIDGET : public QFrame {
@@ -23,6 +26,8 @@ public:
     static constexpr int POWER_UP_ROW_ROLE = Qt::UserRole + 2;
 
     KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* frame);
+    // Ends the runs of its commands and waits for them before it frees them.
+    ~KARV_INSTANCE_WIDGET() override;
 
     QTreeView* get_table() const { return m_table; }
     QStandardItemModel* get_model() { return &m_model; }
@@ -65,6 +70,13 @@ private:
     bool is_row_selected(QStandardItem* item) const;
     // Decides the status field from the session (the rules after a refresh).
     void update_status_field();
+    // Acquisition (karv_instance_widget_acquisition.cpp).
+    // Instance indexes of the selected rows in selection order, each once.
+    QList<int> selected_instances() const;
+    void start_acquisition(bool repeat);
+    void on_state_event(const KARV_UPDATE_STATE_EVENT& e);
+    // The instance's row or its power-up view entry is the active one.
+    bool is_active_instance(int instance) const;
 
     QToolButton* m_run_button = nullptr;
     QToolButton* m_repeat_button = nullptr;
@@ -75,4 +87,6 @@ private:
     QStandardItemModel m_model;
     KARV_FRAME_WND* m_frame_wnd;
     KARV_TX_MANAGER* m_tx_manager;
+    // Commands handed to the hardware connection whose terminal status is not handled yet.
+    QSet<KARV_CONTROL_CMD_ELA_INT*> m_live_commands;
 };

@@ -76,6 +76,64 @@ TEST_F(JessopRunTest, RepeatDeliversDataEveryCycleUntilStopThenOneNotRunning)
     EXPECT_FALSE(JESP_CONTROL::stop(example.instance)) << "nothing runs any more";
 }
 
+// From the second cycle on, the device fills a store of its own: the reader takes each
+// delivery into the log and reads it whole while the next cycle runs.
+TEST_F(JessopRunTest, RepeatHandsEachLaterCaptureOverWhileTheLogIsRead)
+{
+    example.set_rows({node("clk"), node("uart_tx"), node("timer|count[0]"), node("timer|count[1]")});
+    RECORDER cmd;
+    ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd, true)}));
+    std::vector<char> bits(512);
+    int taken = 0;
+    for (int delivery = 1; delivery <= 6; ++delivery) {
+        ASSERT_TRUE(cmd.wait_for(10, delivery));
+        // The first delivery is the log itself; each later one waits beside it (or was
+        // replaced by a newer one that the next take finds).
+        if (log->take_capture())
+            ++taken;
+        ASSERT_TRUE(log->is_data_available(true)) << delivery;
+        ASSERT_EQ(log->get_data_sample_depth(), 512);
+        ASSERT_NE(log->get_summary(), nullptr);
+        for (int w = 0; w < log->get_data_width(); ++w) {
+            log->read_bits(w, 0, 512, bits.data());
+            // timer|count[0] toggles every sample in every capture.
+            if (w == example.wire("timer|count[0]")) {
+                for (int s = 1; s < 512; ++s)
+                    ASSERT_NE(bits[s], bits[s - 1]) << "delivery " << delivery << " sample " << s;
+            }
+        }
+    }
+    EXPECT_GE(taken, 1);
+    EXPECT_TRUE(JESP_CONTROL::stop(example.instance));
+    ASSERT_TRUE(cmd.wait_end());
+    JESP_CONTROL::stop_all_and_join();
+    EXPECT_FALSE(cmd.posted_after_end());
+    EXPECT_TRUE(log->is_data_available(true)) << "a stopped repeat keeps its last capture";
+}
+
+TEST_F(JessopRunTest, StopAndWaitEndsOneCommandsRunAfterItsTerminalStatus)
+{
+    EXAMPLE_SESSION other;
+    other.set_rows({node("clk")});
+    WEND_DATA_LOG* other_log = other.trigger->create_log("other");
+    RECORDER cmd;
+    RECORDER bystander;
+    JESP_CONTROL::ACQ_PARAMETER second = entry(&bystander, true);
+    second.log = other_log;
+    ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd, true), second}));
+    ASSERT_TRUE(cmd.wait_for(10));
+    JESP_CONTROL::stop_and_wait(&cmd);
+    // Returned: the terminal status is in, and the worker touches the command no more.
+    const std::vector<int> codes = cmd.codes();
+    EXPECT_EQ(codes.back(), 12);
+    EXPECT_EQ(JESP_CONTROL::get_running_count(), 1) << "the other command still runs";
+    JESP_CONTROL::stop_and_wait(&cmd);  // nothing runs for it any more
+    EXPECT_EQ(cmd.codes().size(), codes.size());
+    JESP_CONTROL::stop_and_wait(&bystander);
+    EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
+    EXPECT_FALSE(bystander.posted_after_end());
+}
+
 TEST_F(JessopRunTest, StopOfAnInstanceWaitingForItsTriggerEndsItWithNotRunning)
 {
     // state.RUN high and low at once never holds.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -205,6 +206,45 @@ void expect_columns_match_walk(const WEND_DATA_LOG& log, const std::vector<doubl
             }
         }
     }
+}
+
+TEST(DataLogTest, AHandedOverCaptureBecomesTheLogsWhenTakenAndTheNewestWins)
+{
+    WEND_DATA_LOG log("shown");
+    ASSERT_TRUE(log.set_data_size(64, 2));
+    log.set_bit(0, 3, true);
+    log.set_data_trigger_position(5);
+    log.build_summary();
+    log.set_data_available(true);
+    ASSERT_NE(log.create_static_plugin_mnemonics_table(2, 7), nullptr);
+    log.end_post_acq_processing();
+    EXPECT_FALSE(log.take_capture()) << "nothing waits";
+
+    auto store_with = [](int samples, int one_at) {
+        auto store = std::make_unique<WEND_DATA_LOG>("capture");
+        EXPECT_TRUE(store->set_data_size(samples, 3));
+        store->set_bit(2, one_at, true);
+        store->set_data_trigger_position(one_at);
+        store->build_summary();
+        store->set_data_available(true);
+        return store;
+    };
+    log.hand_over_capture(store_with(100, 10));
+    log.hand_over_capture(store_with(128, 20));  // replaces the one not taken
+    ASSERT_TRUE(log.take_capture());
+    EXPECT_EQ(log.get_data_sample_depth(), 128);
+    EXPECT_EQ(log.get_data_width(), 3);
+    EXPECT_TRUE(log.get_bit(2, 20));
+    EXPECT_FALSE(log.get_bit(2, 10));
+    EXPECT_FALSE(log.get_bit(0, 3));
+    EXPECT_EQ(log.get_data_trigger_position(), 20);
+    ASSERT_NE(log.get_summary(), nullptr);
+    EXPECT_TRUE(log.is_data_available(true));
+    // The plug-in texts of the old capture are gone with it.
+    EXPECT_EQ(log.get_static_plugin_mnemonics_table(7), nullptr);
+    EXPECT_FALSE(log.is_post_acq_processing_done());
+    EXPECT_STREQ(log.get_name(), "shown");
+    EXPECT_FALSE(log.take_capture());
 }
 
 TEST(DataLogSummaryTest, ColumnsEqualAWalkOverEverySampleAtEveryZoom)

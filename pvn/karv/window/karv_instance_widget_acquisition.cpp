@@ -1,0 +1,286 @@
+// The Instance Manager pane's acquisition commands (Run, Repeat, Stop, Read Data) and the
+// status events the hardware connection posts back through each command.
+#include <QStandardItem>
+#include <vector>
+
+#include "core/karv_enum.h"
+#include "core/karv_globals.h"
+#include "core/karv_internal_error.h"
+#include "core/karv_tx_manager.h"
+#include "jesp_control.h"
+#include "malq_resources.h"
+#include "trigger/karv_state_machine_object.h"
+#include "wend_data_log.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+#include "window/karv_control_cmd_ela_int.h"
+#include "window/karv_instance_widget.h"
+#include "window/karv_update_state_event.h"
+
+namespace {
+constexpr int COLUMN_INSTANCE = 0;
+constexpr int COLUMN_STATUS = 1;
+constexpr int COLUMN_ENABLED = 2;
+constexpr int NOT_RUNNING_COLOR = 298;
+constexpr int STATUS_BRUSH = 4;
+constexpr int ERROR_BRUSH = 5;
+constexpr int WAITING_BRUSH = 8;
+
+// Texts of the error values 1 to 8.
+const char* const ERROR_TEXTS[] = {
+    "Version not supported",          "Invalid JTAG hardware",  "Invalid data received",
+    "JTAG communication in use",      "Instance not found",     "Unexpected JTAG communication error",
+    "Not compatible with the device", "Instance version mismatch",
+};
+}  // namespace
+
+KARV_INSTANCE_WIDGET::~KARV_INSTANCE_WIDGET()
+{
+    // A run that outlives the pane would post to a dead object: each one ends here, and its
+    // last events go with the pane unhandled.
+    for (KARV_CONTROL_CMD_ELA_INT* command : m_live_commands) {
+        JESP_CONTROL::stop_and_wait(command);
+    }
+    qDeleteAll(m_live_commands);
+    m_live_commands.clear();
+}
+
+QList<int> KARV_INSTANCE_WIDGET::selected_instances() const
+{
+    QList<int> instances;
+    for (QStandardItem* item : selected_items()) {
+        QStandardItem* instance_item = item;
+        if (item->data(POWER_UP_ROW_ROLE).toBool()) {
+            instance_item = item->parent();
+            if (is_row_selected(instance_item)) {
+                continue;
+            }
+        }
+        instances.append(instance_item->data(INSTANCE_INDEX_ROLE).toInt());
+    }
+    return instances;
+}
+
+bool KARV_INSTANCE_WIDGET::is_active_instance(int instance) const
+{
+    const int active = m_tx_manager->get_current_instance_index();
+    if (instance == active) {
+        return true;
+    }
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    return active == instance + 1 && !m_tx_manager->is_empty() && session && session->is_power_up_view(active);
+}
+
+void KARV_INSTANCE_WIDGET::start_acquisition(bool repeat)
+{
+    std::vector<JESP_CONTROL::ACQ_PARAMETER> entries;
+    const bool check_busy = !m_tx_manager->is_empty();
+    for (int instance : selected_instances()) {
+        if (!m_tx_manager->instance_is_enabled(instance) ||
+            (check_busy && m_tx_manager->is_instance_acquiring(instance))) {
+            continue;
+        }
+        JESP_CONTROL::ACQ_PARAMETER entry;
+        entry.log = nullptr;  // the manager gives each run its new log
+        entry.chain_offset = 0;
+        entry.skip_offload = false;
+        entry.cmd = new KARV_CONTROL_CMD_ELA_INT(this, instance);
+        entry.repeat = repeat;
+        entry.trigger_timeout_ms = 0;
+        entry.report_phases = true;
+        entries.push_back(entry);
+    }
+    // The manager frees the commands it does not start; those it started are ours.
+    m_tx_manager->run(&entries);
+    for (const JESP_CONTROL::ACQ_PARAMETER& entry : entries) {
+        m_live_commands.insert(static_cast<KARV_CONTROL_CMD_ELA_INT*>(entry.cmd));
+    }
+}
+
+void KARV_INSTANCE_WIDGET::on_tools_go()
+{
+    start_acquisition(false);
+}
+
+void KARV_INSTANCE_WIDGET::on_tools_repeat()
+{
+    start_acquisition(true);
+}
+
+void KARV_INSTANCE_WIDGET::on_tools_stop()
+{
+    for (int instance : selected_instances()) {
+        if (!m_tx_manager->is_empty() && m_tx_manager->is_instance_acquiring(instance) &&
+            m_tx_manager->instance_is_enabled(instance)) {
+            m_tx_manager->stop(instance);
+        }
+    }
+    std::vector<JESP_CONTROL::ACQ_PARAMETER> none;
+    m_tx_manager->run(&none);
+}
+
+void KARV_INSTANCE_WIDGET::on_tools_data()
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    for (int r = m_model.rowCount() - 1; r >= 0; --r) {
+        QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
+        const bool child_selected = item->rowCount() > 0 && is_row_selected(item->child(0));
+        if (!is_row_selected(item) && !child_selected) {
+            continue;
+        }
+        const int instance = item->data(INSTANCE_INDEX_ROLE).toInt();
+        if (m_tx_manager->is_empty() || !session) {
+            continue;
+        }
+        WEND_TX_SIGNAL_SET* signal_set = session->get_signal_set_at(instance);
+        if (!signal_set || signal_set->get_sample_depth() == 0 || m_tx_manager->is_instance_acquiring(instance) ||
+            !m_tx_manager->instance_is_enabled(instance)) {
+            continue;
+        }
+        if (!m_tx_manager->read_data(instance)) {
+            set_status(QStringLiteral("JTAG communication error"), KARV_YELLOW_PALETTE);
+            QStandardItem* status = m_model.item(r, COLUMN_STATUS);
+            status->setText(QStringLiteral("Not running"));
+            status->setBackground(MALQ_COLOR(NOT_RUNNING_COLOR));
+        }
+    }
+}
+
+bool KARV_INSTANCE_WIDGET::event(QEvent* e)
+{
+    if (e->type() != KARV_UPDATE_STATE_EVENT::TYPE) {
+        return QFrame::event(e);
+    }
+    on_state_event(*static_cast<KARV_UPDATE_STATE_EVENT*>(e));
+    return true;
+}
+
+void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
+{
+    KARV_CONTROL_CMD_ELA_INT* command = e.command;
+    // A status of a command already ended (and freed) has nothing left to tell.
+    if (!m_live_commands.contains(command)) {
+        return;
+    }
+    const int instance = command->get_instance();
+    QStandardItem* instance_item = nullptr;
+    for (int r = 0; r < m_model.rowCount() && !instance_item; ++r) {
+        if (m_model.item(r, COLUMN_INSTANCE)->data(INSTANCE_INDEX_ROLE).toInt() == instance) {
+            instance_item = m_model.item(r, COLUMN_INSTANCE);
+        }
+    }
+    KARV_ASSERT_TEXT(instance_item != NULL, "instance_item != NULL");
+    QStandardItem* status = m_model.item(instance_item->row(), COLUMN_STATUS);
+    const int hint = e.hint;
+    const int bits = hint & KARV_ACQ_STATUS_MASK;
+    m_tx_manager->set_instance_acq_state(instance, hint);
+    const bool power_up = hint & KARV_HINT_ACQ_POWER_UP;
+    bool terminal = false;
+    auto show = [status](const QString& text, const QBrush& brush) {
+        status->setText(text);
+        status->setBackground(brush);
+    };
+    auto show_phase = [&](const char* normal, const char* power_up_text) {
+        if (power_up) {
+            show(QString::fromLatin1(power_up_text), KARV_TINT_BRUSH);
+        } else {
+            show(QString::fromLatin1(normal), MALQ_BRUSH(STATUS_BRUSH));
+        }
+    };
+    const int value = e.value;
+    switch (bits) {
+    case KARV_HINT_ACQ_TRIGGER_PROGRESS_START:
+    case KARV_HINT_ACQ_TRIGGER_PROGRESS:
+        if (value < 0) {
+            const KARV_STATE_MACHINE_OBJECT* machine = m_tx_manager->get_state_machine_object(instance);
+            const KARV_STATE_MACHINE_OBJECT defaults;
+            QString name;
+            (machine ? machine : &defaults)->get_state_name(-value - 1, &name);
+            show(QStringLiteral("Currently in state %1: %2").arg(-value).arg(name), MALQ_BRUSH(STATUS_BRUSH));
+            m_tx_manager->update_all_views(nullptr, KARV_HINT_VIEW);
+        } else {
+            WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
+            const bool trigger_in = trigger && trigger->get_trigger_in()->is_enabled();
+            if (value == 0 || (value == 1 && !trigger_in)) {
+                show_phase("Waiting for trigger", "Waiting for power-up trigger");
+            } else if (value == 1) {
+                show(QStringLiteral("Trigger in conditions met"), MALQ_BRUSH(STATUS_BRUSH));
+            } else {
+                show(QStringLiteral("Trigger level %1 met").arg(value - 1), MALQ_BRUSH(STATUS_BRUSH));
+            }
+        }
+        break;
+    case KARV_HINT_ACQ_PRE_TRIGGER:
+        show_phase("Acquiring pre-trigger data", "Acquiring power-up pre-trigger data");
+        break;
+    case KARV_HINT_ACQ_POST_TRIGGER:
+        show_phase("Acquiring post-trigger data", "Acquiring power-up post-trigger data");
+        m_tx_manager->update_all_views(nullptr, KARV_HINT_VIEW);
+        break;
+    case KARV_HINT_ACQ_OFFLOADING:
+        show_phase("Offloading acquired data", "Offloading acquired power-up data");
+        break;
+    case KARV_HINT_ACQ_NOT_RUNNING:
+        show(QStringLiteral("Not running"), QBrush(MALQ_COLOR(NOT_RUNNING_COLOR)));
+        terminal = true;
+        break;
+    case KARV_HINT_ACQ_ERROR:
+        if (value >= 1 && value <= 8) {
+            show(QString::fromLatin1(ERROR_TEXTS[value - 1]), MALQ_BRUSH(ERROR_BRUSH));
+        } else {
+            show(QStringLiteral("Not running"), QBrush(MALQ_COLOR(NOT_RUNNING_COLOR)));
+        }
+        terminal = true;
+        break;
+    case KARV_HINT_ACQ_WAITING_FOR_CLOCK:
+        show(power_up ? QStringLiteral("Power-up trigger waiting for clock") : QStringLiteral("Waiting for clock"),
+             MALQ_BRUSH(WAITING_BRUSH));
+        break;
+    case KARV_HINT_ACQ_DATA_READY:
+        // A repeated run hands each later capture over beside the log it shows.
+        e.log->take_capture();
+        m_tx_manager->set_view_log(instance, e.log);
+        if (is_active_instance(instance)) {
+            m_tx_manager->update_all_views(nullptr, power_up ? 0x2400040 : 0x400040);
+            if (e.log->is_global_temp()) {
+                m_tx_manager->update_all_views(nullptr, 0x20000001);
+            } else {
+                m_tx_manager->update_all_views(nullptr, m_tx_manager->is_setup_mode() ? 0x20800000 : 0x20000001);
+            }
+            if (!m_tx_manager->is_sequential_mode(-1)) {
+                m_tx_manager->update_all_views(nullptr, KARV_HINT_VIEW);
+            }
+        }
+        break;
+    case KARV_HINT_ACQ_STARTED:
+        if (is_active_instance(instance)) {
+            m_tx_manager->update_all_views(nullptr, 0x800002c);
+            m_tx_manager->update_all_views(nullptr, 0x20800101);
+        } else {
+            m_tx_manager->update_all_views(nullptr, 0x8000020);
+        }
+        m_tx_manager->update_all_views(nullptr, hint | 0x4000010);
+        break;
+    case KARV_HINT_ACQ_JTAG_BUSY:
+        show(QStringLiteral("JTAG is busy.  Wait until JTAG chain is available."), MALQ_BRUSH(WAITING_BRUSH));
+        break;
+    default:
+        break;
+    }
+    const bool any_acquiring = m_tx_manager->is_any_instance_acquiring();
+    if (terminal) {
+        m_live_commands.remove(command);
+        delete command;
+        m_tx_manager->update_all_views(nullptr, hint | (is_active_instance(instance) ? 0x2400015d : 0x24000050));
+        if (!any_acquiring) {
+            m_tx_manager->update_all_views(nullptr, 0x4000020);
+        }
+    }
+    disconnect_item_changed();
+    for (int r = 0; r < m_model.rowCount(); ++r) {
+        m_model.item(r, COLUMN_ENABLED)->setEnabled(!any_acquiring);
+    }
+    connect_item_changed();
+    on_selection_changed();
+}

@@ -1,0 +1,173 @@
+// The manager's acquisition operations: starting the runs of the Instance Manager pane's
+// commands (with the recompile prompt when the design changed), stopping one, and what the
+// current data log says about its capture.
+#include <QMessageBox>
+#include <QString>
+#include <vector>
+
+#include "core/karv_internal_error.h"
+#include "core/karv_tx_manager.h"
+#include "nubl_compatibility.h"
+#include "spyd_zr_state_manager.h"
+#include "view/karv_number.h"
+#include "view/karv_view.h"
+#include "wend_data_log.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+#include "window/karv_control_cmd_ela_int.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+
+namespace {
+constexpr int FLOW_COMPILE = 15;
+constexpr int FLOW_FAST_RECOMPILE = 80;
+
+int instance_of(const JESP_CONTROL::ACQ_PARAMETER& entry)
+{
+    return static_cast<const KARV_CONTROL_CMD_ELA_INT*>(entry.cmd)->get_instance();
+}
+
+// A log this run made, and what the instance showed before.
+struct NEW_LOG {
+    int instance;
+    WEND_DATA_LOG* log;
+    WEND_DATA_LOG* previous;
+};
+}  // namespace
+
+void KARV_TX_MANAGER::run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries)
+{
+    std::vector<NEW_LOG> new_logs;
+    // Nothing of this call runs: its logs and commands go, the instances show what they showed.
+    auto abandon = [&] {
+        for (auto it = new_logs.rbegin(); it != new_logs.rend(); ++it) {
+            remove_new_log(it->instance, it->log, it->previous);
+        }
+        for (const JESP_CONTROL::ACQ_PARAMETER& entry : *entries) {
+            delete entry.cmd;
+        }
+        entries->clear();
+    };
+    bool compatible = true;
+    for (size_t k = 0; k < entries->size();) {
+        const int a = instance_of((*entries)[k]);
+        if (!check_nodes_allocated(a)) {
+            abandon();
+            return;
+        }
+        WEND_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(a);
+        WEND_TX_SIGNAL_SET* signal_set = m_tx_session->get_signal_set_at(a);
+        for (WEND_TX_SIGNAL_NODES* list : {static_cast<WEND_TX_SIGNAL_NODES*>(trigger),
+                                           static_cast<WEND_TX_SIGNAL_NODES*>(signal_set)}) {
+            KARV_ASSERT_TEXT(list != NULL, "list != NULL");
+            for (int row = 0; row < list->get_node_count(); ++row) {
+                if (list->get_node_group_display_type(row) == WEND_GTYPE_PLUGIN) {
+                    refresh_plugin_mnemonics(row, list);
+                }
+            }
+        }
+        // A plug-in symbol stands for the conditions of its members: the plug-in's current
+        // symbols decide them.
+        const int levels = trigger->get_trigger_level_count();
+        for (int row = 0; row < trigger->get_node_count() && !is_empty(); ++row) {
+            for (int level = 0; level < levels && !is_empty(); ++level) {
+                QString text;
+                if (!get_plugin_trigger_condition_symbol(&text, row, level, a) || text.isEmpty()) {
+                    continue;
+                }
+                begin_action(a);
+                KARV_NUMBER number(&text);
+                number.set_bus_trigger_condition(this, row, level, a);
+                end_action(KARV_CHECK_COMPILATION_POWER_UP, a);
+            }
+        }
+        WEND_DATA_LOG* previous = m_tx_session->get_log_at(a, false);
+        WEND_DATA_LOG* log = m_tx_session->create_new_log(a);
+        if (!log) {
+            delete (*entries)[k].cmd;
+            entries->erase(entries->begin() + static_cast<std::ptrdiff_t>(k));
+            continue;
+        }
+        (*entries)[k].log = log;
+        // The temporary log is reused, not made: it has nothing to remove.
+        if (!log->is_global_temp()) {
+            new_logs.push_back({a, log, previous});
+        }
+        if (compatible && !nubl_lmq_check_compatibility(log, true)) {
+            compatible = false;
+        }
+        ++k;
+    }
+    if (m_tx_session && !m_tx_session->is_gui_logging_enabled()) {
+        refresh_data_log_cache();
+    }
+    if (entries->empty()) {
+        return;
+    }
+    if (compatible) {
+        if (!JESP_CONTROL::run(*entries)) {
+            abandon();
+            return;
+        }
+        for (const JESP_CONTROL::ACQ_PARAMETER& entry : *entries) {
+            set_instance_acq_state(instance_of(entry), KARV_HINT_ACQ_STARTED);
+        }
+        if (m_layout_widget && m_layout_widget->get_view()) {
+            m_layout_widget->get_view()->save_scroll_position();
+            m_layout_widget->set_skip_scroll_save(true);
+        }
+        update_modified_flag();
+        return;
+    }
+    KARV_ASSERT_TEXT(!this->is_wizard_mode(), "!this->is_wizard_mode()");
+    if (m_frame_wnd->can_start_flow() && !m_cfg_auto_recompile) {
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            m_frame_wnd, QStringLiteral("Morvane Corda"),
+            QStringLiteral("The design has changed. Do you wish to recompile before running the logic analyzer?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::No) {
+            if (!JESP_CONTROL::run(*entries)) {
+                abandon();
+            }
+            update_modified_flag();
+            return;
+        }
+        if (answer != QMessageBox::Yes) {
+            abandon();
+            return;
+        }
+    }
+    // Recompile instead of running.
+    const bool go_on = m_frame_wnd->save_modified(true);
+    abandon();
+    if (!go_on) {
+        return;
+    }
+    const int flow = SPYD_ZR_STATE_MANAGER::is_family_supported_by_zentrel(false) ? FLOW_FAST_RECOMPILE : FLOW_COMPILE;
+    m_frame_wnd->start_flow(flow, QString(), true, false, true);
+}
+
+void KARV_TX_MANAGER::stop(int instance)
+{
+    WEND_TX_INSTANCE* return_value =
+        m_tx_session ? m_tx_session->get_instance_at(instance < 0 ? m_current_instance_index : instance) : nullptr;
+    KARV_ASSERT_TEXT(return_value != NULL, "return_value != NULL");
+    JESP_CONTROL::stop(return_value->get_data_instance());
+}
+
+bool KARV_TX_MANAGER::is_acquiring_data() const
+{
+    return m_data_log && m_data_log->is_acquiring_data();
+}
+
+bool KARV_TX_MANAGER::is_stopped_at_trigger() const
+{
+    if (!m_data_log) {
+        return false;
+    }
+    const int depth = m_data_log->get_data_sample_depth();
+    const int position = m_data_log->get_data_trigger_position(-1);
+    return (depth == 0 && position == 0) || (depth > 0 && position > 0);
+}

@@ -1,0 +1,872 @@
+// Run, Repeat, Stop and Read Data of the Instance Manager pane on the example session and
+// the simulated device: the status codes, the Status cell's texts and brushes, the hints,
+// the recompile prompt, and the captures that reach the logs.
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStandardItem>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/karv_globals.h"
+#include "core/karv_tx_manager.h"
+#include "jesp_control.h"
+#include "jesp_environment.h"
+#include "malq_resources.h"
+#include "pellow_test_seam.h"
+#include "rilt_frame_wnd.h"
+#include "support/karv_test_support.h"
+#include "wend_data_instance.h"
+#include "wend_data_log.h"
+#include "wend_data_session.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+#include "window/karv_control_cmd_ela_int.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_instance_widget.h"
+#include "window/karv_layout_widget.h"
+#include "window/karv_update_state_event.h"
+
+namespace {
+constexpr int DEMO_TAP = 0;
+constexpr int FLOW_TAP = 1;
+
+bool wait_until(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Every status event that reaches the pane, before the pane handles it.
+class STATUS_EVENTS : public QObject {
+public:
+    struct EVENT {
+        int hint;
+        int value;
+        KARV_CONTROL_CMD_ELA_INT* command;
+        WEND_DATA_LOG* log;
+    };
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == KARV_UPDATE_STATE_EVENT::TYPE) {
+            auto* s = static_cast<KARV_UPDATE_STATE_EVENT*>(e);
+            events.push_back({s->hint, s->value, s->command, s->log});
+        }
+        return false;
+    }
+    int count(int bits) const
+    {
+        return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                              [bits](const EVENT& e) { return (e.hint & 0x1ffe000) == bits; }));
+    }
+    std::vector<EVENT> events;
+};
+
+// Receives the events a command posts.
+class EVENT_SINK : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != KARV_UPDATE_STATE_EVENT::TYPE) {
+            return QObject::event(e);
+        }
+        auto* s = static_cast<KARV_UPDATE_STATE_EVENT*>(e);
+        hints.push_back(s->hint);
+        values.push_back(s->value);
+        return true;
+    }
+    std::vector<int> hints;
+    std::vector<int> values;
+};
+
+class Acquisition : public KARV_SETTINGS_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_SETTINGS_TEST::SetUp();
+        JESP_ENVIRONMENT::use_default();
+        JESP_ENVIRONMENT::set_delay_ms(0);
+        JESP_ENVIRONMENT::set_faults(JESP_ENVIRONMENT::FAULTS());
+        RILT_FRAME_WND::clear_flow_requests();
+        frame = std::make_unique<KARV_FRAME_WND>();
+        manager = frame->get_tx_manager();
+        harw_create_manager();
+        ASSERT_TRUE(session_dir.isValid());
+        const QByteArray session = karv_session_with_first_instances(EXAMPLE_SESSION, instance_count(), session_dir);
+        ASSERT_TRUE(manager->open_document(session.constData(), nullptr, nullptr));
+        manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+        pane = frame->findChild<KARV_INSTANCE_WIDGET*>();
+        ASSERT_NE(pane, nullptr);
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        pane->installEventFilter(&statuses);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
+        JESP_CONTROL::stop_all_and_join();
+        JESP_ENVIRONMENT::use_default();
+        RILT_FRAME_WND::set_can_start_flow(false);
+        KARV_TX_MANAGER::m_cfg_auto_recompile = false;
+        KARV_SETTINGS_TEST::TearDown();
+    }
+    virtual int instance_count() const { return 2; }
+
+    void set_faults(const std::function<void(JESP_ENVIRONMENT::FAULTS&)>& set)
+    {
+        JESP_ENVIRONMENT::FAULTS faults;
+        set(faults);
+        JESP_ENVIRONMENT::set_faults(faults);
+    }
+    QStandardItem* row_of(int instance)
+    {
+        for (int r = 0; r < pane->get_model()->rowCount(); ++r) {
+            if (pane->get_model()->item(r, 0)->data(KARV_INSTANCE_WIDGET::INSTANCE_INDEX_ROLE).toInt() == instance) {
+                return pane->get_model()->item(r, 0);
+            }
+        }
+        ADD_FAILURE() << "no row of instance " << instance;
+        return nullptr;
+    }
+    QStandardItem* status_of(int instance) { return pane->get_model()->item(row_of(instance)->row(), 1); }
+    void select(const std::vector<QStandardItem*>& items)
+    {
+        QItemSelectionModel* selection = pane->get_table()->selectionModel();
+        selection->clearSelection();
+        for (QStandardItem* item : items) {
+            selection->select(item->index(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    void select_instance(int instance) { select({row_of(instance)}); }
+    int log_count(int instance)
+    {
+        WEND_DATA_INSTANCE* data = manager->get_session()->get_instance_at(instance)->get_data_instance();
+        return data->get_global_signal_set()->get_global_trigger()->get_num_logs();
+    }
+    WEND_DATA_LOG* last_log(int instance)
+    {
+        WEND_DATA_INSTANCE* data = manager->get_session()->get_instance_at(instance)->get_data_instance();
+        WEND_DATA_TRIGGER* trigger = data->get_global_signal_set()->get_global_trigger();
+        return trigger->get_num_logs() ? trigger->get_log_at(trigger->get_num_logs() - 1) : nullptr;
+    }
+    bool idle() { return JESP_CONTROL::get_running_count() == 0 && !manager->is_any_instance_acquiring(); }
+    // Runs the instance once and waits for its end.
+    void run_once(int instance)
+    {
+        select_instance(instance);
+        pane->on_tools_go();
+        ASSERT_TRUE(wait_until([&] { return idle(); }));
+    }
+
+    MSG_TEST_SEAM seam;
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    QTemporaryDir session_dir;
+    KARV_INSTANCE_WIDGET* pane = nullptr;
+    STATUS_EVENTS statuses;
+};
+
+TEST(AcquisitionCommand, EachCodeBecomesItsStateBitsAndOthersPostNothing)
+{
+    EVENT_SINK sink;
+    KARV_CONTROL_CMD_ELA_INT command(&sink, 3);
+    const std::map<int, int> table = {
+        {0, 0x800000},   {1, 0x2000},     {2, 0x8000},     {3, 0x2008000},  {4, 0x4000},
+        {5, 0x2004000},  {6, 0x10000},    {7, 0x2010000},  {8, 0x20000},    {9, 0x2020000},
+        {10, 0x400000},  {11, 0x2400000}, {12, 0x40000},   {13, 0x2040000}, {14, 0x200000},
+        {15, 0x1000000}, {17, 0x80000},
+    };
+    for (int code = -2; code <= 19; ++code) {
+        sink.hints.clear();
+        sink.values.clear();
+        command.post_state(code, 100 + code, nullptr);
+        QCoreApplication::sendPostedEvents(&sink);
+        const auto expected = table.find(code);
+        if (expected == table.end()) {
+            EXPECT_TRUE(sink.hints.empty()) << code;
+        } else {
+            ASSERT_EQ(sink.hints.size(), 1u) << code;
+            EXPECT_EQ(sink.hints[0], expected->second) << code;
+            EXPECT_EQ(sink.values[0], 100 + code) << code;
+            EXPECT_EQ(command.get_value(), 100 + code) << code;
+        }
+    }
+    EXPECT_EQ(command.get_value(), 117) << "ignored codes store no value";
+    EXPECT_EQ(command.get_instance(), 3);
+    // Two statuses posted before either is handled each keep their own value.
+    command.post_state(2, 2, nullptr);
+    command.post_state(2, 5, nullptr);
+    sink.values.clear();
+    QCoreApplication::sendPostedEvents(&sink);
+    EXPECT_EQ(sink.values, (std::vector<int>{2, 5}));
+}
+
+TEST_F(Acquisition, TheAcquiringTestOfTheStateWords)
+{
+    const std::vector<std::pair<int, bool>> cases = {
+        {0x40000, false}, {0x80000, false}, {0, false},        {0xc0000, true},    {0x2000, true},
+        {0x800000, true}, {0x400000, true}, {0x1000000, true}, {0x2040000, false}, {0x42000, true},
+    };
+    for (const auto& c : cases) {
+        manager->set_instance_acq_state(FLOW_TAP, c.first);
+        EXPECT_EQ(manager->is_instance_acquiring(FLOW_TAP), c.second) << std::hex << c.first;
+        EXPECT_EQ(manager->is_any_instance_acquiring(), c.second) << std::hex << c.first;
+    }
+    manager->set_instance_acq_state(FLOW_TAP, 0x40000);
+    manager->set_instance_acq_state(DEMO_TAP, 0x2000);
+    EXPECT_TRUE(manager->is_instance_acquiring(-1));
+    // No state word outside the 128 is touched or read as acquiring.
+    manager->set_instance_acq_state(128, 0x2000);
+    EXPECT_FALSE(manager->is_instance_acquiring(128));
+    manager->set_instance(-1);
+    EXPECT_FALSE(manager->is_instance_acquiring(DEMO_TAP)) << "without a signal set and trigger";
+    EXPECT_FALSE(manager->is_any_instance_acquiring());
+    manager->set_instance(DEMO_TAP);
+    manager->set_instance_acq_state(DEMO_TAP, 0x40000);
+}
+
+TEST_F(Acquisition, TheStatusCellShowsEachStatusOnItsBrush)
+{
+    // Without a clock the run waits until stopped: its command stays alive for the statuses.
+    set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
+    select_instance(FLOW_TAP);
+    pane->on_tools_go();
+    ASSERT_TRUE(wait_until([&] { return status_of(FLOW_TAP)->text() == "Waiting for clock"; }));
+    EXPECT_EQ(status_of(FLOW_TAP)->background(), MALQ_BRUSH(8));
+    // Enabled boxes are locked while anything acquires.
+    EXPECT_FALSE(pane->get_model()->item(row_of(DEMO_TAP)->row(), 2)->isEnabled());
+    EXPECT_FALSE(pane->get_model()->item(row_of(FLOW_TAP)->row(), 2)->isEnabled());
+    ASSERT_FALSE(statuses.events.empty());
+    KARV_CONTROL_CMD_ELA_INT* command = statuses.events.front().command;
+    ASSERT_EQ(command->get_instance(), FLOW_TAP);
+
+    QString state_name;
+    manager->get_state_name(2, &state_name, FLOW_TAP);
+    const QBrush status_brush = MALQ_BRUSH(4);
+    struct CASE {
+        int code;
+        int value;
+        bool trigger_in;
+        QString text;
+        QBrush brush;
+    };
+    const std::vector<CASE> cases = {
+        {2, -3, false, QStringLiteral("Currently in state 3: ") + state_name, status_brush},
+        {3, -3, false, QStringLiteral("Currently in state 3: ") + state_name, status_brush},
+        {1, 0, false, "Waiting for trigger", status_brush},
+        {3, 0, false, "Waiting for power-up trigger", KARV_TINT_BRUSH},
+        {1, 1, false, "Waiting for trigger", status_brush},
+        {1, 1, true, "Trigger in conditions met", status_brush},
+        {3, 1, true, "Trigger in conditions met", status_brush},
+        {2, 4, false, "Trigger level 3 met", status_brush},
+        {3, 4, false, "Trigger level 3 met", status_brush},
+        {4, 0, false, "Acquiring pre-trigger data", status_brush},
+        {5, 0, false, "Acquiring power-up pre-trigger data", KARV_TINT_BRUSH},
+        {6, 0, false, "Acquiring post-trigger data", status_brush},
+        {7, 0, false, "Acquiring power-up post-trigger data", KARV_TINT_BRUSH},
+        {8, 0, false, "Offloading acquired data", status_brush},
+        {9, 0, false, "Offloading acquired power-up data", KARV_TINT_BRUSH},
+        {15, 0, false, "JTAG is busy.  Wait until JTAG chain is available.", MALQ_BRUSH(8)},
+        {14, 0, false, "Waiting for clock", MALQ_BRUSH(8)},
+    };
+    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+    for (const CASE& c : cases) {
+        trigger->get_trigger_in()->set_enabled(c.trigger_in);
+        command->post_state(c.code, c.value, nullptr);
+        QCoreApplication::sendPostedEvents(pane);
+        EXPECT_EQ(status_of(FLOW_TAP)->text(), c.text) << c.code << " " << c.value;
+        EXPECT_EQ(status_of(FLOW_TAP)->background(), c.brush) << c.code << " " << c.value;
+        EXPECT_TRUE(manager->is_instance_acquiring(FLOW_TAP));
+    }
+    trigger->get_trigger_in()->set_enabled(false);
+    // The power-up clock status has no code of its own.
+    KARV_UPDATE_STATE_EVENT power_up_clock(0x2200000, command, nullptr, 0);
+    QCoreApplication::sendEvent(pane, &power_up_clock);
+    EXPECT_EQ(status_of(FLOW_TAP)->text(), "Power-up trigger waiting for clock");
+    // Started leaves the cell as it is.
+    command->post_state(0, 0, nullptr);
+    QCoreApplication::sendPostedEvents(pane);
+    EXPECT_EQ(status_of(FLOW_TAP)->text(), "Power-up trigger waiting for clock");
+    EXPECT_EQ(status_of(DEMO_TAP)->text(), "Not running");
+
+    select_instance(FLOW_TAP);
+    pane->on_tools_stop();
+    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    EXPECT_EQ(status_of(FLOW_TAP)->text(), "Not running");
+    EXPECT_EQ(status_of(FLOW_TAP)->background(), QBrush(MALQ_COLOR(298)));
+    EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x40000);
+    EXPECT_TRUE(pane->get_model()->item(row_of(FLOW_TAP)->row(), 2)->isEnabled());
+
+    // A second terminal status of the freed command changes nothing and touches nothing.
+    KARV_UPDATE_STATE_EVENT late(0x80000, command, nullptr, 3);
+    QCoreApplication::sendEvent(pane, &late);
+    EXPECT_EQ(status_of(FLOW_TAP)->text(), "Not running");
+    EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x40000);
+}
+
+TEST_F(Acquisition, ErrorStatusesShowTheirTextsAndEndTheRun)
+{
+    const char* const texts[] = {"Version not supported",
+                                 "Invalid JTAG hardware",
+                                 "Invalid data received",
+                                 "JTAG communication in use",
+                                 "Instance not found",
+                                 "Unexpected JTAG communication error",
+                                 "Not compatible with the device",
+                                 "Instance version mismatch",
+                                 "Not running"};
+    for (int value = 1; value <= 9; ++value) {
+        set_faults([value](JESP_ENVIRONMENT::FAULTS& f) { f.error_value = value; });
+        statuses.events.clear();
+        run_once(DEMO_TAP);
+        ASSERT_EQ(statuses.count(0x80000), 1) << value;
+        EXPECT_EQ(status_of(DEMO_TAP)->text(), texts[value - 1]) << value;
+        EXPECT_EQ(status_of(DEMO_TAP)->background(), value <= 8 ? MALQ_BRUSH(5) : QBrush(MALQ_COLOR(298))) << value;
+        EXPECT_EQ(manager->get_instance_acq_state(DEMO_TAP), 0x80000);
+    }
+}
+
+TEST_F(Acquisition, HintsOfStartedDataReadyAndTheEndOfTheActiveInstance)
+{
+    ASSERT_EQ(manager->get_current_instance_index(), DEMO_TAP);
+    manager->get_layout_widget()->on_update(nullptr, 0x10000040);
+    QTabWidget* tabs = manager->get_layout_widget()->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(0);
+    HINT_RECORDER hints(manager);
+    run_once(DEMO_TAP);
+    const HINTS got = hints.take();
+    std::vector<unsigned> expected = {0x800002cu, 0x20800101u, 0x4800010u, 0x400040u, 0x20000001u};
+    if (!manager->is_sequential_mode(-1)) {
+        expected.push_back(0x1u);
+    }
+    expected.push_back(0x2404015du);
+    expected.push_back(0x4000020u);
+    // In this order, among the other panes' hints.
+    auto at = got.begin();
+    for (unsigned hint : expected) {
+        at = std::find(at, got.end(), hint);
+        ASSERT_NE(at, got.end()) << std::hex << "missing " << hint << " in " << ::testing::PrintToString(got);
+        ++at;
+    }
+    EXPECT_EQ(std::count(got.begin(), got.end(), 0x4000020u), 1);
+}
+
+TEST_F(Acquisition, DataReadyHintsFollowTheTabTheFlowAndThePowerUpTrigger)
+{
+    set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
+    select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
+    pane->on_tools_go();
+    ASSERT_TRUE(wait_until([&] { return statuses.count(0x200000) == 2; }));
+    KARV_CONTROL_CMD_ELA_INT* commands[2] = {};
+    WEND_DATA_LOG* logs[2] = {};
+    for (const auto& e : statuses.events) {
+        commands[e.command->get_instance()] = e.command;
+        logs[e.command->get_instance()] = e.log;
+    }
+    ASSERT_TRUE(commands[DEMO_TAP] && commands[FLOW_TAP]);
+    auto data_ready = [&](int instance, int hint) {
+        HINT_RECORDER hints(manager);
+        KARV_UPDATE_STATE_EVENT e(hint, commands[instance], logs[instance], 0);
+        QCoreApplication::sendEvent(pane, &e);
+        return hints.take();
+    };
+    const bool sequential = manager->is_sequential_mode(-1);
+    const HINTS tail = sequential ? HINTS{} : HINTS{0x1u};
+    auto with_tail = [&](HINTS head) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    manager->get_layout_widget()->on_update(nullptr, 0x10000040);
+    QTabWidget* tabs = manager->get_layout_widget()->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    ASSERT_TRUE(manager->is_setup_mode());
+    auto only_ours = [](const HINTS& got) {
+        HINTS ours;
+        for (unsigned h : got) {
+            if (h != 0x80000020u) {  // the modified mark of the log shown
+                ours.push_back(h);
+            }
+        }
+        return ours;
+    };
+    EXPECT_EQ(only_ours(data_ready(DEMO_TAP, 0x400000)), with_tail({0x400040u, 0x20800000u}));
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(only_ours(data_ready(DEMO_TAP, 0x2400000)), with_tail({0x2400040u, 0x20000001u}));
+    EXPECT_EQ(manager->get_session()->get_log_at(DEMO_TAP), logs[DEMO_TAP]);
+    // Another instance's data is shown for it, without the active instance's hints.
+    EXPECT_EQ(only_ours(data_ready(FLOW_TAP, 0x400000)), HINTS{});
+    EXPECT_EQ(manager->get_session()->get_log_at(FLOW_TAP), logs[FLOW_TAP]);
+    // A state-based flow is not sequential: the views are told to refresh as well.
+    manager->set_instance(FLOW_TAP);
+    ASSERT_FALSE(manager->is_sequential_mode(-1));
+    const unsigned ready = manager->is_setup_mode() ? 0x20800000u : 0x20000001u;
+    EXPECT_EQ(only_ours(data_ready(FLOW_TAP, 0x400000)), (HINTS{0x400040u, ready, 0x1u}));
+    EXPECT_TRUE(sequential) << "the example's first instance triggers by levels";
+    manager->set_instance(DEMO_TAP);
+
+    select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
+    pane->on_tools_stop();
+    ASSERT_TRUE(wait_until([&] { return idle(); }));
+}
+
+TEST_F(Acquisition, HintsOfAnInstanceThatIsNotTheActiveOne)
+{
+    HINT_RECORDER hints(manager);
+    run_once(FLOW_TAP);
+    const HINTS got = hints.take();
+    for (unsigned hint : {0x8000020u, 0x4800010u, 0x24040050u, 0x4000020u}) {
+        EXPECT_NE(std::find(got.begin(), got.end(), hint), got.end()) << std::hex << hint;
+    }
+    for (unsigned hint : {0x800002cu, 0x400040u, 0x2404015du}) {
+        EXPECT_EQ(std::find(got.begin(), got.end(), hint), got.end()) << std::hex << hint;
+    }
+    EXPECT_EQ(manager->get_session()->get_log_at(FLOW_TAP), last_log(FLOW_TAP)) << "the new log is shown";
+}
+
+TEST_F(Acquisition, RunStartsOnlySelectedEnabledInstancesEachOnce)
+{
+    const int before = log_count(DEMO_TAP);
+    select({});
+    pane->on_tools_go();
+    manager->set_instance_enabled(FLOW_TAP, false);
+    select_instance(FLOW_TAP);
+    pane->on_tools_repeat();
+    EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
+    EXPECT_EQ(log_count(FLOW_TAP), log_count(FLOW_TAP));
+    EXPECT_FALSE(manager->is_any_instance_acquiring());
+    manager->set_instance_enabled(FLOW_TAP, true);
+
+    // An instance and its own power-up row start once.
+    manager->enable_powerup_trigger(DEMO_TAP, true);
+    pane->on_update(nullptr, KARV_HINT_INSTANCE);
+    QStandardItem* demo = row_of(DEMO_TAP);
+    ASSERT_EQ(demo->rowCount(), 1);
+    select({demo, demo->child(0)});
+    statuses.events.clear();
+    pane->on_tools_go();
+    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    EXPECT_EQ(log_count(DEMO_TAP), before + 1);
+    EXPECT_EQ(statuses.count(0x40000), 1);
+}
+
+TEST_F(Acquisition, WithGuiLoggingOffAnEmptyRunReselectsTheActiveLog)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    session->set_gui_logging(false);
+    WEND_DATA_LOG* shown = manager->get_data_log();
+    // The session shows another log than the manager's cache holds.
+    WEND_DATA_LOG* other = session->get_instance_at(DEMO_TAP)->get_data_instance()->get_temp_log(false);
+    ASSERT_NE(other, shown);
+    ASSERT_TRUE(session->set_active_log(DEMO_TAP, other));
+    select({});
+    pane->on_tools_go();
+    EXPECT_EQ(manager->get_data_log(), other);
+    // Stop follows the same rule.
+    ASSERT_TRUE(session->set_active_log(DEMO_TAP, shown));
+    pane->on_tools_stop();
+    EXPECT_EQ(manager->get_data_log(), shown);
+}
+
+TEST_F(Acquisition, TheCurrentLogTellsWhetherItIsFilledAndStoppedAtItsTrigger)
+{
+    run_once(DEMO_TAP);
+    WEND_DATA_LOG* log = manager->get_data_log();
+    ASSERT_EQ(log, last_log(DEMO_TAP));
+    struct CASE {
+        int depth;
+        int position;
+        bool stopped;
+    };
+    const CASE cases[] = {{512, 3, true}, {512, 0, false}, {512, -1, false}, {0, 0, true}, {0, -1, false}};
+    for (const CASE& c : cases) {
+        ASSERT_TRUE(log->set_data_size(c.depth, 2));
+        ASSERT_TRUE(log->set_data_trigger_position(c.position));
+        EXPECT_EQ(manager->is_stopped_at_trigger(), c.stopped) << c.depth << " " << c.position;
+    }
+    EXPECT_FALSE(manager->is_acquiring_data());
+    log->set_acquiring_data(true);
+    EXPECT_TRUE(manager->is_acquiring_data());
+    log->set_acquiring_data(false);
+}
+
+TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
+{
+    // Without GUI logging each instance captures into its one temporary log, which a run
+    // holds: a second run of that instance gets no log.
+    manager->get_session()->set_gui_logging(false);
+    set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
+    select_instance(DEMO_TAP);
+    pane->on_tools_go();
+    ASSERT_TRUE(wait_until([&] { return statuses.count(0x200000) == 1; }));
+    set_faults([](JESP_ENVIRONMENT::FAULTS&) {});
+
+    auto* kept = new KARV_CONTROL_CMD_ELA_INT(pane, FLOW_TAP);
+    std::vector<JESP_CONTROL::ACQ_PARAMETER> entries(2);
+    entries[0].cmd = new KARV_CONTROL_CMD_ELA_INT(pane, DEMO_TAP);  // freed by run
+    entries[1].cmd = kept;
+    manager->run(&entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].cmd, kept);
+    EXPECT_NE(entries[0].log, nullptr);
+    EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x800000);
+    // The pane did not hand that command out: its statuses are not the pane's business.
+    ASSERT_TRUE(wait_until([&] { return JESP_CONTROL::get_running_count() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x800000);
+    manager->set_instance_acq_state(FLOW_TAP, 0x40000);
+    delete kept;
+
+    select_instance(DEMO_TAP);
+    pane->on_tools_stop();
+    ASSERT_TRUE(wait_until([&] { return idle(); }));
+}
+
+TEST_F(Acquisition, StopOfAnIdleInstanceDoesNothing)
+{
+    select_instance(DEMO_TAP);
+    pane->on_tools_stop();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(statuses.events.empty());
+    EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
+    EXPECT_EQ(manager->get_instance_acq_state(DEMO_TAP), 0x40000);
+    EXPECT_EQ(status_of(DEMO_TAP)->text(), "Not running");
+}
+
+TEST_F(Acquisition, ReadDataSkipsDepthZeroAndTellsAnAbsentDevice)
+{
+    WEND_TX_SIGNAL_SET* signal_set = manager->get_session()->get_signal_set_at(FLOW_TAP);
+    const int depth = signal_set->get_sample_depth();
+    ASSERT_TRUE(signal_set->set_sample_depth(0));
+    const int before = log_count(FLOW_TAP);
+    select_instance(FLOW_TAP);
+    pane->on_tools_data();
+    EXPECT_EQ(log_count(FLOW_TAP), before);
+    ASSERT_TRUE(signal_set->set_sample_depth(depth));
+
+    pane->on_tools_data();
+    EXPECT_EQ(log_count(FLOW_TAP), before + 1) << "a read of the device";
+
+    set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.device_absent = true; });
+    status_of(FLOW_TAP)->setText("Waiting for trigger");
+    pane->on_tools_data();
+    EXPECT_EQ(log_count(FLOW_TAP), before + 1) << "the failed read leaves no log";
+    EXPECT_EQ(pane->get_status_field()->text(), "JTAG communication error");
+    EXPECT_EQ(pane->get_status_field()->palette().color(QPalette::Base), QColor(Qt::yellow));
+    EXPECT_EQ(status_of(FLOW_TAP)->text(), "Not running");
+    EXPECT_EQ(status_of(FLOW_TAP)->background(), QBrush(MALQ_COLOR(298)));
+}
+
+// The recompile prompt, answered as it comes up.
+class RecompilePrompt : public Acquisition {
+protected:
+    void SetUp() override
+    {
+        Acquisition::SetUp();
+        set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.incompatible = true; });
+        RILT_FRAME_WND::set_can_start_flow(true);
+    }
+    // Clicks the answer on the next message box; records what it showed.
+    void answer(QMessageBox::StandardButton button)
+    {
+        QTimer::singleShot(0, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no prompt";
+                return;
+            }
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->standardButtons();
+            icon = box->icon();
+            box->button(button)->click();
+        });
+    }
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+TEST_F(RecompilePrompt, NoRunsAnyway)
+{
+    answer(QMessageBox::No);
+    const int before = log_count(DEMO_TAP);
+    run_once(DEMO_TAP);
+    EXPECT_EQ(title, "Morvane Corda");
+    EXPECT_EQ(text, "The design has changed. Do you wish to recompile before running the logic analyzer?");
+    EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(log_count(DEMO_TAP), before + 1);
+    // The incompatible device refuses the design when the run comes to it.
+    EXPECT_TRUE(wait_until([&] { return status_of(DEMO_TAP)->text() == "Not compatible with the device"; }))
+        << status_of(DEMO_TAP)->text().toStdString();
+    EXPECT_TRUE(RILT_FRAME_WND::get_flow_requests().isEmpty());
+}
+
+TEST_F(RecompilePrompt, CancelYesAndARefusedSaveRemoveOnlyTheNewLogs)
+{
+    struct CASE {
+        QMessageBox::StandardButton button;
+        int save_answer;  // 0: no save prompt
+        bool flow;
+    };
+    const CASE cases[] = {
+        {QMessageBox::Cancel, 0, false},
+        {QMessageBox::Yes, MSG_PROMPT::MSG_VALUE_NO, true},
+        {QMessageBox::Yes, MSG_PROMPT::MSG_VALUE_CANCEL, false},
+    };
+    for (const CASE& c : cases) {
+        const QMessageBox::StandardButton button = c.button;
+        RILT_FRAME_WND::clear_flow_requests();
+        if (c.save_answer != 0) {
+            frame->setWindowModified(true);
+            seam.push_answer(c.save_answer);
+        }
+        WEND_DATA_LOG* shown_demo = manager->get_session()->get_log_at(DEMO_TAP);
+        WEND_DATA_LOG* shown_flow = manager->get_session()->get_log_at(FLOW_TAP);
+        ASSERT_NE(shown_demo, nullptr);
+        const int demo_logs = log_count(DEMO_TAP);
+        const int flow_logs = log_count(FLOW_TAP);
+        answer(button);
+        select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
+        pane->on_tools_go();
+        EXPECT_EQ(title, "Morvane Corda");
+        EXPECT_EQ(log_count(DEMO_TAP), demo_logs) << button;
+        EXPECT_EQ(log_count(FLOW_TAP), flow_logs) << button;
+        EXPECT_EQ(manager->get_session()->get_log_at(DEMO_TAP), shown_demo) << button;
+        EXPECT_EQ(manager->get_session()->get_log_at(FLOW_TAP), shown_flow) << button;
+        EXPECT_EQ(manager->get_data_log(), shown_demo) << button;
+        EXPECT_FALSE(manager->is_any_instance_acquiring());
+        EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
+        EXPECT_EQ(seam.get_pending_answer_count(), 0);
+        EXPECT_EQ(seam.get_unscripted_prompt_count(), 0);
+        const auto& flows = RILT_FRAME_WND::get_flow_requests();
+        if (c.flow) {
+            ASSERT_EQ(flows.size(), 1);
+            EXPECT_EQ(flows[0].flow_id, 15);
+        } else {
+            EXPECT_TRUE(flows.isEmpty());
+        }
+    }
+}
+
+TEST_F(RecompilePrompt, AutoRecompileStartsTheFlowWithoutAsking)
+{
+    KARV_TX_MANAGER::m_cfg_auto_recompile = true;
+    const int before = log_count(DEMO_TAP);
+    run_once(DEMO_TAP);
+    EXPECT_TRUE(title.isEmpty()) << "no prompt";
+    EXPECT_EQ(log_count(DEMO_TAP), before);
+    ASSERT_EQ(RILT_FRAME_WND::get_flow_requests().size(), 1);
+    EXPECT_EQ(RILT_FRAME_WND::get_flow_requests()[0].flow_id, 15);
+
+    // With the fast recompile flow the family supports, that one.
+    const QString config = session_dir.filePath(QStringLiteral("zentrel.cfg"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("hardware \"") + JESP_ENVIRONMENT::DEFAULT_HARDWARE + "\"\ndevice \"" +
+               JESP_ENVIRONMENT::DEFAULT_DEVICE + "\"\nfault incompatible\nzentrel on\n");
+    file.close();
+    std::string error;
+    ASSERT_TRUE(JESP_ENVIRONMENT::load(config.toLocal8Bit().constData(), &error)) << error;
+    JESP_ENVIRONMENT::set_delay_ms(0);
+    RILT_FRAME_WND::clear_flow_requests();
+    run_once(DEMO_TAP);
+    ASSERT_EQ(RILT_FRAME_WND::get_flow_requests().size(), 1);
+    EXPECT_EQ(RILT_FRAME_WND::get_flow_requests()[0].flow_id, 80);
+}
+
+// Bit rows of a log by node name.
+std::map<std::string, int> wires_of(WEND_DATA_SIGNAL_SET* set)
+{
+    std::map<std::string, int> wires;
+    int w = 0;
+    for (const WEND_DATA_NODE& n : set->get_nodes().rows()) {
+        if (!n.group) {
+            wires[n.name] = w++;
+        }
+    }
+    return wires;
+}
+
+std::vector<std::vector<char>> bits_of(const WEND_DATA_LOG* log)
+{
+    std::vector<std::vector<char>> rows;
+    for (int w = 0; w < log->get_data_width(); ++w) {
+        std::vector<char> row(static_cast<size_t>(log->get_data_sample_depth()));
+        log->read_bits(w, 0, log->get_data_sample_depth(), row.data());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(Acquisition, RunWalksTheStatusCellAndTheNewLogHoldsTheDesignsSamples)
+{
+    QStringList walk;
+    QObject::connect(pane->get_model(), &QStandardItemModel::itemChanged, [&](QStandardItem* item) {
+        if (item->column() == 1 && item->row() == row_of(DEMO_TAP)->row() &&
+            (walk.isEmpty() || walk.last() != item->text())) {
+            walk << item->text();
+        }
+    });
+    const int before = log_count(DEMO_TAP);
+    run_once(DEMO_TAP);
+    EXPECT_EQ(walk, QStringList({"Waiting for trigger", "Acquiring pre-trigger data", "Acquiring post-trigger data",
+                                 "Offloading acquired data", "Not running"}));
+    ASSERT_EQ(log_count(DEMO_TAP), before + 1);
+    WEND_DATA_LOG* log = last_log(DEMO_TAP);
+    EXPECT_EQ(manager->get_data_log(), log);
+    ASSERT_TRUE(log->is_data_available(true));
+    const std::map<std::string, int> wires =
+        wires_of(manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance()->get_global_signal_set());
+    std::vector<int> count_wires;  // most significant first
+    for (int bit = 31; bit >= 0; --bit) {
+        const auto found = wires.find("timer|count[" + std::to_string(bit) + "]");
+        if (found != wires.end()) {
+            count_wires.push_back(found->second);
+        }
+    }
+    ASSERT_GE(count_wires.size(), 8u);
+    auto count_at = [&](int sample) {
+        unsigned value = 0;
+        for (int w : count_wires) {
+            value = value << 1 | (log->get_bit(w, sample) ? 1u : 0u);
+        }
+        return value;
+    };
+    const unsigned modulus = count_wires.size() >= 32 ? 0 : 1u << count_wires.size();
+    for (int s = 1; s < log->get_data_sample_depth(); ++s) {
+        ASSERT_EQ(count_at(s), (count_at(s - 1) + 1) % modulus) << s;
+    }
+    ASSERT_EQ(wires.count("uart_tx"), 1u);
+    const int trigger = log->get_data_trigger_position();
+    ASSERT_GT(trigger, 0);
+    EXPECT_TRUE(log->get_bit(wires.at("uart_tx"), trigger - 1));
+    EXPECT_FALSE(log->get_bit(wires.at("uart_tx"), trigger));
+}
+
+TEST_F(Acquisition, RepeatDeliversCapturesUntilStopAndEarlierLogsKeepTheirSamples)
+{
+    run_once(DEMO_TAP);
+    WEND_DATA_LOG* earlier = last_log(DEMO_TAP);
+    const auto earlier_bits = bits_of(earlier);
+    ASSERT_FALSE(earlier_bits.empty());
+
+    statuses.events.clear();
+    select_instance(DEMO_TAP);
+    pane->on_tools_repeat();
+    ASSERT_TRUE(wait_until([&] { return statuses.count(0x400000) >= 3; }));
+    EXPECT_TRUE(wait_until([&] { return pane->get_status_field()->text() == "Acquisition in progress"; }));
+    WEND_DATA_LOG* repeated = last_log(DEMO_TAP);
+    EXPECT_NE(repeated, earlier);
+    EXPECT_EQ(manager->get_data_log(), repeated);
+    EXPECT_TRUE(manager->is_instance_acquiring(DEMO_TAP));
+    EXPECT_TRUE(manager->get_action(MALQ_ACTION_STOP)->isEnabled());
+    pane->on_tools_stop();
+    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(statuses.count(0x40000), 1);
+    EXPECT_EQ(manager->get_instance_acq_state(DEMO_TAP), 0x40000);
+    EXPECT_EQ(status_of(DEMO_TAP)->text(), "Not running");
+    EXPECT_EQ(bits_of(earlier), earlier_bits);
+    EXPECT_TRUE(repeated->is_data_available(true)) << "the last delivery stays";
+    EXPECT_EQ(repeated->get_data_sample_depth(), earlier->get_data_sample_depth());
+}
+
+TEST_F(Acquisition, AWindowClosedWhileItsRunsGoOnEndsThemFirst)
+{
+    select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
+    pane->on_tools_repeat();
+    ASSERT_TRUE(wait_until([&] { return statuses.count(0x400000) >= 1; }));
+    pane->removeEventFilter(&statuses);
+    frame.reset();
+    EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
+    QCoreApplication::processEvents();
+}
+
+// The full example, with the plug-in beside the editor library.
+class PluginAcquisition : public Acquisition {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settings_dir.isValid());
+        Acquisition::SetUp();
+        KARV_TX_MANAGER::set_plugin_search_folder(QString());
+    }
+    int instance_count() const override { return 100; }
+};
+
+TEST_F(PluginAcquisition, APluginTriggerSymbolReachesItsMembersBeforeTheRun)
+{
+    // Plug-ins load with the first manager: this one needs its own.
+    frame.reset();
+    frame = std::make_unique<KARV_FRAME_WND>();
+    manager = frame->get_tx_manager();
+    ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
+    manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+    pane = frame->findChild<KARV_INSTANCE_WIDGET*>();
+    pane->on_update(nullptr, KARV_HINT_INSTANCE);
+    int cpu = -1;
+    for (int i = 0; i < manager->get_session()->get_num_instances(); ++i) {
+        if (std::string(manager->get_session()->get_instance_at(i)->get_name()) == "cpu_tap") {
+            cpu = i;
+        }
+    }
+    ASSERT_GE(cpu, 0);
+    manager->set_instance(cpu);
+    WEND_TX_TRIGGER* trigger = manager->get_session()->get_trigger_at(cpu);
+    int inst = -1;
+    for (int row = 0; row < trigger->get_node_count(); ++row) {
+        if (QString::fromLocal8Bit(trigger->get_node_name(row)) == "cpu|Ulva II Instruction") {
+            inst = row;
+        }
+    }
+    ASSERT_GE(inst, 0);
+    ASSERT_TRUE(manager->set_plugin_trigger_condition_symbol(QStringLiteral("0x104"), inst, 0, cpu));
+    select_instance(cpu);
+    pane->on_tools_go();
+    // Valid, any word, then the word address 0x41 in the 14 address bits.
+    const QString pattern = QStringLiteral("1") + QString(32, QLatin1Char('X')) + QStringLiteral("00000001000001");
+    ASSERT_EQ(manager->get_child_item_count(inst, cpu), pattern.size());
+    for (int m = 0; m < pattern.size(); ++m) {
+        const int expected = pattern[m] == 'X' ? WEND_CTYPE_DONT_CARE
+                             : pattern[m] == '1' ? WEND_CTYPE_HIGH
+                                                 : WEND_CTYPE_LOW;
+        EXPECT_EQ(trigger->get_node_trigger_condition(inst + 1 + m, 0), expected) << m;
+    }
+    QString symbol;
+    EXPECT_TRUE(manager->get_plugin_trigger_condition_symbol(&symbol, inst, 0, cpu));
+    EXPECT_EQ(symbol, "0x104");
+    // The example's program may never reach that address in the captured window.
+    pane->on_tools_stop();
+    ASSERT_TRUE(wait_until([&] { return idle(); }));
+}
+
+}  // namespace
