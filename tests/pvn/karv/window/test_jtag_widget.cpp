@@ -768,3 +768,55 @@ TEST_F(JtagWidget, VisibilityActionStoresTheChoice)
 }
 
 }  // namespace
+
+namespace {
+// The example session carries demo.glm, which suits every instance it holds.
+class JtagWidgetExample : public KARV_SETTINGS_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_SETTINGS_TEST::SetUp();
+        JESP_ENVIRONMENT::use_default();
+        frame = std::make_unique<KARV_FRAME_WND>();
+        manager = frame->get_tx_manager();
+        harw_create_manager();
+        ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
+        QApplication::processEvents();
+        pane = frame->findChild<KARV_JTAG_WIDGET*>();
+        ASSERT_NE(pane, nullptr);
+    }
+    void TearDown() override
+    {
+        malq_set_file_dlg_hook({});
+        frame.reset();
+        KARV_SETTINGS_TEST::TearDown();
+    }
+
+    MSG_TEST_SEAM seam;
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    KARV_JTAG_WIDGET* pane = nullptr;
+};
+
+TEST_F(JtagWidgetExample, ListsDemoGlmAsCompatibleWithEveryInstance)
+{
+    EXPECT_EQ(pane->get_hardware_list()->currentText(), JESP_ENVIRONMENT::DEFAULT_HARDWARE);
+    EXPECT_EQ(pane->get_device_list()->currentText(), JESP_ENVIRONMENT::DEFAULT_DEVICE);
+    EXPECT_EQ(pane->get_file_field()->text(), "");
+    QStandardItemModel* model = pane->get_glm_model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->item(0, 0)->text(), "demo.glm");
+    ASSERT_GE(model->columnCount(), 3);
+    for (int column = 1; column < model->columnCount(); ++column) {
+        EXPECT_EQ(model->item(0, column)->text(), "compatible") << column;
+    }
+
+    // What the session carries is demo.glm byte for byte.
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    ASSERT_TRUE(manager->get_session()->extract_glm_file(0, out.filePath("x.glm").toLocal8Bit().constData()));
+    QFile a(out.filePath("x.glm")), b(QStringLiteral(DEMO_DIR "/demo.glm"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+}  // namespace
