@@ -161,8 +161,9 @@ KARV_JTAG_WIDGET::KARV_JTAG_WIDGET(QWidget* parent, KARV_FRAME_WND* frame)
 KARV_JTAG_WIDGET::~KARV_JTAG_WIDGET()
 {
     // A pane closed while programming leaves neither the file nor the swapped name behind.
-    WEND_TX_SESSION* session = m_tx_manager->get_session();
-    if (!m_saved_glm_file_name.isNull() && session && session->get_data_session()) {
+    // The manager is asked only then: a layout may outlive it in teardown.
+    if (!m_saved_glm_file_name.isNull() && m_tx_manager->get_session() &&
+        m_tx_manager->get_session()->get_data_session()) {
         end_programming();
     }
     if (!m_temp_folder.isEmpty()) {
