@@ -46,7 +46,9 @@ void PVNQ_JTAG_WIDGET::initialize()
 {
     setObjectName(m_owner + QStringLiteral("_jtag_widget"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    // Compact: the pane shares the window's top area, 120 pixels high at first.
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
 
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QStringLiteral("JTAG Chain Configuration:"), this));
@@ -61,6 +63,7 @@ void PVNQ_JTAG_WIDGET::initialize()
     layout->addWidget(rule);
 
     auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
     m_hardware_list = new QComboBox(this);
     m_device_list = new QComboBox(this);
     m_first_button = new QPushButton(QStringLiteral("Scan Chain"), this);

@@ -22,10 +22,12 @@ void KARV_TX_MANAGER::create_mnemonic_table(int node_index, const QString& mnemo
     WEND_DATA_MNEMONICS* wend_data_mnemonics = wend_data_session->get_mnemonics();
     KARV_ASSERT_TEXT(wend_data_mnemonics != NULL, "wend_data_mnemonics != NULL");
     const int width = pattern_list.isEmpty() ? 0 : pattern_list[0].size();
-    for (int i = 1; i < pattern_list.size(); ++i) {
-        KARV_ASSERT_TEXT(pattern_list[i].size() == width, "pattern_list[i].size() == width");
-    }
     const QByteArray table_name = mnemonic_table_name.toLocal8Bit();
+    // A table nobody can make (no entries, no name) is reported, never a stop.
+    if (width < 1 || table_name.isEmpty()) {
+        MSG_INTERNAL_ERROR::report_and_continue("width > 0", "KARV", karv_source_name(__FILE__), __LINE__);
+        return;
+    }
     WEND_DATA_MNEMONICS_TABLE* old_table = wend_data_mnemonics->find_table(table_name.constData());
     if (old_table) {
         KARV_ASSERT_TEXT(wend_data_mnemonics->delete_table(old_table), "wend_data_mnemonics->delete_table(old_table)");
@@ -33,9 +35,12 @@ void KARV_TX_MANAGER::create_mnemonic_table(int node_index, const QString& mnemo
     WEND_DATA_MNEMONICS_TABLE* new_table = wend_data_mnemonics->create_table(table_name.constData(), width);
     KARV_ASSERT_TEXT(new_table != NULL, "new_table != NULL");
     for (int i = 0; i < node_count; ++i) {
-        KARV_ASSERT_TEXT(new_table->add_entry(mnemonic_list[i].toLocal8Bit().constData(),
-                                              pattern_list[i].toLocal8Bit().constData()),
-                         "new_table->add_entry(mnemonic_list[i], pattern_list[i])");
+        // An entry of another width or a name the table holds already is left out.
+        if (pattern_list[i].size() != width ||
+            !new_table->add_entry(mnemonic_list[i].toLocal8Bit().constData(), pattern_list[i].toLocal8Bit().constData())) {
+            MSG_INTERNAL_ERROR::report_and_continue("new_table->add_entry(mnemonic_list[i], pattern_list[i])", "KARV",
+                                                    karv_source_name(__FILE__), __LINE__);
+        }
     }
     WEND_DATA_GROUP_DISPLAY_TYPE type = WEND_GTYPE_INVALID;
     KARV_ASSERT_TEXT(get_node_group_display_type(node_index, &type, -1),
@@ -79,3 +84,29 @@ bool KARV_TX_MANAGER::set_node_mnemonics_table_name(int node_index, const QStrin
     }
     return accepted;
 }
+
+// The width of the mnemonic table a group row shows through.
+namespace {
+WEND_DATA_MNEMONICS_TABLE* row_mnemonics_table(KARV_TX_MANAGER* manager, int row, WEND_TX_SIGNAL_NODES* list)
+{
+    QString name;
+    WEND_TX_SESSION* session = manager->get_tx_session();
+    if (session == nullptr || session->get_data_session() == nullptr ||
+        !manager->get_node_mnemonics_table_name(row, &name, list)) {
+        return nullptr;
+    }
+    WEND_DATA_MNEMONICS* mnemonics = session->get_data_session()->get_mnemonics();
+    return mnemonics != nullptr ? mnemonics->find_table(name.toLocal8Bit().constData()) : nullptr;
+}
+}  // namespace
+
+bool KARV_TX_MANAGER::get_node_mnemonics_width(int row, int* out)
+{
+    WEND_DATA_MNEMONICS_TABLE* table = row_mnemonics_table(this, row, nullptr);
+    if (table == nullptr) {
+        return false;
+    }
+    *out = table->get_width();
+    return true;
+}
+
