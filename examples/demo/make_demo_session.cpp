@@ -330,6 +330,15 @@ int main(int argc, char** argv)
         return fail(error);
     }
 
+    // The session carries demo.glm too, as the JTAG pane's ">>" list embeds it, with its
+    // instance keys. Its programming file name stays empty, so it opens from any folder.
+    {
+        QString embedded_name;
+        if (!manager.embed_glm_file(QString::fromLocal8Bit(glm.c_str()), &embedded_name)) {
+            return fail("cannot embed " + glm);
+        }
+    }
+
     if (!session->save_session(argv[2])) {
         return fail(session->get_last_error());
     }

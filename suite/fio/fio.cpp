@@ -192,3 +192,8 @@ bool fio_is_regular_file(const std::string& path)
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+bool FIO_FILE_SYSTEM::remove(const FIO_PATH& path)
+{
+    return !path.is_empty() && ::unlink(path.get_string().c_str()) == 0;
+}

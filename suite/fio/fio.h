@@ -11,8 +11,13 @@ struct FIO_FIND_DATA {
     bool is_directory = false;
 };
 
+class FIO_PATH;
+
 class FIO_FILE_SYSTEM {
 public:
+    // Deletes the file (a link itself, never what it points to); false when it cannot.
+    static bool remove(const FIO_PATH& path);
+
     // Searches the folder of `pattern` for names that match its last part,
     // where '*' stands for any run of characters and '?' for one character
     // (every other character, '[' included, stands for itself; letter case

@@ -1,6 +1,7 @@
 #include "jesp_control_nodes_scan.h"
 
 #include "jesp_environment.h"
+#include "wend_data_instance.h"
 #include "wend_data_node_info.h"
 
 JESP_CONTROL_NODES_SCAN::JESP_CONTROL_NODES_SCAN(const char* hardware, const char* device)
@@ -34,6 +35,8 @@ bool JESP_CONTROL_NODES_SCAN::get_node_crc_value(const WEND_DATA_NODE_INFO* info
 
 uint32_t JESP_CONTROL_NODES_SCAN::node_word(const WEND_DATA_NODE_INFO& info)
 {
-    return (((info.get_node_type() << 11) | info.get_node_index()) << 8) | info.get_hub() |
-           (info.get_node_version() << 27);
+    // A node without a version is taken at the version compiles give today, as the editor does.
+    const unsigned version =
+        info.get_node_version() == 0 ? WEND_DATA_INSTANCE::CURRENT_NODE_VERSION : info.get_node_version();
+    return (((info.get_node_type() << 11) | info.get_node_index()) << 8) | info.get_hub() | (version << 27);
 }

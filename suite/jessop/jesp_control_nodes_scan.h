@@ -22,7 +22,8 @@ public:
     // false when the device holds no such instance (it needs programming) or did not answer.
     bool get_node_crc_value(const WEND_DATA_NODE_INFO* info, unsigned* crc) const;
 
-    // The node word of an instance: ((type << 11 | index) << 8) | hub | version << 27.
+    // The node word of an instance: ((type << 11 | index) << 8) | hub | version << 27, a
+    // version of 0 (not defined) taken as WEND_DATA_INSTANCE::CURRENT_NODE_VERSION.
     static uint32_t node_word(const WEND_DATA_NODE_INFO& info);
 
 private:

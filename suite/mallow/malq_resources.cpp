@@ -153,6 +153,7 @@ QIcon make_icon(int id)
         {MALQ_ICON_TRIGGER, QStyle::SP_MediaSkipForward},
         {MALQ_ICON_TRIGGER_CURRENT, QStyle::SP_MediaSkipForward},
         {MALQ_ICON_SAVE_TO_LOG, QStyle::SP_DriveFDIcon},
+        {MALQ_ICON_ATTACH_GLM, QStyle::SP_FileDialogNewFolder},
     };
     if (QApplication::instance() && qobject_cast<QApplication*>(QApplication::instance())) {
         for (const auto& entry : standard) {

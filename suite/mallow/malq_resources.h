@@ -21,6 +21,8 @@ enum MALQ_ICON_ENUM : int {
     MALQ_ICON_TRIGGER = 62,
     MALQ_ICON_TRIGGER_CURRENT = 63,
     MALQ_ICON_SAVE_TO_LOG = 550,
+    // Attaches a programming file to the session.
+    MALQ_ICON_ATTACH_GLM = 100,
     MALQ_ICON_HIERARCHY_LEVEL = 258,
     MALQ_ICON_INPUT_PORT = 273,
     MALQ_ICON_INSTANCE = 274,

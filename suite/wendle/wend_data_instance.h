@@ -27,6 +27,12 @@ public:
     int get_version() const { return m_version; }
     void set_version(int version) { m_version = version; }
 
+    // The node version of the instances this library's compiles place.
+    static constexpr unsigned CURRENT_NODE_VERSION = 1;
+    // The compiled node carries no version (version 0).
+    bool is_version_not_defined() const { return m_node_info.get_node_version() == 0; }
+    unsigned get_current_version() const { return CURRENT_NODE_VERSION; }
+
     WEND_DATA_NODE_INFO* get_node_info() { return &m_node_info; }
     const WEND_DATA_NODE_INFO* get_node_info() const { return &m_node_info; }
     bool is_incremental_route_available() const { return m_incremental_route; }

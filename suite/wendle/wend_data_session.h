@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The stored content of one analyzer session document, without undo.
 class WEND_DATA_SESSION
@@ -57,6 +58,23 @@ public:
     void set_jtag_chain_name(const char* name) { m_jtag_chain_name = name ? name : ""; }
     const char* get_jtag_device_name() const { return m_jtag_device_name.c_str(); }
     void set_jtag_device_name(const char* name) { m_jtag_device_name = name ? name : ""; }
+    // The programming file the device is programmed with; empty when none was chosen.
+    const char* get_glm_file_name() const { return m_glm_file_name.c_str(); }
+    void set_glm_file_name(const char* name) { m_glm_file_name = name ? name : ""; }
+
+    // A programming file kept in the session: its name, its bytes and the analyzer
+    // instance keys read from it (absent when it was embedded without them).
+    struct EMBEDDED_GLM
+    {
+        std::string name;
+        std::string bytes;
+        bool has_id_crc = false;
+        std::string id_crc;
+    };
+    // Largest programming file a session keeps.
+    static constexpr size_t MAX_EMBEDDED_GLM_BYTES = 64u << 20;
+    std::vector<EMBEDDED_GLM>& get_embedded_glm_files() { return m_embedded_glm_files; }
+    const std::vector<EMBEDDED_GLM>& get_embedded_glm_files() const { return m_embedded_glm_files; }
 
 private:
     std::string m_name;
@@ -69,4 +87,6 @@ private:
     std::string m_original_name;
     std::string m_jtag_chain_name;
     std::string m_jtag_device_name;
+    std::string m_glm_file_name;
+    std::vector<EMBEDDED_GLM> m_embedded_glm_files;
 };

@@ -51,6 +51,8 @@ constexpr const char* SYMBOL = "symbol";
 constexpr const char* PLUGIN = "plugin";
 constexpr const char* USER_OPTION = "user_option";
 constexpr const char* INTERNAL_OPTION = "internal_option";
+// A programming file embedded in the session; its bytes are a binary chunk.
+constexpr const char* EMBEDDED_GLM = "glm_file";
 // A log's static plug-in table (entries as in fmt::ENTRY), under the group's key.
 constexpr const char* STATIC_TABLE = "static_table";
 

@@ -264,14 +264,16 @@ private:
             return fail("the file has format " + std::to_string(format) +
                         " of a newer program; this one reads up to format " + std::to_string(fmt::FORMAT_VERSION));
         bool gen2 = session.is_tx_gen2();
-        std::string hardware, device;
+        std::string hardware, device, glm_file;
         if (!get_flag(attrs, "gui_logging", logging) || !get_flag(attrs, "stripped", stripped) ||
             !get_text(attrs, "original_name", original) || !get_flag(attrs, "tx_gen2", gen2) ||
-            !get_text(attrs, "jtag_hardware", hardware) || !get_text(attrs, "jtag_device", device))
+            !get_text(attrs, "jtag_hardware", hardware) || !get_text(attrs, "jtag_device", device) ||
+            !get_text(attrs, "glm_file_name", glm_file))
             return false;
         session.set_tx_gen2(gen2);
         session.set_jtag_chain_name(hardware.c_str());
         session.set_jtag_device_name(device.c_str());
+        session.set_glm_file_name(glm_file.c_str());
         m_format = format;
         // Such a file is read as text only when the end of its XML part was not found.
         if (format >= fmt::FIRST_CHUNK_FORMAT && m_source == nullptr)
@@ -285,8 +287,40 @@ private:
                 return mnemonics(*session.get_mnemonics());
             if (r.name() == QLatin1String(fmt::INSTANCE))
                 return instance(session);
+            if (r.name() == QLatin1String(fmt::EMBEDDED_GLM))
+                return embedded_glm(session);
             return skip();
         });
+    }
+
+    // A programming file kept in the session: its bytes are checked against the file and
+    // their checksum before they are kept.
+    bool embedded_glm(WEND_DATA_SESSION& session)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        WEND_DATA_SESSION::EMBEDDED_GLM file;
+        int64_t offset = 0, size = 0, crc = 0;
+        if (!get_text(attrs, "name", file.name, nullptr, true) ||
+            !get_text(attrs, "id_crc", file.id_crc, &file.has_id_crc) ||
+            !get_int64(attrs, "chunk_offset", offset, 0, INT64_MAX) ||
+            !get_int64(attrs, "chunk_size", size, 0, INT64_MAX) || !get_int64(attrs, "chunk_crc32", crc, 0, UINT32_MAX))
+            return false;
+        const std::string what = "the programming file \"" + file.name + "\"";
+        if (m_source == nullptr)
+            return fail(what + " has no binary part to be read from");
+        if (size > static_cast<int64_t>(WEND_DATA_SESSION::MAX_EMBEDDED_GLM_BYTES))
+            return fail(what + " is larger than a session keeps");
+        if (offset % wend_file_chunk::ALIGNMENT != 0 || offset < m_xml_end)
+            return fail(what + " states a chunk offset where no chunk may be");
+        if (offset > m_source->size() - size)
+            return fail("the chunk of " + what + " lies past the end of the file (truncated)");
+        file.bytes.resize(static_cast<size_t>(size));
+        if (size > 0 && !m_source->read(offset, &file.bytes[0], size))
+            return fail("cannot read the chunk of " + what);
+        if (wend_file_chunk::checksum(0, file.bytes.data(), file.bytes.size()) != static_cast<uint32_t>(crc))
+            return fail("the chunk of " + what + " is damaged (its checksum does not match)");
+        session.get_embedded_glm_files().push_back(std::move(file));
+        return skip();
     }
 
     bool keyed(WEND_DATA_KEYED_VALUES& values)

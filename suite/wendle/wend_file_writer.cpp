@@ -11,6 +11,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace fmt = wend_file_format;
@@ -40,7 +41,8 @@ struct CHUNK
     int64_t size = 0;
     uint32_t crc = 0;
 };
-using CHUNKS = std::map<const WEND_DATA_LOG*, CHUNK>;
+// By the log or embedded file whose bytes the chunk holds.
+using CHUNKS = std::map<const void*, CHUNK>;
 
 class WRITER
 {
@@ -67,10 +69,14 @@ public:
             text("jtag_hardware", session.get_jtag_chain_name());
         if (*session.get_jtag_device_name())
             text("jtag_device", session.get_jtag_device_name());
+        if (*session.get_glm_file_name())
+            text("glm_file_name", session.get_glm_file_name());
         keyed(fmt::GLOBAL, session.get_global_data());
         mnemonics(*session.get_mnemonics());
         for (int i = 0; i < session.get_num_instances(); ++i)
             instance(*session.get_instance_at(i));
+        for (const WEND_DATA_SESSION::EMBEDDED_GLM& file : session.get_embedded_glm_files())
+            embedded_glm(file);
         w.writeEndElement();
         w.writeEndDocument();
     }
@@ -87,6 +93,24 @@ private:
                              QString::fromLatin1(QByteArray::fromStdString(value).toBase64()));
     }
     void number(const char* name, int value) { w.writeAttribute(name, QString::number(value)); }
+
+    void chunk_attributes(const void* owner)
+    {
+        const CHUNK& chunk = m_chunks.at(owner);
+        w.writeAttribute("chunk_offset", QString::number(chunk.offset));
+        w.writeAttribute("chunk_size", QString::number(chunk.size));
+        w.writeAttribute("chunk_crc32", QString::number(chunk.crc));
+    }
+
+    void embedded_glm(const WEND_DATA_SESSION::EMBEDDED_GLM& file)
+    {
+        w.writeStartElement(fmt::EMBEDDED_GLM);
+        text("name", file.name);
+        if (file.has_id_crc)
+            text("id_crc", file.id_crc);
+        chunk_attributes(&file);
+        w.writeEndElement();
+    }
 
     // A table's width and its entries, in order.
     void entries(const WEND_DATA_MNEMONICS_TABLE& table)
@@ -502,10 +526,7 @@ private:
                 disconnected << QString::number(s);
         if (!disconnected.isEmpty())
             w.writeAttribute("disconnected", disconnected.join(' '));
-        const CHUNK& chunk = m_chunks.at(&data);
-        w.writeAttribute("chunk_offset", QString::number(chunk.offset));
-        w.writeAttribute("chunk_size", QString::number(chunk.size));
-        w.writeAttribute("chunk_crc32", QString::number(chunk.crc));
+        chunk_attributes(&data);
         for (const auto& keyed : data.static_plugin_tables()) {
             const WEND_DATA_MNEMONICS_TABLE& table = *keyed.second;
             w.writeStartElement(fmt::STATIC_TABLE);
@@ -570,27 +591,44 @@ bool pad(QIODevice* device, int64_t count, char fill)
 
 int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* device, std::string* error)
 {
-    // The chunks' checksums come first, as the XML states them.
-    const std::vector<const WEND_DATA_LOG*> logs = logs_of(session);
+    // Each chunk after the XML: the logs, then the embedded programming files. Their
+    // checksums come first, as the XML states them.
+    struct PLAN
+    {
+        const void* owner;
+        std::function<bool(QIODevice*)> write;
+    };
+    std::vector<PLAN> plan;
     CHUNKS chunks;
-    for (const WEND_DATA_LOG* log : logs)
+    for (const WEND_DATA_LOG* log : logs_of(session)) {
         chunks[log] = {0, wend_file_chunk::chunk_size(log->get_data_sample_depth(), log->get_data_width(),
                                                       log->get_data_segment_size()),
                        wend_file_chunk::checksum(*log)};
+        plan.push_back({log, [log](QIODevice* d) { return wend_file_chunk::write(d, *log); }});
+    }
+    for (const WEND_DATA_SESSION::EMBEDDED_GLM& file : session.get_embedded_glm_files()) {
+        const std::string* bytes = &file.bytes;
+        chunks[&file] = {0, static_cast<int64_t>(bytes->size()),
+                         wend_file_chunk::checksum(0, bytes->data(), bytes->size())};
+        plan.push_back({&file, [bytes](QIODevice* d) {
+                            return d->write(bytes->data(), static_cast<qint64>(bytes->size())) ==
+                                   static_cast<qint64>(bytes->size());
+                        }});
+    }
     // The chunks follow the XML at aligned offsets that the XML states; its length depends
     // on those numbers, so it is laid out again until the first offset stays put.
     int64_t start = 0;
     QByteArray xml;
     for (;;) {
         int64_t offset = start;
-        for (const WEND_DATA_LOG* log : logs) {
-            chunks[log].offset = offset;
-            offset = wend_file_chunk::align(offset + chunks[log].size);
+        for (const PLAN& item : plan) {
+            chunks[item.owner].offset = offset;
+            offset = wend_file_chunk::align(offset + chunks[item.owner].size);
         }
         xml = session_xml(session, chunks, error);
         if (xml.isEmpty())
             return -1;
-        if (logs.empty() || wend_file_chunk::align(xml.size()) <= start)
+        if (plan.empty() || wend_file_chunk::align(xml.size()) <= start)
             break;
         start = wend_file_chunk::align(xml.size());
     }
@@ -602,11 +640,10 @@ int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* dev
     if (device->write(xml) != xml.size())
         return fail();
     int64_t written = xml.size();
-    for (const WEND_DATA_LOG* log : logs) {
-        const CHUNK& chunk = chunks[log];
+    for (const PLAN& item : plan) {
+        const CHUNK& chunk = chunks[item.owner];
         // White space up to the first chunk keeps the XML part a well-formed document.
-        if (!pad(device, chunk.offset - written, written == xml.size() ? '\n' : '\0') ||
-            !wend_file_chunk::write(device, *log))
+        if (!pad(device, chunk.offset - written, written == xml.size() ? '\n' : '\0') || !item.write(device))
             return fail();
         written = chunk.offset + chunk.size;
     }

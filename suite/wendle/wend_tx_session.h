@@ -110,6 +110,24 @@ public:
     bool set_jtag_chain_name(const char* name);
     const char* get_jtag_device_name() const;
     bool set_jtag_device_name(const char* name);
+    // The programming file name; the data session's one store (get_data_session()).
+    const char* get_glm_file_name() const;
+    bool set_glm_file_name(const char* name);
+
+    // Programming files embedded in the session, in order (wend_tx_session_glm.cpp). Every
+    // change marks the session modified; a bad index answers false or null.
+    // Copies a regular file of at most WEND_DATA_SESSION::MAX_EMBEDDED_GLM_BYTES under name.
+    bool embed_glm_file(const char* path, const char* name);
+    // Writes the file's bytes to path, replacing it only once they are all written.
+    bool extract_glm_file(int index, const char* path);
+    int get_embedded_glm_file_count() const;
+    const char* get_embedded_glm_filename_at(int index) const;
+    bool rename_embedded_glm_filename_at(int index, const char* name);
+    // The instance id/CRC text; null when the file carries none.
+    const char* get_embedded_glm_inst_id_crc_at(int index) const;
+    // null: the file carries none.
+    bool set_embedded_glm_inst_id_crc_at(int index, const char* text);
+    bool remove_embedded_glm_at(int index);
 
     // Resource estimates of the instance entry at index (wend_tx_session_estimates.cpp),
     // from its signal set and trigger:

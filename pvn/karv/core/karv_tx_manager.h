@@ -170,6 +170,28 @@ public:
     void set_int_state(const char* key, int value);
     // Kept for the exported interface: programming belongs to the JTAG pane.
     void program();
+    // --- JTAG chain and programming files (window/karv_tx_manager_jtag.cpp) ----------
+    // The session's hardware (cable) or device name, empty without a session; true when
+    // the name is not empty.
+    bool get_jtag_hardware(QString* out) const;
+    bool get_jtag_device(QString* out) const;
+    // Not undoable. False without a current instance; otherwise true when name is not empty.
+    bool set_jtag_hardware(const QString& name, bool notify);
+    bool set_jtag_device(const QString& name, bool notify);
+    // Stores the session's programming file name; true when name is not empty.
+    bool set_jtag_chain(const QString& name);
+    // The session's programming file name; false (and empty) without a current instance.
+    bool get_glm_file_name(QString* out) const;
+    // Embeds the file under the part of path after its last '\\' or '/' (a path without
+    // either keeps *name) with its analyzer instance keys; the message 268005 and false
+    // when it cannot.
+    bool embed_glm_file(const QString& path, QString* name);
+    // "compatible" when id_crc_list holds the instance's key and the instance needs no
+    // compile or reroute, else "".
+    const char* get_glm_compatibility_state(int instance, const char* id_crc_list);
+    // The instance's key "NNNNNNNN,CCCCCCCC" (node word, CRC); empty when it has none.
+    QString get_glm_compatibility_key(int instance) const;
+
     // Whether an enabled instance needs a compile (stops at the first) or a reroute.
     bool is_compile_or_reroute_needed(bool* compile_needed, bool* reroute_needed);
     bool is_incremental_route_available(int instance) const;
@@ -747,6 +769,11 @@ public:
     static bool m_cfg_show_vert_grid;
     static bool m_cfg_show_time_bars;
 
+private:
+    // The instance keys of a programming file; out is kept when it carries none.
+    void retrieve_glm_file_info_str(const QString& path, QString* out) const;
+
+public:
 signals:
     void updated(QObject* sender, int hint);
 

@@ -140,7 +140,7 @@ TEST_F(FrameWnd, MainWindowMenusHoldTheirItemsAfterTrimming)
     EXPECT_EQ(entries(menu->get_view_menu(), true),
               names({"MALQ_VOKQ_ACTION", "-", "MALQ_FIT_IN_WINDOW_ACTION", "MALQ_ZOOM_IN_ACTION",
                      "MALQ_ZOOM_OUT_ACTION", "MALQ_CENTER_ON_TRIGGER_ACTION", "-",
-                     "MALQ_INSTANCE_PANE_ACTION"}));
+                     "MALQ_INSTANCE_PANE_ACTION", "MALQ_JTAG_PANE_ACTION"}));
     QStringList bar;
     for (QAction* action : frame->menuBar()->actions()) {
         if (action->isVisible()) {
