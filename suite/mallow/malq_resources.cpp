@@ -194,6 +194,7 @@ MALQ_FONT::MALQ_FONT(int id)
         setPointSize(8);
         break;
     case 55:  // headers and level numbers
+        setPointSize(8);
         setWeight(QFont::DemiBold);
         break;
     case 56:  // names
