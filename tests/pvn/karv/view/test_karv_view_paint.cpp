@@ -582,6 +582,16 @@ TEST_F(ViewPaintTest, NameColoursAndElision)
     EXPECT_TRUE(left_texts[0].endsWith(QChar(0x2026)));
     manager->set_cfg_align_left(false);
     render("names");
+
+    // A selected row without focus: pen 18 on grey, unless a found row asks for the focus
+    // look once.
+    select({1});
+    records = record();
+    EXPECT_EQ(find_text(records, QStringLiteral("top|a"))->pen.color(), MALQ_PEN(18).color());
+    view->m_scrolled_to_node = true;
+    records = record();
+    EXPECT_EQ(find_text(records, QStringLiteral("top|a"))->pen.color(), MALQ_PEN(21).color());
+    EXPECT_FALSE(view->m_scrolled_to_node);
 }
 
 TEST_F(ViewPaintTest, SelectedIconInvertedWithFocus)
