@@ -83,6 +83,8 @@ KARV_PARAMETER_WIDGET::KARV_PARAMETER_WIDGET(KARV_OBJECT_PROPERTIES_DLG* dialog,
     buttons->addWidget(m_reset_all_button);
     layout->addLayout(buttons);
     m_table = new KARV_PARAMETER_SETTING_VIEW(this, this);
+    // Room for the three columns beside a vertical bar.
+    m_table->setMinimumWidth(COLUMN_WIDTHS[0] + COLUMN_WIDTHS[1] + COLUMN_WIDTHS[2] + 24);
     layout->addWidget(m_table, 1);
 
     connect(m_setting_combo, SIGNAL(currentIndexChanged(int)), this, SLOT(on_setting_combo_changed(int)));
