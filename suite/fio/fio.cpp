@@ -192,3 +192,9 @@ bool fio_is_regular_file(const std::string& path)
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+bool FIO_FILE_SYSTEM::exists(const char* path)
+{
+    struct stat info;
+    return path != nullptr && *path != '\0' && ::stat(path, &info) == 0;
+}
