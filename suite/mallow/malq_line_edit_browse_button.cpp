@@ -21,7 +21,11 @@ MALQ_LINE_EDIT_BROWSE_BUTTON::MALQ_LINE_EDIT_BROWSE_BUTTON(bool open_existing, Q
     connect(m_line_edit, &QLineEdit::editingFinished, this, &MALQ_LINE_EDIT_BROWSE_BUTTON::on_editing_finished);
 }
 
-MALQ_LINE_EDIT_BROWSE_BUTTON::~MALQ_LINE_EDIT_BROWSE_BUTTON() = default;
+MALQ_LINE_EDIT_BROWSE_BUTTON::~MALQ_LINE_EDIT_BROWSE_BUTTON()
+{
+    // The line edit loses the focus while this half-destroyed field deletes it.
+    disconnect(m_line_edit, nullptr, this, nullptr);
+}
 
 void MALQ_LINE_EDIT_BROWSE_BUTTON::on_browse()
 {

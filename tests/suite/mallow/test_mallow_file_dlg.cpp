@@ -91,3 +91,21 @@ TEST(MalqWaitCursor, EndGivesTheCursorBackOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MalqLineEditBrowseButton, AFieldWithTheFocusIsDestroyedQuietly)
+{
+    QWidget window;
+    auto* field = new MALQ_LINE_EDIT_BROWSE_BUTTON(true, &window);
+    int finished = 0;
+    QObject::connect(field, &MALQ_LINE_EDIT_BROWSE_BUTTON::browse_editing_finished, [&] { ++finished; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->get_line_edit()->setFocus();
+    field->get_line_edit()->setModified(true);
+    delete field;
+    EXPECT_EQ(finished, 0);
+}
+
+}  // namespace
