@@ -71,6 +71,8 @@ void KARV_MNEMONIC_IMPORT_DLG::create_widgets()
     palette.setBrush(QPalette::Base, Qt::NoBrush);
     m_file_field->get_line_edit()->setPalette(palette);
     m_file_field->set_browse_filters({malq_create_filter(MALQ_FILE_TYPE_LMQ)});
+    // Room for a usual file name: the field shares its columns with the narrow list half.
+    m_file_field->get_line_edit()->setMinimumWidth(m_file_field->fontMetrics().averageCharWidth() * 28);
     grid->addWidget(m_file_field, 0, 1, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Available tables: "), this), 1, 0, 1, 5);
     m_available = make_list(this);

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -368,6 +370,29 @@ TEST_F(MnemonicDlg, OkWithUnchangedTablesWritesThemAgainAndMarksTheDocument)
     EXPECT_EQ(document_entries(tables()->get_table(0)), (ENTRIES{{"01", "a"}}));
     EXPECT_TRUE(manager->get_tx_session()->is_modified());
     EXPECT_TRUE(frame->isWindowModified());
+}
+
+TEST_F(MnemonicDlg, ATableAddedInTheDialogIsSavedWithTheDocument)
+{
+    QTemporaryDir dir;
+    open();
+    answer_next<KARV_MNEMONIC_NEW_TABLE_DLG>([](KARV_MNEMONIC_NEW_TABLE_DLG* add) {
+        add->get_name_edit()->setText(QStringLiteral("state"));
+        add->get_width_edit()->setText(QStringLiteral("2"));
+        add->accept();
+    });
+    dialog->on_new();
+    edit_cell(0, 0, QStringLiteral("10"), true);
+    edit_cell(0, 1, QStringLiteral("RUN"), true);
+    dialog->accept();
+    const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("saved.lmq")).toLocal8Bit();
+    ASSERT_TRUE(manager->get_tx_session()->save_session(path.constData()));
+    WEND_TX_SESSION reopened(nullptr, false);
+    ASSERT_TRUE(reopened.open_session(path.constData())) << reopened.get_last_error();
+    const WEND_DATA_MNEMONICS_TABLE* table =
+        reopened.get_data_session()->get_mnemonics()->find_table("state : width = 2");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(document_entries(table), (ENTRIES{{"10", "RUN"}}));
 }
 
 }  // namespace
