@@ -26,6 +26,9 @@ function(suite_add_gtest)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;${T_ENV}")
 endfunction()
 
+# Every fuzz program, so that scripts/fuzz builds them and nothing else.
+add_custom_target(fuzz_targets)
+
 # suite_add_fuzz_test(NAME n COMPILER clang++ SECONDS s SEEDS dir [COMMENT text]
 #                     [OPTIONS fuzzer options ...] [FLAGS compile flags ...] [LIBS link items ...]
 #                     SOURCES a.cpp ...)
@@ -42,11 +45,12 @@ function(suite_add_fuzz_test)
     COMMENT "${F_COMMENT}"
     VERBATIM)
   add_custom_target(${F_NAME}_build ALL DEPENDS ${bin})
+  add_dependencies(fuzz_targets ${F_NAME}_build)
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_artifacts)
   add_test(NAME ${F_NAME}
            COMMAND ${bin} -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 ${F_OPTIONS}
                    -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_artifacts/
                    ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus ${F_SEEDS})
-  set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 120
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 120 LABELS fuzz
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/fuzz_lsan.supp")
 endfunction()

@@ -9,6 +9,7 @@
 // Every instance gets its place on the device and the record of the compile that placed
 // it, and the programming file demo.glm beside the session lists every instance's key and
 // CRC, so the simulated device holds what the session describes.
+// The session opens with every change allowed.
 //
 //   make_demo_session <demo_project.json> <out.lmq>
 // Before Qt, whose "signals" macro would hit a parameter name there.
@@ -306,6 +307,8 @@ int main(int argc, char** argv)
         return fail(cpu_tap_error);
     }
     manager.set_instance(0);
+    // The example opens editable: the stand-alone window would otherwise lock the set-up.
+    session->set_global_data("lock mode", static_cast<int>(KARV_LOCK_MODE_ALL));
 
     // After all instances are made: each one's place on the device, the record of the
     // compile that placed it, and its key in the programming file.

@@ -11,8 +11,10 @@
 #include "cran_descendant_iterator.h"
 #include "cran_instance_name_flag.h"
 #include "cran_name_iterator.h"
+#include "pellow_location.h"
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,11 @@ public:
     CRAN_INSTANCE_NAME_FLAG get_flag_word() const { return CRAN_INSTANCE_NAME_FLAG(m_flags); }
     bool check_flag(unsigned bits) const { return get_flag_word().test_flag(bits); }
     int get_kind() const { return m_kind; }
+    // The instance's own source location, when the design gives one; null otherwise.
+    const MSG_LOCATION_SCHEMA* get_location() const { return m_location.get(); }
+    void set_location(const std::string& file, int line) { m_location.reset(new MSG_LOCATION_SCHEMA(file, line)); }
+    // The order in which the view made the instance, from 1 (the top is 0).
+    long long get_creation_index() const { return m_creation_index; }
 
     // The instance's own name ("d[3]") and its design unit (the name unless the
     // design gives one).
@@ -92,6 +99,8 @@ private:
     unsigned m_flags;
     unsigned m_size_dimension;
     std::size_t m_index_in_parent = 0;
+    long long m_creation_index = 0;
+    std::unique_ptr<MSG_LOCATION_SCHEMA> m_location;
     std::vector<CRAN_INSTANCE_NAME*> m_children;
     std::vector<CRAN_INSTANCE_NAME*> m_members;
 };

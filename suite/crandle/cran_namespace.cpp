@@ -43,6 +43,7 @@ CRAN_INSTANCE_NAME* CRAN_NAMESPACE::add_instance(CRAN_INSTANCE_NAME* parent, con
                                                     flags, size_dimension));
     CRAN_INSTANCE_NAME* instance = m_instances.back().get();
     instance->m_short_path = path;
+    instance->m_creation_index = static_cast<long long>(m_instances.size());
     instance->m_index_in_parent = parent->m_children.size();
     parent->m_children.push_back(instance);
     m_by_path.emplace(key, instance);
@@ -53,4 +54,28 @@ void CRAN_NAMESPACE::add_member(CRAN_INSTANCE_NAME* container, CRAN_INSTANCE_NAM
 {
     if (container && member && container->m_namespace == this && member->m_namespace == this)
         container->m_members.push_back(member);
+}
+
+CRAN_DESIGN_UNIT* CRAN_NAMESPACE::find_entity(const std::string& name) const
+{
+    auto found = m_entities.find(key_of(name));
+    return found == m_entities.end() ? nullptr : found->second.get();
+}
+
+CRAN_DESIGN_UNIT* CRAN_NAMESPACE::add_entity(const std::string& name, const std::string& file, int line)
+{
+    std::unique_ptr<CRAN_DESIGN_UNIT>& slot = m_entities[key_of(name)];
+    slot.reset(new CRAN_DESIGN_UNIT(name, file, line));
+    return slot.get();
+}
+
+long long CRAN_NAME_MGR::get_iname_id(const CRAN_INSTANCE_NAME* instance) const
+{
+    return instance != nullptr ? instance->get_creation_index() : -1;
+}
+
+CRAN_NAME_MGR* cran_get_ui_name_mgr()
+{
+    static CRAN_NAME_MGR manager;
+    return &manager;
 }

@@ -5,6 +5,7 @@
 #define CRAN_NAMESPACE_H
 
 #include "cran_asgn_container.h"
+#include "cran_design_unit.h"
 #include "cran_instance_name.h"
 
 #include <memory>
@@ -30,6 +31,8 @@ public:
     const CRAN_ASGN_CONTAINER* get_assignments() const { return &m_assignments; }
 
     bool is_case_sensitive() const { return m_case_sensitive; }
+    // The design entity of the name (letter case as the view says); null when unknown.
+    CRAN_DESIGN_UNIT* find_entity(const std::string& name) const;
 
     // ---- building (the design reader)
     // Adds a child below `parent`; null when the parent already has a child of that
@@ -41,6 +44,8 @@ public:
     void add_member(CRAN_INSTANCE_NAME* container, CRAN_INSTANCE_NAME* member);
     void set_assignment(int type, const std::string& value) { m_assignments.set_assignment(type, value); }
     std::size_t get_instance_count() const { return m_instances.size(); }
+    // Adds or replaces the entity of the name.
+    CRAN_DESIGN_UNIT* add_entity(const std::string& name, const std::string& file, int line);
 
     // The lookup key of a path: itself, or folded to lower case without letter case.
     std::string key_of(const std::string& path) const;
@@ -54,6 +59,7 @@ private:
     std::vector<std::unique_ptr<CRAN_INSTANCE_NAME>> m_instances;
     std::unordered_map<std::string, CRAN_INSTANCE_NAME*> m_by_path;
     CRAN_ASGN_CONTAINER m_assignments;
+    std::unordered_map<std::string, std::unique_ptr<CRAN_DESIGN_UNIT>> m_entities;
 };
 
 #endif

@@ -84,8 +84,12 @@ bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW
         while (std::getline(list, item, ';')) {
             FENW_INSTANCE_KEY key;
             if (item.size() != 17 || item[8] != ',' || !parse_hex8(item.substr(0, 8), &key.node_word) ||
-                !parse_hex8(item.substr(9), &key.crc))
+                !parse_hex8(item.substr(9), &key.crc)) {
+                // A refused file gives no keys, not those of an earlier line.
+                *found = false;
+                keys->clear();
                 return fail(error, path.get_string() + ": bad instance key \"" + item + "\"");
+            }
             read.push_back(key);
         }
         *keys = std::move(read);

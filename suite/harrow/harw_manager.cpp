@@ -1,5 +1,7 @@
 #include "harw_manager.h"
 
+#include "ambry.h"
+
 namespace {
 HARW_MANAGER* g_manager = nullptr;
 bool g_project_open = false;
@@ -62,7 +64,10 @@ void HARW_REVISION_MANAGER::write_unlock(bool commit)
     g_write_locked = false;
     if (!commit) {
         g_manager->m_assignments = g_manager->m_committed;
+        return;
     }
+    // The other tools re-read what depends on the assignments (the device, its resources).
+    ntfq_notify_all(ntfq_get_message("NTFQ_MSG_HARW_ASSIGNMENTS_CHANGED"), 0, false);
 }
 
 bool HARW_REVISION_MANAGER::is_write_locked()

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <strings.h>
 #include <string>
 
 namespace {
@@ -53,4 +54,40 @@ const char* plin_get_dev_family_name(int family)
         }
     }
     return nullptr;
+}
+
+namespace {
+struct PART {
+    int part;
+    const char* name;
+    int vsk_count;
+};
+const PART k_parts[] = {
+    {PLIN_DEV_PART_GENERIC, "GENERIC", 0},
+    {PLIN_DEV_PART_ARD2C35, "ARD2C35", 0},
+    {PLIN_DEV_PART_EMB5SX50, "EMB5SX50", 1},
+};
+}  // namespace
+
+int plin_get_dev_part_enum_by_string(const char* name)
+{
+    if (name == nullptr) {
+        return PLIN_DEV_PART_NONE;
+    }
+    for (const PART& part : k_parts) {
+        if (strcasecmp(part.name, name) == 0) {
+            return part.part;
+        }
+    }
+    return PLIN_DEV_PART_NONE;
+}
+
+int DEV_PART_MANAGER::get_device_resource_count_of(int part, int kind)
+{
+    for (const PART& entry : k_parts) {
+        if (entry.part == part) {
+            return kind == PLIN_DEV_RESOURCE_VSK ? entry.vsk_count : 0;
+        }
+    }
+    return 0;
 }

@@ -20,4 +20,26 @@ int plin_get_dev_family_enum_by_string(const char* name);
 // The family's name; null for an unknown code.
 const char* plin_get_dev_family_name(int family);
 
+// Device parts; 0 is no part. The generic part stands for "any device of the family".
+enum PLIN_DEV_PART_ENUM {
+    PLIN_DEV_PART_NONE = 0,
+    PLIN_DEV_PART_GENERIC = 1,
+    PLIN_DEV_PART_ARD2C35 = 2,    // no processor subsystem
+    PLIN_DEV_PART_EMB5SX50 = 3,   // one processor subsystem (VSK)
+};
+
+// Resource kinds a part is asked about.
+enum PLIN_DEV_RESOURCE_ENUM {
+    PLIN_DEV_RESOURCE_VSK = 32,
+};
+
+// The part of the name (letter case does not count); 0 when unknown.
+int plin_get_dev_part_enum_by_string(const char* name);
+
+class DEV_PART_MANAGER {
+public:
+    // How many resources of the kind the part has; 0 for an unknown part or kind.
+    static int get_device_resource_count_of(int part, int kind);
+};
+
 #endif

@@ -273,6 +273,15 @@ void RILT_FRAME_WND::closeEvent(QCloseEvent* event)
 // ------------------------------------------------------------------------------------
 // Message window
 
+namespace {
+// The message list asks for a few lines only, so the document keeps most of the window.
+class MESSAGE_LIST : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    QSize sizeHint() const override { return QSize(QListWidget::sizeHint().width(), 6 * fontMetrics().height()); }
+};
+}  // namespace
+
 void RILT_FRAME_WND::make_message_window()
 {
     if (m_message_window) {
@@ -280,7 +289,7 @@ void RILT_FRAME_WND::make_message_window()
     }
     auto* dock = new QDockWidget(QStringLiteral("Messages"), this);
     dock->setObjectName(QStringLiteral("rilt_message_window"));
-    m_message_list = new QListWidget(dock);
+    m_message_list = new MESSAGE_LIST(dock);
     m_message_list->setObjectName(QStringLiteral("rilt_message_list"));
     dock->setWidget(m_message_list);
     addDockWidget(Qt::BottomDockWidgetArea, dock);

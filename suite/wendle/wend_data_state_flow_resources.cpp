@@ -21,6 +21,21 @@ bool WEND_DATA_STATE_FLOW_RESOURCES::is_identifier(const std::string& name)
     return true;
 }
 
+bool WEND_DATA_STATE_FLOW_RESOURCES::is_flow_word(const std::string& name)
+{
+    static const char* const words[] = {"state", "if", "else", "increment", "decrement",
+                                        "reset", "set", "clear", "goto", "trigger",
+                                        "begin", "end", "start_store", "stop_store", "segment_trigger"};
+    std::string lower = name;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    for (const char* word : words)
+        if (lower == word)
+            return true;
+    return false;
+}
+
 bool WEND_DATA_STATE_FLOW_RESOURCES::is_name_used(const std::string& name, int skip_flag, int skip_counter) const
 {
     for (int i = 0; i < get_flag_count(); ++i)
@@ -43,7 +58,7 @@ std::string WEND_DATA_STATE_FLOW_RESOURCES::free_name(const char* prefix, int fr
 
 bool WEND_DATA_STATE_FLOW_RESOURCES::valid_new_name(const std::string& name, int skip_flag, int skip_counter) const
 {
-    return is_identifier(name) && !is_name_used(name, skip_flag, skip_counter);
+    return is_identifier(name) && !is_flow_word(name) && !is_name_used(name, skip_flag, skip_counter);
 }
 
 template <class ITEM>

@@ -54,6 +54,8 @@ public:
 
     // Names a flow may use: a letter or "_", then letters, digits or "_".
     static bool is_identifier(const std::string& name);
+    // Words of the flow language, in any letter case: no flag or counter may take one.
+    static bool is_flow_word(const std::string& name);
     // Whether a flag or counter other than the one skipped has the name.
     bool is_name_used(const std::string& name, int skip_flag = -1, int skip_counter = -1) const;
 

@@ -273,8 +273,9 @@ private:
         session.set_jtag_chain_name(hardware.c_str());
         session.set_jtag_device_name(device.c_str());
         m_format = format;
+        // Such a file is read as text only when the end of its XML part was not found.
         if (format >= fmt::FIRST_CHUNK_FORMAT && m_source == nullptr)
-            return fail("the file's binary part is missing");
+            return fail("the file ends early (truncated)");
         session.set_gui_logging(logging);
         session.set_stripped_version(stripped, original.c_str());
         return children([&] {
@@ -1011,6 +1012,27 @@ int64_t xml_length(const QByteArray& bytes, int from = 0)
     return at < 0 ? -1 : at + static_cast<int64_t>(std::strlen(fmt::ROOT_END));
 }
 
+// A session without instances or global data has a self-closed root and no closing tag:
+// the XML part then ends with that root's start tag; -1 when the root is not self-closed.
+int64_t self_closed_root_length(const QByteArray& bytes)
+{
+    const int start = bytes.indexOf(QByteArray("<") + fmt::ROOT);
+    if (start < 0)
+        return -1;
+    char quote = 0;
+    for (int i = start; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return bytes[i - 1] == '/' ? i + 1 : -1;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read(QIODevice* device, std::string* error)
@@ -1027,7 +1049,9 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_bytes(const char* data
         return nullptr;
     }
     const QByteArray bytes = QByteArray::fromRawData(data, static_cast<int>(size));
-    const int64_t length = xml_length(bytes);
+    int64_t length = xml_length(bytes);
+    if (length < 0)
+        length = self_closed_root_length(bytes);
     if (length >= 0) {
         const QByteArray xml = QByteArray::fromRawData(data, static_cast<int>(length));
         if (format_of(xml) >= wend_file_format::FIRST_CHUNK_FORMAT) {
@@ -1059,6 +1083,8 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
         head += block;
         length = xml_length(head, from);
     }
+    if (length < 0)
+        length = self_closed_root_length(head);
     if (length >= 0) {
         head.truncate(static_cast<int>(length));
         if (format_of(head) >= wend_file_format::FIRST_CHUNK_FORMAT) {

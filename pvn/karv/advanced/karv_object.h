@@ -180,6 +180,14 @@ public:
     bool attach_child(KARV_OBJECT* child, bool reorder);
     void expand_ancestors();
     bool set_expanded(bool expanded);
+    // This object's output pin touches a free input pin of target (karv_object_widget_input.cpp).
+    bool hits_input_pin(KARV_OBJECT* target);
+    // One of the inputs is selected, has inputs of its own and is expanded (karv_object_widget_edit.cpp).
+    bool has_selected_expanded_input();
+    // Hands the inputs, in their order, to the end of the parent's inputs; a root keeps them.
+    void reattach_inputs_to_parent();
+    // Opens the in-place alias editor over the object (karv_object_pending.cpp).
+    void start_alias_edit();
 
     // ---- painting (karv_object_paint.cpp), in model units
     void paint(QPainter& painter, bool has_focus, bool incremental);

@@ -16,9 +16,13 @@ class KARV_FRAME_WND;
 class KARV_OBJECT;
 class KARV_TRIGGER_OBJECT;
 class KARV_TX_MANAGER;
+class KARV_VIEW;
+class QDrag;
+class QDropEvent;
 class QMenu;
 class QPainter;
 class QScrollBar;
+class QTreeView;
 
 // The index of the first object of that type; -1 for a missing or empty list or none.
 int karv_find_object_index_by_type(const QList<KARV_OBJECT*>* list, int type);
@@ -61,6 +65,11 @@ public:
     KARV_OBJECT* insert_width_adapter(KARV_OBJECT* target, KARV_OBJECT* source, KARV_OBJECT* adapter);
     // A new object of the level kept by the canvas.
     KARV_OBJECT* make_object(const QPoint& position);
+    // Fill a list (the clipboard) with new objects for a drop of node rows or library items.
+    void create_objects_from_nodes(QList<KARV_OBJECT*>& list, KARV_VIEW* source);
+    void create_objects_from_library(QList<KARV_OBJECT*>& list, QTreeView* source);
+    // Shows and selects one object, moving it to the middle of the view.
+    void scroll_to_object(KARV_OBJECT* object);
 
     // ---- zoom and scrolling
     void set_zoom_level(int level);
@@ -71,6 +80,32 @@ public:
     void connect_action(int id, const char* slot);
     bool is_read_only();
     bool is_structure_editing_allowed();
+
+    // ---- selection and editing (karv_object_widget_edit.cpp)
+    KARV_OBJECT* get_first_selected_object();
+    int get_selected_count();
+    bool has_selection();
+    bool any_selected_has_inputs();
+    bool any_selected_has_parent();
+    bool is_selection_fixed();
+    KARV_OBJECT* get_common_parent();
+    bool is_name_unused(const QString& name);
+    // Every other object deselected; the given one selected and drawn on top.
+    void select_only(KARV_OBJECT* object);
+    // Copies the selection into the clipboard; without an anchor the cursor is the grab point.
+    void copy_selected_objects(const QPoint* anchor = nullptr);
+    static void drop_unselected_objects(QList<KARV_OBJECT*>& list);
+    // Deletes the selected objects of the list (the level list when none is given).
+    void delete_selected_objects(QList<KARV_OBJECT*>* list = nullptr);
+    // Pastes the clipboard at a model point: onto the object there, or as top-level objects.
+    void paste_at(const QPoint& point);
+    // Copies whose name another object of the level (not a Node) had before the paste lose it.
+    void clear_duplicate_names(const QList<KARV_OBJECT*>& copies, int existing_count);
+    void assign_default_names();
+    // The properties dialog over the selection; false when cancelled (karv_object_widget_pending.cpp).
+    bool run_properties_dialog(bool insert);
+    // The pointer shape for a mouse move without buttons.
+    void update_cursor(QMouseEvent* event);
 
     // ---- geometry and layout (karv_object_widget_layout.cpp)
     KARV_OBJECT* find_object_at(const QPoint& point, QList<KARV_OBJECT*>* list = nullptr);
@@ -107,9 +142,27 @@ public:
     void on_update_fit_in_window();
     void on_update_zoom_in();
     void on_update_zoom_out();
-    // The seventeen states the context menu refreshes (karv_object_widget_pending.cpp).
+    void on_update_append();
+    void on_update_collapse();
+    void on_update_detach();
+    void on_update_expand();
+    void on_update_insert();
+    void on_update_move_down();
+    void on_update_move_up();
+    void on_update_properties();
+    void on_update_remove();
+    void on_update_rename();
+    void on_update_edit_copy();
+    void on_update_edit_cut();
+    void on_update_edit_delete();
+    void on_update_edit_paste();
+    void on_update_edit_select_all();
+    // The seventeen states the context menu refreshes.
     void update_object_action_states();
     void on_update_edit_find_next();
+    const QList<KARV_OBJECT*>& get_clipboard() const { return m_clipboard; }
+    const QList<KARV_OBJECT*>& get_drag_backup() const { return m_drag_backup; }
+    bool is_dragging() const { return m_dragging; }
 
 public slots:
     void on_update(QObject* sender, int hint);
@@ -158,8 +211,20 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Runs the drag of the selection; virtual so that tests can drop during it.
+    virtual Qt::DropAction run_drag(QDrag* drag);
+    // The widget a drag comes from; virtual so that tests can name one without a system drag.
+    virtual QObject* drag_source(const QDropEvent* event) const;
 
 private:
+    // Drag enter's decision: the drop action, Ignore for a refusal; repaint tells whether to repaint.
+    Qt::DropAction evaluate_drag(QDropEvent* event, bool* repaint);
+    // Drag enter, also run at the start of every drag move.
+    void decide_drag(QDragMoveEvent* event);
+    void start_selection_drag(const QPoint& p);
+    void move_dragged_objects(const QPoint& p, QMouseEvent* event);
+    void auto_scroll(const QPoint& p);
+    void set_action_enabled(int id, bool enabled, bool make_visible = false);
     // Deletes the objects of a list the canvas owns and empties it.
     static void delete_objects(QList<KARV_OBJECT*>& list);
     // Copies the snapshot at the (already moved) position into the level list.

@@ -698,6 +698,14 @@ bool KARV_TX_MANAGER::is_any_instance_acquiring() const
     return false;
 }
 
+bool KARV_TX_MANAGER::is_instance_acquiring(int instance) const
+{
+    if (is_empty()) {
+        return false;
+    }
+    return karv_acq_status_is_busy(get_instance_acq_state(instance < 0 ? m_current_instance_index : instance));
+}
+
 void KARV_TX_MANAGER::set_instance_acq_state(int instance, int hint)
 {
     // Only 128 instances have a status word; others are not tracked.

@@ -239,6 +239,9 @@ public:
     // --- acquisition status ---------------------------------------------------------
     static constexpr int MAX_INSTANCES = 128;
     bool is_any_instance_acquiring() const;
+    // The instance's status word says acquiring (a negative index: the current instance);
+    // false without a signal set and trigger.
+    bool is_instance_acquiring(int instance) const;
     // Stores hint & KARV_ACQ_STATUS_MASK as the instance's status word.
     void set_instance_acq_state(int instance, int hint);
     // The status word of the instance; "not running" for an index without a word.
@@ -835,6 +838,8 @@ private:
 
     // Re-reads the active instance's instance, signal set, trigger and data log.
     void refresh_tx_cache();
+    // After a refused open: the open session stays; without one, an empty one is made.
+    void keep_a_session_after_refused_open();
     // Re-reads the current data log only.
     void refresh_data_log_cache();
     // The session's log of the instance (-1: the cached one).
@@ -998,6 +1003,9 @@ inline void KARV_ACTION_GUARD::finish()
 // The input named by the empty-input warning of a save: "Data and Trigger", "Data",
 // "Trigger", or null when neither is empty.
 const char* karv_zero_input_name(bool data_empty, bool trigger_empty);
+// Samples per segment after a change of sample depth: the segment count stays (two when
+// there was none), and a depth of 0 has no segments.
+int karv_segment_size_after_depth_change(int size, int old_depth, int depth);
 
 // Connects the signal to the receiver's slot only when the receiver implements that slot.
 bool karv_try_connect(const QObject* sender, const char* signal, QObject* receiver, const char* slot,

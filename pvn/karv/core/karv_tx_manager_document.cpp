@@ -1,9 +1,11 @@
 // Document open, save and close of the editor manager.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "fio.h"
 #include "harw_manager.h"
+#include "view/karv_view.h"
 #include "window/karv_layout_widget.h"
 #include "core/karv_msg.h"
 #include "window/karv_frame_wnd.h"
@@ -162,77 +164,80 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     if (name_changed) {
         *name_changed = false;
     }
-    close_document();
+    // The file is read into a session of its own: a refused file leaves the open one as it was.
+    auto session = std::make_unique<WEND_TX_SESSION>(new KARV_SESSION_OBJECT, true);
+    if (!session->open_session(path)) {
+        MSG_E message;
+        message.fill_args("The file '%1!s!' is not opened: %2!s!", path ? path : "", session->get_last_error().c_str());
+        message.post();
+        keep_a_session_after_refused_open();
+        return false;
+    }
 
-    m_tx_session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
+    bool newer = false;
+    bool older = false;
+    const int count = session->get_num_instances();
+    for (int i = 0; i < count && !newer && !older; ++i) {
+        WEND_TX_INSTANCE* instance = session->get_instance_at(i, false);
+        if (instance->is_newer_version()) {
+            newer = true;
+        } else if (!instance->is_current_version()) {
+            older = true;
+        }
+    }
+
+    if (session->is_stripped_version()) {
+        prompt_ok(OKARV_AUTO_RENAME_STRIPPED_TEXT, OKARV_AUTO_RENAME_STRIPPED_ID);
+        if (!session->rename_a_stripped_version()) {
+            karv_prompt_and_delete(new_OKARV_AUTO_RENAME_STRIPPED_ERR());
+            keep_a_session_after_refused_open();
+            return false;
+        }
+        if (name_changed) {
+            *name_changed = true;
+        }
+        if (new_name) {
+            *new_name = session->get_data_session()->get_name();
+        }
+    }
+    if (newer) {
+        // Left open, the newer file could be saved over in the older format of this version.
+        karv_prompt_and_delete(new_OKARV_NEWER_VERSION());
+        keep_a_session_after_refused_open();
+        return false;
+    }
+
+    close_document();
+    m_tx_session = session.release();
     // A session made here is ours to close, also after one was adopted before.
     m_owns_session = true;
-
-    bool result = false;
-    bool read_stored_state = true;
-    if (m_tx_session->open_session(path)) {
-        bool newer = false;
-        bool older = false;
-        const int count = m_tx_session->get_num_instances();
-        for (int i = 0; i < count && !newer && !older; ++i) {
-            WEND_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
-            if (instance->is_newer_version()) {
-                newer = true;
-            } else if (!instance->is_current_version()) {
-                older = true;
-            }
-        }
-
-        bool renamed = true;
-        if (m_tx_session->is_stripped_version()) {
-            prompt_ok(OKARV_AUTO_RENAME_STRIPPED_TEXT, OKARV_AUTO_RENAME_STRIPPED_ID);
-            if (!m_tx_session->rename_a_stripped_version()) {
-                karv_prompt_and_delete(new_OKARV_AUTO_RENAME_STRIPPED_ERR());
-                renamed = false;
-                read_stored_state = false;
-            } else {
-                if (name_changed) {
-                    *name_changed = true;
-                }
-                if (new_name) {
-                    *new_name = m_tx_session->get_data_session()->get_name();
-                }
-            }
-        }
-
-        if (renamed && newer) {
-            karv_prompt_and_delete(new_OKARV_NEWER_VERSION());
-            // The refused file stays closed: left open, it could be saved over in the
-            // older format of this version.
-            close_document();
-            read_stored_state = false;
-        } else if (renamed) {
-            if (older && karv_prompt_and_delete(new_YNKARV_UPDATE_VERSION()) == MSG_PROMPT::MSG_VALUE_YES) {
-                update_older_instances();
-            }
-            result = true;
-        }
+    if (older && karv_prompt_and_delete(new_YNKARV_UPDATE_VERSION()) == MSG_PROMPT::MSG_VALUE_YES) {
+        update_older_instances();
     }
-
-    if (read_stored_state && m_tx_session) {
-        read_active_instance_and_lock_mode();
-    }
+    read_active_instance_and_lock_mode();
     m_bypass_flag = cfg_is_on("karv_bypass_flag_check", false);
-    if (result) {
-        emit updated(nullptr, HINT_OPEN_PANES);
-        emit updated(nullptr, HINT_REFILL_VIEW);
-        emit updated(nullptr, KARV_HINT_ADVANCED_TRIGGER);
-        emit updated(nullptr, HINT_RESET_JTAG);
-    }
-    if (m_tx_session) {
-        read_lock_mode();
-    }
-    if (result) {
-        check_node_validity(-1);
-        open_plugin_mnemonic_tables();
-    }
+    emit updated(nullptr, HINT_OPEN_PANES);
+    emit updated(nullptr, HINT_REFILL_VIEW);
+    emit updated(nullptr, KARV_HINT_ADVANCED_TRIGGER);
+    emit updated(nullptr, HINT_RESET_JTAG);
+    read_lock_mode();
+    check_node_validity(-1);
+    open_plugin_mnemonic_tables();
     initialize_group_conditions();
-    return result;
+    return true;
+}
+
+void KARV_TX_MANAGER::keep_a_session_after_refused_open()
+{
+    // A window that had nothing open keeps an empty session, so its panes have one to ask.
+    if (!m_tx_session) {
+        m_tx_session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
+        m_owns_session = true;
+        m_current_instance_index = -1;
+        refresh_tx_cache();
+        m_bypass_flag = cfg_is_on("karv_bypass_flag_check", false);
+        initialize_group_conditions();
+    }
 }
 
 void KARV_TX_MANAGER::update_older_instances()
@@ -520,4 +525,12 @@ bool KARV_TX_MANAGER::save_modified()
         return false;
     }
     return true;
+}
+
+// The grid keeps the scroll positions; a window without layout or grid has none to store.
+void KARV_TX_MANAGER::save_scroll_position()
+{
+    if (m_layout_widget != nullptr && m_layout_widget->get_view() != nullptr && m_tx_instance != nullptr) {
+        m_layout_widget->get_view()->save_scroll_position();
+    }
 }

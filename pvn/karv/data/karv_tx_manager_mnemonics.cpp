@@ -26,10 +26,12 @@ void KARV_TX_MANAGER::create_mnemonic_table(int node_index, const QString& mnemo
     KARV_ASSERT_TEXT(node_count == pattern_list.size(), "node_count == pattern_list.size()");
     WEND_DATA_MNEMONICS* wend_data_mnemonics = session_tables(m_tx_session);
     const int width = pattern_list.isEmpty() ? 0 : pattern_list[0].size();
-    for (int i = 1; i < pattern_list.size(); ++i) {
-        KARV_ASSERT_TEXT(pattern_list[i].size() == width, "pattern_list[i].size() == width");
-    }
     const QByteArray table_name = mnemonic_table_name.toLocal8Bit();
+    // A table nobody can make (no entries, no name) is reported, never a stop.
+    if (width < 1 || table_name.isEmpty()) {
+        MSG_INTERNAL_ERROR::report_and_continue("width > 0", "KARV", karv_source_name(__FILE__), __LINE__);
+        return;
+    }
     WEND_DATA_MNEMONICS_TABLE* old_table = wend_data_mnemonics->find_table(table_name.constData());
     if (old_table) {
         KARV_ASSERT_TEXT(wend_data_mnemonics->delete_table(old_table), "wend_data_mnemonics->delete_table(old_table)");
@@ -37,9 +39,12 @@ void KARV_TX_MANAGER::create_mnemonic_table(int node_index, const QString& mnemo
     WEND_DATA_MNEMONICS_TABLE* new_table = wend_data_mnemonics->create_table(table_name.constData(), width);
     KARV_ASSERT_TEXT(new_table != NULL, "new_table != NULL");
     for (int i = 0; i < node_count; ++i) {
-        KARV_ASSERT_TEXT(new_table->add_entry(mnemonic_list[i].toLocal8Bit().constData(),
-                                              pattern_list[i].toLocal8Bit().constData()),
-                         "new_table->add_entry(mnemonic_list[i], pattern_list[i])");
+        // An entry of another width or a name the table holds already is left out.
+        if (pattern_list[i].size() != width ||
+            !new_table->add_entry(mnemonic_list[i].toLocal8Bit().constData(), pattern_list[i].toLocal8Bit().constData())) {
+            MSG_INTERNAL_ERROR::report_and_continue("new_table->add_entry(mnemonic_list[i], pattern_list[i])", "KARV",
+                                                    karv_source_name(__FILE__), __LINE__);
+        }
     }
     WEND_DATA_GROUP_DISPLAY_TYPE type = WEND_GTYPE_INVALID;
     KARV_ASSERT_TEXT(get_node_group_display_type(node_index, &type, -1),

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@
 #include "malq_action.h"
 #include "malq_resources.h"
 #include "wend_tx_session.h"
+#include "view/karv_wheel_guard.h"
 
 namespace {
 constexpr int MAX_NODES_ALLOCATED = 2000;
@@ -135,7 +137,10 @@ KARV_CONFIG_WIDGET::KARV_CONFIG_WIDGET(QWidget* parent, int instance_index, KARV
     scroll->setFrameStyle(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(build());
+    // Room for the vertical scroll bar beside the widest row, so it covers no button.
+    scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
     layout->addWidget(scroll, 1);
+    KARV_WHEEL_GUARD::guard_children(this);
 
     const bool connected =
         connect(m_tx_manager, &KARV_TX_MANAGER::updated, this, &KARV_CONFIG_WIDGET::on_update, Qt::QueuedConnection);

@@ -39,6 +39,8 @@ KARV_BASE_MANAGER* KARV_DATABASE_MANAGER::back_end() const
 void KARV_DATABASE_MANAGER::get_state_machine_list(QStringList* machines)
 {
     back_end()->get_state_machine_list(machines);
+    // A machine the design lists twice is one machine.
+    machines->removeDuplicates();
 }
 
 void KARV_DATABASE_MANAGER::get_node_list(const QString& machine, QStringList* nodes)

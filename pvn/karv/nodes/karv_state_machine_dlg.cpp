@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 
 #include <memory>
@@ -56,6 +57,25 @@ void report(const char* condition, int line)
     MSG_INTERNAL_ERROR::report_and_continue(condition, "KARV", karv_source_name(__FILE__), line);
 }
 }  // namespace
+
+void karv_keep_table_entries(int width, QStringList* names, QStringList* patterns, QStringList* left_out)
+{
+    static const QRegularExpression bits(QStringLiteral("^[01]+$"));
+    QStringList kept_names;
+    QStringList kept_patterns;
+    for (int i = 0; i < names->size(); ++i) {
+        const QString& name = names->at(i);
+        const QString pattern = i < patterns->size() ? patterns->at(i) : QString();
+        if (name.isEmpty() || kept_names.contains(name) || pattern.size() != width || !bits.match(pattern).hasMatch()) {
+            left_out->append(QLatin1Char('"') + name + QLatin1Char('"'));
+            continue;
+        }
+        kept_names.append(name);
+        kept_patterns.append(pattern);
+    }
+    *names = kept_names;
+    *patterns = kept_patterns;
+}
 
 void karv_strip_name_prefixes(QStringList& names)
 {
@@ -432,15 +452,18 @@ void KARV_STATE_MACHINE_DLG::accept()
         QStringList names;
         QStringList patterns;
         database.get_mnemonic_list(machine, &names, &patterns);
-        // A state whose encoding has entries other than 0 and 1 has a short pattern: it
-        // cannot be shown through the table, so it is left out.
-        const int width = registers.size();
-        for (int i = patterns.size() - 1; i >= 0; --i) {
-            if (patterns[i].size() != width) {
-                report("pattern_list[i].size() == width", __LINE__);
-                patterns.removeAt(i);
-                names.removeAt(i);
-            }
+        // A state with open encoding entries, without a name of its own or repeated cannot be
+        // a table entry: it is left out, and the user is told which.
+        QStringList left_out;
+        karv_keep_table_entries(registers.size(), &names, &patterns, &left_out);
+        if (!left_out.isEmpty()) {
+            MSG_W warning;
+            warning.fill_args("States left out of the mnemonic table of state machine '%1!s!': %2!s!",
+                              machine.toLocal8Bit().constData(), left_out.join(QStringLiteral(", ")).toLocal8Bit().constData());
+            warning.post();
+        }
+        if (names.isEmpty()) {
+            continue;
         }
         m->create_mnemonic_table(group, table, names, patterns);
     }

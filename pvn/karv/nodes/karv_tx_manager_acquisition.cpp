@@ -435,6 +435,21 @@ void KARV_TX_MANAGER::set_clock(const QString& clock)
     set_clock(clock, KARV_IS_POST_FITTING_KEEP);
 }
 
+int karv_segment_size_after_depth_change(int size, int old_depth, int depth)
+{
+    if (depth <= 0) {
+        return 0;
+    }
+    // The panel lists the segment counts of the new depth before the depth is stored, and a
+    // choice it makes then is a count of the old depth: the stored size keeps that count.
+    // Without a count to keep, the panel shows its first entry, two segments.
+    const int count = size > 0 && old_depth > 0 ? old_depth / size : 0;
+    if (count < 2) {
+        return depth / 2;
+    }
+    return count > depth ? 1 : depth / count;
+}
+
 void KARV_TX_MANAGER::set_sample_depth(const QString& sampleDepth)
 {
     if (g_updating) {
@@ -452,9 +467,9 @@ void KARV_TX_MANAGER::set_sample_depth(const QString& sampleDepth)
     KARV_ACTION_GUARD guard(this);
     if (signals_set->set_sample_depth(depth)) {
         WEND_TX_TRIGGER* trigger = trigger_of(-1);
-        // A segment cannot be as long as the whole buffer.
-        if (trigger->is_segmented_acquisition_enabled() && trigger->get_segment_size() >= depth) {
-            trigger->set_segment_size(depth / 2);
+        const int size = karv_segment_size_after_depth_change(trigger->get_segment_size(), old_depth, depth);
+        if (size != trigger->get_segment_size()) {
+            trigger->set_segment_size(size);
         }
         // A zero depth makes the storage qualifier unavailable, and back.
         if (depth == 0 || old_depth == 0) {

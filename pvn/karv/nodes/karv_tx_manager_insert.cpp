@@ -30,6 +30,16 @@ constexpr unsigned FLAG_POST_FITTING = 0x2000;
 // Refused group names after which the retry gives up.
 constexpr int MAX_GROUP_NAME_ATTEMPTS = 10000;
 
+// Names a new group; a name the list holds already gets " (n)". False when no name was free.
+bool name_group_uniquely(WEND_TX_SIGNAL_NODES* list, int row, const QString& name)
+{
+    bool named = list->set_group_node_name(row, name.toLocal8Bit().constData());
+    for (int attempt = 1; !named && attempt <= MAX_GROUP_NAME_ATTEMPTS; ++attempt) {
+        named = list->set_group_node_name(row, QStringLiteral("%1 (%2)").arg(name).arg(attempt).toLocal8Bit().constData());
+    }
+    return named;
+}
+
 void prompt_ok(MSG_O* message)
 {
     std::unique_ptr<MSG_O>(message)->prompt();
@@ -232,7 +242,7 @@ bool KARV_TX_MANAGER::insert_node(const MALQ_INSTANCE_NAME& element)
             trigger->group_node(first, first + w, false);
         }
     }
-    trigger->set_group_node_name(c0, group_name.toLocal8Bit().constData());
+    name_group_uniquely(trigger, c0, group_name);
     if (two_d) {
         trigger->toggle_node(c0);
         update_modified_flag();
@@ -348,7 +358,7 @@ bool KARV_TX_MANAGER::insert_node(const QString& name, WEND_DATA_WIRE_TAP_MODE t
     if (!trigger->group_node(c0, c1 - 1, false)) {
         return false;
     }
-    trigger->set_group_node_name(c0, node_name.toLocal8Bit().constData());
+    name_group_uniquely(trigger, c0, node_name);
     if (m_cfg_link_groups) {
         trigger->link_group_node(c0, group_link_bits());
     }
@@ -381,14 +391,12 @@ int KARV_TX_MANAGER::insert_nodes(const QString& group_name, const QStringList& 
         KARV_ASSERT_TEXT(m_tx_trigger != nullptr, "this->m_tx_trigger != NULL");
         const int k = r1 - r0;
         const int link_type = group_link_bits();
-        const QByteArray plain = group_name.toLocal8Bit();
         {
             const int n = m_tx_signals->get_node_count();
             const int first = n - k, last = n - 1;
             KARV_ASSERT_TEXT(m_tx_signals->group_node(first, last, false),
                              "this->m_tx_signals->group_node( first_node_index, last_node_index )");
-            KARV_ASSERT_TEXT(m_tx_signals->set_group_node_name(first, plain.constData()),
-                             "this->m_tx_signals->set_group_node_name( first_node_index, qPrintable(group_name))");
+            name_group_uniquely(m_tx_signals, first, group_name);
             if (!m_tx_signals->get_node_lsb_to_msb(first)) {
                 KARV_ASSERT_TEXT(m_tx_signals->set_node_lsb_to_msb(first, true),
                                  "this->m_tx_signals->set_node_lsb_to_msb(first_node_index, true)");
@@ -400,11 +408,7 @@ int KARV_TX_MANAGER::insert_nodes(const QString& group_name, const QStringList& 
         const int first = n - k, last = n - 1;
         KARV_ASSERT_TEXT(m_tx_trigger->group_node(first, last, false),
                          "this->m_tx_trigger->group_node( first_node_index, last_node_index )");
-        bool named = m_tx_trigger->set_group_node_name(first, plain.constData());
-        for (int attempt = 1; !named && attempt <= MAX_GROUP_NAME_ATTEMPTS; ++attempt) {
-            named = m_tx_trigger->set_group_node_name(
-                first, QStringLiteral("%1 (%2)").arg(group_name).arg(attempt).toLocal8Bit().constData());
-        }
+        name_group_uniquely(m_tx_trigger, first, group_name);
         if (!m_tx_trigger->get_node_lsb_to_msb(first)) {
             KARV_ASSERT_TEXT(m_tx_trigger->set_node_lsb_to_msb(first, true),
                              "this->m_tx_trigger->set_node_lsb_to_msb(first_node_index, true)");
@@ -414,7 +418,11 @@ int KARV_TX_MANAGER::insert_nodes(const QString& group_name, const QStringList& 
         return first;
     }
     KARV_ASSERT_TEXT(group_node(first_node_index, last_node_index), "this->group_node(first_node_index, last_node_index)");
-    KARV_ASSERT_TEXT(rename_group(first_node_index, group_name), "this->rename_group(first_node_index, group_name)");
+    if (!rename_group(first_node_index, group_name) &&
+        name_group_uniquely(current_nodes(), first_node_index, group_name)) {
+        update_modified_flag();
+        emit updated(nullptr, KARV_HINT_CONTENT | KARV_HINT_HIERARCHY);
+    }
     bool is_lsb_to_msb = false;
     KARV_ASSERT_TEXT(get_node_lsb_to_msb(first_node_index, &is_lsb_to_msb, -1),
                      "this->get_node_lsb_to_msb(first_node_index, &is_lsb_to_msb)");

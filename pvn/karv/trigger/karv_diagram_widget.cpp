@@ -15,6 +15,7 @@
 #include "trigger/karv_state_pane_frame.h"
 #include "core/karv_tx_manager.h"
 #include "malq_connect.h"
+#include "view/karv_wheel_guard.h"
 
 KARV_DIAGRAM_WIDGET::KARV_DIAGRAM_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
     : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
@@ -26,6 +27,7 @@ KARV_DIAGRAM_WIDGET::KARV_DIAGRAM_WIDGET(QWidget* parent, int instance, KARV_FRA
     grid->setContentsMargins(7, 7, 7, 7);
     grid->setSpacing(6);
     m_state_count_combo = new KARV_INT_COMBO_BOX(1, 20);
+    KARV_WHEEL_GUARD::guard(m_state_count_combo);
     m_current_state = new QLineEdit;
     m_current_state->setReadOnly(true);
     m_current_state->setPalette(KARV_TRANSPARENT_BASE_PALETTE);

@@ -16,6 +16,7 @@
 #include "view/karv_tree_widget.h"
 #include "core/karv_tx_manager.h"
 #include "malq_connect.h"
+#include "view/karv_wheel_guard.h"
 
 // A failed connection of the pane is an internal error quoting it.
 #define KARV_CONNECT_OR_FAIL(sender, signal, receiver, slot, text) \
@@ -65,6 +66,7 @@ KARV_RESOURCES_WIDGET::KARV_RESOURCES_WIDGET(QWidget* parent, int instance, KARV
 
     m_flag_list->setEnabled(true);
     m_counter_list->setEnabled(true);
+    KARV_WHEEL_GUARD::guard_children(this);
 
     KARV_CONNECT_OR_FAIL(m_flag_combo, SIGNAL(current_count_changed(int)), m_tx_manager, SLOT(set_flag_count(int)),
                          "this->m_tx_manager->connect(this->m_flag_combo, SIGNAL(current_count_changed(int)), "

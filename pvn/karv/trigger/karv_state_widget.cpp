@@ -14,6 +14,7 @@
 #include "trigger/karv_state_text_edit.h"
 #include "core/karv_tx_manager.h"
 #include "malq_connect.h"
+#include "view/karv_wheel_guard.h"
 
 KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
     : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
@@ -57,6 +58,7 @@ QWidget* KARV_STATE_WIDGET::build_editors()
     auto* grid = new QGridLayout(container);
     auto* mode = new KARV_BOOL_COMBO_BOX("One window per state", "All states in one window");
     mode->set_current_index(m_tx_manager->get_state_display_mode());
+    KARV_WHEEL_GUARD::guard(mode);
     grid->addWidget(new QLabel(QStringLiteral("Display mode:")), 0, 0);
     grid->addWidget(mode, 0, 1);
     KARV_ASSERT_TEXT(malq_safe_connect(mode, SIGNAL(current_index_changed(bool)), m_tx_manager,

@@ -1,27 +1,193 @@
-// The node grid of an editor window (setup and data mode).
+// The node grid of an editor window (setup and data mode): one widget that paints its
+// rows and columns itself, with two scroll bars, the lock-mode and level combos and the
+// context menus.
+//
+// One header, its bodies split by topic (each view topic fills its own file):
+//   karv_view.cpp             construction
+//   karv_view_geometry.cpp    row heights, column widths, cell rectangles, hit test, samples, resize
+//   karv_view_refresh.cpp     on_update, stored scroll positions, zoom and time bars, level combos
+//   karv_view_locate.cpp      locate, notification handler, device VSK, lock modes, can_edit
+//   karv_view_selection.cpp   selection flags and queries
+//   karv_view_time_bars.cpp   the time-bar list
+//   karv_view_labels.cpp      sample offsets as ruler labels
+//   karv_view_menus.cpp, karv_view_tool_tips.cpp, karv_view_drop.cpp (with karv_edit.*,
+//     karv_number_node.cpp)                                   node table widget
+//   karv_view_paint.cpp, karv_view_paint_cells.cpp, karv_view_paint_nodes.cpp
+//     (with karv_draw_text.*)                                 cell painting
+//   karv_view_paint_wave.cpp, karv_view_paint_rulers.cpp (with karv_wave_columns.*)  waveforms
+//   karv_view_nav.cpp, karv_view_gestures.cpp                 waveform navigation and gestures
+//   karv_view_input.cpp                                       mouse and keyboard
+//   karv_view_find.cpp (with karv_find_dlg.*)                 find
+//   karv_view_edit.cpp, karv_view_enable.cpp, karv_view_conditions.cpp, karv_view_nodes.cpp,
+//     karv_view_tap_mode.cpp, karv_view_trigger.cpp           node commands
+//   karv_view_format.cpp, karv_view_plugin.cpp, karv_view_mnemonic.cpp
+//   karv_view_list_file.cpp, karv_view_print.cpp
+//   karv_view_pending.cpp     least bodies of the members not built yet
 #pragma once
 
+#include <QComboBox>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QPoint>
+#include <QRubberBand>
+#include <QString>
+#include <QToolButton>
 #include <QWidget>
+#include <string>
+
+#include "ambry.h"
+#include "malq_action.h"
+#include "malq_locate_menu.h"
 
 class KARV_COMPARISON_EDIT;
+class KARV_EDIT;
 class KARV_TX_MANAGER;
+class KARV_FRAME_WND;
+class QAction;
+class QMenu;
+class QPainter;
+class QPrinter;
 class QRect;
 class QResizeEvent;
-class QString;
+class QScrollBar;
+
+// A fraction kept as two ints; a stored value that is missing reads as the default over 1.
+class KARV_DOUBLE {
+public:
+    KARV_DOUBLE(int numerator, int denominator, int default_numerator)
+        : m_numerator(numerator), m_denominator(denominator), m_default(default_numerator)
+    {
+    }
+    virtual ~KARV_DOUBLE() = default;
+    double value() const { return m_denominator == 0 ? 0.0 : double(m_numerator) / m_denominator; }
+    void set(int numerator, int denominator)
+    {
+        m_numerator = numerator;
+        m_denominator = denominator;
+    }
+    void reset() { set(m_default, 1); }
+
+    int m_numerator;
+    int m_denominator;
+    int m_default;
+};
+
+class KARV_VIEW;
+
+// The view's notification target: re-reads the device's VSK when the assignments change.
+class KARV_VIEW_NTFQ_HANDLER : public NTFQ_NOTIFY_TARGET {
+public:
+    ~KARV_VIEW_NTFQ_HANDLER() override;
+    const NTFQ_MESSAGE_MAP* get_message_map() const override;
+    virtual bool on_assignments_changed(std::uint64_t message, bool flag);
+
+    KARV_VIEW* m_view = nullptr;
+};
 
 class KARV_VIEW : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int COLUMN_COUNT = 24;
+    static constexpr int STORED_COLUMNS = 23;
+    static constexpr int MAX_TIME_BARS = 100;
+    static constexpr int MAX_VISIBLE_SAMPLES = 131072;
+
     KARV_VIEW(QWidget* parent, KARV_TX_MANAGER* manager);
     ~KARV_VIEW() override;
 
-    // The grid's resize handling; also run with no event after an undo or redo.
+    // --- Qt overrides -------------------------------------------------------------------
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // The grid's resize handling; also run with no event after anything the layout depends on.
     void resizeEvent(QResizeEvent* event) override;
-    // Stores the scroll and zoom positions of the tab being left in the current instance.
-    void save_scroll_position();
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
-    // Node commands' checks (karv_view_nodes.cpp). Grouping is refused, with a message box,
-    // when a selected row takes part in a comparison of its group.
+    // --- own virtuals ---------------------------------------------------------------------
+    virtual const char* get_module_name() const { return "KARV"; }
+    virtual void reserved() {}
+    // Paints every visible cell, for the screen and for image export.
+    virtual void paint(QPainter* painter, const QRect& region);
+
+    // --- geometry (karv_view_geometry.cpp) -------------------------------------------------
+    int get_row_height(int row);
+    int get_column_width(int column);
+    // On-screen rectangle of a cell (node row r is grid row r + 3); false when the cell is
+    // not visible. Virtual so that tests can place cells without the grid.
+    virtual bool get_cell_rect(int row, int column, QRect* out);
+    bool get_column_body_rect(int column, QRect* out);
+    // The cell under a point; false right of the last column or below the last row.
+    bool hit_test(const QPoint& pos, int* row, int* column, QRect* cell);
+    double get_pixels_per_sample();
+    int get_last_visible_sample();
+    int get_sample_depth();
+    int sample_to_x(int sample);
+    // The sample under a point (-1 without data).
+    int x_to_sample(const QPoint& pos, bool round);
+    void limit_zoom_to_data(bool reset_offset);
+    int set_column_width(int column, int x, bool no_store);
+    int get_ruler_tick_interval();
+    int get_print_ruler_tick_interval(QPainter* painter, const QRect& ruler, int first, int last);
+    bool center_on_sample(int sample, bool apply);
+    // The number of node rows of the current list (0 without one).
+    int get_node_row_count();
+    bool is_table_scroll_mode() const { return m_hscroll_columns; }
+
+    // --- labels (karv_view_labels.cpp) ------------------------------------------------------
+    QString format_sample_offset(long long sample);
+
+    // --- refresh and stored positions (karv_view_refresh.cpp) -------------------------------
+    // Stores the scroll and zoom positions of the tab being shown in the current instance.
+    bool save_scroll_position();
+    bool restore_scroll_position();
+    bool save_time_bars();
+    bool restore_time_bars();
+    bool is_level_basic_and(int level);
+    bool is_level_basic_or(int level);
+    bool is_level_comparison(int level);
+    // The first level in from..to - 1 whose combo is a comparison and at which the row is a
+    // member of its comparison group.
+    bool find_condition_level(int row, int* level, int from, int to);
+
+    // --- time bars (karv_view_time_bars.cpp) -----------------------------------------------
+    // Adds a bar at the sample (the first becomes the master); false when the list is full.
+    bool add_time_bar(int sample);
+    void remove_time_bar(int index);
+    void delete_all_time_bars();
+
+    // --- selection (karv_view_selection.cpp) -----------------------------------------------
+    void select_node(int node, bool selected);
+    void select_all_nodes(bool selected);
+    void select_group_rows(int node, bool selected);
+    int get_single_selected_node();
+    int get_single_selected_leaf();
+    int count_selected_nodes();
+    bool is_selected_leaf(int node);
+    bool is_selected_group(int node);
+    bool is_group_head(int node);
+    bool is_member_node(int node);
+    void warn_plugin_member_nodes();
+
+    // --- locate, notifications, lock modes (karv_view_locate.cpp) ---------------------------
+    void check_device_vsk();
+    bool can_edit();
+    bool can_edit_conditions(bool power_up_counts);
+
+    // --- node commands' checks (karv_view_nodes.cpp, karv_view_trigger.cpp) -----------------
+    // Grouping is refused, with a message box, when a selected row takes part in a
+    // comparison of its group.
     bool can_group_selected_nodes();
     // Some selected row is a group and every selected group has width leaves.
     bool selected_groups_have_width(int width);
@@ -31,30 +197,211 @@ public:
     // Sets the selected rows (a group: its leaves) to pre-synthesis or post-fitting tap
     // mode in one undoable edit that rechecks node validity (karv_view_tap_mode.cpp).
     void change_selected_node_tap_mode(bool pre_synthesis);
-    // The first shown level from `from` up to, not including, `to` at which the row takes
-    // part in a comparison of its group.
-    bool find_condition_level(int row, int* level, int from, int to);
-    // The trigger-enabled member bits of a group row that a comparison takes (karv_view_trigger.cpp);
-    // 0 for a row that is no group.
+    // The trigger-enabled member bits of a group row that a comparison takes; 0 for a row
+    // that is no group.
     int get_comparison_bit_count(int row);
-
-    // On-screen rectangle of a cell (node row r is grid row r + 3); false when the cell is
-    // not visible. Virtual so that tests can place cells without the grid.
-    virtual bool get_cell_rect(int row, int column, QRect* out);
     // Moves the master time bar to the first sample, forward or backward from it, where
     // the selected bus equals the pattern; reports when there is none. Virtual so that
     // tests can watch the searches of the value dialog.
     virtual void find_bus_value(const QString& pattern, bool forward);
 
-    KARV_TX_MANAGER* m_tx_manager;
-    // The device has no processor subsystem: its trigger-in and -out sources are off.
-    bool m_device_without_vsk = false;
+    // --- action routing (karv_view_menus.cpp) -----------------------------------------------
+    // Connects a frame action (or its group) to the view's slot, else the manager's.
+    void karv_try_connect(MALQ_ACTION_ENUM id, const char* slot);
+    void disconnect_action(MALQ_ACTION_ENUM id, const char* slot);
+
+public slots:
+    void on_update(QObject* sender, int hint);  // 0
+    void on_mnemonic_table_setup();  // 1
+    void on_print(QPrinter* printer);  // 2
+    void on_update_name_menu();  // 3
+    void on_update_alias_menu();  // 4
+    void on_update_data_menu();  // 5
+    void on_update_trigger_menu();  // 6
+    void on_update_storage_menu();  // 7
+    void on_update_transition_menu();  // 8
+    void on_update_trigger_condition_menu();  // 9
+    void on_update_waveform_menu();  // 10
+    void on_update_bus_display_format_menu();  // 11
+    void show_list_view();  // 12
+    void on_node_add_state_machine();  // 13
+    void on_node_recreate_state_machine_mnemonics();  // 14
+    void on_update_edit_menu();  // 15
+    void on_edit_find_next();  // 16
+    void on_edit_find();  // 17
+    void on_update_plugin_menu();  // 18
+    void on_drag_scroll();  // 19
+    void on_edit_delete();  // 20
+    void on_edit_select_all();  // 21
+    void on_center_on_trigger();  // 22
+
+protected slots:
+    void on_group_trigger_condition(QAction* action);  // 23
+    void on_select_lock_mode_all();  // 24
+    void on_select_lock_mode_incremental();  // 25
+    void on_select_lock_mode_trigger();  // 26
+    void on_change_node_pre_syn();  // 27
+    void on_change_node_post_fit();  // 28
+    void on_trigger_condition(QAction* action);  // 29
+    void on_comparison_trigger();  // 30
+    void on_mnemonic(QAction* action);  // 31
+    bool on_update_edit_delete();  // 32
+    bool on_update_edit_select_all();  // 33
+    void on_find_bus_value();  // 34
+    void on_find_next_bus_value();  // 35
+    void on_find_previous_bus_value();  // 36
+    bool on_update_zoom_in();  // 37
+    bool on_update_zoom_out();  // 38
+    bool on_update_center_on_trigger();  // 39
+    bool on_update_node_set_alias();  // 40
+    void on_node_set_alias();  // 41
+    void on_node_paste_alias();  // 42
+    bool on_update_node_remove_alias();  // 43
+    void on_node_remove_alias();  // 44
+    bool on_update_node_group();  // 45
+    void on_node_group();  // 46
+    bool on_update_node_ungroup();  // 47
+    void on_node_ungroup();  // 48
+    void on_node_ungroup_nested_groups();  // 49
+    bool on_update_node_ungroup_nested_groups();  // 50
+    bool on_update_node_rename();  // 51
+    void on_node_rename();  // 52
+    void on_zoom_in();  // 53
+    void on_zoom_out();  // 54
+    bool on_update_fit_in_window();  // 55
+    void on_plugin(QAction* action);  // 56
+    void on_bus_display_format(QAction* action);  // 57
+    void on_update_bus_order(MALQ_ACTION_ENUM id);  // 58
+    void on_bus_order(QAction* action);  // 59
+    bool on_fit_in_window();  // 60
+    bool on_update_insert_time_bar();  // 61
+    void on_insert_time_bar();  // 62
+    bool on_update_delete_time_bar();  // 63
+    void on_delete_time_bar();  // 64
+    bool on_update_insert_master_time_bar();  // 65
+    void on_insert_master_time_bar();  // 66
+    bool on_update_set_as_master_time_bar();  // 67
+    bool on_update_move_master_time_bar();  // 68
+    void on_move_master_time_bar();  // 69
+    bool on_update_delete_all_time_bars();  // 70
+    void on_delete_all_time_bars();  // 71
+    void on_update_sample_numbers();  // 72
+    void on_sample_numbers();  // 73
+    void on_update_time_units();  // 74
+    void on_time_units();  // 75
+    bool on_update_data_enable();  // 76
+    bool on_update_data_disable();  // 77
+    bool on_update_trigger_enable();  // 78
+    bool on_update_trigger_disable();  // 79
+    void on_data_enable();  // 80
+    void on_data_disable();  // 81
+    void on_trigger_enable();  // 82
+    void on_trigger_disable();  // 83
+    void on_next_transition();  // 84
+    void on_previous_transition();  // 85
+    bool on_update_insert_trigger_value();  // 86
+    void on_insert_trigger_value();  // 87
+    void on_update_invert_signal(QAction* action);  // 88
+    void on_invert_signal();  // 89
+    void on_update_node_tap_mode();  // 90
+    void on_update_alignment();  // 91
+    void on_view_align_left();  // 92
+    void on_view_align_right();  // 93
+    bool on_update_plugin_options();  // 94
+    void on_plugin_options();  // 95
+    void on_sel_change_advanced_trigger_combo(const QString& text);  // 96
+    bool on_update_storage_enable();  // 97
+    bool on_update_storage_disable();  // 98
+    bool on_update_transition_enable();  // 99
+    bool on_update_transition_disable();  // 100
+    void on_storage_enable();  // 101
+    void on_storage_disable();  // 102
+    void on_transition_enable();  // 103
+    void on_transition_disable();  // 104
+    void on_update_locate();  // 105
+    void on_locate(CLSID locate_target);  // 106
+    void on_locate_design_file();  // 107
+    void update_advanced_trigger_combo_positions();  // 108
+
+public:
+    // Members in the order of the grid's construction.
+    KARV_EDIT* m_edit = nullptr;
     // The open in-place comparison editor, null when none; the editor clears it as it closes.
     KARV_COMPARISON_EDIT* m_comparison_edit = nullptr;
+    int m_band_first_sample = -1;
+    int m_band_last_sample = -1;
+    int m_node = 0;         // node cursor index for per-row queries
+    int m_anchor_node = 0;  // selection anchor
+    int m_press_row = -1;
+    QPoint m_press_pos;
+    QPoint m_press_pos_saved;
+    bool m_drop_accepted = false;
+    bool m_drag_moved = false;
+    int m_drag_origin = -1;
+    bool m_drag_left_on_origin = false;
+    bool m_drag_origin_pending = false;
+    int m_drop_row = -1;
+    bool m_drop_before = false;
+    int m_timebars[MAX_TIME_BARS] = {};
+    int m_timebar_count = 0;
+    int m_dragged_timebar = -1;
+    int m_context_sample = -1;
+    bool m_move_all_timebars = false;
+    bool m_show_time_units = false;
+    double m_time_period = 100.0;
+    QString m_time_unit = QStringLiteral("ns");
+    KARV_DOUBLE m_zoom_offset{0, 1, 0};
+    // The device has no processor subsystem: its trigger-in and -out sources are off.
+    bool m_device_without_vsk = false;
+    KARV_DOUBLE m_zoom{1, 1, 1};
+    int m_edit_column = -1;
+    int m_context_level = 0;
+    int m_resize_column = -1;
+    int m_column_width[STORED_COLUMNS];
+    bool m_hscroll_columns = false;
+    KARV_VIEW_NTFQ_HANDLER m_ntfq_handler;
+    QComboBox m_lock_mode_combo;
+    QToolButton m_previous_transition_button;
+    QToolButton m_next_transition_button;
+    QComboBox m_level_combo[13];
+    QScrollBar* m_vscroll = nullptr;
+    QScrollBar* m_hscroll = nullptr;
+    QRubberBand m_rubber_band{QRubberBand::Rectangle};
+    bool m_find_match_case = false;
+    bool m_find_whole_words = false;
+    bool m_find_regexp = false;
+    QString m_find_direction = QStringLiteral("All");
+    bool m_find_in_node_names = true;
+    bool m_find_in_bus_names = true;
+    std::string m_find_text;
+    unsigned long long m_find_target_index = 0;
+    unsigned long long m_find_position = 0;
+    unsigned long long m_find_match_length = 0;
+    quintptr m_find_last_found = 0;
+    bool m_bus_value_found = false;
+    int m_find_bus_row = -1;
+    int m_find_bus_width = -1;
+    QString m_find_bus_value;
+    int m_find_bus_radix = 15;
+    KARV_FRAME_WND* m_frame_wnd = nullptr;
+    KARV_TX_MANAGER* m_tx_manager;
+    QMap<int, QMenu*> m_menus;
+    QList<QPair<MALQ_ACTION_ENUM, QString>> m_action_slots;
+    bool m_actions_connected = false;
+    bool m_default_column_width = true;
+    bool m_scrolled_to_node = false;
+    int m_condition_menu_count = 0;
     // Set after an undo or redo re-ran the resize handling: the columns need a new layout.
     bool m_resized_by_undo = false;
     // Set while the layout rebuilds its instance tabs.
     bool m_tabs_rebuilding = false;
     // How often the resize handling ran.
     int m_resize_count = 0;
+
+private:
+    bool read_stored_column_widths();
+    void fill_lock_mode_combo();
+    void update_level_combos(bool acquiring);
+    // Runs one of the locate slots' design lookups with the namespace borrowed and given back.
+    int find_node_to_locate(const char* client, QString* name);
 };

@@ -1,40 +1,363 @@
-// Pending: the node grid is built by the setup-and-data-view work; until then it only
-// counts its resize handling, which the edit protocol's undo step re-runs, and finds no
-// comparison levels, no visible cells and no captured bus values.
-#include "view/karv_view.h"
+// Pending: the view's members that later work builds. Each answers the least: nothing
+// happens, menu states say "not available", and painting draws nothing.
+#include <QEvent>
+#include <QPainter>
 
 #include "core/karv_internal_error.h"
+#include "view/karv_view.h"
 
-KARV_VIEW::KARV_VIEW(QWidget* parent, KARV_TX_MANAGER* manager) : QWidget(parent), m_tx_manager(manager)
+bool KARV_VIEW::event(QEvent* event)
 {
+    return QWidget::event(event);
 }
 
-KARV_VIEW::~KARV_VIEW() = default;
-
-void KARV_VIEW::resizeEvent(QResizeEvent*)
+void KARV_VIEW::mousePressEvent(QMouseEvent* event)
 {
-    ++m_resize_count;
+    QWidget::mousePressEvent(event);
 }
 
-// Scroll positions come with the grid's scrolling.
-void KARV_VIEW::save_scroll_position() {}
-
-// The level columns come with the grid, so no row is found in a comparison yet.
-bool KARV_VIEW::find_condition_level(int, int* level, int, int)
+void KARV_VIEW::mouseReleaseEvent(QMouseEvent* event)
 {
-    KARV_ASSERT_TEXT(level != nullptr, "nLevel != NULL");
-    return false;
+    QWidget::mouseReleaseEvent(event);
 }
 
-// Without the grid no cell is on screen.
-bool KARV_VIEW::get_cell_rect(int, int, QRect*)
+void KARV_VIEW::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    return false;
+    QWidget::mouseDoubleClickEvent(event);
 }
+
+void KARV_VIEW::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+}
+
+void KARV_VIEW::wheelEvent(QWheelEvent* event)
+{
+    QWidget::wheelEvent(event);
+}
+
+void KARV_VIEW::keyPressEvent(QKeyEvent* event)
+{
+    QWidget::keyPressEvent(event);
+}
+
+void KARV_VIEW::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+}
+
+void KARV_VIEW::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+}
+
+// The cells are painted by the cell painters.
+void KARV_VIEW::paintEvent(QPaintEvent*) {}
+
+void KARV_VIEW::contextMenuEvent(QContextMenuEvent*) {}
+
+void KARV_VIEW::dragEnterEvent(QDragEnterEvent*) {}
+
+void KARV_VIEW::dragMoveEvent(QDragMoveEvent*) {}
+
+void KARV_VIEW::dragLeaveEvent(QDragLeaveEvent*) {}
+
+void KARV_VIEW::dropEvent(QDropEvent*) {}
+
+void KARV_VIEW::paint(QPainter*, const QRect&) {}
+
+int KARV_VIEW::x_to_sample(const QPoint&, bool)
+{
+    return -1;
+}
+
+void KARV_VIEW::karv_try_connect(MALQ_ACTION_ENUM, const char*) {}
+
+void KARV_VIEW::disconnect_action(MALQ_ACTION_ENUM, const char*) {}
 
 // Without the data grid there is no captured bus value to move to.
-void KARV_VIEW::find_bus_value(const QString&, bool)
+void KARV_VIEW::find_bus_value(const QString&, bool) {}
+
+
+void KARV_VIEW::on_mnemonic_table_setup() {}
+
+void KARV_VIEW::on_print(QPrinter*) {}
+
+void KARV_VIEW::on_update_name_menu() {}
+
+void KARV_VIEW::on_update_alias_menu() {}
+
+void KARV_VIEW::on_update_data_menu() {}
+
+void KARV_VIEW::on_update_trigger_menu() {}
+
+void KARV_VIEW::on_update_storage_menu() {}
+
+void KARV_VIEW::on_update_transition_menu() {}
+
+void KARV_VIEW::on_update_trigger_condition_menu() {}
+
+void KARV_VIEW::on_update_waveform_menu() {}
+
+void KARV_VIEW::on_update_bus_display_format_menu() {}
+
+void KARV_VIEW::show_list_view() {}
+
+void KARV_VIEW::on_node_add_state_machine() {}
+
+void KARV_VIEW::on_node_recreate_state_machine_mnemonics() {}
+
+void KARV_VIEW::on_update_edit_menu() {}
+
+void KARV_VIEW::on_edit_find_next() {}
+
+void KARV_VIEW::on_edit_find() {}
+
+void KARV_VIEW::on_update_plugin_menu() {}
+
+void KARV_VIEW::on_drag_scroll() {}
+
+void KARV_VIEW::on_edit_delete() {}
+
+void KARV_VIEW::on_edit_select_all() {}
+
+void KARV_VIEW::on_center_on_trigger() {}
+
+void KARV_VIEW::on_trigger_condition(QAction*) {}
+
+void KARV_VIEW::on_comparison_trigger() {}
+
+void KARV_VIEW::on_mnemonic(QAction*) {}
+
+bool KARV_VIEW::on_update_edit_delete()
 {
+    return false;
 }
 
-#include "moc_karv_view.cpp"
+bool KARV_VIEW::on_update_edit_select_all()
+{
+    return false;
+}
+
+void KARV_VIEW::on_find_bus_value() {}
+
+void KARV_VIEW::on_find_next_bus_value() {}
+
+void KARV_VIEW::on_find_previous_bus_value() {}
+
+bool KARV_VIEW::on_update_zoom_in()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_zoom_out()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_center_on_trigger()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_node_set_alias()
+{
+    return false;
+}
+
+void KARV_VIEW::on_node_set_alias() {}
+
+void KARV_VIEW::on_node_paste_alias() {}
+
+bool KARV_VIEW::on_update_node_remove_alias()
+{
+    return false;
+}
+
+void KARV_VIEW::on_node_remove_alias() {}
+
+bool KARV_VIEW::on_update_node_group()
+{
+    return false;
+}
+
+void KARV_VIEW::on_node_group() {}
+
+bool KARV_VIEW::on_update_node_ungroup()
+{
+    return false;
+}
+
+void KARV_VIEW::on_node_ungroup() {}
+
+void KARV_VIEW::on_node_ungroup_nested_groups() {}
+
+bool KARV_VIEW::on_update_node_ungroup_nested_groups()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_node_rename()
+{
+    return false;
+}
+
+void KARV_VIEW::on_node_rename() {}
+
+void KARV_VIEW::on_zoom_in() {}
+
+void KARV_VIEW::on_zoom_out() {}
+
+bool KARV_VIEW::on_update_fit_in_window()
+{
+    return false;
+}
+
+void KARV_VIEW::on_plugin(QAction*) {}
+
+void KARV_VIEW::on_bus_display_format(QAction*) {}
+
+void KARV_VIEW::on_update_bus_order(MALQ_ACTION_ENUM) {}
+
+void KARV_VIEW::on_bus_order(QAction*) {}
+
+bool KARV_VIEW::on_fit_in_window()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_insert_time_bar()
+{
+    return false;
+}
+
+void KARV_VIEW::on_insert_time_bar() {}
+
+bool KARV_VIEW::on_update_delete_time_bar()
+{
+    return false;
+}
+
+void KARV_VIEW::on_delete_time_bar() {}
+
+bool KARV_VIEW::on_update_insert_master_time_bar()
+{
+    return false;
+}
+
+void KARV_VIEW::on_insert_master_time_bar() {}
+
+bool KARV_VIEW::on_update_set_as_master_time_bar()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_move_master_time_bar()
+{
+    return false;
+}
+
+void KARV_VIEW::on_move_master_time_bar() {}
+
+bool KARV_VIEW::on_update_delete_all_time_bars()
+{
+    return false;
+}
+
+void KARV_VIEW::on_delete_all_time_bars() {}
+
+void KARV_VIEW::on_update_sample_numbers() {}
+
+void KARV_VIEW::on_sample_numbers() {}
+
+void KARV_VIEW::on_update_time_units() {}
+
+void KARV_VIEW::on_time_units() {}
+
+bool KARV_VIEW::on_update_data_enable()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_data_disable()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_trigger_enable()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_trigger_disable()
+{
+    return false;
+}
+
+void KARV_VIEW::on_data_enable() {}
+
+void KARV_VIEW::on_data_disable() {}
+
+void KARV_VIEW::on_trigger_enable() {}
+
+void KARV_VIEW::on_trigger_disable() {}
+
+void KARV_VIEW::on_next_transition() {}
+
+void KARV_VIEW::on_previous_transition() {}
+
+bool KARV_VIEW::on_update_insert_trigger_value()
+{
+    return false;
+}
+
+void KARV_VIEW::on_insert_trigger_value() {}
+
+void KARV_VIEW::on_update_invert_signal(QAction*) {}
+
+void KARV_VIEW::on_invert_signal() {}
+
+void KARV_VIEW::on_update_node_tap_mode() {}
+
+void KARV_VIEW::on_update_alignment() {}
+
+void KARV_VIEW::on_view_align_left() {}
+
+void KARV_VIEW::on_view_align_right() {}
+
+bool KARV_VIEW::on_update_plugin_options()
+{
+    return false;
+}
+
+void KARV_VIEW::on_plugin_options() {}
+
+void KARV_VIEW::on_sel_change_advanced_trigger_combo(const QString&) {}
+
+bool KARV_VIEW::on_update_storage_enable()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_storage_disable()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_transition_enable()
+{
+    return false;
+}
+
+bool KARV_VIEW::on_update_transition_disable()
+{
+    return false;
+}
+
+void KARV_VIEW::on_storage_enable() {}
+
+void KARV_VIEW::on_storage_disable() {}
+
+void KARV_VIEW::on_transition_enable() {}
+
+void KARV_VIEW::on_transition_disable() {}

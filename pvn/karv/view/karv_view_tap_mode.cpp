@@ -49,3 +49,13 @@ void KARV_VIEW::change_selected_node_tap_mode(bool pre_synthesis)
     manager->update_all_views(nullptr, KARV_HINT_CONTENT | KARV_HINT_VIEW);
     guard.finish();
 }
+
+void KARV_VIEW::on_change_node_pre_syn()
+{
+    change_selected_node_tap_mode(true);
+}
+
+void KARV_VIEW::on_change_node_post_fit()
+{
+    change_selected_node_tap_mode(false);
+}

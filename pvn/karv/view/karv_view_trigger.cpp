@@ -27,3 +27,6 @@ int KARV_VIEW::get_comparison_bit_count(int row)
     }
     return bits;
 }
+
+// Group conditions are set through on_trigger_condition; this slot is kept for its place.
+void KARV_VIEW::on_group_trigger_condition(QAction*) {}

@@ -15,13 +15,17 @@
 
 bool KARV_FRAME_WND::open_file(const QString& path)
 {
+    const QString previous_path = get_qstring_filepath();
     if (!RILT_FRAME_WND::open_file(path)) {
         return false;
     }
     bool name_changed = false;
     std::string new_name;
     const bool result = m_tx_manager->open_document(path.toLocal8Bit().constData(), &name_changed, &new_name);
-    if (result) {
+    if (!result) {
+        // The refused file never became this window's document.
+        set_qstring_filepath(previous_path);
+    } else {
         if (name_changed) {
             const QString name = QString::fromLocal8Bit(new_name.c_str());
             setWindowTitle(name);
@@ -36,10 +40,18 @@ bool KARV_FRAME_WND::open_file(const QString& path)
 
 bool KARV_FRAME_WND::save_file(const QString& path)
 {
+    const QString previous_path = get_qstring_filepath();
     if (!RILT_FRAME_WND::save_file(path)) {
         return false;
     }
-    return m_tx_manager->save_document(path.toLocal8Bit().constData());
+    if (!m_tx_manager->save_document(path.toLocal8Bit().constData())) {
+        // The window still stands for the file it had.
+        set_qstring_filepath(previous_path);
+        return false;
+    }
+    // After a save as, the title names the file now written.
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral("[*]"));
+    return true;
 }
 
 bool KARV_FRAME_WND::save_as(const FIO_PATH& path)

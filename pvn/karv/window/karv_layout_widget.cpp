@@ -42,6 +42,8 @@ enum : int {
     SETUP_TAB = 1,
     SIDE_PANE_WIDTH = 354,
     TOP_PANE_HEIGHT = 120,
+    LOWER_PANE_HEIGHT = 120,  // hierarchy and log panes below the Data and Setup tabs
+    MIN_PANE_HEIGHT = 40,
 };
 
 enum : int {
@@ -251,6 +253,12 @@ QWidget* KARV_LAYOUT_WIDGET::build_instance_page(int instance_index)
     hierarchy->installEventFilter(this);
     log->installEventFilter(this);
     connect(panes, SIGNAL(splitterMoved(int, int)), this, SLOT(on_hierarchy_log_splitter_moved(int, int)));
+
+    // The Data and Setup tabs get most of the page, and the splitter between them and the
+    // panes below moves freely: the contents' own minimums would pin it.
+    page->widget(0)->setMinimumHeight(MIN_PANE_HEIGHT);
+    panes->setMinimumHeight(MIN_PANE_HEIGHT);
+    page->setSizes({4 * LOWER_PANE_HEIGHT, LOWER_PANE_HEIGHT});
 
     page->setProperty(INSTANCE_INDEX, instance_index);
     connect(page, SIGNAL(splitterMoved(int, int)), this, SLOT(on_instance_splitter_moved(int, int)));

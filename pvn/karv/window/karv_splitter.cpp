@@ -1,5 +1,9 @@
 #include "window/karv_splitter.h"
 
+namespace {
+const int g_splitter_type = qRegisterMetaType<KARV_SPLITTER*>("KARV_SPLITTER*");
+}
+
 KARV_SPLITTER::KARV_SPLITTER(QMap<int, KARV_SPLITTER*>* groups, int group, Qt::Orientation orientation,
                              QWidget* parent)
     : QSplitter(orientation, parent), m_group(group), m_groups(groups)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMap>
+#include <QMetaType>
 #include <QSplitter>
 
 class KARV_SPLITTER : public QSplitter {
@@ -26,3 +27,5 @@ private:
     int m_group;
     QMap<int, KARV_SPLITTER*>* m_groups;
 };
+// The group signal carries the sender; queued connections need the type by name.
+Q_DECLARE_METATYPE(KARV_SPLITTER*)

@@ -64,6 +64,20 @@ TEST(FenwickTest, FilesWithoutInformationOrNotOursAreTold)
     }
 }
 
+TEST(FenwickTest, ARefusedFileGivesNoKeysOfAnEarlierLine)
+{
+    const std::string path = temp("fenwick_bad_second_line.glm");
+    std::ofstream(path, std::ios::binary) << "GLEAMFILE-SIM 1\ninstances 0001A000,1234ABCD\ninstances 00000002,40 d0003\n";
+    bool found = true;
+    std::vector<FENW_INSTANCE_KEY> keys;
+    std::string error;
+    EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH(path), &found, &keys, &error));
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_NE(error.find("bad instance key"), std::string::npos) << error;
+    std::remove(path.c_str());
+}
+
 TEST(FenwickTest, AFileWithoutEndOrTooLargeIsRefusedUnread)
 {
     // A device is refused before a byte is read; a file past the limit after one byte more.

@@ -273,6 +273,26 @@ TEST(FileReaderTest, FileOfANewerFormatIsRefusedAndLeftAsItWas)
     EXPECT_EQ(read_all(file), bytes);
 }
 
+TEST(FileReaderTest, SessionWithoutInstancesReadsBack)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("none.lmq");
+    {
+        WEND_TX_SESSION session(new TEST_OBJECT, true);
+        ASSERT_TRUE(session.create_session(file.toLocal8Bit().constData()));
+        ASSERT_TRUE(session.remove_lumascope_instance(0));
+        ASSERT_TRUE(session.save_session(file.toLocal8Bit().constData())) << session.get_last_error();
+    }
+    const QByteArray bytes = read_all(file);
+    std::string error;
+    auto data = WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error);
+    ASSERT_NE(data, nullptr) << error;
+    EXPECT_EQ(data->get_num_instances(), 0);
+    data = WEND_FILE_READER::read_file(file, &error);
+    ASSERT_NE(data, nullptr) << error;
+    EXPECT_EQ(data->get_num_instances(), 0);
+}
+
 TEST(FileReaderTest, FuzzSeedsAreValidSessions)
 {
     const QDir corpus(WENDLE_CORPUS_DIR);

@@ -155,13 +155,16 @@ TEST(StateFlowResources, RefusesCountsWidthsAndNamesTheFlowCannotUse)
     ASSERT_TRUE(r.set_counter_count(2));
     EXPECT_EQ(r.get_flag(1)->name, "f2");
     EXPECT_EQ(r.get_counter(0)->name, "c1");
-    for (const char* bad : {"", "2x", "a b", "f2", "c1", "x-y"}) {
+    for (const char* bad : {"", "2x", "a b", "f2", "c1", "x-y", "state", "STATE", "State", "goto", "If", "ELSE",
+                            "trigger", "Segment_Trigger", "begin", "End", "set", "clear", "reset", "increment",
+                            "decrement", "start_store", "Stop_Store"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(r.set_flag_name(0, bad));
         EXPECT_FALSE(r.set_counter_name(1, bad));
     }
     EXPECT_TRUE(r.set_flag_name(0, "f1"));  // its own name again
     EXPECT_TRUE(r.set_flag_name(0, "armed_2"));
+    EXPECT_TRUE(r.set_counter_name(0, "states"));  // only whole words are taken
     EXPECT_FALSE(r.set_counter_width(0, 0));
     EXPECT_FALSE(r.set_counter_width(0, 33));
     EXPECT_TRUE(r.set_counter_width(0, 32));

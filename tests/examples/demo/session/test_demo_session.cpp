@@ -81,6 +81,8 @@ TEST(DemoSession, ItHoldsATappedInstanceWithAConditionAndTheDevicesCapture)
     EXPECT_STREQ(session.get_jtag_device_name(), JESP_ENVIRONMENT::DEFAULT_DEVICE);
     ASSERT_EQ(session.get_num_instances(), 4);
     EXPECT_STREQ(session.get_instance_at(0)->get_name(), "demo_tap");
+    // Stored "Allow all changes": the example is editable in the stand-alone window too.
+    EXPECT_EQ(session.get_global_data("lock mode"), 0);
 
     WEND_TX_SIGNAL_SET* signal_set = session.get_signal_set_at(0);
     WEND_TX_TRIGGER* trigger = session.get_trigger_at(0);

@@ -94,7 +94,7 @@ protected:
 
 // ---- opening
 
-TEST_F(DocumentTest, NewerInstanceIsRefusedAndTheSessionDropped)
+TEST_F(DocumentTest, NewerInstanceIsRefusedAndNothingIsLeftToSave)
 {
     const std::string file = path("newer.lmq");
     write_session(file, {{WEND_DATA_INSTANCE::CURRENT_VERSION + 1, 1}});
@@ -105,12 +105,14 @@ TEST_F(DocumentTest, NewerInstanceIsRefusedAndTheSessionDropped)
     EXPECT_FALSE(manager.open_document(file.c_str(), nullptr, nullptr));
 
     EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_NEWER_VERSION_ID});
-    EXPECT_EQ(manager.get_session(), nullptr);
+    ASSERT_NE(manager.get_session(), nullptr);
+    EXPECT_EQ(manager.get_session()->get_num_instances(), 0);
     EXPECT_EQ(manager.get_current_instance_index(), -1);
     EXPECT_TRUE(hints.hints.empty());
     // Nothing is left to save over the newer file.
     m_seam.push_answer(OK);
     EXPECT_FALSE(manager.save_document(file.c_str()));
+    EXPECT_EQ(WEND_DATA_MANAGER::get_data_repository_manager()->get_session_opened(file.c_str()), nullptr);
 }
 
 TEST_F(DocumentTest, OlderInstanceOffersTheUpdate)
@@ -199,6 +201,25 @@ TEST_F(DocumentTest, StoredActiveInstanceAndLockModeAreClamped)
     }
 }
 
+TEST_F(DocumentTest, TheMainWindowKeepsItsLockModeUnlessTheFileStoresOne)
+{
+    struct CASE {
+        int stored;
+        KARV_LOCK_MODE expected;
+    };
+    for (const CASE& c : {CASE{-1, KARV_LOCK_MODE_TRIGGER}, CASE{0, KARV_LOCK_MODE_ALL}}) {
+        SCOPED_TRACE(c.stored);
+        FILE_SPEC spec;
+        spec.lock_mode = c.stored;
+        const std::string file = path("lock.lmq");
+        write_session(file, spec);
+        KARV_FRAME_WND frame(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+        ASSERT_EQ(frame.get_tx_manager()->get_lock_mode(false), KARV_LOCK_MODE_TRIGGER);
+        ASSERT_TRUE(frame.open_file(QString::fromStdString(file)));
+        EXPECT_EQ(frame.get_tx_manager()->get_lock_mode(false), c.expected);
+    }
+}
+
 TEST_F(DocumentTest, SuccessfulOpenAndNewDocumentBroadcastInOrder)
 {
     const std::string file = path("plain.lmq");
@@ -256,6 +277,94 @@ TEST_F(DocumentTest, FailedOpenKeepsAnEmptySessionAndBroadcastsNothing)
     EXPECT_NE(manager.get_session(), nullptr);
     EXPECT_EQ(manager.get_current_instance_index(), -1);
     EXPECT_TRUE(hints.hints.empty());
+}
+
+// A copy of a written session file cut to half its length.
+void write_truncated_session(const std::string& path)
+{
+    write_session(path, {});
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+}
+
+TEST_F(DocumentTest, RefusedOpenKeepsTheOpenSessionAndSaysWhy)
+{
+    const std::string good = path("good.lmq");
+    write_session(good, {{WEND_DATA_INSTANCE::CURRENT_VERSION, WEND_DATA_INSTANCE::CURRENT_VERSION}, 1});
+    const std::string truncated = path("truncated.lmq");
+    write_truncated_session(truncated);
+    const std::string newer = path("newer.lmq");
+    write_session(newer, {{WEND_DATA_INSTANCE::CURRENT_VERSION + 1}});
+    struct CASE {
+        std::string file;
+        const char* reason;  // in the posted message; null: a prompt says it
+    };
+    for (const CASE& c : {CASE{truncated, "truncated"}, CASE{path("missing.lmq"), "No such file"},
+                          CASE{newer, nullptr}}) {
+        SCOPED_TRACE(c.file);
+        KARV_TX_MANAGER manager(nullptr);
+        ASSERT_TRUE(manager.open_document(good.c_str(), nullptr, nullptr));
+        WEND_TX_SESSION* open = manager.get_session();
+        HINT_RECORDER hints(&manager);
+        m_seam.clear();
+        m_seam.push_answer(OK);
+
+        EXPECT_FALSE(manager.open_document(c.file.c_str(), nullptr, nullptr));
+
+        EXPECT_EQ(manager.get_session(), open);
+        EXPECT_EQ(open->get_num_instances(), 2);
+        EXPECT_EQ(manager.get_current_instance_index(), 1);
+        EXPECT_NE(manager.m_tx_trigger, nullptr);
+        EXPECT_TRUE(hints.hints.empty());
+        EXPECT_EQ(WEND_DATA_MANAGER::get_data_repository_manager()->get_session_opened(c.file.c_str()), nullptr);
+        if (c.reason) {
+            const std::vector<MSG_RECORD> posted = m_seam.get_posted();
+            ASSERT_EQ(posted.size(), 1u);
+            EXPECT_EQ(posted[0].kind, MSG_KIND_ERROR);
+            EXPECT_NE(posted[0].text.find(c.file), std::string::npos) << posted[0].text;
+            EXPECT_NE(posted[0].text.find(c.reason), std::string::npos) << posted[0].text;
+        } else {
+            EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_NEWER_VERSION_ID});
+        }
+        // The session kept is still the one that is saved.
+        m_seam.clear();
+        m_seam.push_answers({OK, OK, OK});
+        EXPECT_TRUE(manager.save_document(good.c_str()));
+    }
+}
+
+TEST_F(DocumentTest, RefusedOpenKeepsTheWindowsTitleAndPathAndSaveAsRenamesIt)
+{
+    const std::string good = path("good.lmq");
+    write_session(good, {});
+    const std::string truncated = path("truncated.lmq");
+    write_truncated_session(truncated);
+    KARV_FRAME_WND frame;
+    RILT_FRAME_WND& shell = frame;  // File > Open goes through the shell's open
+    ASSERT_TRUE(shell.open_file(QString::fromStdString(good), false, false, false, true, true));
+    const QString title = frame.windowTitle();
+    ASSERT_EQ(title, QStringLiteral("good.lmq[*]"));
+
+    EXPECT_FALSE(shell.open_file(QString::fromStdString(truncated), false, false, false, true, true));
+
+    EXPECT_EQ(frame.windowTitle(), title);
+    EXPECT_EQ(frame.get_qstring_filepath(), QString::fromStdString(good));
+    EXPECT_EQ(frame.get_tx_manager()->get_current_instance_index(), 0);
+
+    // Save as writes the new file and the title names it.
+    const std::string renamed = path("renamed.lmq");
+    m_seam.push_answers({OK, OK, OK});
+    ASSERT_TRUE(frame.save_as(FIO_PATH(renamed)));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("renamed.lmq[*]"));
+    EXPECT_EQ(frame.get_qstring_filepath(), QString::fromStdString(renamed));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(renamed)));
+
+    // A save that fails leaves the window naming the file it had.
+    m_seam.push_answers({OK, OK, OK});
+    EXPECT_FALSE(frame.save_as(FIO_PATH(path("no-such-folder/x.lmq"))));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("renamed.lmq[*]"));
+    EXPECT_EQ(frame.get_qstring_filepath(), QString::fromStdString(renamed));
 }
 
 TEST_F(DocumentTest, AdoptedSessionIsNotOwned)
@@ -362,6 +471,12 @@ TEST_F(DocumentTest, SessionWithoutInstancesWarnsOfIt)
     EXPECT_TRUE(manager.save_document(file.c_str()));
 
     EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_ZERO_INSTANCES_ID});
+
+    // The user can open the file again.
+    KARV_TX_MANAGER reader(nullptr);
+    ASSERT_TRUE(reader.open_document(file.c_str(), nullptr, nullptr)) << m_seam.get_posted().back().text;
+    EXPECT_EQ(reader.get_session()->get_num_instances(), 0);
+    EXPECT_EQ(reader.get_current_instance_index(), -1);
 }
 
 TEST(ZeroInputName, NamesTheEmptyInputs)

@@ -34,6 +34,7 @@
 #include "wend_data_mnemonics.h"
 #include "wend_data_plugin.h"
 #include "wend_data_session.h"
+#include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
@@ -44,7 +45,6 @@ const QString PLUGIN = QStringLiteral("Ulva II");
 const QString INST = QStringLiteral("cpu|Ulva II Instruction");
 const QString PC = QStringLiteral("cpu|Ulva II Inst Address");
 const QString DIS = QStringLiteral("cpu|Ulva II Disassembly");
-constexpr int CPU_TAP = 2;  // the example session's plug-in instance
 
 int find_row(WEND_TX_SIGNAL_NODES* list, const QString& name)
 {
@@ -150,11 +150,24 @@ protected:
         ASSERT_TRUE(manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr));
     }
 
+    // The example session's plug-in instance, found by its name.
+    int cpu_tap() const
+    {
+        WEND_TX_SESSION* session = manager->get_session();
+        for (int i = 0; session && i < session->get_num_instances(); ++i) {
+            if (std::string(session->get_instance_at(i)->get_name()) == "cpu_tap") {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no cpu_tap in the session";
+        return 0;
+    }
+
     QString saved_copy(const std::function<void(WEND_DATA_PLUGIN*)>& change)
     {
         open();
-        manager->set_instance(CPU_TAP);
-        WEND_TX_TRIGGER* trigger = manager->get_session()->get_trigger_at(CPU_TAP);
+        manager->set_instance(cpu_tap());
+        WEND_TX_TRIGGER* trigger = manager->get_session()->get_trigger_at(cpu_tap());
         change(trigger->get_node_plugin(find_row(trigger, INST)));
         const QString path = m_dir.filePath(QStringLiteral("copy.lmq"));
         EXPECT_TRUE(manager->get_session()->save_session(path.toLocal8Bit().constData()));
@@ -322,10 +335,11 @@ TEST_F(PluginHostTest, TheCommandRunsItsTwoDialogsAndStopsWhereTheDesignLacksWha
 TEST_F(PluginHostTest, AnActivatedLogKeepsOneTextPerDistinctValueWithoutThePlugin)
 {
     open();
-    WEND_TX_SIGNAL_SET* signal_set = manager->get_session()->get_signal_set_at(CPU_TAP);
-    WEND_DATA_LOG* log = manager->get_session()->get_log_at(CPU_TAP);
+    const int cpu = cpu_tap();
+    WEND_TX_SIGNAL_SET* signal_set = manager->get_session()->get_signal_set_at(cpu);
+    WEND_DATA_LOG* log = manager->get_session()->get_log_at(cpu);
     ASSERT_NE(log, nullptr);
-    manager->set_view_log(CPU_TAP, log);
+    manager->set_view_log(cpu, log);
     const int dis = find_row(signal_set, DIS);
     ASSERT_GE(dis, 0);
     const int key = signal_set->get_node_plugin(dis)->get_static_table_id();
@@ -339,7 +353,7 @@ TEST_F(PluginHostTest, AnActivatedLogKeepsOneTextPerDistinctValueWithoutThePlugi
     for (int m = 0; m < 47; ++m) {
         KARV_WAVE_BUFFER buffer(depth);
         ASSERT_TRUE(manager->get_wave(dis + 1 + m, reinterpret_cast<bool*>(KARV_WAVE_BUFFER::data()), -1, true,
-                                      CPU_TAP));
+                                      cpu));
         for (int s = 0; s < depth; ++s) {
             values[static_cast<size_t>(s)][static_cast<size_t>(m)] = KARV_WAVE_BUFFER::data()[s] ? '1' : '0';
         }
@@ -366,10 +380,10 @@ TEST_F(PluginHostTest, AnActivatedLogKeepsOneTextPerDistinctValueWithoutThePlugi
     ASSERT_TRUE(frame->open_file(path));
     QCoreApplication::processEvents();
     KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
-    layout->get_instance_tab_widget()->setCurrentIndex(CPU_TAP);
+    layout->get_instance_tab_widget()->setCurrentIndex(cpu);
     QCoreApplication::processEvents();
-    ASSERT_EQ(shown->get_current_instance_index(), CPU_TAP);
-    layout->get_data_setup_tab_widget(CPU_TAP)->setCurrentIndex(0);
+    ASSERT_EQ(shown->get_current_instance_index(), cpu);
+    layout->get_data_setup_tab_widget(cpu)->setCurrentIndex(0);
     ASSERT_EQ(shown->get_nodes(-1), shown->get_signals());
     for (const auto& pair : texts) {
         QString symbol;
@@ -383,8 +397,8 @@ TEST_F(PluginHostTest, AnActivatedLogKeepsOneTextPerDistinctValueWithoutThePlugi
 TEST_F(PluginHostTest, ASessionTableNamedLikeTheMenuTextWinsOverThePlugin)
 {
     open();
-    WEND_TX_SIGNAL_SET* signal_set = manager->get_session()->get_signal_set_at(CPU_TAP);
-    WEND_DATA_LOG* log = manager->get_session()->get_log_at(CPU_TAP);
+    WEND_TX_SIGNAL_SET* signal_set = manager->get_session()->get_signal_set_at(cpu_tap());
+    WEND_DATA_LOG* log = manager->get_session()->get_log_at(cpu_tap());
     const int pc = find_row(signal_set, PC);
     const WEND_DATA_MNEMONICS_TABLE* before =
         log->get_static_plugin_mnemonics_table(signal_set->get_node_plugin(pc)->get_static_table_id());
@@ -395,7 +409,7 @@ TEST_F(PluginHostTest, ASessionTableNamedLikeTheMenuTextWinsOverThePlugin)
         "Ulva II Inst Address : width = 15", 15);
     ASSERT_NE(mine, nullptr);
     ASSERT_TRUE(mine->add_entry("MINE", value.c_str()));
-    manager->set_view_log(CPU_TAP, log);
+    manager->set_view_log(cpu_tap(), log);
     const WEND_DATA_MNEMONICS_TABLE* after =
         log->get_static_plugin_mnemonics_table(signal_set->get_node_plugin(pc)->get_static_table_id());
     ASSERT_NE(after, nullptr);
@@ -442,7 +456,7 @@ TEST_F(PluginHostTest, ReopeningShowsAMissingElfOnceAndIgnoresAnAbsentPlugin)
     open(absent);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     EXPECT_TRUE(seam.get_prompted().empty());
-    manager->set_instance(CPU_TAP);
+    manager->set_instance(cpu_tap());
     WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
     QString pattern;
     EXPECT_FALSE(manager->get_plugin_trigger(&pattern, "0x104", find_row(trigger, INST), -1));

@@ -1,6 +1,10 @@
 // The configuration panel over a session the test makes: the refresh, the edit rules,
 // the allocation rows and what reaches the manager.
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -234,6 +238,71 @@ TEST_F(ConfigWidget, ChoosingZeroDepthWhileSegmentedClearsSegmentedAndFreesTheSt
     EXPECT_EQ(depth, 0);
 }
 
+TEST_F(ConfigWidget, AtItsNarrowestThePanelNeedsNoSidewaysScrollingBesideItsScrollBar)
+{
+    use_everything();
+    make_panel();
+    panel->resize(panel->minimumSizeHint().width(), 160);
+    panel->show();
+    QCoreApplication::processEvents();
+    QScrollArea* scroll = panel->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+}
+
+// A panel's change of sample depth, saved and read again: the segments stored are the
+// ones the panel showed.
+TEST_F(ConfigWidget, TheSegmentsStoredAfterADepthChangeAreTheOnesThePanelShows)
+{
+    struct CASE {
+        bool segmented;
+        const char* segments;  // chosen before the depth change
+        const char* from;
+        const char* to;
+    };
+    const CASE cases[] = {
+        {false, "2  512 sample segments", "1 K", "2 K"},
+        {true, "2  512 sample segments", "1 K", "2 K"},
+        {true, "8  128 sample segments", "1 K", "64"},
+        {true, "4  256 sample segments", "1 K", "128 K"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.to) + (c.segmented ? " segmented" : ""));
+        manager->set_sample_depth(c.from);
+        manager->set_segmented_acquisition_mode(c.segmented);
+        manager->set_number_of_segments(c.segments);
+        make_panel();
+        const int index = panel->m_sample_depth_combo->findText(c.to);
+        ASSERT_GE(index, 0);
+
+        panel->m_sample_depth_combo->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+        const QString shown = panel->m_segment_combo->currentText();
+
+        QString stored;
+        ASSERT_TRUE(manager->get_number_of_segments(&stored));
+        EXPECT_TRUE(shown.startsWith(stored)) << shown.toStdString() << " / " << stored.toStdString();
+        const std::string file = dir.filePath("segments.lmq").toStdString();
+        seam.push_answers({MSG_PROMPT::MSG_VALUE_OK, MSG_PROMPT::MSG_VALUE_OK});
+        ASSERT_TRUE(manager->save_document(file.c_str()));
+        KARV_TX_MANAGER reader(nullptr);
+        ASSERT_TRUE(reader.open_document(file.c_str(), nullptr, nullptr));
+        QString read;
+        ASSERT_TRUE(reader.get_number_of_segments(&read));
+        EXPECT_TRUE(shown.startsWith(read)) << shown.toStdString() << " / " << read.toStdString();
+        int depth = 0;
+        ASSERT_TRUE(reader.get_sample_depth(&depth));
+        EXPECT_EQ(reader.get_segment_size() * shown.section(QLatin1Char(' '), 0, 0).toInt() *
+                      (shown.section(QLatin1Char(' '), 1, 1) == "K" ? 1024 : 1),
+                  depth);
+        reader.close_document();
+        panel.reset();
+    }
+}
+
 TEST_F(ConfigWidget, SegmentCountIsSelectedByItsPrefix)
 {
     manager->set_sample_depth("128 K");
@@ -344,6 +413,52 @@ namespace {
 
 // In the window: the example session's Setup tab holds the panel, and the instance tab its
 // hierarchy pane; a depth chosen in the panel is one undoable edit.
+TEST_F(ConfigWidget, TheWheelEditsOnlyTheFocusedControlAndOtherwiseScrollsThePanel)
+{
+    use_everything();
+    make_panel();
+    panel->resize(320, 160);
+    panel->show();
+    QApplication::setActiveWindow(panel.get());
+    QScrollArea* scroll = panel->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    manager->set_modified_flag(false);
+
+    std::vector<QWidget*> controls;
+    for (QComboBox* combo : panel->findChildren<QComboBox*>()) {
+        controls.push_back(combo);
+    }
+    for (QAbstractSpinBox* spin : panel->findChildren<QAbstractSpinBox*>()) {
+        controls.push_back(spin);
+    }
+    ASSERT_GE(controls.size(), 10u);
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString() + control->metaObject()->className());
+        bar->setValue(0);
+        auto* combo = qobject_cast<QComboBox*>(control);
+        auto* spin = qobject_cast<QSpinBox*>(control);
+        const int before = combo ? combo->currentIndex() : spin ? spin->value() : 0;
+        EXPECT_EQ(control->focusPolicy(), Qt::StrongFocus);
+
+        karv_wheel_down(control);
+
+        EXPECT_EQ(combo ? combo->currentIndex() : spin ? spin->value() : 0, before);
+        EXPECT_GT(bar->value(), 0);
+    }
+    EXPECT_FALSE(manager->is_modified_mirror());
+
+    // With the focus the wheel chooses, as the user expects of a focused control.
+    QComboBox* position = panel->m_trigger_position_combo;
+    ASSERT_TRUE(position->isEnabled());
+    position->setCurrentIndex(0);
+    position->setFocus();
+    ASSERT_TRUE(position->hasFocus());
+    karv_wheel_down(position);
+    EXPECT_EQ(position->currentIndex(), 1);
+}
+
 TEST_F(ConfigWidget, OnTheExampleSessionThePanesSitInTheInstanceTabAndADepthChangeUndoes)
 {
     frame = std::make_unique<KARV_FRAME_WND>();

@@ -5,7 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -376,6 +380,18 @@ TEST_F(Finder, RecreateWithTheBoxClearedMakesANewTableForTheGroup)
     EXPECT_EQ(entries("mine"), QStringList{"IDLE=0001"});
 }
 
+// The warnings the seam saw posted.
+std::vector<std::string> warnings(const MSG_TEST_SEAM& seam)
+{
+    std::vector<std::string> out;
+    for (const MSG_RECORD& record : seam.get_posted()) {
+        if (record.kind == MSG_KIND_WARNING) {
+            out.push_back(record.text);
+        }
+    }
+    return out;
+}
+
 TEST_F(Finder, AStateWithAShortKeypointPatternIsLeftOutOfTheTable)
 {
     tap(TX_REGISTERS, WEND_TAP_POST_FITTING, "tx");
@@ -385,8 +401,136 @@ TEST_F(Finder, AStateWithAShortKeypointPatternIsLeftOutOfTheTable)
     select(1);
     ok()->click();
     EXPECT_EQ(entries("tx_state_table"), (QStringList{"IDLE=0001", "START=0010", "DATA=0100"}));
-    EXPECT_EQ(seam.get_internal_errors(), std::vector<std::string>{"pattern_list[i].size() == width"});
+    EXPECT_TRUE(seam.get_internal_errors().empty());
+    EXPECT_EQ(warnings(seam), std::vector<std::string>{"States left out of the mnemonic table of state machine "
+                                                       "'uart|tx_state': \"STOP\""});
     EXPECT_EQ(trigger->get_node_group_display_type(0), WEND_GTYPE_MNEMONIC);
+}
+
+TEST(KeepTableEntries, LeavesOutWhatCannotBeAnEntry)
+{
+    struct CASE {
+        QStringList names, patterns, kept, left_out;
+    } cases[] = {
+        {{"A", "B"}, {"01", "10"}, {"A", "B"}, {}},
+        {{"A", "B", "C"}, {"0", "01", "0-"}, {"B"}, {"\"A\"", "\"C\""}},  // open entries
+        {{"A", "B"}, {"0", ""}, {}, {"\"A\"", "\"B\""}},                 // nothing left
+        {{"A", "A", "B"}, {"01", "10", "11"}, {"A", "B"}, {"\"A\""}},       // repeated name
+        {{"", "B"}, {"01", "10"}, {"B"}, {"\"\""}},                         // name ended in "."
+        {{"A", "B"}, {"0x", "10"}, {"B"}, {"\"A\""}},                       // not a bit
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.names.join(',').toStdString());
+        QStringList names = c.names;
+        QStringList patterns = c.patterns;
+        QStringList left_out;
+        karv_keep_table_entries(2, &names, &patterns, &left_out);
+        EXPECT_EQ(names, c.kept);
+        EXPECT_EQ(patterns.size(), names.size());
+        EXPECT_EQ(left_out, c.left_out);
+    }
+}
+
+// The example project with other keypoint states for the serial line's machine.
+class HostileKeypoints : public Finder {
+protected:
+    void use_states(const QJsonArray& states, bool twice = false)
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QDir from(DEMO_DIR);
+        QDir to(dir.path());
+        ASSERT_TRUE(to.mkpath("db"));
+        ASSERT_TRUE(QFile::copy(from.filePath("demo_project.json"), to.filePath("demo_project.json")));
+        for (const QString& name : QDir(from.filePath("db")).entryList(QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(from.filePath("db/" + name), to.filePath("db/" + name)));
+        }
+        QFile file(to.filePath("db/demo_top.map.trun"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonArray machines = root["machines"].toArray();
+        QJsonObject tx = machines[1].toObject();
+        tx["states"] = states;
+        machines[1] = tx;
+        if (twice) {
+            machines.append(tx);
+        }
+        root["machines"] = machines;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(root).toJson());
+        file.close();
+        glnd_close_project();
+        std::string error;
+        ASSERT_TRUE(glnd_open_project(to.filePath("demo_project.json").toStdString(), &error)) << error;
+    }
+    static QJsonArray states(std::initializer_list<std::pair<const char*, const char*>> list)
+    {
+        QJsonArray out;
+        for (const auto& s : list) {
+            out.append(QJsonObject{{"name", s.first}, {"code", s.second}});
+        }
+        return out;
+    }
+    // Opens the finder over the tapped post-fitting registers of the serial line's machine.
+    void open_tx()
+    {
+        tap(TX_REGISTERS, WEND_TAP_POST_FITTING, "tx");
+        open(1);
+        dialog->m_netlist_filter_combo->setCurrentIndex(1);
+    }
+    // Makes the machine's table; the states left out, as the warning lists them.
+    std::string accept_tx()
+    {
+        int row = -1;
+        for (int r = 0; r < model()->rowCount(); ++r) {
+            if (model()->item(r, 0)->text() == "uart|tx_state") {
+                row = r;
+            }
+        }
+        EXPECT_GE(row, 0);
+        select(row);
+        ok()->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        const std::vector<std::string> seen = warnings(seam);
+        return seen.empty() ? std::string() : seen.back().substr(seen.back().find(": ") + 2);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(HostileKeypoints, StatesWithOnlyOpenEntriesGiveNoTableAndNoStop)
+{
+    use_states(states({{"tx_state.IDLE", "00-0"}, {"tx_state.START", "0-00"}, {"tx_state.DATA", "-000"},
+                       {"tx_state.STOP", "1-00"}}));
+    open_tx();
+    EXPECT_EQ(accept_tx(), "\"IDLE\", \"START\", \"DATA\", \"STOP\"");
+    EXPECT_EQ(tables()->find_table("tx_state_table"), nullptr);
+    EXPECT_TRUE(seam.get_internal_errors().empty());
+    EXPECT_EQ(trigger->get_node_count(), 5);  // the machine's registers are still tapped
+}
+
+TEST_F(HostileKeypoints, RepeatedAndNamelessStatesAreLeftOut)
+{
+    use_states(states({{"tx_state.IDLE", "0001"}, {"tx_state.IDLE", "0010"}, {"other.IDLE", "0100"},
+                       {"tx_state.", "1000"}, {"tx_state.STOP", "1000"}}));
+    open_tx();
+    EXPECT_EQ(accept_tx(), "\"IDLE\", \"IDLE\", \"\"");
+    EXPECT_EQ(entries("tx_state_table"), (QStringList{"IDLE=0001", "STOP=1000"}));
+    EXPECT_TRUE(seam.get_internal_errors().empty());
+}
+
+TEST_F(HostileKeypoints, AMachineListedTwiceIsOneRowAndOneTable)
+{
+    use_states(states({{"tx_state.IDLE", "0001"}, {"tx_state.STOP", "1000"}}), true);
+    open_tx();
+    int rows_of_tx = 0;
+    for (int r = 0; r < model()->rowCount(); ++r) {
+        rows_of_tx += model()->item(r, 0)->text() == "uart|tx_state";
+    }
+    EXPECT_EQ(rows_of_tx, 1);
+    EXPECT_EQ(accept_tx(), "\"IDLE\", \"STOP\"");
+    EXPECT_EQ(entries("tx_state_table"), (QStringList{"IDLE=0001", "STOP=1000"}));
+    EXPECT_TRUE(seam.get_internal_errors().empty());
 }
 
 TEST_F(Finder, AMachineWhoseInsertionIsRefusedGetsNoTable)

@@ -124,19 +124,39 @@ TEST_F(Acquisition, SegmentTextsConvertBothWays)
     }
 }
 
-TEST_F(Acquisition, NewDepthHalvesASegmentThatNoLongerFits)
+TEST_F(Acquisition, NewDepthKeepsTheSegmentCount)
 {
     ASSERT_TRUE(trigger->set_segmented_acquisition_mode(true));
-    const std::pair<int, int> cases[] = {{4096, 2048}, {1024, 1024}};
+    const std::pair<int, int> cases[] = {{4096, 2048}, {1024, 512}};
     for (const auto& c : cases) {
         given_depth(8192);
         ASSERT_TRUE(trigger->set_segment_size(c.first));
         manager->set_sample_depth(QStringLiteral("4 K"));
         EXPECT_EQ(trigger->get_segment_size(), c.second);
     }
-    // The halving is part of the depth's undo step.
+    // The new size is part of the depth's undo step.
     manager->on_edit_undo();
     EXPECT_EQ(signals_set->get_sample_depth(), 8192);
+    EXPECT_EQ(trigger->get_segment_size(), 1024);
+}
+
+TEST(SegmentSizeAfterDepthChange, KeepsTheCountWhereItCan)
+{
+    struct CASE {
+        int size, old_depth, depth, expected;
+    } cases[] = {
+        {512, 1024, 2048, 1024},  // two segments stay two
+        {128, 1024, 64, 8},       // eight stay eight
+        {512, 1024, 0, 0},        // no samples, no segments
+        {0, 1024, 2048, 1024},    // no count stored: the first entry, two segments
+        {0, 0, 256, 128},         // from a depth of 0
+        {1, 4096, 64, 1},         // more segments than samples: one sample each
+        {33, 1024, 2048, 66},     // an uneven size keeps its whole count
+    };
+    for (const CASE& c : cases) {
+        EXPECT_EQ(karv_segment_size_after_depth_change(c.size, c.old_depth, c.depth), c.expected)
+            << c.size << " " << c.old_depth << " " << c.depth;
+    }
 }
 
 TEST_F(Acquisition, DepthHintOnlyToOrFromZero)

@@ -251,6 +251,24 @@ TEST_F(Insert, TheGroupNameRetryTakesTheNextFreeNumber)
     EXPECT_STREQ(trigger->get_node_name(5), "fsm (2)");
 }
 
+TEST_F(Insert, TheSameGroupNameTwiceGetsANumberInEveryList)
+{
+    for (bool allow_duplicate : {true, false}) {
+        SCOPED_TRACE(allow_duplicate);
+        ASSERT_TRUE(trigger->get_node_list()->set_rows({}));
+        ASSERT_TRUE(shown->get_node_list()->set_rows({}));
+        EXPECT_GE(manager->insert_nodes("fsm", {"s.A", "s.B"}, WEND_TAP_PRE_SYNTHESIS, allow_duplicate), 0);
+        EXPECT_GE(manager->insert_nodes("fsm", {"s.C", "s.D"}, WEND_TAP_PRE_SYNTHESIS, allow_duplicate), 0);
+
+        EXPECT_TRUE(seam.get_internal_errors().empty());
+        const NAMES expected{"fsm", "s.A", "s.B", "fsm (1)", "s.C", "s.D"};
+        EXPECT_EQ(names(trigger), expected);
+        if (allow_duplicate) {
+            EXPECT_EQ(names(shown), expected);
+        }
+    }
+}
+
 TEST_F(Insert, ANamedGroupWithoutDuplicatesIsMadeInTheCurrentList)
 {
     add({"s.A"});

@@ -1,7 +1,10 @@
 // Helpers shared by the editor manager's test programs.
 #pragma once
 
+#include <QApplication>
 #include <QObject>
+#include <QWheelEvent>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -9,6 +12,7 @@
 
 #include "harw_manager.h"
 #include "window/karv_frame_wnd.h"
+#include "core/karv_session_object.h"
 #include "core/karv_tx_manager.h"
 #include "tarrant.h"
 #include "wend_tx_session.h"
@@ -23,6 +27,29 @@ inline std::vector<int> ids_of(const std::vector<MSG_RECORD>& records)
         ids.push_back(record.id);
     }
     return ids;
+}
+
+// A copy of a session file that holds only its first `count` instances, written into
+// `dir`: tests whose figures stand on those instances stay put when the example grows.
+inline QByteArray karv_session_with_first_instances(const char* path, int count, const QTemporaryDir& dir)
+{
+    WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+    EXPECT_TRUE(session.open_session(path)) << session.get_last_error();
+    while (session.get_num_instances() > count) {
+        EXPECT_TRUE(session.remove_lumascope_instance(session.get_num_instances() - 1)) << session.get_last_error();
+    }
+    const QByteArray copy = dir.filePath(QStringLiteral("first_instances.lmq")).toLocal8Bit();
+    EXPECT_TRUE(session.save_session(copy.constData())) << session.get_last_error();
+    return copy;
+}
+
+// One notch of the mouse wheel towards the user, over the middle of the widget.
+inline void karv_wheel_down(QWidget* widget)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(at, widget->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
 }
 
 // Tests that make managers or windows: user settings in a private file, no plug-ins.

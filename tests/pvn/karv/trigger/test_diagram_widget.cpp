@@ -86,6 +86,13 @@ protected:
     std::unique_ptr<KARV_DIAGRAM_WIDGET> diagram;
 };
 
+TEST_F(Diagram, TheWheelOverTheStateCountWithoutFocusChangesNothing)
+{
+    karv_wheel_down(diagram->m_state_count_combo);
+    EXPECT_EQ(manager->get_state_count(), 3);
+    EXPECT_EQ(diagram->m_state_count_combo->currentText(), QStringLiteral("3"));
+}
+
 TEST_F(Diagram, RowsNamesAndReachability)
 {
     KARV_STATE_LIST_WIDGET* list = diagram->m_state_list;

@@ -177,6 +177,15 @@ TEST_F(ResourcesPane, EditsAreRefusedWhileTheFlowMayNotChange)
     }
 }
 
+TEST_F(ResourcesPane, TheWheelChangesACountOnlyWithTheFocus)
+{
+    refresh();
+    const int flags = manager->get_flag_count();
+    karv_wheel_down(pane->m_flag_combo);
+    EXPECT_EQ(manager->get_flag_count(), flags);
+    EXPECT_EQ(pane->m_flag_combo->focusPolicy(), Qt::StrongFocus);
+}
+
 TEST_F(ResourcesPane, OnlyTheActiveInstancesPanesMayEdit)
 {
     // The manager's setters write to the active instance's trigger.

@@ -32,7 +32,10 @@ protected:
         frame = std::make_unique<KARV_FRAME_WND>();
         manager = frame->get_tx_manager();
         harw_create_manager();
-        ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
+        // demo_tap and flow_tap only, whatever the example holds besides.
+        ASSERT_TRUE(session_dir.isValid());
+        const QByteArray session = karv_session_with_first_instances(EXAMPLE_SESSION, 2, session_dir);
+        ASSERT_TRUE(manager->open_document(session.constData(), nullptr, nullptr));
         pane = frame->findChild<KARV_INSTANCE_WIDGET*>();
         ASSERT_NE(pane, nullptr);
     }
@@ -69,6 +72,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<KARV_FRAME_WND> frame;
     KARV_TX_MANAGER* manager = nullptr;
+    QTemporaryDir session_dir;
     KARV_INSTANCE_WIDGET* pane = nullptr;
 };
 

@@ -7,7 +7,9 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <functional>
+#include <QMetaMethod>
 #include <gtest/gtest.h>
+#include <QSplitter>
 #include <memory>
 
 #include "view/karv_container_widget.h"
@@ -590,4 +592,51 @@ TEST(Splitter, OneHubPerGroupRelaysAMoveToTheOthersOnly)
     EXPECT_EQ(other.sizes(), other_sizes);
     qDeleteAll(groups);
 }
+
+TEST(Splitter, MetaMethodsInOrderAndThePointerTypeIsKnown)
+{
+    const QMetaObject& meta = KARV_SPLITTER::staticMetaObject;
+    ASSERT_EQ(meta.methodCount() - meta.methodOffset(), 3);
+    const QMetaMethod first = meta.method(meta.methodOffset());
+    EXPECT_EQ(first.methodType(), QMetaMethod::Signal);
+    EXPECT_EQ(first.methodSignature(), QByteArray("splitterMoved(KARV_SPLITTER*,int,int)"));
+    EXPECT_EQ(meta.method(meta.methodOffset() + 1).methodSignature(), QByteArray("moveSplitter(KARV_SPLITTER*,int,int)"));
+    EXPECT_EQ(meta.method(meta.methodOffset() + 2).methodSignature(), QByteArray("onSplitterMoved(int,int)"));
+    EXPECT_EQ(QMetaType::type("KARV_SPLITTER*"), qMetaTypeId<KARV_SPLITTER*>());
+}
+
+TEST_F(Layout, AtTheFirstLayoutTheInstanceTabsGetHalfTheWindowAndTheSplittersMove)
+{
+    // The stand-alone program's window: the main window, its message window shown.
+    frame.reset();
+    frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+    manager = frame->get_tx_manager();
+    layout = frame->get_layout_widget();
+    ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
+    frame->resize(1200, 750);
+    frame->show();
+    QCoreApplication::processEvents();
+    QTabWidget* page_tabs = tabs(0);
+    ASSERT_NE(page_tabs, nullptr);
+    page_tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+
+    EXPECT_GE(instance_tabs()->height(), 375);
+    // The Data and Setup tabs get more of the instance's page than the panes below them.
+    auto* page = qobject_cast<QSplitter*>(instance_tabs()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->count(), 2);
+    EXPECT_GT(page->sizes()[0], page->sizes()[1]);
+    EXPECT_GE(page_tabs->currentWidget()->height(), 180);
+
+    // The splitter under the Data and Setup tabs, and the one under the top panes, go a long way.
+    for (QSplitter* splitter : {page, static_cast<QSplitter*>(layout)}) {
+        const int total = splitter->sizes()[0] + splitter->sizes()[1];
+        splitter->setSizes({total / 4, total - total / 4});
+        EXPECT_LE(splitter->sizes()[0], total / 4 + 10);
+        splitter->setSizes({total - total / 4, total / 4});
+        EXPECT_GE(splitter->sizes()[0], total - total / 4 - 10);
+    }
+}
+
 }  // namespace

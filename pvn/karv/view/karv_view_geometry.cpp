@@ -1,0 +1,535 @@
+// The grid's arithmetic: row heights, column widths, cell rectangles, the hit test, samples
+// and pixels of the waveform column, the scroll bars and the resize handling. Nothing is
+// cached: every answer is worked out from the data model when asked.
+#include <QFontMetrics>
+#include <QLayout>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <cmath>
+
+#include "core/karv_tx_manager.h"
+#include "nodes/karv_hierarchy_widget.h"
+#include "view/karv_view.h"
+#include "window/karv_layout_widget.h"
+#include "wend_data_log.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+
+namespace {
+const int k_node_row_base = 3;
+
+int bar_value(const QScrollBar* bar)
+{
+    return bar->isHidden() ? 0 : bar->value();
+}
+
+bool is_group_head_type(WEND_DATA_NODE_DISPLAY_TYPE type)
+{
+    return type == WEND_NTYPE_GROUP || type == WEND_NTYPE_NESTED_GROUP;
+}
+}  // namespace
+
+int KARV_VIEW::get_node_row_count()
+{
+    return m_tx_manager->is_empty() ? 0 : m_tx_manager->get_node_count(-1);
+}
+
+int KARV_VIEW::get_row_height(int row)
+{
+    KARV_TX_MANAGER* manager = m_tx_manager;
+    const bool setup = manager->is_setup_mode();
+    if (row == 0) {
+        return !setup && m_timebar_count > 0 && get_row_height(1) > 0 && get_row_height(2) > 0 ? 38 : 23;
+    }
+    if (row == 1) {
+        if (setup) {
+            return manager->is_sequential_mode(-1) ? 20 : 40;
+        }
+        if (!manager->is_data_mode(-1) || manager->is_empty()) {
+            return 0;
+        }
+        if (manager->get_data_segment_size() <= 0) {
+            QString type;
+            return manager->get_storage_qualifier_type(&type, -1) && type != QLatin1String("Continuous") &&
+                           manager->is_record_data_discontinuities_enabled(-1)
+                       ? 20
+                       : 0;
+        }
+        WEND_DATA_LOG* log = manager->get_data_log();
+        return log != nullptr && log->get_data_trigger_position(-1) >= 0 ? 20 : 0;
+    }
+    if (row == 2) {
+        return !setup && manager->is_data_mode(-1) && manager->get_data_segment_size() == 1 && get_row_height(1) > 0
+                   ? 0
+                   : 20;
+    }
+    const int node = row - k_node_row_base;
+    if (node < 0 || node >= get_node_row_count()) {
+        return 0;
+    }
+    int height = 20 + KARV_TX_MANAGER::cfg_inter_line_spacing();
+    WEND_DATA_NODE_DISPLAY_TYPE type = WEND_NTYPE_STANDALONE;
+    QString name;
+    manager->get_node(node, &type, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    if (m_frame_wnd != nullptr) {
+        KARV_LAYOUT_WIDGET* layout = manager->get_layout_widget();
+        KARV_HIERARCHY_WIDGET* hierarchy = layout != nullptr ? layout->get_hierarchy_widget() : nullptr;
+        if (hierarchy == nullptr || hierarchy->find_item(name, nullptr)) {
+            height = 0;
+        }
+    }
+    if (height > 0 && manager->is_group_member_node(node) && manager->is_any_parent_not_visible(node)) {
+        height = 0;
+    } else if (height > 0 && m_frame_wnd != nullptr && manager->is_data_mode(-1) && is_group_head_type(type)) {
+        WEND_DATA_GROUP_DISPLAY_TYPE group_type{};
+        KARV_ASSERT_TEXT(manager->get_node_group_display_type(node, &group_type, -1),
+                         "this->m_tx_manager->get_node_group_display_type(ROW_TO_NODE(nRow), &type)");
+        if (group_type >= 8 && group_type <= 11) {
+            height *= 3;
+        }
+    }
+    int level = 0;
+    if (height > 0 && manager->is_advanced_mode(&level)) {
+        const bool hidden = level < 0 ? manager->is_node_hidden_in_storage_qualifier_mode(node)
+                                      : manager->is_node_hidden_in_advanced_mode(node);
+        if (hidden) {
+            height = 0;
+        }
+    }
+    return height;
+}
+
+int KARV_VIEW::get_column_width(int column)
+{
+    KARV_TX_MANAGER* manager = m_tx_manager;
+    if (column < 0 || column >= COLUMN_COUNT) {
+        return 0;
+    }
+    if (manager->is_setup_mode()) {
+        if (column == 3 || column == 4 || column == 22 || column == 23) {
+            return 0;
+        }
+        if (column >= 7 && column <= 11) {
+            QString type;
+            manager->get_storage_qualifier_type(&type, -1);
+            const bool transitional = type == QLatin1String("Transitional");
+            const bool conditional = type == QLatin1String("Conditional");
+            const bool start_stop = type == QLatin1String("Start/Stop");
+            const bool shown = column == 7 ? transitional || conditional || start_stop
+                               : column == 8 ? transitional
+                               : column == 9 ? conditional
+                                             : start_stop;
+            return shown ? m_column_width[column] : 0;
+        }
+        if (column >= 12 && column <= 21) {
+            WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+            const int levels = trigger != nullptr ? trigger->get_trigger_level_count() : 0;
+            return levels >= column - 11 ? m_column_width[column] : 0;
+        }
+        return m_column_width[column];
+    }
+    const bool data_tab = m_frame_wnd != nullptr && manager->is_data_mode(-1);
+    if (column <= 2) {
+        return m_column_width[column];
+    }
+    if (!data_tab || (column >= 3 && column <= 21)) {
+        return 0;
+    }
+    if (column == 22) {
+        return m_timebar_count > 0 ? m_column_width[22] : 0;
+    }
+    if (m_hscroll_columns && !m_hscroll->isHidden() && m_hscroll->value() != 0) {
+        return 0;
+    }
+    int width = this->width() - 1;
+    for (int shown : {0, 1, 2, 22}) {
+        width -= get_column_width(shown);
+    }
+    if (!m_vscroll->isHidden()) {
+        width -= m_vscroll->width();
+    }
+    return width;
+}
+
+bool KARV_VIEW::get_cell_rect(int row, int column, QRect* out)
+{
+    const int last_row = get_node_row_count() + k_node_row_base;
+    if (row < 0 || row >= last_row || column < 0 || column >= COLUMN_COUNT) {
+        return false;
+    }
+    const int scrolled = bar_value(m_vscroll);
+    int skipped = 0;
+    int y = 0;
+    for (int walk = 0; walk <= row; ++walk) {
+        const int height = get_row_height(walk);
+        if (height == 0) {
+            if (walk == row) {
+                return false;
+            }
+            continue;
+        }
+        if (walk >= k_node_row_base && skipped < scrolled) {
+            ++skipped;
+            if (walk == row) {
+                return false;
+            }
+            continue;
+        }
+        if (walk < row) {
+            y += height;
+            continue;
+        }
+        int x = m_hscroll_columns ? -bar_value(m_hscroll) : 0;
+        for (int col = 0; col <= column; ++col) {
+            const int width = get_column_width(col);
+            if (width <= 0) {
+                if (col == column) {
+                    return false;
+                }
+                continue;
+            }
+            if (col == column) {
+                if (out != nullptr) {
+                    out->setCoords(x, y, x + width + 1, y + height + 1);
+                }
+                return true;
+            }
+            x += width;
+        }
+    }
+    return false;
+}
+
+bool KARV_VIEW::hit_test(const QPoint& pos, int* row, int* column, QRect* cell)
+{
+    const int scrolled = bar_value(m_vscroll);
+    const int row_count = get_node_row_count() + k_node_row_base;
+    int skipped = 0;
+    int y = 0;
+    if (cell != nullptr) {
+        cell->setCoords(0, 0, -1, -1);
+    }
+    for (int r = 0;; ++r) {
+        if (r >= row_count) {
+            *row = r;
+            return false;
+        }
+        const int height = get_row_height(r);
+        if (height == 0) {
+            continue;
+        }
+        if (r >= k_node_row_base && skipped < scrolled) {
+            ++skipped;
+            continue;
+        }
+        if (pos.y() > y + height + 1) {
+            y += height;
+            continue;
+        }
+        int x = m_hscroll_columns ? -bar_value(m_hscroll) : 0;
+        for (int c = 0; c < COLUMN_COUNT; ++c) {
+            const int width = get_column_width(c);
+            if (width <= 0) {
+                continue;
+            }
+            if (x + width + 1 >= pos.x()) {
+                *row = r;
+                *column = c;
+                if (cell != nullptr) {
+                    cell->setCoords(x, y, x + width + 1, y + height + 1);
+                }
+                return true;
+            }
+            x += width;
+        }
+        // Right of the last column: the next rows lie lower, so nothing is hit.
+        y += height;
+    }
+}
+
+bool KARV_VIEW::get_column_body_rect(int column, QRect* out)
+{
+    QRect cell;
+    if (!get_cell_rect(0, column, &cell)) {
+        return false;
+    }
+    out->setCoords(cell.left(), get_row_height(0) + get_row_height(1) + get_row_height(2) + 3, cell.right(),
+                   rect().bottom());
+    return true;
+}
+
+int KARV_VIEW::get_sample_depth()
+{
+    if (m_tx_manager->is_empty()) {
+        return 0;
+    }
+    WEND_DATA_LOG* log = m_tx_manager->get_data_log();
+    if (log != nullptr && log->is_data_available(true)) {
+        return log->get_data_sample_depth();
+    }
+    WEND_TX_SIGNAL_SET* signal_set = m_tx_manager->get_signals();
+    return signal_set != nullptr ? signal_set->get_sample_depth() : 0;
+}
+
+namespace {
+// A zoom of 0 would divide by zero: it starts over at 1/1 and offset 0/1.
+void check_zoom(KARV_DOUBLE* zoom, KARV_DOUBLE* offset)
+{
+    if (zoom->value() == 0.0) {
+        zoom->set(1, 1);
+        offset->set(0, 1);
+    }
+}
+}  // namespace
+
+double KARV_VIEW::get_pixels_per_sample()
+{
+    if (m_tx_manager->is_empty() || get_sample_depth() == 0) {
+        return 0.0;
+    }
+    check_zoom(&m_zoom, &m_zoom_offset);
+    const double visible = MAX_VISIBLE_SAMPLES / m_zoom.value() - std::trunc(m_zoom_offset.value());
+    QRect cell;
+    if (visible == 0.0 || !get_cell_rect(0, 23, &cell)) {
+        return 0.0;
+    }
+    return (cell.right() - cell.left() - 5) / visible;
+}
+
+int KARV_VIEW::get_last_visible_sample()
+{
+    check_zoom(&m_zoom, &m_zoom_offset);
+    return bar_value(m_hscroll) + static_cast<int>(MAX_VISIBLE_SAMPLES / m_zoom.value()) -
+           static_cast<int>(m_zoom_offset.value());
+}
+
+int KARV_VIEW::sample_to_x(int sample)
+{
+    QRect cell;
+    get_cell_rect(0, 23, &cell);
+    return static_cast<int>(get_pixels_per_sample() * (sample - bar_value(m_hscroll)) + (cell.left() + 2));
+}
+
+void KARV_VIEW::limit_zoom_to_data(bool reset_offset)
+{
+    if (reset_offset) {
+        m_zoom_offset.set(0, 1);
+    }
+    check_zoom(&m_zoom, &m_zoom_offset);
+    const int depth = get_sample_depth();
+    if (depth >= 1 && depth <= MAX_VISIBLE_SAMPLES &&
+        MAX_VISIBLE_SAMPLES / m_zoom.value() - m_zoom_offset.value() > depth) {
+        m_zoom.set(1, 1);
+        m_zoom_offset.set(MAX_VISIBLE_SAMPLES - depth, 1);
+    }
+}
+
+int KARV_VIEW::set_column_width(int column, int x, bool no_store)
+{
+    if (!no_store && column >= 0 && column < STORED_COLUMNS) {
+        int left = m_hscroll_columns ? -bar_value(m_hscroll) : 0;
+        for (int before = 0; before < column; ++before) {
+            left += get_column_width(before);
+        }
+        m_column_width[column] = std::max(10, std::min(x - left, 10000));
+        WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
+        KARV_ASSERT_TEXT(session != nullptr, "wend_tx_session != NULL");
+        session->set_global_data("column width", m_column_width, STORED_COLUMNS);
+    }
+    resizeEvent(nullptr);
+    return column >= 0 && column < STORED_COLUMNS ? m_column_width[column] : 0;
+}
+
+namespace {
+// Rounded up, then to the next power of two (0 and 1 stay).
+int round_tick_interval(double samples)
+{
+    int interval = static_cast<int>(std::ceil(samples));
+    if (interval <= 1) {
+        return std::max(interval, 0);
+    }
+    int power = 1;
+    while (power < interval && power < (1 << 30)) {
+        power <<= 1;
+    }
+    return power;
+}
+}  // namespace
+
+int KARV_VIEW::get_ruler_tick_interval()
+{
+    const double pixels = get_pixels_per_sample();
+    if (pixels <= 0.0) {
+        return 0;
+    }
+    const QString label = format_sample_offset(get_last_visible_sample()) + QLatin1Char('M');
+    const int width = static_cast<int>(fontMetrics().boundingRect(label).width() * 1.5);
+    return round_tick_interval(width / pixels);
+}
+
+int KARV_VIEW::get_print_ruler_tick_interval(QPainter* painter, const QRect& ruler, int first, int last)
+{
+    if (last <= first) {
+        return 0;
+    }
+    const int pixels = (ruler.width() - 5) / (last - first);
+    if (pixels <= 0) {
+        return 0;
+    }
+    const QString label = format_sample_offset(last) + QLatin1Char('M');
+    const QFontMetrics metrics = painter != nullptr ? QFontMetrics(painter->font()) : fontMetrics();
+    const int width = static_cast<int>(1.5 * (metrics.boundingRect(label).width() + 1));
+    return round_tick_interval(double(width) / pixels);
+}
+
+bool KARV_VIEW::center_on_sample(int sample, bool apply)
+{
+    if (m_hscroll->isHidden()) {
+        return false;
+    }
+    const int visible = get_last_visible_sample() - m_hscroll->value();
+    const int target = std::max(m_hscroll->minimum(), std::min(sample - visible / 2, m_hscroll->maximum()));
+    if (target == m_hscroll->value()) {
+        return false;
+    }
+    if (apply) {
+        m_hscroll->setValue(target);
+        save_scroll_position();
+        update();
+    }
+    return true;
+}
+
+void KARV_VIEW::resizeEvent(QResizeEvent*)
+{
+    ++m_resize_count;
+    if (m_resized_by_undo && m_tabs_rebuilding) {
+        return;
+    }
+    KARV_TX_MANAGER* manager = m_tx_manager;
+    int usable_width = width();
+    int sum = 1;
+    for (int column = 0; column < STORED_COLUMNS; ++column) {
+        sum += get_column_width(column);
+    }
+    const bool data_tab = m_frame_wnd != nullptr && manager->is_data_mode(-1);
+    auto range_horizontal = [&] {
+        m_hscroll_columns = usable_width < sum;
+        if (m_hscroll_columns) {
+            m_hscroll->setRange(0, sum - usable_width);
+            m_hscroll->setPageStep(usable_width);
+            m_hscroll->show();
+            return;
+        }
+        const int depth = data_tab ? get_sample_depth() : 0;
+        check_zoom(&m_zoom, &m_zoom_offset);
+        const double visible = MAX_VISIBLE_SAMPLES / m_zoom.value() - std::trunc(m_zoom_offset.value());
+        if (depth != 0 && visible != double(depth)) {
+            m_hscroll->setRange(0, std::max(0, depth - static_cast<int>(visible)));
+            m_hscroll->setPageStep(static_cast<int>(visible));
+            m_hscroll->show();
+        } else {
+            m_hscroll->setValue(0);
+            m_hscroll->hide();
+        }
+    };
+    range_horizontal();
+
+    const int header = get_row_height(0) + get_row_height(1) + get_row_height(2);
+    const int available = rect().bottom() - (m_hscroll->isHidden() ? 0 : m_hscroll->sizeHint().height()) - header;
+    const int previous = m_vscroll->value();
+    m_vscroll->setValue(0);
+    const int rows = get_node_row_count();
+    int page = 0;
+    int total = 0;
+    int shown_nodes = 0;
+    for (int row = rows + k_node_row_base - 1; row >= k_node_row_base; --row) {
+        const int height = get_row_height(row);
+        if (height <= 0) {
+            continue;
+        }
+        ++shown_nodes;
+        if (total < available) {
+            total += height;
+            if (total <= available) {
+                ++page;
+            }
+        }
+    }
+    page = std::max(page, 1);
+    if (shown_nodes > page) {
+        m_vscroll->setRange(0, shown_nodes - page);
+        m_vscroll->setPageStep(page);
+        m_vscroll->setValue(previous);
+        m_vscroll->show();
+        usable_width -= m_vscroll->sizeHint().width();
+        const bool was_table_scroll = m_hscroll_columns;
+        if (!was_table_scroll && usable_width < sum) {
+            range_horizontal();
+        }
+    } else {
+        m_vscroll->hide();
+    }
+
+    const bool setup_tab = manager->is_setup_mode();
+    const int top = m_vscroll->isHidden() ? 0 : (setup_tab ? 23 : get_row_height(0)) + get_row_height(1) + get_row_height(2) + 1;
+    const int left = data_tab && !m_hscroll_columns && !m_hscroll->isHidden() ? sum : 0;
+    if (layout() != nullptr) {
+        layout()->setContentsMargins(left, top, 0, 0);
+    }
+
+    if (m_frame_wnd != nullptr && setup_tab) {
+        static const int label_width = fontMetrics().boundingRect(QStringLiteral("Lock mode:")).width() + 13;
+        const int x = get_column_width(0) + get_column_width(1) + get_column_width(2) + label_width;
+        const int room = usable_width - 1 - x;
+        if (room >= 20) {
+            m_lock_mode_combo.setGeometry(x, 0, std::min(room + 1, 222), 22);
+            m_lock_mode_combo.show();
+        } else {
+            m_lock_mode_combo.hide();
+        }
+    }
+    update_advanced_trigger_combo_positions();
+}
+
+void KARV_VIEW::update_advanced_trigger_combo_positions()
+{
+    if (m_frame_wnd == nullptr || !m_tx_manager->is_setup_mode()) {
+        return;
+    }
+    QString type;
+    m_tx_manager->get_storage_qualifier_type(&type, -1);
+    const int after = type == QLatin1String("Transitional")                                        ? 8
+                      : type == QLatin1String("Conditional") || type == QLatin1String("Start/Stop") ? 7
+                                                                                                      : 6;
+    QRect body;
+    if (!get_column_body_rect(after, &body)) {
+        return;
+    }
+    int x = body.right();
+    const int y = get_row_height(1) + 1 + get_row_height(0);
+    const int height = 19;
+    const QFontMetrics metrics = fontMetrics();
+    if (type == QLatin1String("Conditional")) {
+        m_level_combo[0].setGeometry(x, y, m_column_width[9] - 1, height);
+        x += m_column_width[9];
+    }
+    if (type == QLatin1String("Start/Stop")) {
+        const int start = metrics.boundingRect(QStringLiteral("Start")).width();
+        const int stop = metrics.boundingRect(QStringLiteral("Stop")).width();
+        m_level_combo[1].setGeometry(x + start + 10, y, m_column_width[10] - start - 11, height);
+        m_level_combo[2].setGeometry(x + m_column_width[10] + stop + 10, y, m_column_width[11] - stop - 11, height);
+        x += m_column_width[10] + m_column_width[11];
+    }
+    WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
+    const int levels = std::min(trigger != nullptr ? trigger->get_trigger_level_count() : 0, 10);
+    for (int level = 0; level < levels; ++level) {
+        const int text = metrics.boundingRect(QString::number(level + 1)).width();
+        const int width = m_column_width[12 + level];
+        m_level_combo[3 + level].setGeometry(x + text + 19, y, width - text - 20, height);
+        x += width;
+    }
+}

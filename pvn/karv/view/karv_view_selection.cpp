@@ -1,0 +1,128 @@
+// Selection flags of the node rows and the questions other commands ask about them. The
+// flags live in the manager's node list; only a press on a row moves the anchor.
+#include <vector>
+
+#include "core/karv_tx_manager.h"
+#include "pellow.h"
+#include "view/karv_view.h"
+
+namespace {
+const int k_max_nodes = 4096;
+}
+
+void KARV_VIEW::select_node(int node, bool selected)
+{
+    if (node >= 0 && node < get_node_row_count()) {
+        m_tx_manager->set_node_selection_status(node, selected);
+    }
+}
+
+void KARV_VIEW::select_all_nodes(bool selected)
+{
+    const int count = std::min(get_node_row_count(), k_max_nodes);
+    for (int node = 0; node < count; ++node) {
+        m_tx_manager->set_node_selection_status(node, selected);
+    }
+}
+
+void KARV_VIEW::select_group_rows(int node, bool selected)
+{
+    select_node(node, selected);
+    if (!is_group_head(node)) {
+        return;
+    }
+    std::vector<int> descendants;
+    m_tx_manager->get_all_descendants(node, &descendants);
+    for (int descendant : descendants) {
+        select_node(descendant, selected);
+    }
+}
+
+int KARV_VIEW::count_selected_nodes()
+{
+    int selected = 0;
+    const int count = std::min(get_node_row_count(), k_max_nodes);
+    for (int node = 0; node < count; ++node) {
+        selected += m_tx_manager->get_node_selection_status(node) ? 1 : 0;
+    }
+    return selected;
+}
+
+int KARV_VIEW::get_single_selected_node()
+{
+    int found = -1;
+    const int count = std::min(get_node_row_count(), k_max_nodes);
+    for (int node = 0; node < count; ++node) {
+        if (!m_tx_manager->get_node_selection_status(node)) {
+            continue;
+        }
+        if (found >= 0) {
+            return -1;
+        }
+        found = node;
+    }
+    return found;
+}
+
+int KARV_VIEW::get_single_selected_leaf()
+{
+    const int node = get_single_selected_node();
+    return node >= 0 && !is_group_head(node) ? node : -1;
+}
+
+bool KARV_VIEW::is_group_head(int node)
+{
+    if (node < 0 || node >= get_node_row_count()) {
+        return false;
+    }
+    WEND_DATA_NODE_DISPLAY_TYPE type = WEND_NTYPE_STANDALONE;
+    m_tx_manager->get_node(node, &type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    return type == WEND_NTYPE_GROUP || type == WEND_NTYPE_NESTED_GROUP;
+}
+
+bool KARV_VIEW::is_member_node(int node)
+{
+    if (node < 0 || node >= get_node_row_count()) {
+        return false;
+    }
+    WEND_DATA_NODE_DISPLAY_TYPE type = WEND_NTYPE_STANDALONE;
+    m_tx_manager->get_node(node, &type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    return type == WEND_NTYPE_MEMBER || type == WEND_NTYPE_LAST_MEMBER;
+}
+
+bool KARV_VIEW::is_selected_leaf(int node)
+{
+    return node >= 0 && node < get_node_row_count() && m_tx_manager->get_node_selection_status(node) &&
+           !is_group_head(node);
+}
+
+bool KARV_VIEW::is_selected_group(int node)
+{
+    return node >= 0 && node < get_node_row_count() && m_tx_manager->get_node_selection_status(node) &&
+           is_group_head(node);
+}
+
+void KARV_VIEW::warn_plugin_member_nodes()
+{
+    bool excluded = false;
+    const int count = std::min(get_node_row_count(), k_max_nodes);
+    for (int node = 0; node < count; ++node) {
+        if (!m_tx_manager->get_node_selection_status(node) || !is_member_node(node)) {
+            continue;
+        }
+        WEND_DATA_GROUP_DISPLAY_TYPE group_type{};
+        const int group = m_tx_manager->get_parent_index(node, 1);
+        if (group >= 0 && m_tx_manager->get_node_group_display_type(group, &group_type, -1) &&
+            group_type == WEND_GTYPE_PLUGIN) {
+            m_tx_manager->set_node_selection_status(node, false);
+            excluded = true;
+        }
+    }
+    if (excluded) {
+        MSG_O message;
+        message.set_id(268107);
+        message.fill_args("The selected member nodes of the bus added with Plug-In command are excluded from this "
+                          "operation.  Please select a bus node of this type only./OKARV_PLUGIN_MEM_NODES_EXCLUSION");
+        message.prompt();
+    }
+}

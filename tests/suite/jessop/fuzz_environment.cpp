@@ -1,0 +1,126 @@
+// Feeds arbitrary bytes, as a configuration file, to the simulated JTAG environment. A
+// refusal names the file and leaves the environment as it was; an accepted file gives an
+// environment that, written back as a configuration file and loaded again, is the same.
+#include "fenw_programming_file.h"
+#include "jesp_environment.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+// Everything a configuration file sets, as one comparable value.
+using DEVICES = std::vector<std::tuple<std::string, std::string, std::string, std::map<uint32_t, uint32_t>>>;
+using HARDWARE = std::vector<std::pair<std::string, DEVICES>>;
+using RAM = std::vector<std::tuple<int, int, int>>;
+using FAULTS = std::tuple<bool, bool, bool, bool, bool, bool, int>;
+using ENVIRONMENT = std::tuple<HARDWARE, FAULTS, int, bool, RAM, int>;
+
+ENVIRONMENT snapshot()
+{
+    HARDWARE hardware;
+    for (const JESP_ENVIRONMENT::HARDWARE& h : JESP_ENVIRONMENT::get_hardware()) {
+        DEVICES devices;
+        for (const JESP_ENVIRONMENT::DEVICE& d : h.devices)
+            devices.emplace_back(d.name, d.design, d.program, d.instances);
+        hardware.emplace_back(h.name, devices);
+    }
+    const JESP_ENVIRONMENT::FAULTS f = JESP_ENVIRONMENT::get_faults();
+    RAM ram;
+    for (int type = 0; type < 3; ++type) {
+        const JESP_ENVIRONMENT::RAM_TYPE r = JESP_ENVIRONMENT::get_ram_type(type);
+        ram.emplace_back(r.block_bits, r.total_blocks, r.used_blocks);
+    }
+    return {hardware,
+            {f.device_absent, f.comm_error, f.busy, f.no_clock, f.incompatible, f.partial_reconfig, f.error_value},
+            JESP_ENVIRONMENT::get_delay_ms(), JESP_ENVIRONMENT::is_zentrel_supported(), ram,
+            JESP_ENVIRONMENT::get_ram_max_width()};
+}
+
+// A word as the file spells it: quoted unless it holds a quote (then it holds no blank).
+std::string word(const std::string& text)
+{
+    return text.find('"') == std::string::npos ? "\"" + text + "\"" : text;
+}
+
+std::string write(const ENVIRONMENT& e)
+{
+    std::string out;
+    for (const auto& [name, devices] : std::get<0>(e)) {
+        out += "hardware " + word(name) + "\n";
+        for (const auto& [device, design, program, instances] : devices) {
+            out += "device " + word(device) + "\ndesign " + word(design) + "\nprogram " + word(program) + "\n";
+            for (const auto& [node, crc] : instances) {
+                char line[64];
+                std::snprintf(line, sizeof line, "instance %x %x\n", node, crc);
+                out += line;
+            }
+        }
+    }
+    const auto& [absent, comm, busy, clock, incompatible, partial, error] = std::get<1>(e);
+    const std::pair<bool, const char*> flags[] = {{absent, "device_absent"}, {comm, "comm_error"},
+                                                  {busy, "busy"},           {clock, "no_clock"},
+                                                  {incompatible, "incompatible"}, {partial, "partial_reconfig"}};
+    for (const auto& [on, name] : flags)
+        out += on ? std::string("fault ") + name + "\n" : "";
+    if (error != 0)
+        out += "fault error " + std::to_string(error) + "\n";
+    out += "delay_ms " + std::to_string(std::get<2>(e)) + "\nzentrel " + (std::get<3>(e) ? "on" : "off") + "\n";
+    const char* types[] = {"small", "medium", "large"};
+    for (int type = 0; type < 3; ++type) {
+        const auto& [bits, total, used] = std::get<4>(e)[static_cast<size_t>(type)];
+        out += std::string("ram ") + types[type] + " " + std::to_string(bits) + " " + std::to_string(total) + " " +
+               std::to_string(used) + "\n";
+    }
+    return out + "ram_max_width " + std::to_string(std::get<5>(e)) + "\n";
+}
+
+void put(const std::string& path, const void* data, size_t size)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    check(f != nullptr && std::fwrite(data, 1, size, f) == size && std::fclose(f) == 0);
+}
+
+// Memory-backed when the machine has it: the target writes files at every run. It holds a
+// programming file the seeds name.
+std::string folder()
+{
+    char name[] = "/dev/shm/jessop_fuzz_XXXXXX";
+    check(mkdtemp(name) != nullptr);
+    check(fenw_write_programming_file(FIO_PATH(std::string(name) + "/p.glm"), "demo", {{0x1A000, 0x1234ABCD}, {1, 2}}));
+    return name;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string dir = folder();
+    static const std::string input = dir + "/input.cfg", again = dir + "/again.cfg";
+    put(input, data, size);
+    const ENVIRONMENT before = snapshot();
+    std::string error;
+    if (!JESP_ENVIRONMENT::load(input.c_str(), &error)) {
+        check(error.rfind(input + ":", 0) == 0 && snapshot() == before);
+        return 0;
+    }
+    const ENVIRONMENT loaded = snapshot();
+    const std::string text = write(loaded);
+    put(again, text.data(), text.size());
+    check(JESP_ENVIRONMENT::load(again.c_str(), &error));
+    check(snapshot() == loaded);
+    return 0;
+}
