@@ -27,9 +27,11 @@ void KARV_TX_MANAGER::create_mnemonic_table(int node_index, const QString& mnemo
     WEND_DATA_MNEMONICS* wend_data_mnemonics = session_tables(m_tx_session);
     const int width = pattern_list.isEmpty() ? 0 : pattern_list[0].size();
     const QByteArray table_name = mnemonic_table_name.toLocal8Bit();
-    // A table nobody can make (no entries, no name) is reported, never a stop.
-    if (width < 1 || table_name.isEmpty()) {
-        MSG_INTERNAL_ERROR::report_and_continue("width > 0", "KARV", karv_source_name(__FILE__), __LINE__);
+    // A table without a name cannot be made: reported, never a stop. Empty lists make a
+    // table of width 0.
+    if (table_name.isEmpty()) {
+        MSG_INTERNAL_ERROR::report_and_continue("!mnemonic_table_name.isEmpty()", "KARV", karv_source_name(__FILE__),
+                                                __LINE__);
         return;
     }
     WEND_DATA_MNEMONICS_TABLE* old_table = wend_data_mnemonics->find_table(table_name.constData());

@@ -79,8 +79,6 @@ void KARV_VIEW::disconnect_action(MALQ_ACTION_ENUM, const char*) {}
 void KARV_VIEW::find_bus_value(const QString&, bool) {}
 
 
-void KARV_VIEW::on_mnemonic_table_setup() {}
-
 void KARV_VIEW::on_print(QPrinter*) {}
 
 void KARV_VIEW::on_update_name_menu() {}

@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "data/karv_mnemonic_dlg.h"
+#include "view/karv_view.h"
+#include "window/karv_layout_widget.h"
 #include "data/karv_mnemonic_new_table_dlg.h"
 #include "data/karv_mnemonic_table_view.h"
 #include "pellow_test_seam.h"
@@ -393,6 +395,27 @@ TEST_F(MnemonicDlg, ATableAddedInTheDialogIsSavedWithTheDocument)
         reopened.get_data_session()->get_mnemonics()->find_table("state : width = 2");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(document_entries(table), (ENTRIES{{"10", "RUN"}}));
+}
+
+TEST_F(MnemonicDlg, TheNodeTablesCommandOpensTheDialogOnTheDocumentsTables)
+{
+    add_document_table("fsm", 2, {{"00", "idle"}});
+    KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(layout->get_view(), nullptr);
+    QStringList listed;
+    answer_next<KARV_MNEMONIC_DLG>([&listed](KARV_MNEMONIC_DLG* opened) {
+        EXPECT_EQ(opened->parentWidget(), opened->get_manager()->get_layout_widget()->get_view());
+        for (int i = 0; i < opened->get_table_combo()->count(); ++i) {
+            listed << opened->get_table_combo()->itemText(i);
+        }
+        opened->get_delete_table_button()->click();
+        opened->get_button_box()->button(QDialogButtonBox::Ok)->click();
+    });
+    layout->get_view()->on_mnemonic_table_setup();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("fsm")});
+    EXPECT_EQ(tables()->get_num_tables(), 0);
+    EXPECT_TRUE(frame->isWindowModified());
 }
 
 }  // namespace

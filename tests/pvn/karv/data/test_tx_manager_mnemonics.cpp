@@ -55,6 +55,14 @@ TEST_F(Mnemonics, EmptyListsMakeAWidthZeroTableBoundToTheGroup)
     EXPECT_TRUE(seam.get_internal_errors().empty());
 }
 
+TEST_F(Mnemonics, ATableWithoutANameIsReportedAndNothingChanges)
+{
+    manager->create_mnemonic_table(0, QString(), {"a"}, {"1"});
+    EXPECT_EQ(seam.get_internal_errors(), std::vector<std::string>{"!mnemonic_table_name.isEmpty()"});
+    EXPECT_EQ(tables()->get_num_tables(), 0);
+    EXPECT_EQ(trigger->get_node_group_display_type(0), WEND_GTYPE_HEX);
+}
+
 TEST_F(Mnemonics, RecreatingATableDropsItsEntriesForEveryGroupBoundToIt)
 {
     manager->create_mnemonic_table(0, QStringLiteral("t"), {"idle", "run"}, {"00", "01"});
