@@ -34,7 +34,22 @@ const char* WEND_DATA_MNEMONICS_TABLE::get_first_symbol(const char* value) const
     if (value == nullptr)
         return nullptr;
     const auto found = m_first_of_value.find(value);
-    return found == m_first_of_value.end() ? nullptr : m_entries[found->second].first.c_str();
+    size_t first = found == m_first_of_value.end() ? m_entries.size() : found->second;
+    // An earlier entry with X positions may match the value too.
+    const size_t length = std::char_traits<char>::length(value);
+    for (size_t index : m_open_entries) {
+        if (index >= first)
+            break;
+        const std::string& pattern = m_entries[index].second;
+        if (pattern.size() != length)
+            continue;
+        bool match = true;
+        for (size_t k = 0; k < length && match; ++k)
+            match = pattern[k] == value[k] || pattern[k] == 'X' || pattern[k] == 'x';
+        if (match)
+            first = index;
+    }
+    return first == m_entries.size() ? nullptr : m_entries[first].first.c_str();
 }
 
 bool WEND_DATA_MNEMONICS_TABLE::add_entry(const char* name, const char* pattern)
@@ -49,6 +64,9 @@ bool WEND_DATA_MNEMONICS_TABLE::add_entry(const char* name, const char* pattern)
     if (m_slots[slot] == 0)
         m_slots[slot] = static_cast<uint32_t>(m_entries.size());
     m_first_of_value.emplace(pattern, m_entries.size() - 1);
+    const std::string& added = m_entries.back().second;
+    if (added.find_first_of("Xx") != std::string::npos)
+        m_open_entries.push_back(m_entries.size() - 1);
     return true;
 }
 

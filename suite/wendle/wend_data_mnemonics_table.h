@@ -46,4 +46,6 @@ private:
     std::vector<uint32_t> m_slots;
     // The first entry of each pattern.
     std::unordered_map<std::string, size_t> m_first_of_value;
+    // Entries whose pattern holds an X, which matches either bit of a value.
+    std::vector<size_t> m_open_entries;
 };

@@ -48,6 +48,18 @@ void WEND_DATA_NODE_LIST::insert_row(int row, const WEND_DATA_NODE& node)
     reindex();
 }
 
+void WEND_DATA_NODE_LIST::append_leaf(const WEND_DATA_NODE& node)
+{
+    if (node.depth != 0 || node.group) {
+        insert_row(size(), node);
+        return;
+    }
+    m_parent.push_back(-1);
+    m_last.push_back(size());
+    m_display.push_back(WEND_NTYPE_STANDALONE);
+    m_rows.push_back(node);
+}
+
 void WEND_DATA_NODE_LIST::erase_row(int row)
 {
     m_rows.erase(m_rows.begin() + row);

@@ -27,6 +27,8 @@ public:
     // stand, and taken out again; rows first to last (whole sibling subtrees) put under a
     // new group row at first, and a group row taken away with its members lifted.
     void insert_row(int row, const WEND_DATA_NODE& node);
+    // A stand-alone leaf (depth 0, no group) put at the end, without going over the rows.
+    void append_leaf(const WEND_DATA_NODE& node);
     void erase_row(int row);
     void wrap(int first, int last, const WEND_DATA_NODE& head);
     void unwrap(int row);

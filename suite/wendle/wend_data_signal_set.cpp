@@ -111,3 +111,36 @@ std::string WEND_DATA_SIGNAL_SET::to_string() const
             text += node.name + "\n";
     return text;
 }
+
+WEND_DATA_NODE WEND_DATA_SIGNAL_SET::create_wire(const char* name, int capture_type, int tap_mode, bool storage_enabled,
+                                                const char* alias, bool data_tab_only) const
+{
+    WEND_DATA_NODE node;
+    node.name = name ? name : "";
+    node.capture_type = capture_type;
+    node.tap_mode = tap_mode;
+    node.storage_enabled = storage_enabled;
+    node.has_alias = alias != nullptr;
+    node.alias = alias ? alias : "";
+    node.data_tab_only = data_tab_only;
+    return node;
+}
+
+bool WEND_DATA_SIGNAL_SET::append(const WEND_DATA_NODE& node, bool to_triggers)
+{
+    if (node.name.empty() || !wend_is_tap_mode(node.tap_mode) || node.capture_type < WEND_CTYPE_NONE ||
+        node.capture_type > WEND_CTYPE_DATA_AND_TRIGGER)
+        return false;
+    WEND_DATA_NODE row = node;
+    row.depth = 0;
+    row.group = false;
+    std::vector<WEND_DATA_NODE_LIST*> lists{&m_nodes};
+    for (int i = 0; to_triggers && i < get_num_triggers(); ++i)
+        lists.push_back(&get_trigger_at(i)->get_nodes());
+    for (const WEND_DATA_NODE_LIST* list : lists)
+        if (list->size() >= WEND_DATA_NODE_LIST::MAX_NODES)
+            return false;
+    for (WEND_DATA_NODE_LIST* list : lists)
+        list->append_leaf(row);
+    return true;
+}

@@ -40,6 +40,14 @@ public:
     WEND_DATA_SIGNAL_SET_ACQUISITION& get_acquisition() { return m_acquisition; }
     const WEND_DATA_SIGNAL_SET_ACQUISITION& get_acquisition() const { return m_acquisition; }
 
+    // A new stand-alone row of a design wire, not yet in any list (see append).
+    WEND_DATA_NODE create_wire(const char* name, int capture_type, int tap_mode, bool storage_enabled,
+                               const char* alias, bool data_tab_only) const;
+    // Appends the row at the end of the set's rows and, with to_triggers, of the rows of each
+    // of its triggers. False, with nothing changed, for a row without a name, a tap mode or
+    // capture type no row may hold, or a list that is full.
+    bool append(const WEND_DATA_NODE& node, bool to_triggers);
+
     // The rows shown on the Data tab.
     WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }
     const WEND_DATA_NODE_LIST& get_nodes() const { return m_nodes; }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class CRUM_ADVANCED_TRIGGER_FACTORY;
+
 // One trigger configuration of a signal set: levels, storage qualifier, segmentation,
 // the stored editor trees of its advanced levels and state flow, and its captured logs.
 // Data-layer setters write without undo and answer whether the value was valid.
@@ -41,6 +43,17 @@ public:
     bool set_trigger_level_cond_expr_type(int level, bool basic);
     bool set_advanced_trigger_expression(int level, const char* expression, bool power_up = false);
     const char* get_advanced_trigger_expression(int level, bool power_up = false) const;
+
+    // True unless the level is advanced (a level outside the trigger counts as basic).
+    bool is_trigger_level_basic_condition(int level) const;
+    // The level's stored expression read into a trigger tree, whose root carries the tree's
+    // pipeline latency; null for a basic level, a level without an expression or one that
+    // does not read. The factory stays with the trigger until the expression changes.
+    // (wend_data_trigger_factory.cpp)
+    CRUM_ADVANCED_TRIGGER_FACTORY* get_advanced_trigger_factory(int level, bool power_up = false);
+    // Reads every advanced level's expression anew, so that the factories answer the
+    // expressions as they stand.
+    void finalize_triggers();
 
     int get_storage_qualifier_level_type(int index) const;
     bool set_storage_qualifier_level_type(int index, int type);
@@ -122,6 +135,12 @@ private:
         bool has_power_up_expression = false;
         std::string power_up_expression;
         std::unique_ptr<WEND_DATA_TREE_NODE> tree;
+        // The expressions last read into trees ([1] the power-up one), and the trees.
+        struct FACTORY
+        {
+            std::string text;
+            std::shared_ptr<CRUM_ADVANCED_TRIGGER_FACTORY> tree;
+        } factories[2];
     };
 
     WEND_DATA_NODE_LIST m_nodes;

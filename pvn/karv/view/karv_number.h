@@ -5,6 +5,7 @@
 
 #include "data/karv_wave_rows.h"
 
+class KARV_TX_MANAGER;
 class QString;
 
 // The node limit of an instance: no bus is wider.
@@ -33,6 +34,17 @@ public:
     unsigned int to_unsigned();
     int to_signed();
     const char* format(int display_type, int ignored, bool lsb_to_msb);
+    // The value of a node's bus as it is shown or entered (karv_number_node.cpp): in its
+    // display type (or binary), a symbol of its mnemonic or plug-in table when there is one.
+    // first: the first character to show (leading zeros off); allowed: the characters an
+    // entry in the type may hold; level: the trigger level of a plug-in symbol, or -1.
+    // True when the text is a symbol.
+    bool format_node_value(KARV_TX_MANAGER* manager, int node, char** first, bool use_display_type, bool suffix,
+                           QString* allowed, int level);
+    // Hexadecimal with the suffix "h", in the node's bit order.
+    const char* format_node_hex(KARV_TX_MANAGER* manager, int node);
+    // The characters an entry in the display type may hold; empty for the chart types.
+    static QString get_allowed_characters(int display_type);
 
     // Parsers of the pattern text: a bit string, most significant first.
     const char* from_hex_text();

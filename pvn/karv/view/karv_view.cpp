@@ -123,6 +123,9 @@ KARV_VIEW::KARV_VIEW(QWidget* parent, KARV_TX_MANAGER* manager)
         connect(&m_previous_transition_button, &QToolButton::clicked, this, &KARV_VIEW::on_previous_transition);
         connect(&m_next_transition_button, &QToolButton::clicked, this, &KARV_VIEW::on_next_transition);
     }
+    if (m_frame_wnd != nullptr) {
+        build_menus_and_routing();
+    }
 }
 
 KARV_VIEW::~KARV_VIEW()

@@ -10,8 +10,9 @@
 //   karv_view_selection.cpp   selection flags and queries
 //   karv_view_time_bars.cpp   the time-bar list
 //   karv_view_labels.cpp      sample offsets as ruler labels
-//   karv_view_menus.cpp, karv_view_tool_tips.cpp, karv_view_drop.cpp (with karv_edit.*,
-//     karv_number_node.cpp)                                   node table widget
+//   karv_view_menus.cpp       context menus, action routing by focus, the menu for a point
+//   karv_view_tool_tips.cpp, karv_view_drop.cpp (with karv_edit.*, karv_number_node.cpp)
+//                                                             node table widget
 //   karv_view_paint.cpp, karv_view_paint_cells.cpp, karv_view_paint_nodes.cpp
 //     (with karv_draw_text.*)                                 cell painting
 //   karv_view_paint_wave.cpp, karv_view_paint_rulers.cpp (with karv_wave_columns.*)  waveforms
@@ -34,6 +35,7 @@
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
+#include <initializer_list>
 #include <string>
 
 #include "ambry.h"
@@ -45,6 +47,8 @@ class KARV_EDIT;
 class KARV_TX_MANAGER;
 class KARV_FRAME_WND;
 class QAction;
+class QDropEvent;
+class QActionGroup;
 class QMenu;
 class QPainter;
 class QPrinter;
@@ -209,6 +213,32 @@ public:
     // Connects a frame action (or its group) to the view's slot, else the manager's.
     void karv_try_connect(MALQ_ACTION_ENUM id, const char* slot);
     void disconnect_action(MALQ_ACTION_ENUM id, const char* slot);
+    // The menu key for a point (a keyboard request: the first selected row's name cell),
+    // with the context level, context sample and selection set as the menu needs them;
+    // -1 when no menu opens. menu_pos: where the menu opens.
+    int prepare_context_menu(const QPoint& pos, bool from_keyboard, QPoint* menu_pos);
+
+    // --- tool tips (karv_view_tool_tips.cpp) ------------------------------------------------
+    // The tool-tip text at a point; empty for none.
+    QString get_tool_tip_text(const QPoint& pos);
+
+    // --- drag and drop (karv_view_drop.cpp) -------------------------------------------------
+    // The node index a drop at the point lands at; before: the boundary above that row.
+    int drop_row_at(const QPoint& pos, bool* before);
+    // The drag is this grid's own row drag. Virtual so that tests can stand in for a drag
+    // that only a running QDrag can start.
+    virtual bool is_own_drag(const QDropEvent* event) const;
+
+    // --- rows shown (karv_view_selection.cpp) -----------------------------------------------
+    // Selects only the row, opens the collapsed groups that hold it and scrolls it to the top.
+    void show_node(int row);
+    // apply false: whether the row is collapsed; true: opens or closes it in one edit.
+    bool toggle_expand(int node, bool apply);
+
+    // --- bus conditions (karv_view_conditions.cpp) ------------------------------------------
+    // One letter per leaf member of a group at the level; representable: the text can be
+    // shown in the group's display type. Always true.
+    bool get_bus_condition_text(int bus, int level, QString& out, bool& representable);
 
 public slots:
     void on_update(QObject* sender, int hint);  // 0
@@ -399,6 +429,19 @@ public:
     int m_resize_count = 0;
 
 private:
+    void build_menus_and_routing();
+    void build_context_menus();
+    void fill_action_slots();
+    QAction* add_menu_action(QMenu* menu, int id, QActionGroup* group);
+    void add_menu_group(QMenu* menu, std::initializer_list<int> ids);
+    // Refuses (false) or accepts the drag of the event at enter.
+    bool accept_drag_enter(QDropEvent* event);
+    void drop_text(const QString& text);
+    QString header_tool_tip_text(int row, int column, const QPoint& pos);
+    QString node_tool_tip_text(int node, int column, const QPoint& pos);
+    // The captured value of a row at a sample (-1: the master time bar) as the tips show it.
+    QString value_tool_tip_text(int node, int sample);
+    void end_drop();
     bool read_stored_column_widths();
     void fill_lock_mode_combo();
     void update_level_combos(bool acquiring);

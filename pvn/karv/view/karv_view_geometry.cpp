@@ -313,6 +313,22 @@ int KARV_VIEW::sample_to_x(int sample)
     return static_cast<int>(get_pixels_per_sample() * (sample - bar_value(m_hscroll)) + (cell.left() + 2));
 }
 
+int KARV_VIEW::x_to_sample(const QPoint& pos, bool round)
+{
+    const double px = get_pixels_per_sample();
+    if (px == 0.0) {
+        return -1;
+    }
+    QRect cell;
+    get_cell_rect(0, 23, &cell);
+    const int sample = bar_value(m_hscroll) + static_cast<int>((pos.x() - cell.left() - 1) / px);
+    // Nearest: past the middle towards the next sample is the next one.
+    if (round && pos.x() > sample_to_x(sample) + px * 0.5) {
+        return sample + 1;
+    }
+    return sample;
+}
+
 void KARV_VIEW::limit_zoom_to_data(bool reset_offset)
 {
     if (reset_offset) {

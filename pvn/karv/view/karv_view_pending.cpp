@@ -6,11 +6,6 @@
 #include "core/karv_internal_error.h"
 #include "view/karv_view.h"
 
-bool KARV_VIEW::event(QEvent* event)
-{
-    return QWidget::event(event);
-}
-
 void KARV_VIEW::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
@@ -41,39 +36,10 @@ void KARV_VIEW::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void KARV_VIEW::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-}
-
-void KARV_VIEW::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-}
-
 // The cells are painted by the cell painters.
 void KARV_VIEW::paintEvent(QPaintEvent*) {}
 
-void KARV_VIEW::contextMenuEvent(QContextMenuEvent*) {}
-
-void KARV_VIEW::dragEnterEvent(QDragEnterEvent*) {}
-
-void KARV_VIEW::dragMoveEvent(QDragMoveEvent*) {}
-
-void KARV_VIEW::dragLeaveEvent(QDragLeaveEvent*) {}
-
-void KARV_VIEW::dropEvent(QDropEvent*) {}
-
 void KARV_VIEW::paint(QPainter*, const QRect&) {}
-
-int KARV_VIEW::x_to_sample(const QPoint&, bool)
-{
-    return -1;
-}
-
-void KARV_VIEW::karv_try_connect(MALQ_ACTION_ENUM, const char*) {}
-
-void KARV_VIEW::disconnect_action(MALQ_ACTION_ENUM, const char*) {}
 
 // Without the data grid there is no captured bus value to move to.
 void KARV_VIEW::find_bus_value(const QString&, bool) {}

@@ -1,5 +1,7 @@
 // Selection flags of the node rows and the questions other commands ask about them. The
 // flags live in the manager's node list; only a press on a row moves the anchor.
+#include <QScrollBar>
+#include <algorithm>
 #include <vector>
 
 #include "core/karv_tx_manager.h"
@@ -125,4 +127,49 @@ void KARV_VIEW::warn_plugin_member_nodes()
                           "operation.  Please select a bus node of this type only./OKARV_PLUGIN_MEM_NODES_EXCLUSION");
         message.prompt();
     }
+}
+
+bool KARV_VIEW::toggle_expand(int node, bool apply)
+{
+    if (node < 0) {
+        return false;
+    }
+    if (!apply) {
+        return !m_tx_manager->is_node_expanded(node);
+    }
+    m_tx_manager->begin_action(-1);
+    const bool changed = m_tx_manager->toggle_node(node);
+    m_tx_manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
+    if (changed) {
+        resizeEvent(nullptr);
+        save_scroll_position();
+    }
+    return changed;
+}
+
+void KARV_VIEW::show_node(int row)
+{
+    m_scrolled_to_node = true;
+    select_all_nodes(false);
+    select_node(row, true);
+    // Every collapsed group that holds the row opens, outermost last, so the row shows.
+    if (is_member_node(row)) {
+        for (int head = m_tx_manager->get_parent_index(row, 1); head >= 0;
+             head = m_tx_manager->get_parent_index(head, 1)) {
+            if (!m_tx_manager->is_node_expanded(head)) {
+                toggle_expand(head, true);
+            }
+        }
+    }
+    if (!m_vscroll->isHidden()) {
+        int shown_before = 0;
+        for (int node = 0; node < row; ++node) {
+            if (get_row_height(node + 3) > 0) {
+                ++shown_before;
+            }
+        }
+        m_vscroll->setValue(std::min(shown_before, m_vscroll->maximum()));
+        save_scroll_position();
+    }
+    update();
 }

@@ -129,6 +129,25 @@ TEST(MnemonicsTableTest, RefusesOnlyPatternsOfAnotherWidthAndKeepsOrder)
     EXPECT_EQ(table.get_first_symbol(nullptr), nullptr);
 }
 
+TEST(MnemonicsTableTest, AnXInAPatternMatchesEitherBitAndTheEarliestEntryWins)
+{
+    WEND_DATA_MNEMONICS_TABLE table("t", 4);
+    ASSERT_TRUE(table.add_entry("exact_late", "1101"));
+    ASSERT_TRUE(table.add_entry("open", "11X1"));
+    ASSERT_TRUE(table.add_entry("exact", "1111"));
+    ASSERT_TRUE(table.add_entry("lower", "0x0x"));
+    struct CASE {
+        const char* value;
+        const char* symbol;
+    };
+    const CASE cases[] = {{"1101", "exact_late"}, {"1111", "open"}, {"0000", "lower"}, {"0101", "lower"},
+                          {"0010", nullptr},      {"110", nullptr}};
+    for (const CASE& c : cases) {
+        const char* symbol = table.get_first_symbol(c.value);
+        EXPECT_STREQ(symbol ? symbol : "(none)", c.symbol ? c.symbol : "(none)") << c.value;
+    }
+}
+
 TEST(MnemonicsTableTest, LargeTableFindsTheFirstOfEveryNameAndValue)
 {
     // Enough entries for the index to grow several times.

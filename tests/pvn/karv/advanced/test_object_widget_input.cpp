@@ -361,10 +361,10 @@ TEST_F(CanvasInput, NodeRowsBecomeNodesAndACollapsedBus)
     }
     ASSERT_TRUE(trigger->group_node(2, 3, false));
     ASSERT_EQ(manager->get_node_count(), 5);
+    KARV_VIEW view(nullptr, manager.get());
     for (int row = 0; row < 5; ++row) {
         trigger->set_node_selection_status(row, row <= 2);
     }
-    KARV_VIEW view(nullptr, manager.get());
     canvas->source = &view;
     std::unique_ptr<QMimeData> data(node_rows_data());
     Qt::DropAction action = Qt::IgnoreAction;

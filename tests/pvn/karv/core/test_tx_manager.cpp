@@ -135,9 +135,10 @@ TEST_F(TxManager, OneActionPerIdWithItsFirstData)
 {
     KARV_FRAME_WND frame;
     KARV_TX_MANAGER* manager = frame.get_tx_manager();
-    // An id the window does not make itself.
-    QAction* first = manager->get_action(MALQ_ACTION_ALIGN_LEFT, QVariant(1));
-    QAction* again = manager->get_action(MALQ_ACTION_ALIGN_LEFT, QVariant(2));
+    // An id beyond the action table, so no pane of the window has made it already.
+    const auto unused = static_cast<MALQ_ACTION_ENUM>(60000);
+    QAction* first = manager->get_action(unused, QVariant(1));
+    QAction* again = manager->get_action(unused, QVariant(2));
     EXPECT_EQ(first, again);
     EXPECT_EQ(first->data().toInt(), 1);
     EXPECT_FALSE(first->isEnabled());
@@ -153,7 +154,7 @@ TEST_F(TxManager, OneActionPerIdWithItsFirstData)
     }
     EXPECT_FALSE(menu.contains(first));
 
-    manager->enable_action(MALQ_ACTION_ALIGN_LEFT, true);
+    manager->enable_action(unused, true);
     EXPECT_TRUE(first->isEnabled());
 
     QAction framework_redo(QStringLiteral("Redo"), nullptr);

@@ -18,10 +18,15 @@
 
 namespace {
 
+// A frameless manager, made before the view that needs it.
+struct FRAMELESS_MANAGER {
+    KARV_TX_MANAGER manager{nullptr};
+};
+
 // A view that records the searches asked of it.
-class FIND_VIEW : public KARV_VIEW {
+class FIND_VIEW : private FRAMELESS_MANAGER, public KARV_VIEW {
 public:
-    FIND_VIEW() : KARV_VIEW(nullptr, nullptr) {}
+    FIND_VIEW() : KARV_VIEW(nullptr, &manager) {}
     void find_bus_value(const QString& pattern, bool forward) override { searches.emplace_back(pattern, forward); }
     std::vector<std::pair<QString, bool>> searches;
 };

@@ -1,0 +1,257 @@
+// Drag and drop on the grid, through synthetic drag events: where a drop lands, what is
+// refused, and what each kind of drop does to the node list.
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "malq_data_transfer_manager.h"
+#include "support/karv_view_test_support.h"
+#include "wend_tx_instance.h"
+
+namespace {
+constexpr unsigned DROPPED = 0x20000007;
+
+// A second grid of the window whose drags count as its own when asked to.
+class OWN_DRAG_VIEW : public KARV_VIEW {
+public:
+    using KARV_VIEW::KARV_VIEW;
+    bool is_own_drag(const QDropEvent*) const override { return own; }
+    bool own = true;
+};
+
+class ViewDropTest : public KARV_VIEW_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_VIEW_TEST::SetUp();
+        grid = std::make_unique<OWN_DRAG_VIEW>(nullptr, manager);
+        grid->resize(1400, 600);
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        KARV_VIEW_TEST::TearDown();
+    }
+    std::unique_ptr<QMimeData> rows_drag()
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setData("KARV_NODE_CLIPBOARD_FORMAT", QByteArray());
+        return data;
+    }
+    std::unique_ptr<QMimeData> text_drag(const QString& text)
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(text);
+        return data;
+    }
+    // Sends enter and move at the point; answers whether the move was accepted.
+    bool drag_to(KARV_VIEW* target, const QPoint& at, QMimeData* data, Qt::DropAction action = Qt::MoveAction)
+    {
+        QDragEnterEvent enter(at, action | Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, action | Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        move.setDropAction(action);
+        QApplication::sendEvent(target, &move);
+        return move.isAccepted();
+    }
+    bool enter(KARV_VIEW* target, QMimeData* data, Qt::DropActions actions = Qt::CopyAction)
+    {
+        QDragEnterEvent event(QPoint(10, 10), actions, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    }
+    void drop(KARV_VIEW* target, const QPoint& at, QMimeData* data, Qt::DropAction action)
+    {
+        QDropEvent event(at, action, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    QPoint at(int node, int dy)
+    {
+        int row = -1;
+        int column = -1;
+        QRect cell;
+        EXPECT_TRUE(grid->hit_test(in_cell(node + 3, 2), &row, &column, &cell));
+        return QPoint(cell.center().x(), (dy >= 0 ? cell.top() : cell.bottom()) + dy);
+    }
+    QString name_of(int row)
+    {
+        QString name;
+        manager->get_node(row, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 24, nullptr);
+        return name;
+    }
+
+    std::unique_ptr<OWN_DRAG_VIEW> grid;
+};
+}  // namespace
+
+TEST_F(ViewDropTest, ADropLandsByTheBandOfTheRow)
+{
+    add({"top|a", "top|b", "top|c"});
+    struct CASE {
+        const char* what;
+        QPoint point;
+        int index;
+        bool before;
+    };
+    const CASE cases[] = {
+        {"upper band", at(1, 3), 1, true},
+        {"middle", at(1, 10), 1, false},
+        {"lower band", at(1, -2), 2, true},
+        {"lower band of the last row", at(2, -2), 3, false},
+        {"below the last row", QPoint(100, 590), 3, false},
+        {"upper header row", in_cell(1, 2), -2, false},
+        {"lower header row", in_cell(2, 2), 3, false},
+    };
+    for (const CASE& c : cases) {
+        bool before = !c.before;
+        EXPECT_EQ(grid->drop_row_at(c.point, &before), c.index) << c.what;
+        EXPECT_EQ(before, c.before) << c.what;
+    }
+}
+
+TEST_F(ViewDropTest, RowDragsAreRefusedOnTheSelectionAndInsideAPlugInBus)
+{
+    add({"top|a", "top|b0", "top|b1", "top|c", "top|d"});
+    group(1, 2);  // rows: a, bus, b0, b1, c, d
+    auto data = rows_drag();
+    select({4});
+    EXPECT_TRUE(drag_to(grid.get(), at(0, 10), data.get()));
+    EXPECT_TRUE(grid->m_drop_accepted);
+    EXPECT_EQ(grid->m_drop_row, 0);
+    // Onto the selected row itself.
+    EXPECT_FALSE(drag_to(grid.get(), at(4, 10), data.get()));
+    EXPECT_EQ(grid->m_drop_row, -1);
+    EXPECT_FALSE(grid->m_drop_before);
+    // Into a bus made by a plug-in.
+    ASSERT_TRUE(manager->set_node_group_display_type(1, WEND_GTYPE_PLUGIN));
+    EXPECT_FALSE(drag_to(grid.get(), at(2, 10), data.get()));
+    EXPECT_EQ(grid->m_drop_row, -1);
+    ASSERT_TRUE(manager->set_node_group_display_type(1, WEND_GTYPE_HEX));
+    EXPECT_TRUE(drag_to(grid.get(), at(2, 10), data.get()));
+    // Past the end of the list nothing counts as selected or as a member.
+    EXPECT_TRUE(drag_to(grid.get(), QPoint(100, 590), data.get()));
+    EXPECT_EQ(grid->m_drop_row, 6);
+}
+
+TEST_F(ViewDropTest, AMoveOntoTheLastMemberJoinsTheBus)
+{
+    add({"top|a", "top|b0", "top|b1", "top|c"});
+    group(1, 2);  // rows: a, bus, b0, b1, c
+    HINT_RECORDER hints(manager);
+    auto data = rows_drag();
+    select({0});
+    ASSERT_TRUE(drag_to(grid.get(), at(3, 10), data.get()));
+    drop(grid.get(), at(3, 10), data.get(), Qt::MoveAction);
+    EXPECT_EQ(name_of(3), QStringLiteral("top|a"));
+    WEND_DATA_NODE_DISPLAY_TYPE type = WEND_NTYPE_STANDALONE;
+    manager->get_node(3, &type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 24, nullptr);
+    EXPECT_EQ(type, WEND_NTYPE_LAST_MEMBER);
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(grid->m_drop_row, -1);
+    EXPECT_EQ(hints.hints.back(), DROPPED);
+}
+
+TEST_F(ViewDropTest, AMoveBelowTheLastRowAppends)
+{
+    add({"top|a", "top|b", "top|c"});
+    auto data = rows_drag();
+    select({0});
+    ASSERT_TRUE(drag_to(grid.get(), QPoint(100, 590), data.get()));
+    drop(grid.get(), QPoint(100, 590), data.get(), Qt::MoveAction);
+    EXPECT_EQ(name_of(2), QStringLiteral("top|a"));
+    EXPECT_EQ(view->get_node_row_count(), 3);
+}
+
+TEST_F(ViewDropTest, ACopyDuplicatesTheSelection)
+{
+    add({"top|a", "top|b"});
+    HINT_RECORDER hints(manager);
+    auto data = rows_drag();
+    select({0});
+    ASSERT_TRUE(drag_to(grid.get(), QPoint(100, 590), data.get(), Qt::CopyAction));
+    drop(grid.get(), QPoint(100, 590), data.get(), Qt::CopyAction);
+    EXPECT_EQ(view->get_node_row_count(), 3);
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(hints.hints.back(), DROPPED);
+}
+
+TEST_F(ViewDropTest, ForeignDragsAreRefusedInTheseCases)
+{
+    grid->own = false;
+    auto text = text_drag(QStringLiteral("top|a"));
+    EXPECT_TRUE(enter(grid.get(), text.get()));
+    // Only this grid's own drag means its selection: another window's is no row drag.
+    auto rows = rows_drag();
+    EXPECT_FALSE(enter(grid.get(), rows.get()));
+    auto nothing = std::make_unique<QMimeData>();
+    nothing->setData("application/x-other", "x");
+    EXPECT_FALSE(enter(grid.get(), nothing.get()));
+    EXPECT_FALSE(enter(grid.get(), text.get(), Qt::IgnoreAction));
+    manager->set_lock_mode(KARV_LOCK_MODE_INCREMENTAL, false);
+    EXPECT_FALSE(enter(grid.get(), text.get()));
+    manager->set_lock_mode(KARV_LOCK_MODE_TRIGGER, false);
+    EXPECT_FALSE(enter(grid.get(), text.get()));
+    manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+    EXPECT_TRUE(enter(grid.get(), text.get()));
+}
+
+TEST_F(ViewDropTest, AForeignDragSwitchesToTheSetupTabAtEnter)
+{
+    grid->own = false;
+    QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(0);
+    ASSERT_FALSE(manager->is_setup_mode());
+    HINT_RECORDER hints(manager);
+    auto text = text_drag(QStringLiteral("top|a"));
+    EXPECT_TRUE(enter(grid.get(), text.get()));
+    EXPECT_EQ(manager->get_tx_instance()->get_position_data("active tab"), 1);
+    EXPECT_EQ(hints.hints, HINTS({0x20000041}));
+}
+
+TEST_F(ViewDropTest, ALinkFromAnotherProgramIsTakenAsACopy)
+{
+    grid->own = false;
+    auto text = text_drag(QStringLiteral("top|a"));
+    QDragEnterEvent event(QPoint(10, 10), Qt::LinkAction | Qt::CopyAction, text.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    event.setDropAction(Qt::LinkAction);
+    QApplication::sendEvent(grid.get(), &event);
+    EXPECT_TRUE(event.isAccepted());
+    EXPECT_EQ(event.dropAction(), Qt::CopyAction);
+    // A drop that offers nothing but a link still inserts: no broken invariant.
+    drop(grid.get(), QPoint(100, 590), text.get(), Qt::LinkAction);
+    EXPECT_EQ(view->get_node_row_count(), 1);
+}
+
+TEST_F(ViewDropTest, ATextDropInsertsEachName)
+{
+    grid->own = false;
+    add({"top|a"});
+    select({0});
+    HINT_RECORDER hints(manager);
+    auto text = text_drag(QStringLiteral("top|x  top|y\n"));
+    ASSERT_TRUE(enter(grid.get(), text.get()));
+    drop(grid.get(), QPoint(100, 590), text.get(), Qt::CopyAction);
+    ASSERT_EQ(view->get_node_row_count(), 3);
+    EXPECT_EQ(name_of(1), QStringLiteral("top|x"));
+    EXPECT_EQ(name_of(2), QStringLiteral("top|y"));
+    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(hints.hints.back(), DROPPED);
+}
+
+TEST_F(ViewDropTest, ANodeFinderDropInsertsItsList)
+{
+    grid->own = false;
+    MALQ_INSTANCE_NAME_LIST list;
+    list << MALQ_INSTANCE_NAME(QStringLiteral("top|p")) << MALQ_INSTANCE_NAME(QStringLiteral("top|q"));
+    QMimeData data;
+    MALQ_DATA_TRANSFER_MANAGER::get_instance()->set_instance_name_list_transfer_data(&data, list);
+    HINT_RECORDER hints(manager);
+    ASSERT_TRUE(enter(grid.get(), &data));
+    drop(grid.get(), QPoint(100, 590), &data, Qt::CopyAction);
+    ASSERT_EQ(view->get_node_row_count(), 2);
+    EXPECT_EQ(name_of(0), QStringLiteral("top|p"));
+    EXPECT_EQ(hints.hints.back(), DROPPED);
+}

@@ -1,0 +1,219 @@
+// The grid's context menus, the routing of the window's actions while the grid has the
+// focus, and which menu opens where.
+#include <QActionGroup>
+#include <QFocusEvent>
+#include <QMenu>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "malq_resources.h"
+#include "support/karv_view_test_support.h"
+
+namespace {
+constexpr int SEP = -1;
+constexpr int SUB = -2;
+
+// Reaches QObject::receivers, which only a subclass may call.
+struct RECEIVERS : QObject {
+    using QObject::receivers;
+};
+int receiver_count(const QObject* sender, const char* signal)
+{
+    return (sender->*(&RECEIVERS::receivers))(signal);
+}
+
+class ViewMenusTest : public KARV_VIEW_TEST {
+protected:
+    std::vector<int> entries(int key)
+    {
+        std::vector<int> ids;
+        QMenu* menu = view->m_menus.value(key);
+        EXPECT_NE(menu, nullptr) << key;
+        if (menu == nullptr) {
+            return ids;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                ids.push_back(SEP);
+            } else if (action->menu() != nullptr) {
+                ids.push_back(SUB);
+            } else {
+                ids.push_back(id_of(action));
+            }
+        }
+        return ids;
+    }
+    int id_of(QAction* action)
+    {
+        for (int id = 1; id < 1000; ++id) {
+            if (manager->get_action(static_cast<MALQ_ACTION_ENUM>(id)) == action) {
+                return id;
+            }
+        }
+        return 0;
+    }
+    QAction* action(int id) { return manager->get_action(static_cast<MALQ_ACTION_ENUM>(id)); }
+    void focus(QEvent::Type type, Qt::FocusReason reason = Qt::OtherFocusReason)
+    {
+        QFocusEvent event(type, reason);
+        QApplication::sendEvent(view, &event);
+    }
+};
+}  // namespace
+
+TEST_F(ViewMenusTest, EachKeyHoldsItsEntriesInOrder)
+{
+    struct CASE {
+        int key;
+        std::vector<int> ids;
+    };
+    const std::vector<int> condition = {227, SEP, 226, 230, 228, 229, 232, 231, 234, 233, SEP, 225, SEP,
+                                        368, 373, 370, 374, 371, 369, SEP, 372};
+    const CASE cases[] = {
+        {2, {120, 513, SEP, 178, 179, SEP, 349, 350, 351, SEP, SUB, 326, 358, SEP, 327, 361, SEP, SUB, SEP, 352,
+             377, 378, 362, SEP, 355, SEP, 344, SEP, 353, SEP, 328, 329, SEP, 360, 359, SEP, 356, 354, SEP, SUB}},
+        {1, {363, 357, 347}},
+        {5, {346, 345}},
+        {6, {376, 375}},
+        {7, {365, 364}},
+        {8, {367, 366}},
+        {9, condition},
+        {21, condition},
+        {23, {712, 710, 711, SEP, 713, 717, 714, SEP, 718, 719, SEP, 728, 729, 730, 708}},
+    };
+    for (const CASE& c : cases) {
+        EXPECT_EQ(entries(c.key), c.ids) << "key " << c.key;
+    }
+    EXPECT_EQ(view->m_menus.value(9), view->m_menus.value(21));
+    EXPECT_FALSE(view->m_menus.contains(0));
+    EXPECT_FALSE(view->m_menus.contains(22));
+    EXPECT_EQ(view->m_condition_menu_count, 21);
+    EXPECT_EQ(view->m_menus.value(2)->actions().last()->menu(), frame->get_bus_display_format_menu());
+}
+
+TEST_F(ViewMenusTest, ConditionActionsCarryTheirConditionAndIcon)
+{
+    struct CASE {
+        int id;
+        int condition;
+        int icon;  // 0: none
+    };
+    const CASE cases[] = {{368, 8, 691}, {373, 4, 695}, {370, 6, 693}, {374, 5, 696}, {371, 3, 694},
+                          {369, 7, 692}, {227, 9, 0},   {226, 10, 0},  {233, 17, 0}};
+    for (const CASE& c : cases) {
+        EXPECT_EQ(action(c.id)->data().toInt(), c.condition) << c.id;
+        if (c.icon != 0) {
+            EXPECT_EQ(action(c.id)->icon().cacheKey(), malq_get_icon(static_cast<MALQ_ICON_ENUM>(c.icon)).cacheKey())
+                << c.id;
+        }
+    }
+    // The single-bit conditions are one exclusive group; the bus conditions another.
+    ASSERT_NE(action(368)->actionGroup(), nullptr);
+    EXPECT_EQ(action(368)->actionGroup(), action(371)->actionGroup());
+    EXPECT_NE(action(368)->actionGroup(), action(226)->actionGroup());
+    EXPECT_TRUE(action(368)->actionGroup()->isExclusive());
+}
+
+TEST_F(ViewMenusTest, FocusCyclesConnectEachRouteOnce)
+{
+    QActionGroup* conditions = action(368)->actionGroup();
+    const char* signal = SIGNAL(triggered(QAction*));
+    // The window's own menus listen to some actions too.
+    const int others = receiver_count(action(513), SIGNAL(triggered(bool)));
+    EXPECT_EQ(receiver_count(conditions, signal), 0);
+    focus(QEvent::FocusIn);
+    EXPECT_TRUE(view->m_actions_connected);
+    EXPECT_EQ(receiver_count(conditions, signal), 1);
+    // Connected actions start disabled: their menu's update enables them.
+    EXPECT_FALSE(action(373)->isEnabled());
+    EXPECT_FALSE(action(513)->isEnabled());
+    // A menu opening keeps the routes.
+    focus(QEvent::FocusOut, Qt::PopupFocusReason);
+    focus(QEvent::FocusOut, Qt::MenuBarFocusReason);
+    EXPECT_TRUE(view->m_actions_connected);
+    focus(QEvent::FocusOut);
+    EXPECT_FALSE(view->m_actions_connected);
+    EXPECT_EQ(receiver_count(conditions, signal), 0);
+    EXPECT_EQ(receiver_count(action(513), SIGNAL(triggered(bool))), others);
+    focus(QEvent::FocusIn);
+    EXPECT_EQ(receiver_count(conditions, signal), 1);
+    EXPECT_EQ(receiver_count(action(513), SIGNAL(triggered(bool))), others + 1);
+    EXPECT_EQ(receiver_count(action(356)->actionGroup(), signal), 1);
+}
+
+TEST_F(ViewMenusTest, ASlotTheGridLacksGoesToTheManager)
+{
+    const int lock_others = receiver_count(action(290), SIGNAL(triggered(bool)));
+    focus(QEvent::FocusIn);
+    // The grid has no on_node_insert: the manager's takes the action.
+    EXPECT_TRUE(QObject::disconnect(action(326), SIGNAL(triggered(bool)), manager, SLOT(on_node_insert())));
+    // The lock-mode actions stay connected whatever the focus does.
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(receiver_count(action(290), SIGNAL(triggered(bool))), lock_others);
+    EXPECT_TRUE(QObject::disconnect(action(290), SIGNAL(triggered(bool)), view, SLOT(on_select_lock_mode_all())));
+}
+
+TEST_F(ViewMenusTest, AnActionSlotWithoutGroupIsAnInternalError)
+{
+    EXPECT_DEATH(view->karv_try_connect(static_cast<MALQ_ACTION_ENUM>(120), "on_plugin(QAction *)"), "group != NULL");
+}
+
+TEST_F(ViewMenusTest, TheMenuKeyFollowsTheCell)
+{
+    add({"top|a", "top|b", "top|c"});
+    struct CASE {
+        const char* what;
+        int row;
+        int column;
+        int key;
+    };
+    const CASE cases[] = {
+        {"header of the trigger enable", 1, 6, 2},
+        {"lower header of a level", 2, 12, 2},
+        {"title strip", 0, 2, 2},
+        {"node alias", 3, 1, 1},
+        {"node data enable", 3, 5, 5},
+        {"node type: no menu of its own", 3, 0, 2},
+    };
+    for (const CASE& c : cases) {
+        QRect cell;
+        ASSERT_TRUE(view->get_cell_rect(c.row, c.column, &cell)) << c.what;
+        EXPECT_EQ(view->prepare_context_menu(cell.center(), false, nullptr), c.key) << c.what;
+    }
+    // Below the last row: the name menu.
+    EXPECT_EQ(view->prepare_context_menu(QPoint(10, 590), false, nullptr), 2);
+}
+
+TEST_F(ViewMenusTest, ANodeRowSelectsItselfUnlessSelected)
+{
+    add({"top|a", "top|b", "top|c"});
+    select({0, 2});
+    view->prepare_context_menu(in_cell(4, 2), false, nullptr);
+    EXPECT_EQ(selected(), std::vector<int>({1}));
+    select({0, 2});
+    view->prepare_context_menu(in_cell(5, 2), false, nullptr);
+    EXPECT_EQ(selected(), std::vector<int>({0, 2}));
+    EXPECT_EQ(view->m_node, 2);
+}
+
+TEST_F(ViewMenusTest, AConditionCellRecordsItsLevel)
+{
+    add({"top|a"});
+    // The setup tab of a new trigger shows level 1 only.
+    EXPECT_EQ(view->prepare_context_menu(in_cell(3, 12), false, nullptr), 12);
+    EXPECT_EQ(view->m_context_level, 0);
+}
+
+TEST_F(ViewMenusTest, TheMenuKeyOpensForTheFirstSelectedName)
+{
+    add({"top|a", "top|b", "top|c"});
+    select({1, 2});
+    QPoint where;
+    // The centre of the widget lies on some other cell: the key press ignores it.
+    EXPECT_EQ(view->prepare_context_menu(in_cell(3, 5), true, &where), 2);
+    EXPECT_EQ(where, in_cell(4, 2));
+    EXPECT_EQ(selected(), std::vector<int>({1, 2}));
+    select({});
+    EXPECT_EQ(view->prepare_context_menu(in_cell(3, 5), true, &where), 2);
+    EXPECT_TRUE(selected().empty());
+}
