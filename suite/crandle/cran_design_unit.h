@@ -33,4 +33,12 @@ public:
 // The process's name manager.
 CRAN_NAME_MGR* cran_get_ui_name_mgr();
 
+// The hierarchy manager: the handle under which a client registers the hierarchy
+// databases with the design-database manager (wickle).
+class CRAN_CMP_MANAGER {
+};
+
+// The process's hierarchy manager.
+CRAN_CMP_MANAGER* cran_get_cmp_manager();
+
 #endif

@@ -49,6 +49,10 @@ public:
     // The instance's own source location, when the design gives one; null otherwise.
     const MSG_LOCATION_SCHEMA* get_location() const { return m_location.get(); }
     void set_location(const std::string& file, int line) { m_location.reset(new MSG_LOCATION_SCHEMA(file, line)); }
+    // Where the design file shows the instance: its own location, else that of its design
+    // entity when the entity has a source file; null when neither is known. A new copy
+    // the caller deletes.
+    MSG_LOCATION_SCHEMA* get_design_file_location() const;
     // The order in which the view made the instance, from 1 (the top is 0).
     long long get_creation_index() const { return m_creation_index; }
 

@@ -79,3 +79,21 @@ CRAN_NAME_MGR* cran_get_ui_name_mgr()
     static CRAN_NAME_MGR manager;
     return &manager;
 }
+
+CRAN_CMP_MANAGER* cran_get_cmp_manager()
+{
+    static CRAN_CMP_MANAGER manager;
+    return &manager;
+}
+
+MSG_LOCATION_SCHEMA* CRAN_INSTANCE_NAME::get_design_file_location() const
+{
+    if (m_location) {
+        return new MSG_LOCATION_SCHEMA(*m_location);
+    }
+    const CRAN_DESIGN_UNIT* entity = m_namespace != nullptr ? m_namespace->find_entity(m_unit) : nullptr;
+    if (entity == nullptr || entity->get_file().empty()) {
+        return nullptr;
+    }
+    return new MSG_LOCATION_SCHEMA(entity->get_location());
+}

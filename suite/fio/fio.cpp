@@ -197,3 +197,9 @@ bool FIO_FILE_SYSTEM::remove(const FIO_PATH& path)
 {
     return !path.is_empty() && ::unlink(path.get_string().c_str()) == 0;
 }
+
+bool FIO_FILE_SYSTEM::exists(const char* path)
+{
+    struct stat info;
+    return path != nullptr && *path != '\0' && ::stat(path, &info) == 0;
+}

@@ -32,6 +32,9 @@ public:
 
     // True for the name matching rule above.
     static bool matches(const char* pattern, const char* name);
+
+    // True when something (a file, a folder, ...) is found under the path, after links.
+    static bool exists(const char* path);
 };
 
 // Reads at most max_bytes + 1 bytes of a regular file into out, so a caller sees that a

@@ -75,3 +75,9 @@ void glnd_close_project()
     gen_set_db_dir_path_string(std::string());
     gen_set_is_glnd(false);
 }
+
+GLND_WIKL_MANAGER* glnd_get_glnd_wikl_manager()
+{
+    static GLND_WIKL_MANAGER manager;
+    return &manager;
+}

@@ -15,4 +15,12 @@ bool glnd_open_project(const std::string& path, std::string* error);
 // Undoes an open; views still borrowed stay valid until given back.
 void glnd_close_project();
 
+// The compilation-database manager: the handle under which a client registers the
+// compilation database with the design-database manager (wickle).
+class GLND_WIKL_MANAGER {
+};
+
+// The process's compilation-database manager.
+GLND_WIKL_MANAGER* glnd_get_glnd_wikl_manager();
+
 #endif

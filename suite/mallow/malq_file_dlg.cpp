@@ -68,12 +68,22 @@ void MALQ_FILE_DLG::select_line_edit_texts()
     }
 }
 
-MALQ_WAIT_CURSOR::MALQ_WAIT_CURSOR()
+MALQ_WAIT_CURSOR::MALQ_WAIT_CURSOR(bool on) : m_shown(on)
 {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    if (m_shown) {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
 }
 
 MALQ_WAIT_CURSOR::~MALQ_WAIT_CURSOR()
 {
-    QApplication::restoreOverrideCursor();
+    end();
+}
+
+void MALQ_WAIT_CURSOR::end()
+{
+    if (m_shown) {
+        m_shown = false;
+        QApplication::restoreOverrideCursor();
+    }
 }

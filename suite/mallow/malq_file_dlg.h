@@ -47,13 +47,19 @@ private:
 using MALQ_FILE_DLG_HOOK = std::function<bool(const MALQ_FILE_DLG& dialog, QStringList* files)>;
 MALQ_FILE_DLG_HOOK malq_set_file_dlg_hook(MALQ_FILE_DLG_HOOK hook);
 
-// Shows the busy cursor while it lives.
+// Shows the busy cursor while it lives, or until end.
 class MALQ_WAIT_CURSOR {
 public:
-    MALQ_WAIT_CURSOR();
+    // on: show it at once; false makes a cursor that shows nothing.
+    explicit MALQ_WAIT_CURSOR(bool on = true);
     ~MALQ_WAIT_CURSOR();
+    // Gives the normal cursor back before the object goes (a modal dialog follows).
+    void end();
     MALQ_WAIT_CURSOR(const MALQ_WAIT_CURSOR&) = delete;
     MALQ_WAIT_CURSOR& operator=(const MALQ_WAIT_CURSOR&) = delete;
+
+private:
+    bool m_shown;
 };
 
 #endif

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// A place in a design source file.
+// A place in a design source file, with the names of the design nodes to show there.
 class MSG_LOCATION_SCHEMA {
 public:
     MSG_LOCATION_SCHEMA() = default;
@@ -16,10 +16,13 @@ public:
 
     const std::string& get_source() const { return m_source; }
     int get_line() const { return m_line; }
+    void push_back_node_name(const std::string& name) { m_node_names.push_back(name); }
+    const std::vector<std::string>& get_node_names() const { return m_node_names; }
 
 private:
     std::string m_source;
     int m_line = 0;
+    std::vector<std::string> m_node_names;
 };
 
 // One design object of a generic location.

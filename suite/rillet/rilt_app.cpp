@@ -45,11 +45,18 @@ void post_error(const char* format, const ARGS&... args)
 
 RILT_APP::RILT_APP(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // The panes' Locate menus ask for it whenever they open.
+    if (!RILT_PRJ_UI_MGR::get_prj_ui_mgr()) {
+        RILT_PRJ_UI_MGR::set_prj_ui_mgr(&m_prj_ui_mgr);
+    }
 }
 
 RILT_APP::~RILT_APP()
 {
     exit_instance();
+    if (RILT_PRJ_UI_MGR::get_prj_ui_mgr() == &m_prj_ui_mgr) {
+        RILT_PRJ_UI_MGR::set_prj_ui_mgr(nullptr);
+    }
 }
 
 bool RILT_APP::load_document_library(RILT_CREATE_FRAME_WND_FN* factory)

@@ -1,5 +1,6 @@
 // The shell's application object: starts the Tcl interpreter, finds the library that
-// makes the windows of the program's document kind and shows its window.
+// makes the windows of the program's document kind and shows its window. It installs the
+// process's project user-interface manager for its lifetime.
 #pragma once
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 #include "brask.h"
 #include "rilt_frame_wnd.h"
+#include "rilt_prj_ui_mgr.h"
 
 class RILT_CMD_LINE;
 
@@ -48,4 +50,7 @@ private:
     void* m_library = nullptr;
     QString m_library_path;
     RILT_FRAME_WND* m_main_frame = nullptr;
+    // The shell's project user interface, installed while the application lives; no
+    // project is open in it unless one is opened.
+    RILT_PRJ_UI_MGR m_prj_ui_mgr;
 };

@@ -49,6 +49,9 @@ void rilt_locate_to_design_file(const MSG_LOCATION_SCHEMA& location, bool)
     request.design_file = true;
     request.file = QString::fromStdString(location.get_source());
     request.line = location.get_line();
+    for (const std::string& name : location.get_node_names()) {
+        request.labels.append(QString::fromStdString(name));
+    }
     locate_requests().append(request);
     post_info(location.get_source() + ":" + std::to_string(location.get_line()));
 }

@@ -12,7 +12,8 @@ class MALQ_LOCATE_MENU;
 class MSG_GEN_LOCATION_SCHEMA;
 class MSG_LOCATION_SCHEMA;
 
-// One locate request: a tool with the labels of its objects, or a design file and line.
+// One locate request: a tool with the labels of its objects, or a design file and line with
+// the names of the nodes to show there.
 struct RILT_LOCATE_REQUEST {
     bool design_file = false;
     CLSID target = MAL_CLSID_NULL;

@@ -70,3 +70,9 @@ bool WEND_DATA_MANAGER::close_session(WEND_DATA_SESSION* session)
     }
     return false;
 }
+
+bool WEND_DATA_MANAGER::close_session(const char* name)
+{
+    WEND_DATA_SESSION* session = get_session_opened(name);
+    return session != nullptr && close_session(session);
+}

@@ -21,6 +21,9 @@ public:
     WEND_DATA_SESSION* get_session_opened(const char* name) const;
     // Deletes the session; false when it is not registered here.
     bool close_session(WEND_DATA_SESSION* session);
+    // Deletes the first session registered under the name (compared as get_session_opened
+    // does); false when there is none.
+    bool close_session(const char* name);
     int get_num_sessions() const { return static_cast<int>(m_sessions.size()); }
     // Null outside 0 .. get_num_sessions() - 1.
     WEND_DATA_SESSION* get_session_at(int index) const

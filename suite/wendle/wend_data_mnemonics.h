@@ -13,7 +13,8 @@ public:
     int get_num_tables() const { return m_tables.size(); }
     WEND_DATA_MNEMONICS_TABLE* get_table(int index) const { return m_tables.at(index); }
     WEND_DATA_MNEMONICS_TABLE* find_table(const char* name) const { return m_tables.find(name); }
-    // Null for an empty or repeated name or a width below 1.
+    // Null for an empty or repeated name or a negative width; a table of width 0 holds only
+    // entries with an empty pattern (a table about to take another's entries by clone).
     WEND_DATA_MNEMONICS_TABLE* create_table(const char* name, int width);
     // Removes and frees a table of this collection; false for any other pointer.
     bool delete_table(WEND_DATA_MNEMONICS_TABLE* table);

@@ -70,6 +70,16 @@ bool WEND_DATA_MNEMONICS_TABLE::add_entry(const char* name, const char* pattern)
     return true;
 }
 
+void WEND_DATA_MNEMONICS_TABLE::clone(const WEND_DATA_MNEMONICS_TABLE& other)
+{
+    if (&other == this)
+        return;
+    m_width = other.m_width;
+    m_entries = other.m_entries;
+    m_slots = other.m_slots;
+    m_first_of_value = other.m_first_of_value;
+}
+
 size_t WEND_DATA_MNEMONICS_TABLE::find_slot(std::string_view name) const
 {
     const size_t mask = m_slots.size() - 1;

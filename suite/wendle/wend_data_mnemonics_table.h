@@ -21,11 +21,17 @@ public:
     const char* get_entry_pattern(int index) const;
     // The pattern of the entry named symbol; null when there is none.
     const char* get_value(const char* symbol) const;
+    // The pattern of entry index; null outside the entries.
+    const char* get_value(int index) const { return get_entry_pattern(index); }
     // The symbol of the first entry whose pattern is exactly value; null when there is none.
     const char* get_first_symbol(const char* value) const;
+    // The symbol of entry index (an entry has one); null outside the entries.
+    const char* get_first_symbol(int index) const { return get_entry_name(index); }
     // False only for a pattern of another width than the table's (or a null argument):
     // repeated symbols and repeated patterns are entries of their own.
     bool add_entry(const char* name, const char* pattern);
+    // Takes the width and the entries of other; the name stays.
+    void clone(const WEND_DATA_MNEMONICS_TABLE& other);
 
 private:
     std::string m_name;

@@ -351,7 +351,7 @@ private:
             const QXmlStreamAttributes attrs = r.attributes();
             std::string name;
             int width = 0;
-            if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "width", width, 1, INT_MAX, true))
+            if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "width", width, 0, INT_MAX, true))
                 return false;
             WEND_DATA_MNEMONICS_TABLE* table = tables.create_table(name.c_str(), width);
             if (table == nullptr)

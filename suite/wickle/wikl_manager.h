@@ -12,8 +12,11 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+class GLND_WIKL_MANAGER;
 
 // Compiled views, by the file type that asks for them.
 enum WIKL_FILE_TYPE : int {
@@ -36,6 +39,13 @@ public:
     // The current revision; null without an open project.
     const char* get_revision_name() const;
 
+    // Clients name the database managers they read through (the hierarchy, its names and
+    // the compilation database); registering one twice changes nothing.
+    void register_manager(CRAN_CMP_MANAGER* manager) { register_handle(manager); }
+    void register_manager(CRAN_NAME_MGR* manager) { register_handle(manager); }
+    void register_manager(GLND_WIKL_MANAGER* manager) { register_handle(manager); }
+    bool is_registered(const void* manager) const { return m_registered.count(manager) != 0; }
+
     // ---- the host (glendo)
     // Makes a design current; either view may be null (not compiled).
     void set_design(const std::string& revision, std::shared_ptr<CRAN_NAMESPACE> pre_synthesis,
@@ -47,6 +57,12 @@ public:
 
 private:
     WIKL_MANAGER() = default;
+    void register_handle(const void* manager)
+    {
+        if (manager != nullptr) {
+            m_registered.insert(manager);
+        }
+    }
 
     bool m_open = false;
     std::string m_revision;
@@ -57,6 +73,7 @@ private:
         std::vector<std::shared_ptr<CRAN_NAMESPACE>> views;  // each view once
     };
     std::map<std::string, BORROWS> m_borrows;
+    std::set<const void*> m_registered;
 };
 
 #endif

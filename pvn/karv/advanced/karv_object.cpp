@@ -2,6 +2,7 @@
 
 #include "core/karv_internal_error.h"
 #include "advanced/karv_object_tables.h"
+#include "advanced/karv_rename_edit.h"
 #include "core/karv_tree_object_errors.h"
 #include "advanced/karv_trigger_object.h"
 #include "crum_advanced_trigger_factory.h"
@@ -28,6 +29,13 @@ KARV_OBJECT::KARV_OBJECT(KARV_OBJECT_WIDGET* canvas, const QPoint& position, KAR
 
 KARV_OBJECT::~KARV_OBJECT()
 {
+    // Undo, redo and drops replace objects while an alias edit may be open: the edit
+    // goes away without touching this object again.
+    if (m_rename_edit) {
+        m_rename_edit->detach();
+        m_rename_edit->deleteLater();
+        m_rename_edit = nullptr;
+    }
     if (m_parent) {
         m_parent->m_inputs.removeAll(this);
     }

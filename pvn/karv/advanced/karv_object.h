@@ -186,8 +186,11 @@ public:
     bool has_selected_expanded_input();
     // Hands the inputs, in their order, to the end of the parent's inputs; a root keeps them.
     void reattach_inputs_to_parent();
-    // Opens the in-place alias editor over the object (karv_object_pending.cpp).
-    void start_alias_edit();
+    // Opens the in-place alias editor over the object's label on the canvas
+    // (karv_rename_edit.cpp); an open one keeps the focus.
+    void start_alias_edit(KARV_OBJECT_WIDGET* canvas);
+    // Stores the open editor's text as the alias, marked set; no snapshot, no broadcast.
+    void commit_rename();
 
     // ---- painting (karv_object_paint.cpp), in model units
     void paint(QPainter& painter, bool has_focus, bool incremental);

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "brask.h"
 
@@ -17,6 +18,7 @@ class KARV_OBJECT;
 class KARV_TRIGGER_OBJECT;
 class KARV_TX_MANAGER;
 class KARV_VIEW;
+class QDialog;
 class QDrag;
 class QDropEvent;
 class QMenu;
@@ -54,6 +56,9 @@ public:
     QPoint to_model(const QPoint& pixels) const;
     QRect to_model(const QRect& pixels) const;
     double pixels_per_unit() const { return 10.0 / m_zoom_level; }
+    // Model units to pixels (units x 10 / zoom, truncated), each edge on its own.
+    int to_pixels(int units) const;
+    QRect to_pixels(const QRect& units) const;
 
     // ---- snapshots and copies
     void save_snapshot(bool edit);
@@ -102,8 +107,12 @@ public:
     // Copies whose name another object of the level (not a Node) had before the paste lose it.
     void clear_duplicate_names(const QList<KARV_OBJECT*>& copies, int existing_count);
     void assign_default_names();
-    // The properties dialog over the selection; false when cancelled (karv_object_widget_pending.cpp).
+    // The properties dialog over the selection; false when cancelled
+    // (karv_object_widget_properties.cpp).
     bool run_properties_dialog(bool insert);
+    // Runs the canvas's modal dialogs; tests put their own runner in place of exec().
+    using DIALOG_RUNNER = std::function<int(QDialog&)>;
+    static void set_dialog_runner(DIALOG_RUNNER runner);
     // The pointer shape for a mouse move without buttons.
     void update_cursor(QMouseEvent* event);
 

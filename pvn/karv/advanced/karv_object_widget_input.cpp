@@ -496,7 +496,7 @@ void KARV_OBJECT_WIDGET::keyPressEvent(QKeyEvent* event)
                 delete_selected_objects();
                 save_snapshot(true);
             } else if (key == Qt::Key_F2 && get_selected_count() == 1) {
-                get_first_selected_object()->start_alias_edit();
+                get_first_selected_object()->start_alias_edit(this);
             }
         } else if (modifiers == Qt::ShiftModifier) {
             if ((key == Qt::Key_Up || key == Qt::Key_Down) && any_selected_has_parent() && structure) {

@@ -62,6 +62,40 @@ void KARV_PROPERTY::copy_set_values(const KARV_PROPERTY& other)
     }
 }
 
+void KARV_PROPERTY::merge(const KARV_PROPERTY& object_set)
+{
+    if (!m_merged) {
+        copy_set_values(object_set);
+        m_mask = karv_type_mask(object_set.m_ints[KARV_INT_TYPE].value);
+        m_merged = true;
+        return;
+    }
+    m_mask &= karv_type_mask(object_set.m_ints[KARV_INT_TYPE].value);
+    const KARV_STRING_ENTRY* their_strings[] = {object_set.m_power_up_strings, object_set.m_strings};
+    KARV_STRING_ENTRY* my_strings[] = {m_power_up_strings, m_strings};
+    const KARV_INT_ENTRY* their_ints[] = {object_set.m_power_up_ints, object_set.m_ints};
+    KARV_INT_ENTRY* my_ints[] = {m_power_up_ints, m_ints};
+    for (int set = 0; set < 2; ++set) {
+        for (int id = 0; id < KARV_STRING_PARAMETER_COUNT; ++id) {
+            KARV_STRING_ENTRY& mine = my_strings[set][id];
+            const KARV_STRING_ENTRY& theirs = their_strings[set][id];
+            if (!(mine.is_set && theirs.is_set && mine.text == theirs.text)) {
+                mine.text.clear();
+                mine.is_set = false;
+            }
+        }
+        for (int id = 0; id < KARV_INT_PARAMETER_COUNT; ++id) {
+            KARV_INT_ENTRY& mine = my_ints[set][id];
+            const KARV_INT_ENTRY& theirs = their_ints[set][id];
+            if (!(mine.valid && theirs.valid && mine.value == theirs.value && mine.blank == theirs.blank)) {
+                mine.value = karv_int_descriptor(id).default_value;
+                mine.blank = false;
+                mine.valid = false;
+            }
+        }
+    }
+}
+
 bool KARV_PROPERTY::copy_value_set(int direction)
 {
     const bool to_normal = direction == 0;

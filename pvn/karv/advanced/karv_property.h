@@ -37,6 +37,12 @@ public:
 
     // Takes every entry the other set holds (strings set, ints valid), in both sets.
     void copy_set_values(const KARV_PROPERTY& other);
+    // Joins one selected object's set into this working set of the properties dialog. The
+    // first takes every entry the object holds; each later one narrows the mask to the
+    // parameters both types have, and in both value sets keeps only the entries on which
+    // both agree (the others become not set or not valid), so that nothing one object
+    // alone holds is written over the others.
+    void merge(const KARV_PROPERTY& object_set);
     // Direction 0: power-up set into the normal set; otherwise the reverse. Only
     // parameters with a power-up copy take part. Always true.
     bool copy_value_set(int direction);

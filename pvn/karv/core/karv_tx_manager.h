@@ -688,15 +688,21 @@ public:
     void initialize_group_conditions();
     // Reopens the plug-in tables the document's node groups use; true when all opened.
     bool open_plugin_mnemonic_tables();
+    // --- mnemonic tables (data/karv_tx_manager_mnemonics.cpp); none opens an edit action
     // Makes (or replaces) the session table of the name with the (name, pattern) entries and
     // shows the group row of the current list through it.
     void create_mnemonic_table(int node_index, const QString& mnemonic_table_name, const QStringList& mnemonic_list,
                                const QStringList& pattern_list);
+    // The name of the session table at index; true and the name untouched past the last table.
+    bool get_mnemonics_table_name(int index, QString* name);
     // The table a group row (of list, null: the current list) is shown through; false and ""
     // when it is shown through none.
     bool get_node_mnemonics_table_name(int node_index, QString* name, WEND_TX_SIGNAL_NODES* list = nullptr);
-    // The bit width of the mnemonic table the row shows through; false without one.
-    bool get_node_mnemonics_width(int row, int* out);
+    // The width of the session table the row is bound to, else of its plug-in table.
+    bool get_node_mnemonics_width(int node_index, int* width);
+    // Adds (symbol, value) to the session table the row is bound to; false without one.
+    // Leaves the modified mark to the caller's edit action.
+    bool set_node_mnemonics_symbol(int node_index, const QString& value, const QString& symbol);
     // Binds the group row of the current list to a table name; marks the document modified.
     bool set_node_mnemonics_table_name(int node_index, const QString& name);
     int get_data_nodes_used(int instance);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <memory>
 
+#include "core/karv_borrowed_namespace.h"
 #include "core/karv_tx_manager.h"
 #include "cran_instance_name.h"
 #include "cran_namespace.h"
@@ -19,30 +20,13 @@
 #include "yelmo.h"
 
 namespace {
-// Borrows the design namespace under a client name and always gives it back.
-class BORROWED_NAMESPACE {
+// The node table borrows the post-fitting view from the manager of key 0.
+class BORROWED_NAMESPACE : public KARV_BORROWED_NAMESPACE {
 public:
     explicit BORROWED_NAMESPACE(const char* client)
-        : m_client(client),
-          m_namespace(WIKL_MANAGER::get_wikl_manager(0)->get_cran_cmp_action_pt_instance(client, 0))
+        : KARV_BORROWED_NAMESPACE(WIKL_MANAGER::get_wikl_manager(0), client, 0)
     {
     }
-    ~BORROWED_NAMESPACE() { give_back(); }
-    BORROWED_NAMESPACE(const BORROWED_NAMESPACE&) = delete;
-    BORROWED_NAMESPACE& operator=(const BORROWED_NAMESPACE&) = delete;
-
-    CRAN_NAMESPACE* get() const { return m_namespace; }
-    void give_back()
-    {
-        if (m_namespace != nullptr) {
-            WIKL_MANAGER::get_wikl_manager(0)->unget_cran_cmp_action_pt_instance(m_client);
-            m_namespace = nullptr;
-        }
-    }
-
-private:
-    const char* m_client;
-    CRAN_NAMESPACE* m_namespace;
 };
 }  // namespace
 

@@ -40,8 +40,6 @@ void KARV_VIEW::keyPressEvent(QKeyEvent* event)
 void KARV_VIEW::find_bus_value(const QString&, bool) {}
 
 
-void KARV_VIEW::on_mnemonic_table_setup() {}
-
 void KARV_VIEW::on_print(QPrinter*) {}
 
 void KARV_VIEW::on_update_name_menu() {}

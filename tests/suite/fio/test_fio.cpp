@@ -71,6 +71,16 @@ TEST_F(FioFindTest, NothingFoundAnswersMinusOne)
     EXPECT_EQ(FIO_FILE_SYSTEM::findclose(123456), -1);
 }
 
+TEST_F(FioFindTest, ExistsForFilesAndFoldersOnly)
+{
+    EXPECT_TRUE(FIO_FILE_SYSTEM::exists((m_dir + "other.so").c_str()));
+    EXPECT_TRUE(FIO_FILE_SYSTEM::exists((m_dir + "pvn_kar_dir.so").c_str()));
+    EXPECT_FALSE(FIO_FILE_SYSTEM::exists((m_dir + "pvn_kar_*.so").c_str()));  // no wildcards here
+    EXPECT_FALSE(FIO_FILE_SYSTEM::exists((m_dir + "missing.so").c_str()));
+    EXPECT_FALSE(FIO_FILE_SYSTEM::exists(""));
+    EXPECT_FALSE(FIO_FILE_SYSTEM::exists(nullptr));
+}
+
 TEST(FioMatch, WildcardsStandForRunsAndSingleCharacters)
 {
     const struct {

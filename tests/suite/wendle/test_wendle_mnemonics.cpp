@@ -3,6 +3,7 @@
 
 #include "wendle_test_support.h"
 
+#include "wend_data_manager.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_instance.h"
@@ -119,6 +120,70 @@ TEST_F(Binding, TheNameIsSavedAndReadBack)
     EXPECT_STREQ(reopened.get_signal_set_at(0)->get_node_mnemonics_table_name(0), "");
     ASSERT_TRUE(reopened.save_session(second.toLocal8Bit().constData()));
     EXPECT_EQ(read_all(first), read_all(second));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Mnemonics, AWidthZeroTableTakesAnotherByCloneAndIsSavedAndReadBack)
+{
+    QTemporaryDir dir;
+    WEND_TX_SESSION session(new TEST_OBJECT, true);
+    const QString path = QDir(dir.path()).filePath("z.lmq");
+    ASSERT_TRUE(session.create_session(path.toLocal8Bit().constData()));
+    WEND_DATA_MNEMONICS* tables = session.get_data_session()->get_mnemonics();
+    EXPECT_EQ(tables->create_table("neg", -1), nullptr);
+    WEND_DATA_MNEMONICS_TABLE* empty = tables->create_table("empty", 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->add_entry("x", "0"));
+    WEND_DATA_MNEMONICS_TABLE* copy = tables->create_table("copy", 0);
+    WEND_DATA_MNEMONICS source;
+    WEND_DATA_MNEMONICS_TABLE* from = source.create_table("from", 3);
+    ASSERT_TRUE(from->add_entry("one", "001"));
+    ASSERT_TRUE(from->add_entry("two", "010"));
+    copy->clone(*from);
+    copy->clone(*copy);  // itself: no change
+    EXPECT_STREQ(copy->get_name(), "copy");
+    EXPECT_EQ(copy->get_width(), 3);
+    ASSERT_EQ(copy->get_num_entries(), 2);
+    EXPECT_STREQ(copy->get_value(1), "010");
+    EXPECT_STREQ(copy->get_first_symbol(0), "one");
+    EXPECT_EQ(copy->get_value(2), nullptr);
+    EXPECT_EQ(copy->get_first_symbol(-1), nullptr);
+    EXPECT_STREQ(copy->get_first_symbol("010"), "two");
+    EXPECT_STREQ(copy->get_value("one"), "001");
+    // The copy is its own: the source may go.
+    source.delete_table(from);
+    EXPECT_TRUE(copy->add_entry("three", "011"));
+    EXPECT_EQ(copy->get_num_entries(), 3);
+
+    ASSERT_TRUE(session.save_session(path.toLocal8Bit().constData())) << session.get_last_error();
+    WEND_TX_SESSION reopened(new TEST_OBJECT, true);
+    ASSERT_TRUE(reopened.open_session(path.toLocal8Bit().constData())) << reopened.get_last_error();
+    WEND_DATA_MNEMONICS* read = reopened.get_data_session()->get_mnemonics();
+    ASSERT_EQ(read->get_num_tables(), 2);
+    EXPECT_EQ(read->find_table("empty")->get_width(), 0);
+    EXPECT_EQ(read->find_table("copy")->get_num_entries(), 3);
+}
+
+TEST(Mnemonics, TheRepositoryClosesTheFirstSessionOfAName)
+{
+    QTemporaryDir dir;
+    WEND_DATA_MANAGER* repository = WEND_DATA_MANAGER::get_data_repository_manager();
+    const int before = repository->get_num_sessions();
+    const QByteArray name = QDir(dir.path()).filePath("a.lmq").toLocal8Bit();
+    WEND_DATA_SESSION* first = repository->create_session(name.constData());
+    WEND_DATA_SESSION* second = repository->create_session(name.constData());
+    EXPECT_FALSE(repository->close_session(QDir(dir.path()).filePath("b.lmq").toLocal8Bit().constData()));
+    EXPECT_FALSE(repository->close_session(static_cast<const char*>(nullptr)));
+    // Another spelling of the same path finds it.
+    EXPECT_TRUE(repository->close_session((dir.path() + "/./a.lmq").toLocal8Bit().constData()));
+    EXPECT_EQ(repository->get_session_opened(name.constData()), second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(repository->close_session(name.constData()));
+    EXPECT_FALSE(repository->close_session(name.constData()));
+    EXPECT_EQ(repository->get_num_sessions(), before);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -130,6 +131,13 @@ inline bool send_drop_event(QWidget* widget, QEvent::Type type, const QPoint& po
     return accepted;
 }
 
+// The canvas's dialogs accepted as they open, unless a test runs them its own way.
+inline int accept_dialog(QDialog& dialog)
+{
+    dialog.accept();
+    return dialog.result();
+}
+
 // A frameless manager on a new session whose trigger level 1 is advanced, and a shown canvas
 // with the keyboard focus at zoom 10 (a pixel is a model unit).
 class KARV_CANVAS_TEST : public KARV_SETTINGS_TEST {
@@ -137,6 +145,7 @@ protected:
     void SetUp() override
     {
         KARV_SETTINGS_TEST::SetUp();
+        KARV_OBJECT_WIDGET::set_dialog_runner(accept_dialog);
         manager = std::make_unique<KARV_TX_MANAGER>(nullptr);
         open_advanced_session(manager.get());
         canvas = std::make_unique<KARV_TEST_CANVAS>(nullptr, manager.get());
@@ -144,6 +153,7 @@ protected:
     }
     void TearDown() override
     {
+        KARV_OBJECT_WIDGET::set_dialog_runner(nullptr);
         canvas.reset();
         manager->m_tx_session->close_session();
         delete manager->m_tx_session;
@@ -219,6 +229,7 @@ protected:
     void SetUp() override
     {
         KARV_SETTINGS_TEST::SetUp();
+        KARV_OBJECT_WIDGET::set_dialog_runner(accept_dialog);
         frame = std::make_unique<KARV_FRAME_WND>();
         window_manager = frame->get_tx_manager();
         open_advanced_session(window_manager);
@@ -235,6 +246,7 @@ protected:
     }
     void TearDown() override
     {
+        KARV_OBJECT_WIDGET::set_dialog_runner(nullptr);
         frame.reset();
         KARV_SETTINGS_TEST::TearDown();
     }

@@ -1,31 +1,37 @@
-// Pending: manager operations that later work on the editor fills in (the mnemonic
-// tables). They do the least their callers rely on so that the library links and the
-// edit protocol runs; the real code replaces them here.
+// Mnemonic tables of the session and the binding of node groups to them by name.
+#include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_nodes.h"
 
-// Mnemonic tables of groups, as far as the state-machine finder needs them; the mnemonic
-// table work takes them over (the plug-in branch waits for plug-in records).
+namespace {
+WEND_DATA_MNEMONICS* session_tables(WEND_TX_SESSION* session)
+{
+    KARV_ASSERT_TEXT(session != NULL, "wend_tx_session != NULL");
+    WEND_DATA_SESSION* data = session->get_data_session();
+    KARV_ASSERT_TEXT(data != NULL, "wend_data_session != NULL");
+    WEND_DATA_MNEMONICS* tables = data->get_mnemonics();
+    KARV_ASSERT_TEXT(tables != NULL, "wend_data_mnemonics != NULL");
+    return tables;
+}
+}  // namespace
+
 void KARV_TX_MANAGER::create_mnemonic_table(int node_index, const QString& mnemonic_table_name,
                                             const QStringList& mnemonic_list, const QStringList& pattern_list)
 {
     KARV_ASSERT_TEXT(node_index != -1, "node_index != -1");
     const int node_count = mnemonic_list.size();
     KARV_ASSERT_TEXT(node_count == pattern_list.size(), "node_count == pattern_list.size()");
-    WEND_TX_SESSION* wend_tx_session = m_tx_session;
-    KARV_ASSERT_TEXT(wend_tx_session != NULL, "wend_tx_session != NULL");
-    WEND_DATA_SESSION* wend_data_session = wend_tx_session->get_data_session();
-    KARV_ASSERT_TEXT(wend_data_session != NULL, "wend_data_session != NULL");
-    WEND_DATA_MNEMONICS* wend_data_mnemonics = wend_data_session->get_mnemonics();
-    KARV_ASSERT_TEXT(wend_data_mnemonics != NULL, "wend_data_mnemonics != NULL");
+    WEND_DATA_MNEMONICS* wend_data_mnemonics = session_tables(m_tx_session);
     const int width = pattern_list.isEmpty() ? 0 : pattern_list[0].size();
     const QByteArray table_name = mnemonic_table_name.toLocal8Bit();
-    // A table nobody can make (no entries, no name) is reported, never a stop.
-    if (width < 1 || table_name.isEmpty()) {
-        MSG_INTERNAL_ERROR::report_and_continue("width > 0", "KARV", karv_source_name(__FILE__), __LINE__);
+    // A table without a name cannot be made: reported, never a stop. Empty lists make a
+    // table of width 0.
+    if (table_name.isEmpty()) {
+        MSG_INTERNAL_ERROR::report_and_continue("!mnemonic_table_name.isEmpty()", "KARV", karv_source_name(__FILE__),
+                                                __LINE__);
         return;
     }
     WEND_DATA_MNEMONICS_TABLE* old_table = wend_data_mnemonics->find_table(table_name.constData());
@@ -60,6 +66,21 @@ void KARV_TX_MANAGER::create_mnemonic_table(int node_index, const QString& mnemo
     }
 }
 
+bool KARV_TX_MANAGER::get_mnemonics_table_name(int index, QString* name)
+{
+    WEND_DATA_MNEMONICS* tables = session_tables(m_tx_session);
+    // Past the end the name stays as it was, and the answer is still true.
+    if (index >= tables->get_num_tables()) {
+        return true;
+    }
+    const WEND_DATA_MNEMONICS_TABLE* table = tables->get_table(index);
+    if (table == nullptr) {
+        return false;
+    }
+    *name = QString::fromLocal8Bit(table->get_name());
+    return true;
+}
+
 bool KARV_TX_MANAGER::get_node_mnemonics_table_name(int node_index, QString* name, WEND_TX_SIGNAL_NODES* list)
 {
     WEND_TX_SIGNAL_NODES* nodes = list ? list : current_nodes();
@@ -75,6 +96,34 @@ bool KARV_TX_MANAGER::get_node_mnemonics_table_name(int node_index, QString* nam
     return false;
 }
 
+bool KARV_TX_MANAGER::get_node_mnemonics_width(int node_index, int* width)
+{
+    QString name;
+    // A group shown through no table (an empty bound name read from a file) has no width.
+    if (!get_node_mnemonics_table_name(node_index, &name, nullptr)) {
+        return false;
+    }
+    const WEND_DATA_MNEMONICS_TABLE* table = session_tables(m_tx_session)->find_table(name.toLocal8Bit().constData());
+    if (table != nullptr) {
+        *width = table->get_width();
+        return true;
+    }
+    return get_plugin_mnemonic_width(width, node_index);
+}
+
+bool KARV_TX_MANAGER::set_node_mnemonics_symbol(int node_index, const QString& value, const QString& symbol)
+{
+    QString name;
+    if (!get_node_mnemonics_table_name(node_index, &name, nullptr)) {
+        return false;
+    }
+    WEND_DATA_MNEMONICS_TABLE* table = session_tables(m_tx_session)->find_table(name.toLocal8Bit().constData());
+    if (table == nullptr) {
+        return false;
+    }
+    return table->add_entry(symbol.toLocal8Bit().constData(), value.toLocal8Bit().constData());
+}
+
 bool KARV_TX_MANAGER::set_node_mnemonics_table_name(int node_index, const QString& name)
 {
     const bool accepted =
@@ -84,29 +133,3 @@ bool KARV_TX_MANAGER::set_node_mnemonics_table_name(int node_index, const QStrin
     }
     return accepted;
 }
-
-// The width of the mnemonic table a group row shows through.
-namespace {
-WEND_DATA_MNEMONICS_TABLE* row_mnemonics_table(KARV_TX_MANAGER* manager, int row, WEND_TX_SIGNAL_NODES* list)
-{
-    QString name;
-    WEND_TX_SESSION* session = manager->get_tx_session();
-    if (session == nullptr || session->get_data_session() == nullptr ||
-        !manager->get_node_mnemonics_table_name(row, &name, list)) {
-        return nullptr;
-    }
-    WEND_DATA_MNEMONICS* mnemonics = session->get_data_session()->get_mnemonics();
-    return mnemonics != nullptr ? mnemonics->find_table(name.toLocal8Bit().constData()) : nullptr;
-}
-}  // namespace
-
-bool KARV_TX_MANAGER::get_node_mnemonics_width(int row, int* out)
-{
-    WEND_DATA_MNEMONICS_TABLE* table = row_mnemonics_table(this, row, nullptr);
-    if (table == nullptr) {
-        return false;
-    }
-    *out = table->get_width();
-    return true;
-}
-

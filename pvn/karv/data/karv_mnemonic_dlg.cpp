@@ -1,0 +1,436 @@
+#include "data/karv_mnemonic_dlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include "core/karv_internal_error.h"
+#include "core/karv_msg.h"
+#include "core/karv_tx_manager.h"
+#include "data/karv_mnemonic_import_dlg.h"
+#include "data/karv_mnemonic_new_table_dlg.h"
+#include "data/karv_mnemonic_table_view.h"
+#include "fibber.h"
+#include "malq_file_dlg.h"
+#include "trigger/karv_trigger_value_dlg.h"
+#include "wend_data_mnemonics.h"
+#include "wend_data_session.h"
+#include "wend_tx_session.h"
+#include "window/karv_frame_wnd.h"
+
+const QString KARV_MNEMONIC_DLG::ENTER_SYMBOL = QStringLiteral("<enter symbol>");
+const QString KARV_MNEMONIC_DLG::NEW_ROW = QStringLiteral("<<new>>");
+
+KARV_MNEMONIC_DLG::KARV_MNEMONIC_DLG(QWidget* parent, KARV_FRAME_WND* frame_wnd)
+    : MALQ_DIALOG(parent, Qt::WindowFlags()), m_frame_wnd(frame_wnd)
+{
+}
+
+KARV_MNEMONIC_DLG::~KARV_MNEMONIC_DLG()
+{
+    clear_tables();
+}
+
+KARV_TX_MANAGER* KARV_MNEMONIC_DLG::get_manager() const
+{
+    KARV_ASSERT_TEXT(m_frame_wnd != NULL, "this->m_frame_wnd != NULL");
+    return m_frame_wnd->get_tx_manager();
+}
+
+void KARV_MNEMONIC_DLG::create_controls()
+{
+    setWindowTitle(QStringLiteral("Mnemonic Table Setup"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Table:"), this), 0, 0, 1, 1);
+    m_combo = new QComboBox(this);
+    grid->addWidget(m_combo, 0, 1, 1, 5);
+
+    auto* entries = new QVBoxLayout;
+    entries->setSpacing(0);
+    entries->addWidget(new QLabel(QStringLiteral("Entries:"), this));
+    m_view = new KARV_MNEMONIC_TABLE_VIEW(this, this);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    entries->addWidget(m_view);
+    grid->addLayout(entries, 1, 0, 9, 6);
+
+    auto* buttons = new QVBoxLayout;
+    m_add_table = new QPushButton(QStringLiteral("Add &Table..."), this);
+    m_import = new QPushButton(QStringLiteral("&Import Table..."), this);
+    m_delete_table = new QPushButton(QStringLiteral("De&lete Table"), this);
+    m_add_entry = new QPushButton(QStringLiteral("Add &Entry..."), this);
+    m_delete_entry = new QPushButton(QStringLiteral("&Delete Entry"), this);
+    for (QPushButton* button : {m_add_table, m_import, m_delete_table, m_add_entry, m_delete_entry}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    m_delete_table->setEnabled(false);
+    m_add_entry->setEnabled(false);
+    m_delete_entry->setEnabled(false);
+    auto* legend = new QGroupBox(QStringLiteral("Pattern Legend"), this);
+    auto* legend_lines = new QVBoxLayout(legend);
+    for (const char* line : {"1 - High", "0 - Low", "H - High", "L - Low", "R - Rising Edge", "F - Falling Edge",
+                             "E - Either Edge", "X - Don't Care"}) {
+        legend_lines->addWidget(new QLabel(QLatin1String(line), legend));
+    }
+    buttons->addWidget(legend);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 0, 6, 10, 2);
+
+    m_button_box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
+                                        Qt::Horizontal, this);
+    grid->addWidget(m_button_box, 10, 2, 1, 6);
+
+    connect(m_button_box, &QDialogButtonBox::accepted, this, &KARV_MNEMONIC_DLG::accept);
+    connect(m_button_box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_button_box, &QDialogButtonBox::helpRequested, this, &MALQ_DIALOG::help_button_clicked);
+    connect(m_add_table, &QPushButton::clicked, this, &KARV_MNEMONIC_DLG::on_new);
+    connect(m_import, &QPushButton::clicked, this, &KARV_MNEMONIC_DLG::on_import);
+    connect(m_delete_table, &QPushButton::clicked, this, &KARV_MNEMONIC_DLG::on_delete);
+    connect(m_add_entry, &QPushButton::clicked, this, &KARV_MNEMONIC_DLG::on_add_entry);
+    connect(m_delete_entry, &QPushButton::clicked, this, &KARV_MNEMONIC_DLG::on_delete_entry);
+    connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { on_table_selection_changed(m_combo->itemText(index)); });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, &KARV_MNEMONIC_DLG::on_view_double_click);
+}
+
+void KARV_MNEMONIC_DLG::load_tables()
+{
+    m_combo->clear();
+    WEND_TX_SESSION* session = get_manager()->get_tx_session();
+    KARV_ASSERT_TEXT(session != NULL && session->get_data_session() != NULL, "wend_data_session != NULL");
+    const WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
+    for (int t = 0; t < tables->get_num_tables(); ++t) {
+        const WEND_DATA_MNEMONICS_TABLE* table = tables->get_table(t);
+        const QString name = QString::fromLocal8Bit(table->get_name());
+        add_table(name, table->get_width());
+        KARV_MNEMONIC_SET* set = make_current(name);
+        for (int e = 0; e < table->get_num_entries(); ++e) {
+            const char* symbol = table->get_first_symbol(e);
+            insert_entry(set, QString::fromLocal8Bit(table->get_value(e)), QString::fromLocal8Bit(symbol ? symbol : ""),
+                         table->get_width());
+        }
+    }
+    m_combo->setCurrentIndex(0);
+    if (make_current(m_combo->currentText())) {
+        fill_entry_table(m_current);
+        m_delete_table->setEnabled(true);
+        m_add_entry->setEnabled(true);
+    } else {
+        disable_table_buttons();
+    }
+}
+
+KARV_MNEMONIC_SET* KARV_MNEMONIC_DLG::make_current(const QString& name)
+{
+    KARV_MNEMONIC_SET* table = m_first;
+    for (int i = 0; table != nullptr && i < m_count; ++i, table = table->next) {
+        if (table->name == name) {
+            m_current = table;
+            return table;
+        }
+    }
+    m_current = nullptr;
+    return nullptr;
+}
+
+bool KARV_MNEMONIC_DLG::add_table(const QString& name, int width)
+{
+    KARV_MNEMONIC_SET* const previous = m_current;
+    if (make_current(name) != nullptr) {
+        m_current = previous;
+        return false;
+    }
+    auto* table = new KARV_MNEMONIC_SET;
+    table->name = name;
+    table->width = width;
+    if (m_last != nullptr) {
+        m_last->next = table;
+    } else {
+        m_first = table;
+    }
+    m_last = table;
+    ++m_count;
+    m_current = table;
+    m_changed = true;
+    m_combo->addItem(QIcon(), name);
+    m_delete_table->setEnabled(true);
+    m_add_entry->setEnabled(true);
+    return true;
+}
+
+bool KARV_MNEMONIC_DLG::insert_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol,
+                                     int width)
+{
+    if (table == nullptr || width != table->width) {
+        return false;
+    }
+    auto* entry = new KARV_MNEMONIC_ENTRY;
+    entry->pattern = pattern;
+    entry->symbol = symbol;
+    entry->width = width;
+    KARV_MNEMONIC_ENTRY* before = nullptr;
+    KARV_MNEMONIC_ENTRY* at = table->first;
+    while (at != nullptr && at->pattern < pattern) {
+        before = at;
+        at = at->next;
+    }
+    entry->next = at;
+    if (before != nullptr) {
+        before->next = entry;
+    } else {
+        table->first = entry;
+    }
+    if (at == nullptr) {
+        table->last = entry;
+    }
+    ++table->count;
+    m_changed = true;
+    return true;
+}
+
+bool KARV_MNEMONIC_DLG::delete_table(const QString& name)
+{
+    KARV_MNEMONIC_SET* table = make_current(name);
+    if (table == nullptr) {
+        return false;
+    }
+    KARV_MNEMONIC_SET* before = nullptr;
+    for (KARV_MNEMONIC_SET* at = m_first; at != table; at = at->next) {
+        before = at;
+    }
+    if (before != nullptr) {
+        before->next = table->next;
+    } else {
+        m_first = table->next;
+    }
+    if (m_last == table) {
+        m_last = before;
+    }
+    --m_count;
+    free_entries(table);
+    delete table;
+    m_current = m_first;
+    m_changed = true;
+    if (m_count == 0) {
+        disable_table_buttons();
+    }
+    return true;
+}
+
+bool KARV_MNEMONIC_DLG::delete_entry_at(KARV_MNEMONIC_SET* table, int index)
+{
+    KARV_ASSERT_TEXT(table != NULL, "set != NULL");
+    KARV_MNEMONIC_ENTRY* entry = table->entry_at(index);
+    if (entry == nullptr) {
+        return false;
+    }
+    KARV_MNEMONIC_ENTRY* before = index > 0 ? table->entry_at(index - 1) : nullptr;
+    if (before != nullptr) {
+        before->next = entry->next;
+    } else {
+        table->first = entry->next;
+    }
+    if (table->last == entry) {
+        table->last = before;
+    }
+    --table->count;
+    delete entry;
+    m_changed = true;
+    if (table->count == 0 && m_delete_entry != nullptr) {
+        m_delete_entry->setEnabled(false);
+    }
+    return true;
+}
+
+void KARV_MNEMONIC_DLG::free_entries(KARV_MNEMONIC_SET* table)
+{
+    KARV_MNEMONIC_ENTRY* entry = table->first;
+    while (entry != nullptr) {
+        KARV_MNEMONIC_ENTRY* next = entry->next;
+        delete entry;
+        entry = next;
+    }
+    table->first = table->last = nullptr;
+    table->count = 0;
+}
+
+void KARV_MNEMONIC_DLG::clear_tables()
+{
+    KARV_MNEMONIC_SET* table = m_first;
+    while (table != nullptr) {
+        KARV_MNEMONIC_SET* next = table->next;
+        free_entries(table);
+        delete table;
+        table = next;
+    }
+    m_first = m_last = m_current = nullptr;
+    m_count = 0;
+}
+
+void KARV_MNEMONIC_DLG::disable_table_buttons()
+{
+    if (m_delete_table != nullptr) {
+        m_delete_table->setEnabled(false);
+        m_delete_entry->setEnabled(false);
+        m_add_entry->setEnabled(false);
+    }
+}
+
+bool KARV_MNEMONIC_DLG::fill_entry_table(KARV_MNEMONIC_SET* table)
+{
+    QStandardItemModel* model = m_view->get_model();
+    model->clear();
+    model->setColumnCount(2);
+    model->setHorizontalHeaderLabels({QStringLiteral("Pattern"), QStringLiteral("Mnemonic")});
+    m_view->setColumnWidth(0, KARV_MNEMONIC_TABLE_VIEW::COLUMN_WIDTH);
+    m_view->setColumnWidth(1, KARV_MNEMONIC_TABLE_VIEW::COLUMN_WIDTH);
+    int rows = 0;
+    if (table != nullptr) {
+        for (KARV_MNEMONIC_ENTRY* entry = table->first; entry != nullptr && rows < table->count;
+             entry = entry->next, ++rows) {
+            model->appendRow({new QStandardItem(entry->pattern), new QStandardItem(entry->symbol)});
+            m_view->resizeRowToContents(rows);
+        }
+        model->appendRow({new QStandardItem(NEW_ROW), new QStandardItem(NEW_ROW)});
+        m_view->resizeRowToContents(rows);
+    }
+    if (table == nullptr || table->count == 0) {
+        m_delete_entry->setEnabled(false);
+    }
+    return table == nullptr || rows == table->count;
+}
+
+void KARV_MNEMONIC_DLG::on_new()
+{
+    KARV_MNEMONIC_NEW_TABLE_DLG dialog(this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const QString text = dialog.get_name_edit()->text();
+    if (text.isEmpty()) {
+        return;
+    }
+    const QString width_text = dialog.get_width_edit()->text();
+    int digits = 0;
+    while (digits < width_text.size() && width_text[digits].isDigit() && width_text[digits].unicode() < 128) {
+        ++digits;
+    }
+    const QString width = width_text.left(digits);
+    const QString name = text + QStringLiteral(" : width = ") + width;
+    add_table(name, width.toInt());
+    m_combo->setCurrentIndex(m_combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    fill_entry_table(make_current(name));
+}
+
+void KARV_MNEMONIC_DLG::on_delete()
+{
+    if (m_count == 0) {
+        karv_prompt_and_delete(new_OKARV_NOTHING_TO_DELETE());
+        return;
+    }
+    const int index = m_combo->currentIndex();
+    if (index < 0) {
+        return;
+    }
+    const QString name = m_combo->itemText(index);
+    m_combo->removeItem(index);
+    delete_table(name);
+    fill_entry_table(make_current(m_combo->currentText()));
+}
+
+void KARV_MNEMONIC_DLG::on_import()
+{
+    MALQ_FILE_DLG file_dialog(this);
+    file_dialog.setNameFilters({malq_create_filter(MALQ_FILE_TYPE_LMQ)});
+    file_dialog.setFileMode(QFileDialog::ExistingFile);
+    file_dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (tst_is_regtest_mode()) {
+        file_dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+    if (file_dialog.run() != 1) {
+        return;
+    }
+    const QStringList files = file_dialog.get_selected_files();
+    if (files.isEmpty()) {
+        return;
+    }
+    WEND_TX_SESSION* session = get_manager()->get_tx_session();
+    KARV_ASSERT_TEXT(session != NULL && session->get_data_session() != NULL, "wend_data_session != NULL");
+    MALQ_WAIT_CURSOR busy(true);
+    KARV_MNEMONIC_IMPORT_DLG import(session->get_data_session(), files.first(), this);
+    busy.end();
+    if (import.exec() == QDialog::Accepted) {
+        clear_tables();
+        load_tables();
+    }
+}
+
+void KARV_MNEMONIC_DLG::on_add_entry()
+{
+    if (m_count == 0 || m_current == nullptr) {
+        return;
+    }
+    KARV_TRIGGER_VALUE_DLG dialog(QString(), m_current->width, this, KARV_TRIGGER_VALUE_DLG::ADD_ENTRY_DISPLAY_TYPE);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    insert_entry(m_current, dialog.get_value_text(), dialog.get_mnemonic_text(), m_current->width);
+    fill_entry_table(m_current);
+}
+
+void KARV_MNEMONIC_DLG::on_view_double_click()
+{
+    on_add_entry();
+}
+
+void KARV_MNEMONIC_DLG::on_delete_entry()
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid() || m_current == nullptr) {
+        return;
+    }
+    delete_entry_at(m_current, current.row());
+    fill_entry_table(m_current);
+}
+
+void KARV_MNEMONIC_DLG::on_table_selection_changed(const QString& name)
+{
+    fill_entry_table(make_current(name));
+}
+
+void KARV_MNEMONIC_DLG::accept()
+{
+    MALQ_DIALOG::accept();
+    if (!m_changed) {
+        return;
+    }
+    KARV_TX_MANAGER* manager = get_manager();
+    WEND_TX_SESSION* session = manager->get_tx_session();
+    KARV_ASSERT_TEXT(session != NULL && session->get_data_session() != NULL, "wend_data_session != NULL");
+    WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
+    // At most as many deletions as there were tables: a refused one is not asked again and again.
+    const int old_count = tables->get_num_tables();
+    for (int i = 0; i < old_count && tables->get_num_tables() > 0; ++i) {
+        tables->delete_table(tables->get_table(0));
+    }
+    for (KARV_MNEMONIC_SET* set = m_first; set != nullptr; set = set->next) {
+        WEND_DATA_MNEMONICS_TABLE* table = tables->create_table(set->name.toLocal8Bit().constData(), set->width);
+        if (table == nullptr) {
+            continue;
+        }
+        for (KARV_MNEMONIC_ENTRY* entry = set->first; entry != nullptr; entry = entry->next) {
+            KARV_ASSERT_TEXT(table->add_entry(entry->symbol.toLocal8Bit().constData(),
+                                              entry->pattern.toLocal8Bit().constData()),
+                             "table->add_entry(entry->symbol, entry->pattern)");
+        }
+    }
+    session->set_undoable_modified_flag();
+    manager->set_modified_flag(session->is_modified());
+}

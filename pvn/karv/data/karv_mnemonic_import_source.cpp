@@ -1,0 +1,43 @@
+#include "data/karv_mnemonic_import_source.h"
+
+#include <QFileInfo>
+
+#include "wend_data_manager.h"
+#include "wend_data_mnemonics.h"
+#include "wend_data_session.h"
+
+KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_source(const QString& path, WEND_DATA_SESSION* own)
+{
+    KARV_MNEMONIC_IMPORT_SOURCE source;
+    source.path = QFileInfo(path).absoluteFilePath();
+    const QByteArray name = source.path.toLocal8Bit();
+    WEND_DATA_MANAGER* repository = WEND_DATA_MANAGER::get_data_repository_manager();
+    if (own != nullptr && WEND_DATA_MANAGER::is_same_name(own->get_name(), name.constData())) {
+        source.session = own;
+    } else {
+        source.session = repository->open_session(name.constData());
+        source.opened_here = source.session != nullptr;
+    }
+    if (source.session != nullptr) {
+        const WEND_DATA_MNEMONICS* tables = source.session->get_mnemonics();
+        for (int i = 0; i < tables->get_num_tables(); ++i) {
+            source.table_names << QString::fromLocal8Bit(tables->get_table(i)->get_name());
+        }
+    }
+    return source;
+}
+
+void karv_close_mnemonic_import_source(KARV_MNEMONIC_IMPORT_SOURCE* source)
+{
+    if (source->opened_here && source->session != nullptr) {
+        WEND_DATA_MANAGER* repository = WEND_DATA_MANAGER::get_data_repository_manager();
+        const QByteArray name = source->path.toLocal8Bit();
+        // By name only while that name finds this very session, not another of that file.
+        if (repository->get_session_opened(name.constData()) == source->session) {
+            repository->close_session(name.constData());
+        } else {
+            repository->close_session(source->session);
+        }
+    }
+    *source = KARV_MNEMONIC_IMPORT_SOURCE();
+}

@@ -1,0 +1,25 @@
+// One mnemonic table in the setup dialog's own list: its entries, stored name and width.
+#pragma once
+
+#include <QString>
+
+#include "data/karv_mnemonic_entry.h"
+
+struct KARV_MNEMONIC_SET {
+    KARV_MNEMONIC_ENTRY* first = nullptr;
+    KARV_MNEMONIC_ENTRY* last = nullptr;
+    int count = 0;
+    QString name;  // the full stored name, unique in the list
+    int width = 0;
+    KARV_MNEMONIC_SET* next = nullptr;
+
+    // Entry index in list order; null outside the entries.
+    KARV_MNEMONIC_ENTRY* entry_at(int index) const
+    {
+        KARV_MNEMONIC_ENTRY* entry = index >= 0 && index < count ? first : nullptr;
+        for (int i = 0; entry != nullptr && i < index; ++i) {
+            entry = entry->next;
+        }
+        return entry;
+    }
+};

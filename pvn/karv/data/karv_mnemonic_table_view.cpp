@@ -1,0 +1,86 @@
+#include "data/karv_mnemonic_table_view.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+#include "data/karv_mnemonic_dlg.h"
+
+KARV_MNEMONIC_TABLE_VIEW::KARV_MNEMONIC_TABLE_VIEW(QWidget* parent, KARV_MNEMONIC_DLG* dialog)
+    : QTableView(parent), m_model(new QStandardItemModel(0, 2, this)), m_dialog(dialog)
+{
+    setModel(m_model);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("Pattern"), QStringLiteral("Mnemonic")});
+    setColumnWidth(0, COLUMN_WIDTH);
+    setColumnWidth(1, COLUMN_WIDTH);
+    setShowGrid(true);
+    verticalHeader()->hide();
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::SelectedClicked);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setLineWidth(2);
+}
+
+KARV_MNEMONIC_TABLE_VIEW::~KARV_MNEMONIC_TABLE_VIEW() = default;
+
+QString KARV_MNEMONIC_TABLE_VIEW::normalise_pattern(const QString& text, int width, bool symbol_column)
+{
+    QString kept;
+    if (!symbol_column) {
+        // "L" goes too, although the legend shows it: patterns keep these letters only.
+        for (const QChar c : text.toUpper()) {
+            if (QStringLiteral("01HFRXE").contains(c)) {
+                kept += c;
+            }
+        }
+    }
+    if (symbol_column || kept.size() > width) {
+        return QString(width, QLatin1Char('X'));
+    }
+    return QString(width - kept.size(), QLatin1Char('0')) + kept;
+}
+
+void KARV_MNEMONIC_TABLE_VIEW::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    const QStandardItem* current = m_model->itemFromIndex(currentIndex());
+    if (current == nullptr) {
+        return;
+    }
+    m_dialog->get_delete_entry_button()->setEnabled(!selected.isEmpty() &&
+                                                    current->text() != KARV_MNEMONIC_DLG::NEW_ROW);
+    QTableView::selectionChanged(selected, deselected);
+}
+
+void KARV_MNEMONIC_TABLE_VIEW::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QModelIndex index = currentIndex();
+    QStandardItem* item = m_model->itemFromIndex(index);
+    KARV_MNEMONIC_SET* table = m_dialog->get_current_table();
+    // The cell is read whether the edit was committed or not, so a cancelled pattern edit is
+    // normalised as well.
+    if (item != nullptr && table != nullptr && item->text() != KARV_MNEMONIC_DLG::NEW_ROW) {
+        const QString text = item->text();
+        const int row = index.row();
+        const bool symbol_column = index.column() == 1;
+        const QString pattern = normalise_pattern(text, table->width, symbol_column);
+        if (row == table->count) {
+            if (symbol_column) {
+                m_dialog->insert_entry(table, pattern, text, table->width);
+            } else {
+                m_dialog->insert_entry(table, pattern, KARV_MNEMONIC_DLG::ENTER_SYMBOL, table->width);
+            }
+            m_dialog->fill_entry_table(table);
+        } else if (KARV_MNEMONIC_ENTRY* entry = table->entry_at(row)) {
+            if (symbol_column) {
+                entry->symbol = text.isEmpty() ? KARV_MNEMONIC_DLG::ENTER_SYMBOL : text;
+                item->setText(entry->symbol);
+            } else {
+                entry->pattern = pattern;
+                item->setText(pattern);
+            }
+        }
+    }
+    QTableView::closeEditor(editor, hint);
+}

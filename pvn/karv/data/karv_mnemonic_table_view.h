@@ -1,0 +1,30 @@
+// The setup dialog's entry view: one row per entry of the current table (pattern, mnemonic)
+// and a last "<<new>>" row; an edited cell is normalised and stored when its editor closes.
+#pragma once
+
+#include <QTableView>
+
+class QStandardItemModel;
+class KARV_MNEMONIC_DLG;
+
+class KARV_MNEMONIC_TABLE_VIEW : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int COLUMN_WIDTH = 140;
+
+    KARV_MNEMONIC_TABLE_VIEW(QWidget* parent, KARV_MNEMONIC_DLG* dialog);
+    ~KARV_MNEMONIC_TABLE_VIEW() override;
+
+    QStandardItemModel* get_model() const { return m_model; }
+    // The pattern a typed text stands for in a table of width n (column 0 edits; a symbol
+    // edit in the "<<new>>" row gives the all-"X" pattern).
+    static QString normalise_pattern(const QString& text, int width, bool symbol_column);
+
+protected slots:
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    QStandardItemModel* m_model;
+    KARV_MNEMONIC_DLG* m_dialog;
+};

@@ -1,0 +1,114 @@
+// Renaming an object's alias in place: where the edit lies, what Enter, Escape and a click
+// elsewhere do, and an edit whose object goes away while it is open.
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "advanced/karv_rename_edit.h"
+#include "support/karv_canvas_test_support.h"
+
+namespace {
+
+class CanvasRename : public KARV_CANVAS_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_CANVAS_TEST::SetUp();
+        object = add_kind("Logical And", 300, 200);
+        set_text(object, KARV_STRING_ALIAS, QStringLiteral("old"));
+        canvas->select_only(object);
+    }
+    KARV_RENAME_EDIT* edit() const { return canvas->findChild<KARV_RENAME_EDIT*>(); }
+    QString alias_of(KARV_OBJECT* o) const
+    {
+        QString alias;
+        o->m_property.get_string_value_text(KARV_STRING_ALIAS, alias, KARV_PROPERTY_CURRENT);
+        return alias;
+    }
+    static void flush_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    KARV_OBJECT* object = nullptr;
+};
+
+TEST_F(CanvasRename, F2WithTwoObjectsSelectedOpensNothing)
+{
+    KARV_OBJECT* other = add_kind("Logical Or", 300, 400);
+    other->set_selected(true, false, false);
+    send_key(canvas.get(), Qt::Key_F2);
+    canvas->on_rename();
+    EXPECT_EQ(edit(), nullptr);
+    EXPECT_EQ(object->m_rename_edit, nullptr);
+}
+
+TEST_F(CanvasRename, TheEditLiesOverTheLabelAtEveryZoom)
+{
+    for (int zoom : {5, 10, 40}) {
+        canvas->set_zoom_level(zoom);
+        canvas->on_rename();
+        ASSERT_NE(edit(), nullptr) << zoom;
+        EXPECT_EQ(object->m_rename_edit, edit());
+        QRect label;
+        object->get_label_rect(label);
+        const QRect expected(QPoint(label.left() * 10 / zoom - 2, label.top() * 10 / zoom - 2),
+                             QPoint(label.right() * 10 / zoom - 2, label.bottom() * 10 / zoom - 2));
+        EXPECT_EQ(edit()->geometry(), expected) << zoom;
+        EXPECT_FALSE(edit()->hasFrame());
+        EXPECT_EQ(edit()->text(), QStringLiteral("old"));
+        EXPECT_TRUE(edit()->hasFocus());
+        send_key(edit(), Qt::Key_Escape);
+        flush_deletes();
+        EXPECT_EQ(edit(), nullptr);
+    }
+}
+
+TEST_F(CanvasRename, EnterStoresEscapeAndAClickElsewhereKeep)
+{
+    const struct {
+        const char* typed;
+        int key;  // 0: the canvas takes the focus
+        const char* alias;
+    } cases[] = {
+        {"new", Qt::Key_Return, "new"}, {"", Qt::Key_Enter, ""},     {"lost", Qt::Key_Escape, "old"},
+        {"lost", 0, "old"},             {"kp", Qt::Key_Enter, "kp"},
+    };
+    for (const auto& c : cases) {
+        set_text(object, KARV_STRING_ALIAS, QStringLiteral("old"));
+        const int before = snapshots();
+        send_key(canvas.get(), Qt::Key_F2);
+        ASSERT_NE(edit(), nullptr);
+        edit()->setText(QString::fromLatin1(c.typed));
+        if (c.key) {
+            send_key(edit(), c.key);
+        } else {
+            canvas->setFocus(Qt::MouseFocusReason);
+        }
+        EXPECT_EQ(object->m_rename_edit, nullptr) << c.typed;
+        flush_deletes();
+        EXPECT_EQ(edit(), nullptr);
+        EXPECT_EQ(alias_of(object), QString::fromLatin1(c.alias)) << c.typed << " " << c.key;
+        EXPECT_EQ(snapshots(), before);
+        EXPECT_TRUE(canvas->hasFocus());
+    }
+}
+
+TEST_F(CanvasRename, AnUndoWhileTheEditIsOpenLeavesItHarmless)
+{
+    canvas->save_snapshot(true);
+    set_int(object, KARV_INT_TOP, 250);
+    canvas->save_snapshot(true);
+    canvas->on_rename();
+    KARV_RENAME_EDIT* open = edit();
+    ASSERT_NE(open, nullptr);
+    // The undo replaces every object of the level.
+    canvas->on_edit_undo();
+    EXPECT_EQ(level->m_objects.indexOf(object), -1);
+    EXPECT_EQ(open->get_object(), nullptr);
+    open->setText(QStringLiteral("late"));
+    send_key(open, Qt::Key_Return);
+    flush_deletes();
+    EXPECT_EQ(edit(), nullptr);
+    for (KARV_OBJECT* o : level->m_objects) {
+        EXPECT_NE(alias_of(o), QStringLiteral("late"));
+    }
+}
+}  // namespace

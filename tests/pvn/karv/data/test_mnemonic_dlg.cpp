@@ -1,0 +1,421 @@
+// The Mnemonic Table Setup dialog offscreen on an editor window's new session: its states,
+// Add Table, entries in sorted order, in-place edits, and OK writing the list back.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "data/karv_mnemonic_dlg.h"
+#include "view/karv_view.h"
+#include "window/karv_layout_widget.h"
+#include "data/karv_mnemonic_new_table_dlg.h"
+#include "data/karv_mnemonic_table_view.h"
+#include "pellow_test_seam.h"
+#include "support/karv_test_support.h"
+#include "trigger/karv_trigger_value_dlg.h"
+#include "wend_data_mnemonics.h"
+#include "wend_data_session.h"
+
+namespace {
+
+using ENTRIES = std::vector<std::pair<QString, QString>>;  // (pattern, symbol)
+
+class MnemonicDlg : public KARV_WINDOW_TEST {
+protected:
+    void TearDown() override
+    {
+        dialog.reset();
+        KARV_WINDOW_TEST::TearDown();
+    }
+    WEND_DATA_MNEMONICS* tables() { return manager->get_tx_session()->get_data_session()->get_mnemonics(); }
+    void add_document_table(const char* name, int width, const ENTRIES& entries)
+    {
+        WEND_DATA_MNEMONICS_TABLE* table = tables()->create_table(name, width);
+        ASSERT_NE(table, nullptr);
+        for (const auto& e : entries) {
+            ASSERT_TRUE(table->add_entry(e.second.toLatin1().constData(), e.first.toLatin1().constData()));
+        }
+    }
+    // Opened as the node table's command opens it.
+    void open()
+    {
+        dialog = std::make_unique<KARV_MNEMONIC_DLG>(frame.get(), frame.get());
+        dialog->create_controls();
+        dialog->load_tables();
+    }
+    QStringList combo_items() const
+    {
+        QStringList items;
+        for (int i = 0; i < dialog->get_table_combo()->count(); ++i) {
+            items << dialog->get_table_combo()->itemText(i);
+        }
+        return items;
+    }
+    static ENTRIES entries_of(const KARV_MNEMONIC_SET* table)
+    {
+        ENTRIES entries;
+        for (const KARV_MNEMONIC_ENTRY* e = table->first; e != nullptr; e = e->next) {
+            entries.emplace_back(e->pattern, e->symbol);
+        }
+        return entries;
+    }
+    // The view's rows, "<<new>>" row included.
+    ENTRIES shown() const
+    {
+        ENTRIES rows;
+        const QStandardItemModel* model = dialog->get_entry_view()->get_model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            rows.emplace_back(model->item(r, 0)->text(), model->item(r, 1)->text());
+        }
+        return rows;
+    }
+    static ENTRIES document_entries(const WEND_DATA_MNEMONICS_TABLE* table)
+    {
+        ENTRIES entries;
+        for (int i = 0; i < table->get_num_entries(); ++i) {
+            entries.emplace_back(QLatin1String(table->get_value(i)), QLatin1String(table->get_first_symbol(i)));
+        }
+        return entries;
+    }
+    // Types text into a cell of the view and ends the edit (committed or cancelled).
+    void edit_cell(int row, int column, const QString& text, bool commit)
+    {
+        KARV_MNEMONIC_TABLE_VIEW* view = dialog->get_entry_view();
+        const QModelIndex index = view->get_model()->index(row, column);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        if (commit) {
+            emit view->itemDelegate()->commitData(editor);
+        }
+        emit view->itemDelegate()->closeEditor(
+            editor, commit ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::RevertModelCache);
+        delete editor;
+    }
+    // Answers the next modal dialog of type T.
+    template <class T>
+    void answer_next(std::function<void(T*)> answer)
+    {
+        QTimer::singleShot(0, [answer] {
+            auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+            ASSERT_NE(modal, nullptr);
+            answer(modal);
+        });
+    }
+
+    MSG_TEST_SEAM seam;
+    std::unique_ptr<KARV_MNEMONIC_DLG> dialog;
+};
+
+TEST_F(MnemonicDlg, WithoutTablesEverythingButAddAndImportIsOffAndOkMarksNothing)
+{
+    open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Mnemonic Table Setup"));
+    EXPECT_EQ(dialog->get_table_combo()->count(), 0);
+    EXPECT_EQ(dialog->get_entry_view()->get_model()->rowCount(), 0);
+    EXPECT_EQ(dialog->get_current_table(), nullptr);
+    EXPECT_TRUE(dialog->get_add_table_button()->isEnabled());
+    EXPECT_TRUE(dialog->get_import_button()->isEnabled());
+    EXPECT_FALSE(dialog->get_delete_table_button()->isEnabled());
+    EXPECT_FALSE(dialog->get_add_entry_button()->isEnabled());
+    EXPECT_FALSE(dialog->get_delete_entry_button()->isEnabled());
+    EXPECT_FALSE(dialog->is_changed());
+
+    dialog->on_delete();
+    EXPECT_EQ(ids_of(seam.get_prompted()), std::vector<int>{268026});
+    HINT_RECORDER hints(manager);
+    dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(manager->get_tx_session()->is_modified());
+    EXPECT_FALSE(frame->isWindowModified());
+    EXPECT_EQ(hints.take(), HINTS{});
+}
+
+TEST_F(MnemonicDlg, OneTableIsShownAndDeletingItEmptiesTheDialog)
+{
+    add_document_table("fsm", 2, {{"10", "run"}, {"00", "idle"}});
+    open();
+    EXPECT_EQ(combo_items(), QStringList{QStringLiteral("fsm")});
+    ASSERT_NE(dialog->get_current_table(), nullptr);
+    EXPECT_EQ(dialog->get_current_table()->width, 2);
+    // Loading sorts the entries; the "<<new>>" row is last.
+    EXPECT_EQ(shown(), (ENTRIES{{"00", "idle"}, {"10", "run"}, {"<<new>>", "<<new>>"}}));
+    EXPECT_TRUE(dialog->get_delete_table_button()->isEnabled());
+    EXPECT_TRUE(dialog->get_add_entry_button()->isEnabled());
+    EXPECT_FALSE(dialog->get_delete_entry_button()->isEnabled());
+    EXPECT_TRUE(dialog->is_changed());  // loading counts as adding
+
+    // Selecting an entry allows deleting it; the "<<new>>" row does not.
+    KARV_MNEMONIC_TABLE_VIEW* view = dialog->get_entry_view();
+    view->setCurrentIndex(view->get_model()->index(1, 1));
+    EXPECT_TRUE(dialog->get_delete_entry_button()->isEnabled());
+    view->setCurrentIndex(view->get_model()->index(2, 0));
+    EXPECT_FALSE(dialog->get_delete_entry_button()->isEnabled());
+    dialog->on_delete_entry();  // the "<<new>>" row deletes nothing
+    EXPECT_EQ(dialog->get_current_table()->count, 2);
+    view->setCurrentIndex(view->get_model()->index(0, 0));
+    dialog->get_delete_entry_button()->click();
+    EXPECT_EQ(shown(), (ENTRIES{{"10", "run"}, {"<<new>>", "<<new>>"}}));
+
+    dialog->get_delete_table_button()->click();
+    EXPECT_EQ(dialog->get_table_combo()->count(), 0);
+    EXPECT_EQ(dialog->get_entry_view()->get_model()->rowCount(), 0);
+    EXPECT_EQ(dialog->get_table_count(), 0);
+    EXPECT_FALSE(dialog->get_delete_table_button()->isEnabled());
+    EXPECT_FALSE(dialog->get_add_entry_button()->isEnabled());
+    EXPECT_FALSE(dialog->get_delete_entry_button()->isEnabled());
+    // The document keeps its table until OK.
+    EXPECT_NE(tables()->find_table("fsm"), nullptr);
+    dialog->reject();
+    EXPECT_NE(tables()->find_table("fsm"), nullptr);
+    EXPECT_FALSE(manager->get_tx_session()->is_modified());
+}
+
+TEST_F(MnemonicDlg, AddTableStoresTheWidthInTheNameAndListsItLast)
+{
+    add_document_table("first", 1, {});
+    open();
+    answer_next<KARV_MNEMONIC_NEW_TABLE_DLG>([](KARV_MNEMONIC_NEW_TABLE_DLG* add) {
+        EXPECT_EQ(add->windowTitle(), QStringLiteral("Add Table"));
+        EXPECT_EQ(add->get_width_edit()->text(), QStringLiteral("1"));
+        add->get_name_edit()->setText(QStringLiteral("cnt"));
+        add->get_width_edit()->setText(QStringLiteral("8"));
+        add->accept();
+    });
+    dialog->get_add_table_button()->click();
+    EXPECT_EQ(combo_items(), (QStringList{QStringLiteral("first"), QStringLiteral("cnt : width = 8")}));
+    EXPECT_EQ(dialog->get_table_combo()->currentText(), QStringLiteral("cnt : width = 8"));
+    ASSERT_NE(dialog->get_current_table(), nullptr);
+    EXPECT_EQ(dialog->get_current_table()->name, QStringLiteral("cnt : width = 8"));
+    EXPECT_EQ(dialog->get_current_table()->width, 8);
+    EXPECT_EQ(shown(), (ENTRIES{{"<<new>>", "<<new>>"}}));
+
+    // The same name again adds nothing and selects the listed table.
+    answer_next<KARV_MNEMONIC_NEW_TABLE_DLG>([](KARV_MNEMONIC_NEW_TABLE_DLG* add) {
+        add->get_name_edit()->setText(QStringLiteral("cnt"));
+        add->get_width_edit()->setText(QStringLiteral("8"));
+        add->accept();
+    });
+    dialog->get_table_combo()->setCurrentIndex(0);
+    dialog->on_new();
+    EXPECT_EQ(dialog->get_table_count(), 2);
+    EXPECT_EQ(dialog->get_table_combo()->currentText(), QStringLiteral("cnt : width = 8"));
+
+    // Cancelled: nothing added.
+    answer_next<KARV_MNEMONIC_NEW_TABLE_DLG>([](KARV_MNEMONIC_NEW_TABLE_DLG* add) { add->reject(); });
+    dialog->on_new();
+    EXPECT_EQ(dialog->get_table_count(), 2);
+    EXPECT_TRUE(seam.get_prompted().empty());
+}
+
+TEST_F(MnemonicDlg, AddTableRefusesBadWidthsAndAnEmptyNameAndStaysOpen)
+{
+    struct CASE {
+        const char* name;
+        const char* width;
+        int id;
+        const char* text;
+    };
+    const CASE cases[] = {
+        {"t", "0", 268126, "Enter a value between 1 and 1024"},
+        {"t", "1025", 268126, "Enter a value between 1 and 1024"},
+        {"t", "abc", 268126, "Enter a value between 1 and 1024"},
+        {"t", " 8", 268126, "Enter a value between 1 and 1024"},  // would be named "t : width = "
+        {"t", "", 268126, "Enter a value between 1 and 1024"},
+        {"", "8", 268023, "Mnemonic table must have a name"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.width);
+        seam.clear();
+        KARV_MNEMONIC_NEW_TABLE_DLG add(nullptr);
+        add.get_name_edit()->setText(QLatin1String(c.name));
+        add.get_width_edit()->setText(QLatin1String(c.width));
+        add.accept();
+        EXPECT_NE(add.result(), QDialog::Accepted);
+        const std::vector<MSG_RECORD> prompted = seam.get_prompted();
+        ASSERT_EQ(prompted.size(), 1u);
+        EXPECT_EQ(prompted[0].id, c.id);
+        EXPECT_NE(prompted[0].text.find(c.text), std::string::npos) << prompted[0].text;
+    }
+    for (const char* width : {"1", "1024", "0008"}) {
+        KARV_MNEMONIC_NEW_TABLE_DLG add(nullptr);
+        add.get_name_edit()->setText(QStringLiteral("t"));
+        add.get_width_edit()->setText(QLatin1String(width));
+        add.accept();
+        EXPECT_EQ(add.result(), QDialog::Accepted) << width;
+    }
+}
+
+TEST_F(MnemonicDlg, EntriesGoToTheirSortedPlace)
+{
+    add_document_table("t", 4, {{"0010", "two"}});
+    open();
+    KARV_MNEMONIC_SET* table = dialog->get_current_table();
+    ASSERT_TRUE(dialog->insert_entry(table, QStringLiteral("0001"), QStringLiteral("one"), 4));
+    ASSERT_TRUE(dialog->insert_entry(table, QStringLiteral("1111"), QStringLiteral("all"), 4));
+    ASSERT_TRUE(dialog->insert_entry(table, QStringLiteral("0010"), QStringLiteral("deux"), 4));
+    EXPECT_FALSE(dialog->insert_entry(table, QStringLiteral("001"), QStringLiteral("w"), 3));  // other width
+    EXPECT_FALSE(dialog->insert_entry(nullptr, QStringLiteral("0001"), QStringLiteral("n"), 4));
+    EXPECT_EQ(entries_of(table), (ENTRIES{{"0001", "one"}, {"0010", "deux"}, {"0010", "two"}, {"1111", "all"}}));
+    EXPECT_EQ(table->count, 4);
+    EXPECT_EQ(table->last->symbol, QStringLiteral("all"));
+    EXPECT_TRUE(dialog->fill_entry_table(table));
+    EXPECT_EQ(shown().front(), (std::pair<QString, QString>{"0001", "one"}));
+
+    // Deleting keeps first, last and count right.
+    EXPECT_FALSE(dialog->delete_entry_at(table, 4));
+    EXPECT_FALSE(dialog->delete_entry_at(table, -1));
+    EXPECT_TRUE(dialog->delete_entry_at(table, 3));
+    EXPECT_EQ(table->last->symbol, QStringLiteral("two"));
+    EXPECT_TRUE(dialog->delete_entry_at(table, 0));
+    EXPECT_EQ(table->first->symbol, QStringLiteral("deux"));
+    EXPECT_EQ(table->count, 2);
+
+    // Add Entry: the value dialog's value as a pattern of the table's width.
+    answer_next<KARV_TRIGGER_VALUE_DLG>([](KARV_TRIGGER_VALUE_DLG* value) {
+        EXPECT_EQ(value->get_width(), 4);
+        EXPECT_TRUE(value->is_add_entry());
+        value->get_value_edit()->setText(QStringLiteral("5"));  // unsigned decimal
+        value->get_mnemonic_edit()->setText(QStringLiteral("five"));
+        value->on_ok_button();
+    });
+    dialog->get_add_entry_button()->click();
+    EXPECT_EQ(shown(), (ENTRIES{{"0010", "deux"}, {"0010", "two"}, {"0101", "five"}, {"<<new>>", "<<new>>"}}));
+}
+
+TEST_F(MnemonicDlg, InPlaceEditsAreNormalisedAndStored)
+{
+    struct CASE {
+        const char* what;
+        int row;
+        int column;
+        const char* text;
+        bool commit;
+        ENTRIES expected;  // the table's entries afterwards
+    };
+    const CASE cases[] = {
+        {"letters and padding", 0, 0, "1x0", true, {{"01X0", "two"}}},
+        {"L is dropped", 0, 0, "l", true, {{"0000", "two"}}},
+        {"too long", 0, 0, "10101", true, {{"XXXX", "two"}}},
+        {"symbol", 0, 1, "deux", true, {{"0010", "deux"}}},
+        {"cleared symbol", 0, 1, "", true, {{"0010", "<enter symbol>"}}},
+        {"new row, five pattern characters", 1, 0, "10101", true, {{"0010", "two"}, {"XXXX", "<enter symbol>"}}},
+        {"new row, pattern", 1, 0, "11", true, {{"0010", "two"}, {"0011", "<enter symbol>"}}},
+        {"new row, symbol first", 1, 1, "go", true, {{"0010", "two"}, {"XXXX", "go"}}},
+        {"new row, cancelled", 1, 0, "11", false, {{"0010", "two"}}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        tables()->delete_table(tables()->find_table("t"));
+        add_document_table("t", 4, {{"0010", "two"}});
+        open();
+        edit_cell(c.row, c.column, QLatin1String(c.text), c.commit);
+        EXPECT_EQ(entries_of(dialog->get_current_table()), c.expected);
+        ENTRIES rows = c.expected;
+        rows.emplace_back("<<new>>", "<<new>>");
+        EXPECT_EQ(shown(), rows);
+    }
+}
+
+TEST_F(MnemonicDlg, ACancelledPatternEditStillNormalisesTheCell)
+{
+    // A pattern read from the document with characters the editor does not type.
+    add_document_table("t", 4, {{"zz1q", "odd"}});
+    open();
+    edit_cell(0, 0, QStringLiteral("1111"), false);
+    EXPECT_EQ(entries_of(dialog->get_current_table()), (ENTRIES{{"0001", "odd"}}));
+    EXPECT_EQ(shown().front(), (std::pair<QString, QString>{"0001", "odd"}));
+}
+
+TEST_F(MnemonicDlg, OkRewritesTheDocumentsTablesAndMarksItWithoutABroadcast)
+{
+    add_document_table("keep", 2, {{"01", "a"}, {"10", "b"}});
+    add_document_table("drop", 1, {{"1", "on"}});
+    add_document_table("same", 3, {{"111", "all"}});
+    open();
+    dialog->get_table_combo()->setCurrentIndex(1);
+    dialog->on_delete();
+    dialog->get_table_combo()->setCurrentIndex(0);
+    ASSERT_EQ(dialog->get_current_table()->name, QStringLiteral("keep"));
+    edit_cell(2, 1, QStringLiteral("c"), true);  // a new entry through the "<<new>>" row
+    HINT_RECORDER hints(manager);
+    dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
+
+    ASSERT_EQ(tables()->get_num_tables(), 2);
+    EXPECT_STREQ(tables()->get_table(0)->get_name(), "keep");
+    EXPECT_EQ(document_entries(tables()->get_table(0)), (ENTRIES{{"01", "a"}, {"10", "b"}, {"XX", "c"}}));
+    EXPECT_STREQ(tables()->get_table(1)->get_name(), "same");
+    EXPECT_EQ(document_entries(tables()->get_table(1)), (ENTRIES{{"111", "all"}}));
+    EXPECT_EQ(tables()->find_table("drop"), nullptr);
+    EXPECT_TRUE(manager->get_tx_session()->is_modified());
+    EXPECT_TRUE(frame->isWindowModified());
+    EXPECT_EQ(hints.take(), HINTS{});
+}
+
+TEST_F(MnemonicDlg, OkWithUnchangedTablesWritesThemAgainAndMarksTheDocument)
+{
+    add_document_table("t", 2, {{"01", "a"}});
+    open();
+    dialog->accept();
+    ASSERT_EQ(tables()->get_num_tables(), 1);
+    EXPECT_EQ(document_entries(tables()->get_table(0)), (ENTRIES{{"01", "a"}}));
+    EXPECT_TRUE(manager->get_tx_session()->is_modified());
+    EXPECT_TRUE(frame->isWindowModified());
+}
+
+TEST_F(MnemonicDlg, ATableAddedInTheDialogIsSavedWithTheDocument)
+{
+    QTemporaryDir dir;
+    open();
+    answer_next<KARV_MNEMONIC_NEW_TABLE_DLG>([](KARV_MNEMONIC_NEW_TABLE_DLG* add) {
+        add->get_name_edit()->setText(QStringLiteral("state"));
+        add->get_width_edit()->setText(QStringLiteral("2"));
+        add->accept();
+    });
+    dialog->on_new();
+    edit_cell(0, 0, QStringLiteral("10"), true);
+    edit_cell(0, 1, QStringLiteral("RUN"), true);
+    dialog->accept();
+    const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("saved.lmq")).toLocal8Bit();
+    ASSERT_TRUE(manager->get_tx_session()->save_session(path.constData()));
+    WEND_TX_SESSION reopened(nullptr, false);
+    ASSERT_TRUE(reopened.open_session(path.constData())) << reopened.get_last_error();
+    const WEND_DATA_MNEMONICS_TABLE* table =
+        reopened.get_data_session()->get_mnemonics()->find_table("state : width = 2");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(document_entries(table), (ENTRIES{{"10", "RUN"}}));
+}
+
+TEST_F(MnemonicDlg, TheNodeTablesCommandOpensTheDialogOnTheDocumentsTables)
+{
+    add_document_table("fsm", 2, {{"00", "idle"}});
+    KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(layout->get_view(), nullptr);
+    QStringList listed;
+    answer_next<KARV_MNEMONIC_DLG>([&listed](KARV_MNEMONIC_DLG* opened) {
+        EXPECT_EQ(opened->parentWidget(), opened->get_manager()->get_layout_widget()->get_view());
+        for (int i = 0; i < opened->get_table_combo()->count(); ++i) {
+            listed << opened->get_table_combo()->itemText(i);
+        }
+        opened->get_delete_table_button()->click();
+        opened->get_button_box()->button(QDialogButtonBox::Ok)->click();
+    });
+    layout->get_view()->on_mnemonic_table_setup();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("fsm")});
+    EXPECT_EQ(tables()->get_num_tables(), 0);
+    EXPECT_TRUE(frame->isWindowModified());
+}
+
+}  // namespace
