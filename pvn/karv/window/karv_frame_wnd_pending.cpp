@@ -2,6 +2,8 @@
 // Until then the slots do the least: nothing, or what the shell's base does.
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
+#include "core/karv_tx_manager.h"
+#include "data/karv_export_dlg.h"
 #include "view/karv_view.h"
 
 void KARV_FRAME_WND::on_update_file_menu() {}
@@ -17,7 +19,11 @@ void KARV_FRAME_WND::create_list_file()
 void KARV_FRAME_WND::on_compile() {}
 void KARV_FRAME_WND::on_recompile() {}
 void KARV_FRAME_WND::on_zr_changed() {}
-void KARV_FRAME_WND::export_action() {}
+void KARV_FRAME_WND::export_action()
+{
+    KARV_EXPORT_DLG dialog(m_tx_manager->get_data_log(), this, this, m_tx_manager);
+    dialog.exec();
+}
 bool KARV_FRAME_WND::enable_export_action()
 {
     return false;
