@@ -1,8 +1,7 @@
-// VCD export of the largest capture (128K samples x 4,096 signals) of the example design,
-// written to a file under /tmp (or the folder given); prints the text rate of the best of
+// VCD export of the example session's capture tiled to the largest size (128K samples x
+// 4,096 signals), written to a file under /tmp (or the folder given); prints the text rate of the best of
 // a few runs and how far the process grew while writing.
 #include "hest_data_log_exporter.h"
-#include "jesp_control.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_manager.h"
@@ -27,35 +26,62 @@ long peak_kib()
 }
 }
 
+// The first log holding data in the example session, with its signal count.
+WEND_DATA_LOG* example_capture(const char* session_path)
+{
+    WEND_DATA_SESSION* session = WEND_DATA_MANAGER::get_data_repository_manager()->open_session(session_path);
+    for (int i = 0; session != nullptr && i < session->get_num_instances(); ++i) {
+        WEND_DATA_INSTANCE* instance = session->get_instance_at(i);
+        for (int s = 0; s < instance->get_num_signal_sets(); ++s) {
+            WEND_DATA_SIGNAL_SET* set = instance->get_signal_set_at(s);
+            for (int t = 0; t < set->get_num_triggers(); ++t) {
+                WEND_DATA_TRIGGER* trigger = set->get_trigger_at(t);
+                for (int l = 0; l < trigger->get_num_logs(); ++l) {
+                    WEND_DATA_LOG* log = trigger->get_log_at(l);
+                    if (log->is_data_available(true) && log->get_data_width() > 0)
+                        return log;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
 int main(int argc, char** argv)
 {
     constexpr int SAMPLES = 128 * 1024, SIGNALS = 4096;
     const std::string path = std::string(argc > 1 ? argv[1] : "/tmp") + "/hestle_export_bench.vcd";
+    const WEND_DATA_LOG* example = example_capture(EXAMPLE_SESSION);
+    if (example == nullptr) {
+        std::printf("no capture in %s\n", EXAMPLE_SESSION);
+        return 1;
+    }
     WEND_DATA_SESSION* session = WEND_DATA_MANAGER::get_data_repository_manager()->create_session("bench.lmq");
-    WEND_DATA_SIGNAL_SET* set = session->create_lumascope_instance("cpu_probe")->create_signal_set("set");
+    WEND_DATA_SIGNAL_SET* set = session->create_lumascope_instance("tiled")->create_signal_set("set");
     set->set_sample_depth(SAMPLES);
-    // The design's signals, their buses bit by bit, repeated up to 4,096 rows.
-    const std::vector<std::pair<std::string, int>> buses = {
-        {"cpu|W_iw", 32}, {"cpu|W_pc", 14}, {"mem|addr", 12},     {"mem|wdata", 32},
-        {"mem|rdata", 32}, {"timer|count", 16}, {"uart|tx_shift", 8}, {"led", 8}};
-    std::vector<WEND_DATA_NODE> rows;
-    for (int copy = 0; rows.size() < SIGNALS; ++copy)
-        for (size_t b = 0; b < buses.size() && rows.size() < SIGNALS; ++b)
-            for (int i = 0; i < buses[b].second && rows.size() < SIGNALS; ++i) {
-                WEND_DATA_NODE node;
-                node.name = "copy" + std::to_string(copy) + "|" + buses[b].first + "[" + std::to_string(i) + "]";
-                rows.push_back(node);
-            }
+    // The example's signals over and over, each a copy of one of its signals.
+    std::vector<WEND_DATA_NODE> rows(SIGNALS);
+    for (int w = 0; w < SIGNALS; ++w)
+        rows[static_cast<size_t>(w)].name = "copy" + std::to_string(w / example->get_data_width()) + "|s" +
+                                            std::to_string(w % example->get_data_width());
     std::string error;
     if (!set->get_nodes().set_rows(rows, &error)) {
         std::printf("rows refused: %s\n", error.c_str());
         return 1;
     }
     WEND_DATA_LOG* log = set->create_trigger("trig")->create_log("log");
-    if (!JESP_CONTROL::offload(log)) {
-        std::printf("offload failed\n");
-        return 1;
+    log->set_data_size(SAMPLES, SIGNALS);
+    std::vector<uint8_t> bits(SAMPLES);
+    const int n = example->get_data_sample_depth();
+    for (int w = 0; w < SIGNALS; ++w) {
+        const int source = w % example->get_data_width();
+        for (int s = 0; s < SAMPLES; ++s)
+            bits[static_cast<size_t>(s)] = example->get_bit(source, s % n) ? 1 : 0;
+        log->set_signal_bits(w, 0, SAMPLES, bits.data());
     }
+    log->set_data_available(true);
+    std::printf("example capture: %d samples x %d signals, tiled\n", n, example->get_data_width());
+
     const long before = peak_kib();
     double best = 1e9;
     for (int round = 0; round < 3; ++round) {
