@@ -168,6 +168,9 @@ public:
     void on_update_edit_select_all();
     // The seventeen states the context menu refreshes.
     void update_object_action_states();
+    // Every state the window's actions take from the canvas: find, find next, undo, redo,
+    // the zoom and fit states and the seventeen object states.
+    void update_all_action_states();
     void on_update_edit_find_next();
     const QList<KARV_OBJECT*>& get_clipboard() const { return m_clipboard; }
     const QList<KARV_OBJECT*>& get_drag_backup() const { return m_drag_backup; }
