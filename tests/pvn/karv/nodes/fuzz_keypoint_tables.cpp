@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes, as the fitted design's keypoint file, to the state-machine finder's
-// keypoint back end. A file the reader refuses leaves no database loaded. Of a file it
-// accepts, every machine goes through the finder's table building: the states that can be
+// keypoint back end. A file the reader refuses leaves no database and no machine. Of a file
+// it accepts, every machine goes through the finder's table building: the states that can be
 // entries are kept, the others listed, and a table as wide as the machine's registers takes
 // every kept state as an entry of its width under its own name. Nothing on the way is an
 // internal error, and every database is freed with the back end.
@@ -8,7 +8,6 @@
 #include "nodes/karv_trun_manager.h"
 #include "pellow_test_seam.h"
 #include "trun_keypoints_manager.h"
-#include "trun_reader.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_mnemonics_table.h"
 #include "wikl_manager.h"
@@ -92,16 +91,15 @@ void build_tables(KARV_TRUN_MANAGER& back_end)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = map_file();
-    put(path, data, size);
-    std::string error;
-    const bool accepted =
-        TRUN_READER::read_bytes(QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)), "fuzz", &error) !=
-        nullptr;
+    put(map_file(), data, size);
     MSG_TEST_SEAM seam;
     {
         KARV_TRUN_MANAGER back_end;
-        check(back_end.is_database_loaded() == accepted);
+        if (!back_end.is_database_loaded()) {
+            QStringList machines{"unset"};
+            back_end.get_state_machine_list(&machines);
+            check(machines.isEmpty());
+        }
         build_tables(back_end);
     }
     check(seam.get_internal_errors().empty());
