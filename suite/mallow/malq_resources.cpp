@@ -186,10 +186,31 @@ MALQ_COLOR::MALQ_COLOR(int id) : QColor(color_of(id))
 
 MALQ_FONT::MALQ_FONT(int id)
 {
-    // Font 5 is the canvas's small text; every other number is the application's font.
-    if (id == 5) {
+    // Font 5 is the canvas's small text; 55-58 and 66 the node grid's header and name
+    // texts, each its own; every other number is the application's font.
+    switch (id) {
+    case 5:
         setFamily(QStringLiteral("Sans Serif"));
         setPointSize(8);
+        break;
+    case 55:  // headers and level numbers
+        setPointSize(8);
+        setWeight(QFont::DemiBold);
+        break;
+    case 56:  // names
+        break;
+    case 57:  // names of post-fitting nodes
+        setItalic(true);
+        break;
+    case 58:  // names of groups
+        setWeight(QFont::Bold);
+        break;
+    case 66:  // names shown on the Data tab only
+        setItalic(true);
+        setUnderline(true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -206,7 +227,7 @@ MALQ_BRUSH::MALQ_BRUSH(int id)
         *static_cast<QBrush*>(this) = QBrush(QColor(255, 255, 160));
         break;
     case 22:
-        *static_cast<QBrush*>(this) = QBrush(QColor(96, 96, 96), Qt::BDiagPattern);
+        *static_cast<QBrush*>(this) = QBrush(QColor(212, 212, 212), Qt::SolidPattern);
         break;
     default:
         *static_cast<QBrush*>(this) = QBrush(MALQ_COLOR(id), Qt::SolidPattern);

@@ -55,6 +55,7 @@ const MEM_INITIALIZER g_memory_module("KARV");
 
 const QBrush KARV_TINT_BRUSH(QColor(153, 204, 255));
 const QPen KARV_DOTTED_PEN = dotted_pen();
+const QPen KARV_LEVEL_NAME_PEN(QColor(128, 0, 128));
 const QPalette KARV_TRANSPARENT_BASE_PALETTE = make_transparent_base_palette(QPalette::Base);
 // The texts come first: the map is built from them while the library loads.
 const QString KARV_LOCK_MODE_ALL_TEXT = QStringLiteral("Allow all changes");

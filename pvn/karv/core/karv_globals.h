@@ -10,6 +10,8 @@
 
 // Tint of whatever belongs to an instance's power-up trigger (and highlighted cells).
 extern const QBrush KARV_TINT_BRUSH;
+// Names of the trigger levels over the setup grid's level columns.
+extern const QPen KARV_LEVEL_NAME_PEN;
 // Dotted line of the advanced trigger canvas and the grid's time bars.
 extern const QPen KARV_DOTTED_PEN;
 // A palette whose Base brush paints nothing, for editors that must not fill a background.

@@ -41,6 +41,7 @@
 #include "ambry.h"
 #include "malq_action.h"
 #include "malq_locate_menu.h"
+#include "wend_data_node_types.h"
 
 class KARV_COMPARISON_EDIT;
 class KARV_EDIT;
@@ -78,6 +79,26 @@ public:
 };
 
 class KARV_VIEW;
+class QStyle;
+
+// The condition menu's action id of a group condition 9-17; any other condition is an
+// internal error.
+int trigger_condition_action_id(WEND_DATA_TRIGGER_CONDITION condition);
+
+// What one paint pass works out once and hands to every cell painter: the painter, the
+// view and its style, and the state flags that hold for every cell of the pass.
+struct KARV_PAINT_CONTEXT {
+    QPainter* painter = nullptr;
+    QWidget* widget = nullptr;
+    QStyle* style = nullptr;
+    bool has_focus = false;
+    // Edits of every kind are allowed now (no lock mode, no power-up view).
+    bool unrestricted = false;
+    bool editable = false;
+    bool power_up_view = false;
+    bool incremental = false;
+    bool sequential = false;
+};
 
 // The view's notification target: re-reads the device's VSK when the assignments change.
 class KARV_VIEW_NTFQ_HANDLER : public NTFQ_NOTIFY_TARGET {
@@ -239,6 +260,54 @@ public:
     // One letter per leaf member of a group at the level; representable: the text can be
     // shown in the group's display type. Always true.
     bool get_bus_condition_text(int bus, int level, QString& out, bool& representable);
+    // The group's pattern at the level as its value text (display type, suffix); false
+    // when the value could not be formatted that way.
+    bool format_group_pattern(int bus, int level, QString* out);
+    // The condition menu's action of a group condition 9-17.
+    QAction* get_trigger_condition_action(WEND_DATA_TRIGGER_CONDITION condition);
+
+    // --- painting (karv_view_paint.cpp) -----------------------------------------------------
+    // The flags and tools of one pass over the grid.
+    KARV_PAINT_CONTEXT make_paint_context(QPainter* painter);
+    // Node rows the last pass walked; the Find commands need at least one.
+    int get_painted_node_rows() const { return m_painted_node_rows; }
+
+    // --- cell painting (karv_view_paint_cells.cpp) ------------------------------------------
+    bool paint_cell_frame(int row, int column, bool selected, const KARV_PAINT_CONTEXT& context, const QRect& frame);
+    // False for the columns that draw nothing (3 and 4 of node rows).
+    bool paint_cell(int row, int column, const QRect& content, const KARV_PAINT_CONTEXT& context, bool first_node_row,
+                    bool selected);
+    bool paint_header_cell(int column, int row, const QRect& rect, const KARV_PAINT_CONTEXT& context, bool enabled,
+                           bool power_up_view, bool merged_title);
+    void paint_header_text(const QRect& rect, QPainter* painter, const QString& text);
+    bool paint_level_name(const QString& name, const QRect& rect, QPainter* painter, bool no_fill);
+    bool paint_start_stop_header(int column, const QRect& rect, QPainter* painter);
+    // The level number and its pattern box; with hit_test nothing is drawn (context may be
+    // null) and rect becomes the box (empty when the level has none).
+    bool paint_level_header(int level, QRect& rect, const KARV_PAINT_CONTEXT* context, bool hit_test, bool editable,
+                            bool power_up_view);
+    bool paint_check_box(bool checked, const QRect& rect, const KARV_PAINT_CONTEXT& context, bool enabled,
+                         bool partial, bool power_up_view, bool selected);
+    // The text centred both ways in the painter's pen and font.
+    bool paint_centered_text(const QString& text, const QRect& rect, QPainter* painter);
+    // Whether the row's enable box may change under the lock mode (data_side: data and
+    // storage enables, else trigger).
+    bool can_change_enable(int node, bool data_side, bool checked);
+
+    // --- node cells (karv_view_paint_nodes.cpp) ---------------------------------------------
+    // False for a condition without an icon (outside 3-8).
+    bool paint_bit_condition(WEND_DATA_TRIGGER_CONDITION condition, const QRect& rect,
+                             const KARV_PAINT_CONTEXT& context, bool enabled, bool selected, bool power_up_view);
+    bool paint_group_condition(int node, int level, const QRect& rect, const KARV_PAINT_CONTEXT& context,
+                               WEND_DATA_TRIGGER_CONDITION condition, bool enabled, bool selected,
+                               bool power_up_view);
+    bool paint_node_type_icon(int signal_type, bool is_group, bool inverted, bool partially_inverted,
+                              const QRect& rect, const KARV_PAINT_CONTEXT& context);
+    bool paint_icon_cell(int icon_id, const QRect& rect, const KARV_PAINT_CONTEXT& context, bool highlight,
+                         bool selected, bool dot, bool need_focus);
+    bool paint_node_name_cell(const QString& name, int node, WEND_DATA_NODE_DISPLAY_TYPE kind, bool selected,
+                              const QRect& rect, const KARV_PAINT_CONTEXT& context);
+    bool paint_tree_lines(int node, const QRect& rect, QPainter* painter);
 
 public slots:
     void on_update(QObject* sender, int hint);  // 0
@@ -427,8 +496,14 @@ public:
     bool m_tabs_rebuilding = false;
     // How often the resize handling ran.
     int m_resize_count = 0;
+    int m_painted_node_rows = 0;
 
 private:
+    // A merged header span of row 1 from the first column's cell (frame or content
+    // rectangle) to the last column's right edge; false when a column is not shown.
+    bool header_span(int first, int last, const QRect& cell, QRect* out);
+    // The column of the trigger's last level.
+    int last_level_column();
     void build_menus_and_routing();
     void build_context_menus();
     void fill_action_slots();

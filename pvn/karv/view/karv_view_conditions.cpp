@@ -1,8 +1,11 @@
-// The setup cell of a bus at a trigger level: its members' conditions as one text.
+// The setup cell of a bus at a trigger level: its members' conditions as one text, its
+// value, and the menu actions of the group conditions.
+#include <QAction>
 #include <algorithm>
 
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
+#include "view/karv_number.h"
 #include "view/karv_view.h"
 
 namespace {
@@ -82,4 +85,30 @@ bool KARV_VIEW::get_bus_condition_text(int bus, int level, QString& out, bool& r
         std::reverse(out.begin(), out.end());
     }
     return true;
+}
+
+bool KARV_VIEW::format_group_pattern(int bus, int level, QString* out)
+{
+    QString pattern;
+    bool representable = false;
+    get_bus_condition_text(bus, level, pattern, representable);
+    KARV_NUMBER number(&pattern);
+    char* first = nullptr;
+    const bool ok = number.format_node_value(m_tx_manager, bus, &first, representable, true, nullptr, level);
+    *out = first != nullptr ? QString::fromLocal8Bit(first) : QString();
+    return ok;
+}
+
+int trigger_condition_action_id(WEND_DATA_TRIGGER_CONDITION condition)
+{
+    // The condition menu's actions of the group conditions 9-17, in condition order.
+    static const int ids[] = {227, 226, 230, 228, 229, 232, 231, 234, 233};
+    KARV_ASSERT_TEXT(condition >= WEND_CTYPE_GROUP_FIRST && condition <= WEND_CTYPE_GROUP_LAST,
+                     "Unsupported trigger condition used.");
+    return ids[condition - WEND_CTYPE_GROUP_FIRST];
+}
+
+QAction* KARV_VIEW::get_trigger_condition_action(WEND_DATA_TRIGGER_CONDITION condition)
+{
+    return m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(trigger_condition_action_id(condition)));
 }

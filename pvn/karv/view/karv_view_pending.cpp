@@ -36,11 +36,6 @@ void KARV_VIEW::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-// The cells are painted by the cell painters.
-void KARV_VIEW::paintEvent(QPaintEvent*) {}
-
-void KARV_VIEW::paint(QPainter*, const QRect&) {}
-
 // Without the data grid there is no captured bus value to move to.
 void KARV_VIEW::find_bus_value(const QString&, bool) {}
 

@@ -140,11 +140,10 @@ QString KARV_VIEW::header_tool_tip_text(int row, int column, const QPoint& pos)
     QString text = QStringLiteral("Trigger Condition %1").arg(level + 1);
     if (!m_tx_manager->is_sequential_mode()) {
         // The level number's enable box on the lower header row, as the header paints it.
-        QRect header;
-        if (get_cell_rect(2, column, &header)) {
-            const int text_right = header.left() + 2 + fontMetrics().boundingRect(QString::number(level + 1)).width();
-            QRect box;
-            box.setCoords(text_right + 2, header.top() - 2, text_right + 19, header.bottom() + 1);
+        QRect box;
+        if (get_cell_rect(2, column, &box)) {
+            box.adjust(2, 2, -2, -2);
+            paint_level_header(level, box, nullptr, true, false, false);
             if (box.contains(pos)) {
                 text = QStringLiteral("All triggers are enabled because the state-based flow control feature is "
                                       "being used");
@@ -220,13 +219,9 @@ QString KARV_VIEW::node_tool_tip_text(int node, int column, const QPoint& pos)
         return column <= 11 ? QStringLiteral("Storage Qualifier Not Enabled") : QStringLiteral("Trigger Not Enabled");
     }
     if (is_group_head(node)) {
-        QString pattern;
-        bool representable = false;
-        get_bus_condition_text(node, level, pattern, representable);
-        KARV_NUMBER number(&pattern);
-        char* first = nullptr;
-        number.format_node_value(m_tx_manager, node, &first, representable, true, nullptr, level);
-        return QString::fromLocal8Bit(first);
+        QString value;
+        format_group_pattern(node, level, &value);
+        return value;
     }
     WEND_DATA_TRIGGER_CONDITION condition = WEND_CTYPE_DISABLED;
     m_tx_manager->get_node(node, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, level, &condition);

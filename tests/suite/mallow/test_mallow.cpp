@@ -128,7 +128,9 @@ TEST(MalqResources, EachNumberGivesItsOwnResource)
 
     const std::vector<int> icons = {6,   7,   10,  36,  55,  56,  57,  60,  61,  62,  63,  100, 274, 275,
                                     311, 312, 508, 536, 550, 633, 637, 639, 641, 642, 691, 692, 693, 694,
-                                    695, 696, 900, 901, 902, 910, 911};
+                                    695, 696, 900, 901, 902, 910, 911,
+                                    // the node grid's type icons, group and other row
+                                    16, 18, 40, 42, 271, 273, 315, 317, 322, 324, 459, 461, 514, 516, 705, 720};
     std::vector<QImage> images;
     for (int id : icons) {
         const QIcon icon = malq_get_icon(static_cast<MALQ_ICON_ENUM>(id));
@@ -145,6 +147,13 @@ TEST(MalqResources, EachNumberGivesItsOwnResource)
     const QImage zoom_out = malq_get_cursor(MALQ_CURSOR_ZOOM_OUT).pixmap().toImage();
     EXPECT_FALSE(zoom_in.isNull());
     EXPECT_NE(zoom_in, zoom_out);
+
+    const std::vector<int> fonts = {5, 55, 56, 57, 58, 66};
+    for (size_t a = 0; a < fonts.size(); ++a) {
+        for (size_t b = a + 1; b < fonts.size(); ++b) {
+            EXPECT_NE(MALQ_FONT(fonts[a]), MALQ_FONT(fonts[b])) << fonts[a] << " " << fonts[b];
+        }
+    }
 }
 
 TEST(MalqPageInfo, PagesOwnTheirChildren)

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
+#include <QPixmap>
 #include <QLineF>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -24,6 +26,7 @@ struct KARV_PAINT_RECORD {
     QPen pen;
     QBrush brush;
     QFont font;
+    QImage image;          // PIXMAP only: what was drawn
 };
 
 class KARV_RECORDING_PAINT_ENGINE : public QPaintEngine {
@@ -77,14 +80,15 @@ public:
     {
         add(KARV_PAINT_RECORD::PATH, m_transform.map(path).boundingRect());
     }
-    void drawPixmap(const QRectF& target, const QPixmap&, const QRectF&) override
+    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF&) override
     {
         add(KARV_PAINT_RECORD::PIXMAP, m_transform.mapRect(target));
+        records.back().image = pixmap.toImage();
     }
     void drawTextItem(const QPointF& point, const QTextItem& item) override
     {
         KARV_PAINT_RECORD record{KARV_PAINT_RECORD::TEXT, QRectF(m_transform.map(point), QSizeF()), {}, item.text(),
-                                 m_pen, m_brush, item.font()};
+                                 m_pen, m_brush, item.font(), QImage()};
         records.push_back(record);
     }
 
@@ -93,7 +97,7 @@ public:
 private:
     void add(KARV_PAINT_RECORD::KIND kind, const QRectF& rect, const QPolygonF& points = QPolygonF())
     {
-        records.push_back({kind, rect, points, QString(), m_pen, m_brush, m_font});
+        records.push_back({kind, rect, points, QString(), m_pen, m_brush, m_font, QImage()});
     }
 
     QPen m_pen;
