@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "ambry.h"
@@ -45,6 +46,7 @@
 
 class KARV_COMPARISON_EDIT;
 class KARV_EDIT;
+class KARV_WAVE_COLUMNS;
 class KARV_TX_MANAGER;
 class KARV_FRAME_WND;
 class QAction;
@@ -294,6 +296,37 @@ public:
     // storage enables, else trigger).
     bool can_change_enable(int node, bool data_side, bool checked);
 
+    // --- waveforms (karv_view_paint_wave.cpp) -----------------------------------------------
+    // Columns 22 and 23 of a node row: the value at the master time bar, the waveform.
+    bool paint_wave_cell(int node, int column, const QRect& content, const KARV_PAINT_CONTEXT& context,
+                         bool first_node_row, bool selected);
+    // Trigger and segment (or discontinuity) lines over the waveform column.
+    bool paint_trigger_markers(const QRect& area, QPainter* painter, int first, int end, double px);
+    // Double lines at the start and the end of the data when they are visible.
+    bool paint_data_bounds(const QRect& area, QPainter* painter, int first, int end, int depth);
+    bool paint_acquisition_status(const QRect& content, QPainter* painter);
+
+    // --- strips and rulers (karv_view_paint_rulers.cpp) -------------------------------------
+    bool paint_title_strip(const QRect& content, QPainter* painter);
+    bool paint_lock_mode_strip(const QRect& content, QPainter* painter);
+    bool paint_time_bar_strip(const QRect& content, QPainter* painter);
+    bool paint_sample_ruler(const QRect& rect, QPainter* painter, int column, int row);
+    // Rows 1 and 2 of columns 22 and 23: rulers, the value column's title, the markers.
+    bool paint_wave_header(int column, int row, const QRect& rect, QPainter* painter);
+    // x of a sample on the waveform column.
+    int sample_x(int sample) { return sample_to_x(sample); }
+
+    // --- time-bar labels (karv_view_labels.cpp) ---------------------------------------------
+    // The sample offset from its segment's trigger sample; segment: its segment.
+    int get_relative_sample_number(int sample, int* segment);
+    // Samples 0..sample (never past the last) that start a stretch after a gap.
+    int count_discontinuities(int sample);
+    void format_time_bar_texts(int value, int second, bool is_signed, QString& out, QString* second_out);
+    // The labels of time bar index: sample offset and segment or section text.
+    void get_time_bar_label(int index, QString& out, QString* second_out);
+    // A number as the rulers write it; plain: never a time.
+    QString format_offset(long long value, bool is_signed, bool plain);
+
     // --- node cells (karv_view_paint_nodes.cpp) ---------------------------------------------
     // False for a condition without an icon (outside 3-8).
     bool paint_bit_condition(WEND_DATA_TRIGGER_CONDITION condition, const QRect& rect,
@@ -496,6 +529,8 @@ public:
     bool m_tabs_rebuilding = false;
     // How often the resize handling ran.
     int m_resize_count = 0;
+    // The sample columns of the current paint pass, made by the first waveform cell.
+    std::shared_ptr<KARV_WAVE_COLUMNS> m_wave_columns;
     int m_painted_node_rows = 0;
 
 private:

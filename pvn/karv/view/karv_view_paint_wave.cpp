@@ -1,6 +1,7 @@
 // Waveforms, buses and charts of the Data tab, the marker lines over the waveform column and
 // the acquisition status, drawn from the walks of karv_wave_columns.
 #include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "malq_resources.h"
+#include "quorin.h"
 #include "view/karv_number.h"
 #include "view/karv_view.h"
 #include "view/karv_wave_paint.h"
@@ -336,6 +338,245 @@ bool karv_paint_chart_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const 
         painter->setPen(pens.zero);
         painter->drawLine(l, zero, r - 1, zero);
     }
+    painter->restore();
+    return true;
+}
+
+namespace {
+int scroll_value(const QScrollBar* bar)
+{
+    return bar == nullptr || bar->isHidden() ? 0 : bar->value();
+}
+}  // namespace
+
+bool KARV_VIEW::paint_wave_cell(int node, int column, const QRect& content, const KARV_PAINT_CONTEXT& context,
+                                bool first_node_row, bool selected)
+{
+    QPainter* painter = context.painter;
+    WEND_DATA_LOG* log = m_tx_manager->get_data_log();
+    const int depth = get_sample_depth();
+    if (m_tx_manager->is_empty() || depth == 0 || log == nullptr || !log->is_data_available(false)) {
+        if (column == 23 && first_node_row) {
+            paint_acquisition_status(content, painter);
+        }
+        return true;
+    }
+    WEND_TX_SIGNAL_SET* signal_set = m_tx_manager->get_signals();
+    if (signal_set == nullptr) {
+        return true;
+    }
+    const bool group = m_tx_manager->has_children(node);
+    if (group && m_tx_manager->is_grandparent(node)) {
+        return false;
+    }
+    const int master = m_timebars[0];
+    if (column == 22 && (m_timebar_count <= 0 || master < 0 || master >= depth)) {
+        // A single node's value needs a master time bar.
+        return true;
+    }
+    int members = group ? m_tx_manager->get_last_child_index(node) - node : 1;
+    if (members < 1) {
+        return true;
+    }
+    WEND_DATA_GROUP_DISPLAY_TYPE type = WEND_GTYPE_INVALID;
+    bool lsb_to_msb = false;
+    if (group) {
+        KARV_ASSERT_TEXT(m_tx_manager->get_node_group_display_type(node, &type),
+                         "this->m_tx_manager->get_node_group_display_type(ROW_TO_NODE(nRow), &type)");
+        KARV_ASSERT_TEXT(m_tx_manager->get_node_lsb_to_msb(node, &lsb_to_msb),
+                         "this->m_tx_manager->get_node_lsb_to_msb(ROW_TO_NODE(nRow), &lsb_to_msb)");
+    }
+    const int kind = static_cast<int>(type);
+    const bool chart = group && column == 23 && kind >= 8 && kind <= 11;
+    if (chart) {
+        members = std::min(members, 25);
+    }
+    std::vector<int> wires(static_cast<size_t>(members));
+    std::vector<char> inverts(static_cast<size_t>(members));
+    const int last_child = group ? m_tx_manager->get_last_child_index(node) : node;
+    for (int i = 0; i < members; ++i) {
+        const int member = !group ? node : (chart && lsb_to_msb) ? last_child - i : node + 1 + i;
+        const int wire = signal_set->get_node_wire_index(member);
+        if (wire == -1 || !log->get_connection_status(wire)) {
+            return true;
+        }
+        wires[static_cast<size_t>(i)] = wire;
+        inverts[static_cast<size_t>(i)] = signal_set->is_node_inverted(member) ? 1 : 0;
+    }
+
+    KARV_WAVE_WALK walk;
+    double px = 0.0;
+    if (column == 23) {
+        px = get_pixels_per_sample();
+        const int first = scroll_value(m_hscroll);
+        const int end = get_last_visible_sample();
+        if (!m_wave_columns || m_wave_columns->first() != std::max(0, std::min(first, depth)) ||
+            m_wave_columns->px() != px || m_wave_columns->start_x(m_wave_columns->first()) != content.left()) {
+            m_wave_columns = std::make_shared<KARV_WAVE_COLUMNS>(log, first, end, px, content.left());
+        }
+        if (!m_wave_columns->make_walk(wires.data(), inverts.data(), members, false, &walk, chart)) {
+            return true;
+        }
+    } else {
+        // The value column: the master's sample across the whole cell.
+        px = content.right() - content.left();
+        const KARV_WAVE_COLUMNS window(log, master, master + 1, px, content.left());
+        if (!window.make_walk(wires.data(), inverts.data(), members, true, &walk)) {
+            return true;
+        }
+        if (!walk.present[0]) {
+            // Sample 0 stands before itself.
+            walk.present[0] = 1;
+            walk.valid[0] = walk.valid[1];
+            for (std::vector<char>& row : walk.bits) {
+                row[0] = row[1];
+            }
+        }
+        walk.at_depth = false;
+    }
+    const bool focus = selected && context.has_focus;
+    const KARV_WAVE_PENS pens = karv_wave_pens(focus);
+    if (!group) {
+        return karv_paint_bit_walk(painter, walk, content, pens, column == 22, px);
+    }
+    if (chart) {
+        const KARV_CHART_KIND charts[] = {KARV_UNSIGNED_BARS, KARV_UNSIGNED_LINE, KARV_SIGNED_BARS, KARV_SIGNED_LINE};
+        return karv_paint_chart_walk(painter, walk, content, pens, px, charts[kind - 8]);
+    }
+    KARV_WAVE_ROWS rows = walk.rows();
+    const bool split = cfg_is_on("pvn_split_bus_values", false);
+    return karv_paint_bus_walk(painter, walk, content, pens, px, focus, [&](int element, QString* text) {
+        KARV_NUMBER number(rows, element);
+        char* first = nullptr;
+        number.format_node_value(m_tx_manager, node, &first, true, true, nullptr, -1);
+        if (first == nullptr) {
+            return false;
+        }
+        *text = QString::fromLocal8Bit(first);
+        if (split) {
+            KARV_NUMBER::insert_digit_separators(*text, "_", 8);
+        }
+        return true;
+    });
+}
+
+bool KARV_VIEW::paint_trigger_markers(const QRect& area, QPainter* painter, int first, int end, double px)
+{
+    WEND_DATA_LOG* log = m_tx_manager->get_data_log();
+    if (log == nullptr) {
+        return false;
+    }
+    enum { PLAIN, SEGMENTED, SECTIONS } mode = PLAIN;
+    const int segment = m_tx_manager->get_data_segment_size();
+    if (get_row_height(1) > 0) {
+        mode = segment > 0 ? SEGMENTED : SECTIONS;
+    }
+    int trigger = log->get_data_trigger_position(-1);
+    if (trigger < 0) {
+        if (mode != SECTIONS) {
+            return false;
+        }
+        trigger = 0;
+    }
+    if (mode == PLAIN && (trigger < first || trigger > end)) {
+        return false;
+    }
+    const int l = area.left();
+    auto x_of = [&](long long s) { return static_cast<int>(l + (s - first) * px); };
+    std::vector<QLine> breaks;
+    std::vector<QLine> triggers;
+    auto line_at = [&](std::vector<QLine>& lines, long long s) {
+        lines.emplace_back(x_of(s), area.top() - 1, x_of(s), area.bottom() + 3);
+    };
+    const int log_segment = log->get_data_segment_size();
+    if (mode == PLAIN) {
+        line_at(triggers, trigger);
+    } else {
+        // Segment starts and trigger samples come from the log's segments, not a query per sample.
+        const int step = mode == SEGMENTED ? segment : log_segment;
+        const bool show_breaks = mode == SECTIONS || double(segment) * px > 2.0;
+        if (step > 0 && show_breaks) {
+            long long s = (static_cast<long long>(first) + step - 1) / step * step;
+            for (; s <= end; s += step) {
+                if (mode == SEGMENTED || log->is_break_previous(static_cast<int>(s))) {
+                    line_at(breaks, s);
+                }
+            }
+        }
+        if (log_segment > 0) {
+            for (int k = std::max(0, first / log_segment); k < log->get_segment_count(); ++k) {
+                const long long start = static_cast<long long>(k) * log_segment;
+                if (start > end) {
+                    break;
+                }
+                const int position = log->get_data_trigger_position(k);
+                const long long s = start + position;
+                if (position < 0 || s < first || s > end || s >= log->get_data_sample_depth()) {
+                    continue;
+                }
+                if (mode == SEGMENTED && segment > 0 && s % segment == 0) {
+                    continue;
+                }
+                line_at(triggers, s);
+            }
+        }
+    }
+    painter->save();
+    QPen pen(MALQ_BRUSH(26).color(), 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);
+    if (!breaks.empty()) {
+        painter->setPen(pen);
+        painter->drawLines(breaks.data(), static_cast<int>(breaks.size()));
+    }
+    pen.setColor(MALQ_COLOR(300));
+    if (!triggers.empty()) {
+        painter->setPen(pen);
+        painter->drawLines(triggers.data(), static_cast<int>(triggers.size()));
+    }
+    painter->restore();
+    return true;
+}
+
+bool KARV_VIEW::paint_data_bounds(const QRect& area, QPainter* painter, int first, int end, int depth)
+{
+    const int bottom = KARV_TX_MANAGER::cfg_show_horz_grid() && depth != 0 ? area.bottom() : area.bottom() + 1;
+    if (area.right() < area.left() || bottom < area.top()) {
+        return false;
+    }
+    std::vector<QLine> lines;
+    const int top = area.top() - 2;
+    if (first == 0) {
+        lines.emplace_back(area.left() - 1, top, area.left() - 1, bottom + 3);
+        lines.emplace_back(area.left(), top, area.left(), bottom + 3);
+    }
+    if (end == depth) {
+        lines.emplace_back(area.right() - 1, top, area.right() - 1, bottom + 3);
+        lines.emplace_back(area.right(), top, area.right(), bottom + 3);
+    }
+    painter->save();
+    painter->setPen(MALQ_COLOR(301));
+    if (!lines.empty()) {
+        painter->drawLines(lines.data(), static_cast<int>(lines.size()));
+    }
+    painter->restore();
+    return true;
+}
+
+bool KARV_VIEW::paint_acquisition_status(const QRect& content, QPainter* painter)
+{
+    WEND_DATA_LOG* log = m_tx_manager->get_data_log();
+    const char* text = nullptr;
+    if (!m_tx_manager->is_empty() && m_tx_manager->is_instance_acquiring(m_tx_manager->get_current_instance_index())) {
+        text = "Acquisition in progress";
+    } else if (log == nullptr || !log->is_data_available(false)) {
+        text = "No samples";
+    } else if (log->get_data_trigger_position(-1) >= 0) {
+        text = "Trigger condition met";
+    } else {
+        text = "Trigger condition not met";
+    }
+    painter->save();
+    painter->setPen(MALQ_PEN(27));
+    painter->drawText(content.adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(text));
     painter->restore();
     return true;
 }
