@@ -168,6 +168,10 @@ public:
     int get_ruler_tick_interval();
     int get_print_ruler_tick_interval(QPainter* painter, const QRect& ruler, int first, int last);
     bool center_on_sample(int sample, bool apply);
+    // The zoom band from the press position to corner, snapped to whole samples; returns
+    // the band's width.
+    int update_zoom_band(const QPoint& corner);
+    QRect get_zoom_band() const { return m_zoom_band; }
     // The number of node rows of the current list (0 without one).
     int get_node_row_count();
     bool is_table_scroll_mode() const { return m_hscroll_columns; }
@@ -193,6 +197,11 @@ public:
     bool add_time_bar(int sample);
     void remove_time_bar(int index);
     void delete_all_time_bars();
+    // Shows the two transition buttons over the value column on the Data tab while time bars
+    // exist (hidden when the column is narrower than a button), and sets their states.
+    void place_transition_buttons();
+    // Next enabled while the master lies before the last sample, previous while after sample 0.
+    void update_transition_buttons();
 
     // --- selection (karv_view_selection.cpp) -----------------------------------------------
     void select_node(int node, bool selected);
@@ -467,6 +476,7 @@ public:
     int m_press_row = -1;
     QPoint m_press_pos;
     QPoint m_press_pos_saved;
+    QRect m_zoom_band;
     bool m_drop_accepted = false;
     bool m_drag_moved = false;
     int m_drag_origin = -1;
