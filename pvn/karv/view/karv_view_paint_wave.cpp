@@ -270,7 +270,7 @@ bool karv_paint_chart_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const 
     // A signed chart of one member would divide by zero: its scale is one.
     const double scale = is_signed ? std::max(1.0, std::ldexp(1.0, m - 1) - 1.0) : std::ldexp(1.0, m) - 1.0;
     auto value = [&](int e) {
-        double v = KARV_WAVE_COLUMNS::value_of(walk, e);
+        double v = KARV_WAVE_COLUMNS::value_of(walk, e, m);
         if (is_signed && v >= std::ldexp(1.0, m - 1)) {
             v -= std::ldexp(1.0, m);
         }

@@ -220,11 +220,12 @@ void KARV_WAVE_COLUMNS::push_chart_column(KARV_WAVE_WALK* walk, const std::vecto
     }
 }
 
-unsigned int KARV_WAVE_COLUMNS::value_of(const KARV_WAVE_WALK& walk, int element)
+unsigned int KARV_WAVE_COLUMNS::value_of(const KARV_WAVE_WALK& walk, int element, int rows)
 {
     unsigned int value = 0;
-    for (const std::vector<char>& row : walk.bits) {
-        value = (value << 1) | (row[static_cast<size_t>(element)] != 0 ? 1u : 0u);
+    const size_t count = std::min(walk.bits.size(), static_cast<size_t>(std::max(0, std::min(rows, 25))));
+    for (size_t i = 0; i < count; ++i) {
+        value = (value << 1) | (walk.bits[i][static_cast<size_t>(element)] != 0 ? 1u : 0u);
     }
     return value;
 }

@@ -56,8 +56,8 @@ public:
     // in bulk over the range).
     bool make_walk(const int* wires, const char* invert, int count, bool every, KARV_WAVE_WALK* walk,
                    bool chart = false) const;
-    // Bus values of one element as an unsigned number of at most 25 rows (row 0 most significant).
-    static unsigned int value_of(const KARV_WAVE_WALK& walk, int element);
+    // The first rows (at most 25, row 0 most significant) of one element as an unsigned number.
+    static unsigned int value_of(const KARV_WAVE_WALK& walk, int element, int rows = 25);
 
 private:
     void push(KARV_WAVE_WALK* walk, int sample, int x_sample, bool valid) const;
