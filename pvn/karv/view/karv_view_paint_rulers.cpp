@@ -198,6 +198,8 @@ bool KARV_VIEW::paint_sample_ruler(const QRect& rect, QPainter* painter, int col
                 allow_label = k == 0;
             }
             const long long numbered = segmented ? v : i;
+            // An offset from the trigger is already relative: only a segmented capture's
+            // sample is made relative to its own segment's trigger.
             int length = 2;
             if (column == 23 && (interval == 0 || numbered % interval != 0)) {
                 allow_label = false;
@@ -207,7 +209,8 @@ bool KARV_VIEW::paint_sample_ruler(const QRect& rect, QPainter* painter, int col
             if (allow_label) {
                 const QString text =
                     segment_ruler ? format_offset(per_segment > 0 ? numbered / per_segment : 0, false, true)
-                                  : format_sample_offset(get_relative_sample_number(static_cast<int>(numbered), nullptr));
+                                  : format_sample_offset(segmented ? get_relative_sample_number(static_cast<int>(v), nullptr)
+                                                                   : i);
                 if (!label(text, x)) {
                     break;
                 }
