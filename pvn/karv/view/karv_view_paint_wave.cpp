@@ -22,7 +22,19 @@ namespace {
 struct LINE_BATCH {
     QPen pen;
     std::vector<QLine> lines;
-    void add(const QPoint& a, const QPoint& b) { lines.emplace_back(a, b); }
+    // One pen draws a union: a line just drawn again (as columns of many changes repeat
+    // their edges) adds no pixel.
+    void add(const QPoint& a, const QPoint& b)
+    {
+        const QLine line(a, b);
+        const size_t n = lines.size();
+        for (size_t i = n > 4 ? n - 4 : 0; i < n; ++i) {
+            if (lines[i] == line) {
+                return;
+            }
+        }
+        lines.push_back(line);
+    }
     void draw(QPainter* painter) const
     {
         if (!lines.empty()) {
