@@ -80,6 +80,8 @@ bool KARV_VIEW::paint_lock_mode_strip(const QRect& content, QPainter* painter)
 
 bool KARV_VIEW::paint_wave_header(int column, int row, const QRect& rect, QPainter* painter)
 {
+    // Never more samples on screen than the log holds.
+    limit_zoom_to_data(false);
     const bool has_list = !m_tx_manager->is_empty();
     const int depth = get_sample_depth();
     if (column == 23) {
@@ -264,6 +266,7 @@ bool KARV_VIEW::paint_sample_ruler(const QRect& rect, QPainter* painter, int col
 
 bool KARV_VIEW::paint_time_bar_strip(const QRect& content, QPainter* painter)
 {
+    limit_zoom_to_data(false);
     QRect strip = content.adjusted(-2, -2, 0, -1);
     if (strip.isEmpty()) {
         return false;

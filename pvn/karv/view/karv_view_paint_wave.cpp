@@ -365,6 +365,7 @@ bool KARV_VIEW::paint_wave_cell(int node, int column, const QRect& content, cons
                                 bool first_node_row, bool selected)
 {
     QPainter* painter = context.painter;
+    limit_zoom_to_data(false);
     WEND_DATA_LOG* log = m_tx_manager->get_data_log();
     const int depth = get_sample_depth();
     if (m_tx_manager->is_empty() || depth == 0 || log == nullptr || !log->is_data_available(false)) {
