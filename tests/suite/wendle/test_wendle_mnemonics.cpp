@@ -157,7 +157,7 @@ TEST(Mnemonics, AWidthZeroTableTakesAnotherByCloneAndIsSavedAndReadBack)
     WEND_DATA_MNEMONICS_TABLE* open = source.create_table("open", 2);
     ASSERT_TRUE(open->add_entry("any", "XX"));
     ASSERT_TRUE(open->add_entry("ones", "11"));
-    WEND_DATA_MNEMONICS_TABLE* open_copy = tables->create_table("open_copy", 0);
+    WEND_DATA_MNEMONICS_TABLE* open_copy = source.create_table("open_copy", 0);
     open_copy->clone(*open);
     EXPECT_STREQ(open->get_first_symbol("11"), "any");
     EXPECT_STREQ(open_copy->get_first_symbol("11"), "any");

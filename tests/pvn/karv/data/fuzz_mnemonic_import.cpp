@@ -28,15 +28,23 @@ void check(bool holds, const char* what)
     }
 }
 
-// One file per process, rewritten for every input.
+// One file per process, rewritten for every input; in memory where the machine has
+// /dev/shm, as a disk write per input would slow the run several times.
 const std::string& input_path()
 {
-    static const std::string path = [] {
-        char folder[] = "/tmp/karv_fuzz_mnemonic_import_XXXXXX";
-        check(mkdtemp(folder) != nullptr, "cannot make a work folder");
-        return std::string(folder) + "/source.lmq";
+    // Never freed, so that it outlives the clean-up at exit.
+    static const std::string* path = [] {
+        const bool shm = access("/dev/shm", W_OK) == 0;
+        std::string folder = std::string(shm ? "/dev/shm" : "/tmp") + "/karv_fuzz_mnemonic_import_XXXXXX";
+        check(mkdtemp(folder.data()) != nullptr, "cannot make a work folder");
+        auto* made = new std::string(folder + "/source.lmq");
+        std::atexit([] {
+            unlink(input_path().c_str());
+            rmdir(input_path().substr(0, input_path().rfind('/')).c_str());
+        });
+        return made;
     }();
-    return path;
+    return *path;
 }
 
 void check_entries(const WEND_DATA_MNEMONICS_TABLE& table)
