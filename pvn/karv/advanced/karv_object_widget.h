@@ -226,6 +226,9 @@ protected:
     virtual QObject* drag_source(const QDropEvent* event) const;
 
 private:
+    // The object Find dialog writes its options back after each search.
+    friend class KARV_FIND_DLG;
+
     // Drag enter's decision: the drop action, Ignore for a refusal; repaint tells whether to repaint.
     Qt::DropAction evaluate_drag(QDropEvent* event, bool* repaint);
     // Drag enter, also run at the start of every drag move.
