@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTimer>
@@ -312,7 +311,13 @@ protected:
         QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
         ASSERT_NE(tabs, nullptr);
         tabs->setCurrentIndex(0);
+        // The signal set has the leaves only; its bus is made there.
+        if (view->get_node_row_count() == 4) {
+            ASSERT_TRUE(manager->get_signals()->group_node(0, 2, false));
+        }
         view->resizeEvent(nullptr);
+        // The view clears the selection on its first refresh after the tab changed.
+        view->on_update(nullptr, KARV_HINT_VIEW | KARV_HINT_CONTENT);
         ASSERT_EQ(view->get_node_row_count(), 5);
         ASSERT_EQ(view->get_group_member_count(0), 3);
         ASSERT_EQ(view->get_sample_depth(), SAMPLES);
@@ -340,12 +345,9 @@ protected:
     }
     std::vector<int> stored_timebars()
     {
-        std::vector<int> bars;
-        const int count = manager->get_tx_instance()->get_position_data("timebars", nullptr, 0);
+        std::vector<int> bars(16);
+        const int count = manager->get_tx_instance()->get_position_data("timebars", bars.data(), 16);
         bars.resize(static_cast<size_t>(std::max(count, 0)));
-        if (count > 0) {
-            manager->get_tx_instance()->get_position_data("timebars", bars.data(), count);
-        }
         return bars;
     }
     static constexpr int SAMPLES = 8;
@@ -388,7 +390,7 @@ TEST_F(BusFindTest, XDigitsMatchEitherBit)
 {
     select({0});
     // Binary radix; 1X1 matches 5 and 7.
-    find_in_dialog("1X1", {true, true}, 0);
+    find_in_dialog("1X1", {true, true}, 7);
     EXPECT_EQ(masters, (std::vector<int>{5, 7}));
 }
 
@@ -461,19 +463,15 @@ TEST_F(BusFindTest, AMatchCentresTheMasterTimeBar)
         log->set_bit(0, s, s == 3000);
     }
     log->set_data_available(true);
+    view->m_zoom.set(16, 1);
+    view->resize(6000, 600);
     view->resizeEvent(nullptr);
+    ASSERT_FALSE(view->is_table_scroll_mode());
     select({0});
     find_in_dialog("4", {true});
     EXPECT_EQ(masters, std::vector<int>{3000});
-    QScrollBar* bar = nullptr;
-    for (QScrollBar* candidate : view->findChildren<QScrollBar*>()) {
-        if (candidate->orientation() == Qt::Horizontal) {
-            bar = candidate;
-        }
-    }
-    ASSERT_NE(bar, nullptr);
-    EXPECT_GT(bar->value(), 0);
-    EXPECT_LT(bar->value(), 3000);
+    // Already centred on the match: centring again would not move.
+    EXPECT_FALSE(view->center_on_sample(3000, false));
     EXPECT_EQ(stored_timebars(), std::vector<int>{3000});
 }
 
