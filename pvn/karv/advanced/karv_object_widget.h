@@ -136,6 +136,8 @@ public:
     bool is_moving_objects() const;
 
     QList<KARV_OBJECT*>* get_objects() const { return m_objects; }
+    // The object Find dialog's options, kept between its commands.
+    FIND_SETTINGS& get_find_settings() { return m_find_settings; }
     QList<QList<KARV_OBJECT*>*>* get_snapshots() const { return m_snapshots; }
     int get_snapshot_position() const { return m_snapshot_position; }
     KARV_TRIGGER_OBJECT* get_level_root() const { return m_level_root; }
@@ -226,9 +228,6 @@ protected:
     virtual QObject* drag_source(const QDropEvent* event) const;
 
 private:
-    // The object Find dialog writes its options back after each search.
-    friend class KARV_FIND_DLG;
-
     // Drag enter's decision: the drop action, Ignore for a refusal; repaint tells whether to repaint.
     Qt::DropAction evaluate_drag(QDropEvent* event, bool* repaint);
     // Drag enter, also run at the start of every drag move.

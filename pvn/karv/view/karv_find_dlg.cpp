@@ -8,8 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
 
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_find_target.h"
 #include "advanced/karv_object_widget.h"
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
@@ -34,6 +37,8 @@ KARV_FIND_DLG::KARV_FIND_DLG(QWidget* parent, KARV_FRAME_WND* frame, bool node_m
             m_find_in_boxes[which]->hide();
             m_find_in_boxes[which]->setEnabled(false);
         }
+    } else {
+        add_object_targets(nullptr, nullptr);
     }
     restore_options();
     connect(m_find_edit, &QLineEdit::textChanged, this, &KARV_FIND_DLG::on_find_text_changed);
@@ -124,6 +129,80 @@ void KARV_FIND_DLG::add_node_targets()
         const bool head = type == WEND_NTYPE_GROUP || type == WEND_NTYPE_NESTED_GROUP;
         target->set_type(GEN_BITSET<unsigned long>(head ? 2 : 1));
         m_targets.push_back(target);
+    }
+}
+
+void KARV_FIND_DLG::add_object_targets(KARV_OBJECT* current, size_t* start)
+{
+    QList<KARV_OBJECT*>* objects = m_canvas != nullptr ? m_canvas->get_objects() : nullptr;
+    if (objects == nullptr) {
+        return;
+    }
+    QList<KARV_OBJECT*> roots;
+    for (int i = objects->size() - 1; i >= 0; --i) {
+        if (objects->at(i)->m_parent == nullptr) {
+            roots.append(objects->at(i));
+        }
+    }
+    auto centre = [](KARV_OBJECT* object) {
+        return object->m_property.get_parameter(KARV_INT_TOP) + object->get_height() / 2;
+    };
+    std::stable_sort(roots.begin(), roots.end(),
+                     [&centre](KARV_OBJECT* a, KARV_OBJECT* b) { return centre(a) < centre(b); });
+    for (KARV_OBJECT* root : roots) {
+        karv_collect_object_find_targets(root, &m_targets, m_canvas, m_direction, current, start);
+    }
+}
+
+void KARV_FIND_DLG::find_next_object()
+{
+    delete_targets();
+    KARV_OBJECT* current = m_canvas != nullptr && m_canvas->get_selected_count() == 1
+                               ? m_canvas->get_first_selected_object()
+                               : nullptr;
+    size_t start = SIZE_MAX;
+    add_object_targets(current, &start);
+    const bool has_start = current != nullptr && start != SIZE_MAX;
+    const size_t count = m_targets.size();
+    size_t first_own = 0;
+    while (has_start && first_own < count &&
+           static_cast<KARV_OBJECT_FIND_TARGET*>(m_targets[first_own])->m_object != current) {
+        ++first_own;
+    }
+    // Up from the first object has nothing before it to search: straight to the question,
+    // as without targets.
+    bool found = false;
+    if (count > 0 && !(m_direction == 2 && has_start && first_own == 0)) {
+        // Up: the target just before the selected object's own, else the last one;
+        // down and all: the target just after them, else the first one.
+        if (m_direction == 2) {
+            m_target_index = has_start && first_own < count ? first_own - 1 : count - 1;
+            m_position = SIZE_MAX;
+        } else if (has_start) {
+            m_target_index = start + 1;
+            m_position = 0;
+            if (m_target_index >= count) {
+                m_target_index = count - 1;
+                m_position = last_position_of(m_target_index);
+            }
+        } else {
+            m_target_index = 0;
+            m_position = 0;
+        }
+        m_match_length = 0;
+        found = search();
+    } else {
+        m_last_found = nullptr;
+        m_has_last_match = false;
+    }
+    if (found) {
+        return;
+    }
+    if (m_direction == 2) {
+        m_target_index = 0;
+    }
+    if (ask_wrap_around()) {
+        on_find_next_clicked();
     }
 }
 
@@ -337,7 +416,7 @@ void KARV_FIND_DLG::save_options()
     if (m_canvas == nullptr) {
         return;
     }
-    KARV_OBJECT_WIDGET::FIND_SETTINGS& settings = m_canvas->m_find_settings;
+    KARV_OBJECT_WIDGET::FIND_SETTINGS& settings = m_canvas->get_find_settings();
     settings.match_case = match_case;
     settings.whole_word = whole_words;
     settings.wildcards = regexp;

@@ -11,6 +11,7 @@
 #include "malq_dialog.h"
 
 class KARV_FRAME_WND;
+class KARV_OBJECT;
 class KARV_OBJECT_WIDGET;
 class KARV_VIEW;
 class QCheckBox;
@@ -79,6 +80,9 @@ private:
     void build();
     void delete_targets();
     void add_node_targets();
+    // The targets of the canvas's level, roots top to bottom; start as for
+    // karv_collect_object_find_targets.
+    void add_object_targets(KARV_OBJECT* current, size_t* start);
     void update_find_next_button();
     // Length of target i's text minus one (SIZE_MAX, the end, for an empty text).
     size_t last_position_of(size_t index);
