@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTimer>
@@ -463,14 +464,25 @@ TEST_F(BusFindTest, AMatchCentresTheMasterTimeBar)
         log->set_bit(0, s, s == 3000);
     }
     log->set_data_available(true);
-    view->m_zoom.set(16, 1);
+    // About a thousand samples in view, so the grid scrolls.
+    view->m_zoom.set(128, 1);
+    view->m_zoom_offset.set(0, 1);
     view->resize(6000, 600);
     view->resizeEvent(nullptr);
     ASSERT_FALSE(view->is_table_scroll_mode());
+    ASSERT_TRUE(view->save_scroll_position());
     select({0});
     find_in_dialog("4", {true});
     EXPECT_EQ(masters, std::vector<int>{3000});
-    // Already centred on the match: centring again would not move.
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* candidate : view->findChildren<QScrollBar*>()) {
+        if (candidate->orientation() == Qt::Horizontal && candidate->maximum() > 0) {
+            bar = candidate;
+        }
+    }
+    ASSERT_NE(bar, nullptr);
+    // The match lies in the middle of the samples shown.
+    EXPECT_NEAR(bar->value() + bar->pageStep() / 2, 3000, 2);
     EXPECT_FALSE(view->center_on_sample(3000, false));
     EXPECT_EQ(stored_timebars(), std::vector<int>{3000});
 }
