@@ -136,6 +136,8 @@ public:
     bool is_moving_objects() const;
 
     QList<KARV_OBJECT*>* get_objects() const { return m_objects; }
+    // The object Find dialog's options, kept between its commands.
+    FIND_SETTINGS& get_find_settings() { return m_find_settings; }
     QList<QList<KARV_OBJECT*>*>* get_snapshots() const { return m_snapshots; }
     int get_snapshot_position() const { return m_snapshot_position; }
     KARV_TRIGGER_OBJECT* get_level_root() const { return m_level_root; }

@@ -46,6 +46,7 @@
 
 class KARV_COMPARISON_EDIT;
 class KARV_EDIT;
+class KARV_FIND_DLG;
 class KARV_WAVE_COLUMNS;
 class KARV_TX_MANAGER;
 class KARV_FRAME_WND;
@@ -238,8 +239,18 @@ public:
     int get_comparison_bit_count(int row);
     // Moves the master time bar to the first sample, forward or backward from it, where
     // the selected bus equals the pattern; reports when there is none. Virtual so that
-    // tests can watch the searches of the value dialog.
-    virtual void find_bus_value(const QString& pattern, bool forward);
+    // tests can watch the searches of the value dialog. An 'X' in the pattern matches
+    // either bit.
+    virtual bool find_bus_value(const QString& pattern, bool forward);
+    // Member rows (display type 3 or 4) directly below a group head; 0 for another row.
+    int get_group_member_count(int group);
+    // The find state the Find dialog starts from (karv_view_find.cpp).
+    void copy_find_options(KARV_FIND_DLG* dialog);
+    // Selects and shows the bus row and remembers it and its width for the bus-value search.
+    void show_bus_for_search(int bus);
+    // The remembered bus is still a bus of the list with its remembered width.
+    bool is_remembered_bus_valid();
+    void search_remembered_bus(bool forward);
 
     // --- action routing (karv_view_menus.cpp) -----------------------------------------------
     // Connects a frame action (or its group) to the view's slot, else the manager's.
