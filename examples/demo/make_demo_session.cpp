@@ -99,6 +99,32 @@ int find_row(WEND_TX_SIGNAL_NODES* list, const char* name)
     return -1;
 }
 
+// The signal set holds the captured bits flat; its Data tab shows the trigger's buses once
+// the same rows are grouped as the trigger groups them (name, display type, link bits).
+bool group_signal_set_like_trigger(WEND_TX_SIGNAL_NODES* trigger, WEND_TX_SIGNAL_NODES* signal_set)
+{
+    WEND_DATA_NODE_LIST* from = trigger->get_node_list();
+    WEND_DATA_NODE_LIST* to = signal_set->get_node_list();
+    for (int row = 0; row < from->size(); ++row) {
+        const WEND_DATA_NODE& head = from->at(row);
+        if (!head.group || head.depth != 0) {
+            continue;
+        }
+        const int first = find_row(signal_set, from->at(row + 1).name.c_str());
+        const int last = find_row(signal_set, from->at(from->last_descendant(row)).name.c_str());
+        if (first < 0 || last < first || to->at(first).depth != 0 || to->at(last).depth != 0 ||
+            last - first != from->last_descendant(row) - row - 1) {
+            return false;
+        }
+        WEND_DATA_NODE group = head;
+        group.conditions[0] = WEND_DATA_NODE_CONDITIONS();
+        group.conditions[1] = WEND_DATA_NODE_CONDITIONS();
+        group.transition_enabled = false;
+        to->wrap(first, last, group);
+    }
+    return true;
+}
+
 // A new object of the level: an input of parent or a top-level object.
 KARV_OBJECT* add_object(KARV_TRIGGER_OBJECT* level, KARV_OBJECT* parent)
 {
@@ -257,6 +283,10 @@ int main(int argc, char** argv)
     WEND_DATA_LOG* log = session->create_new_log(0);
     if (!log || !JESP_CONTROL::offload(log)) {
         return fail("the simulated device gave no data");
+    }
+
+    if (!group_signal_set_like_trigger(trigger, signal_set)) {
+        return fail("the signal set's rows do not follow the trigger's groups");
     }
 
     // The state-based instance; it has captured nothing yet.

@@ -15,6 +15,35 @@
 
 
 namespace {
+// Visits every node below and including root in post order (inputs before the node that
+// reads them), without recursion, so deep trees cannot exhaust the stack. The visit
+// returns false to stop the walk; the result says whether the walk ran to its end.
+template <typename VISIT>
+bool visit_post_order(const CRUM_ADVANCED_TRIGGER_BASE* root, VISIT&& visit)
+{
+    struct FRAME {
+        const CRUM_ADVANCED_TRIGGER_BASE* node;
+        int next;
+    };
+    std::vector<FRAME> stack{{root, 0}};
+    while (!stack.empty()) {
+        FRAME& top = stack.back();
+        if (top.next < top.node->get_input_count()) {
+            const CRUM_ADVANCED_TRIGGER_BASE* input = top.node->get_input_connection_at(top.next++);
+            if (input) {
+                stack.push_back({input, 0});
+            }
+            continue;
+        }
+        const CRUM_ADVANCED_TRIGGER_BASE* done = top.node;
+        stack.pop_back();
+        if (!visit(done)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 thread_local std::string g_last_error;
 
 const char* const CLOCK = "acq_clk";
@@ -134,29 +163,11 @@ private:
     // Post order, so that every wire is declared before a statement reads it.
     bool number(const CRUM_ADVANCED_TRIGGER_BASE* node)
     {
-        struct FRAME {
-            const CRUM_ADVANCED_TRIGGER_BASE* node;
-            int next;
-        };
-        std::vector<FRAME> stack{{node, 0}};
-        while (!stack.empty()) {
-            FRAME& top = stack.back();
-            if (top.next < top.node->get_input_count()) {
-                const CRUM_ADVANCED_TRIGGER_BASE* input = top.node->get_input_connection_at(top.next++);
-                if (input) {
-                    stack.push_back({input, 0});
-                }
-                continue;
-            }
-            const CRUM_ADVANCED_TRIGGER_BASE* done = top.node;
-            stack.pop_back();
+        return visit_post_order(node, [this](const CRUM_ADVANCED_TRIGGER_BASE* done) {
             const int id = static_cast<int>(m_ids.size());
             m_ids[done] = id;
-            if (!statement(done, id)) {
-                return false;
-            }
-        }
-        return true;
+            return statement(done, id);
+        });
     }
 
     std::string wire(const CRUM_ADVANCED_TRIGGER_BASE* node) const
@@ -478,23 +489,8 @@ int CRUM_ADVANCED_TRIGGER_UTILITY::get_tree_pipeline_latency(const CRUM_ADVANCED
     }
     // Post order over the tree, each node's latency above its deepest input.
     std::unordered_map<const CRUM_ADVANCED_TRIGGER_BASE*, long long> below;
-    struct FRAME {
-        const CRUM_ADVANCED_TRIGGER_BASE* node;
-        int next;
-    };
-    std::vector<FRAME> stack{{root, 0}};
     long long result = 0;
-    while (!stack.empty()) {
-        FRAME& top = stack.back();
-        if (top.next < top.node->get_input_count()) {
-            const CRUM_ADVANCED_TRIGGER_BASE* input = top.node->get_input_connection_at(top.next++);
-            if (input) {
-                stack.push_back({input, 0});
-            }
-            continue;
-        }
-        const CRUM_ADVANCED_TRIGGER_BASE* node = top.node;
-        stack.pop_back();
+    visit_post_order(root, [&](const CRUM_ADVANCED_TRIGGER_BASE* node) {
         long long deepest = 0;
         for (int i = 0; i < node->get_input_count(); ++i) {
             auto found = below.find(node->get_input_connection_at(i));
@@ -505,7 +501,8 @@ int CRUM_ADVANCED_TRIGGER_UTILITY::get_tree_pipeline_latency(const CRUM_ADVANCED
         const long long latency = std::min<long long>(deepest + std::max(0, node->get_pipeline_latency()), INT_MAX);
         below[node] = latency;
         result = latency;
-    }
+        return true;
+    });
     return static_cast<int>(result);
 }
 

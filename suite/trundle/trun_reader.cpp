@@ -1,7 +1,7 @@
 #include "trun_reader.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "fio.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -144,16 +144,18 @@ std::unique_ptr<TRUN_TRANSFORMATION_SET> TRUN_READER::read_bytes(const QByteArra
 
 std::unique_ptr<TRUN_TRANSFORMATION_SET> TRUN_READER::read_file(const std::string& path, std::string* error)
 {
-    QFile file(QString::fromStdString(path));
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+    // Refuses what is not a regular file without blocking on it, and takes memory after the
+    // file's size rather than the limit's.
+    std::string text, reason;
+    if (!fio_read_regular_file(path, static_cast<std::size_t>(MAX_FILE_SIZE), &text, &reason)) {
         if (error)
             *error = path + ": $: cannot be read";
         return nullptr;
     }
-    if (file.size() > MAX_FILE_SIZE) {
+    if (static_cast<long long>(text.size()) > MAX_FILE_SIZE) {
         if (error)
             *error = path + ": $: larger than 16 MiB";
         return nullptr;
     }
-    return read_bytes(file.read(MAX_FILE_SIZE + 1), path, error);
+    return read_bytes(QByteArray::fromStdString(text), path, error);
 }

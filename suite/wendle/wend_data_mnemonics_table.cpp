@@ -74,10 +74,11 @@ void WEND_DATA_MNEMONICS_TABLE::clone(const WEND_DATA_MNEMONICS_TABLE& other)
 {
     if (&other == this)
         return;
-    m_width = other.m_width;
-    m_entries = other.m_entries;
-    m_slots = other.m_slots;
-    m_first_of_value = other.m_first_of_value;
+    // Every index comes along (the entries with X positions too, or a copy would decode
+    // values to other symbols than its source); only the name stays.
+    std::string name = std::move(m_name);
+    *this = other;
+    m_name = std::move(name);
 }
 
 size_t WEND_DATA_MNEMONICS_TABLE::find_slot(std::string_view name) const

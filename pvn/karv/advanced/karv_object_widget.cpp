@@ -585,14 +585,7 @@ void KARV_OBJECT_WIDGET::focusInEvent(QFocusEvent* event)
     for (const auto& pair : m_focus_actions) {
         connect_action(pair.first, pair.second.toLatin1().constData());
     }
-    m_manager->get_action(MALQ_ACTION_FIND)->setEnabled(!is_read_only());
-    on_update_edit_find_next();
-    on_update_edit_undo();
-    on_update_edit_redo();
-    on_update_zoom_in();
-    on_update_zoom_out();
-    on_update_fit_in_window();
-    update_object_action_states();
+    update_all_action_states();
     update();
 }
 

@@ -136,6 +136,8 @@ public:
     bool is_moving_objects() const;
 
     QList<KARV_OBJECT*>* get_objects() const { return m_objects; }
+    // The object Find dialog's options, kept between its commands.
+    FIND_SETTINGS& get_find_settings() { return m_find_settings; }
     QList<QList<KARV_OBJECT*>*>* get_snapshots() const { return m_snapshots; }
     int get_snapshot_position() const { return m_snapshot_position; }
     KARV_TRIGGER_OBJECT* get_level_root() const { return m_level_root; }
@@ -168,6 +170,9 @@ public:
     void on_update_edit_select_all();
     // The seventeen states the context menu refreshes.
     void update_object_action_states();
+    // Every state the window's actions take from the canvas: find, find next, undo, redo,
+    // the zoom and fit states and the seventeen object states.
+    void update_all_action_states();
     void on_update_edit_find_next();
     const QList<KARV_OBJECT*>& get_clipboard() const { return m_clipboard; }
     const QList<KARV_OBJECT*>& get_drag_backup() const { return m_drag_backup; }

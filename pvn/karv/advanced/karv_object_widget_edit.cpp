@@ -419,14 +419,7 @@ void KARV_OBJECT_WIDGET::delete_selected_objects(QList<KARV_OBJECT*>* list)
         return;
     }
     update();
-    m_manager->get_action(MALQ_ACTION_FIND)->setEnabled(!is_read_only());
-    on_update_edit_find_next();
-    on_update_edit_undo();
-    on_update_edit_redo();
-    on_update_zoom_in();
-    on_update_zoom_out();
-    on_update_fit_in_window();
-    update_object_action_states();
+    update_all_action_states();
 }
 
 void KARV_OBJECT_WIDGET::paste_at(const QPoint& point)
@@ -640,6 +633,18 @@ void KARV_OBJECT_WIDGET::update_object_action_states()
     on_update_detach();
     on_update_insert();
     on_update_append();
+}
+
+void KARV_OBJECT_WIDGET::update_all_action_states()
+{
+    m_manager->get_action(MALQ_ACTION_FIND)->setEnabled(!is_read_only());
+    on_update_edit_find_next();
+    on_update_edit_undo();
+    on_update_edit_redo();
+    on_update_zoom_in();
+    on_update_zoom_out();
+    on_update_fit_in_window();
+    update_object_action_states();
 }
 
 void KARV_OBJECT_WIDGET::context_menu(const QPoint& point)

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStandardItemModel>
 
 #include <memory>
@@ -57,25 +56,6 @@ void report(const char* condition, int line)
     MSG_INTERNAL_ERROR::report_and_continue(condition, "KARV", karv_source_name(__FILE__), line);
 }
 }  // namespace
-
-void karv_keep_table_entries(int width, QStringList* names, QStringList* patterns, QStringList* left_out)
-{
-    static const QRegularExpression bits(QStringLiteral("^[01]+$"));
-    QStringList kept_names;
-    QStringList kept_patterns;
-    for (int i = 0; i < names->size(); ++i) {
-        const QString& name = names->at(i);
-        const QString pattern = i < patterns->size() ? patterns->at(i) : QString();
-        if (name.isEmpty() || kept_names.contains(name) || pattern.size() != width || !bits.match(pattern).hasMatch()) {
-            left_out->append(QLatin1Char('"') + name + QLatin1Char('"'));
-            continue;
-        }
-        kept_names.append(name);
-        kept_patterns.append(pattern);
-    }
-    *names = kept_names;
-    *patterns = kept_patterns;
-}
 
 void karv_strip_name_prefixes(QStringList& names)
 {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "malq_dialog.h"
+#include "nodes/karv_table_entries.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,10 +32,6 @@ extern const QString KARV_SM_NO_POST_FITTING_TAPPED;
 
 // Replaces every entry holding ":" by its text after the first ":".
 void karv_strip_name_prefixes(QStringList& names);
-// Keeps the states that can become entries of a mnemonic table `width` bits wide: a name,
-// one not taken by an earlier state, and a pattern of exactly width 0s and 1s. The names
-// of the others (quoted, "" for a missing one) go to left_out.
-void karv_keep_table_entries(int width, QStringList* names, QStringList* patterns, QStringList* left_out);
 
 class KARV_STATE_MACHINE_DLG : public MALQ_DIALOG {
     Q_OBJECT

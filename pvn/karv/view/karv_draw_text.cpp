@@ -2,10 +2,32 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QRect>
+#include <QString>
 
 void karv_set_bold(QPainter* painter, bool bold)
 {
     QFont font = painter->font();
     font.setWeight(bold ? 75 : 50);
     painter->setFont(font);
+}
+
+void karv_draw_text_if_fits(QPainter* painter, const QRect& cell, int flags, const QString& text)
+{
+    if (painter->fontMetrics().boundingRect(text).width() <= cell.width()) {
+        painter->drawText(cell, flags, text);
+    }
+}
+
+QRect& karv_get_label_rect(QRect& out, QPainter* painter, const QRect& cell, const QString& text, int x)
+{
+    const int width = painter->fontMetrics().boundingRect(text).width() + 2;
+    out = QRect(x - width / 2, cell.top(), width, cell.height());
+    if (out.right() > cell.right()) {
+        out.moveRight(cell.right());
+    } else if (out.left() < cell.left()) {
+        out.moveLeft(cell.left());
+    }
+    out &= cell;
+    return out;
 }

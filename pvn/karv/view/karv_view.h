@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "ambry.h"
@@ -45,6 +46,8 @@
 
 class KARV_COMPARISON_EDIT;
 class KARV_EDIT;
+class KARV_FIND_DLG;
+class KARV_WAVE_COLUMNS;
 class KARV_TX_MANAGER;
 class KARV_FRAME_WND;
 class QAction;
@@ -166,6 +169,10 @@ public:
     int get_ruler_tick_interval();
     int get_print_ruler_tick_interval(QPainter* painter, const QRect& ruler, int first, int last);
     bool center_on_sample(int sample, bool apply);
+    // The zoom band from the press position to corner, snapped to whole samples; returns
+    // the band's width.
+    int update_zoom_band(const QPoint& corner);
+    QRect get_zoom_band() const { return m_zoom_band; }
     // The number of node rows of the current list (0 without one).
     int get_node_row_count();
     bool is_table_scroll_mode() const { return m_hscroll_columns; }
@@ -201,6 +208,11 @@ public:
     bool add_time_bar(int sample);
     void remove_time_bar(int index);
     void delete_all_time_bars();
+    // Shows the two transition buttons over the value column on the Data tab while time bars
+    // exist (hidden when the column is narrower than a button), and sets their states.
+    void place_transition_buttons();
+    // Next enabled while the master lies before the last sample, previous while after sample 0.
+    void update_transition_buttons();
 
     // --- selection (karv_view_selection.cpp) -----------------------------------------------
     void select_node(int node, bool selected);
@@ -237,8 +249,18 @@ public:
     int get_comparison_bit_count(int row);
     // Moves the master time bar to the first sample, forward or backward from it, where
     // the selected bus equals the pattern; reports when there is none. Virtual so that
-    // tests can watch the searches of the value dialog.
-    virtual void find_bus_value(const QString& pattern, bool forward);
+    // tests can watch the searches of the value dialog. An 'X' in the pattern matches
+    // either bit.
+    virtual bool find_bus_value(const QString& pattern, bool forward);
+    // Member rows (display type 3 or 4) directly below a group head; 0 for another row.
+    int get_group_member_count(int group);
+    // The find state the Find dialog starts from (karv_view_find.cpp).
+    void copy_find_options(KARV_FIND_DLG* dialog);
+    // Selects and shows the bus row and remembers it and its width for the bus-value search.
+    void show_bus_for_search(int bus);
+    // The remembered bus is still a bus of the list with its remembered width.
+    bool is_remembered_bus_valid();
+    void search_remembered_bus(bool forward);
 
     // --- action routing (karv_view_menus.cpp) -----------------------------------------------
     // Connects a frame action (or its group) to the view's slot, else the manager's.
@@ -303,6 +325,37 @@ public:
     // Whether the row's enable box may change under the lock mode (data_side: data and
     // storage enables, else trigger).
     bool can_change_enable(int node, bool data_side, bool checked);
+
+    // --- waveforms (karv_view_paint_wave.cpp) -----------------------------------------------
+    // Columns 22 and 23 of a node row: the value at the master time bar, the waveform.
+    bool paint_wave_cell(int node, int column, const QRect& content, const KARV_PAINT_CONTEXT& context,
+                         bool first_node_row, bool selected);
+    // Trigger and segment (or discontinuity) lines over the waveform column.
+    bool paint_trigger_markers(const QRect& area, QPainter* painter, int first, int end, double px);
+    // Double lines at the start and the end of the data when they are visible.
+    bool paint_data_bounds(const QRect& area, QPainter* painter, int first, int end, int depth);
+    bool paint_acquisition_status(const QRect& content, QPainter* painter);
+
+    // --- strips and rulers (karv_view_paint_rulers.cpp) -------------------------------------
+    bool paint_title_strip(const QRect& content, QPainter* painter);
+    bool paint_lock_mode_strip(const QRect& content, QPainter* painter);
+    bool paint_time_bar_strip(const QRect& content, QPainter* painter);
+    bool paint_sample_ruler(const QRect& rect, QPainter* painter, int column, int row);
+    // Rows 1 and 2 of columns 22 and 23: rulers, the value column's title, the markers.
+    bool paint_wave_header(int column, int row, const QRect& rect, QPainter* painter);
+    // x of a sample on the waveform column.
+    int sample_x(int sample) { return sample_to_x(sample); }
+
+    // --- time-bar labels (karv_view_labels.cpp) ---------------------------------------------
+    // The sample offset from its segment's trigger sample; segment: its segment.
+    int get_relative_sample_number(int sample, int* segment);
+    // Samples 0..sample (never past the last) that start a stretch after a gap.
+    int count_discontinuities(int sample);
+    void format_time_bar_texts(int value, int second, bool is_signed, QString& out, QString* second_out);
+    // The labels of time bar index: sample offset and segment or section text.
+    void get_time_bar_label(int index, QString& out, QString* second_out);
+    // A number as the rulers write it; plain: never a time.
+    QString format_offset(long long value, bool is_signed, bool plain);
 
     // --- node cells (karv_view_paint_nodes.cpp) ---------------------------------------------
     // False for a condition without an icon (outside 3-8).
@@ -444,6 +497,7 @@ public:
     int m_press_row = -1;
     QPoint m_press_pos;
     QPoint m_press_pos_saved;
+    QRect m_zoom_band;
     bool m_drop_accepted = false;
     bool m_drag_moved = false;
     int m_drag_origin = -1;
@@ -506,6 +560,8 @@ public:
     bool m_tabs_rebuilding = false;
     // How often the resize handling ran.
     int m_resize_count = 0;
+    // The sample columns of the current paint pass, made by the first waveform cell.
+    std::shared_ptr<KARV_WAVE_COLUMNS> m_wave_columns;
     int m_painted_node_rows = 0;
 
 private:

@@ -549,3 +549,19 @@ void KARV_VIEW::update_advanced_trigger_combo_positions()
         x += width;
     }
 }
+
+int KARV_VIEW::update_zoom_band(const QPoint& corner)
+{
+    m_zoom_band = QRect(m_press_pos, corner).normalized();
+    if (m_zoom_band.width() < 5 || m_zoom_band.height() < 5) {
+        return m_zoom_band.width();
+    }
+    const int first = bar_value(m_hscroll);
+    const int a = x_to_sample(m_zoom_band.topLeft(), false);
+    int b = x_to_sample(m_zoom_band.topRight(), false);
+    b = b >= first ? std::min(b, get_last_visible_sample()) : first;
+    // Whole samples: from the left edge of a to the right edge of b.
+    m_zoom_band.setLeft(sample_to_x(a));
+    m_zoom_band.setRight(b >= a ? sample_to_x(b + 1) : sample_to_x(b));
+    return m_zoom_band.width();
+}

@@ -1,5 +1,7 @@
-// Sample offsets as the rulers write them: a sample number, or a time in the view's unit.
+// Sample offsets as the rulers and time-bar labels write them.
+#include "core/karv_tx_manager.h"
 #include "view/karv_view.h"
+#include "wend_data_log.h"
 
 QString KARV_VIEW::format_sample_offset(long long sample)
 {
@@ -7,4 +9,78 @@ QString KARV_VIEW::format_sample_offset(long long sample)
         return QString::number(sample);
     }
     return QString::number(double(sample) * m_time_period, 'g', 6) + m_time_unit;
+}
+
+QString KARV_VIEW::format_offset(long long value, bool is_signed, bool plain)
+{
+    const bool time = m_show_time_units && !plain;
+    if (value == 0) {
+        return is_signed ? (time ? QStringLiteral("+0") + m_time_unit : QStringLiteral("+0")) : QStringLiteral("0");
+    }
+    const QString text = time ? format_sample_offset(value) : QString::number(value);
+    return is_signed && value >= 0 ? QStringLiteral("+") + text : text;
+}
+
+int KARV_VIEW::get_relative_sample_number(int sample, int* segment_out)
+{
+    const int size = m_tx_manager->get_data_segment_size();
+    const int segment = size > 0 ? sample / size : 0;
+    int offset = size > 0 ? sample % size : sample;
+    if (segment_out != nullptr) {
+        *segment_out = segment;
+    }
+    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
+    if (log != nullptr && sample >= 0 && sample < log->get_data_sample_depth()) {
+        // The segment's trigger sample, from the log's segments rather than a search.
+        const int position = size > 0 ? log->get_data_trigger_position(segment) : log->get_data_trigger_position(0);
+        const int start = size > 0 ? segment * size : 0;
+        if (position >= 0 && log->is_bit_trigger(start + position)) {
+            offset -= position;
+        }
+    }
+    return offset;
+}
+
+int KARV_VIEW::count_discontinuities(int sample)
+{
+    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
+    if (log == nullptr) {
+        return 0;
+    }
+    const int last = std::min(sample, log->get_data_sample_depth() - 1);
+    const int size = log->get_data_segment_size();
+    // Breaks are the segment starts after the first.
+    return size > 0 && last > 0 ? last / size : 0;
+}
+
+void KARV_VIEW::format_time_bar_texts(int value, int second, bool is_signed, QString& out, QString* second_out)
+{
+    out = format_offset(value, is_signed, false);
+    if (get_row_height(1) > 0 && second_out != nullptr) {
+        *second_out = format_offset(second, is_signed, true);
+    }
+}
+
+void KARV_VIEW::get_time_bar_label(int index, QString& out, QString* second_out)
+{
+    const bool row1 = get_row_height(1) > 0;
+    const int size = m_tx_manager->get_data_segment_size();
+    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
+    const int trigger = log != nullptr ? std::max(0, log->get_data_trigger_position(-1)) : 0;
+    auto pair = [&](int position, int* second) {
+        if (row1 && size >= 1) {
+            return get_relative_sample_number(position, second);
+        }
+        *second = row1 && log != nullptr ? count_discontinuities(position) : 0;
+        return position - trigger;
+    };
+    int master_second = 0;
+    const int master = pair(m_timebars[0], &master_second);
+    if (index <= 0 || index >= m_timebar_count) {
+        format_time_bar_texts(master, master_second, false, out, second_out);
+        return;
+    }
+    int second = 0;
+    const int value = pair(m_timebars[index], &second);
+    format_time_bar_texts(value - master, second - master_second, true, out, second_out);
 }

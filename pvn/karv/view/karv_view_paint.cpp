@@ -59,6 +59,8 @@ KARV_PAINT_CONTEXT KARV_VIEW::make_paint_context(QPainter* painter)
 
 void KARV_VIEW::paint(QPainter* painter, const QRect& region)
 {
+    // The waveform cells make the sample columns anew for each pass.
+    m_wave_columns.reset();
     const QBrush background =
         m_tx_manager->is_empty() ? MALQ_BRUSH(22) : QBrush(MALQ_COLOR(298), Qt::SolidPattern);
     const int scrolled = bar_value(m_vscroll);

@@ -182,13 +182,19 @@ bool KARV_VIEW::paint_cell_frame(int row, int column, bool selected, const KARV_
 bool KARV_VIEW::paint_cell(int row, int column, const QRect& content, const KARV_PAINT_CONTEXT& context,
                            bool first_node_row, bool selected)
 {
-    Q_UNUSED(first_node_row);
     QPainter* painter = context.painter;
     const bool setup = m_tx_manager->is_setup_mode();
     if (row == 0) {
-        // The title strip, the lock-mode strip and the time-bar strip are the waveform
-        // painting's.
-        return true;
+        switch (column) {
+        case 0:
+            return paint_title_strip(content, painter);
+        case 5:
+            return paint_lock_mode_strip(content, painter);
+        case 23:
+            return paint_time_bar_strip(content, painter);
+        default:
+            return true;
+        }
     }
     if (row == 1 || row == 2) {
         QRect rect = content;
@@ -294,8 +300,7 @@ bool KARV_VIEW::paint_cell(int row, int column, const QRect& content, const KARV
     }
     case 22:
     case 23:
-        // Values and waveforms are the waveform painting's.
-        return true;
+        return paint_wave_cell(node, column, content, context, first_node_row, selected);
     default:
         break;
     }
@@ -333,8 +338,7 @@ bool KARV_VIEW::paint_header_cell(int column, int row, const QRect& rect, const 
 {
     QPainter* painter = context.painter;
     if (column >= 22) {
-        // The value and waveform headers carry rulers: the waveform painting's.
-        return true;
+        return paint_wave_header(column, row, rect, painter);
     }
     if (column >= k_first_level_column) {
         const int level = column - k_first_level_column;

@@ -36,9 +36,6 @@ void KARV_VIEW::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-// Without the data grid there is no captured bus value to move to.
-void KARV_VIEW::find_bus_value(const QString&, bool) {}
-
 
 void KARV_VIEW::on_print(QPrinter*) {}
 
@@ -67,10 +64,6 @@ void KARV_VIEW::on_node_recreate_state_machine_mnemonics() {}
 
 void KARV_VIEW::on_update_edit_menu() {}
 
-void KARV_VIEW::on_edit_find_next() {}
-
-void KARV_VIEW::on_edit_find() {}
-
 void KARV_VIEW::on_update_plugin_menu() {}
 
 void KARV_VIEW::on_drag_scroll() {}
@@ -96,12 +89,6 @@ bool KARV_VIEW::on_update_edit_select_all()
 {
     return false;
 }
-
-void KARV_VIEW::on_find_bus_value() {}
-
-void KARV_VIEW::on_find_next_bus_value() {}
-
-void KARV_VIEW::on_find_previous_bus_value() {}
 
 bool KARV_VIEW::on_update_zoom_in()
 {

@@ -95,11 +95,7 @@ void KARV_VIEW::on_update(QObject*, int hint)
     }
     manager->update_advanced_trigger_pattern();
     limit_zoom_to_data(false);
-    if (m_frame_wnd != nullptr) {
-        const bool hide = setup || m_timebar_count == 0;
-        m_previous_transition_button.setHidden(hide);
-        m_next_transition_button.setHidden(hide);
-    }
+    place_transition_buttons();
     if (!(hint & 0x800000)) {
         resizeEvent(nullptr);
         update();

@@ -153,6 +153,15 @@ TEST(Mnemonics, AWidthZeroTableTakesAnotherByCloneAndIsSavedAndReadBack)
     EXPECT_EQ(copy->get_first_symbol(-1), nullptr);
     EXPECT_STREQ(copy->get_first_symbol("010"), "two");
     EXPECT_STREQ(copy->get_value("one"), "001");
+    // An earlier entry with X positions decodes a value in the copy as in its source.
+    WEND_DATA_MNEMONICS_TABLE* open = source.create_table("open", 2);
+    ASSERT_TRUE(open->add_entry("any", "XX"));
+    ASSERT_TRUE(open->add_entry("ones", "11"));
+    WEND_DATA_MNEMONICS_TABLE* open_copy = source.create_table("open_copy", 0);
+    open_copy->clone(*open);
+    EXPECT_STREQ(open->get_first_symbol("11"), "any");
+    EXPECT_STREQ(open_copy->get_first_symbol("11"), "any");
+    EXPECT_STREQ(open_copy->get_first_symbol("01"), "any");
     // The copy is its own: the source may go.
     source.delete_table(from);
     EXPECT_TRUE(copy->add_entry("three", "011"));

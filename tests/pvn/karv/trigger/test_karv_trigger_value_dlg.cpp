@@ -27,7 +27,11 @@ struct FRAMELESS_MANAGER {
 class FIND_VIEW : private FRAMELESS_MANAGER, public KARV_VIEW {
 public:
     FIND_VIEW() : KARV_VIEW(nullptr, &manager) {}
-    void find_bus_value(const QString& pattern, bool forward) override { searches.emplace_back(pattern, forward); }
+    bool find_bus_value(const QString& pattern, bool forward) override
+    {
+        searches.emplace_back(pattern, forward);
+        return true;
+    }
     std::vector<std::pair<QString, bool>> searches;
 };
 

@@ -1,0 +1,145 @@
+// Waveform repaint times: a log of 4,096 signals x 131,072 samples (counters, random toggles,
+// slow and idle signals) drawn as rows of 20 px into a 1,600 x 1,000 px QImage, the way the
+// Data tab draws its waveform column: one column set per repaint, one walk and one painter
+// call per visible row. Fully zoomed out, at about a sample per pixel and fully zoomed in,
+// at the top and at the last row; then the same signals as 128 buses of 32 members. Run by
+// hand on a release build; prints the median of several runs.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "view/karv_wave_columns.h"
+#include "view/karv_wave_paint.h"
+#include "wend_data_log.h"
+#include "wend_data_log_summary.h"
+
+namespace {
+
+using CLOCK = std::chrono::steady_clock;
+constexpr int SIGNALS = 4096;
+constexpr int SAMPLES = 131072;
+constexpr int WIDTH = 1600;
+constexpr int HEIGHT = 1000;
+constexpr int ROW = 20;
+
+void fill(WEND_DATA_LOG* log)
+{
+    std::mt19937 random(7);
+    std::vector<uint8_t> bits(SAMPLES);
+    for (int signal = 0; signal < SIGNALS; ++signal) {
+        const int kind = signal % 4;
+        bool level = false;
+        for (int s = 0; s < SAMPLES; ++s) {
+            switch (kind) {
+            case 0:  // counter bits
+                bits[static_cast<size_t>(s)] = ((s >> (signal / 4 % 12)) & 1) != 0;
+                break;
+            case 1:  // random toggles
+                bits[static_cast<size_t>(s)] = random() & 1;
+                break;
+            case 2:  // slow
+                level = random() % 5000 == 0 ? !level : level;
+                bits[static_cast<size_t>(s)] = level;
+                break;
+            default:  // idle
+                bits[static_cast<size_t>(s)] = 0;
+                break;
+            }
+        }
+        log->set_signal_bits(signal, 0, SAMPLES, bits.data());
+    }
+    log->set_data_available(true);
+    log->build_summary();
+}
+
+bool g_walk_only = false;
+
+// One repaint of the waveform column: rows first_row.. as far as the image reaches.
+void repaint(const WEND_DATA_LOG& log, QImage* image, int first, int visible, int first_row, int members)
+{
+    image->fill(Qt::white);
+    QPainter painter(image);
+    const double px = (WIDTH - 4) / double(visible);
+    const KARV_WAVE_COLUMNS columns(&log, first, first + visible, px, 2);
+    const KARV_WAVE_PENS pens = karv_wave_pens(false);
+    KARV_WAVE_WALK walk;
+    std::vector<int> wires(static_cast<size_t>(members));
+    const std::vector<char> invert(static_cast<size_t>(members), 0);
+    const int rows = log.get_data_width() / members;
+    for (int row = first_row, y = 0; row < rows && y + ROW <= HEIGHT; ++row, y += ROW) {
+        for (int i = 0; i < members; ++i) {
+            wires[static_cast<size_t>(i)] = row * members + i;
+        }
+        columns.make_walk(wires.data(), invert.data(), members, false, &walk);
+        if (g_walk_only) {
+            continue;
+        }
+        const QRect content(QPoint(2, y + 2), QPoint(WIDTH - 2, y + ROW - 2));
+        if (members == 1) {
+            karv_paint_bit_walk(&painter, walk, content, pens, false, px);
+        } else {
+            karv_paint_bus_walk(&painter, walk, content, pens, px, false, [&](int e, QString* text) {
+                *text = QString::number(KARV_WAVE_COLUMNS::value_of(walk, e), 16);
+                return true;
+            });
+        }
+    }
+}
+
+double median_ms(const WEND_DATA_LOG& log, QImage* image, int first, int visible, int first_row, int members)
+{
+    std::vector<double> times;
+    for (int run = 0; run < 7; ++run) {
+        const auto start = CLOCK::now();
+        repaint(log, image, first, visible, first_row, members);
+        times.push_back(std::chrono::duration<double, std::milli>(CLOCK::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    // "walk": the column walks alone, without drawing.
+    g_walk_only = argc > 1 && std::string(argv[1]) == "walk";
+    WEND_DATA_LOG log("bench");
+    log.set_data_size(SAMPLES, SIGNALS);
+    fill(&log);
+    // The summary's flags: one bit per 16 samples, per 256, ... per signal, and validity.
+    double flags = 0;
+    for (int64_t block = 16; block / 16 < SAMPLES; block *= 16) {
+        flags += double((SAMPLES + block - 1) / block + 63) / 64 * 8;
+    }
+    const double summary_bytes = flags * (SIGNALS + 1);
+    const double log_bytes = double(SAMPLES) * SIGNALS / 8;
+    std::printf("summary %.1f MB for %.1f MB of bits: 1/%.1f\n", summary_bytes / 1e6, log_bytes / 1e6,
+                log_bytes / summary_bytes);
+
+    QImage image(WIDTH, HEIGHT, QImage::Format_RGB32);
+    const int last_row = SIGNALS - HEIGHT / ROW;
+    const int last_bus_row = SIGNALS / 32 - HEIGHT / ROW;
+    struct ZOOM {
+        const char* name;
+        int first;
+        int visible;
+    } zooms[] = {{"fully out", 0, SAMPLES}, {"1 sample/px", 60000, WIDTH - 4}, {"fully in", 60000, 16}};
+    std::printf("%-12s %12s %12s %12s %12s   (ms, median of 7; goal <= 16)\n", "zoom", "top", "last row",
+                "buses top", "buses last");
+    for (const ZOOM& zoom : zooms) {
+        std::printf("%-12s %12.2f %12.2f %12.2f %12.2f\n", zoom.name,
+                    median_ms(log, &image, zoom.first, zoom.visible, 0, 1),
+                    median_ms(log, &image, zoom.first, zoom.visible, last_row, 1),
+                    median_ms(log, &image, zoom.first, zoom.visible, 0, 32),
+                    median_ms(log, &image, zoom.first, zoom.visible, std::max(0, last_bus_row), 32));
+    }
+    return 0;
+}

@@ -1,0 +1,219 @@
+// What the waveform painters draw on a recording device: where waveforms start and end,
+// stubs, partial edges, gaps, crossing widths, which texts fit, and chart heights.
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "support/karv_recording_paint_device.h"
+#include "view/karv_draw_text.h"
+#include "view/karv_wave_columns.h"
+#include "view/karv_wave_paint.h"
+#include "wend_data_log.h"
+
+namespace {
+
+// One string per signal ('0'/'1'); mask: '.' for an invalid sample.
+std::unique_ptr<WEND_DATA_LOG> make_log(const std::vector<std::string>& rows, const std::string& mask = "")
+{
+    auto log = std::make_unique<WEND_DATA_LOG>("log");
+    const int samples = static_cast<int>(rows[0].size());
+    log->set_data_size(samples, static_cast<int>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (int s = 0; s < samples; ++s) {
+            log->set_bit(static_cast<int>(i), s, rows[i][static_cast<size_t>(s)] == '1');
+        }
+    }
+    for (int s = 0; s < static_cast<int>(mask.size()); ++s) {
+        log->set_bit_valid(s, mask[static_cast<size_t>(s)] != '.');
+    }
+    log->set_data_available(true);
+    log->build_summary();
+    return log;
+}
+
+std::vector<QLineF> lines_of(const std::vector<KARV_PAINT_RECORD>& records)
+{
+    std::vector<QLineF> out;
+    for (const KARV_PAINT_RECORD& r : records) {
+        if (r.kind == KARV_PAINT_RECORD::LINE) {
+            out.emplace_back(r.points[0], r.points[1]);
+        }
+    }
+    return out;
+}
+
+bool has_line(const std::vector<QLineF>& lines, QPointF a, QPointF b)
+{
+    for (const QLineF& line : lines) {
+        if ((line.p1() == a && line.p2() == b) || (line.p1() == b && line.p2() == a)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Content (10, 0)-(60, 20): high y 1, low y 18.
+const QRect k_content(QPoint(10, 0), QPoint(60, 20));
+
+std::vector<KARV_PAINT_RECORD> paint_bits(const WEND_DATA_LOG& log, int first, int end, double px)
+{
+    KARV_RECORDING_PAINT_DEVICE device(100, 40);
+    QPainter painter(&device);
+    const KARV_WAVE_COLUMNS columns(&log, first, end, px, k_content.left());
+    KARV_WAVE_WALK walk;
+    const int wire[1] = {0};
+    const char invert[1] = {0};
+    columns.make_walk(wire, invert, 1, false, &walk);
+    karv_paint_bit_walk(&painter, walk, k_content, karv_wave_pens(false), false, px);
+    painter.end();
+    return device.records();
+}
+
+TEST(WavePaintTest, BitWaveformStartsOnePixelInAndEndsInAStubAtTheData)
+{
+    const auto log = make_log({"0011"});
+    const std::vector<QLineF> lines = lines_of(paint_bits(*log, 0, 4, 10.0));
+    EXPECT_TRUE(has_line(lines, {11, 18}, {30, 18}));  // the low level, 1 px in
+    EXPECT_TRUE(has_line(lines, {30, 18}, {30, 1}));   // the edge
+    EXPECT_TRUE(has_line(lines, {30, 1}, {50, 1}));
+    EXPECT_TRUE(has_line(lines, {50, 1}, {51, 1}));    // the stub at the end of the data
+}
+
+TEST(WavePaintTest, ChangeJustPastTheRangeIsAPartialEdge)
+{
+    const auto log = make_log({"0010"});
+    const std::vector<QLineF> lines = lines_of(paint_bits(*log, 1, 3, 10.0));
+    EXPECT_TRUE(has_line(lines, {20, 1}, {30, 1}));
+    EXPECT_TRUE(has_line(lines, {30, 1}, {30, 19}));  // one pixel past the low level
+    EXPECT_FALSE(has_line(lines, {30, 1}, {31, 1}));
+}
+
+TEST(WavePaintTest, InvalidRunLeavesAGapWithoutAnEdge)
+{
+    const auto log = make_log({"0110"}, "1.11");
+    const std::vector<QLineF> lines = lines_of(paint_bits(*log, 0, 4, 10.0));
+    EXPECT_TRUE(has_line(lines, {11, 18}, {20, 18}));
+    EXPECT_TRUE(has_line(lines, {30, 1}, {40, 1}));  // resumes high at the next valid sample
+    for (const QLineF& line : lines) {
+        EXPECT_FALSE(line.x1() == 30 && line.x2() == 30) << "no edge into the resumed level";
+        EXPECT_FALSE(line.x1() > 20 && line.x1() < 30) << "nothing over the gap";
+    }
+}
+
+struct CROSSING_CASE {
+    double px;
+    int width;
+};
+
+TEST(WavePaintTest, CrossingWidthFollowsThePixelsPerSample)
+{
+    const auto log = make_log({"0011", "0000"});
+    for (const CROSSING_CASE& c : {CROSSING_CASE{10.0, 6}, CROSSING_CASE{3.5, 3}, CROSSING_CASE{0.5, 0}}) {
+        KARV_RECORDING_PAINT_DEVICE device(100, 40);
+        QPainter painter(&device);
+        const KARV_WAVE_COLUMNS columns(log.get(), 0, 4, c.px, k_content.left());
+        KARV_WAVE_WALK walk;
+        const int wires[2] = {0, 1};
+        const char invert[2] = {0, 0};
+        columns.make_walk(wires, invert, 2, true, &walk);
+        karv_paint_bus_walk(&painter, walk, k_content, karv_wave_pens(false), c.px, false, [](int, QString* text) {
+            *text = QStringLiteral("1");
+            return true;
+        });
+        painter.end();
+        bool found = false;
+        for (const QLineF& line : lines_of(device.records())) {
+            // The rising stroke of the crossing: from the bottom (18) to the top (1).
+            found = found || (line.y1() == 18 && line.y2() == 1 && line.dx() == c.width);
+        }
+        EXPECT_TRUE(found) << "px " << c.px;
+    }
+}
+
+TEST(WavePaintTest, BusTextIsDrawnOnlyWhereItFits)
+{
+    const auto log = make_log({std::string(2, '0') + std::string(30, '1'), std::string(32, '0')});
+    KARV_RECORDING_PAINT_DEVICE device(300, 40);
+    QPainter painter(&device);
+    const QRect content(QPoint(10, 0), QPoint(10 + 4 + 32 * 8, 20));
+    const KARV_WAVE_COLUMNS columns(log.get(), 0, 32, 8.0, content.left());
+    KARV_WAVE_WALK walk;
+    const int wires[2] = {0, 1};
+    const char invert[2] = {0, 0};
+    columns.make_walk(wires, invert, 2, true, &walk);
+    karv_paint_bus_walk(&painter, walk, content, karv_wave_pens(false), 8.0, false, [&](int e, QString* text) {
+        *text = KARV_WAVE_COLUMNS::value_of(walk, e) == 0 ? QStringLiteral("a much too long text")
+                                                           : QStringLiteral("2h");
+        return true;
+    });
+    painter.end();
+    QStringList texts;
+    for (const KARV_PAINT_RECORD& r : device.records()) {
+        if (r.kind == KARV_PAINT_RECORD::TEXT) {
+            texts << r.text;
+        }
+    }
+    EXPECT_EQ(texts, QStringList{QStringLiteral("2h")});
+}
+
+TEST(WavePaintTest, SignedChartOfFourMembersOvershootsForMinusEight)
+{
+    // -8 = 1000 in two's complement, then +7 = 0111.
+    const auto log = make_log({"10", "01", "01", "01"});
+    KARV_RECORDING_PAINT_DEVICE device(100, 60);
+    QPainter painter(&device);
+    const QRect content(QPoint(10, 0), QPoint(60, 40));
+    const KARV_WAVE_COLUMNS columns(log.get(), 0, 2, 20.0, content.left());
+    KARV_WAVE_WALK walk;
+    const int wires[4] = {0, 1, 2, 3};
+    const char invert[4] = {0, 0, 0, 0};
+    columns.make_walk(wires, invert, 4, true, &walk, true);
+    karv_paint_chart_walk(&painter, walk, content, karv_wave_pens(false), 20.0, KARV_SIGNED_BARS);
+    painter.end();
+    std::vector<QRectF> rects;
+    for (const KARV_PAINT_RECORD& r : device.records()) {
+        if (r.kind == KARV_PAINT_RECORD::RECT) {
+            rects.push_back(r.rect);
+        }
+    }
+    // Zero line at 2 + 36 / 2 = 20, half height 19: -8 reaches 8/7 of it (21 px), +7 all of it.
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].top(), 20);
+    EXPECT_EQ(rects[0].height(), 21);
+    EXPECT_EQ(rects[1].top(), 20 - 19);
+    EXPECT_EQ(rects[1].bottom(), 20);
+}
+
+TEST(WavePaintTest, ChartReadsOnlyItsTwentyFiveMostSignificantMembers)
+{
+    std::vector<std::string> bits(32, "0");
+    bits[24] = "1";  // the 25th member: the chart's least significant bit
+    bits[31] = "1";  // beyond the chart's members
+    const auto log = make_log(bits);
+    const KARV_WAVE_COLUMNS columns(log.get(), 0, 1, 1.0, 0);
+    KARV_WAVE_WALK walk;
+    std::vector<int> wires(32);
+    std::vector<char> invert(32, 0);
+    for (int i = 0; i < 32; ++i) {
+        wires[static_cast<size_t>(i)] = i;
+    }
+    columns.make_walk(wires.data(), invert.data(), 32, true, &walk, true);
+    EXPECT_EQ(KARV_WAVE_COLUMNS::value_of(walk, 1), 1u);
+}
+
+TEST(WavePaintTest, LabelRectStaysInsideTheCell)
+{
+    KARV_RECORDING_PAINT_DEVICE device(300, 40);
+    QPainter painter(&device);
+    const QRect cell(0, 0, 100, 20);
+    QRect box;
+    karv_get_label_rect(box, &painter, cell, QStringLiteral("1234"), 98);
+    EXPECT_EQ(box.right(), cell.right());
+    karv_get_label_rect(box, &painter, cell, QStringLiteral("1234"), 1);
+    EXPECT_EQ(box.left(), cell.left());
+    karv_get_label_rect(box, &painter, cell, QString(40, QLatin1Char('W')), 50);
+    EXPECT_EQ(box, cell);
+}
+
+}  // namespace
