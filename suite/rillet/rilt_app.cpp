@@ -1,4 +1,5 @@
 #include "rilt_app.h"
+#include "rilt_frame_mgr.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -158,4 +159,10 @@ void RILT_APP::exit_instance()
         Tcl_DeleteInterp(m_interp);
         m_interp = nullptr;
     }
+}
+
+RILT_FRAME_MGR* RILT_APP::get_frame_wnd_mgr()
+{
+    static RILT_FRAME_MGR manager;
+    return &manager;
 }

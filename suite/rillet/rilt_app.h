@@ -31,6 +31,8 @@ public:
     void exit_instance();
 
     RILT_FRAME_WND* get_main_frame() const { return m_main_frame; }
+    // The process-wide manager of document windows.
+    static class RILT_FRAME_MGR* get_frame_wnd_mgr();
     Tcl_Interp* get_interpreter() const { return m_interp; }
     // The library file that was loaded (absolute); empty before init_instance.
     const QString& get_library_path() const { return m_library_path; }

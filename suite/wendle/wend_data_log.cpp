@@ -1,6 +1,7 @@
 #include "wend_data_log.h"
 
 #include "wend_data_log_summary.h"
+#include "wend_data_trigger.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -377,4 +378,9 @@ WEND_DATA_MNEMONICS_TABLE* WEND_DATA_LOG::get_static_plugin_mnemonics_table(int 
 {
     const auto found = m_static_tables.find(key);
     return found == m_static_tables.end() ? nullptr : found->second.get();
+}
+
+WEND_DATA_SIGNAL_SET* WEND_DATA_LOG::get_signal_set() const
+{
+    return m_trigger != nullptr ? m_trigger->get_signal_set() : nullptr;
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 class WEND_DATA_LOG_SUMMARY;
+class WEND_DATA_SIGNAL_SET;
+class WEND_DATA_TRIGGER;
 
 // One captured acquisition: a fixed number of signals over a number of samples, with the
 // validity of each sample, the connection state of each signal and the trigger sample of
@@ -77,6 +79,13 @@ public:
     bool take_capture();
 
     // ---- read side
+
+    // The trigger that lists the log, and that trigger's signal set, whose data wires are
+    // the log's signals in order; null for a log no trigger lists.
+    WEND_DATA_TRIGGER* get_trigger() const { return m_trigger; }
+    WEND_DATA_SIGNAL_SET* get_signal_set() const;
+    // Only for the trigger's list.
+    void set_trigger(WEND_DATA_TRIGGER* trigger) { m_trigger = trigger; }
 
     int get_data_sample_depth() const { return m_samples; }
     int get_data_width() const { return m_width; }
@@ -175,6 +184,7 @@ private:
     std::mutex m_handed_over_mutex;
     std::unique_ptr<WEND_DATA_LOG> m_handed_over;
     int m_state_value = -1;
+    WEND_DATA_TRIGGER* m_trigger = nullptr;
     std::vector<bool> m_flag_values;
     std::vector<int> m_counter_values;
 };

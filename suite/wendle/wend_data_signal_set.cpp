@@ -144,3 +144,41 @@ bool WEND_DATA_SIGNAL_SET::append(const WEND_DATA_NODE& node, bool to_triggers)
         list->append_leaf(row);
     return true;
 }
+
+void WEND_DATA_SIGNAL_SET::refresh_wires() const
+{
+    size_t count = 0;
+    bool same = true;
+    for (int r = 0; r < m_nodes.size(); ++r) {
+        const WEND_DATA_NODE& node = m_nodes.at(r);
+        if (node.group)
+            continue;
+        if (same && (count >= m_wires.size() || m_wires[count].row != r || m_wires[count].name != node.name ||
+                     m_wires[count].tap_mode != node.tap_mode))
+            same = false;
+        ++count;
+    }
+    if (same && count == m_wires.size())
+        return;
+    m_wires.clear();
+    m_wires.reserve(count);
+    for (int r = 0; r < m_nodes.size(); ++r) {
+        const WEND_DATA_NODE& node = m_nodes.at(r);
+        if (!node.group)
+            m_wires.push_back(WEND_DATA_SIGNAL_WIRE{node.name, node.tap_mode, r});
+    }
+}
+
+int WEND_DATA_SIGNAL_SET::get_data_wire_width() const
+{
+    refresh_wires();
+    return static_cast<int>(m_wires.size());
+}
+
+const WEND_DATA_SIGNAL_WIRE* WEND_DATA_SIGNAL_SET::get_data_wire_at(int index) const
+{
+    refresh_wires();
+    if (index < 0 || index >= static_cast<int>(m_wires.size()))
+        return nullptr;
+    return &m_wires[static_cast<size_t>(index)];
+}

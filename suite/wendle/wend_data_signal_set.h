@@ -3,11 +3,13 @@
 #include "wend_data_acquisition.h"
 #include "wend_data_named_list.h"
 #include "wend_data_node_list.h"
+#include "wend_data_signal_wire.h"
 #include "wend_data_tree_item.h"
 #include "wend_data_trigger.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // One signal set of an instance: acquisition settings and its triggers.
 // Data-layer setters write without undo and answer whether the value was valid.
@@ -48,6 +50,14 @@ public:
     // capture type no row may hold, or a list that is full.
     bool append(const WEND_DATA_NODE& node, bool to_triggers);
 
+    // The clock node's name; empty while none is set.
+    const char* get_clock_name() const { return m_acquisition.clock.c_str(); }
+    // The data wires: the signal rows (groups left out) in row order, the signals of a log
+    // captured for the set. A wire stays at its address while the rows keep their names.
+    int get_data_wire_width() const;
+    // Null outside 0 to width - 1.
+    const WEND_DATA_SIGNAL_WIRE* get_data_wire_at(int index) const;
+
     // The rows shown on the Data tab.
     WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }
     const WEND_DATA_NODE_LIST& get_nodes() const { return m_nodes; }
@@ -84,6 +94,9 @@ private:
     std::string m_top_entity;
     WEND_DATA_SIGNAL_SET_ACQUISITION m_acquisition;
     WEND_DATA_NODE_LIST m_nodes;
+    // Built from the rows when asked, kept while they match.
+    void refresh_wires() const;
+    mutable std::vector<WEND_DATA_SIGNAL_WIRE> m_wires;
     WEND_DATA_NAMED_LIST<WEND_DATA_TRIGGER> m_triggers;
     WEND_DATA_TRIGGER* m_active_trigger = nullptr;
     std::unique_ptr<WEND_DATA_TRIGGER> m_power_up_trigger;

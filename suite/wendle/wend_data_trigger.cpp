@@ -21,9 +21,19 @@ WEND_DATA_TRIGGER::~WEND_DATA_TRIGGER() = default;
 WEND_DATA_LOG* WEND_DATA_TRIGGER::create_log(const char* name)
 {
     WEND_DATA_LOG* log = m_logs.create(name, "log_", 1);
-    if (log != nullptr)
+    if (log != nullptr) {
         log->set_siblings(&m_logs);
+        log->set_trigger(this);
+    }
     return log;
+}
+
+std::unique_ptr<WEND_DATA_LOG> WEND_DATA_TRIGGER::detach_log(const WEND_DATA_LOG* log)
+{
+    std::unique_ptr<WEND_DATA_LOG> taken = m_logs.detach(log);
+    if (taken)
+        taken->set_trigger(nullptr);
+    return taken;
 }
 
 WEND_DATA_LOG* WEND_DATA_TRIGGER::adopt_log(std::unique_ptr<WEND_DATA_LOG> log)
@@ -36,6 +46,7 @@ WEND_DATA_LOG* WEND_DATA_TRIGGER::adopt_log(std::unique_ptr<WEND_DATA_LOG> log)
     m_logs.detach(named);
     WEND_DATA_LOG* added = m_logs.add(std::move(log));
     added->set_siblings(&m_logs);
+    added->set_trigger(this);
     return added;
 }
 

@@ -124,7 +124,7 @@ public:
     // Adds a log made elsewhere under a free name; the log is listed here from then on.
     WEND_DATA_LOG* adopt_log(std::unique_ptr<WEND_DATA_LOG> log);
     // Takes the log out of the list; the caller keeps it alive.
-    std::unique_ptr<WEND_DATA_LOG> detach_log(const WEND_DATA_LOG* log) { return m_logs.detach(log); }
+    std::unique_ptr<WEND_DATA_LOG> detach_log(const WEND_DATA_LOG* log);
 
 private:
     struct LEVEL

@@ -180,6 +180,16 @@ public:
     // --- labels (karv_view_labels.cpp) ------------------------------------------------------
     QString format_sample_offset(long long sample);
 
+    // --- list file (karv_view_list_file.cpp) ------------------------------------------------
+    // Writes the listing of the current log under name, or under a name made from the
+    // session and instance, which is then opened for the user; false (after telling the
+    // user) when no file was written.
+    static bool write_list_file(KARV_VIEW* view, const QString& name);
+    // Where a default-named list file goes instead of the desktop's viewer (tests); answers
+    // the handler it replaces.
+    using LIST_FILE_OPENER = bool (*)(const QString& path);
+    static LIST_FILE_OPENER set_list_file_opener(LIST_FILE_OPENER opener);
+
     // --- refresh and stored positions (karv_view_refresh.cpp) -------------------------------
     // Stores the scroll and zoom positions of the tab being shown in the current instance.
     bool save_scroll_position();

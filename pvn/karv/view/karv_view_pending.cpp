@@ -57,7 +57,6 @@ void KARV_VIEW::on_update_waveform_menu() {}
 
 void KARV_VIEW::on_update_bus_display_format_menu() {}
 
-void KARV_VIEW::show_list_view() {}
 
 void KARV_VIEW::on_node_add_state_machine() {}
 

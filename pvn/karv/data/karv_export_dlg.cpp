@@ -1,0 +1,171 @@
+#include "data/karv_export_dlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/karv_internal_error.h"
+#include "core/karv_msg.h"
+#include "core/karv_tx_manager.h"
+#include "data/karv_image_export.h"
+#include "data/karv_waveform_export_data.h"
+#include "malq_file_dlg.h"
+#include "malq_line_edit_browse_button.h"
+#include "view/karv_view.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+#include "wend_data_log.h"
+#include "wend_data_session.h"
+#include "wend_data_signal_set.h"
+#include "wend_tx_session.h"
+
+KARV_EXPORT_DLG::KARV_EXPORT_DLG(WEND_DATA_LOG* log, KARV_FRAME_WND* frame, QWidget* parent, KARV_TX_MANAGER* manager)
+    : MALQ_DIALOG(parent), m_manager(manager), m_log(log), m_frame(frame)
+{
+    setWindowTitle(tr("Export"));
+    auto* grid = new QGridLayout(this);
+    m_description = new QLabel(tr("Specify settings for exporting Lumascope waveform data"), this);
+    m_line = new QFrame(this);
+    m_line->setFrameShape(QFrame::HLine);
+    m_line->setFrameShadow(QFrame::Sunken);
+    m_file_label = new QLabel(tr("File name: "), this);
+    m_file_field = new MALQ_LINE_EDIT_BROWSE_BUTTON(false, this);
+    m_file_field->set_browse_filters({QStringLiteral("Export Types(*.csv;*.tbl;*.vcd;*.bmp;*.jpg)"),
+                                      QStringLiteral("All Files(*.*)")});
+    m_format_label = new QLabel(tr("Export format: "), this);
+    m_format_combo = new QComboBox(this);
+    m_format_combo->addItems({tr("Comma Separated Values - (*.csv)"), tr("Table File - (*.tbl)"),
+                              tr("Value Change Dump - (*.vcd)"), tr("BMP Image File - (*.bmp)"),
+                              tr("JPEG Image File - (*.jpg)")});
+    m_clock_label = new QLabel(tr("Clock signal: "), this);
+    m_clock_field = new QLineEdit(this);
+    m_period_label = new QLabel(tr("Clock period: "), this);
+    m_period_field = new QLineEdit(this);
+    m_unit_combo = new QComboBox(this);
+    m_unit_combo->addItems({QStringLiteral("s"), QStringLiteral("ms"), QStringLiteral("us"), QStringLiteral("ns"),
+                            QStringLiteral("ps"), QStringLiteral("MHz")});
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    grid->addWidget(m_description, 0, 0, 1, 3);
+    grid->addWidget(m_line, 1, 0, 1, 3);
+    grid->addWidget(m_file_label, 2, 0);
+    grid->addWidget(m_file_field, 2, 1, 1, 2);
+    grid->addWidget(m_format_label, 3, 0);
+    grid->addWidget(m_format_combo, 3, 1, 1, 2);
+    grid->addWidget(m_clock_label, 4, 0);
+    grid->addWidget(m_clock_field, 4, 1, 1, 2);
+    grid->addWidget(m_period_label, 5, 0);
+    grid->addWidget(m_period_field, 5, 1);
+    grid->addWidget(m_unit_combo, 5, 2);
+    grid->addWidget(m_buttons, 6, 1, 1, 2);
+    connect(m_buttons, SIGNAL(accepted()), this, SLOT(accept()));
+    connect(m_buttons, SIGNAL(rejected()), this, SLOT(reject()));
+    connect(m_buttons, SIGNAL(helpRequested()), this, SLOT(help_button_clicked()));
+    connect(m_format_combo, SIGNAL(currentIndexChanged(int)), this, SLOT(export_format_combo_changed(int)));
+
+    const WEND_TX_SESSION* session = manager != nullptr ? manager->get_session() : nullptr;
+    const WEND_DATA_SESSION* data = session != nullptr ? session->get_data_session() : nullptr;
+    m_file_field->get_line_edit()->setText(
+        initial_file_name(data != nullptr ? QString::fromLocal8Bit(data->get_name()) : QString()));
+    const WEND_DATA_SIGNAL_SET* set = log != nullptr ? log->get_signal_set() : nullptr;
+    m_clock_field->setText(set != nullptr ? QString::fromLocal8Bit(set->get_clock_name()) : QString());
+    m_clock_field->setReadOnly(true);
+    QPalette palette = m_clock_field->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setBrush(group, QPalette::Base, Qt::NoBrush);
+    }
+    m_clock_field->setPalette(palette);
+    m_format_combo->setCurrentIndex(0);
+    m_unit_combo->setCurrentIndex(0);
+    m_period_field->setText(QStringLiteral("1"));
+}
+
+KARV_EXPORT_DLG::~KARV_EXPORT_DLG() = default;
+
+QString KARV_EXPORT_DLG::initial_file_name(const QString& session_name)
+{
+    const QChar separator = session_name.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('\\');
+    if (!session_name.contains(QLatin1Char('.')) || !session_name.contains(separator)) {
+        return session_name;
+    }
+    QString name = session_name.left(session_name.lastIndexOf(QLatin1Char('.')));
+    return name.mid(name.lastIndexOf(separator) + 1);
+}
+
+QString KARV_EXPORT_DLG::file_name_with_extension(const QString& text, const QString& extension)
+{
+    // Only the last part: a folder named like the extension is not a place to cut.
+    const int last_part = text.lastIndexOf(QLatin1Char('/')) + 1;
+    const int at = text.indexOf(extension, last_part);
+    return (at >= 0 ? text.left(at) : text) + extension;
+}
+
+long long KARV_EXPORT_DLG::clock_interval(int unit_index, double period)
+{
+    double multiplier = 1;
+    switch (unit_index) {
+    case 0: multiplier = 1e12; break;
+    case 1: multiplier = 1e9; break;
+    case 2: multiplier = 1e6; break;
+    case 3: multiplier = 1e3; break;
+    case 5: multiplier = 1e6; break;
+    default: break;
+    }
+    const double interval = unit_index == 5 ? multiplier / period : multiplier * period;
+    const long long truncated = static_cast<long long>(interval);
+    return truncated > 0 ? truncated : 0;
+}
+
+void KARV_EXPORT_DLG::export_format_combo_changed(int index)
+{
+    const bool text = index != 3 && index != 4;
+    m_period_field->setEnabled(text);
+    m_unit_combo->setEnabled(text);
+}
+
+void KARV_EXPORT_DLG::accept()
+{
+    MALQ_DIALOG::accept();
+    KARV_WAVEFORM_EXPORT_DATA record;
+    m_period = m_period_field->text().toDouble();
+    KARV_ASSERT_TEXT(m_log != nullptr && m_log->get_signal_set() != nullptr, "signal_set != NULL");
+    if (!(m_period >= 1 && m_period <= 10000)) {
+        return;
+    }
+    static const struct {
+        const char* extension;
+        int type;
+    } formats[] = {{".csv", HEST_OUTPUT_CSV}, {".tbl", HEST_OUTPUT_TABLE}, {".vcd", HEST_OUTPUT_VCD},
+                   {".bmp", 3},                {".jpg", 4}};
+    const int index = m_format_combo->currentIndex();
+    const auto& format = index >= 0 && index < 5 ? formats[index] : formats[1];
+    const QString file_name =
+        file_name_with_extension(m_file_field->get_line_edit()->text(), QString::fromLatin1(format.extension));
+    record.set_filename(file_name.toLocal8Bit().constData());
+    record.set_type(static_cast<HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT>(format.type));
+    bool done = false;
+    if (format.type == 3 || format.type == 4) {
+        KARV_VIEW* view = m_frame != nullptr && m_frame->get_layout_widget() != nullptr
+                              ? m_frame->get_layout_widget()->get_view()
+                              : nullptr;
+        done = view != nullptr && export_view_image(view, file_name);
+    } else {
+        static const BIG_TIME::TIME_UNIT units[] = {BIG_TIME::S, BIG_TIME::MS, BIG_TIME::US,
+                                                    BIG_TIME::NS, BIG_TIME::PS, BIG_TIME::MHZ};
+        const int unit = m_unit_combo->currentIndex();
+        record.set_clock_interval(clock_interval(unit, m_period));
+        record.set_time_unit(unit >= 0 && unit < 6 ? units[unit] : BIG_TIME::PS);
+        if (m_manager != nullptr) {
+            m_manager->commit_session();
+        }
+        MALQ_WAIT_CURSOR wait;
+        done = record.create_vector_database(m_log);
+    }
+    if (done) {
+        karv_prompt_and_delete(new_OKARV_SUCCESSFUL_EXPORT(file_name.toLocal8Bit().toStdString()));
+    } else {
+        karv_prompt_and_delete(new_OKARV_FAILED_EXPORT());
+    }
+}

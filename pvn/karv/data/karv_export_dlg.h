@@ -1,0 +1,57 @@
+// The export dialog: a data log to a text file through the exporter, or the data view to
+// a picture.
+#pragma once
+
+#include <QString>
+
+#include "malq_dialog.h"
+
+class QComboBox;
+class QDialogButtonBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class KARV_FRAME_WND;
+class KARV_TX_MANAGER;
+class MALQ_LINE_EDIT_BROWSE_BUTTON;
+class WEND_DATA_LOG;
+
+class KARV_EXPORT_DLG : public MALQ_DIALOG {
+    Q_OBJECT
+public:
+    KARV_EXPORT_DLG(WEND_DATA_LOG* log, KARV_FRAME_WND* frame, QWidget* parent, KARV_TX_MANAGER* manager);
+    ~KARV_EXPORT_DLG() override;
+
+    // The file field's first text: a session name with both a "." and a folder loses its
+    // extension and its folder; any other name stays whole.
+    static QString initial_file_name(const QString& session_name);
+    // The field's text cut at the first occurrence of the extension within its last part
+    // (after the last "/"), then the extension added.
+    static QString file_name_with_extension(const QString& text, const QString& extension);
+    // Picoseconds of a period in the unit of the unit combo's index (MHz: a frequency),
+    // truncated; 0 for a result of 0 or less.
+    static long long clock_interval(int unit_index, double period);
+
+public slots:
+    void accept() override;
+    void export_format_combo_changed(int index);
+
+public:
+    KARV_TX_MANAGER* m_manager;
+    WEND_DATA_LOG* m_log;
+    double m_period = 0;
+    KARV_FRAME_WND* m_frame;
+    QLabel* m_description = nullptr;
+    QFrame* m_line = nullptr;
+    QLabel* m_file_label = nullptr;
+    MALQ_LINE_EDIT_BROWSE_BUTTON* m_file_field = nullptr;
+    QLabel* m_format_label = nullptr;
+    QComboBox* m_format_combo = nullptr;
+    QLabel* m_clock_label = nullptr;
+    QLineEdit* m_clock_field = nullptr;
+    QLabel* m_period_label = nullptr;
+    QLineEdit* m_period_field = nullptr;
+    QComboBox* m_unit_combo = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
+};

@@ -1,0 +1,207 @@
+// The list file writer. Bus texts are made once per sample and kept, so that every column's
+// width is known before the first data line is written; single bits are read while writing.
+#include "data/karv_list_file.h"
+
+#include <QFile>
+
+#include <vector>
+
+#include "core/karv_internal_error.h"
+#include "core/karv_msg.h"
+#include "core/karv_tx_manager.h"
+#include "data/karv_wave_rows.h"
+#include "view/karv_number.h"
+#include "view/karv_view.h"
+#include "wend_data_log.h"
+#include "wend_tx_signal_nodes.h"
+
+namespace {
+
+// One column of the table: a signal row or a group row with its members' wires.
+struct COLUMN {
+    int row = 0;
+    bool bus = false;
+    bool connected = false;
+    int width = 0;
+    std::vector<int> member_rows;
+    std::vector<QByteArray> texts;  // bus columns: one text per sample
+};
+
+// The key, then spaces up to 8 characters (at most 5 characters of the key count).
+QByteArray key_field(int key)
+{
+    QByteArray text = QByteArray::number(key);
+    const int used = text.size() > 5 ? 5 : text.size();
+    return text + QByteArray(8 - used, ' ');
+}
+
+// Whether every group the row lies in is shown expanded.
+bool members_listed(KARV_TX_MANAGER* manager, int row)
+{
+    for (int parent = manager->get_parent_index(row, 1); parent >= 0; parent = manager->get_parent_index(parent, 1)) {
+        if (!manager->is_node_expanded(parent)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_list_file(KARV_VIEW* view, const QString& file_name)
+{
+    KARV_TX_MANAGER* manager = view->m_tx_manager;
+    manager->set_list_view_mode(true);
+    const int row_count = manager->get_node_count();
+    int sample_count = 0;
+    manager->get_data_sample_depth(&sample_count, -1);
+    // An unsegmented log is one segment as long as the log: no segment labels then.
+    int segment_size = manager->get_data_segment_size();
+    if (segment_size >= sample_count) {
+        segment_size = 0;
+    }
+    WEND_DATA_LOG* log = manager->get_data_log();
+    if (log == nullptr) {
+        karv_prompt_and_delete(new_OKARV_LIST_NOT_WRITTEN());
+        return false;
+    }
+    const int trigger_sample = log->get_data_trigger_position(-1) < 0 ? 0 : log->get_data_trigger_position(-1);
+    const bool has_data = log->is_data_available(false);
+    const bool has_bits = log->is_data_available(true);
+    WEND_TX_SIGNAL_NODES* nodes = manager->get_nodes(-1);
+    if (nodes == nullptr) {
+        karv_prompt_and_delete(new_OKARV_LIST_NOT_WRITTEN());
+        return false;
+    }
+
+    QByteArray text;
+    text += "Signal Legend:\n\nKey        Signal Name\n\n";
+    std::vector<COLUMN> columns;
+    for (int row = 0; row < row_count; ++row) {
+        if (!members_listed(manager, row)) {
+            continue;
+        }
+        WEND_DATA_NODE_DISPLAY_TYPE kind = WEND_NTYPE_STANDALONE;
+        QString name;
+        manager->get_node(row, &kind, &name, nullptr, nullptr, nullptr, nullptr, nullptr, -4, nullptr);
+        COLUMN column;
+        column.row = row;
+        column.bus = manager->is_group_node(row);
+        text += key_field(static_cast<int>(columns.size())) + " = " + name.toLocal8Bit();
+        if (column.bus) {
+            // The bus: every signal row below the group, in row order.
+            const int last = manager->get_last_child_index(row);
+            column.connected = has_data;
+            for (int member = row + 1; member <= last && member < row_count; ++member) {
+                if (manager->is_group_node(member)) {
+                    continue;
+                }
+                column.member_rows.push_back(member);
+                if (nodes->get_node_wire_index(member) == -1 || !manager->get_connection_status(member)) {
+                    column.connected = false;
+                }
+            }
+            if (column.member_rows.empty()) {
+                column.connected = false;
+            }
+        } else {
+            column.connected = manager->get_connection_status(row);
+            if (!column.connected) {
+                text += " [failed connection]";
+            }
+        }
+        text += '\n';
+        columns.push_back(std::move(column));
+    }
+    text += "\nData Table:\n\n";
+
+    // Widths: the key, or the longest bus text.
+    for (size_t key = 0; key < columns.size(); ++key) {
+        COLUMN& column = columns[key];
+        column.width = QByteArray::number(static_cast<int>(key)).size();
+        if (!column.bus) {
+            continue;
+        }
+        column.texts.resize(static_cast<size_t>(sample_count));
+        const int members = static_cast<int>(column.member_rows.size());
+        KARV_ASSERT_TEXT(members <= MAX_BUS_WIDTH, "this->m_width <= MAX_BUS_WIDTH");
+        for (int s = 0; s < sample_count; ++s) {
+            QByteArray value = "x";
+            if (column.connected && has_bits) {
+                KARV_WAVE_ROWS rows(members, 1);
+                for (int i = 0; i < members; ++i) {
+                    const int member = column.member_rows[static_cast<size_t>(i)];
+                    rows.rows[i][0] = static_cast<char>(log->get_bit(nodes->get_node_wire_index(member), s) ^
+                                                        nodes->is_node_inverted(member));
+                }
+                KARV_NUMBER number(rows, 0);
+                char* first = nullptr;
+                number.format_node_value(manager, column.row, &first, true, true, nullptr, -1);
+                value = first != nullptr ? QByteArray(first) : QByteArray();
+            }
+            column.width = std::max(column.width, static_cast<int>(value.size()));
+            column.texts[static_cast<size_t>(s)] = value;
+        }
+    }
+
+    text += "Signals-> ";
+    for (size_t key = 0; key < columns.size(); ++key) {
+        const QByteArray number = QByteArray::number(static_cast<int>(key));
+        text += number + QByteArray(columns[key].width - number.size() + 1, ' ');
+    }
+    text += "\n\n";
+    if (segment_size > 0) {
+        text += "segment/\n";
+    }
+    text += "sample\n\n";
+
+    QFile file(file_name);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    auto flush = [&] {
+        if (ok && file.write(text) != text.size()) {
+            ok = false;
+        }
+        text.clear();
+    };
+    for (int s = 0; s < sample_count && ok; ++s) {
+        QByteArray label;
+        if (segment_size > 0) {
+            label = QByteArray::number(s / segment_size) + '/' + QByteArray::number(s % segment_size);
+        } else {
+            label = view->format_sample_offset(static_cast<long long>(s) - trigger_sample).toLocal8Bit();
+        }
+        text += label;
+        if (label.size() < 10) {
+            text += QByteArray(10 - label.size(), ' ');
+        }
+        for (COLUMN& column : columns) {
+            if (column.bus) {
+                const QByteArray& value = column.texts[static_cast<size_t>(s)];
+                text += value + QByteArray(column.width - value.size() + 1, ' ');
+                continue;
+            }
+            const int wire = nodes->get_node_wire_index(column.row);
+            char bit = 'x';
+            if (has_bits && wire != -1 && column.connected) {
+                bit = log->get_bit(wire, s) ? '1' : '0';
+            }
+            text += bit;
+            text += QByteArray(column.width, ' ');
+        }
+        text += '\n';
+        if (text.size() > (1 << 20)) {
+            flush();
+        }
+    }
+    flush();
+    if (ok) {
+        file.close();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok) {
+        // Neither a missing nor a stale file is shown as the listing.
+        karv_prompt_and_delete(new_OKARV_LIST_NOT_WRITTEN());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,12 @@
+// The list file: a plain-text listing of the current data log, a legend of keys and a table
+// with one line per sample and one column per listed signal or bus.
+#pragma once
+
+#include <QString>
+
+class KARV_VIEW;
+
+// Writes the listing of the view's current log; the manager's list-view mode is left on
+// (the caller switches it off). Without a log, or when the file cannot be written, the
+// user is told "Cannot create List File" and the answer is false.
+bool write_list_file(KARV_VIEW* view, const QString& file_name);

@@ -1,0 +1,58 @@
+#include "data/karv_waveform_export_data.h"
+
+#include "wend_data_log.h"
+#include "wend_data_signal_set.h"
+
+KARV_WAVEFORM_EXPORT_DATA::KARV_WAVEFORM_EXPORT_DATA() = default;
+KARV_WAVEFORM_EXPORT_DATA::~KARV_WAVEFORM_EXPORT_DATA() = default;
+
+bool KARV_WAVEFORM_EXPORT_DATA::set_filename(const char* name)
+{
+    if (name == nullptr) {
+        return false;
+    }
+    m_file_name = name;
+    return true;
+}
+
+bool KARV_WAVEFORM_EXPORT_DATA::set_type(HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type)
+{
+    m_type = type;
+    return true;
+}
+
+bool KARV_WAVEFORM_EXPORT_DATA::set_clock_interval(int64_t interval)
+{
+    if (interval <= 0) {
+        m_clock_interval = 0;
+        return false;
+    }
+    m_clock_interval = interval;
+    return true;
+}
+
+bool KARV_WAVEFORM_EXPORT_DATA::set_time_unit(BIG_TIME::TIME_UNIT unit)
+{
+    m_time_unit = unit;
+    return true;
+}
+
+const WEND_DATA_SIGNAL_WIRE* KARV_WAVEFORM_EXPORT_DATA::get_full_data_signal_by_index(WEND_DATA_LOG* log,
+                                                                                   int index) const
+{
+    const WEND_DATA_SIGNAL_SET* set = log != nullptr ? log->get_signal_set() : nullptr;
+    if (set == nullptr || index < 0 || index >= set->get_data_wire_width()) {
+        return nullptr;
+    }
+    return set->get_data_wire_at(index);
+}
+
+bool KARV_WAVEFORM_EXPORT_DATA::create_vector_database(WEND_DATA_LOG* log)
+{
+    if (log == nullptr) {
+        return false;
+    }
+    HEST_DATA_LOG_EXPORTER exporter;
+    return exporter.create_vector_database(log, m_type, m_clock_interval) &&
+           exporter.export_file(m_file_name.c_str());
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "hest_big_time.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class WEND_DATA_LOG;
+
+// Output formats of the exporter.
+enum HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT
+{
+    HEST_OUTPUT_TABLE = 0,
+    HEST_OUTPUT_CSV = 1,
+    HEST_OUTPUT_VCD = 2
+};
+
+// Writes a captured log as text: one column (or variable) per data wire of the log's signal
+// set, named as its node; "x" for an invalid sample or an unconnected wire.
+//   table: a header line ("sample" and the names) and one line per sample, aligned;
+//   CSV:   the same as comma-separated values;
+//   VCD:   a value change dump in picoseconds, the "|" levels of a name as nested scopes.
+// The text is made while it is written, through a fixed buffer, never whole in memory.
+class HEST_DATA_LOG_EXPORTER
+{
+public:
+    HEST_DATA_LOG_EXPORTER();
+    ~HEST_DATA_LOG_EXPORTER();
+    HEST_DATA_LOG_EXPORTER(const HEST_DATA_LOG_EXPORTER&) = delete;
+    HEST_DATA_LOG_EXPORTER& operator=(const HEST_DATA_LOG_EXPORTER&) = delete;
+
+    // Checks the log and records what to write: false for a null log, a log without data,
+    // without a signal set or without data wires, or an unknown format. The log must stay
+    // unchanged until export_file. A clock interval of 0 or less counts one unit a sample.
+    bool create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
+                                int64_t clock_interval_ps);
+    // Writes the recorded output; false without a recorded log, or when the file cannot be
+    // opened or written (a partial regular file is removed).
+    bool export_file(const char* file_name);
+
+    // Bytes of the buffer the text passes through.
+    static constexpr size_t BUFFER_BYTES = size_t(1) << 20;
+
+private:
+    class WRITER;
+    void write_rows(WRITER& out, char separator, bool aligned) const;
+    void write_vcd(WRITER& out) const;
+
+    WEND_DATA_LOG* m_log = nullptr;
+    HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT m_type = HEST_OUTPUT_TABLE;
+    int64_t m_interval = 1;
+    int m_samples = 0;
+    // Per column: the log signal, its name and whether it was connected.
+    std::vector<std::string> m_names;
+    std::vector<char> m_connected;
+};

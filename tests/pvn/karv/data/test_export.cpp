@@ -1,0 +1,295 @@
+// The export dialog, its record and the picture of the data view.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "data/karv_export_dlg.h"
+#include "data/karv_image_export.h"
+#include "data/karv_waveform_export_data.h"
+#include "malq_line_edit_browse_button.h"
+#include "pellow_test_seam.h"
+#include "support/karv_view_test_support.h"
+#include "wend_data_instance.h"
+#include "wend_data_log.h"
+#include "wend_data_session.h"
+#include "wend_data_signal_set.h"
+
+namespace {
+
+class ExportTest : public KARV_VIEW_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_VIEW_TEST::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        set = manager->get_tx_instance()->get_data_instance()->get_global_signal_set();
+        std::vector<WEND_DATA_NODE> rows(2);
+        rows[0].name = "top|a";
+        rows[1].name = "top|b";
+        ASSERT_TRUE(set->get_nodes().set_rows(rows));
+        set->get_acquisition().clock = "top|clk";
+    }
+    WEND_DATA_LOG* capture(int samples)
+    {
+        WEND_DATA_LOG* log = manager->get_trigger_object()->get_data_trigger()->create_log(nullptr);
+        EXPECT_TRUE(log->set_data_size(samples, 2));
+        for (int s = 0; s < samples; ++s) {
+            log->set_bit(0, s, s % 2);
+        }
+        log->set_data_available(true);
+        manager->set_view_log(0, log);
+        manager->set_instance(0);
+        QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+        tabs->setCurrentIndex(0);
+        view->resizeEvent(nullptr);
+        return log;
+    }
+    QString path(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+    // Runs the dialog's accept with the fields set.
+    void run(WEND_DATA_LOG* log, const QString& file, int format, const QString& period, int unit)
+    {
+        KARV_EXPORT_DLG dialog(log, frame.get(), frame.get(), manager);
+        dialog.m_file_field->get_line_edit()->setText(file);
+        dialog.m_format_combo->setCurrentIndex(format);
+        dialog.m_period_field->setText(period);
+        dialog.m_unit_combo->setCurrentIndex(unit);
+        dialog.accept();
+    }
+    std::string text(const QString& file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll().toStdString();
+    }
+
+    QTemporaryDir dir;
+    WEND_DATA_SIGNAL_SET* set = nullptr;
+};
+
+}  // namespace
+
+TEST(ExportRecord, FieldsAndRefusals)
+{
+    KARV_WAVEFORM_EXPORT_DATA record;
+    EXPECT_EQ(record.get_filename(), "");
+    EXPECT_EQ(record.get_type(), HEST_OUTPUT_TABLE);
+    EXPECT_EQ(record.get_time_unit(), BIG_TIME::NS);
+    EXPECT_TRUE(record.set_filename("a.csv"));
+    EXPECT_FALSE(record.set_filename(nullptr));
+    EXPECT_EQ(record.get_filename(), "a.csv");
+    EXPECT_TRUE(record.set_clock_interval(2500));
+    EXPECT_EQ(record.get_clock_interval(), 2500);
+    EXPECT_FALSE(record.set_clock_interval(0));
+    EXPECT_EQ(record.get_clock_interval(), 0);
+    EXPECT_FALSE(record.set_clock_interval(-3));
+    EXPECT_EQ(record.get_clock_interval(), 0);
+    EXPECT_FALSE(record.create_vector_database(nullptr));
+}
+
+TEST(ExportNames, InitialFieldExtensionAndInterval)
+{
+    const struct {
+        const char* session;
+        const char* field;
+    } initial[] = {{"run.lmq", "run.lmq"}, {"C:/work/run.lmq", "run"}, {"C:\\work\\run.lmq", "run"},
+                   {"/work/run", "/work/run"}};
+    for (const auto& c : initial) {
+        EXPECT_EQ(KARV_EXPORT_DLG::initial_file_name(QString::fromLatin1(c.session)).toStdString(), c.field);
+    }
+    const struct {
+        const char* text;
+        const char* file;
+    } names[] = {{"trace.csv.old", "trace.csv"},
+                 {"trace", "trace.csv"},
+                 {"trace.CSV", "trace.CSV.csv"},
+                 {"/tmp/out.csv.d/trace", "/tmp/out.csv.d/trace.csv"}};
+    for (const auto& c : names) {
+        EXPECT_EQ(KARV_EXPORT_DLG::file_name_with_extension(QString::fromLatin1(c.text), QStringLiteral(".csv"))
+                      .toStdString(),
+                  c.file);
+    }
+    const struct {
+        int unit;
+        double period;
+        long long interval;
+    } intervals[] = {{5, 100, 10000}, {3, 2.5, 2500}, {4, 7, 7}, {0, 1, 1000000000000LL}, {5, 10000, 100}};
+    for (const auto& c : intervals) {
+        EXPECT_EQ(KARV_EXPORT_DLG::clock_interval(c.unit, c.period), c.interval) << c.unit << " " << c.period;
+    }
+}
+
+TEST_F(ExportTest, DialogStartsFromTheSessionAndTheClock)
+{
+    WEND_DATA_LOG* log = capture(4);
+    manager->get_session()->get_data_session()->set_name("C:/work/run.lmq");
+    KARV_EXPORT_DLG dialog(log, frame.get(), frame.get(), manager);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Export"));
+    EXPECT_EQ(dialog.m_file_field->get_line_edit()->text(), QStringLiteral("run"));
+    EXPECT_EQ(dialog.m_clock_field->text(), QStringLiteral("top|clk"));
+    EXPECT_TRUE(dialog.m_clock_field->isReadOnly());
+    EXPECT_EQ(dialog.m_period_field->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.m_unit_combo->currentText(), QStringLiteral("s"));
+    for (int format : {3, 4, 0, 1, 2}) {
+        dialog.m_format_combo->setCurrentIndex(format);
+        EXPECT_EQ(dialog.m_period_field->isEnabled(), format < 3) << format;
+        EXPECT_EQ(dialog.m_unit_combo->isEnabled(), format < 3) << format;
+    }
+}
+
+TEST_F(ExportTest, PeriodsInRangeExportAndTheIntervalReachesTheFile)
+{
+    WEND_DATA_LOG* log = capture(4);
+    MSG_TEST_SEAM seam;
+    const struct {
+        const char* period;
+        int unit;
+        bool written;
+        const char* second_time;  // the VCD's time of sample 1
+    } cases[] = {{"1", 4, true, "#1\n"},      {"10000", 4, true, "#10000\n"}, {"100", 5, true, "#10000\n"},
+                 {"2.5", 3, true, "#2500\n"}, {"0.5", 4, false, ""},          {"10001", 4, false, ""},
+                 {"abc", 4, false, ""},       {"nan", 4, false, ""}};
+    int file = 0;
+    for (const auto& c : cases) {
+        const QString name = path("p") + QString::number(file++);
+        run(log, name, 2, QString::fromLatin1(c.period), c.unit);
+        EXPECT_EQ(QFile::exists(name + ".vcd"), c.written) << c.period;
+        if (c.written) {
+            EXPECT_NE(text(name + ".vcd").find(c.second_time), std::string::npos) << c.period;
+        }
+    }
+    // One success message per file written, none for the periods out of range.
+    const std::vector<MSG_RECORD> prompted = seam.get_prompted();
+    ASSERT_EQ(prompted.size(), 4u);
+    EXPECT_EQ(prompted[0].id, 268072);
+    EXPECT_NE(prompted[0].text.find(path("p0").toStdString() + ".vcd"), std::string::npos) << prompted[0].text;
+}
+
+TEST_F(ExportTest, FormatsAndNamesAsTheFieldGivesThem)
+{
+    WEND_DATA_LOG* log = capture(4);
+    MSG_TEST_SEAM seam;
+    QDir(dir.path()).mkdir(QStringLiteral("out.csv.d"));
+    run(log, path("trace.csv.old"), 0, QStringLiteral("1"), 0);
+    EXPECT_EQ(text(path("trace.csv")).substr(0, 21), "sample,top|a,top|b\n0,");
+    run(log, path("trace"), 1, QStringLiteral("1"), 0);
+    EXPECT_EQ(text(path("trace.tbl")).substr(0, 19), "sample top|a top|b\n");
+    run(log, path("trace.CSV"), 0, QStringLiteral("1"), 0);
+    EXPECT_TRUE(QFile::exists(path("trace.CSV.csv")));
+    // A folder named like the extension: the file goes inside it, nothing beside it.
+    run(log, path("out.csv.d/trace"), 0, QStringLiteral("1"), 0);
+    EXPECT_TRUE(QFile::exists(path("out.csv.d/trace.csv")));
+    EXPECT_FALSE(QFile::exists(path("out.csv")));
+    for (const MSG_RECORD& record : seam.get_prompted()) {
+        EXPECT_EQ(record.id, 268072);
+    }
+}
+
+TEST_F(ExportTest, ALogWithoutDataReportsTheFailure)
+{
+    WEND_DATA_LOG* log = capture(4);
+    log->set_data_available(false);
+    MSG_TEST_SEAM seam;
+    run(log, path("none"), 0, QStringLiteral("1"), 0);
+    EXPECT_FALSE(QFile::exists(path("none.csv")));
+    ASSERT_EQ(seam.get_prompted().size(), 1u);
+    EXPECT_EQ(seam.get_prompted()[0].id, 268073);
+    EXPECT_EQ(seam.get_prompted()[0].text, "Cannot export data -- data log contains no data");
+}
+
+namespace {
+// Answers the next modal dialog: OK (after choosing fit all when asked) or closing it.
+void answer_next_dialog(bool ok, bool fit_all, int* asked)
+{
+    QTimer::singleShot(0, [=] {
+        auto* option = qobject_cast<KARV_IMAGE_EXPORT_OPTION*>(QApplication::activeModalWidget());
+        if (option == nullptr) {
+            return;
+        }
+        ++*asked;
+        if (fit_all) {
+            option->m_fitall_button->click();
+        }
+        if (ok) {
+            option->accept();
+        } else {
+            option->reject();
+        }
+    });
+}
+}  // namespace
+
+TEST_F(ExportTest, PicturesLoadBackAtTheComputedSize)
+{
+    capture(40);
+    const QRect geometry = view->geometry();
+    for (const char* name : {"shot.bmp", "shot.jpg"}) {
+        const int width = get_view_image_width(view), height = get_view_image_height(view);
+        ASSERT_LE(width, KARV_MAX_IMAGE_WIDTH);
+        ASSERT_TRUE(export_view_image(view, path(name))) << name;
+        QImage image(path(name));
+        EXPECT_EQ(image.size(), QSize(width, height)) << name;
+    }
+    EXPECT_EQ(view->geometry(), geometry);
+}
+
+TEST_F(ExportTest, WidthLimitAsksAndTheViewComesBack)
+{
+    capture(4000);
+    // The zoom (in millionths) that makes the table exactly this wide; the width grows
+    // with the zoom.
+    auto zoom_for = [&](int width) {
+        int low = 1, high = 2000000000;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            view->m_zoom.set(mid, 1000000);
+            view->m_zoom_offset.set(0, 1);
+            if (get_view_image_width(view) < width) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        view->m_zoom.set(low, 1000000);
+        view->m_zoom_offset.set(0, 1);
+        return get_view_image_width(view);
+    };
+    int asked = 0;
+    ASSERT_EQ(zoom_for(KARV_MAX_IMAGE_WIDTH), KARV_MAX_IMAGE_WIDTH);
+    answer_next_dialog(true, false, &asked);
+    EXPECT_TRUE(export_view_image(view, path("limit.bmp")));
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(QImage(path("limit.bmp")).width(), KARV_MAX_IMAGE_WIDTH);
+
+    QRect cell;
+    EXPECT_TRUE(view->get_cell_rect(0, 23, &cell));
+    ASSERT_EQ(zoom_for(KARV_MAX_IMAGE_WIDTH + 1), KARV_MAX_IMAGE_WIDTH + 1);
+    const double zoom = view->m_zoom.value();
+    const QRect geometry = view->geometry();
+    const int scroll = view->m_hscroll->value();
+    // Declined: nothing written.
+    answer_next_dialog(false, false, &asked);
+    EXPECT_FALSE(export_view_image(view, path("declined.bmp")));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFile::exists(path("declined.bmp")));
+    // Maintain Spacing: as wide as the view.
+    answer_next_dialog(true, false, &asked);
+    ASSERT_TRUE(export_view_image(view, path("spacing.bmp")));
+    EXPECT_EQ(QImage(path("spacing.bmp")).width(), geometry.width());
+    // Fit all: the widest picture, and the view's size, scroll and zoom come back.
+    answer_next_dialog(true, true, &asked);
+    ASSERT_TRUE(export_view_image(view, path("fit.bmp")));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(QImage(path("fit.bmp")).width(), KARV_MAX_IMAGE_WIDTH);
+    EXPECT_EQ(view->geometry(), geometry);
+    EXPECT_EQ(view->m_zoom.value(), zoom);
+    EXPECT_EQ(view->m_hscroll->value(), scroll);
+}

@@ -1,0 +1,287 @@
+#include "hest_data_log_exporter.h"
+
+#include "wend_data_log.h"
+#include "wend_data_signal_set.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+WEND_DATA_NODE row(const char* name, int depth, bool group = false)
+{
+    WEND_DATA_NODE node;
+    node.name = name;
+    node.depth = depth;
+    node.group = group;
+    return node;
+}
+
+// A set of four data wires (one in a group) and a log of 70 samples: sample 3 invalid,
+// wire "top|core|b" unconnected, bits that change across the 64-sample block boundary.
+struct FIXTURE
+{
+    WEND_DATA_SIGNAL_SET set{"set 1"};
+    WEND_DATA_LOG* log = nullptr;
+    static constexpr int SAMPLES = 70;
+
+    explicit FIXTURE(bool with_data = true)
+    {
+        std::string error;
+        EXPECT_TRUE(set.get_nodes().set_rows({row("clk", 0), row("bus", 0, true), row("top|core|a", 1),
+                                              row("top|core|b", 1), row("top|x y", 0)},
+                                             &error))
+            << error;
+        WEND_DATA_TRIGGER* trigger = set.create_trigger("trig");
+        log = trigger->create_log("log");
+        if (!with_data)
+            return;
+        log->set_data_size(SAMPLES, 4);
+        for (int s = 0; s < SAMPLES; ++s) {
+            log->set_bit(0, s, s % 2);
+            log->set_bit(1, s, s >= 62 && s < 66);
+            log->set_bit(2, s, true);
+            log->set_bit(3, s, (s / 7) % 2);
+        }
+        log->set_bit_valid(3, false);
+        log->set_connection_status(2, false);
+        log->set_data_available(true);
+    }
+
+    char expected(int wire, int sample) const
+    {
+        if (!log->get_connection_status(wire) || !log->is_bit_valid(sample))
+            return 'x';
+        return log->get_bit(wire, sample) ? '1' : '0';
+    }
+};
+
+std::string read_text(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a program with its arguments, no shell; the exit status, output and error text.
+int run(const std::vector<std::string>& args, std::string* out, std::string* err)
+{
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    auto drain = [](int fd, std::string* text) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0)
+            text->append(buf, static_cast<size_t>(n));
+        close(fd);
+    };
+    drain(out_pipe[0], out);
+    drain(err_pipe[0], err);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool exists(const char* program)
+{
+    return *program != '\0' && access(program, X_OK) == 0;
+}
+
+} // namespace
+
+TEST(HestleWires, SignalSetListsItsSignalRowsAsTheLogsWires)
+{
+    FIXTURE f;
+    ASSERT_EQ(f.log->get_signal_set(), &f.set);
+    ASSERT_EQ(f.set.get_data_wire_width(), 4);
+    const char* names[] = {"clk", "top|core|a", "top|core|b", "top|x y"};
+    for (int w = 0; w < 4; ++w)
+        EXPECT_STREQ(f.set.get_data_wire_at(w)->get_name(), names[w]);
+    EXPECT_EQ(f.set.get_data_wire_at(1)->get_row(), 2);
+    const WEND_DATA_SIGNAL_WIRE* kept = f.set.get_data_wire_at(0);
+    EXPECT_EQ(f.set.get_data_wire_width(), 4);
+    EXPECT_EQ(f.set.get_data_wire_at(0), kept);
+    EXPECT_EQ(f.set.get_data_wire_at(4), nullptr);
+    EXPECT_EQ(f.set.get_data_wire_at(-1), nullptr);
+    f.set.get_acquisition().clock = "clk";
+    EXPECT_STREQ(f.set.get_clock_name(), "clk");
+
+    std::unique_ptr<WEND_DATA_LOG> taken = f.log->get_trigger()->detach_log(f.log);
+    EXPECT_EQ(taken->get_signal_set(), nullptr);
+}
+
+TEST(HestleExporter, RefusesWhatItCannotExport)
+{
+    FIXTURE without_data(false);
+    FIXTURE f;
+    WEND_DATA_SIGNAL_SET empty("empty");
+    WEND_DATA_LOG* no_wires = empty.create_trigger("t")->create_log("l");
+    no_wires->set_data_size(4, 1);
+    no_wires->set_data_available(true);
+    WEND_DATA_LOG loose("loose");
+    loose.set_data_size(4, 1);
+    loose.set_data_available(true);
+
+    HEST_DATA_LOG_EXPORTER exporter;
+    EXPECT_FALSE(exporter.create_vector_database(nullptr, HEST_OUTPUT_CSV, 0));
+    EXPECT_FALSE(exporter.create_vector_database(without_data.log, HEST_OUTPUT_CSV, 0));
+    EXPECT_FALSE(exporter.create_vector_database(no_wires, HEST_OUTPUT_CSV, 0));
+    EXPECT_FALSE(exporter.create_vector_database(&loose, HEST_OUTPUT_CSV, 0));
+    EXPECT_FALSE(exporter.create_vector_database(f.log, static_cast<HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT>(3), 0));
+    QTemporaryDir dir;
+    EXPECT_FALSE(exporter.export_file(QDir(dir.path()).filePath("never.csv").toLocal8Bit().constData()));
+
+    ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_CSV, 0));
+    EXPECT_FALSE(exporter.export_file(QDir(dir.path()).filePath("no/such/folder.csv").toLocal8Bit().constData()));
+    // A full device: the write fails and is reported, and the device is left alone.
+    EXPECT_FALSE(exporter.export_file("/dev/full"));
+    struct stat info{};
+    ASSERT_EQ(stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_TRUE(exporter.export_file(QDir(dir.path()).filePath("ok.csv").toLocal8Bit().constData()));
+}
+
+TEST(HestleExporter, TableIsAlignedWithXForInvalidAndUnconnected)
+{
+    FIXTURE f;
+    HEST_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_TABLE, 1000));
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("t.tbl");
+    ASSERT_TRUE(exporter.export_file(path.toLocal8Bit().constData()));
+    std::istringstream lines(read_text(path));
+    std::string line;
+    std::vector<std::string> all;
+    while (std::getline(lines, line))
+        all.push_back(line);
+    ASSERT_EQ(all.size(), size_t(FIXTURE::SAMPLES + 1));
+    EXPECT_EQ(all[0], "sample clk top|core|a top|core|b top|x y");
+    EXPECT_EQ(all[1], "0      0   0          x          0");
+    EXPECT_EQ(all[4], "3      x   x          x          x");
+    EXPECT_EQ(all[64], "63     1   1          x          1");
+}
+
+TEST(HestleExporter, PythonCsvReaderReadsOneHeaderAndOneRowPerSample)
+{
+    if (!exists(PYTHON3))
+        GTEST_SKIP() << "no python3";
+    FIXTURE f;
+    // A name the reader must see whole.
+    WEND_DATA_NODE quoted = row("a,\"b\"", 0);
+    WEND_DATA_NODE_LIST& nodes = f.set.get_nodes();
+    nodes.set_row(0, quoted);
+    HEST_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_CSV, 0));
+    QTemporaryDir dir;
+    const std::string path = QDir(dir.path()).filePath("t.csv").toStdString();
+    ASSERT_TRUE(exporter.export_file(path.c_str()));
+    const std::string script = "import csv,sys\n"
+                               "rows=list(csv.reader(open(sys.argv[1],newline='')))\n"
+                               "print(len(rows))\n"
+                               "print('|'.join(rows[0]))\n"
+                               "print(''.join(r[4] for r in rows[1:]))\n"
+                               "print(set(len(r) for r in rows))\n";
+    std::string out, err;
+    ASSERT_EQ(run({PYTHON3, "-c", script, path}, &out, &err), 0) << err;
+    std::string wire3;
+    for (int s = 0; s < FIXTURE::SAMPLES; ++s)
+        wire3 += f.expected(3, s);
+    EXPECT_EQ(out, std::to_string(FIXTURE::SAMPLES + 1) + "\nsample|a,\"b\"|top|core|a|top|core|b|top|x y\n" + wire3 +
+                       "\n{5}\n");
+}
+
+TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
+{
+    if (!exists(VCD2FST) || !exists(FST2VCD))
+        GTEST_SKIP() << "no vcd2fst or fst2vcd";
+    FIXTURE f;
+    const int64_t interval = 2500;
+    HEST_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_VCD, interval));
+    QTemporaryDir dir;
+    const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
+    const std::string fst = QDir(dir.path()).filePath("t.fst").toStdString();
+    ASSERT_TRUE(exporter.export_file(vcd.c_str()));
+    EXPECT_NE(read_text(QString::fromStdString(vcd)).find("$timescale 1 ps $end"), std::string::npos);
+
+    std::string out, err;
+    ASSERT_EQ(run({VCD2FST, vcd, fst}, &out, &err), 0) << err;
+    EXPECT_EQ(err, "");
+    out.clear();
+    err.clear();
+    ASSERT_EQ(run({FST2VCD, fst}, &out, &err), 0) << err;
+
+    // Read back: the scope path of each variable, then the values at each time.
+    std::map<std::string, std::string> name_of;
+    std::vector<std::string> scopes;
+    std::map<std::string, char> value;
+    std::map<std::string, std::vector<std::pair<int64_t, char>>> changes;
+    std::istringstream in(out);
+    std::string word;
+    int64_t time = 0;
+    while (in >> word) {
+        if (word == "$scope") {
+            std::string kind, name;
+            in >> kind >> name;
+            scopes.push_back(name);
+        } else if (word == "$upscope") {
+            scopes.pop_back();
+        } else if (word == "$var") {
+            std::string kind, size, code, name, rest;
+            in >> kind >> size >> code >> name;
+            while (in >> rest && rest != "$end")
+                name += rest;
+            std::string full;
+            for (size_t i = 1; i < scopes.size(); ++i)
+                full += scopes[i] + "|";
+            name_of[code] = full + name;
+        } else if (word[0] == '#') {
+            time = std::stoll(word.substr(1));
+        } else if (word[0] == '0' || word[0] == '1' || word[0] == 'x') {
+            changes[name_of[word.substr(1)]].push_back({time, word[0]});
+        }
+    }
+    const char* names[] = {"clk", "top|core|a", "top|core|b", "top|x_y"};
+    for (int w = 0; w < 4; ++w) {
+        const auto& list = changes[names[w]];
+        ASSERT_FALSE(list.empty()) << names[w];
+        size_t next = 0;
+        char current = 'x';
+        for (int s = 0; s < FIXTURE::SAMPLES; ++s) {
+            while (next < list.size() && list[next].first <= s * interval)
+                current = list[next++].second;
+            EXPECT_EQ(current, f.expected(w, s)) << names[w] << " at sample " << s;
+        }
+        for (const auto& c : list)
+            EXPECT_EQ(c.first % interval, 0) << names[w];
+    }
+}
