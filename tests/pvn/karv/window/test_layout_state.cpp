@@ -131,6 +131,28 @@ TEST_F(LayoutState, ASessionWithoutLayoutKeysShowsEveryPaneAtTheDefaultSizes)
     EXPECT_EQ(level_tab()->sizes()[0], 258);
 }
 
+TEST_F(LayoutState, StoredHandlePositionsShapeTheTabsAsTheyAreBuilt)
+{
+    show();
+    frame->resize(1200, 1200);  // room for the node column's view above its operators
+    open_with_level_tab();
+    session()->set_global_data("hierarchy widget width", 300);
+    session()->set_global_data("hierarchy widget height", 200);
+    session()->set_global_data("advanced trigger node widget width", 320);
+    session()->set_global_data("advanced trigger node widget height", 150);
+    layout->on_update(nullptr, REBUILD);
+    layout->get_data_setup_tab_widget(-1)->setCurrentIndex(2);
+    settle();
+    auto* panes = qobject_cast<QSplitter*>(page()->widget(1));
+    ASSERT_NE(panes, nullptr);
+    EXPECT_EQ(panes->sizes()[0], 300);
+    EXPECT_EQ(page()->sizes()[1], 200);
+    EXPECT_EQ(level_tab()->sizes()[0], 320);
+    auto* column = qobject_cast<QSplitter*>(level_tab()->widget(0));
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->sizes()[0], 150);
+}
+
 TEST_F(LayoutState, StoredVisibilityAndTopSizesAreAppliedOnceTheWindowIsLaidOut)
 {
     struct Case {
