@@ -16,37 +16,18 @@ enum : int {
     HINT_USER_SETTINGS = 0x20000039,
 };
 
-// The standard items a detached window gives shortcuts to, and takes them from again.
-const MALQ_ACTION_ENUM SHORTCUT_ITEMS[] = {
-    MALQ_ACTION_UNDO, MALQ_ACTION_REDO, MALQ_ACTION_DELETE, MALQ_ACTION_SELECT_ALL, MALQ_ACTION_FIND,
-    MALQ_ACTION_FIND_NEXT, MALQ_ACTION_NEW, MALQ_ACTION_SAVE, MALQ_ACTION_PRINT,
+// The standard items a detached window gives shortcuts to, and takes them from again;
+// find next has the user's own shortcut.
+const struct {
+    MALQ_ACTION_ENUM id;
+    QKeySequence::StandardKey key;
+} SHORTCUT_ITEMS[] = {
+    {MALQ_ACTION_UNDO, QKeySequence::Undo},           {MALQ_ACTION_REDO, QKeySequence::Redo},
+    {MALQ_ACTION_DELETE, QKeySequence::Delete},       {MALQ_ACTION_SELECT_ALL, QKeySequence::SelectAll},
+    {MALQ_ACTION_FIND, QKeySequence::Find},           {MALQ_ACTION_FIND_NEXT, QKeySequence::UnknownKey},
+    {MALQ_ACTION_NEW, QKeySequence::New},             {MALQ_ACTION_SAVE, QKeySequence::Save},
+    {MALQ_ACTION_PRINT, QKeySequence::Print},
 };
-
-QKeySequence standard_shortcut(MALQ_ACTION_ENUM id)
-{
-    switch (id) {
-    case MALQ_ACTION_UNDO:
-        return QKeySequence(QKeySequence::Undo);
-    case MALQ_ACTION_REDO:
-        return QKeySequence(QKeySequence::Redo);
-    case MALQ_ACTION_DELETE:
-        return QKeySequence(QKeySequence::Delete);
-    case MALQ_ACTION_SELECT_ALL:
-        return QKeySequence(QKeySequence::SelectAll);
-    case MALQ_ACTION_FIND:
-        return QKeySequence(QKeySequence::Find);
-    case MALQ_ACTION_FIND_NEXT:
-        return QKeySequence(malq_get_custom_shortcut(MALQ_ACTION_FIND_NEXT), QKeySequence::PortableText);
-    case MALQ_ACTION_NEW:
-        return QKeySequence(QKeySequence::New);
-    case MALQ_ACTION_SAVE:
-        return QKeySequence(QKeySequence::Save);
-    case MALQ_ACTION_PRINT:
-        return QKeySequence(QKeySequence::Print);
-    default:
-        return QKeySequence();
-    }
-}
 }  // namespace
 
 bool KARV_FRAME_WND::new_file()
@@ -63,10 +44,18 @@ bool KARV_FRAME_WND::new_file()
 void KARV_FRAME_WND::set_standard_shortcuts(bool set)
 {
     RILT_MENU* menu = get_menu();
-    for (MALQ_ACTION_ENUM id : SHORTCUT_ITEMS) {
-        if (QAction* item = menu->get_action(id)) {
-            item->setShortcut(set ? standard_shortcut(id) : QKeySequence());
+    for (const auto& entry : SHORTCUT_ITEMS) {
+        QAction* item = menu->get_action(entry.id);
+        if (!item) {
+            continue;
         }
+        QKeySequence shortcut;
+        if (set) {
+            shortcut = entry.id == MALQ_ACTION_FIND_NEXT
+                           ? QKeySequence(malq_get_custom_shortcut(entry.id), QKeySequence::PortableText)
+                           : QKeySequence(entry.key);
+        }
+        item->setShortcut(shortcut);
     }
 }
 
