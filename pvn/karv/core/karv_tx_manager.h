@@ -168,6 +168,11 @@ public:
     bool add_instance();
     void set_int_state(int instance, const char* key, int value);
     void set_int_state(const char* key, int value);
+    // Window state of hosts kept in the session: a (width, height) pair, or 1 or 0.
+    void set_size_state(const char* key, QSize size);
+    void set_visible_state(const char* key, bool visible);
+    // Reads "active instance" and "lock mode" as opening a file does; true.
+    bool load_active_instance_tab();
     // Kept for the exported interface: programming belongs to the JTAG pane.
     void program();
     // --- JTAG chain and programming files (window/karv_tx_manager_jtag.cpp) ----------

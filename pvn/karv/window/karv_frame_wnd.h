@@ -33,6 +33,14 @@ public:
     bool save_as(const FIO_PATH& path) override;
     // Refuses while any instance acquires.
     bool save_modified(bool prompt) override;
+    bool new_file() override;
+    // A detached window gets the compile commands at the end of its Processing menu and
+    // shortcuts on the standard items; attaching takes both away again.
+    void detach_window() override;
+    void attach_window() override;
+    // The shell's notifications: node validity and user settings read again.
+    bool refresh_node_validity(std::uint64_t message, bool flag) override;
+    bool refresh_user_settings(std::uint64_t message, bool flag) override;
 
     QStringList get_predefined_toolbar_buttons(const QString& name) override;
     QMap<QString, QStringList> get_toolbar_categories() override;
@@ -66,6 +74,8 @@ public slots:
     void on_update(QObject* sender, int hint);
 
 private:
+    // The nine standard items' shortcuts, or none.
+    void set_standard_shortcuts(bool set);
     void build_file_menu();
     void build_edit_menu();
     void build_view_and_processing_menus();

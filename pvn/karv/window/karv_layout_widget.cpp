@@ -259,6 +259,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_instance_page(int instance_index)
     page->widget(0)->setMinimumHeight(MIN_PANE_HEIGHT);
     panes->setMinimumHeight(MIN_PANE_HEIGHT);
     page->setSizes({4 * LOWER_PANE_HEIGHT, LOWER_PANE_HEIGHT});
+    apply_page_sizes(page, panes);
 
     page->setProperty(INSTANCE_INDEX, instance_index);
     connect(page, SIGNAL(splitterMoved(int, int)), this, SLOT(on_instance_splitter_moved(int, int)));
@@ -349,6 +350,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_level_tab(int level)
     m_object_widget->on_update(nullptr, KARV_HINT_RESET | KARV_HINT_ADVANCED_TRIGGER);
     tab->addWidget(new KARV_CONTAINER_WIDGET(m_object_widget, tab));
     tab->setStretchFactor(1, 1);
+    apply_node_column_sizes(tab, column);
     tab->setProperty(TRIGGER_LEVEL, level);
     connect(tab, SIGNAL(splitterMoved(int, int)), this, SLOT(on_advanced_trigger_horizontal_splitter_moved(int, int)));
     return tab;

@@ -16,6 +16,7 @@ class KARV_OBJECT_WIDGET;
 class KARV_SPLITTER;
 class KARV_TX_MANAGER;
 class KARV_VIEW;
+class WEND_TX_SESSION;
 
 class KARV_LAYOUT_WIDGET : public QSplitter {
     Q_OBJECT
@@ -69,6 +70,13 @@ private:
     // Deletes every instance page, last tab first, with the tab widget's signals blocked.
     void delete_instance_pages();
     void tint_power_up(QWidget* page);
+    // The stored sizes given to a page's lower panes and to a level tab's node column.
+    void apply_page_sizes(QSplitter* page, QSplitter* panes);
+    void apply_node_column_sizes(QSplitter* tab, QSplitter* column);
+    // The manager's session; the internal error "this->m_tx_session != NULL" without one.
+    WEND_TX_SESSION* layout_session() const;
+    // The splitter holding the instance manager and JTAG chain panes.
+    QSplitter* top_splitter() const;
 
     KARV_INSTANCE_WIDGET* m_instance_widget = nullptr;
     KARV_JTAG_WIDGET* m_jtag_widget = nullptr;

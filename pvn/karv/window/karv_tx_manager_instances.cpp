@@ -137,6 +137,26 @@ void KARV_TX_MANAGER::set_int_state(const char* key, int value)
     m_tx_session->set_global_data(key, value);
 }
 
+void KARV_TX_MANAGER::set_size_state(const char* key, QSize size)
+{
+    KARV_ASSERT(this->m_tx_session != NULL);
+    const int values[2] = {size.width(), size.height()};
+    m_tx_session->set_global_data(key, values, 2);
+}
+
+void KARV_TX_MANAGER::set_visible_state(const char* key, bool visible)
+{
+    KARV_ASSERT(this->m_tx_session != NULL);
+    m_tx_session->set_global_data(key, visible ? 1 : 0);
+}
+
+bool KARV_TX_MANAGER::load_active_instance_tab()
+{
+    KARV_ASSERT(this->m_tx_session != NULL);
+    read_active_instance_and_lock_mode();
+    return true;
+}
+
 void KARV_TX_MANAGER::program()
 {
 }

@@ -1,0 +1,135 @@
+// The editor window's commands: a new document, detach and attach with their Processing
+// order and shortcuts, and the shell's two notifications.
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "core/karv_tx_manager.h"
+#include "malq_action.h"
+#include "rilt_menu.h"
+#include "rilt_processing_menu.h"
+#include "support/karv_test_support.h"
+#include "tarrant.h"
+#include "window/karv_frame_wnd.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+
+namespace {
+const MALQ_ACTION_ENUM SHORTCUT_ITEMS[] = {
+    MALQ_ACTION_UNDO, MALQ_ACTION_REDO, MALQ_ACTION_DELETE, MALQ_ACTION_SELECT_ALL, MALQ_ACTION_FIND,
+    MALQ_ACTION_FIND_NEXT, MALQ_ACTION_NEW, MALQ_ACTION_SAVE, MALQ_ACTION_PRINT,
+};
+
+class FrameCommands : public KARV_WINDOW_TEST {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shortcut_dir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, shortcut_dir.path());
+        KARV_WINDOW_TEST::SetUp();
+    }
+    QStringList processing_tail(int count) const
+    {
+        QStringList names;
+        const QList<QAction*> items = frame->get_menu()->get_processing_menu()->actions();
+        for (int i = std::max(0, items.count() - count); i < items.count(); ++i) {
+            names << items[i]->objectName();
+        }
+        return names;
+    }
+    QAction* item(MALQ_ACTION_ENUM id) const { return frame->get_menu()->get_action(id); }
+
+    QTemporaryDir shortcut_dir;
+};
+
+TEST_F(FrameCommands, DetachPutsTheCompileCommandsLastAndSetsTheShortcutsAttachTakesThemAway)
+{
+    {
+        QSettings shortcuts(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("morvane"),
+                            QStringLiteral("shortcuts"));
+        shortcuts.setValue(malq_get_action_identifier(MALQ_ACTION_FIND_NEXT), QStringLiteral("F3"));
+    }
+    const QString compile = malq_get_action_identifier(MALQ_ACTION_START_COMPILATION);
+    const QString fast = malq_get_action_identifier(MALQ_ACTION_START_FAST_RECOMPILATION);
+    ASSERT_EQ(processing_tail(2), QStringList({compile, fast}));
+
+    frame->detach_window();
+    EXPECT_TRUE(frame->is_detached());
+    EXPECT_EQ(processing_tail(2), QStringList({fast, compile}));
+    const QKeySequence expected[] = {
+        QKeySequence(QKeySequence::Undo),      QKeySequence(QKeySequence::Redo), QKeySequence(QKeySequence::Delete),
+        QKeySequence(QKeySequence::SelectAll), QKeySequence(QKeySequence::Find), QKeySequence(QStringLiteral("F3")),
+        QKeySequence(QKeySequence::New),       QKeySequence(QKeySequence::Save), QKeySequence(QKeySequence::Print),
+    };
+    for (size_t i = 0; i < std::size(SHORTCUT_ITEMS); ++i) {
+        ASSERT_NE(item(SHORTCUT_ITEMS[i]), nullptr) << SHORTCUT_ITEMS[i];
+        EXPECT_EQ(item(SHORTCUT_ITEMS[i])->shortcut(), expected[i]) << SHORTCUT_ITEMS[i];
+        EXPECT_FALSE(expected[i].isEmpty()) << SHORTCUT_ITEMS[i];
+    }
+
+    frame->attach_window();
+    EXPECT_FALSE(frame->is_detached());
+    const QList<QAction*> items = frame->get_menu()->get_processing_menu()->actions();
+    EXPECT_FALSE(items.contains(manager->get_action(MALQ_ACTION_START_COMPILATION)));
+    EXPECT_FALSE(items.contains(manager->get_action(MALQ_ACTION_START_FAST_RECOMPILATION)));
+    for (MALQ_ACTION_ENUM id : SHORTCUT_ITEMS) {
+        EXPECT_TRUE(item(id)->shortcut().isEmpty()) << id;
+    }
+}
+
+TEST_F(FrameCommands, FindNextWithoutAUserShortcutGetsNone)
+{
+    frame->detach_window();
+    EXPECT_TRUE(item(MALQ_ACTION_FIND_NEXT)->shortcut().isEmpty());
+    EXPECT_EQ(item(MALQ_ACTION_UNDO)->shortcut(), QKeySequence(QKeySequence::Undo));
+}
+
+TEST_F(FrameCommands, NotificationsRecheckAndBroadcastTheirHints)
+{
+    struct Case {
+        const char* name;
+        bool (KARV_FRAME_WND::*handler)(std::uint64_t, bool);
+        unsigned hint;
+    };
+    const Case cases[] = {
+        {"node validity", &KARV_FRAME_WND::refresh_node_validity, 0x20000031u},
+        {"user settings", &KARV_FRAME_WND::refresh_user_settings, 0x20000039u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HINT_RECORDER recorder(manager);
+        EXPECT_TRUE((frame.get()->*c.handler)(0, false));
+        EXPECT_EQ(recorder.take(), HINTS({c.hint}));
+    }
+}
+
+TEST_F(FrameCommands, UserSettingsAreReadAgainOnTheNotification)
+{
+    const bool before = KARV_TX_MANAGER::cfg_auto_recompile();
+    ASSERT_TRUE(TARQ_REGISTRY_KEY(32).set_value(TARQ_KARV_AUTO_RECOMPILE_STR, !before));
+    frame->refresh_user_settings(0, false);
+    EXPECT_EQ(KARV_TX_MANAGER::cfg_auto_recompile(), !before);
+    ASSERT_TRUE(TARQ_REGISTRY_KEY(32).set_value(TARQ_KARV_AUTO_RECOMPILE_STR, before));
+    frame->refresh_user_settings(0, false);
+    EXPECT_EQ(KARV_TX_MANAGER::cfg_auto_recompile(), before);
+}
+
+TEST_F(FrameCommands, ANewFileGivesTheWindowANewOneInstanceDocumentNamedAfterIt)
+{
+    HINT_RECORDER recorder(manager);
+    ASSERT_TRUE(frame->new_file());
+    WEND_TX_SESSION* session = manager->get_tx_session();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->get_num_instances(), 1);
+    EXPECT_EQ(manager->get_current_instance_index(), 0);
+    EXPECT_TRUE(frame->get_qstring_filepath().isEmpty());
+    EXPECT_FALSE(recorder.take().empty());
+}
+}  // namespace
