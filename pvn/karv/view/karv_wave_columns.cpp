@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "wend_data_log.h"
@@ -87,7 +88,16 @@ void KARV_WAVE_COLUMNS::push(KARV_WAVE_WALK* walk, int sample, int x_sample, boo
 bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int count, bool every,
                                   KARV_WAVE_WALK* walk, bool chart) const
 {
-    *walk = KARV_WAVE_WALK();
+    // Cleared, not replaced: a walk reused row after row keeps its storage.
+    for (std::vector<char>* v : {&walk->valid, &walk->present, &walk->unlike}) {
+        v->clear();
+    }
+    for (std::vector<int>* v : {&walk->sample, &walk->x_start, &walk->x_end}) {
+        v->clear();
+    }
+    walk->bits.clear();
+    walk->row_pointers.clear();
+    walk->count = 0;
     walk->width = count;
     walk->left = m_left;
     walk->end_x = m_x.back();
@@ -100,15 +110,34 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
             return false;
         }
     }
-    walk->bits.assign(static_cast<size_t>(count), std::vector<char>());
+    walk->bits.resize(static_cast<size_t>(count));
     const WEND_DATA_LOG_SUMMARY* summary = m_log->get_summary();
     if (summary == nullptr) {
         every = true;
     }
+    // A column keeps at most six samples; the range's ends add two.
+    const size_t columns = static_cast<size_t>(m_x.back() - m_x.front()) + 1;
+    const size_t expected = std::min(static_cast<size_t>(m_end - m_first), every ? SIZE_MAX : 6 * columns) + 2;
+    for (std::vector<int>* v : {&walk->sample, &walk->x_start, &walk->x_end}) {
+        v->reserve(expected);
+    }
+    for (std::vector<char>* v : {&walk->valid, &walk->present, &walk->unlike}) {
+        v->reserve(expected);
+    }
+    // The members' rows read directly: a call per bit costs more than the walk.
+    std::vector<const uint8_t*> rows(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        rows[static_cast<size_t>(i)] = m_log->get_row(wires[i]);
+        walk->bits[static_cast<size_t>(i)].reserve(expected);
+    }
     auto set_bits = [&](int sample) {
         const size_t e = walk->sample.size() - 1;
+        const bool inside = sample >= 0 && sample < m_depth;
+        const size_t byte = inside ? static_cast<size_t>(sample) >> 3 : 0;
+        const int shift = sample & 7;
         for (int i = 0; i < count; ++i) {
-            walk->bits[static_cast<size_t>(i)][e] = read_bit(wires[i], invert[i], sample) ? 1 : 0;
+            const bool bit = inside && ((rows[static_cast<size_t>(i)][byte] >> shift) & 1) != 0;
+            walk->bits[static_cast<size_t>(i)][e] = bit != (invert[i] != 0) ? 1 : 0;
         }
     };
     // Charts: the values over the range, read in bulk.
