@@ -55,9 +55,11 @@ bool KARV_WAVE_COLUMNS::read_bit(int wire, char invert, int sample) const
 int KARV_WAVE_COLUMNS::count_changes(int wire, int from, int to, int cap) const
 {
     int found = 0;
-    bool previous = m_log->get_bit(wire, from - 1);
+    const uint8_t* row = m_log->get_row(wire);
+    auto at = [&](int s) { return s >= 0 && s < m_depth && ((row[s >> 3] >> (s & 7)) & 1) != 0; };
+    bool previous = at(from - 1);
     for (int s = from; s < to && found < cap; ++s) {
-        const bool bit = m_log->get_bit(wire, s);
+        const bool bit = at(s);
         found += bit != previous ? 1 : 0;
         previous = bit;
     }
@@ -80,9 +82,6 @@ void KARV_WAVE_COLUMNS::push(KARV_WAVE_WALK* walk, int sample, int x_sample, boo
     walk->valid.push_back(valid ? 1 : 0);
     walk->present.push_back(1);
     walk->unlike.push_back(0);
-    for (std::vector<char>& row : walk->bits) {
-        row.push_back(0);
-    }
 }
 
 bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int count, bool every,
@@ -130,14 +129,19 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
         rows[static_cast<size_t>(i)] = m_log->get_row(wires[i]);
         walk->bits[static_cast<size_t>(i)].reserve(expected);
     }
+    // Each element's bits follow its push: read ones or zeros.
     auto set_bits = [&](int sample) {
-        const size_t e = walk->sample.size() - 1;
         const bool inside = sample >= 0 && sample < m_depth;
         const size_t byte = inside ? static_cast<size_t>(sample) >> 3 : 0;
         const int shift = sample & 7;
         for (int i = 0; i < count; ++i) {
             const bool bit = inside && ((rows[static_cast<size_t>(i)][byte] >> shift) & 1) != 0;
-            walk->bits[static_cast<size_t>(i)][e] = bit != (invert[i] != 0) ? 1 : 0;
+            walk->bits[static_cast<size_t>(i)].push_back(bit != (invert[i] != 0) ? 1 : 0);
+        }
+    };
+    auto zero_bits = [&]() {
+        for (std::vector<char>& row : walk->bits) {
+            row.push_back(0);
         }
     };
     // Charts: the values over the range, read in bulk.
@@ -162,6 +166,8 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
     walk->present[0] = m_first > 0 ? 1 : 0;
     if (m_first > 0) {
         set_bits(m_first - 1);
+    } else {
+        zero_bits();
     }
 
     for (int a = m_first; a < m_end;) {
@@ -195,7 +201,7 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
             for (int i = 0; i < kept; ++i) {
                 bit = !bit;
                 push(walk, a, a, true);
-                walk->bits[0].back() = bit ? 1 : 0;
+                walk->bits[0].push_back(bit ? 1 : 0);
             }
         } else {
             bool changed = false;
@@ -205,6 +211,7 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
             if (changed) {
                 // Regions inside one pixel never get a text: one unlike value stands for them.
                 push(walk, a, a, true);
+                zero_bits();
                 walk->unlike.back() = 1;
             }
         }
@@ -218,6 +225,8 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
     walk->present.back() = m_end < m_depth ? 1 : 0;
     if (m_end < m_depth) {
         set_bits(m_end);
+    } else {
+        zero_bits();
     }
     return true;
 }
