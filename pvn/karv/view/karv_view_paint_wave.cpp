@@ -66,7 +66,10 @@ struct SPAN {
 // Sorted and merged where runs touch or overlap.
 void merge_spans(std::vector<SPAN>* spans)
 {
-    std::sort(spans->begin(), spans->end());
+    // A waveform's runs mostly arrive in order already.
+    if (!std::is_sorted(spans->begin(), spans->end())) {
+        std::sort(spans->begin(), spans->end());
+    }
     size_t out = 0;
     for (size_t i = 0; i < spans->size(); ++i) {
         const SPAN& s = (*spans)[i];
@@ -103,7 +106,10 @@ void add_slanted(const QLine& line, int cut, std::vector<SPAN>* vertical, std::v
     int run_start = first;
     int run_minor = 0;
     for (int m = first; m <= last; ++m) {
-        const int at = minor(a) + static_cast<int>(std::floor(double(m - major(a)) * span / length + 0.5));
+        // floor(step * span / length + 1/2) in integers.
+        const long long num = 2LL * (m - major(a)) * span + length;
+        const long long den = 2LL * length;
+        const int at = minor(a) + static_cast<int>(num >= 0 ? num / den : -((-num + den - 1) / den));
         if (m == first) {
             run_minor = at;
         } else if (at != run_minor) {
