@@ -1,9 +1,12 @@
 // Waveforms, buses and charts of the Data tab, the marker lines over the waveform column and
 // the acquisition status, drawn from the walks of karv_wave_columns.
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "core/karv_internal_error.h"
@@ -37,12 +40,186 @@ struct LINE_BATCH {
     }
     void draw(QPainter* painter) const
     {
-        if (!lines.empty()) {
+        if (lines.empty()) {
+            return;
+        }
+        if (!draw_as_spans(painter)) {
             painter->setPen(pen);
             painter->drawLines(lines.data(), static_cast<int>(lines.size()));
         }
     }
+
+private:
+    // A raster device without antialiasing draws a thin solid or dashed line's pixels as
+    // filled runs: a column of thousands of changes then costs one run per pixel column,
+    // and a dash pattern fixed to the device's pixel grid lets overlapping lines merge.
+    bool draw_as_spans(QPainter* painter) const;
 };
+
+struct SPAN {
+    int at;  // x of a vertical run, y of a horizontal one
+    int from;
+    int to;  // inclusive
+    bool operator<(const SPAN& o) const { return at != o.at ? at < o.at : from < o.from; }
+};
+
+// Sorted and merged where runs touch or overlap.
+void merge_spans(std::vector<SPAN>* spans)
+{
+    // A waveform's runs mostly arrive in order already.
+    if (!std::is_sorted(spans->begin(), spans->end())) {
+        std::sort(spans->begin(), spans->end());
+    }
+    size_t out = 0;
+    for (size_t i = 0; i < spans->size(); ++i) {
+        const SPAN& s = (*spans)[i];
+        if (out > 0 && (*spans)[out - 1].at == s.at && s.from <= (*spans)[out - 1].to + 1) {
+            (*spans)[out - 1].to = std::max((*spans)[out - 1].to, s.to);
+        } else {
+            (*spans)[out++] = s;
+        }
+    }
+    spans->resize(out);
+}
+
+// A slanted line as runs along its major axis, each step rounded to the nearest pixel;
+// cut leaves out the last step.
+void add_slanted(const QLine& line, int cut, std::vector<SPAN>* vertical, std::vector<SPAN>* horizontal)
+{
+    const bool steep = std::abs(line.dy()) >= std::abs(line.dx());
+    // Walk along the major axis from its smaller end.
+    QPoint a = line.p1();
+    QPoint b = line.p2();
+    auto major = [&](const QPoint& p) { return steep ? p.y() : p.x(); };
+    auto minor = [&](const QPoint& p) { return steep ? p.x() : p.y(); };
+    const bool reversed = major(a) > major(b);
+    if (reversed) {
+        std::swap(a, b);
+    }
+    const int length = major(b) - major(a);
+    const int span = minor(b) - minor(a);
+    int first = major(a);
+    int last = major(b);
+    // The flat cap leaves out the pixel at the line's larger coordinate, as for straight lines.
+    last -= cut;
+    std::vector<SPAN>* out = steep ? vertical : horizontal;
+    int run_start = first;
+    int run_minor = 0;
+    for (int m = first; m <= last; ++m) {
+        // floor(step * span / length + 1/2) in integers.
+        const long long num = 2LL * (m - major(a)) * span + length;
+        const long long den = 2LL * length;
+        const int at = minor(a) + static_cast<int>(num >= 0 ? num / den : -((-num + den - 1) / den));
+        if (m == first) {
+            run_minor = at;
+        } else if (at != run_minor) {
+            out->push_back({run_minor, run_start, m - 1});
+            run_start = m;
+            run_minor = at;
+        }
+    }
+    if (last >= first) {
+        out->push_back({run_minor, run_start, last});
+    }
+}
+
+// Opaque runs on a 32-bit image are written straight into its pixels: a call per run
+// through the painter costs more than the run.
+void fill_rects(QPainter* painter, const std::vector<QRect>& rects, const QColor& colour)
+{
+    QPaintDevice* device = painter->device();
+    QImage* image = device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const QImage::Format format = image != nullptr ? image->format() : QImage::Format_Invalid;
+    const bool direct = colour.alpha() == 255 && painter->opacity() >= 1.0 &&
+                        painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                         format == QImage::Format_ARGB32_Premultiplied) &&
+                        (!painter->hasClipping() || painter->clipRegion().rectCount() <= 1);
+    if (!direct) {
+        for (const QRect& rect : rects) {
+            painter->fillRect(rect, colour);
+        }
+        return;
+    }
+    const QTransform transform = painter->deviceTransform();
+    const QPoint offset(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    QRect bounds = image->rect();
+    if (painter->hasClipping()) {
+        bounds &= painter->clipRegion().boundingRect().translated(offset);
+    }
+    const QRgb pixel = colour.rgba();
+    // The painter draws into this same buffer: no detached copy.
+    uchar* bits = const_cast<uchar*>(image->constBits());
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& logical : rects) {
+        const QRect rect = logical.translated(offset) & bounds;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(bits + stride * y);
+            std::fill(line + rect.left(), line + rect.right() + 1, pixel);
+        }
+    }
+}
+
+bool LINE_BATCH::draw_as_spans(QPainter* painter) const
+{
+    const QPaintEngine* engine = painter->paintEngine();
+    const QTransform transform = painter->deviceTransform();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster ||
+        painter->testRenderHint(QPainter::Antialiasing) || transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()) ||
+        pen.widthF() > 1.0 || pen.brush().style() != Qt::SolidPattern ||
+        (pen.style() != Qt::SolidLine && pen.style() != Qt::DashLine)) {
+        return false;
+    }
+    // Qt's thin lines: a flat cap leaves out the last pixel (the larger coordinate).
+    const int cut = pen.capStyle() == Qt::FlatCap ? 1 : 0;
+    std::vector<SPAN> vertical;
+    std::vector<SPAN> horizontal;
+    for (const QLine& line : lines) {
+        if (line.p1() == line.p2()) {
+            vertical.push_back({line.x1(), line.y1(), line.y1()});
+        } else if (line.x1() == line.x2()) {
+            vertical.push_back({line.x1(), std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()) - cut});
+        } else if (line.y1() == line.y2()) {
+            horizontal.push_back({line.y1(), std::min(line.x1(), line.x2()), std::max(line.x1(), line.x2()) - cut});
+        } else {
+            add_slanted(line, cut, &vertical, &horizontal);
+        }
+    }
+    merge_spans(&vertical);
+    merge_spans(&horizontal);
+    const bool dashed = pen.style() == Qt::DashLine;
+    std::vector<QRect> rects;
+    rects.reserve(vertical.size() + horizontal.size());
+    // Dashes of four pixels and gaps of two, as Qt's dash line of width 1.
+    auto add_runs = [&](const SPAN& s, bool is_vertical) {
+        auto add = [&](int from, int to) {
+            rects.push_back(is_vertical ? QRect(s.at, from, 1, to - from + 1) : QRect(from, s.at, to - from + 1, 1));
+        };
+        if (!dashed) {
+            add(s.from, s.to);
+            return;
+        }
+        for (int c = s.from; c <= s.to;) {
+            const int phase = ((c % 6) + 6) % 6;
+            if (phase >= 4) {
+                c += 6 - phase;
+                continue;
+            }
+            const int end = std::min(s.to, c + 3 - phase);
+            add(c, end);
+            c = end + 1;
+        }
+    };
+    for (const SPAN& s : vertical) {
+        add_runs(s, true);
+    }
+    for (const SPAN& s : horizontal) {
+        add_runs(s, false);
+    }
+    fill_rects(painter, rects, pen.color());
+    return true;
+}
 
 struct TEXT_ITEM {
     QRect rect;
@@ -53,8 +230,12 @@ struct TEXT_ITEM {
 // Centred in the rectangle, only when it fits (never elided).
 void draw_fitting_texts(QPainter* painter, const std::vector<TEXT_ITEM>& texts)
 {
+    if (texts.empty()) {
+        return;
+    }
+    const QFontMetrics metrics = painter->fontMetrics();
     for (const TEXT_ITEM& item : texts) {
-        if (painter->fontMetrics().boundingRect(item.text).width() < item.rect.width()) {
+        if (metrics.boundingRect(item.text).width() < item.rect.width()) {
             painter->setPen(item.pen);
             painter->drawText(item.rect, Qt::AlignHCenter | Qt::AlignVCenter, item.text);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "wend_data_log.h"
@@ -54,9 +55,11 @@ bool KARV_WAVE_COLUMNS::read_bit(int wire, char invert, int sample) const
 int KARV_WAVE_COLUMNS::count_changes(int wire, int from, int to, int cap) const
 {
     int found = 0;
-    bool previous = m_log->get_bit(wire, from - 1);
+    const uint8_t* row = m_log->get_row(wire);
+    auto at = [&](int s) { return s >= 0 && s < m_depth && ((row[s >> 3] >> (s & 7)) & 1) != 0; };
+    bool previous = at(from - 1);
     for (int s = from; s < to && found < cap; ++s) {
-        const bool bit = m_log->get_bit(wire, s);
+        const bool bit = at(s);
         found += bit != previous ? 1 : 0;
         previous = bit;
     }
@@ -79,15 +82,21 @@ void KARV_WAVE_COLUMNS::push(KARV_WAVE_WALK* walk, int sample, int x_sample, boo
     walk->valid.push_back(valid ? 1 : 0);
     walk->present.push_back(1);
     walk->unlike.push_back(0);
-    for (std::vector<char>& row : walk->bits) {
-        row.push_back(0);
-    }
 }
 
 bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int count, bool every,
                                   KARV_WAVE_WALK* walk, bool chart) const
 {
-    *walk = KARV_WAVE_WALK();
+    // Cleared, not replaced: a walk reused row after row keeps its storage.
+    for (std::vector<char>* v : {&walk->valid, &walk->present, &walk->unlike}) {
+        v->clear();
+    }
+    for (std::vector<int>* v : {&walk->sample, &walk->x_start, &walk->x_end}) {
+        v->clear();
+    }
+    walk->bits.clear();
+    walk->row_pointers.clear();
+    walk->count = 0;
     walk->width = count;
     walk->left = m_left;
     walk->end_x = m_x.back();
@@ -100,15 +109,39 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
             return false;
         }
     }
-    walk->bits.assign(static_cast<size_t>(count), std::vector<char>());
+    walk->bits.resize(static_cast<size_t>(count));
     const WEND_DATA_LOG_SUMMARY* summary = m_log->get_summary();
     if (summary == nullptr) {
         every = true;
     }
+    // A column keeps at most six samples; the range's ends add two.
+    const size_t columns = static_cast<size_t>(m_x.back() - m_x.front()) + 1;
+    const size_t expected = std::min(static_cast<size_t>(m_end - m_first), every ? SIZE_MAX : 6 * columns) + 2;
+    for (std::vector<int>* v : {&walk->sample, &walk->x_start, &walk->x_end}) {
+        v->reserve(expected);
+    }
+    for (std::vector<char>* v : {&walk->valid, &walk->present, &walk->unlike}) {
+        v->reserve(expected);
+    }
+    // The members' rows read directly: a call per bit costs more than the walk.
+    std::vector<const uint8_t*> rows(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        rows[static_cast<size_t>(i)] = m_log->get_row(wires[i]);
+        walk->bits[static_cast<size_t>(i)].reserve(expected);
+    }
+    // Each element's bits follow its push: read ones or zeros.
     auto set_bits = [&](int sample) {
-        const size_t e = walk->sample.size() - 1;
+        const bool inside = sample >= 0 && sample < m_depth;
+        const size_t byte = inside ? static_cast<size_t>(sample) >> 3 : 0;
+        const int shift = sample & 7;
         for (int i = 0; i < count; ++i) {
-            walk->bits[static_cast<size_t>(i)][e] = read_bit(wires[i], invert[i], sample) ? 1 : 0;
+            const bool bit = inside && ((rows[static_cast<size_t>(i)][byte] >> shift) & 1) != 0;
+            walk->bits[static_cast<size_t>(i)].push_back(bit != (invert[i] != 0) ? 1 : 0);
+        }
+    };
+    auto zero_bits = [&]() {
+        for (std::vector<char>& row : walk->bits) {
+            row.push_back(0);
         }
     };
     // Charts: the values over the range, read in bulk.
@@ -133,6 +166,8 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
     walk->present[0] = m_first > 0 ? 1 : 0;
     if (m_first > 0) {
         set_bits(m_first - 1);
+    } else {
+        zero_bits();
     }
 
     for (int a = m_first; a < m_end;) {
@@ -166,7 +201,7 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
             for (int i = 0; i < kept; ++i) {
                 bit = !bit;
                 push(walk, a, a, true);
-                walk->bits[0].back() = bit ? 1 : 0;
+                walk->bits[0].push_back(bit ? 1 : 0);
             }
         } else {
             bool changed = false;
@@ -176,6 +211,7 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
             if (changed) {
                 // Regions inside one pixel never get a text: one unlike value stands for them.
                 push(walk, a, a, true);
+                zero_bits();
                 walk->unlike.back() = 1;
             }
         }
@@ -189,6 +225,8 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
     walk->present.back() = m_end < m_depth ? 1 : 0;
     if (m_end < m_depth) {
         set_bits(m_end);
+    } else {
+        zero_bits();
     }
     return true;
 }
