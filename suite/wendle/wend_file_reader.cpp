@@ -1,4 +1,5 @@
 #include "wend_file_reader.h"
+#include "wend_data_node_list.h"
 
 #include "wend_data_node_types.h"
 #include "wend_data_session.h"
@@ -896,7 +897,8 @@ private:
         bool current = false, current_power_up = false;
         int64_t offset = 0, size = 0, crc = 0;
         if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "samples", samples, 0, INT_MAX) ||
-            !get_int(attrs, "width", width, 0, INT_MAX) || !get_int(attrs, "segment_size", segment_size, 0, INT_MAX) ||
+            !get_int(attrs, "width", width, 0, WEND_DATA_NODE_LIST::MAX_NODES) ||
+            !get_int(attrs, "segment_size", segment_size, 0, INT_MAX) ||
             !get_int(attrs, "current_segment", segment, 0, INT_MAX) || !get_flag(attrs, "available", available) ||
             !get_flag(attrs, "current", current) || !get_flag(attrs, "current_power_up", current_power_up) ||
             !get_flag(attrs, "power_up", power_up) || !get_int64(attrs, "chunk_offset", offset, 0, INT64_MAX) ||
@@ -986,7 +988,7 @@ private:
         int position = fresh.get_data_trigger_position();
         bool power_up = fresh.is_power_up_trigger();
         if (!get_text(attrs, "name", name, nullptr, true) || !get_int(attrs, "samples", samples, 0, INT_MAX) ||
-            !get_int(attrs, "width", width, 0, INT_MAX) ||
+            !get_int(attrs, "width", width, 0, WEND_DATA_NODE_LIST::MAX_NODES) ||
             !get_int(attrs, "trigger_position", position, INT_MIN, INT_MAX) || !get_flag(attrs, "power_up", power_up))
             return false;
         if (WEND_DATA_LOG::packed_size(samples, width) > WEND_DATA_LOG::MAX_DATA_BYTES)

@@ -102,9 +102,14 @@ std::vector<MALFORMED> malformed_files()
          "out of range"},
         {"huge_log",
          session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"s\"><trigger name=\"t\">"
-                      "<log name=\"l\" samples=\"2000000000\" width=\"2000000000\">AA==</log>"
+                      "<log name=\"l\" samples=\"2000000000\" width=\"60000\">AA==</log>"
                       "</trigger></signal_set></instance>"),
          "more samples than"},
+        // No samples but more signals than a node list holds: refused before any row is made.
+        {"log_wider_than_a_node_list",
+         session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"s\"><trigger name=\"t\">"
+                      "<log name=\"l\" width=\"318522683\"/></trigger></signal_set></instance>"),
+         "out of range"},
         {"log_shorter_than_declared",
          session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"s\"><trigger name=\"t\">"
                       "<log name=\"l\" samples=\"100000\" width=\"1000\">AAAA</log>"
