@@ -9,6 +9,7 @@
 #include "wend_data_node_info.h"
 
 #include <cstdio>
+#include <unistd.h>
 #include <fstream>
 
 using namespace jessoptest;
@@ -20,7 +21,8 @@ class JessopEnvironmentTest : public JessopTest
 protected:
     std::string write(const std::string& name, const std::string& text)
     {
-        const std::string path = ::testing::TempDir() + name;
+        // Per process: two test runs on one machine must not share a file.
+        const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
         std::ofstream(path) << text;
         m_files.push_back(path);
         return path;
