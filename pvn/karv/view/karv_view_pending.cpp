@@ -37,7 +37,6 @@ void KARV_VIEW::keyPressEvent(QKeyEvent* event)
 }
 
 
-void KARV_VIEW::on_print(QPrinter*) {}
 
 void KARV_VIEW::on_update_name_menu() {}
 

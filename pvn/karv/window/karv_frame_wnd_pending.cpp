@@ -32,7 +32,6 @@ void KARV_FRAME_WND::on_open_action()
 {
     RILT_FRAME_WND::on_open_action();
 }
-void KARV_FRAME_WND::on_print_file() {}
 void KARV_FRAME_WND::on_undo_action() {}
 void KARV_FRAME_WND::on_redo_action() {}
 void KARV_FRAME_WND::on_cut_action() {}
