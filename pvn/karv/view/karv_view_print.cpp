@@ -174,14 +174,22 @@ void KARV_VIEW::on_print(QPrinter* printer)
     // units scale them: at one dot per point the columns (9 units per character) hold their
     // texts, where at the printer's own resolution every text would grow with its dots per inch.
     const int resolution = printer->resolution();
-    printer->setResolution(DOTS_PER_INCH);
+    // A PDF printer without a file is not begun: Qt would leave it active and unusable.
+    const bool no_file = printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty();
+    if (!no_file) {
+        printer->setResolution(DOTS_PER_INCH);
+    }
     QPainter painter;
-    if (!painter.begin(printer)) {
+    if (no_file || !painter.begin(printer)) {
         printer->setResolution(resolution);
         // No file, or one that cannot be written: nothing is printed, and the user hears why.
         MSG_E message;
-        message.fill_args("Cannot print: the printout cannot be written to '%1!s!'/EKARV_CANT_PRINT",
-                          printer->outputFileName().toLocal8Bit().constData());
+        if (no_file) {
+            message.fill_args("Cannot print: no file is chosen for the printout/EKARV_CANT_PRINT");
+        } else {
+            message.fill_args("Cannot print: the printout cannot be written to '%1!s!'/EKARV_CANT_PRINT",
+                              printer->outputFileName().toLocal8Bit().constData());
+        }
         message.post();
         return;
     }

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "malq_resources.h"
+#include "pellow_test_seam.h"
 #include "support/karv_pdf_test_support.h"
 #include "support/karv_recording_paint_device.h"
 #include "support/karv_view_test_support.h"
@@ -278,6 +279,24 @@ TEST_F(PrintTest, CollapsedMembersAreNeitherPrintedNorCountedAndRowsNumberPerBan
     for (int page = 1; page <= 2; ++page) {
         EXPECT_FALSE(karv_pdf_words(path, page).contains(QStringLiteral("top|g0"))) << page;
     }
+}
+
+TEST_F(PrintTest, APrinterWithoutAFilePrintsNothingAndTellsTheUser)
+{
+    capture(numbered_leaves(3), 4);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    MSG_TEST_SEAM seam;
+    view->on_print(&printer);
+    const std::vector<MSG_RECORD> posted = seam.get_posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].kind, MSG_KIND_ERROR);
+    EXPECT_EQ(posted[0].text, "Cannot print: no file is chosen for the printout");
+    // The printer stays usable.
+    EXPECT_EQ(printer.resolution(), QPrinter(QPrinter::HighResolution).resolution());
+    printer.setOutputFileName(dir.filePath(QStringLiteral("later.pdf")));
+    view->on_print(&printer);
+    EXPECT_EQ(karv_pdf_page_count(printer.outputFileName()), 1);
 }
 
 TEST_F(PrintTest, HeaderTitlesAndTypeLettersDoubledForHeads)
