@@ -59,6 +59,7 @@ class QPrinter;
 class QRect;
 class QResizeEvent;
 class QScrollBar;
+class WEND_TX_INSTANCE;
 
 // A fraction kept as two ints; a stored value that is missing reads as the default over 1.
 class KARV_DOUBLE {
@@ -261,6 +262,17 @@ public:
     // The remembered bus is still a bus of the list with its remembered width.
     bool is_remembered_bus_valid();
     void search_remembered_bus(bool forward);
+
+    // --- node commands (karv_view_edit.cpp, karv_view_enable.cpp, karv_view_conditions.cpp)
+    // The Find Bus Value entries: a bus and captured data on the Data tab; for Next and
+    // Previous, the remembered bus still a bus of the list.
+    bool can_find_bus_value();
+    bool can_find_next_bus_value();
+    // Opens the in-place editor over the node's cell (1 alias, 2 name); null when the node
+    // is no row of the list.
+    KARV_EDIT* open_editor(int node, int column);
+    // The row is selected and one of the 4096 addressable rows.
+    bool is_row_selected(int row);
 
     // --- action routing (karv_view_menus.cpp) -----------------------------------------------
     // Connects a frame action (or its group) to the view's slot, else the manager's.
@@ -518,6 +530,8 @@ public:
     bool m_device_without_vsk = false;
     KARV_DOUBLE m_zoom{1, 1, 1};
     int m_edit_column = -1;
+    // The node index the alias and name editors open on.
+    int m_edit_target_node = -1;
     int m_context_level = 0;
     int m_resize_column = -1;
     int m_column_width[STORED_COLUMNS];
@@ -565,6 +579,29 @@ public:
     int m_painted_node_rows = 0;
 
 private:
+    // The commands' own edit bracket on the current instance (not the one-edit guard);
+    // closing it refreshes Undo and Redo but broadcasts nothing.
+    WEND_TX_INSTANCE* begin_view_action();
+    void end_view_action(WEND_TX_INSTANCE* instance);
+    // Grouping edits are open to lock mode 0 and to wizard-made instances.
+    bool may_change_node_list();
+    // One enable or disable command (karv_view_enable.cpp).
+    void set_selected_property(int property, bool value);
+    bool update_enable_state(int property, bool value);
+    void update_enable_menu(int property);
+    // The current instance's Data tab is shown (in a window).
+    bool is_data_tab_shown();
+    // The width shared by the selected buses (0: none; -1: they differ); reference: the
+    // lowest selected bus.
+    int get_selected_bus_width(int* reference);
+    // The check marks of the condition menu at the context level.
+    void update_trigger_condition_menu_state(int selected, bool all_groups);
+    // One entry per symbol of the mnemonic table the selected buses share, after the
+    // condition menu's fixed entries.
+    void add_mnemonic_entries(QMenu* menu);
+    // The mnemonic entries of the condition menu's last showing, and their group.
+    QActionGroup* m_mnemonic_group = nullptr;
+
     // A merged header span of row 1 from the first column's cell (frame or content
     // rectangle) to the last column's right edge; false when a column is not shown.
     bool header_span(int first, int last, const QRect& cell, QRect* out);

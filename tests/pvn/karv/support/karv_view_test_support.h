@@ -12,6 +12,18 @@
 #include "wend_tx_instance.h"
 #include "wend_tx_trigger.h"
 
+// The hints an edit broadcasts, without the modified-mark refreshes of its setters.
+inline HINTS without_modified(const HINTS& hints)
+{
+    HINTS kept;
+    for (unsigned hint : hints) {
+        if (hint != 0x80000020u) {
+            kept.push_back(hint);
+        }
+    }
+    return kept;
+}
+
 class KARV_VIEW_TEST : public KARV_WINDOW_TEST {
 protected:
     void SetUp() override
@@ -62,6 +74,19 @@ protected:
         QRect cell;
         EXPECT_TRUE(view->get_cell_rect(row, column, &cell)) << row << "," << column;
         return QPoint(cell.center().x(), cell.center().y() + dy);
+    }
+
+    // The grid's protected slots, called as the action routing calls them.
+    bool ask(const char* slot)
+    {
+        bool result = false;
+        EXPECT_TRUE(QMetaObject::invokeMethod(view, slot, Qt::DirectConnection, Q_RETURN_ARG(bool, result))) << slot;
+        return result;
+    }
+    void run(const char* slot) { EXPECT_TRUE(QMetaObject::invokeMethod(view, slot, Qt::DirectConnection)) << slot; }
+    void run(const char* slot, QAction* action)
+    {
+        EXPECT_TRUE(QMetaObject::invokeMethod(view, slot, Qt::DirectConnection, Q_ARG(QAction*, action))) << slot;
     }
 
     KARV_VIEW* view = nullptr;
