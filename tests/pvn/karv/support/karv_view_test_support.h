@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTabWidget>
 #include <initializer_list>
+#include <vector>
 
 #include "support/karv_test_support.h"
 #include "view/karv_view.h"
@@ -51,7 +52,7 @@ protected:
         ASSERT_TRUE(trigger->group_node(first, last, false));
         view->resizeEvent(nullptr);
     }
-    void select(std::initializer_list<int> rows)
+    void select(const std::vector<int>& rows)
     {
         view->select_all_nodes(false);
         for (int row : rows) {
