@@ -83,17 +83,6 @@ bool KARV_VIEW::on_update_edit_delete()
     return true;
 }
 
-bool KARV_VIEW::on_update_edit_select_all()
-{
-    const int count = get_node_row_count();
-    for (int row = 0; row < count; ++row) {
-        if (!m_tx_manager->get_node_selection_status(row)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool KARV_VIEW::on_update_node_set_alias()
 {
     if (count_selected_nodes() != 1) {

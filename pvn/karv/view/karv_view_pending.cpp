@@ -6,36 +6,6 @@
 #include "core/karv_internal_error.h"
 #include "view/karv_view.h"
 
-void KARV_VIEW::mousePressEvent(QMouseEvent* event)
-{
-    QWidget::mousePressEvent(event);
-}
-
-void KARV_VIEW::mouseReleaseEvent(QMouseEvent* event)
-{
-    QWidget::mouseReleaseEvent(event);
-}
-
-void KARV_VIEW::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QWidget::mouseDoubleClickEvent(event);
-}
-
-void KARV_VIEW::mouseMoveEvent(QMouseEvent* event)
-{
-    QWidget::mouseMoveEvent(event);
-}
-
-void KARV_VIEW::wheelEvent(QWheelEvent* event)
-{
-    QWidget::wheelEvent(event);
-}
-
-void KARV_VIEW::keyPressEvent(QKeyEvent* event)
-{
-    QWidget::keyPressEvent(event);
-}
-
 void KARV_VIEW::on_print(QPrinter*) {}
 
 void KARV_VIEW::on_update_waveform_menu() {}
@@ -48,9 +18,6 @@ void KARV_VIEW::on_node_recreate_state_machine_mnemonics() {}
 
 void KARV_VIEW::on_update_plugin_menu() {}
 
-void KARV_VIEW::on_drag_scroll() {}
-
-void KARV_VIEW::on_edit_select_all() {}
 
 void KARV_VIEW::on_center_on_trigger() {}
 

@@ -195,7 +195,14 @@ TEST_F(ViewConditionsTest, InsertTriggerValueNeedsEqualWidthsAndAppliesTheLowerB
         WEND_DATA_GROUP_DISPLAY_TYPE type = WEND_GTYPE_INVALID;
         ASSERT_TRUE(manager->get_node_group_display_type(bus, &type));
         EXPECT_EQ(type, WEND_GTYPE_HEX) << bus;
+        // 5a, most significant member first.
+        std::string bits;
+        for (int member = bus + 1; member <= bus + 8; ++member) {
+            bits += trigger->get_node_trigger_condition(member, 0) == WEND_CTYPE_HIGH ? '1' : '0';
+        }
+        EXPECT_EQ(bits, "01011010") << bus;
     }
+    EXPECT_EQ(trigger->get_node_trigger_condition(wide + 1, 0), WEND_CTYPE_DONT_CARE);
     // A cancelled dialog changes nothing.
     on_next_modal<KARV_TRIGGER_VALUE_DLG>([](KARV_TRIGGER_VALUE_DLG* dialog) { dialog->reject(); });
     run("on_insert_trigger_value");
