@@ -243,3 +243,31 @@ TEST_F(TransitionTest, WithoutDataOrWhileAcquiringTheMasterStepsOneSample)
     call("on_next_transition");
     EXPECT_EQ(view->m_timebar_count, 0);
 }
+
+TEST_F(ViewNavTest, SampleOffsetsAsTimes)
+{
+    const struct {
+        long long samples;
+        double period;
+        const char* unit;
+        const char* text;
+    } cases[] = {
+        {1500, 10, "ns", "15us"},    {1, 1, "ns", "1ns"},         {3, 0.1, "ns", "300ps"},
+        {-5, 123.4567, "ns", "-617.28ns"}, {25, 0.1, "us", "2.5us"}, {2500, 1, "MHz", "2.5ms"},
+        {1, 5000, "s", "5000s"},     {0, 10, "ns", "0"},          {1, 0, "MHz", "1"},
+    };
+    view->m_show_time_units = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        view->m_time_period = c.period;
+        view->m_time_unit = QString::fromLatin1(c.unit);
+        EXPECT_EQ(view->format_sample_offset(c.samples), QString::fromLatin1(c.text));
+    }
+    view->m_time_period = 1;
+    view->m_time_unit = QStringLiteral("ns");
+    EXPECT_EQ(view->format_offset(0, true, false), QStringLiteral("+0ns"));
+    EXPECT_EQ(view->format_offset(1500, true, false), QStringLiteral("+1.5us"));
+    EXPECT_EQ(view->format_offset(-7, true, true), QStringLiteral("-7")) << "plain";
+    view->m_show_time_units = false;
+    EXPECT_EQ(view->format_sample_offset(-42), QStringLiteral("-42"));
+}
