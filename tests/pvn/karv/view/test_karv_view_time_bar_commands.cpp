@@ -221,3 +221,18 @@ TEST_F(TimeBarCommandTest, SampleNumbersOrTime)
     call("on_sample_numbers");
     EXPECT_FALSE(view->m_show_time_units);
 }
+
+TEST_F(TimeBarCommandTest, TheMenuOnTheStripTakesItsSampleAndTheRulersNone)
+{
+    set_bars({300});
+    EXPECT_EQ(view->prepare_context_menu(at_sample(0, 300, true), false, nullptr), 23);
+    EXPECT_EQ(view->m_context_sample, 300);
+    view->on_update_waveform_menu();
+    EXPECT_TRUE(manager->get_action(static_cast<MALQ_ACTION_ENUM>(710))->isEnabled());
+    // The ruler rows open the same menu with no sample: no bar to delete there.
+    EXPECT_EQ(view->prepare_context_menu(at_sample(2, 300), false, nullptr), 23);
+    EXPECT_EQ(view->m_context_sample, -1);
+    view->on_update_waveform_menu();
+    EXPECT_FALSE(manager->get_action(static_cast<MALQ_ACTION_ENUM>(710))->isEnabled());
+    EXPECT_EQ(view->prepare_context_menu(at_sample(3, 300), false, nullptr), -1) << "no menu on a waveform";
+}
