@@ -92,73 +92,101 @@ void add_slanted(const QLine& line, int cut, std::vector<SPAN>* vertical, std::v
     QPoint b = line.p2();
     auto major = [&](const QPoint& p) { return steep ? p.y() : p.x(); };
     auto minor = [&](const QPoint& p) { return steep ? p.x() : p.y(); };
-    const bool reversed = major(a) > major(b);
-    if (reversed) {
+    if (major(a) > major(b)) {
         std::swap(a, b);
     }
-    const int length = major(b) - major(a);
+    const long long length = major(b) - major(a);
     const int span = minor(b) - minor(a);
-    int first = major(a);
-    int last = major(b);
+    const int steps = std::abs(span);
+    const int first = major(a);
     // The flat cap leaves out the pixel at the line's larger coordinate, as for straight lines.
-    last -= cut;
+    const int last = major(b) - cut;
     std::vector<SPAN>* out = steep ? vertical : horizontal;
+    // The minor coordinate is minor(a) + floor((2 t span + length) / (2 length)) at step t:
+    // it moves by one at step ceil(length (2j - 1) / (2 span)) (span > 0), or just past
+    // length (2j - 1) / (2 |span|) (span < 0), so each run costs one division.
     int run_start = first;
-    int run_minor = 0;
-    for (int m = first; m <= last; ++m) {
-        // floor(step * span / length + 1/2) in integers.
-        const long long num = 2LL * (m - major(a)) * span + length;
-        const long long den = 2LL * length;
-        const int at = minor(a) + static_cast<int>(num >= 0 ? num / den : -((-num + den - 1) / den));
-        if (m == first) {
-            run_minor = at;
-        } else if (at != run_minor) {
-            out->push_back({run_minor, run_start, m - 1});
-            run_start = m;
-            run_minor = at;
+    for (int j = 1; j <= steps + 1 && run_start <= last; ++j) {
+        int next = last + 1;
+        if (j <= steps) {
+            const long long num = length * (2LL * j - 1);
+            const long long den = 2LL * steps;
+            const long long t = span > 0 ? (num + den - 1) / den : num / den + 1;
+            next = static_cast<int>(std::min<long long>(first + t, last + 1));
         }
-    }
-    if (last >= first) {
-        out->push_back({run_minor, run_start, last});
+        if (next > run_start) {
+            out->push_back({minor(a) + (span > 0 ? j - 1 : 1 - j), run_start, next - 1});
+        }
+        run_start = next;
     }
 }
 
 // Opaque runs on a 32-bit image are written straight into its pixels: a call per run
-// through the painter costs more than the run.
-void fill_rects(QPainter* painter, const std::vector<QRect>& rects, const QColor& colour)
-{
-    QPaintDevice* device = painter->device();
-    QImage* image = device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    const QImage::Format format = image != nullptr ? image->format() : QImage::Format_Invalid;
-    const bool direct = colour.alpha() == 255 && painter->opacity() >= 1.0 &&
-                        painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
-                        (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                         format == QImage::Format_ARGB32_Premultiplied) &&
-                        (!painter->hasClipping() || painter->clipRegion().rectCount() <= 1);
-    if (!direct) {
-        for (const QRect& rect : rects) {
-            painter->fillRect(rect, colour);
+// through the painter costs more than the run. Pixels written twice take the same colour, so
+// runs need no sorting or merging there.
+class PIXEL_TARGET {
+public:
+    PIXEL_TARGET(QPainter* painter, const QColor& colour)
+    {
+        QPaintDevice* device = painter->device();
+        QImage* image =
+            device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+        const QImage::Format format = image != nullptr ? image->format() : QImage::Format_Invalid;
+        m_direct = colour.alpha() == 255 && painter->opacity() >= 1.0 &&
+                   painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                   (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                    format == QImage::Format_ARGB32_Premultiplied) &&
+                   (!painter->hasClipping() || painter->clipRegion().rectCount() <= 1);
+        if (!m_direct) {
+            return;
         }
-        return;
+        const QTransform transform = painter->deviceTransform();
+        m_dx = static_cast<int>(transform.dx());
+        m_dy = static_cast<int>(transform.dy());
+        m_bounds = image->rect();
+        if (painter->hasClipping()) {
+            m_bounds &= painter->clipRegion().boundingRect().translated(m_dx, m_dy);
+        }
+        m_pixel = colour.rgba();
+        // The painter draws into this same buffer: no detached copy.
+        m_bits = const_cast<uchar*>(image->constBits());
+        m_stride = image->bytesPerLine();
     }
-    const QTransform transform = painter->deviceTransform();
-    const QPoint offset(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
-    QRect bounds = image->rect();
-    if (painter->hasClipping()) {
-        bounds &= painter->clipRegion().boundingRect().translated(offset);
+    bool direct() const { return m_direct; }
+    // Pixels from..to (inclusive) along x on row y, or along y in column x.
+    void horizontal(int y, int from, int to)
+    {
+        y += m_dy;
+        from = std::max(from + m_dx, m_bounds.left());
+        to = std::min(to + m_dx, m_bounds.right());
+        if (y < m_bounds.top() || y > m_bounds.bottom() || from > to) {
+            return;
+        }
+        QRgb* line = reinterpret_cast<QRgb*>(m_bits + m_stride * y);
+        std::fill(line + from, line + to + 1, m_pixel);
     }
-    const QRgb pixel = colour.rgba();
-    // The painter draws into this same buffer: no detached copy.
-    uchar* bits = const_cast<uchar*>(image->constBits());
-    const qsizetype stride = image->bytesPerLine();
-    for (const QRect& logical : rects) {
-        const QRect rect = logical.translated(offset) & bounds;
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(bits + stride * y);
-            std::fill(line + rect.left(), line + rect.right() + 1, pixel);
+    void vertical(int x, int from, int to)
+    {
+        x += m_dx;
+        from = std::max(from + m_dy, m_bounds.top());
+        to = std::min(to + m_dy, m_bounds.bottom());
+        if (x < m_bounds.left() || x > m_bounds.right()) {
+            return;
+        }
+        for (int y = from; y <= to; ++y) {
+            reinterpret_cast<QRgb*>(m_bits + m_stride * y)[x] = m_pixel;
         }
     }
-}
+
+private:
+    bool m_direct = false;
+    int m_dx = 0;
+    int m_dy = 0;
+    QRect m_bounds;
+    QRgb m_pixel = 0;
+    uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+};
 
 bool LINE_BATCH::draw_as_spans(QPainter* painter) const
 {
@@ -175,26 +203,43 @@ bool LINE_BATCH::draw_as_spans(QPainter* painter) const
     const int cut = pen.capStyle() == Qt::FlatCap ? 1 : 0;
     std::vector<SPAN> vertical;
     std::vector<SPAN> horizontal;
+    vertical.reserve(lines.size() * 2);
+    horizontal.reserve(lines.size());
     for (const QLine& line : lines) {
         if (line.p1() == line.p2()) {
             vertical.push_back({line.x1(), line.y1(), line.y1()});
         } else if (line.x1() == line.x2()) {
-            vertical.push_back({line.x1(), std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()) - cut});
+            const SPAN span{line.x1(), std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()) - cut};
+            // A crossing narrower than a pixel draws its two strokes on one column.
+            if (vertical.empty() || vertical.back().at != span.at || vertical.back().from != span.from ||
+                vertical.back().to != span.to) {
+                vertical.push_back(span);
+            }
         } else if (line.y1() == line.y2()) {
             horizontal.push_back({line.y1(), std::min(line.x1(), line.x2()), std::max(line.x1(), line.x2()) - cut});
         } else {
             add_slanted(line, cut, &vertical, &horizontal);
         }
     }
-    merge_spans(&vertical);
-    merge_spans(&horizontal);
+    PIXEL_TARGET target(painter, pen.color());
+    if (!target.direct()) {
+        // Through the painter: fewer, merged runs.
+        merge_spans(&vertical);
+        merge_spans(&horizontal);
+    }
     const bool dashed = pen.style() == Qt::DashLine;
     std::vector<QRect> rects;
-    rects.reserve(vertical.size() + horizontal.size());
     // Dashes of four pixels and gaps of two, as Qt's dash line of width 1.
     auto add_runs = [&](const SPAN& s, bool is_vertical) {
         auto add = [&](int from, int to) {
-            rects.push_back(is_vertical ? QRect(s.at, from, 1, to - from + 1) : QRect(from, s.at, to - from + 1, 1));
+            if (!target.direct()) {
+                rects.push_back(is_vertical ? QRect(s.at, from, 1, to - from + 1)
+                                            : QRect(from, s.at, to - from + 1, 1));
+            } else if (is_vertical) {
+                target.vertical(s.at, from, to);
+            } else {
+                target.horizontal(s.at, from, to);
+            }
         };
         if (!dashed) {
             add(s.from, s.to);
@@ -217,7 +262,9 @@ bool LINE_BATCH::draw_as_spans(QPainter* painter) const
     for (const SPAN& s : horizontal) {
         add_runs(s, false);
     }
-    fill_rects(painter, rects, pen.color());
+    for (const QRect& rect : rects) {
+        painter->fillRect(rect, pen.color());
+    }
     return true;
 }
 
@@ -621,10 +668,7 @@ bool KARV_VIEW::paint_wave_cell(int node, int column, const QRect& content, cons
         if (!walk.present[0]) {
             // Sample 0 stands before itself.
             walk.present[0] = 1;
-            walk.valid[0] = walk.valid[1];
-            for (std::vector<char>& row : walk.bits) {
-                row[0] = row[1];
-            }
+            walk.copy_element(1, 0);
         }
         walk.at_depth = false;
     }
@@ -637,10 +681,9 @@ bool KARV_VIEW::paint_wave_cell(int node, int column, const QRect& content, cons
         const KARV_CHART_KIND charts[] = {KARV_UNSIGNED_BARS, KARV_UNSIGNED_LINE, KARV_SIGNED_BARS, KARV_SIGNED_LINE};
         return karv_paint_chart_walk(painter, walk, content, pens, px, charts[kind - 8]);
     }
-    KARV_WAVE_ROWS rows = walk.rows();
     const bool split = cfg_is_on("pvn_split_bus_values", false);
     return karv_paint_bus_walk(painter, walk, content, pens, px, focus, [&](int element, QString* text) {
-        KARV_NUMBER number(rows, element);
+        KARV_NUMBER number(walk.element_rows(element), 0);
         char* first = nullptr;
         number.format_node_value(m_tx_manager, node, &first, true, true, nullptr, -1);
         if (first == nullptr) {
