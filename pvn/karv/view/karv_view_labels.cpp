@@ -1,4 +1,7 @@
 // Sample offsets as the rulers and time-bar labels write them.
+#include <algorithm>
+#include <cmath>
+
 #include "core/karv_tx_manager.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
@@ -8,7 +11,32 @@ QString KARV_VIEW::format_sample_offset(long long sample)
     if (!m_show_time_units) {
         return QString::number(sample);
     }
-    return QString::number(double(sample) * m_time_period, 'g', 6) + m_time_unit;
+    if (sample == 0) {
+        return QStringLiteral("0");
+    }
+    // A time in the unit that keeps it between 1 and 1000 where one exists; "MHz" is a
+    // sample frequency, so a sample lasts 1 / period microseconds.
+    static const char* const units[] = {"s", "ms", "us", "ns", "ps"};
+    const bool frequency = m_time_unit == QLatin1String("MHz");
+    int unit = 3;
+    for (int u = 0; u < 5; ++u) {
+        unit = m_time_unit == QLatin1String(units[u]) ? u : unit;
+    }
+    double value = frequency ? (m_time_period != 0.0 ? double(sample) / m_time_period : 0.0) : double(sample) * m_time_period;
+    if (frequency) {
+        unit = 2;
+    }
+    while (value != 0.0 && std::abs(value) < 1.0 && unit < 4) {
+        value *= 1000.0;
+        ++unit;
+    }
+    while (std::abs(value) >= 1000.0 && unit > 0) {
+        value /= 1000.0;
+        --unit;
+    }
+    auto whole = [](double v) { return std::abs(v - std::round(v)) <= 1e-9 * std::max(1.0, std::abs(v)); };
+    const int decimals = whole(value) ? 0 : whole(value * 10.0) ? 1 : 2;
+    return QString::number(value, 'f', decimals) + QLatin1String(units[unit]);
 }
 
 QString KARV_VIEW::format_offset(long long value, bool is_signed, bool plain)
