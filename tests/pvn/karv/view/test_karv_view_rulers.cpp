@@ -2,20 +2,25 @@
 // sample ruler counted from the trigger and its ticks, segment and trigger lines, time bars
 // off the trigger line, their labels and units, the Value title, the zoom band and the
 // transition buttons.
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 #include "core/karv_tx_manager.h"
 #include "malq_resources.h"
+#include "quorin.h"
 #include "support/karv_recording_paint_device.h"
 #include "support/karv_view_test_support.h"
 #include "wend_data_log.h"
 #include "wend_data_trigger.h"
+#include "wend_tx_signal_set.h"
 
 namespace {
 class ViewPaintTest : public KARV_VIEW_TEST {
@@ -426,4 +431,60 @@ TEST_F(ViewPaintTest, TimeLabelsScaleTheirUnit)
     EXPECT_EQ(view->format_offset(25, true, true), QStringLiteral("+25"));
     view->m_show_time_units = false;
     EXPECT_EQ(view->format_offset(25, false, false), QStringLiteral("25"));
+}
+
+TEST_F(ViewPaintTest, BusTextsSplitEveryEightDigitsWhenTheSettingSaysSo)
+{
+    // A bus of 40 members holding 0x123456789A throughout (member 0 the most significant).
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("bus|b" + std::to_string(i));
+    }
+    for (const std::string& name : names) {
+        ASSERT_TRUE(trigger->insert_node(name.c_str(), WEND_STYPE_REGISTERED, WEND_TAP_PRE_SYNTHESIS, true));
+    }
+    group(0, 39);
+    WEND_DATA_LOG* log = trigger->get_data_trigger()->create_log("captured");
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(log->set_data_size(64, 40));
+    const unsigned long long value = 0x123456789AULL;
+    for (int i = 0; i < 40; ++i) {
+        for (int s = 0; s < 64; ++s) {
+            log->set_bit(i, s, ((value >> (39 - i)) & 1) != 0);
+        }
+    }
+    log->set_data_available(true);
+    manager->set_instance(0);
+    show_data_tab();
+    if (view->get_node_row_count() == 40) {
+        // The signal set has the leaves only; its bus is made there.
+        ASSERT_TRUE(manager->get_signals()->group_node(0, 39, false));
+    }
+    view->limit_zoom_to_data(true);
+    view->resizeEvent(nullptr);
+    view->on_update(nullptr, KARV_HINT_VIEW | KARV_HINT_CONTENT);
+    ASSERT_EQ(view->get_group_member_count(0), 40);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string saved = cfg_get_ini_file();
+    const QString ini = dir.filePath(QStringLiteral("morvane.ini"));
+    struct CASE {
+        const char* setting;
+        const char* text;
+    };
+    for (const CASE& c : {CASE{"pvn_split_bus_values=on\n", "12_3456789A"}, CASE{"", "123456789A"}}) {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.setting);
+        file.close();
+        cfg_set_ini_file(ini.toStdString());
+        const std::vector<QString> texts = texts_in(record(), cell(3, 23));
+        cfg_set_ini_file(saved);
+        bool found = false;
+        for (const QString& text : texts) {
+            found = found || text.startsWith(QString::fromLatin1(c.text));
+        }
+        EXPECT_TRUE(found) << c.setting << QStringList(texts.begin(), texts.end()).join(QLatin1Char('/')).toStdString();
+    }
 }
