@@ -15,279 +15,12 @@
 #include "quorin.h"
 #include "view/karv_number.h"
 #include "view/karv_view.h"
+#include "view/karv_wave_draw.h"
 #include "view/karv_wave_paint.h"
 #include "wend_data_log.h"
 #include "wend_tx_signal_set.h"
 
 namespace {
-
-// One batch of lines per pen, drawn with one call.
-struct LINE_BATCH {
-    QPen pen;
-    std::vector<QLine> lines;
-    // One pen draws a union: a line just drawn again (as columns of many changes repeat
-    // their edges) adds no pixel.
-    void add(const QPoint& a, const QPoint& b)
-    {
-        const QLine line(a, b);
-        const size_t n = lines.size();
-        for (size_t i = n > 4 ? n - 4 : 0; i < n; ++i) {
-            if (lines[i] == line) {
-                return;
-            }
-        }
-        lines.push_back(line);
-    }
-    void draw(QPainter* painter) const
-    {
-        if (lines.empty()) {
-            return;
-        }
-        if (!draw_as_spans(painter)) {
-            painter->setPen(pen);
-            painter->drawLines(lines.data(), static_cast<int>(lines.size()));
-        }
-    }
-
-private:
-    // A raster device without antialiasing draws a thin solid or dashed line's pixels as
-    // filled runs: a column of thousands of changes then costs one run per pixel column,
-    // and a dash pattern fixed to the device's pixel grid lets overlapping lines merge.
-    bool draw_as_spans(QPainter* painter) const;
-};
-
-struct SPAN {
-    int at;  // x of a vertical run, y of a horizontal one
-    int from;
-    int to;  // inclusive
-    bool operator<(const SPAN& o) const { return at != o.at ? at < o.at : from < o.from; }
-};
-
-// Sorted and merged where runs touch or overlap.
-void merge_spans(std::vector<SPAN>* spans)
-{
-    // A waveform's runs mostly arrive in order already.
-    if (!std::is_sorted(spans->begin(), spans->end())) {
-        std::sort(spans->begin(), spans->end());
-    }
-    size_t out = 0;
-    for (size_t i = 0; i < spans->size(); ++i) {
-        const SPAN& s = (*spans)[i];
-        if (out > 0 && (*spans)[out - 1].at == s.at && s.from <= (*spans)[out - 1].to + 1) {
-            (*spans)[out - 1].to = std::max((*spans)[out - 1].to, s.to);
-        } else {
-            (*spans)[out++] = s;
-        }
-    }
-    spans->resize(out);
-}
-
-// A slanted line as runs along its major axis, each step rounded to the nearest pixel;
-// cut leaves out the last step.
-void add_slanted(const QLine& line, int cut, std::vector<SPAN>* vertical, std::vector<SPAN>* horizontal)
-{
-    const bool steep = std::abs(line.dy()) >= std::abs(line.dx());
-    // Walk along the major axis from its smaller end.
-    QPoint a = line.p1();
-    QPoint b = line.p2();
-    auto major = [&](const QPoint& p) { return steep ? p.y() : p.x(); };
-    auto minor = [&](const QPoint& p) { return steep ? p.x() : p.y(); };
-    if (major(a) > major(b)) {
-        std::swap(a, b);
-    }
-    const long long length = major(b) - major(a);
-    const int span = minor(b) - minor(a);
-    const int steps = std::abs(span);
-    const int first = major(a);
-    // The flat cap leaves out the pixel at the line's larger coordinate, as for straight lines.
-    const int last = major(b) - cut;
-    std::vector<SPAN>* out = steep ? vertical : horizontal;
-    // The minor coordinate is minor(a) + floor((2 t span + length) / (2 length)) at step t:
-    // it moves by one at step ceil(length (2j - 1) / (2 span)) (span > 0), or just past
-    // length (2j - 1) / (2 |span|) (span < 0), so each run costs one division.
-    int run_start = first;
-    for (int j = 1; j <= steps + 1 && run_start <= last; ++j) {
-        int next = last + 1;
-        if (j <= steps) {
-            const long long num = length * (2LL * j - 1);
-            const long long den = 2LL * steps;
-            const long long t = span > 0 ? (num + den - 1) / den : num / den + 1;
-            next = static_cast<int>(std::min<long long>(first + t, last + 1));
-        }
-        if (next > run_start) {
-            out->push_back({minor(a) + (span > 0 ? j - 1 : 1 - j), run_start, next - 1});
-        }
-        run_start = next;
-    }
-}
-
-// Opaque runs on a 32-bit image are written straight into its pixels: a call per run
-// through the painter costs more than the run. Pixels written twice take the same colour, so
-// runs need no sorting or merging there.
-class PIXEL_TARGET {
-public:
-    PIXEL_TARGET(QPainter* painter, const QColor& colour)
-    {
-        QPaintDevice* device = painter->device();
-        QImage* image =
-            device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-        const QImage::Format format = image != nullptr ? image->format() : QImage::Format_Invalid;
-        m_direct = colour.alpha() == 255 && painter->opacity() >= 1.0 &&
-                   painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
-                   (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                    format == QImage::Format_ARGB32_Premultiplied) &&
-                   (!painter->hasClipping() || painter->clipRegion().rectCount() <= 1);
-        if (!m_direct) {
-            return;
-        }
-        const QTransform transform = painter->deviceTransform();
-        m_dx = static_cast<int>(transform.dx());
-        m_dy = static_cast<int>(transform.dy());
-        m_bounds = image->rect();
-        if (painter->hasClipping()) {
-            m_bounds &= painter->clipRegion().boundingRect().translated(m_dx, m_dy);
-        }
-        m_pixel = colour.rgba();
-        // The painter draws into this same buffer: no detached copy.
-        m_bits = const_cast<uchar*>(image->constBits());
-        m_stride = image->bytesPerLine();
-    }
-    bool direct() const { return m_direct; }
-    // Pixels from..to (inclusive) along x on row y, or along y in column x.
-    void horizontal(int y, int from, int to)
-    {
-        y += m_dy;
-        from = std::max(from + m_dx, m_bounds.left());
-        to = std::min(to + m_dx, m_bounds.right());
-        if (y < m_bounds.top() || y > m_bounds.bottom() || from > to) {
-            return;
-        }
-        QRgb* line = reinterpret_cast<QRgb*>(m_bits + m_stride * y);
-        std::fill(line + from, line + to + 1, m_pixel);
-    }
-    void vertical(int x, int from, int to)
-    {
-        x += m_dx;
-        from = std::max(from + m_dy, m_bounds.top());
-        to = std::min(to + m_dy, m_bounds.bottom());
-        if (x < m_bounds.left() || x > m_bounds.right()) {
-            return;
-        }
-        for (int y = from; y <= to; ++y) {
-            reinterpret_cast<QRgb*>(m_bits + m_stride * y)[x] = m_pixel;
-        }
-    }
-
-private:
-    bool m_direct = false;
-    int m_dx = 0;
-    int m_dy = 0;
-    QRect m_bounds;
-    QRgb m_pixel = 0;
-    uchar* m_bits = nullptr;
-    qsizetype m_stride = 0;
-};
-
-bool LINE_BATCH::draw_as_spans(QPainter* painter) const
-{
-    const QPaintEngine* engine = painter->paintEngine();
-    const QTransform transform = painter->deviceTransform();
-    if (engine == nullptr || engine->type() != QPaintEngine::Raster ||
-        painter->testRenderHint(QPainter::Antialiasing) || transform.type() > QTransform::TxTranslate ||
-        transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()) ||
-        pen.widthF() > 1.0 || pen.brush().style() != Qt::SolidPattern ||
-        (pen.style() != Qt::SolidLine && pen.style() != Qt::DashLine)) {
-        return false;
-    }
-    // Qt's thin lines: a flat cap leaves out the last pixel (the larger coordinate).
-    const int cut = pen.capStyle() == Qt::FlatCap ? 1 : 0;
-    std::vector<SPAN> vertical;
-    std::vector<SPAN> horizontal;
-    vertical.reserve(lines.size() * 2);
-    horizontal.reserve(lines.size());
-    for (const QLine& line : lines) {
-        if (line.p1() == line.p2()) {
-            vertical.push_back({line.x1(), line.y1(), line.y1()});
-        } else if (line.x1() == line.x2()) {
-            const SPAN span{line.x1(), std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()) - cut};
-            // A crossing narrower than a pixel draws its two strokes on one column.
-            if (vertical.empty() || vertical.back().at != span.at || vertical.back().from != span.from ||
-                vertical.back().to != span.to) {
-                vertical.push_back(span);
-            }
-        } else if (line.y1() == line.y2()) {
-            horizontal.push_back({line.y1(), std::min(line.x1(), line.x2()), std::max(line.x1(), line.x2()) - cut});
-        } else {
-            add_slanted(line, cut, &vertical, &horizontal);
-        }
-    }
-    PIXEL_TARGET target(painter, pen.color());
-    if (!target.direct()) {
-        // Through the painter: fewer, merged runs.
-        merge_spans(&vertical);
-        merge_spans(&horizontal);
-    }
-    const bool dashed = pen.style() == Qt::DashLine;
-    std::vector<QRect> rects;
-    // Dashes of four pixels and gaps of two, as Qt's dash line of width 1.
-    auto add_runs = [&](const SPAN& s, bool is_vertical) {
-        auto add = [&](int from, int to) {
-            if (!target.direct()) {
-                rects.push_back(is_vertical ? QRect(s.at, from, 1, to - from + 1)
-                                            : QRect(from, s.at, to - from + 1, 1));
-            } else if (is_vertical) {
-                target.vertical(s.at, from, to);
-            } else {
-                target.horizontal(s.at, from, to);
-            }
-        };
-        if (!dashed) {
-            add(s.from, s.to);
-            return;
-        }
-        for (int c = s.from; c <= s.to;) {
-            const int phase = ((c % 6) + 6) % 6;
-            if (phase >= 4) {
-                c += 6 - phase;
-                continue;
-            }
-            const int end = std::min(s.to, c + 3 - phase);
-            add(c, end);
-            c = end + 1;
-        }
-    };
-    for (const SPAN& s : vertical) {
-        add_runs(s, true);
-    }
-    for (const SPAN& s : horizontal) {
-        add_runs(s, false);
-    }
-    for (const QRect& rect : rects) {
-        painter->fillRect(rect, pen.color());
-    }
-    return true;
-}
-
-struct TEXT_ITEM {
-    QRect rect;
-    QString text;
-    QPen pen;
-};
-
-// Centred in the rectangle, only when it fits (never elided).
-void draw_fitting_texts(QPainter* painter, const std::vector<TEXT_ITEM>& texts)
-{
-    if (texts.empty()) {
-        return;
-    }
-    const QFontMetrics metrics = painter->fontMetrics();
-    for (const TEXT_ITEM& item : texts) {
-        if (metrics.boundingRect(item.text).width() < item.rect.width()) {
-            painter->setPen(item.pen);
-            painter->drawText(item.rect, Qt::AlignHCenter | Qt::AlignVCenter, item.text);
-        }
-    }
-}
 
 // Element e was reached from a valid sample (or starts the log).
 bool previous_ok(const KARV_WAVE_WALK& walk, int e)
@@ -340,10 +73,10 @@ bool karv_paint_bit_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const QR
     const int y_high = content.top() + 1;
     const int y_low = content.bottom() - 2;
     auto y_of = [&](bool bit) { return bit ? y_high : y_low; };
-    LINE_BATCH high{pens.high, {}};
-    LINE_BATCH low{pens.low, {}};
-    auto batch = [&](bool bit) -> LINE_BATCH& { return bit ? high : low; };
-    std::vector<TEXT_ITEM> texts;
+    KARV_LINE_BATCH high{pens.high, {}};
+    KARV_LINE_BATCH low{pens.low, {}};
+    auto batch = [&](bool bit) -> KARV_LINE_BATCH& { return bit ? high : low; };
+    std::vector<KARV_WAVE_TEXT> texts;
 
     const int n = walk.count;
     bool level = valid_at(walk, 0) ? walk.bit(0) : walk.bit(1);
@@ -387,7 +120,7 @@ bool karv_paint_bit_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const QR
     painter->save();
     low.draw(painter);
     high.draw(painter);
-    draw_fitting_texts(painter, texts);
+    karv_draw_fitting_texts(painter, texts);
     painter->restore();
     return true;
 }
@@ -406,8 +139,8 @@ bool karv_paint_bus_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const QR
     const int y_mid = y_top + (y_bottom - y_top + 1) / 2;
     const int w = slope_width(px);
     const int w2 = w / 2;
-    LINE_BATCH lines{QPen(pens.line), {}};
-    std::vector<TEXT_ITEM> texts;
+    KARV_LINE_BATCH lines{QPen(pens.line), {}};
+    std::vector<KARV_WAVE_TEXT> texts;
     auto text = [&](int e, int left, int right, bool ends_at_change) {
         if (left + 1 >= right) {
             return;
@@ -486,7 +219,7 @@ bool karv_paint_bus_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const QR
     }
     painter->save();
     lines.draw(painter);
-    draw_fitting_texts(painter, texts);
+    karv_draw_fitting_texts(painter, texts);
     painter->restore();
     return true;
 }
@@ -552,7 +285,7 @@ bool karv_paint_chart_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const 
             painter->drawRects(rects.data(), static_cast<int>(rects.size()));
         }
     } else {
-        LINE_BATCH lines{QPen(colour), {}};
+        KARV_LINE_BATCH lines{QPen(colour), {}};
         QPoint p;
         if (valid_at(walk, 0) && walk.valid[1]) {
             p = QPoint(l, (y_of(0) + y_of(1)) / 2);
