@@ -139,11 +139,6 @@ void KARV_WAVE_COLUMNS::or_changes(const int* wires, int count, KARV_WAVE_WALK* 
     const int64_t w1 = m_depth > 0 ? (std::min(m_end, m_depth - 1) >> 6) + 1 : w0;
     walk->changes.assign(static_cast<size_t>(std::max<int64_t>(1, w1 - w0)), 0);
     constexpr int64_t CHUNK = 64;  // words
-    auto load = [](const uint8_t* row, int64_t w) {
-        uint64_t word;
-        std::memcpy(&word, row + w * 8, 8);
-        return word;
-    };
     for (int i = 0; i < count; ++i) {
         const uint8_t* row = m_log->get_row(wires[i]);
         for (int64_t c = w0; c < w1; c = (c / CHUNK + 1) * CHUNK) {
@@ -151,18 +146,19 @@ void KARV_WAVE_COLUMNS::or_changes(const int* wires, int count, KARV_WAVE_WALK* 
             if (summary != nullptr && !summary->has_transition(wires[i], c * 64, c_end * 64)) {
                 continue;
             }
-            int64_t w = c;
-            if (w == 0) {
-                // Sample 0 has no sample before it.
-                const uint64_t word = load(row, 0);
-                walk->changes[static_cast<size_t>(-w0)] |= word ^ ((word << 1) | (word & 1u));
-                ++w;
+            // The chunk's words and the one before (sample 0 has none: its own first bit
+            // stands in), copied out so that the loop below vectorises.
+            uint64_t words[CHUNK + 1];
+            const int64_t n = c_end - c;
+            if (c > 0) {
+                std::memcpy(words, row + (c - 1) * 8, static_cast<size_t>(n + 1) * 8);
+            } else {
+                std::memcpy(words + 1, row, static_cast<size_t>(n) * 8);
+                words[0] = (words[1] & 1u) << 63;
             }
-            // Each word with the last bit of the one before: no carried state, so it vectorises.
-            uint64_t* out = walk->changes.data();
-            for (; w < c_end; ++w) {
-                const uint64_t word = load(row, w);
-                out[w - w0] |= word ^ ((word << 1) | (load(row, w - 1) >> 63));
+            uint64_t* out = walk->changes.data() + (c - w0);
+            for (int64_t k = 0; k < n; ++k) {
+                out[k] |= words[k + 1] ^ ((words[k + 1] << 1) | (words[k] >> 63));
             }
         }
     }

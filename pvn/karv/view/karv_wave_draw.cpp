@@ -167,13 +167,18 @@ bool draw_as_spans(QPainter* painter, const QPen& pen, const std::vector<QLine>&
     vertical.reserve(lines.size() * 2);
     horizontal.reserve(lines.size());
     for (const QLine& line : lines) {
-        if (line.p1() == line.p2()) {
-            vertical.push_back({line.x1(), line.y1(), line.y1()});
-        } else if (line.x1() == line.x2()) {
-            const SPAN span{line.x1(), std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()) - cut};
-            // A crossing narrower than a pixel draws its two strokes on one column.
-            if (vertical.empty() || vertical.back().at != span.at || vertical.back().from != span.from ||
-                vertical.back().to != span.to) {
+        if (line.x1() == line.x2()) {
+            const SPAN span = line.y1() == line.y2() ? SPAN{line.x1(), line.y1(), line.y1()}
+                                                     : SPAN{line.x1(), std::min(line.y1(), line.y2()),
+                                                            std::max(line.y1(), line.y2()) - cut};
+            // Crossings narrower than a pixel draw their strokes, and the levels between
+            // them, over one another on one column: a run inside a recent one adds nothing.
+            bool covered = false;
+            for (size_t i = vertical.size(), seen = 0; i > 0 && seen < 4 && !covered; --i, ++seen) {
+                const SPAN& recent = vertical[i - 1];
+                covered = recent.at == span.at && recent.from <= span.from && span.to <= recent.to;
+            }
+            if (!covered) {
                 vertical.push_back(span);
             }
         } else if (line.y1() == line.y2()) {
