@@ -12,7 +12,6 @@
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "malq_resources.h"
-#include "quorin.h"
 #include "view/karv_number.h"
 #include "view/karv_view.h"
 #include "view/karv_wave_draw.h"
@@ -414,7 +413,7 @@ bool KARV_VIEW::paint_wave_cell(int node, int column, const QRect& content, cons
         const KARV_CHART_KIND charts[] = {KARV_UNSIGNED_BARS, KARV_UNSIGNED_LINE, KARV_SIGNED_BARS, KARV_SIGNED_LINE};
         return karv_paint_chart_walk(painter, walk, content, pens, px, charts[kind - 8]);
     }
-    const bool split = cfg_is_on("pvn_split_bus_values", false);
+    const bool split = context.split_bus_values;
     return karv_paint_bus_walk(painter, walk, content, pens, px, focus, [&](int element, QString* text) {
         KARV_NUMBER number(walk.element_rows(element), 0);
         char* first = nullptr;
