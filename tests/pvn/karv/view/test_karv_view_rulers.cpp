@@ -488,3 +488,53 @@ TEST_F(ViewPaintTest, BusTextsSplitEveryEightDigitsWhenTheSettingSaysSo)
         EXPECT_TRUE(found) << c.setting << QStringList(texts.begin(), texts.end()).join(QLatin1Char('/')).toStdString();
     }
 }
+
+TEST_F(ViewPaintTest, DataBoundsAreDoubleLinesWhereTheDataStartsOrEnds)
+{
+    add({"top|a"});
+    show_data_tab();
+    capture(view, manager, trigger, 200, 40);
+    const QRect area(100, 60, 500, 200);  // right edge 599
+    struct CASE {
+        int first;
+        int end;
+        std::vector<int> xs;  // the lines' x
+    };
+    const CASE cases[] = {
+        {0, 200, {99, 100, 598, 599}},
+        {0, 150, {99, 100}},
+        {20, 200, {598, 599}},
+        {20, 150, {}},
+    };
+    for (const CASE& c : cases) {
+        KARV_RECORDING_PAINT_DEVICE device(view->width(), view->height());
+        QPainter painter(&device);
+        view->paint_data_bounds(area, &painter, c.first, c.end, 200);
+        painter.end();
+        std::vector<int> xs;
+        for (const auto& line : ticks_in(device.records(), MALQ_COLOR(301), view->rect())) {
+            xs.push_back(line.first);
+        }
+        EXPECT_EQ(xs, c.xs) << c.first << ".." << c.end;
+    }
+}
+
+TEST_F(ViewPaintTest, SetupStripShowsTheTriggerAndTheLockModeLabel)
+{
+    add({"top|a"});
+    QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    view->resizeEvent(nullptr);
+    ASSERT_TRUE(manager->is_setup_mode());
+    std::vector<QString> texts = texts_in(record(), view->rect());
+    const QString name = QStringLiteral("   ") + QString::fromLocal8Bit(trigger->get_name());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name.toStdString();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("Lock mode:")), texts.end());
+
+    show_data_tab();
+    capture(view, manager, trigger, 200, 40);
+    texts = texts_in(record(), view->rect());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), QStringLiteral("Lock mode:")), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("   captured")), texts.end());
+}
