@@ -145,7 +145,7 @@ bool karv_paint_bus_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const QR
             return;
         }
         QString value;
-        const bool formatted = !walk.unlike[static_cast<size_t>(e)] && format(e, &value) && !value.isEmpty();
+        const bool formatted = format(e, &value) && !value.isEmpty();
         QPen pen = pens.text_failed;
         if (formatted) {
             pen = selected_with_focus ? pens.text_end : ends_at_change ? pens.text_change : pens.text_end;

@@ -18,7 +18,7 @@ bool KARV_WAVE_WALK::bit_of(int row, int element) const
                  (row & 63)) & 1u) != 0;
     }
     const int s = sample[static_cast<size_t>(element)];
-    if (unlike[static_cast<size_t>(element)] || s < 0 || s >= depth) {
+    if (s < 0 || s >= depth) {
         return false;
     }
     const bool bit = ((member_rows[static_cast<size_t>(row)][s >> 3] >> (s & 7)) & 1) != 0;
@@ -27,9 +27,6 @@ bool KARV_WAVE_WALK::bit_of(int row, int element) const
 
 bool KARV_WAVE_WALK::same(int a, int b) const
 {
-    if (unlike[static_cast<size_t>(a)] || unlike[static_cast<size_t>(b)]) {
-        return false;
-    }
     if (lazy) {
         if (std::abs(a - b) == 1) {
             return differs[static_cast<size_t>(std::max(a, b))] == 0;
@@ -51,14 +48,13 @@ void KARV_WAVE_WALK::copy_element(int from, int to)
 {
     if (lazy) {
         sample[static_cast<size_t>(to)] = sample[static_cast<size_t>(from)];
-        differs[static_cast<size_t>(std::max(from, to))] = unlike[static_cast<size_t>(from)];
+        differs[static_cast<size_t>(std::max(from, to))] = 0;
     } else {
         const size_t w = static_cast<size_t>(words);
         std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(from) * w), w,
                     values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(to) * w));
     }
     valid[static_cast<size_t>(to)] = valid[static_cast<size_t>(from)];
-    unlike[static_cast<size_t>(to)] = unlike[static_cast<size_t>(from)];
 }
 
 KARV_WAVE_ROWS KARV_WAVE_WALK::element_rows(int element)
@@ -126,7 +122,6 @@ void KARV_WAVE_COLUMNS::push(KARV_WAVE_WALK* walk, int sample, int x_sample, boo
     walk->x_end.push_back(x);
     walk->valid.push_back(valid ? 1 : 0);
     walk->present.push_back(1);
-    walk->unlike.push_back(0);
 }
 
 void KARV_WAVE_COLUMNS::or_changes(const int* wires, int count, KARV_WAVE_WALK* walk) const
@@ -188,9 +183,7 @@ void KARV_WAVE_COLUMNS::mark_differences(KARV_WAVE_WALK* walk) const
     for (size_t e = 1; e < n; ++e) {
         const int s0 = walk->sample[e - 1];
         const int s1 = walk->sample[e];
-        if (walk->unlike[e] || walk->unlike[e - 1]) {
-            walk->differs[e] = 1;
-        } else if (s0 >= m_first && s1 <= m_end && s1 < m_depth) {
+        if (s0 >= 0 && s0 + 1 >= m_first && s1 <= m_end && s1 < m_depth) {
             walk->differs[e] = s1 != s0 && changed_inside(*walk, s0 + 1, s1 + 1) ? 1 : 0;
         } else {
             bool differ = false;
@@ -206,7 +199,7 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
                                   KARV_WAVE_WALK* walk, bool chart) const
 {
     // Cleared, not replaced: a walk reused row after row keeps its storage.
-    for (std::vector<char>* v : {&walk->valid, &walk->present, &walk->unlike}) {
+    for (std::vector<char>* v : {&walk->valid, &walk->present}) {
         v->clear();
     }
     for (std::vector<int>* v : {&walk->sample, &walk->x_start, &walk->x_end}) {
@@ -243,7 +236,7 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
     for (std::vector<int>* v : {&walk->sample, &walk->x_start, &walk->x_end}) {
         v->reserve(expected);
     }
-    for (std::vector<char>* v : {&walk->valid, &walk->present, &walk->unlike}) {
+    for (std::vector<char>* v : {&walk->valid, &walk->present}) {
         v->reserve(expected);
     }
     if (!lazy) {
@@ -324,6 +317,19 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
         // All valid, several samples on one pixel column: every change inside draws at the
         // same x, so only the first, the last and enough changes between to draw the same
         // lines remain.
+        if (lazy) {
+            // A bus: the regions inside one pixel never get a text, and the change flags
+            // tell whether the column's last sample differs from the sample before the
+            // column (the crossing drawn at its x). The first sample stays where no valid
+            // sample before it draws that crossing, and in the first column, whose changes
+            // after its first sample cross one pixel in.
+            const size_t last = walk->sample.size() - 1;
+            if (k == 0 || walk->sample[last] != a - 1 || !walk->present[last] || !walk->valid[last]) {
+                push_sample(a);
+            }
+            push_sample(b - 1);
+            continue;
+        }
         push_sample(a);
         if (count == 1) {
             const int changes = summary->has_transition(wires[0], a + 1, b) ? count_changes(wires[0], a + 1, b, 3) : 0;
@@ -337,10 +343,6 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
                 push(walk, a, a, true);
                 walk->values.push_back(bit ? 1u : 0u);
             }
-        } else if (changed_inside(*walk, a + 1, b)) {
-            // Regions inside one pixel never get a text: one unlike value stands for them.
-            push(walk, a, a, true);
-            walk->unlike.back() = 1;
         }
         push_sample(b - 1);
     }

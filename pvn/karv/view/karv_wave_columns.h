@@ -3,7 +3,9 @@
 // both agree to the pixel) and groups samples into pixel columns. Per row it hands the
 // painter the samples to walk: every sample of a column that holds an invalid sample or
 // just one sample, else a column's first and last sample with the changes between them
-// reduced to what draws the same picture (the change summary answers "a change inside").
+// reduced to what draws the same picture (a signal asks the change summary; a bus ORs its
+// members' change flags once per row and keeps a column's last sample only, where the
+// sample before the column draws the crossing).
 #pragma once
 
 #include <cstddef>
@@ -25,7 +27,6 @@ struct KARV_WAVE_WALK {
     std::vector<int> x_end;              // where it ends (a valid one never on the left edge)
     std::vector<char> valid;
     std::vector<char> present;
-    std::vector<char> unlike;            // a value equal to no other (never labelled)
     // The rows' bits of each element packed: row r in word r / 64, bit r % 64. A bus's values
     // are not gathered: its members' rows are read when an element's value is asked for, and
     // its neighbours compare by the change flags.

@@ -108,7 +108,7 @@ TEST(WaveColumnsTest, ColumnPathPaintsLikeEverySample)
     const QRect content(QPoint(40, 3), QPoint(40 + 600, 3 + 20));
     const ZOOM zooms[] = {{0, samples}, {0, 4000}, {1234, 1000}, {samples - 700, 700}, {100, 596},
                           {3000, 300}, {5000, 90}, {samples - 40, 40}, {17, 7}};
-    for (unsigned seed = 1; seed <= 3; ++seed) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
         const std::unique_ptr<WEND_DATA_LOG> log = random_log(seed, samples);
         for (const ZOOM& zoom : zooms) {
             const double px = (content.right() - content.left() - 4) / double(zoom.visible);
