@@ -22,8 +22,9 @@ QString KARV_VIEW::format_sample_offset(long long sample)
     for (int u = 0; u < 5; ++u) {
         unit = m_time_unit == QLatin1String(units[u]) ? u : unit;
     }
-    double value = frequency ? (m_time_period != 0.0 ? double(sample) / m_time_period : 0.0) : double(sample) * m_time_period;
+    double value = double(sample) * m_time_period;
     if (frequency) {
+        value = m_time_period != 0.0 ? double(sample) / m_time_period : 0.0;
         unit = 2;
     }
     while (value != 0.0 && std::abs(value) < 1.0 && unit < 4) {

@@ -155,7 +155,9 @@ int main(int argc, char** argv)
         const char* key;
         int first;
         int visible;
-    } zooms[] = {{"fully out", "out", 0, SAMPLES}, {"1 sample/px", "px", 60000, WIDTH - 4}, {"fully in", "in", 60000, 16}};
+    } zooms[] = {{"fully out", "out", 0, SAMPLES},
+                 {"1 sample/px", "px", 60000, WIDTH - 4},
+                 {"fully in", "in", 60000, 16}};
     std::printf("%-12s %12s %12s %12s %12s   (ms, median of 7; goal <= 16)\n", "zoom", "top", "last row",
                 "buses top", "buses last");
     for (const ZOOM& zoom : zooms) {
