@@ -104,6 +104,8 @@ struct KARV_PAINT_CONTEXT {
     bool power_up_view = false;
     bool incremental = false;
     bool sequential = false;
+    // Bus texts get "_" every eight digits (a user setting, read once per pass).
+    bool split_bus_values = false;
 };
 
 // The view's notification target: re-reads the device's VSK when the assignments change.

@@ -1,4 +1,5 @@
 // Sample offsets as the rulers and time-bar labels write them.
+#include <algorithm>
 #include <cmath>
 
 #include "core/karv_tx_manager.h"

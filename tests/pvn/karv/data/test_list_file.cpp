@@ -169,15 +169,15 @@ TEST_F(ListFileTest, KeysArePaddedToEightAndLabelsToTen)
     WEND_DATA_LOG* log = capture(rows, 7, [](int w, int s) { return w == s; });
     log->set_data_trigger_position(5);
     view->m_show_time_units = true;
-    view->m_time_period = 123.4567;
-    view->m_time_unit = QStringLiteral("ns");
+    view->m_time_period = 2469.134;
+    view->m_time_unit = QStringLiteral("s");
     const std::string text = write();
     EXPECT_NE(text.find("\n7        = s7\n"), std::string::npos);
     EXPECT_NE(text.find("\n12       = s12\n"), std::string::npos);
     EXPECT_NE(text.find("\nSignals-> 0 1 2 3 4 5 6 7 8 9 10 11 12 \n"), std::string::npos);
-    // -5 samples of 123.4567 ns is "-617.28ns", nine characters and one blank; the trigger
-    // sample reads "0".
-    EXPECT_NE(text.find("\n-617.28ns 1 0 0 0 0 0 0 0 0 0 0  0  0  \n"), std::string::npos) << text;
+    // -5 samples of 2469.134 s is "-12345.67s" (no unit above seconds, two decimals at
+    // most), ten characters: the first column follows.
+    EXPECT_NE(text.find("\n-12345.67s1 0 0 0 0 0 0 0 0 0 0  0  0  \n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n0         0 0 0 0 0 1 0 0 0 0 0  0  0  \n"), std::string::npos) << text;
 }
 
