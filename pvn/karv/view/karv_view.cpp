@@ -1,6 +1,8 @@
 // Construction of the node grid: members, scroll bars and their layout, the combos of the
 // title strip and the level headers, the transition buttons and the notification target.
 #include "view/karv_view.h"
+#include "view/karv_edit.h"
+#include "trigger/karv_comparison_edit.h"
 
 #include <QGridLayout>
 #include <QScrollBar>
@@ -132,6 +134,9 @@ KARV_VIEW::~KARV_VIEW()
 {
     // The member widgets go before QWidget deletes its children, so they leave its list first.
     m_ntfq_handler.m_view = nullptr;
+    // An open editor goes while the grid it points back at is still whole; nothing commits.
+    delete m_edit;
+    delete m_comparison_edit;
 }
 
 void KARV_VIEW::fill_lock_mode_combo()

@@ -139,6 +139,14 @@ bool KARV_VIEW::can_edit_bus_pattern(int node, int column)
 
 void KARV_VIEW::mousePressEvent(QMouseEvent* event)
 {
+    m_in_press = true;
+    m_press_modifiers = event->modifiers();
+    press(event);
+    m_in_press = false;
+}
+
+void KARV_VIEW::press(QMouseEvent* event)
+{
     m_press_pos = event->pos();
     m_press_pos_saved = event->pos();
     // The context menu has the right button.
@@ -366,20 +374,18 @@ void KARV_VIEW::on_drag_scroll()
     const QPoint pointer = mapFromGlobal(QCursor::pos());
     const bool can_go_up = m_vscroll->value() > m_vscroll->minimum();
     const bool can_go_down = m_vscroll->value() < m_vscroll->maximum();
-    QRect inner = rect();
-    inner.setTop(inner.top() + drag_scroll_top() + (can_go_up ? k_scroll_band : 0));
-    if (can_go_down) {
-        inner.setBottom(inner.bottom() - k_scroll_band);
-    }
-    if (inner.contains(pointer)) {
+    const QRect area = rect();
+    const int top = area.top() + drag_scroll_top() + (can_go_up ? k_scroll_band : 0);
+    const int bottom = area.bottom() - (can_go_down ? k_scroll_band : 0);
+    // The inner edges belong to the bands: one row per tick there.
+    if (pointer.x() >= area.left() && pointer.x() <= area.right() && pointer.y() >= top && pointer.y() < bottom) {
         return;
     }
     const int y = pointer.y();
-    if (can_go_up && y < inner.top() && y >= inner.top() - k_scroll_band) {
-        m_vscroll->setValue(std::max(m_vscroll->minimum(), m_vscroll->value() - drag_scroll_step(inner.top() - y)));
-    } else if (can_go_down && y >= inner.bottom() && y <= inner.bottom() + k_scroll_band) {
-        m_vscroll->setValue(
-            std::min(m_vscroll->maximum(), m_vscroll->value() + drag_scroll_step(y - inner.bottom())));
+    if (can_go_up && y < top && y >= top - k_scroll_band) {
+        m_vscroll->setValue(std::max(m_vscroll->minimum(), m_vscroll->value() - drag_scroll_step(top - y)));
+    } else if (can_go_down && y >= bottom && y <= bottom + k_scroll_band) {
+        m_vscroll->setValue(std::min(m_vscroll->maximum(), m_vscroll->value() + drag_scroll_step(y - bottom)));
     }
     m_drop_row = -1;
     m_drop_before = false;
@@ -490,11 +496,17 @@ void KARV_VIEW::wheelEvent(QWheelEvent* event)
         return;
     }
     QScrollBar* bar = (event->modifiers() & Qt::ControlModifier) ? m_hscroll : m_vscroll;
-    event->ignore();
-    QApplication::sendEvent(bar, event);
-    if (!event->isAccepted()) {
+    // The bar takes a copy of its own, so the turn is not routed round the widgets again.
+    QWheelEvent turn(event->position(), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                     event->buttons(), event->modifiers(), event->phase(), event->inverted(), event->source());
+    turn.ignore();
+    QApplication::sendEvent(bar, &turn);
+    if (!turn.isAccepted()) {
         QWidget::wheelEvent(event);
-    } else if (m_edit != nullptr) {
+        return;
+    }
+    event->accept();
+    if (m_edit != nullptr) {
         // The cell moves away under the editor: it commits.
         m_edit->clearFocus();
     }
