@@ -50,6 +50,11 @@ bool KARV_VIEW::on_update_edit_delete()
     return false;
 }
 
+bool KARV_VIEW::on_update_edit_select_all()
+{
+    return false;
+}
+
 bool KARV_VIEW::on_update_zoom_in()
 {
     return false;

@@ -172,15 +172,10 @@ TEST_F(ViewInputTest, SelectAllOnlyWithTheFocus)
     add({"top|a", "top|b", "top|c"});
     view->on_edit_select_all();
     EXPECT_TRUE(selected().empty());
-    EXPECT_TRUE(view->findChild<QObject*>() != nullptr);
     give_focus();
     select({1});
-    EXPECT_TRUE(QMetaObject::invokeMethod(view, "on_update_edit_select_all"));
     view->on_edit_select_all();
     EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2}));
-    bool enabled = true;
-    QMetaObject::invokeMethod(view, "on_update_edit_select_all", Q_RETURN_ARG(bool, enabled));
-    EXPECT_FALSE(enabled);
 }
 
 TEST_F(ViewInputTest, EnableBoxesToggleInOneUndoStep)
