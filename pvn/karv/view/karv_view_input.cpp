@@ -554,31 +554,71 @@ void KARV_VIEW::keyPressEvent(QKeyEvent* event)
 
 void KARV_VIEW::press_waveform(QMouseEvent* event, int row)
 {
+    const QPoint pos = event->pos();
     if (row == 0) {
         if (m_cursor_kind == CURSOR_HAND) {
-            const int sample = x_to_sample(event->pos(), true);
+            const int sample = x_to_sample(pos, true);
             if (sample != -1) {
                 add_time_bar(sample);
                 save_time_bars();
                 update();
             }
+        } else if (m_cursor_kind == CURSOR_TIME_BAR) {
+            const int bar = time_bar_at_point(pos);
+            if (bar != -1) {
+                m_dragged_timebar = bar;
+            }
+            m_move_all_timebars = event->modifiers() & Qt::ShiftModifier;
         }
+        return;
+    }
+    if (m_cursor_kind == CURSOR_ZOOM_IN || m_cursor_kind == CURSOR_ZOOM_OUT) {
+        select_all_nodes(false);
+        start_rubber_band(pos);
     }
 }
 
 bool KARV_VIEW::move_gesture(QMouseEvent* event)
 {
+    update_rubber_band(event->pos());
     if (m_resize_column >= 0) {
         set_column_width(m_resize_column, event->pos().x(), false);
+        update();
+        return true;
+    }
+    if (m_dragged_timebar >= 0) {
+        move_time_bar(event->pos(), true);
         update();
         return true;
     }
     return false;
 }
 
-void KARV_VIEW::release_gesture(QMouseEvent*) {}
-
-KARV_VIEW::CURSOR_KIND KARV_VIEW::time_bar_cursor_at(const QPoint&)
+void KARV_VIEW::release_gesture(QMouseEvent* event)
 {
-    return CURSOR_HAND;
+    if (m_dragged_timebar >= 0) {
+        drop_time_bar(event->pos());
+        m_dragged_timebar = -1;
+        save_time_bars();
+        save_scroll_position();
+        return;
+    }
+    const bool zoom_out_cursor = m_cursor_kind == CURSOR_ZOOM_OUT;
+    if (m_cursor_kind == CURSOR_ZOOM_IN || zoom_out_cursor) {
+        if (event->button() == Qt::RightButton) {
+            QPoint anchor = event->pos();
+            zoom_out(&anchor);
+        } else {
+            finish_rubber_band(false, zoom_out_cursor);
+        }
+        return;
+    }
+    if (m_rubber_band.isVisible() && event->button() == Qt::LeftButton) {
+        finish_rubber_band(true, false);
+    }
+}
+
+KARV_VIEW::CURSOR_KIND KARV_VIEW::time_bar_cursor_at(const QPoint& pos)
+{
+    return time_bar_at_point(pos) != -1 ? CURSOR_TIME_BAR : CURSOR_HAND;
 }

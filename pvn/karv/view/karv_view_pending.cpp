@@ -22,10 +22,7 @@ void KARV_VIEW::on_update_transition_menu() {}
 
 void KARV_VIEW::on_update_trigger_condition_menu() {}
 
-void KARV_VIEW::on_update_waveform_menu() {}
-
 void KARV_VIEW::on_update_bus_display_format_menu() {}
-
 
 void KARV_VIEW::on_node_add_state_machine() {}
 
@@ -37,7 +34,6 @@ void KARV_VIEW::on_update_plugin_menu() {}
 
 void KARV_VIEW::on_edit_delete() {}
 
-void KARV_VIEW::on_center_on_trigger() {}
 
 void KARV_VIEW::on_trigger_condition(QAction*) {}
 
@@ -51,21 +47,6 @@ bool KARV_VIEW::on_update_edit_delete()
 }
 
 bool KARV_VIEW::on_update_edit_select_all()
-{
-    return false;
-}
-
-bool KARV_VIEW::on_update_zoom_in()
-{
-    return false;
-}
-
-bool KARV_VIEW::on_update_zoom_out()
-{
-    return false;
-}
-
-bool KARV_VIEW::on_update_center_on_trigger()
 {
     return false;
 }
@@ -114,15 +95,6 @@ bool KARV_VIEW::on_update_node_rename()
 
 void KARV_VIEW::on_node_rename() {}
 
-void KARV_VIEW::on_zoom_in() {}
-
-void KARV_VIEW::on_zoom_out() {}
-
-bool KARV_VIEW::on_update_fit_in_window()
-{
-    return false;
-}
-
 void KARV_VIEW::on_plugin(QAction*) {}
 
 void KARV_VIEW::on_bus_display_format(QAction*) {}
@@ -130,59 +102,6 @@ void KARV_VIEW::on_bus_display_format(QAction*) {}
 void KARV_VIEW::on_update_bus_order(MALQ_ACTION_ENUM) {}
 
 void KARV_VIEW::on_bus_order(QAction*) {}
-
-bool KARV_VIEW::on_fit_in_window()
-{
-    return false;
-}
-
-bool KARV_VIEW::on_update_insert_time_bar()
-{
-    return false;
-}
-
-void KARV_VIEW::on_insert_time_bar() {}
-
-bool KARV_VIEW::on_update_delete_time_bar()
-{
-    return false;
-}
-
-void KARV_VIEW::on_delete_time_bar() {}
-
-bool KARV_VIEW::on_update_insert_master_time_bar()
-{
-    return false;
-}
-
-void KARV_VIEW::on_insert_master_time_bar() {}
-
-bool KARV_VIEW::on_update_set_as_master_time_bar()
-{
-    return false;
-}
-
-bool KARV_VIEW::on_update_move_master_time_bar()
-{
-    return false;
-}
-
-void KARV_VIEW::on_move_master_time_bar() {}
-
-bool KARV_VIEW::on_update_delete_all_time_bars()
-{
-    return false;
-}
-
-void KARV_VIEW::on_delete_all_time_bars() {}
-
-void KARV_VIEW::on_update_sample_numbers() {}
-
-void KARV_VIEW::on_sample_numbers() {}
-
-void KARV_VIEW::on_update_time_units() {}
-
-void KARV_VIEW::on_time_units() {}
 
 bool KARV_VIEW::on_update_data_enable()
 {
@@ -211,10 +130,6 @@ void KARV_VIEW::on_data_disable() {}
 void KARV_VIEW::on_trigger_enable() {}
 
 void KARV_VIEW::on_trigger_disable() {}
-
-void KARV_VIEW::on_next_transition() {}
-
-void KARV_VIEW::on_previous_transition() {}
 
 bool KARV_VIEW::on_update_insert_trigger_value()
 {
