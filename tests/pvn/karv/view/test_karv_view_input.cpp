@@ -8,12 +8,12 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "pellow_test_seam.h"
 #include "nodes/karv_node.h"
+#include "support/karv_input_test_support.h"
 #include "support/karv_view_test_support.h"
 #include "trigger/karv_comparison_edit.h"
 #include "view/karv_edit.h"
@@ -27,45 +27,21 @@ constexpr unsigned ENABLES = 0x20000005;
 
 class ViewInputTest : public KARV_VIEW_TEST {
 protected:
-    // As the window system delivers it: spontaneous (sendEvent would clear the mark).
-    static void deliver(QWidget* target, QEvent* event)
-    {
-        QSpontaneKeyEvent::setSpontaneous(event);
-        QApplication::instance()->notify(target, event);
-    }
     void send(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons,
               Qt::KeyboardModifiers modifiers)
     {
-        QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, modifiers);
-        deliver(target, &event);
+        karv_mouse(target, type, at, button, buttons, modifiers);
     }
     void hover(const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        send(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, modifiers);
+        karv_mouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, modifiers);
     }
-    // A move to the point (the cursor a press acts by), press and release.
-    void click(const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        hover(at, modifiers);
-        send(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
-        send(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
-    }
+    void click(const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { karv_click(view, at, modifiers); }
     void wheel(QWidget* target, Qt::KeyboardModifiers modifiers, bool spontaneous)
     {
-        const QPointF at(target->width() / 2.0, target->height() / 2.0);
-        QWheelEvent event(at, target->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
-        if (spontaneous) {
-            deliver(target, &event);
-        } else {
-            QApplication::sendEvent(target, &event);
-        }
+        karv_wheel(target, modifiers, spontaneous);
     }
-    void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* target = nullptr)
-    {
-        QKeyEvent event(QEvent::KeyPress, code, modifiers);
-        deliver(target != nullptr ? target : view, &event);
-    }
+    void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { karv_key(view, code, modifiers); }
     // The grid in a window of its own with the keyboard focus.
     void give_focus()
     {
