@@ -260,3 +260,19 @@ TEST_F(EditTest, ABusWithLeastSignificantFirstTakesTheTextReversed)
     EXPECT_TRUE(enter("r100"));
     EXPECT_EQ(conditions(), "001R");
 }
+
+TEST_F(EditTest, AMnemonicSymbolGivesItsValueElseTheTextReadsAsHexadecimal)
+{
+    add_bus(8, WEND_GTYPE_HEX);
+    manager->create_mnemonic_table(1, QStringLiteral("states"), {QStringLiteral("IDLE"), QStringLiteral("RUN")},
+                                   {QStringLiteral("00011010"), QStringLiteral("1111XXXX")});
+    WEND_DATA_GROUP_DISPLAY_TYPE type = WEND_GTYPE_INVALID;
+    ASSERT_TRUE(manager->get_node_group_display_type(1, &type));
+    ASSERT_EQ(type, WEND_GTYPE_MNEMONIC);
+    EXPECT_TRUE(enter("RUN"));
+    EXPECT_EQ(conditions(), "1111XXXX");
+    EXPECT_TRUE(enter("IDLE"));
+    EXPECT_EQ(conditions(), "00011010");
+    EXPECT_TRUE(enter("c3"));
+    EXPECT_EQ(conditions(), "11000011");
+}
