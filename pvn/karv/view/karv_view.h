@@ -61,6 +61,7 @@ class QPrinter;
 class QRect;
 class QResizeEvent;
 class QScrollBar;
+class WEND_TX_INSTANCE;
 
 // A fraction kept as two ints; a stored value that is missing reads as the default over 1.
 class KARV_DOUBLE {
@@ -305,6 +306,17 @@ public:
     // The remembered bus is still a bus of the list with its remembered width.
     bool is_remembered_bus_valid();
     void search_remembered_bus(bool forward);
+
+    // --- node commands (karv_view_edit.cpp, karv_view_enable.cpp, karv_view_conditions.cpp)
+    // The Find Bus Value entries: a bus and captured data on the Data tab; for Next and
+    // Previous, the remembered bus still a bus of the list.
+    bool can_find_bus_value();
+    bool can_find_next_bus_value();
+    // Opens the in-place editor over the node's cell (1 alias, 2 name); null when the node
+    // is no row of the list.
+    KARV_EDIT* open_editor(int node, int column);
+    // The row is selected and one of the 4096 addressable rows.
+    bool is_row_selected(int row);
 
     // --- action routing (karv_view_menus.cpp) -----------------------------------------------
     // Connects a frame action (or its group) to the view's slot, else the manager's.
@@ -638,6 +650,29 @@ protected:
 private:
     // The keys held with the press being handled, else those the application knows of.
     Qt::KeyboardModifiers current_modifiers() const;
+    // The commands' own edit bracket on the current instance (not the one-edit guard);
+    // closing it refreshes Undo and Redo but broadcasts nothing.
+    WEND_TX_INSTANCE* begin_view_action();
+    void end_view_action(WEND_TX_INSTANCE* instance);
+    // Grouping edits are open to lock mode 0 and to wizard-made instances.
+    bool may_change_node_list();
+    // One enable or disable command (karv_view_enable.cpp).
+    void set_selected_property(int property, bool value);
+    bool update_enable_state(int property, bool value);
+    void update_enable_menu(int property);
+    // The current instance's Data tab is shown (in a window).
+    bool is_data_tab_shown();
+    // The width shared by the selected buses (0: none; -1: they differ); reference: the
+    // lowest selected bus.
+    int get_selected_bus_width(int* reference);
+    // The check marks of the condition menu at the context level.
+    void update_trigger_condition_menu_state(int selected, bool all_groups);
+    // One entry per symbol of the mnemonic table the selected buses share, after the
+    // condition menu's fixed entries.
+    void add_mnemonic_entries(QMenu* menu);
+    // The mnemonic entries of the condition menu's last showing, and their group.
+    QActionGroup* m_mnemonic_group = nullptr;
+
     // Writes one row's flag as it is, whatever keys are held.
     void write_selection(int node, bool selected);
     // The press steps in order, with the held keys recorded.

@@ -78,6 +78,11 @@ int KARV_VIEW::select_at_point(const QPoint& point)
     return node;
 }
 
+bool KARV_VIEW::on_update_edit_select_all()
+{
+    return count_selected_nodes() < std::min(get_node_row_count(), k_max_nodes);
+}
+
 void KARV_VIEW::on_edit_select_all()
 {
     if (!hasFocus()) {
