@@ -207,7 +207,8 @@ public:
     bool find_condition_level(int row, int* level, int from, int to);
 
     // --- time bars (karv_view_time_bars.cpp) -----------------------------------------------
-    // Adds a bar at the sample (the first becomes the master); false when the list is full.
+    // Adds a bar at the sample (the first becomes the master); false when the list is full
+    // or holds the sample.
     bool add_time_bar(int sample);
     void remove_time_bar(int index);
     void delete_all_time_bars();

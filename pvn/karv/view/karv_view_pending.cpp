@@ -16,7 +16,6 @@ void KARV_VIEW::on_node_recreate_state_machine_mnemonics() {}
 
 void KARV_VIEW::on_update_plugin_menu() {}
 
-
 void KARV_VIEW::on_mnemonic(QAction*) {}
 
 void KARV_VIEW::on_plugin(QAction*) {}

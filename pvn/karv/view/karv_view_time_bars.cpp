@@ -14,7 +14,7 @@
 
 bool KARV_VIEW::add_time_bar(int sample)
 {
-    if (m_timebar_count >= MAX_TIME_BARS) {
+    if (m_timebar_count >= MAX_TIME_BARS || time_bar_index(sample) >= 0) {
         return false;
     }
     m_timebars[m_timebar_count++] = sample;

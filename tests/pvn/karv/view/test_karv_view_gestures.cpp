@@ -37,13 +37,17 @@ TEST_F(GestureTest, FindTimeBarTakesTheExactBarElseTheNearestInTheWindow)
         {{100, 110}, 120, 115, 125, -1},
         {{106, 100}, 103, 98, 108, 0},  // a tie goes to the lower index
         {{100, 106}, 103, 98, 108, 0},
-        {{100, 104, 100}, 100, 95, 105, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sample);
         set_bars(c.bars);
         EXPECT_EQ(view->find_time_bar(c.sample, c.first, c.last), c.found);
     }
+    // The master dropped onto a bar shares its sample: the master is found.
+    set_bars({104, 100});
+    view->m_timebars[0] = 100;
+    EXPECT_EQ(view->find_time_bar(100, 95, 105), 0);
+    EXPECT_FALSE(view->add_time_bar(100)) << "one bar per sample";
 }
 
 TEST_F(GestureTest, TimeBarUnderThePointerBelowAndAboveFivePixelsPerSample)
@@ -267,4 +271,11 @@ TEST_F(GestureTest, SegmentedToolTips)
     view->setCursor(Qt::SizeHorCursor);
     EXPECT_EQ(tip(strip(360)), QStringLiteral("Segment 3, Sample 50"));
     EXPECT_EQ(tip(at_sample(1, 742)), QStringLiteral("Segment 7"));
+
+    // One sample per segment: the segment is the whole label.
+    ASSERT_TRUE(log->set_data_segment_size(1));
+    ASSERT_TRUE(log->set_data_trigger_position(0, log->get_current_segment()));
+    view->resizeEvent(nullptr);
+    ASSERT_GT(view->get_row_height(1), 0);
+    EXPECT_EQ(tip(strip(360)), QStringLiteral("Segment 360"));
 }
