@@ -36,7 +36,6 @@ void KARV_VIEW::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-
 void KARV_VIEW::on_print(QPrinter*) {}
 
 void KARV_VIEW::on_update_name_menu() {}
@@ -55,16 +54,7 @@ void KARV_VIEW::on_update_trigger_condition_menu() {}
 
 void KARV_VIEW::on_update_waveform_menu() {}
 
-void KARV_VIEW::on_update_bus_display_format_menu() {}
-
-
-void KARV_VIEW::on_node_add_state_machine() {}
-
-void KARV_VIEW::on_node_recreate_state_machine_mnemonics() {}
-
 void KARV_VIEW::on_update_edit_menu() {}
-
-void KARV_VIEW::on_update_plugin_menu() {}
 
 void KARV_VIEW::on_drag_scroll() {}
 
@@ -77,8 +67,6 @@ void KARV_VIEW::on_center_on_trigger() {}
 void KARV_VIEW::on_trigger_condition(QAction*) {}
 
 void KARV_VIEW::on_comparison_trigger() {}
-
-void KARV_VIEW::on_mnemonic(QAction*) {}
 
 bool KARV_VIEW::on_update_edit_delete()
 {
@@ -157,14 +145,6 @@ bool KARV_VIEW::on_update_fit_in_window()
 {
     return false;
 }
-
-void KARV_VIEW::on_plugin(QAction*) {}
-
-void KARV_VIEW::on_bus_display_format(QAction*) {}
-
-void KARV_VIEW::on_update_bus_order(MALQ_ACTION_ENUM) {}
-
-void KARV_VIEW::on_bus_order(QAction*) {}
 
 bool KARV_VIEW::on_fit_in_window()
 {
@@ -263,19 +243,6 @@ void KARV_VIEW::on_update_invert_signal(QAction*) {}
 void KARV_VIEW::on_invert_signal() {}
 
 void KARV_VIEW::on_update_node_tap_mode() {}
-
-void KARV_VIEW::on_update_alignment() {}
-
-void KARV_VIEW::on_view_align_left() {}
-
-void KARV_VIEW::on_view_align_right() {}
-
-bool KARV_VIEW::on_update_plugin_options()
-{
-    return false;
-}
-
-void KARV_VIEW::on_plugin_options() {}
 
 void KARV_VIEW::on_sel_change_advanced_trigger_combo(const QString&) {}
 
