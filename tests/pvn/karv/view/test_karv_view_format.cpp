@@ -318,3 +318,15 @@ TEST_F(ViewFormatTest, WithoutANodeListAlignmentIsOff)
         EXPECT_FALSE(action(id)->isChecked()) << id;
     }
 }
+
+TEST_F(ViewFormatTest, AFormatActionWithoutADisplayTypeIsAnInternalError)
+{
+    select({bus5});
+    for (const QVariant& data : {QVariant(15), QVariant()}) {
+        QAction entry(QStringLiteral("states"));
+        entry.setData(data);
+        EXPECT_DEATH(QMetaObject::invokeMethod(view, "on_bus_display_format", Qt::DirectConnection,
+                                               Q_ARG(QAction*, &entry)),
+                     "nDisplayType != WEND_GTYPE_INVALID");
+    }
+}
