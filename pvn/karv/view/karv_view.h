@@ -599,6 +599,9 @@ public:
     // The node index the alias and name editors open on.
     int m_edit_target_node = -1;
     CURSOR_KIND m_cursor_kind = CURSOR_ARROW;
+    // Set while a press is handled: its keys decide Shift ranges and Ctrl toggles.
+    bool m_in_press = false;
+    Qt::KeyboardModifiers m_press_modifiers;
     int m_context_level = 0;
     int m_resize_column = -1;
     int m_column_width[STORED_COLUMNS];
@@ -651,6 +654,8 @@ protected:
     virtual Qt::DropAction exec_node_drag(QDrag* drag, Qt::DropActions actions);
 
 private:
+    // The keys held with the press being handled, else those the application knows of.
+    Qt::KeyboardModifiers current_modifiers() const;
     // The commands' own edit bracket on the current instance (not the one-edit guard);
     // closing it refreshes Undo and Redo but broadcasts nothing.
     WEND_TX_INSTANCE* begin_view_action();
@@ -676,6 +681,8 @@ private:
 
     // Writes one row's flag as it is, whatever keys are held.
     void write_selection(int node, bool selected);
+    // The press steps in order, with the held keys recorded.
+    void press(QMouseEvent* event);
     // The press steps by row band and column; false: the press goes on to selection.
     bool press_condition_column(QMouseEvent* event, int row, int column, const QRect& cell);
     bool press_node_cell(const QPoint& pos, int row, int column, const QRect& cell);
