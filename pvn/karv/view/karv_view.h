@@ -23,8 +23,7 @@
 //   karv_view_edit.cpp, karv_view_enable.cpp, karv_view_conditions.cpp, karv_view_nodes.cpp,
 //     karv_view_tap_mode.cpp, karv_view_trigger.cpp           node commands
 //   karv_view_format.cpp, karv_view_plugin.cpp, karv_view_mnemonic.cpp
-//   karv_view_list_file.cpp, karv_view_print.cpp
-//   karv_view_pending.cpp     least bodies of the members not built yet
+//   karv_view_list_file.cpp, karv_view_print.cpp (with karv_print_layout.*)
 #pragma once
 
 #include <QComboBox>
@@ -39,6 +38,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ambry.h"
 #include "malq_action.h"
@@ -290,6 +290,8 @@ public:
     int count_selected_nodes();
     bool is_selected_leaf(int node);
     bool is_selected_group(int node);
+    // The selected group heads (display type 1 or 2), in row order.
+    std::vector<int> get_selected_groups();
     bool is_group_head(int node);
     bool is_member_node(int node);
     void warn_plugin_member_nodes();
