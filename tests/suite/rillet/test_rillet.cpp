@@ -145,6 +145,11 @@ TEST(RiltFrameWnd, StandardKeysReachTheCommandsOfShownItems)
     frame.show();
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    // Print first asks where the PDF goes.
+    malq_set_file_dlg_hook([](const MALQ_FILE_DLG&, QStringList* files) {
+        *files = QStringList{QStringLiteral("out.pdf")};
+        return true;
+    });
     const struct {
         MALQ_ACTION_ENUM id;
         QKeySequence::StandardKey key;
@@ -162,6 +167,7 @@ TEST(RiltFrameWnd, StandardKeysReachTheCommandsOfShownItems)
         QTest::keySequence(&frame, QKeySequence(c.key));
         EXPECT_EQ(frame.calls, std::vector<std::string>{c.call});
     }
+    malq_set_file_dlg_hook({});
     // Keys the panes' trees bind while focused stay free of window-wide items.
     EXPECT_TRUE(frame.get_menu()->get_action(MALQ_ACTION_DELETE)->shortcut().isEmpty());
     EXPECT_TRUE(frame.get_menu()->get_action(MALQ_ACTION_SELECT_ALL)->shortcut().isEmpty());
