@@ -175,11 +175,12 @@ TEST_F(KarvTclPackage, CommandsParseTheirArgumentsBeforeAnyWork)
          "Usage: karv_dlg_trigger_property_dialog_accept"},
         {"karv_set_active -lon", TCL_OK, "karv_set_active (package karv)"},
         {"karv_undo_view -he", TCL_OK, "Usage: karv_undo_view"},
-        // Work: without an analyzer window the window commands fail cleanly.
-        {"karv_open_file -f x.lmq", TCL_ERROR, "karv_open_file: there is no analyzer window"},
-        {"karv_undo_view", TCL_ERROR, "karv_undo_view: there is no analyzer window"},
+        // Work: without a main window (a program with its own application makes no
+        // headless one) the window commands fail cleanly.
+        {"karv_open_file -f x.lmq", TCL_ERROR, "karv_open_file: frame != NULL: there is no main window"},
+        {"karv_undo_view", TCL_ERROR, "karv_undo_view: frame != NULL: there is no main window"},
         {"karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1", TCL_ERROR,
-         "there is no analyzer window"},
+         "no main window"},
         {"karv_add_node -filename x.lmq -nodename n", TCL_OK, ""},
         {"karv_dlg_trigger_property_dialog_accept", TCL_OK, "1"},
     };
@@ -261,6 +262,7 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
             script << "load {" << library << "} Karv\n"
                    << "puts [package present ::morvane::karv]\n"
                    << "puts [llength [info commands ::karv_*]]\n"
+                   // The shell has no application: the command makes the headless one.
                    << "puts [catch {karv_undo_view} message]\n"
                    << "interp create child\n"
                    << "child eval {load {} Karv}\n"
@@ -272,7 +274,7 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
                    << "unload {" << library << "} Karv\n"
                    << "puts [llength [info commands ::karv_*]]\n";
         }
-        const std::string command = "timeout 30 env LD_PRELOAD='" + preload +
+        const std::string command = "timeout 30 env XDG_RUNTIME_DIR='" + std::string(folder) + "' LD_PRELOAD='" + preload +
                                     "' ASAN_OPTIONS=detect_leaks=0 " + run.launcher + " " + shell + " '" +
                                     script_path + "' 2>&1";
         std::string output;
@@ -283,7 +285,7 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
             output += buffer;
         const int status = pclose(pipe);
         EXPECT_EQ(status, 0) << output;
-        EXPECT_EQ(output, "1.0\n36\n1\n36\n0\n36\n0\n");
+        EXPECT_EQ(output, "1.0\n36\n0\n36\n0\n36\n0\n");
     }
     std::filesystem::remove_all(folder);
 }
