@@ -1,8 +1,10 @@
 #include "view/karv_edit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 #include "core/karv_tx_manager.h"
+#include "pellow.h"
 #include "view/karv_number.h"
 #include "view/karv_view.h"
 
@@ -12,8 +14,11 @@ constexpr int k_name_column = 2;
 }  // namespace
 
 KARV_EDIT::KARV_EDIT(KARV_VIEW* view, KARV_TX_MANAGER* manager, int node, int kind)
-    : QLineEdit(view), m_view(view), m_tx_manager(manager), m_node(node), m_kind(kind)
+    : QLineEdit(view), m_view(view), m_tx_manager(manager), m_node(node), m_kind(kind),
+      m_instance_index(manager->get_current_instance_index()), m_tx_instance(manager->get_tx_instance()),
+      m_setup_mode(manager->is_setup_mode())
 {
+    m_node_name = node_name();
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_DeleteOnClose);
     setFrame(false);
@@ -92,13 +97,89 @@ bool KARV_EDIT::place_in_cell()
     return true;
 }
 
-// Keys and the commit of an edit come with in-place editing: until then leaving the
-// editor closes it and changes nothing.
+QString KARV_EDIT::node_name() const
+{
+    QString name;
+    if (m_node >= 0) {
+        m_tx_manager->get_node(m_node, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 24, nullptr);
+    }
+    return name;
+}
+
+bool KARV_EDIT::is_same_target() const
+{
+    return m_tx_manager->get_current_instance_index() == m_instance_index &&
+           m_tx_manager->get_tx_instance() == m_tx_instance && m_tx_manager->is_setup_mode() == m_setup_mode &&
+           m_node < m_view->get_node_row_count() && node_name() == m_node_name;
+}
+
+void KARV_EDIT::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        m_initial_text = text();
+        clearFocus();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        clearFocus();
+        return;
+    default:
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+}
+
 void KARV_EDIT::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // A message box of the commit takes the focus too: one commit per editor.
+    if (m_closing) {
+        return;
+    }
+    m_closing = true;
+    if (text() != m_initial_text && is_same_target()) {
+        commit();
+    }
     if (m_view->m_edit == this) {
         m_view->m_edit = nullptr;
     }
     close();
+}
+
+void KARV_EDIT::commit()
+{
+    const QString typed = text();
+    if (m_kind == 1) {
+        m_tx_manager->begin_action(-1);
+        m_tx_manager->set_node_alias(m_node, typed);
+        m_tx_manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
+    } else if (m_kind == k_name_column) {
+        m_tx_manager->begin_action(-1);
+        if (m_view->is_group_head(m_node)) {
+            m_tx_manager->rename_group(m_node, typed);
+        } else {
+            m_tx_manager->rename_node(m_node, typed);
+        }
+        m_tx_manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
+    } else if (m_node == -1) {
+        m_tx_manager->begin_action(-1);
+        m_tx_manager->set_trigger_level_name(typed, m_kind - k_first_level_column, -1);
+        m_tx_manager->end_action(KARV_CHECK_COMPILATION_POWER_UP, -1);
+    } else if (m_kind >= 9 && m_kind <= 21) {
+        if (typed.size() > MAX_BUS_WIDTH) {
+            // No bus is that wide: the text is refused before it is read as a value.
+            MSG_O message;
+            message.fill_args("The trigger condition is longer than %1!d! characters and was not applied.",
+                              MAX_BUS_WIDTH);
+            message.prompt();
+            return;
+        }
+        QString pattern = typed;
+        m_tx_manager->begin_action(-1);
+        KARV_NUMBER number(&pattern);
+        number.set_bus_trigger_condition(m_tx_manager, m_node, m_kind - k_first_level_column, -1);
+        m_tx_manager->end_action(KARV_CHECK_COMPILATION_POWER_UP, -1);
+        m_tx_manager->update_all_views(nullptr, 0x20000001);
+    }
 }

@@ -1,6 +1,7 @@
 // Construction of the node grid: members, scroll bars and their layout, the combos of the
 // title strip and the level headers, the transition buttons and the notification target.
 #include "view/karv_view.h"
+#include "view/karv_edit.h"
 
 #include <QGridLayout>
 #include <QScrollBar>
@@ -132,6 +133,9 @@ KARV_VIEW::~KARV_VIEW()
 {
     // The member widgets go before QWidget deletes its children, so they leave its list first.
     m_ntfq_handler.m_view = nullptr;
+    // In-place editors (a closed one may wait for its deferred delete) tell the grid they
+    // go: they must go while the grid is still whole.
+    qDeleteAll(findChildren<KARV_EDIT*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void KARV_VIEW::fill_lock_mode_combo()

@@ -51,6 +51,7 @@ class KARV_WAVE_COLUMNS;
 class KARV_TX_MANAGER;
 class KARV_FRAME_WND;
 class QAction;
+class QDrag;
 class QDropEvent;
 class QActionGroup;
 class QMenu;
@@ -59,6 +60,7 @@ class QPrinter;
 class QRect;
 class QResizeEvent;
 class QScrollBar;
+class WEND_TX_INSTANCE;
 
 // A fraction kept as two ints; a stored value that is missing reads as the default over 1.
 class KARV_DOUBLE {
@@ -220,8 +222,12 @@ public:
     void update_transition_buttons();
 
     // --- selection (karv_view_selection.cpp) -----------------------------------------------
+    // Shift held adds the row, Ctrl toggles it.
     void select_node(int node, bool selected);
     void select_all_nodes(bool selected);
+    // The selection a press makes (Shift: the range from the anchor, which stays; Ctrl:
+    // toggles the row); answers the node index under the point (may lie outside the list).
+    int select_at_point(const QPoint& point);
     void select_group_rows(int node, bool selected);
     int get_single_selected_node();
     int get_single_selected_leaf();
@@ -267,6 +273,17 @@ public:
     bool is_remembered_bus_valid();
     void search_remembered_bus(bool forward);
 
+    // --- node commands (karv_view_edit.cpp, karv_view_enable.cpp, karv_view_conditions.cpp)
+    // The Find Bus Value entries: a bus and captured data on the Data tab; for Next and
+    // Previous, the remembered bus still a bus of the list.
+    bool can_find_bus_value();
+    bool can_find_next_bus_value();
+    // Opens the in-place editor over the node's cell (1 alias, 2 name); null when the node
+    // is no row of the list.
+    KARV_EDIT* open_editor(int node, int column);
+    // The row is selected and one of the 4096 addressable rows.
+    bool is_row_selected(int row);
+
     // --- action routing (karv_view_menus.cpp) -----------------------------------------------
     // Connects a frame action (or its group) to the view's slot, else the manager's.
     void karv_try_connect(MALQ_ACTION_ENUM id, const char* slot);
@@ -286,6 +303,22 @@ public:
     // The drag is this grid's own row drag. Virtual so that tests can stand in for a drag
     // that only a running QDrag can start.
     virtual bool is_own_drag(const QDropEvent* event) const;
+
+    // --- mouse and keyboard (karv_view_input.cpp) --------------------------------------------
+    // The point lies on the clickable part of the cell: the expander of a name, an enable
+    // box, a level's pattern box.
+    bool hit_cell_target(int row, int column, const QPoint& point, const QRect& cell);
+    // The cursor the last mouse move chose; a press acts by it.
+    enum CURSOR_KIND {
+        CURSOR_ARROW,
+        CURSOR_IBEAM,
+        CURSOR_TIME_BAR,
+        CURSOR_SPLIT,
+        CURSOR_HAND,
+        CURSOR_ZOOM_IN,
+        CURSOR_ZOOM_OUT
+    };
+    CURSOR_KIND get_cursor_kind() const { return m_cursor_kind; }
 
     // --- rows shown (karv_view_selection.cpp) -----------------------------------------------
     // Selects only the row, opens the collapsed groups that hold it and scrolls it to the top.
@@ -327,9 +360,9 @@ public:
                          bool partial, bool power_up_view, bool selected);
     // The text centred both ways in the painter's pen and font.
     bool paint_centered_text(const QString& text, const QRect& rect, QPainter* painter);
-    // Whether the row's enable box may change under the lock mode (data_side: data and
-    // storage enables, else trigger).
-    bool can_change_enable(int node, bool data_side, bool checked);
+    // Whether the row's enable box may change under the lock mode (data_column: the Data
+    // Enable box, else trigger or storage); current_state: the box is checked.
+    bool can_toggle_enable(int node, bool data_column, bool current_state);
 
     // --- waveforms (karv_view_paint_wave.cpp) -----------------------------------------------
     // Columns 22 and 23 of a node row: the value at the master time bar, the waveform.
@@ -523,6 +556,9 @@ public:
     bool m_device_without_vsk = false;
     KARV_DOUBLE m_zoom{1, 1, 1};
     int m_edit_column = -1;
+    // The node index the alias and name editors open on.
+    int m_edit_target_node = -1;
+    CURSOR_KIND m_cursor_kind = CURSOR_ARROW;
     int m_context_level = 0;
     int m_resize_column = -1;
     int m_column_width[STORED_COLUMNS];
@@ -569,7 +605,58 @@ public:
     std::shared_ptr<KARV_WAVE_COLUMNS> m_wave_columns;
     int m_painted_node_rows = 0;
 
+protected:
+    // Runs a node drag to its end (modal). Virtual so that tests can end a press's drag
+    // without a window system drag.
+    virtual Qt::DropAction exec_node_drag(QDrag* drag, Qt::DropActions actions);
+
 private:
+    // The commands' own edit bracket on the current instance (not the one-edit guard);
+    // closing it refreshes Undo and Redo but broadcasts nothing.
+    WEND_TX_INSTANCE* begin_view_action();
+    void end_view_action(WEND_TX_INSTANCE* instance);
+    // Grouping edits are open to lock mode 0 and to wizard-made instances.
+    bool may_change_node_list();
+    // One enable or disable command (karv_view_enable.cpp).
+    void set_selected_property(int property, bool value);
+    bool update_enable_state(int property, bool value);
+    void update_enable_menu(int property);
+    // The current instance's Data tab is shown (in a window).
+    bool is_data_tab_shown();
+    // The width shared by the selected buses (0: none; -1: they differ); reference: the
+    // lowest selected bus.
+    int get_selected_bus_width(int* reference);
+    // The check marks of the condition menu at the context level.
+    void update_trigger_condition_menu_state(int selected, bool all_groups);
+    // One entry per symbol of the mnemonic table the selected buses share, after the
+    // condition menu's fixed entries.
+    void add_mnemonic_entries(QMenu* menu);
+    // The mnemonic entries of the condition menu's last showing, and their group.
+    QActionGroup* m_mnemonic_group = nullptr;
+
+    // Writes one row's flag as it is, whatever keys are held.
+    void write_selection(int node, bool selected);
+    // The press steps by row band and column; false: the press goes on to selection.
+    bool press_condition_column(QMouseEvent* event, int row, int column, const QRect& cell);
+    bool press_node_cell(const QPoint& pos, int row, int column, const QRect& cell);
+    void press_select(QMouseEvent* event, int row, int column);
+    // A drag of the selected rows; when none took place the press counts as a click.
+    void drag_selected_nodes(const QPoint& pos, int column, bool ctrl);
+    // The waveform column's gestures: time bars on the strip, the zoom rectangle below.
+    void press_waveform(QMouseEvent* event, int row);
+    // A column resize, time-bar drag or zoom rectangle follows the pointer; true when the
+    // move is taken.
+    bool move_gesture(QMouseEvent* event);
+    void release_gesture(QMouseEvent* event);
+    CURSOR_KIND time_bar_cursor_at(const QPoint& pos);
+    void clear_selection_and_repaint();
+    // A bus pattern at the condition column may be edited in place.
+    bool can_edit_bus_pattern(int node, int column);
+    // Toggles one enable box of a node row in one edit (columns 5-8).
+    void toggle_enable(int node, int column);
+    void set_cursor_kind(CURSOR_KIND kind);
+    // The inner drag-scroll rectangle's top offset below the view's top.
+    int drag_scroll_top();
     // A merged header span of row 1 from the first column's cell (frame or content
     // rectangle) to the last column's right edge; false when a column is not shown.
     bool header_span(int first, int last, const QRect& cell, QRect* out);

@@ -1,12 +1,25 @@
-// The setup cell of a bus at a trigger level: its members' conditions as one text, its
-// value, and the menu actions of the group conditions.
+// The condition cells of the setup grid: a bus's members' conditions as one text and its
+// value, the condition menu's commands and states, and the level-type combos.
 #include <QAction>
+#include <QActionGroup>
+#include <QMenu>
 #include <algorithm>
 
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
+#include "fibber.h"
+#include "nodes/karv_node.h"
+#include "trigger/karv_trigger_compare_dlg.h"
+#include "trigger/karv_trigger_value_dlg.h"
 #include "view/karv_number.h"
 #include "view/karv_view.h"
+#include "window/karv_layout_widget.h"
+#include "wend_data_mnemonics.h"
+#include "wend_data_mnemonics_table.h"
+#include "wend_data_session.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_trigger.h"
 
 namespace {
 QChar condition_letter(WEND_DATA_TRIGGER_CONDITION condition)
@@ -111,4 +124,388 @@ int trigger_condition_action_id(WEND_DATA_TRIGGER_CONDITION condition)
 QAction* KARV_VIEW::get_trigger_condition_action(WEND_DATA_TRIGGER_CONDITION condition)
 {
     return m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(trigger_condition_action_id(condition)));
+}
+
+namespace {
+// The condition menu's entries by kind.
+const int k_bus_ids[] = {227, 226, 230, 228, 229, 232, 231, 234, 233};
+const int k_single_bit_ids[] = {368, 373, 370, 374, 371, 369};
+const int k_comparison_id = 225;
+const int k_insert_value_id = 372;
+
+QAction* action_of(KARV_TX_MANAGER* manager, int id)
+{
+    return manager->get_action(static_cast<MALQ_ACTION_ENUM>(id));
+}
+
+// The row takes part in the comparison of its group at the level.
+bool is_comparison_member(WEND_TX_TRIGGER* trigger, int row, int level)
+{
+    return level < 0 ? trigger->is_storage_qualifier_comparison_group_member(row, level + 3)
+                     : trigger->is_comparison_group_member(row, level);
+}
+
+bool is_comparison_operand(int operand)
+{
+    return operand >= WEND_CTYPE_COMPARE_GREATER_THAN && operand <= WEND_CTYPE_COMPARE_TRUE;
+}
+
+WEND_DATA_TRIGGER_LEVEL_TYPE level_type_of(const QString& text)
+{
+    if (text.endsWith(QLatin1String("AND"))) {
+        return WEND_LTYPE_BASIC_AND;
+    }
+    if (text.endsWith(QLatin1String("OR"))) {
+        return WEND_LTYPE_BASIC_OR;
+    }
+    if (text.endsWith(QLatin1String("Comparison"))) {
+        return WEND_LTYPE_COMPARISON;
+    }
+    if (text == QLatin1String("Advanced")) {
+        return WEND_LTYPE_ADVANCED;
+    }
+    // Any other text: the type after the four named ones.
+    return static_cast<WEND_DATA_TRIGGER_LEVEL_TYPE>(WEND_LTYPE_ADVANCED + 1);
+}
+}  // namespace
+
+int KARV_VIEW::get_selected_bus_width(int* reference)
+{
+    int width = 0;
+    if (reference != nullptr) {
+        *reference = -1;
+    }
+    // From the last row up: the lowest selected bus on screen is the reference.
+    for (int row = get_node_row_count() - 1; row >= 0; --row) {
+        if (!is_row_selected(row) || !is_group_head(row)) {
+            continue;
+        }
+        if (reference != nullptr && *reference == -1) {
+            *reference = row;
+        }
+        const int members = get_group_member_count(row);
+        if (width == 0) {
+            width = members;
+        } else if (members != width) {
+            return -1;
+        }
+    }
+    return width;
+}
+
+void KARV_VIEW::on_trigger_condition(QAction* action)
+{
+    const auto condition = static_cast<WEND_DATA_TRIGGER_CONDITION>(action->data().toInt());
+    begin_view_action();
+    for (int row = 0; row < get_node_row_count(); ++row) {
+        if (m_tx_manager->get_node_selection_status(row)) {
+            m_tx_manager->set_trigger(row, m_context_level, condition, -1);
+        }
+    }
+    m_tx_manager->end_action(KARV_CHECK_COMPILATION_POWER_UP, -1);
+    m_tx_manager->update_all_views(nullptr, KARV_HINT_CONTENT | KARV_HINT_VIEW);
+}
+
+void KARV_VIEW::on_comparison_trigger()
+{
+    int row = -1;
+    const int count = get_node_row_count();
+    for (int candidate = 0; candidate < count && row == -1; ++candidate) {
+        if (m_tx_manager->get_node_selection_status(candidate) && is_group_head(candidate)) {
+            row = candidate;
+        }
+    }
+    KARV_ASSERT_TEXT(row != -1, "nItem != -1");
+    const int width = get_comparison_bit_count(row);
+    KARV_ASSERT_TEXT(width > 0, "bus_width > 0");
+    WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
+    KARV_ASSERT(trigger != nullptr);
+    const int level = m_context_level;
+    int operand[2];
+    int value[2];
+    for (int k = 0; k < 2; ++k) {
+        operand[k] = level < 0 ? trigger->get_storage_qualifier_comparison_operand(row, level + 3, k + 1)
+                               : trigger->get_comparison_operand(row, level, k + 1);
+        value[k] = level < 0 ? trigger->get_storage_qualifier_comparison_value(row, level + 3, k + 1)
+                             : trigger->get_comparison_value(row, level, k + 1);
+    }
+    KARV_TRIGGER_COMPARE_DLG dialog(this);
+    m_tx_manager->get_node(row, nullptr, &dialog.m_node_name, nullptr, nullptr, nullptr, nullptr, nullptr, 24,
+                           nullptr);
+    dialog.m_bit_count = width;
+    // Operands that form no comparison (a file's) leave the dialog on its own defaults.
+    if (is_comparison_operand(operand[0]) && is_comparison_operand(operand[1]) &&
+        operand[0] != WEND_CTYPE_COMPARE_TRUE) {
+        dialog.m_operand_a = operand[0];
+        dialog.m_operand_b = operand[1];
+        dialog.m_value_a = value[0];
+        dialog.m_value_b = value[1];
+    }
+    dialog.create_widgets();
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    KARV_ASSERT(is_comparison_operand(dialog.m_operand_a) && is_comparison_operand(dialog.m_operand_b));
+    begin_view_action();
+    m_tx_manager->set_comparison_trigger_enabled(row, level, true, -1);
+    m_tx_manager->set_comparison_trigger_operand(row, level, 1,
+                                                 static_cast<WEND_DATA_TRIGGER_CONDITION>(dialog.m_operand_a), -1);
+    m_tx_manager->set_comparison_trigger_operand(row, level, 2,
+                                                 static_cast<WEND_DATA_TRIGGER_CONDITION>(dialog.m_operand_b), -1);
+    m_tx_manager->set_comparison_trigger_value(row, level, 1, dialog.m_value_a, -1);
+    m_tx_manager->set_comparison_trigger_value(row, level, 2, dialog.m_value_b, -1);
+    m_tx_manager->end_action(KARV_CHECK_COMPILATION_POWER_UP, -1);
+}
+
+bool KARV_VIEW::on_update_insert_trigger_value()
+{
+    return get_selected_bus_width(nullptr) > 0;
+}
+
+void KARV_VIEW::on_insert_trigger_value()
+{
+    int reference = -1;
+    const int width = get_selected_bus_width(&reference);
+    if (width <= 0) {
+        return;
+    }
+    const int level = m_context_level;
+    QString pattern;
+    bool representable = false;
+    get_bus_condition_text(reference, level, pattern, representable);
+    bool lsb_to_msb = false;
+    m_tx_manager->get_node_lsb_to_msb(reference, &lsb_to_msb, -1);
+    if (lsb_to_msb) {
+        std::reverse(pattern.begin(), pattern.end());
+    }
+    WEND_DATA_GROUP_DISPLAY_TYPE display_type = WEND_GTYPE_INVALID;
+    m_tx_manager->get_node_group_display_type(reference, &display_type, -1);
+    QString table;
+    m_tx_manager->get_node_mnemonics_table_name(reference, &table);
+
+    KARV_TRIGGER_VALUE_DLG dialog(pattern, width, this, display_type);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const QString value = dialog.get_value_text();
+    const QString symbol = dialog.get_mnemonic_text();
+    KARV_ASSERT_TEXT(value.size() <= MAX_BUS_WIDTH, "value.size() <= MAX_BUS_WIDTH");
+    // The new table entry is kept even when the value's edit is undone.
+    if (!symbol.isEmpty()) {
+        m_tx_manager->set_node_mnemonics_symbol(reference, value, symbol);
+    }
+    begin_view_action();
+    for (int row = get_node_row_count() - 1; row >= 0; --row) {
+        if (!is_row_selected(row) || !is_group_head(row)) {
+            continue;
+        }
+        // The value is a bit pattern: it is applied as binary, then shown as the reference.
+        m_tx_manager->set_node_group_display_type(row, WEND_GTYPE_BINARY);
+        QString text = value;
+        KARV_NUMBER number(&text);
+        number.set_bus_trigger_condition(m_tx_manager, row, level, -1);
+        if (!table.isEmpty()) {
+            m_tx_manager->set_node_mnemonics_table_name(row, table);
+        } else {
+            m_tx_manager->set_node_group_display_type(row, display_type);
+        }
+    }
+    m_tx_manager->end_action(KARV_CHECK_COMPILATION_POWER_UP, -1);
+    m_tx_manager->update_all_views(nullptr, KARV_HINT_CONTENT | KARV_HINT_VIEW);
+}
+
+void KARV_VIEW::update_trigger_condition_menu_state(int, bool all_groups)
+{
+    const int level = m_context_level;
+    bool uniform = true;
+    int common = -1;
+    int head = -1;
+    if (is_level_basic_or(level) || is_level_comparison(level)) {
+        WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
+        KARV_ASSERT(trigger != nullptr);
+        const int count = get_node_row_count();
+        for (int row = 0; row < count; ++row) {
+            if (!is_row_selected(row)) {
+                continue;
+            }
+            if (is_group_head(row)) {
+                head = row;
+            }
+            if (!m_tx_manager->has_children(row)) {
+                continue;
+            }
+            int condition = -1;
+            if (level >= 0) {
+                condition = trigger->get_node_trigger_condition(row, level);
+            } else if (level >= -3) {
+                condition = trigger->get_node_storage_qualifier_condition(row, level + 3);
+            }
+            if (common == -1 && condition != -1) {
+                common = condition;
+            } else if (condition == -1 || condition != common) {
+                uniform = false;
+            }
+        }
+    } else {
+        common = WEND_CTYPE_GROUP_FIRST + 1;
+    }
+    if (all_groups) {
+        if (is_level_comparison(level) && head >= 0 && m_tx_manager->is_comparison_enabled(head, level, -1)) {
+            action_of(m_tx_manager, k_comparison_id)->setChecked(true);
+            for (int id : k_bus_ids) {
+                action_of(m_tx_manager, id)->setChecked(false);
+            }
+            return;
+        }
+        action_of(m_tx_manager, k_comparison_id)->setChecked(false);
+        // A group condition outside the bus conditions (from a file) shows as mixed.
+        if (uniform && common >= WEND_CTYPE_GROUP_FIRST && common <= WEND_CTYPE_GROUP_LAST) {
+            get_trigger_condition_action(static_cast<WEND_DATA_TRIGGER_CONDITION>(common))->setChecked(true);
+        } else {
+            for (int id : k_bus_ids) {
+                action_of(m_tx_manager, id)->setChecked(false);
+            }
+        }
+        return;
+    }
+    for (int id : k_bus_ids) {
+        action_of(m_tx_manager, id)->setChecked(false);
+    }
+    action_of(m_tx_manager, 226)->setChecked(is_level_basic_and(level));
+    action_of(m_tx_manager, k_comparison_id)->setEnabled(false);
+}
+
+void KARV_VIEW::add_mnemonic_entries(QMenu* menu)
+{
+    const int level = m_context_level;
+    QString common;
+    const int count = get_node_row_count();
+    for (int row = 0; row < count; ++row) {
+        if (!m_tx_manager->get_node_selection_status(row)) {
+            continue;
+        }
+        QString text;
+        bool representable = false;
+        QString name;
+        if (!is_group_head(row) || (get_bus_condition_text(row, level, text, representable), text.isEmpty()) ||
+            !m_tx_manager->get_node_mnemonics_table_name(row, &name) || name.isEmpty() ||
+            (!common.isEmpty() && name != common)) {
+            return;
+        }
+        common = name;
+    }
+    WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
+    if (common.isEmpty() || session == nullptr || session->get_data_session() == nullptr) {
+        return;
+    }
+    const QByteArray local_name = common.toLocal8Bit();
+    const WEND_DATA_MNEMONICS_TABLE* table = session->get_data_session()->get_mnemonics()->find_table(local_name);
+    if (table == nullptr || table->get_num_entries() < 1) {
+        return;
+    }
+    // The group owns the entries: deleting it at the next showing takes them all away.
+    m_mnemonic_group = new QActionGroup(this);
+    auto* separator = new QAction(m_mnemonic_group);
+    separator->setSeparator(true);
+    menu->addAction(separator);
+    for (int k = 0; k < table->get_num_entries(); ++k) {
+        const QString value = QString::fromLocal8Bit(table->get_value(k));
+        auto* entry = new QAction(value + QStringLiteral(" : ") + QString::fromLocal8Bit(table->get_first_symbol(k)),
+                                  m_mnemonic_group);
+        entry->setData(value);
+        menu->addAction(entry);
+    }
+    ::karv_try_connect(m_mnemonic_group, SIGNAL(triggered(QAction*)), this, SLOT(on_mnemonic(QAction*)));
+}
+
+void KARV_VIEW::on_update_trigger_condition_menu()
+{
+    KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
+    auto* menu = qobject_cast<QMenu*>(sender());
+    if (menu == nullptr) {
+        menu = m_menus.value(12);
+    }
+    KARV_ASSERT_TEXT(menu != nullptr && !menu->actions().isEmpty(), "menu != NULL");
+    const int selected = count_selected_nodes();
+    const QList<QAction*> entries = menu->actions();
+    for (int i = entries.size() - 1; i >= m_condition_menu_count; --i) {
+        menu->removeAction(entries.at(i));
+    }
+    delete m_mnemonic_group;
+    m_mnemonic_group = nullptr;
+
+    const int level = m_context_level;
+    WEND_TX_SIGNAL_NODES* nodes = m_tx_manager->get_nodes(-1);
+    bool enabled_at_level = false;
+    const int count = get_node_row_count();
+    for (int row = 0; row < count && selected >= 1 && !enabled_at_level; ++row) {
+        enabled_at_level = m_tx_manager->get_node_selection_status(row) &&
+                           KARV_NODE(m_tx_manager, nodes, row).is_trigger_enabled(nullptr, level);
+    }
+    if (!enabled_at_level || !m_tx_manager->is_pattern_enabled(level) || m_tx_manager->is_advanced_trigger(level, -1) ||
+        !can_edit()) {
+        for (int id : k_bus_ids) {
+            action_of(m_tx_manager, id)->setEnabled(false);
+        }
+        for (int id : k_single_bit_ids) {
+            action_of(m_tx_manager, id)->setEnabled(false);
+        }
+        action_of(m_tx_manager, k_comparison_id)->setEnabled(false);
+        action_of(m_tx_manager, k_insert_value_id)->setEnabled(false);
+        return;
+    }
+    WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
+    KARV_ASSERT(trigger != nullptr);
+    bool any_member = false;
+    bool all_groups = true;
+    bool no_nested = true;
+    for (int row = 0; row < count && (all_groups || no_nested); ++row) {
+        if (!m_tx_manager->get_node_selection_status(row)) {
+            continue;
+        }
+        any_member = any_member || is_comparison_member(trigger, row, level);
+        all_groups = all_groups && m_tx_manager->has_children(row);
+        no_nested = no_nested && !m_tx_manager->is_grandparent(row);
+    }
+    const bool comparison = is_level_comparison(level);
+    for (int id : k_single_bit_ids) {
+        action_of(m_tx_manager, id)->setEnabled(!(comparison && any_member));
+    }
+    const bool bus_level = is_level_basic_or(level) || comparison;
+    for (int id : k_bus_ids) {
+        action_of(m_tx_manager, id)->setEnabled(bus_level && all_groups && (id != 227 || no_nested));
+    }
+    action_of(m_tx_manager, k_comparison_id)->setEnabled(comparison && all_groups && no_nested);
+    update_trigger_condition_menu_state(selected, all_groups);
+    action_of(m_tx_manager, k_insert_value_id)->setEnabled(on_update_insert_trigger_value());
+    add_mnemonic_entries(menu);
+}
+
+void KARV_VIEW::on_sel_change_advanced_trigger_combo(const QString& text)
+{
+    // A refill sets the combo texts itself.
+    if (g_updating) {
+        return;
+    }
+    KARV_ACTION_GUARD guard(m_tx_manager);
+    QObject* combo = sender();
+    KARV_ASSERT_TEXT(combo != nullptr, "sender() != NULL");
+    const int level = combo->property("trigger level").toInt() - 3;
+    m_tx_manager->set_advanced_trigger(level, level_type_of(text));
+    if (text == QLatin1String("Advanced")) {
+        // Data, Setup, then one tab per advanced level in level order.
+        int tab = 2;
+        for (int below = -3; below < level; ++below) {
+            tab += m_tx_manager->is_advanced_trigger(below, -1) ? 1 : 0;
+        }
+        WEND_TX_INSTANCE* instance = m_tx_manager->get_tx_instance();
+        KARV_ASSERT(instance != NULL);
+        instance->set_position_data("active tab", tab);
+    }
+    if (tst_is_regtest_mode()) {
+        m_tx_manager->get_layout_widget()->on_update(nullptr, KARV_HINT_CONTENT | KARV_HINT_LAYOUT);
+    } else {
+        m_tx_manager->update_all_views(nullptr, KARV_HINT_CONTENT | KARV_HINT_LAYOUT);
+    }
+    guard.finish();
 }

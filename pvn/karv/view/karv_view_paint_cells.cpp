@@ -275,15 +275,15 @@ bool KARV_VIEW::paint_cell(int row, int column, const QRect& content, const KARV
         int level = 0;
         if (column == 5) {
             checked = cursor.is_data_enabled(&partial);
-            enabled = context.unrestricted || can_change_enable(node, true, checked);
+            enabled = context.unrestricted || can_toggle_enable(node, true, checked);
         } else if (column == 6) {
             checked = cursor.is_trigger_enabled(&partial, -4);
             const bool blocked = find_condition_level(node, &level, 0, m_tx_manager->get_last_trigger_level());
-            enabled = (context.unrestricted || can_change_enable(node, false, checked)) && !blocked;
+            enabled = (context.unrestricted || can_toggle_enable(node, false, checked)) && !blocked;
         } else {
             checked = cursor.is_storage_enabled(&partial);
             const bool blocked = find_condition_level(node, &level, -3, 0);
-            enabled = (context.unrestricted || can_change_enable(node, true, checked)) && !blocked;
+            enabled = (context.unrestricted || can_toggle_enable(node, false, checked)) && !blocked;
         }
         return paint_check_box(checked, content, context, enabled, partial, false, false);
     }
@@ -475,32 +475,4 @@ bool KARV_VIEW::paint_centered_text(const QString& text, const QRect& rect, QPai
 {
     painter->drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, text);
     return true;
-}
-
-bool KARV_VIEW::can_change_enable(int node, bool data_side, bool checked)
-{
-    WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
-    const int instance = m_tx_manager->get_current_instance_index();
-    const bool power_up = session != nullptr && instance >= 0 && session->is_power_up_view(instance);
-    const KARV_LOCK_MODE mode = m_tx_manager->get_lock_mode(false);
-    if (m_frame_wnd == nullptr || (!power_up && mode == KARV_LOCK_MODE_ALL)) {
-        return can_edit();
-    }
-    if (power_up || mode == KARV_LOCK_MODE_TRIGGER) {
-        return false;
-    }
-    KARV_NODE cursor(m_tx_manager, m_tx_manager->get_nodes(-1), node);
-    if (cursor.get_tap_mode() != WEND_TAP_POST_FITTING) {
-        return false;
-    }
-    // Turning a node on needs a free node of its kind, unless its other enable already
-    // holds one.
-    const bool other_on = data_side ? cursor.is_trigger_enabled(nullptr, -4) : cursor.is_data_enabled(nullptr);
-    if (other_on && checked) {
-        return true;
-    }
-    const int allocated = data_side ? m_tx_manager->get_data_nodes_allocated(-1)
-                                    : m_tx_manager->get_trigger_nodes_allocated(-1);
-    const int used = data_side ? m_tx_manager->get_data_nodes_used(-1) : m_tx_manager->get_trigger_nodes_used(-1);
-    return allocated > used;
 }

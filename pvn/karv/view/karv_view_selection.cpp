@@ -1,5 +1,6 @@
 // Selection flags of the node rows and the questions other commands ask about them. The
 // flags live in the manager's node list; only a press on a row moves the anchor.
+#include <QApplication>
 #include <QScrollBar>
 #include <algorithm>
 #include <vector>
@@ -7,16 +8,83 @@
 #include "core/karv_tx_manager.h"
 #include "pellow.h"
 #include "view/karv_view.h"
+#include "window/karv_frame_wnd.h"
 
 namespace {
 const int k_max_nodes = 4096;
 }
 
-void KARV_VIEW::select_node(int node, bool selected)
+void KARV_VIEW::write_selection(int node, bool selected)
 {
     if (node >= 0 && node < get_node_row_count()) {
         m_tx_manager->set_node_selection_status(node, selected);
     }
+}
+
+void KARV_VIEW::select_node(int node, bool selected)
+{
+    if (node < 0 || node >= get_node_row_count()) {
+        return;
+    }
+    // Shift adds to the selection, Ctrl toggles the row.
+    const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
+    if (modifiers & Qt::ShiftModifier) {
+        selected = selected || m_tx_manager->get_node_selection_status(node);
+    } else if (modifiers & Qt::ControlModifier) {
+        selected = selected != m_tx_manager->get_node_selection_status(node);
+    }
+    m_tx_manager->set_node_selection_status(node, selected);
+    if (m_frame_wnd != nullptr) {
+        m_frame_wnd->on_update_file_menu();
+        m_frame_wnd->on_update_edit_menu();
+        m_frame_wnd->on_update_view_menu();
+    }
+}
+
+int KARV_VIEW::select_at_point(const QPoint& point)
+{
+    int row = -1;
+    int column = -1;
+    QRect cell;
+    hit_test(point, &row, &column, &cell);
+    const int node = row - 3;
+    const int count = get_node_row_count();
+    if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
+        select_all_nodes(false);
+        // The range runs between the anchor and the row, both kept inside the list.
+        const int anchor = std::max(0, std::min(m_anchor_node, count - 1));
+        const int from = std::max(0, std::min(anchor, node));
+        const int to = std::min(count - 1, std::max(anchor, node));
+        for (int n = from; n <= to; ++n) {
+            m_tx_manager->set_node_selection_status(n, true);
+        }
+    } else if (node < 0) {
+        m_anchor_node = 0;
+    } else if (node < count) {
+        select_node(node, true);
+        m_anchor_node = node;
+    } else {
+        m_anchor_node = std::max(count - 1, 0);
+    }
+    update();
+    if (m_frame_wnd != nullptr) {
+        m_frame_wnd->on_update_edit_menu();
+    }
+    return node;
+}
+
+bool KARV_VIEW::on_update_edit_select_all()
+{
+    return count_selected_nodes() < std::min(get_node_row_count(), k_max_nodes);
+}
+
+void KARV_VIEW::on_edit_select_all()
+{
+    if (!hasFocus()) {
+        return;
+    }
+    select_all_nodes(true);
+    update();
 }
 
 void KARV_VIEW::select_all_nodes(bool selected)
@@ -25,18 +93,21 @@ void KARV_VIEW::select_all_nodes(bool selected)
     for (int node = 0; node < count; ++node) {
         m_tx_manager->set_node_selection_status(node, selected);
     }
+    if (m_frame_wnd != nullptr) {
+        on_update_edit_menu();
+    }
 }
 
 void KARV_VIEW::select_group_rows(int node, bool selected)
 {
-    select_node(node, selected);
+    write_selection(node, selected);
     if (!is_group_head(node)) {
         return;
     }
     std::vector<int> descendants;
     m_tx_manager->get_all_descendants(node, &descendants);
     for (int descendant : descendants) {
-        select_node(descendant, selected);
+        write_selection(descendant, selected);
     }
 }
 

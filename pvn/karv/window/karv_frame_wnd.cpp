@@ -94,6 +94,29 @@ bool KARV_FRAME_WND::save_as(const FIO_PATH& path)
     return save_file(QString::fromStdString(target.get_full_path()));
 }
 
+void KARV_FRAME_WND::on_open_action()
+{
+    if (!is_main_window()) {
+        RILT_FRAME_WND::on_open_action();
+        return;
+    }
+    MALQ_FILE_DLG dialog(this);
+    dialog.setNameFilter(malq_create_filter(MALQ_FILE_TYPE_LMQ));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setWindowTitle(QStringLiteral("Open File"));
+    if (dialog.run() != 1) {
+        return;
+    }
+    for (const QString& path : dialog.get_selected_files()) {
+        MALQ_WAIT_CURSOR busy;
+        // A file already shown is brought forward, not read twice.
+        if (find_open_file(path, true) == nullptr && save_modified(true)) {
+            RILT_FRAME_WND::open_file(path, false, false, false, true, true);
+        }
+    }
+}
+
 bool KARV_FRAME_WND::save_modified(bool prompt)
 {
     KARV_ASSERT(this->m_tx_manager != NULL);

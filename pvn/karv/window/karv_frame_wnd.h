@@ -11,6 +11,8 @@ class QAction;
 class QMenu;
 class KARV_TX_MANAGER;
 class KARV_LAYOUT_WIDGET;
+class KARV_OBJECT_WIDGET;
+class KARV_VIEW;
 class MALQ_TOOL_BAR;
 
 class KARV_FRAME_WND : public RILT_FRAME_WND {
@@ -75,6 +77,13 @@ public slots:
     void on_update(QObject* sender, int hint);
 
 private:
+    // The layout's view; null before the layout exists.
+    KARV_VIEW* get_view() const;
+    // The advanced-trigger canvas while it is the window's focus widget, else null.
+    KARV_OBJECT_WIDGET* get_focused_canvas() const;
+    // Runs the canvas command when the advanced-trigger canvas is the window's focus
+    // widget; false (nothing run) otherwise.
+    bool route_to_canvas(void (KARV_OBJECT_WIDGET::*command)());
     // The nine standard items' shortcuts, or none.
     void set_standard_shortcuts(bool set);
     void build_file_menu();

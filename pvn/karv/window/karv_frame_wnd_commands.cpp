@@ -1,20 +1,39 @@
 // The editor window's commands beyond opening and saving: a new document, detaching and
-// attaching the window, and the shell's notifications.
+// attaching the window, the shell's notifications, compiling, export and list file, the
+// edit commands handed to the pane that should get them, and the states of the window's
+// actions and of its File, Edit and View menus.
 #include "window/karv_frame_wnd.h"
 
 #include <QKeySequence>
+#include <QMenu>
+#include <QTabWidget>
 
+#include "advanced/karv_object_widget.h"
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
+#include "data/karv_export_dlg.h"
 #include "malq_action.h"
 #include "rilt_menu.h"
 #include "rilt_processing_menu.h"
+#include "view/karv_view.h"
+#include "wend_data_log.h"
+#include "wend_tx_instance.h"
+#include "window/karv_layout_widget.h"
 
 namespace {
 enum : int {
     HINT_NODE_VALIDITY = 0x20000031,
     HINT_USER_SETTINGS = 0x20000039,
 };
+
+// Flows of the shell: a full compilation and a fast recompilation.
+enum : int {
+    FLOW_COMPILE = 15,
+    FLOW_FAST_RECOMPILE = 80,
+};
+
+// The Data tab's index in an instance's data/setup tabs, as stored under "active tab".
+const int DATA_TAB = 0;
 
 // The standard items a detached window gives shortcuts to, and takes them from again;
 // find next has the user's own shortcut.
@@ -98,4 +117,266 @@ bool KARV_FRAME_WND::refresh_user_settings(std::uint64_t, bool)
     m_tx_manager->cfg_initialize_user_registry_settings();
     m_tx_manager->update_all_views(nullptr, HINT_USER_SETTINGS);
     return true;
+}
+
+// ------------------------------------------------------------------------------------
+// Compiling
+
+void KARV_FRAME_WND::on_compile()
+{
+    // The stand-alone program has no compiler; its compile action stays disabled.
+    KARV_ASSERT(!this->is_main_window());
+    start_flow(FLOW_COMPILE, QString(), true, false, true);
+}
+
+void KARV_FRAME_WND::on_recompile()
+{
+    KARV_ASSERT(!this->is_main_window());
+    start_flow(FLOW_FAST_RECOMPILE, QString(), true, false, true);
+}
+
+void KARV_FRAME_WND::on_zr_changed()
+{
+    on_update(nullptr, 0);
+}
+
+// ------------------------------------------------------------------------------------
+// Export and list file
+
+void KARV_FRAME_WND::export_action()
+{
+    KARV_EXPORT_DLG dialog(m_tx_manager->get_data_log(), this, this, m_tx_manager);
+    dialog.exec();
+}
+
+bool KARV_FRAME_WND::enable_export_action()
+{
+    return !m_tx_manager->is_setup_mode() && m_tx_manager->get_data_log() != nullptr;
+}
+
+void KARV_FRAME_WND::create_list_file()
+{
+    KARV_VIEW* view = get_view();
+    if (view != nullptr) {
+        KARV_VIEW::write_list_file(view, QString());
+    }
+}
+
+// ------------------------------------------------------------------------------------
+// Edit commands: the canvas gets them while it has the focus, else the manager or the view
+
+KARV_VIEW* KARV_FRAME_WND::get_view() const
+{
+    return m_layout_widget != nullptr ? m_layout_widget->get_view() : nullptr;
+}
+
+KARV_OBJECT_WIDGET* KARV_FRAME_WND::get_focused_canvas() const
+{
+    KARV_OBJECT_WIDGET* canvas = m_layout_widget != nullptr ? m_layout_widget->get_object_widget() : nullptr;
+    return canvas != nullptr && focusWidget() == canvas ? canvas : nullptr;
+}
+
+bool KARV_FRAME_WND::route_to_canvas(void (KARV_OBJECT_WIDGET::*command)())
+{
+    KARV_OBJECT_WIDGET* canvas = get_focused_canvas();
+    if (canvas == nullptr) {
+        return false;
+    }
+    (canvas->*command)();
+    return true;
+}
+
+void KARV_FRAME_WND::on_undo_action()
+{
+    if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_undo)) {
+        m_tx_manager->on_edit_undo();
+    }
+}
+
+void KARV_FRAME_WND::on_redo_action()
+{
+    if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_redo)) {
+        m_tx_manager->on_edit_redo();
+    }
+}
+
+// Node rows have no clipboard: outside the canvas cut, copy and paste do nothing.
+void KARV_FRAME_WND::on_cut_action()
+{
+    route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_cut);
+}
+
+void KARV_FRAME_WND::on_copy_action()
+{
+    route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_copy);
+}
+
+void KARV_FRAME_WND::on_paste_action()
+{
+    route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_paste);
+}
+
+void KARV_FRAME_WND::on_delete_action()
+{
+    if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_delete)) {
+        if (KARV_VIEW* view = get_view()) {
+            view->on_edit_delete();
+        }
+    }
+}
+
+void KARV_FRAME_WND::on_select_all_action()
+{
+    if (route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_select_all)) {
+        return;
+    }
+    // Select All typed into some other pane's field is that field's own business.
+    KARV_VIEW* view = get_view();
+    if (view != nullptr && view->hasFocus()) {
+        view->select_all_nodes(true);
+        view->update();
+    }
+}
+
+void KARV_FRAME_WND::on_find_action()
+{
+    if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_find)) {
+        if (KARV_VIEW* view = get_view()) {
+            view->on_edit_find();
+        }
+    }
+}
+
+void KARV_FRAME_WND::on_find_next_action()
+{
+    if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_find_next)) {
+        if (KARV_VIEW* view = get_view()) {
+            view->on_edit_find_next();
+        }
+    }
+}
+
+void KARV_FRAME_WND::on_center_on_trigger()
+{
+    KARV_VIEW* view = get_view();
+    if (view == nullptr || get_focused_canvas() != nullptr) {
+        return;
+    }
+    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
+    const int position = log != nullptr ? log->get_data_trigger_position(-1) : 0;
+    // No trigger captured: the start of the data.
+    view->center_on_sample(position < 0 ? 0 : position, true);
+}
+
+// ------------------------------------------------------------------------------------
+// States of the window's actions and menus
+
+void KARV_FRAME_WND::on_update(QObject*, int)
+{
+    const bool instance = !m_tx_manager->is_empty();
+    // Without a layout (still being built) no node list can be shown.
+    const int nodes = instance && m_layout_widget != nullptr ? m_tx_manager->get_node_count(-1) : 0;
+    bool data_tab = false;
+    if (instance && m_tx_manager->get_tx_instance() != nullptr) {
+        // A tab never stored counts as the Setup tab.
+        data_tab = m_tx_manager->get_tx_instance()->get_position_data("active tab") == DATA_TAB;
+    }
+    // A capture of one segment counts its whole length as its segment size.
+    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
+    const bool segmented = m_tx_manager->get_data_segment_size() > 1 &&
+                           !(log != nullptr && log->is_data_available(false) && log->get_segment_count() <= 1);
+    m_tx_manager->get_action(MALQ_ACTION_TOOLBAR_CENTER_ON_TRIGGER)
+        ->setEnabled(instance && nodes > 0 && !segmented && data_tab);
+    m_tx_manager->get_action(MALQ_ACTION_START_FAST_RECOMPILATION)
+        ->setEnabled(instance && m_main_recompile_action != nullptr && m_main_recompile_action->isEnabled());
+    m_tx_manager->get_action(MALQ_ACTION_START_COMPILATION)
+        ->setEnabled(instance && !is_main_window() && can_start_flow());
+    m_tx_manager->get_action(MALQ_ACTION_TOOLBAR_FIND)->setEnabled(instance && nodes > 0);
+}
+
+void KARV_FRAME_WND::on_update_file_menu()
+{
+    m_tx_manager->get_action(MALQ_ACTION_EXPORT)->setEnabled(enable_export_action());
+
+    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
+    const bool has_data = log != nullptr && log->is_data_available(false);
+    const bool printable = has_data && !m_tx_manager->is_instance_acquiring(-1);
+    RILT_MENU* menu = get_menu();
+    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_PRINT_PREVIEW, MALQ_ACTION_PRINT}) {
+        if (QAction* item = menu != nullptr ? menu->get_action(id) : nullptr) {
+            item->setEnabled(printable);
+        }
+    }
+
+    const char* trigger = m_tx_manager->is_empty() ? nullptr : m_tx_manager->get_trigger();
+    const bool named_trigger = trigger != nullptr && trigger[0] != '\0';
+    m_tx_manager->get_action(MALQ_ACTION_LIST_FILE)
+        ->setEnabled(named_trigger && has_data && m_tx_manager->is_data_mode(-1));
+}
+
+void KARV_FRAME_WND::on_update_edit_menu()
+{
+    // The canvas gives copy, cut and paste their states as its selection changes.
+    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_COPY, MALQ_ACTION_CUT, MALQ_ACTION_PASTE}) {
+        QAction* item = m_tx_manager->get_action(id);
+        item->setVisible(false);
+        item->setEnabled(false);
+    }
+    auto enable = [this](std::initializer_list<MALQ_ACTION_ENUM> ids, bool enabled) {
+        for (MALQ_ACTION_ENUM id : ids) {
+            m_tx_manager->get_action(id)->setEnabled(enabled);
+        }
+    };
+    if (m_tx_manager->is_empty()) {
+        enable({MALQ_ACTION_UNDO, MALQ_ACTION_REDO, MALQ_ACTION_MNEMONIC_TABLE_SETUP, MALQ_ACTION_SAVE_TO_LOG,
+                MALQ_ACTION_AUTO_LOGGING, MALQ_ACTION_NODE_INSERT, MALQ_ACTION_NODE_ADD_STATE_MACHINE,
+                MALQ_ACTION_RECREATE_STATE_MACHINE_MNEMONICS},
+               false);
+        get_plugin_menu()->menuAction()->setEnabled(false);
+        return;
+    }
+    if (m_tx_manager->is_advanced_mode(nullptr)) {
+        enable({MALQ_ACTION_MNEMONIC_TABLE_SETUP}, false);
+    } else {
+        m_tx_manager->on_update_edit_undo();
+        m_tx_manager->on_update_edit_redo();
+        enable({MALQ_ACTION_MNEMONIC_TABLE_SETUP}, true);
+        if (KARV_VIEW* view = get_view()) {
+            view->on_update_edit_menu();
+        }
+    }
+    enable({MALQ_ACTION_SAVE_TO_LOG, MALQ_ACTION_AUTO_LOGGING, MALQ_ACTION_LOCK_MODE_ALL,
+            MALQ_ACTION_LOCK_MODE_INCREMENTAL, MALQ_ACTION_LOCK_MODE_TRIGGER},
+           true);
+    // Read each time the menu opens, so a mode set elsewhere shows.
+    const MALQ_ACTION_ENUM lock_items[] = {MALQ_ACTION_LOCK_MODE_ALL, MALQ_ACTION_LOCK_MODE_INCREMENTAL,
+                                           MALQ_ACTION_LOCK_MODE_TRIGGER};
+    const int mode = m_tx_manager->get_lock_mode(false);
+    for (int i = 0; i < 3; ++i) {
+        m_tx_manager->get_action(lock_items[i])->setChecked(i == mode);
+    }
+}
+
+void KARV_FRAME_WND::on_update_view_menu()
+{
+    QTabWidget* tabs = m_layout_widget != nullptr && m_tx_manager->get_frame_wnd() != nullptr
+                           ? m_layout_widget->get_data_setup_tab_widget(-1)
+                           : nullptr;
+    KARV_VIEW* view = get_view();
+    if (tabs != nullptr && tabs->currentIndex() == DATA_TAB && view != nullptr) {
+        view->on_update_waveform_menu();
+        return;
+    }
+    KARV_OBJECT_WIDGET* canvas = m_layout_widget != nullptr ? m_layout_widget->get_object_widget() : nullptr;
+    if (canvas != nullptr && m_tx_manager->is_advanced_mode(nullptr)) {
+        canvas->on_update_zoom_in();
+        canvas->on_update_zoom_out();
+        canvas->on_update_fit_in_window();
+        m_tx_manager->get_action(MALQ_ACTION_CENTER_ON_TRIGGER)->setEnabled(false);
+        return;
+    }
+    for (MALQ_ACTION_ENUM id :
+         {MALQ_ACTION_FIT_IN_WINDOW, MALQ_ACTION_ZOOM_IN, MALQ_ACTION_ZOOM_OUT, MALQ_ACTION_CENTER_ON_TRIGGER}) {
+        m_tx_manager->get_action(id)->setEnabled(false);
+    }
 }

@@ -5,12 +5,25 @@
 #include <QRect>
 #include <QTabWidget>
 #include <initializer_list>
+#include <vector>
 
 #include "support/karv_test_support.h"
 #include "view/karv_view.h"
 #include "window/karv_layout_widget.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_trigger.h"
+
+// The hints an edit broadcasts, without the modified-mark refreshes of its setters.
+inline HINTS without_modified(const HINTS& hints)
+{
+    HINTS kept;
+    for (unsigned hint : hints) {
+        if (hint != 0x80000020u) {
+            kept.push_back(hint);
+        }
+    }
+    return kept;
+}
 
 class KARV_VIEW_TEST : public KARV_WINDOW_TEST {
 protected:
@@ -39,7 +52,7 @@ protected:
         ASSERT_TRUE(trigger->group_node(first, last, false));
         view->resizeEvent(nullptr);
     }
-    void select(std::initializer_list<int> rows)
+    void select(const std::vector<int>& rows)
     {
         view->select_all_nodes(false);
         for (int row : rows) {
@@ -62,6 +75,19 @@ protected:
         QRect cell;
         EXPECT_TRUE(view->get_cell_rect(row, column, &cell)) << row << "," << column;
         return QPoint(cell.center().x(), cell.center().y() + dy);
+    }
+
+    // The grid's protected slots, called as the action routing calls them.
+    bool ask(const char* slot)
+    {
+        bool result = false;
+        EXPECT_TRUE(QMetaObject::invokeMethod(view, slot, Qt::DirectConnection, Q_RETURN_ARG(bool, result))) << slot;
+        return result;
+    }
+    void run(const char* slot) { EXPECT_TRUE(QMetaObject::invokeMethod(view, slot, Qt::DirectConnection)) << slot; }
+    void run(const char* slot, QAction* action)
+    {
+        EXPECT_TRUE(QMetaObject::invokeMethod(view, slot, Qt::DirectConnection, Q_ARG(QAction*, action))) << slot;
     }
 
     KARV_VIEW* view = nullptr;

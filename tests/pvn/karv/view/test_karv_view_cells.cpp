@@ -276,7 +276,7 @@ TEST_F(ViewCellsTest, TheCellEditorLiesInsideItsCell)
     EXPECT_EQ(level.get_cell_geometry().top(), manager->is_sequential_mode() ? y1 : y2 - (y2 - y1 + 1) / 2);
 }
 
-TEST_F(ViewCellsTest, LeavingTheEditorClosesItUnchanged)
+TEST_F(ViewCellsTest, LeavingTheEditorCommitsAndClosesIt)
 {
     add({"top|a"});
     auto* edit = new KARV_EDIT(view, manager, 0, 2);
@@ -288,7 +288,7 @@ TEST_F(ViewCellsTest, LeavingTheEditorClosesItUnchanged)
     EXPECT_EQ(view->m_edit, nullptr);
     QString name;
     manager->get_node(0, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 24, nullptr);
-    EXPECT_EQ(name, QStringLiteral("top|a"));
+    EXPECT_EQ(name, QStringLiteral("top|renamed"));
 }
 
 TEST_F(ViewCellsTest, ShowNodeOpensItsGroupAndScrollsToIt)

@@ -233,9 +233,10 @@ TEST_F(FrameWnd, WindowActionsStartInTheirStates)
         QAction* center = manager->get_action(MALQ_ACTION_TOOLBAR_CENTER_ON_TRIGGER);
         QAction* compile = manager->get_action(MALQ_ACTION_START_COMPILATION);
         QAction* recompile = manager->get_action(MALQ_ACTION_START_FAST_RECOMPILATION);
-        EXPECT_FALSE(find->isEnabled());
-        EXPECT_TRUE(center->isEnabled());
-        EXPECT_EQ(compile->isEnabled(), !main_window);
+        // The constructor's last look at the states: without a document, nothing to do.
+        for (QAction* action : {find, center, compile, recompile}) {
+            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        }
         EXPECT_EQ(frame->actions(), (QList<QAction*>{find, center, recompile, compile}));
         for (QAction* action : frame->actions()) {
             EXPECT_EQ(action->parent(), frame.get());

@@ -1,7 +1,9 @@
 // The editor window's commands: a new document, detach and attach with their Processing
-// order and shortcuts, and the shell's two notifications.
+// order and shortcuts, the shell's two notifications, the compile commands, and File > Open
+// in the stand-alone program's window.
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeySequence>
 #include <QMenu>
 #include <QSettings>
@@ -11,8 +13,11 @@
 #include <iterator>
 #include <memory>
 
+#include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "malq_action.h"
+#include "malq_file_dlg.h"
+#include "pellow_test_seam.h"
 #include "rilt_menu.h"
 #include "rilt_processing_menu.h"
 #include "support/karv_test_support.h"
@@ -131,5 +136,113 @@ TEST_F(FrameCommands, ANewFileGivesTheWindowANewOneInstanceDocumentNamedAfterIt)
     EXPECT_EQ(manager->get_current_instance_index(), 0);
     EXPECT_TRUE(frame->get_qstring_filepath().isEmpty());
     EXPECT_FALSE(recorder.take().empty());
+}
+
+TEST_F(FrameCommands, CompileAndFastRecompileAskTheShellForTheirFlows)
+{
+    RILT_FRAME_WND::clear_flow_requests();
+    frame->on_compile();
+    frame->on_recompile();
+    const QList<RILT_FLOW_REQUEST>& requests = RILT_FRAME_WND::get_flow_requests();
+    ASSERT_EQ(requests.size(), 2);
+    const int flows[] = {15, 80};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(requests[i].flow_id, flows[i]);
+        EXPECT_TRUE(requests[i].arguments.isEmpty());
+        EXPECT_TRUE(requests[i].save_first);
+        EXPECT_FALSE(requests[i].silent);
+        EXPECT_TRUE(requests[i].recompile);
+    }
+    RILT_FRAME_WND::clear_flow_requests();
+}
+
+TEST_F(FrameCommands, CompilingInTheMainWindowIsAnInternalError)
+{
+    KARV_FRAME_WND main_window(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+    EXPECT_DEATH(main_window.on_compile(), "!this->is_main_window\\(\\)");
+    EXPECT_DEATH(main_window.on_recompile(), "!this->is_main_window\\(\\)");
+}
+
+// The stand-alone program's window showing the example session; File > Open answered with
+// `answer`, what the dialog showed kept.
+class MainWindowOpen : public KARV_SETTINGS_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_SETTINGS_TEST::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        other = dir.filePath(QStringLiteral("other.lmq"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(EXAMPLE_SESSION), other));
+        frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+        manager = frame->get_tx_manager();
+        ASSERT_TRUE(frame->open_file(QStringLiteral(EXAMPLE_SESSION)));
+        // Left by this window only; a reread file would not have it.
+        manager->get_tx_session()->set_global_data("test mark", 5);
+        malq_set_file_dlg_hook([this](const MALQ_FILE_DLG& dialog, QStringList* files) {
+            title = dialog.windowTitle();
+            filters = dialog.nameFilters();
+            *files = QStringList(answer);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        malq_set_file_dlg_hook(nullptr);
+        frame.reset();
+        KARV_SETTINGS_TEST::TearDown();
+    }
+    bool reread() const { return manager->get_tx_session()->get_global_data("test mark") != 5; }
+
+    QTemporaryDir dir;
+    QString other;
+    QString answer;
+    QString title;
+    QStringList filters;
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    MSG_TEST_SEAM seam;
+};
+
+TEST_F(MainWindowOpen, AFileAlreadyOpenIsNotReadAgain)
+{
+    answer = QStringLiteral(EXAMPLE_SESSION);
+    frame->setWindowModified(true);
+    frame->on_open_action();
+    EXPECT_EQ(title, QStringLiteral("Open File"));
+    EXPECT_EQ(filters, QStringList(QStringLiteral("Lumascope File (*.lmq)")));
+    EXPECT_FALSE(reread());
+    EXPECT_TRUE(seam.get_prompted().empty());
+}
+
+TEST_F(MainWindowOpen, AnotherFileAsksToSaveTheCurrentOneFirst)
+{
+    answer = other;
+    frame->setWindowModified(true);
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_CANCEL);
+    frame->on_open_action();
+    ASSERT_EQ(seam.get_prompted().size(), 1u);
+    EXPECT_FALSE(reread());
+    EXPECT_EQ(frame->get_qstring_filepath(), QStringLiteral(EXAMPLE_SESSION));
+
+    seam.clear();
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_NO);
+    frame->on_open_action();
+    EXPECT_EQ(seam.get_prompted().size(), 1u);
+    EXPECT_TRUE(reread());
+    EXPECT_EQ(frame->get_qstring_filepath(), other);
+}
+
+TEST_F(MainWindowOpen, AnotherFileIsRefusedWhileAnInstanceAcquires)
+{
+    answer = other;
+    manager->set_instance_acq_state(0, 0x40000 | 0x100000);
+    ASSERT_TRUE(manager->is_any_instance_acquiring());
+    frame->on_open_action();
+    const std::vector<MSG_RECORD> prompted = seam.get_prompted();
+    ASSERT_EQ(ids_of(prompted), std::vector<int>{OKARV_CANT_CLOSE_LMQ_FILE_ID});
+    EXPECT_EQ(prompted[0].text, "Cannot perform action -- Lumascope Logic Analyzer data acquisition is in progress");
+    EXPECT_FALSE(reread());
+    EXPECT_EQ(frame->get_qstring_filepath(), QStringLiteral(EXAMPLE_SESSION));
+    manager->set_instance_acq_state(0, 0x40000);
 }
 }  // namespace

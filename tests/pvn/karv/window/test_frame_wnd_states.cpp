@@ -1,0 +1,583 @@
+// The editor window's edit commands sent to the pane that should get them, centre on
+// trigger, the states of the window's tool-bar actions and of its File, Edit and View menus.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_widget.h"
+#include "advanced/karv_trigger_object.h"
+#include "core/karv_tx_manager.h"
+#include "malq_action.h"
+#include "pellow_test_seam.h"
+#include "rilt_menu.h"
+#include "core/karv_session_object.h"
+#include "harw_manager.h"
+#include "support/karv_test_support.h"
+#include "view/karv_view.h"
+#include "wend_data_instance.h"
+#include "wend_data_log.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_data_trigger_level_type.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_trigger.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+
+namespace {
+const int SAMPLES = 4000;
+
+// A document window whose instance has three trigger nodes and, on request, a capture of
+// them shown on the Data tab.
+class WindowStates : public KARV_SETTINGS_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_SETTINGS_TEST::SetUp();
+        frame = std::make_unique<KARV_FRAME_WND>();
+        manager = frame->get_tx_manager();
+        // Sessions of the editor's own objects, so advanced levels get their canvas objects.
+        harw_create_manager();
+        auto* session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session->create_session("states.lmq"));
+        manager->m_tx_session = session;
+        manager->set_instance(0);
+        manager->get_tx_instance()->set_position_data("active tab", 1);
+        frame->get_layout_widget()->on_update(nullptr, 0x10000040);
+        view = frame->get_layout_widget()->get_view();
+        ASSERT_NE(view, nullptr);
+        view->resize(1400, 600);
+        for (const char* name : {"top|a", "top|b", "top|c"}) {
+            ASSERT_TRUE(manager->get_trigger_object()->insert_node(name, WEND_STYPE_REGISTERED, WEND_TAP_PRE_SYNTHESIS,
+                                                                  true));
+        }
+        view->resizeEvent(nullptr);
+        RILT_FRAME_WND::set_can_start_flow(false);
+    }
+    void TearDown() override
+    {
+        RILT_FRAME_WND::set_can_start_flow(false);
+        frame.reset();
+        KARV_SETTINGS_TEST::TearDown();
+    }
+    WEND_DATA_LOG* capture()
+    {
+        WEND_DATA_SIGNAL_SET* set = manager->get_tx_instance()->get_data_instance()->get_global_signal_set();
+        std::vector<WEND_DATA_NODE> rows(3);
+        rows[0].name = "top|a";
+        rows[1].name = "top|b";
+        rows[2].name = "top|c";
+        EXPECT_TRUE(set->get_nodes().set_rows(rows));
+        WEND_DATA_LOG* log = manager->get_trigger_object()->get_data_trigger()->create_log(nullptr);
+        EXPECT_TRUE(log->set_data_size(SAMPLES, 3));
+        EXPECT_TRUE(log->set_data_trigger_position(SAMPLES / 2));
+        log->set_data_available(true);
+        manager->set_view_log(0, log);
+        manager->set_instance(0);
+        show_tab(0);
+        return log;
+    }
+    void show_tab(int index)
+    {
+        tabs()->setCurrentIndex(index);
+        manager->get_tx_instance()->set_position_data("active tab", index);
+        view->resizeEvent(nullptr);
+    }
+    QTabWidget* tabs() const { return frame->get_layout_widget()->get_data_setup_tab_widget(-1); }
+    // An advanced level 1 on the instance, its tab shown.
+    void show_level_tab()
+    {
+        ASSERT_TRUE(manager->get_trigger_object()->set_advanced_trigger(0, WEND_LTYPE_ADVANCED));
+        frame->get_layout_widget()->on_update(nullptr, 0x10000040);
+        ASSERT_EQ(tabs()->count(), 3);
+        tabs()->setCurrentIndex(2);
+        ASSERT_TRUE(manager->is_advanced_mode(nullptr));
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+        }
+        level = manager->get_advanced_trigger_root();
+        ASSERT_NE(level, nullptr);
+    }
+    QAction* action(int id) const { return manager->get_action(static_cast<MALQ_ACTION_ENUM>(id)); }
+
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    KARV_VIEW* view = nullptr;
+    KARV_TRIGGER_OBJECT* level = nullptr;  // the shown advanced level
+    // Enabled states of the actions, in order.
+    std::vector<bool> enabled(std::initializer_list<int> ids) const
+    {
+        std::vector<bool> states;
+        for (int id : ids) {
+            states.push_back(action(id)->isEnabled());
+        }
+        return states;
+    }
+    void set_enabled(std::initializer_list<int> ids, bool state) const
+    {
+        for (int id : ids) {
+            action(id)->setEnabled(state);
+        }
+    }
+};
+
+// ------------------------------------------------------------------------------------
+// 506-509
+
+TEST_F(WindowStates, WindowActionsFollowTheInstanceItsNodesItsTabAndTheShell)
+{
+    QAction main_recompile(nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<bool> expected;  // 506 find, 507 compile, 508 fast recompile, 509 centre
+    };
+    const Case cases[] = {
+        {"data tab", [] {}, {true, false, false, true}},
+        {"setup tab", [&] { show_tab(1); }, {true, false, false, false}},
+        {"no stored tab counts as setup",
+         [&] { manager->get_tx_instance()->set_position_data("active tab", -1); },
+         {true, false, false, false}},
+        {"segmented data",
+         [&] { manager->get_data_log()->set_data_segment_size(SAMPLES / 4); },
+         {true, false, false, false}},
+        {"the shell can compile", [] { RILT_FRAME_WND::set_can_start_flow(true); }, {true, true, false, true}},
+        {"main recompile enabled",
+         [&] {
+             main_recompile.setEnabled(true);
+             frame->m_main_recompile_action = &main_recompile;
+         },
+         {true, false, true, true}},
+        {"main recompile disabled",
+         [&] {
+             main_recompile.setEnabled(false);
+             frame->m_main_recompile_action = &main_recompile;
+         },
+         {true, false, false, true}},
+        {"no nodes",
+         [&] {
+             WEND_DATA_SIGNAL_SET* set = manager->get_tx_instance()->get_data_instance()->get_global_signal_set();
+             ASSERT_TRUE(set->get_nodes().set_rows({}));
+             ASSERT_EQ(manager->get_node_count(-1), 0);
+         },
+         {false, false, false, false}},
+        {"no instance",
+         [&] {
+             RILT_FRAME_WND::set_can_start_flow(true);
+             main_recompile.setEnabled(true);
+             frame->m_main_recompile_action = &main_recompile;
+             manager->set_instance(-1);
+         },
+         {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->set_instance(0);
+        capture();
+        RILT_FRAME_WND::set_can_start_flow(false);
+        frame->m_main_recompile_action = nullptr;
+        c.arrange();
+        frame->on_update(nullptr, 0);
+        EXPECT_EQ(enabled({506, 507, 508, 509}), c.expected);
+    }
+    frame->m_main_recompile_action = nullptr;
+}
+
+TEST_F(WindowStates, AChangeOfTheMainRecompileActionRefreshesTheStates)
+{
+    capture();
+    QAction main_recompile(nullptr);
+    main_recompile.setEnabled(false);
+    frame->m_main_recompile_action = &main_recompile;
+    frame->on_update(nullptr, 0);
+    ASSERT_FALSE(action(508)->isEnabled());
+    main_recompile.setEnabled(true);
+    frame->on_zr_changed();
+    EXPECT_TRUE(action(508)->isEnabled());
+    frame->m_main_recompile_action = nullptr;
+}
+
+TEST_F(WindowStates, TheMainWindowNeverCompiles)
+{
+    RILT_FRAME_WND::set_can_start_flow(true);
+    KARV_FRAME_WND main_window(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+    KARV_TX_MANAGER* main_manager = main_window.get_tx_manager();
+    open_new_session(main_manager);
+    main_window.on_update(nullptr, 0);
+    EXPECT_FALSE(main_manager->get_action(MALQ_ACTION_START_COMPILATION)->isEnabled());
+    EXPECT_FALSE(main_manager->get_action(MALQ_ACTION_START_FAST_RECOMPILATION)->isEnabled());
+}
+
+// ------------------------------------------------------------------------------------
+// File menu
+
+TEST_F(WindowStates, FileMenuStatesFollowTheCaptureTheTabAndTheAcquisition)
+{
+    RILT_MENU* menu = frame->get_menu();
+    QAction* preview = menu->get_action(MALQ_ACTION_PRINT_PREVIEW);
+    QAction* print = menu->get_action(MALQ_ACTION_PRINT);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool export_item, print_items, list_file;
+    };
+    const Case cases[] = {
+        {"capture on the Data tab", [] {}, true, true, true},
+        {"setup tab", [&] { show_tab(1); }, false, true, false},
+        {"not running", [&] { manager->set_instance_acq_state(0, 0x40000); }, true, true, true},
+        {"error", [&] { manager->set_instance_acq_state(0, 0x80000); }, true, true, true},
+        {"acquiring word 0xC0000", [&] { manager->set_instance_acq_state(0, 0xC0000); }, true, false, true},
+        {"acquiring", [&] { manager->set_instance_acq_state(0, 0x40000 | 0x100000); }, true, false, true},
+        {"log without data", [&] { manager->get_data_log()->set_data_available(false); }, true, false, false},
+        {"no log", [&] { manager->m_data_log = nullptr; }, false, false, false},
+        {"no instance", [&] { manager->set_instance(-1); }, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->set_instance(0);
+        capture();
+        manager->set_instance_acq_state(0, 0x40000);
+        c.arrange();
+        frame->on_update_file_menu();
+        EXPECT_EQ(action(MALQ_ACTION_EXPORT)->isEnabled(), c.export_item);
+        EXPECT_EQ(frame->enable_export_action(), c.export_item);
+        EXPECT_EQ(preview->isEnabled(), c.print_items);
+        EXPECT_EQ(print->isEnabled(), c.print_items);
+        EXPECT_EQ(action(MALQ_ACTION_LIST_FILE)->isEnabled(), c.list_file);
+    }
+}
+
+// ------------------------------------------------------------------------------------
+// Edit menu
+
+TEST_F(WindowStates, EditMenuHidesTheClipboardItemsAndChecksTheLockModeSetElsewhere)
+{
+    const int lock_items[] = {290, 291, 292};
+    for (int mode : {2, 0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        manager->set_lock_mode(static_cast<KARV_LOCK_MODE>(mode), true);
+        set_enabled({75, 112, 408, 117, 114, 290, 291, 292}, true);
+        frame->on_update_edit_menu();
+        for (int id : {75, 112, 408}) {
+            EXPECT_FALSE(action(id)->isVisible()) << id;
+            EXPECT_FALSE(action(id)->isEnabled()) << id;
+        }
+        EXPECT_EQ(enabled({117, 114, 290, 291, 292, 355}), std::vector<bool>(6, true));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(action(lock_items[i])->isChecked(), i == mode) << lock_items[i];
+        }
+    }
+}
+
+TEST_F(WindowStates, EditMenuUndoAndRedoComeFromTheDocumentOutsideAdvancedLevels)
+{
+    set_enabled({694, 459}, true);
+    frame->on_update_edit_menu();
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{false, false}));
+
+    manager->begin_action();
+    manager->get_tx_instance()->set_enabled(false);
+    manager->end_action(KARV_CHECK_COMPILATION_ALWAYS);
+    set_enabled({694, 459}, false);
+    frame->on_update_edit_menu();
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{true, false}));
+}
+
+TEST_F(WindowStates, EditMenuOnAnAdvancedLevelLeavesUndoToTheCanvasAndDisablesTheMnemonicTable)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    manager->begin_action();
+    manager->get_tx_instance()->set_enabled(false);
+    manager->end_action(KARV_CHECK_COMPILATION_ALWAYS);
+    set_enabled({694, 459, 355}, false);
+    frame->on_update_edit_menu();
+    // Undo stays as the canvas left it, not as the document's history says.
+    EXPECT_EQ(enabled({694, 459, 355, 117, 114}), (std::vector<bool>{false, false, false, true, true}));
+}
+
+TEST_F(WindowStates, EditMenuWithoutAnInstanceDisablesTheDocumentCommands)
+{
+    manager->set_instance(-1);
+    const std::initializer_list<int> ids = {694, 459, 355, 117, 114, 326, 327, 361};
+    set_enabled(ids, true);
+    frame->get_plugin_menu()->menuAction()->setEnabled(true);
+    frame->on_update_edit_menu();
+    EXPECT_EQ(enabled(ids), std::vector<bool>(ids.size(), false));
+    EXPECT_FALSE(frame->get_plugin_menu()->menuAction()->isEnabled());
+}
+
+// ------------------------------------------------------------------------------------
+// View menu
+
+TEST_F(WindowStates, ViewMenuOnTheDataTabIsTheViewsDecision)
+{
+    capture();
+    const std::initializer_list<int> ids = {728, 729, 730, 708};
+    set_enabled(ids, true);
+    view->on_update_waveform_menu();
+    const std::vector<bool> views_own = enabled(ids);
+    set_enabled(ids, true);
+    frame->on_update_view_menu();
+    EXPECT_EQ(enabled(ids), views_own);
+    set_enabled(ids, false);
+    view->on_update_waveform_menu();
+    const std::vector<bool> views_own_from_disabled = enabled(ids);
+    frame->on_update_view_menu();
+    EXPECT_EQ(enabled(ids), views_own_from_disabled);
+}
+
+TEST_F(WindowStates, ViewMenuOnAnAdvancedLevelIsTheCanvasDecision)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    KARV_OBJECT_WIDGET* canvas = frame->get_layout_widget()->get_object_widget();
+    ASSERT_NE(canvas, nullptr);
+    for (int level : {10, 1000}) {
+        SCOPED_TRACE(level);
+        canvas->set_zoom_level(level);
+        set_enabled({728, 729, 730}, level != 10);
+        action(708)->setEnabled(true);
+        frame->on_update_view_menu();
+        canvas->on_update_zoom_in();
+        canvas->on_update_zoom_out();
+        canvas->on_update_fit_in_window();
+        const std::vector<bool> canvas_own = enabled({728, 729, 730});
+        set_enabled({728, 729, 730}, level != 10);
+        frame->on_update_view_menu();
+        EXPECT_EQ(enabled({728, 729, 730}), canvas_own);
+        EXPECT_FALSE(action(708)->isEnabled());
+    }
+}
+
+TEST_F(WindowStates, ViewMenuOnTheSetupTabDisablesTheWaveformCommands)
+{
+    show_tab(1);
+    const std::initializer_list<int> ids = {728, 729, 730, 708};
+    set_enabled(ids, true);
+    frame->on_update_view_menu();
+    EXPECT_EQ(enabled(ids), std::vector<bool>(4, false));
+}
+
+// ------------------------------------------------------------------------------------
+// Edit commands and centre on trigger, in a shown window
+
+class WindowRouting : public WindowStates {
+protected:
+    void SetUp() override
+    {
+        WindowStates::SetUp();
+        KARV_OBJECT_WIDGET::set_dialog_runner([](QDialog& dialog) {
+            dialog.accept();
+            return dialog.result();
+        });
+        elsewhere = new QLineEdit(frame.get());
+        frame->resize(1200, 800);
+        frame->show();
+        QApplication::setActiveWindow(frame.get());
+        settle();
+    }
+    void TearDown() override
+    {
+        KARV_OBJECT_WIDGET::set_dialog_runner(nullptr);
+        WindowStates::TearDown();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+        }
+    }
+    void focus(QWidget* widget)
+    {
+        settle();
+        widget->setFocus();
+        settle();
+        ASSERT_EQ(frame->focusWidget(), widget);
+    }
+    KARV_OBJECT_WIDGET* canvas() const { return frame->get_layout_widget()->get_object_widget(); }
+    // Objects of the shown advanced level.
+    QList<KARV_OBJECT*>& objects() const { return level->m_objects; }
+    int selected_objects() const
+    {
+        int count = 0;
+        for (KARV_OBJECT* object : objects()) {
+            count += object->m_property.get_parameter(KARV_INT_SELECTED) == 1 ? 1 : 0;
+        }
+        return count;
+    }
+    int selected_nodes() const
+    {
+        int count = 0;
+        for (int row = 0; row < manager->get_node_count(-1); ++row) {
+            count += manager->get_node_selection_status(row) ? 1 : 0;
+        }
+        return count;
+    }
+    // The parent of the modal dialog a command opens, which is closed at once.
+    QWidget* dialog_parent_of(const std::function<void()>& command)
+    {
+        QWidget* parent = nullptr;
+        QTimer::singleShot(0, [&parent] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                parent = dialog->parentWidget();
+                dialog->close();
+            }
+        });
+        command();
+        return parent;
+    }
+
+    QLineEdit* elsewhere = nullptr;
+};
+
+TEST_F(WindowRouting, WithTheCanvasFocusedEveryEditCommandWorksOnTheCanvas)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    settle();
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    canvas()->make_object(QPoint(100, 100));
+    const int made = objects().size();
+    const int nodes = manager->get_node_count(-1);
+
+    frame->on_select_all_action();
+    EXPECT_EQ(selected_objects(), made);
+    EXPECT_EQ(selected_nodes(), 0);
+
+    frame->on_copy_action();
+    const int copied = canvas()->get_clipboard().size();
+    EXPECT_GT(copied, 0);
+    frame->on_paste_action();
+    const int pasted = objects().size();
+    EXPECT_EQ(pasted, made + copied);
+    frame->on_undo_action();
+    EXPECT_LT(objects().size(), pasted);
+    frame->on_redo_action();
+    EXPECT_EQ(objects().size(), pasted);
+
+    frame->on_select_all_action();
+    frame->on_cut_action();
+    EXPECT_LT(objects().size(), pasted);
+    EXPECT_GT(canvas()->get_clipboard().size(), copied);
+    frame->on_paste_action();
+    frame->on_select_all_action();
+    frame->on_delete_action();
+    EXPECT_LT(objects().size(), pasted);
+    // The node rows are never touched from the canvas.
+    EXPECT_EQ(manager->get_node_count(-1), nodes);
+    EXPECT_TRUE(manager->get_tx_instance()->is_enabled());
+
+    EXPECT_EQ(dialog_parent_of([&] { frame->on_find_action(); }), canvas());
+}
+
+TEST_F(WindowRouting, OutsideTheCanvasUndoIsTheDocumentsAndTheClipboardCommandsDoNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    canvas()->make_object(QPoint(100, 100));
+    canvas()->on_edit_select_all();
+    show_tab(1);
+    settle();
+    const int made = objects().size();
+    manager->begin_action();
+    manager->get_tx_instance()->set_enabled(false);
+    manager->end_action(KARV_CHECK_COMPILATION_ALWAYS);
+
+    for (QWidget* focused : {static_cast<QWidget*>(view), static_cast<QWidget*>(elsewhere)}) {
+        SCOPED_TRACE(focused == view ? "view" : "elsewhere");
+        ASSERT_NO_FATAL_FAILURE(focus(focused));
+        view->select_all_nodes(true);
+        frame->on_copy_action();
+        frame->on_cut_action();
+        frame->on_paste_action();
+        EXPECT_TRUE(canvas()->get_clipboard().isEmpty());
+        EXPECT_EQ(objects().size(), made);
+        EXPECT_EQ(manager->get_node_count(-1), 3);
+        EXPECT_EQ(selected_nodes(), 3);
+    }
+
+    frame->on_undo_action();
+    EXPECT_TRUE(manager->get_tx_instance()->is_enabled());
+    frame->on_redo_action();
+    EXPECT_FALSE(manager->get_tx_instance()->is_enabled());
+    EXPECT_EQ(objects().size(), made);
+
+    ASSERT_NO_FATAL_FAILURE(focus(view));
+    EXPECT_EQ(dialog_parent_of([&] { frame->on_find_action(); }), view);
+}
+
+TEST_F(WindowRouting, SelectAllOutsideTheCanvasNeedsTheViewFocused)
+{
+    show_tab(1);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(focus(elsewhere));
+    frame->on_select_all_action();
+    EXPECT_EQ(selected_nodes(), 0);
+    ASSERT_NO_FATAL_FAILURE(focus(view));
+    frame->on_select_all_action();
+    EXPECT_EQ(selected_nodes(), 3);
+}
+
+TEST_F(WindowRouting, CentreOnTriggerCentresTheCapturesTriggerOrItsStart)
+{
+    WEND_DATA_LOG* log = capture();
+    ASSERT_NO_FATAL_FAILURE(focus(elsewhere));
+    // About a thousand samples in view, so the waveforms scroll.
+    view->m_zoom.set(128, 1);
+    view->m_zoom_offset.set(0, 1);
+    view->resizeEvent(nullptr);
+    ASSERT_FALSE(view->is_table_scroll_mode());
+    ASSERT_FALSE(view->m_hscroll->isHidden());
+    ASSERT_GT(view->m_hscroll->maximum(), 0);
+    // Where the view itself centres the sample from a scroll at the far end.
+    auto centred = [&](int sample) {
+        view->m_hscroll->setValue(view->m_hscroll->maximum());
+        view->center_on_sample(sample, true);
+        return view->m_hscroll->value();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int sample;
+    };
+    const Case cases[] = {
+        {"trigger", [] {}, SAMPLES / 2},
+        {"no trigger", [&] { log->set_data_trigger_position(-1); }, 0},
+        {"no log", [&] { manager->m_data_log = nullptr; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(log->set_data_trigger_position(SAMPLES / 2));
+        manager->m_data_log = log;
+        c.arrange();
+        const int expected = centred(c.sample);
+        view->m_hscroll->setValue(view->m_hscroll->maximum());
+        frame->on_center_on_trigger();
+        EXPECT_EQ(view->m_hscroll->value(), expected);
+        EXPECT_NE(expected, view->m_hscroll->maximum());
+    }
+    manager->m_data_log = log;
+    EXPECT_EQ(centred(0), view->m_hscroll->minimum());
+}
+
+TEST_F(WindowRouting, CentreOnTriggerWithTheCanvasFocusedDoesNothing)
+{
+    capture();
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    // The view's scroll as the Data tab left it, far from the trigger.
+    view->m_hscroll->setRange(0, SAMPLES);
+    view->m_hscroll->show();
+    view->m_hscroll->setValue(SAMPLES);
+    ASSERT_TRUE(view->center_on_sample(SAMPLES / 2, false));
+    frame->on_center_on_trigger();
+    EXPECT_EQ(view->m_hscroll->value(), SAMPLES);
+}
+}  // namespace
