@@ -1,8 +1,11 @@
 // Scripted modal dialogs of regression tests and the headless host of script interpreters.
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
@@ -28,6 +31,36 @@ MODAL_SCRIPT_STATE& state()
     return s;
 }
 
+// Presses the dialog's button of the role as a user would, so that its own checks run;
+// a dialog without one is closed directly.
+void press(QDialog* dialog, QDialogButtonBox::ButtonRole role)
+{
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+        if (box->window() != dialog) {
+            continue;
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == role && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    if (role == QDialogButtonBox::AcceptRole) {
+        // Some dialogs keep their OK button outside a button box.
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->window() == dialog && button->isEnabled() &&
+                QString(button->text()).remove(QLatin1Char('&')) == QLatin1String("OK")) {
+                button->click();
+                return;
+            }
+        }
+        dialog->accept();
+    } else {
+        dialog->reject();
+    }
+}
+
 void run_in_dialog(QPointer<QDialog> dialog, const std::string& text)
 {
     if (!dialog || !dialog->isVisible()) {
@@ -50,10 +83,10 @@ void run_in_dialog(QPointer<QDialog> dialog, const std::string& text)
     }
     // Every chain ends: OK, and Cancel when OK refused the input.
     if (dialog && dialog->isVisible()) {
-        dialog->accept();
+        press(dialog, QDialogButtonBox::AcceptRole);
     }
     if (dialog && dialog->isVisible()) {
-        dialog->reject();
+        press(dialog, QDialogButtonBox::RejectRole);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -10,6 +11,11 @@
 #include <vector>
 
 #include "core/karv_tx_manager.h"
+#include "data/karv_insert_time_bar_dlg.h"
+#include "data/karv_mnemonic_dlg.h"
+#include "data/karv_mnemonic_entry.h"
+#include "data/karv_mnemonic_set.h"
+#include "data/karv_mnemonic_table_view.h"
 #include "fibber.h"
 #include "malq_locate_menu.h"
 #include "pellow_location.h"
@@ -170,6 +176,85 @@ TEST_F(KarvTclCommands, MnemonicChainsRunToTheirEnd)
     rilt_clear_modal_dlg_record();
     ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {delete table}"), TCL_OK) << result();
     EXPECT_EQ(table_names(), std::vector<std::string>{}) << ::testing::PrintToString(runs());
+}
+
+TEST_F(KarvTclCommands, MnemonicEntryChainsAddAndDeleteEntries)
+{
+    WEND_DATA_MNEMONICS* tables = manager->get_tx_session()->get_data_session()->get_mnemonics();
+    ASSERT_NE(tables->create_table("T : width = 8", 8), nullptr);
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add entry} -entry_value 12 -entry_radix 3 -entry_mnemonic X"),
+              TCL_OK)
+        << result();
+    EXPECT_EQ(result(), "");
+    ASSERT_EQ(tables->get_num_tables(), 1) << ::testing::PrintToString(runs());
+    ASSERT_EQ(tables->get_table(0)->get_num_entries(), 1) << ::testing::PrintToString(runs());
+    EXPECT_STREQ(tables->get_table(0)->get_entry_name(0), "X");
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add entry} -entry_value 7 -entry_radix 3 -entry_mnemonic Y"),
+              TCL_OK)
+        << result();
+    ASSERT_EQ(tables->get_table(0)->get_num_entries(), 2) << ::testing::PrintToString(runs());
+
+    // Entries stand in pattern order (Y's 7 before X's 12). Without a selected entry, the
+    // row is the one deleted.
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {delete entry} -entry_row 1"), TCL_OK) << result();
+    ASSERT_EQ(tables->get_table(0)->get_num_entries(), 1) << ::testing::PrintToString(runs());
+    EXPECT_STREQ(tables->get_table(0)->get_entry_name(0), "Y");
+    // A row outside the table deletes nothing.
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {delete entry} -entry_row 5"), TCL_OK) << result();
+    EXPECT_EQ(tables->get_table(0)->get_num_entries(), 1);
+}
+
+TEST_F(KarvTclCommands, DeletingAnEntryWithOneSelectedDeletesBoth)
+{
+    WEND_DATA_MNEMONICS* tables = manager->get_tx_session()->get_data_session()->get_mnemonics();
+    WEND_DATA_MNEMONICS_TABLE* table = tables->create_table("T : width = 4", 4);
+    ASSERT_NE(table, nullptr);
+    KARV_MNEMONIC_DLG dialog(frame->get_layout_widget()->get_view(), frame.get());
+    dialog.create_controls();
+    dialog.load_tables();
+    dialog.insert_entry(dialog.get_current_table(), "1", "A", 4);
+    dialog.insert_entry(dialog.get_current_table(), "2", "B", 4);
+    dialog.insert_entry(dialog.get_current_table(), "3", "C", 4);
+    dialog.fill_entry_table(dialog.get_current_table());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.get_entry_view()->setCurrentIndex(dialog.get_entry_view()->model()->index(2, 0));
+    ASSERT_EQ(eval("karv_dlg_trigger_delete_entry -entry_row 0"), TCL_OK) << result();
+    EXPECT_EQ(result(), "1");
+    ASSERT_EQ(dialog.get_current_table()->count, 1);
+    EXPECT_EQ(dialog.get_current_table()->first->symbol, QStringLiteral("B"));
+    dialog.hide();
+}
+
+TEST_F(KarvTclCommands, ImportChainCopiesATableFromAnotherSession)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray other = dir.filePath(QStringLiteral("other.lmq")).toLocal8Bit();
+    {
+        WEND_TX_SESSION session(nullptr, false);
+        ASSERT_TRUE(session.create_session(other.constData()));
+        ASSERT_NE(session.get_data_session()->get_mnemonics()->create_table("imported : width = 4", 4), nullptr);
+        ASSERT_TRUE(session.save_session(other.constData())) << session.get_last_error();
+    }
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {import file} -import_filename {" + other.toStdString() + "}"),
+              TCL_OK)
+        << result();
+    EXPECT_EQ(table_names(), std::vector<std::string>{"imported : width = 4"}) << ::testing::PrintToString(runs());
+}
+
+TEST_F(KarvTclCommands, TheTimeBarFormFollowsTheViewsDisplay)
+{
+    // The view shows sample numbers: the sample form is filled.
+    KARV_VIEW* view = frame->get_layout_widget()->get_view();
+    ASSERT_FALSE(view->is_showing_time_units());
+    KARV_INSERT_TIME_BAR_DLG dialog(view, -100, 100, false);
+    rilt_prepare_for_modal_dlg_if_in_test(
+        "karv_dlg_trigger_insert_time_bar_dialog -time 5 -time_unit_index 1 -sample_number 7", 1000);
+    dialog.exec();
+    EXPECT_EQ(dialog.controls().sample_edit->text(), QStringLiteral("7"));
+    EXPECT_EQ(runs(), std::vector<std::string>{
+                          "karv_dlg_trigger_insert_time_bar_dialog -time 5 -time_unit_index 1 -sample_number 7 => 0 1"});
 }
 
 TEST_F(KarvTclCommands, WithoutTheExpectedDialogAFollowUpFailsAndTheHostGoesOn)
