@@ -184,8 +184,9 @@ public:
 
     // The view shows times rather than sample numbers (the insert-time-bar form follows it).
     bool is_showing_time_units() const { return m_show_time_units; }
-    // The condition-type combo box of a trigger level; null outside 0..12.
-    QComboBox* get_level_combo(int level) { return level >= 0 && level < 13 ? &m_level_combo[level] : nullptr; }
+    // The condition-type combo box of a trigger level (-3 to -1: the storage-qualifier
+    // conditions); null for a level the view has none for.
+    QComboBox* get_level_combo(int level) { return level >= -3 && level < 10 ? &m_level_combo[level + 3] : nullptr; }
 
     // --- list file (karv_view_list_file.cpp) ------------------------------------------------
     // Writes the listing of the current log under name, or under a name made from the

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -26,7 +27,10 @@
 #include "tcl/karv_test.h"
 #include "tesl.h"
 #include "view/karv_view.h"
+#include "wend_data_instance.h"
 #include "wend_data_mnemonics.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_trigger.h"
 #include "wend_data_mnemonics_table.h"
 #include "wend_data_session.h"
 #include "window/karv_frame_wnd.h"
@@ -348,10 +352,9 @@ TEST_F(KarvTclCommands, ScriptCommandsChangeTheDocument)
     EXPECT_EQ(hints.hints.back(), 0x20000005u);
     EXPECT_FALSE(hints.any_sender);
 
-    KARV_VIEW* view = frame->get_layout_widget()->get_view();
-    ASSERT_EQ(eval("karv_switch_to_advanced_view -combobox_type 0"), TCL_OK) << result();
-    EXPECT_EQ(view->get_level_combo(0)->currentIndex(), 3);
-    EXPECT_EQ(eval("karv_switch_to_advanced_view -combobox_type 13"), TCL_ERROR);
+    // A level the view has no combo box for (the example script makes a real one advanced).
+    EXPECT_EQ(eval("karv_switch_to_advanced_view -combobox_type 10"), TCL_ERROR);
+    EXPECT_EQ(eval("karv_switch_to_advanced_view -combobox_type -4"), TCL_ERROR);
 
     // The message tells the Locate menu's state (the unshown view has no focus, so its
     // update leaves the state as it is).
@@ -373,6 +376,53 @@ TEST_F(KarvTclCommands, ScriptCommandsChangeTheDocument)
         EXPECT_EQ(eval(script), TCL_OK) << result();
         EXPECT_EQ(result(), "");
     }
+}
+
+// The example script, step by step in this program's interpreter: each change shows in
+// the document or the view.
+TEST_F(KarvTclCommands, TheExampleScriptChangesTheDocumentStepByStep)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string session = QFileInfo(QStringLiteral(DEMO_DIR "/demo.lmq")).absoluteFilePath().toStdString();
+    const std::string listing = dir.filePath(QStringLiteral("demo_tap.txt")).toStdString();
+    Tcl_SetVar(interp, "session", session.c_str(), 0);
+    Tcl_SetVar(interp, "list_file", listing.c_str(), 0);
+    // The script's lines, without its loading and argument handling.
+    ASSERT_EQ(eval("karv_open_file -filename $session"), TCL_OK) << result();
+    EXPECT_EQ(frame->get_qstring_filepath().toStdString(), session);
+    ASSERT_NE(manager->get_tx_instance(), nullptr);
+    EXPECT_STREQ(manager->get_tx_instance()->get_data_instance()->get_name(), "demo_tap");
+
+    HINT_RECORDER hints(manager);
+    ASSERT_EQ(eval("karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1"), TCL_OK)
+        << result();
+    ASSERT_FALSE(hints.hints.empty());
+    EXPECT_EQ(hints.hints.back(), 0x20000005u);
+
+    KARV_VIEW* view = frame->get_layout_widget()->get_view();
+    const int level_before = view->get_level_combo(0)->currentIndex();
+    ASSERT_EQ(eval("karv_switch_to_advanced_view -combobox_type 0"), TCL_OK) << result();
+    EXPECT_EQ(view->get_level_combo(0)->currentIndex(), 3);
+    ASSERT_NE(manager->get_trigger_object(), nullptr);
+    const int type_before = 0;
+    EXPECT_EQ(manager->get_trigger_object()->get_trigger_level_type(0), 3);
+    ASSERT_EQ(eval("karv_undo_view"), TCL_OK) << result();
+    EXPECT_EQ(manager->get_trigger_object()->get_trigger_level_type(0), type_before);
+    EXPECT_NE(level_before, 3);
+
+    const int nodes = manager->get_node_count();
+    ASSERT_EQ(eval("karv_add_node -filename $session -nodename timer|count"), TCL_OK) << result();
+    EXPECT_EQ(manager->get_node_count(), nodes + 1);
+
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add table} -table_name states -table_width 4"), TCL_OK)
+        << result();
+    EXPECT_EQ(table_names(), std::vector<std::string>{"states : width = 4"}) << ::testing::PrintToString(runs());
+
+    ASSERT_EQ(eval("karv_show_list_view -filename $list_file"), TCL_OK) << result();
+    QFile file(QString::fromStdString(listing));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("Signal Legend:"));
 }
 
 TEST(KarvTestKeys, KeyTextsAndModifierNumbers)
@@ -398,7 +448,8 @@ TEST(KarvTestKeys, KeyTextsAndModifierNumbers)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    RILT_APP app(argc, argv);
+    // It stays until exit: deleting it under the offscreen platform leaks the platform's objects.
+    new RILT_APP(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -321,3 +322,39 @@ TEST_F(KarvTclPackageDeathTest, ExitUnderTheUserInterfaceCopesWithAGoneInterpret
 }
 
 } // namespace
+
+// The example script drives the example session headless in a plain shell; its output
+// is the capture's list file.
+TEST_F(KarvTclPackage, TheExampleScriptWritesTheCapturesListFileHeadless)
+{
+    const char* const shell = "/usr/bin/tclsh8.6";
+    if (access(shell, X_OK) != 0)
+        GTEST_SKIP() << "no " << shell;
+    const std::string preload = sanitizer_preload();
+    if (preload.empty() && dlsym(RTLD_DEFAULT, "__asan_init"))
+        GTEST_SKIP() << "the address sanitizer is linked into this program, a shell cannot load it";
+    char folder[] = "/tmp/karv_script_demo_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string listing = std::string(folder) + "/demo_tap.txt";
+    // No display: the script's host is offscreen whatever the caller's platform.
+    const std::string command = "cd '" + std::string(folder) + "' && timeout 60 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR='" +
+                                folder + "' LD_PRELOAD='" + preload + "' ASAN_OPTIONS=detect_leaks=0 " + shell + " '" +
+                                DEMO_DIR + "/script_demo.tcl' '" + path + "' demo_tap.txt 2>/dev/null";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_EQ(output, "opened demo.lmq\nactivated log_1\ntrigger level 0 advanced\nundone\nadded node timer|count\n"
+                      "added mnemonic table states\nwrote demo_tap.txt\n");
+    std::ifstream file(listing);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.rfind("Signal Legend:", 0), 0u) << text.substr(0, 200);
+    for (const char* name : {"= cpu|W_iw\n", "= cpu|W_pc\n", "= timer|count\n", "= uart_tx\n"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    // The capture's 1024 samples follow the legend.
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 1024) << text.size();
+    std::filesystem::remove_all(folder);
+}
