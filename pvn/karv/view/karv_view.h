@@ -17,6 +17,7 @@
 //     (with karv_draw_text.*)                                 cell painting
 //   karv_view_paint_wave.cpp, karv_view_paint_rulers.cpp (with karv_wave_columns.*)  waveforms
 //   karv_view_nav.cpp, karv_view_gestures.cpp                 waveform navigation and gestures
+//     (the time-bar commands and the drag in karv_view_time_bars.cpp)
 //   karv_view_input.cpp                                       mouse and keyboard
 //   karv_view_find.cpp (with karv_find_dlg.*)                 find
 //   karv_view_edit.cpp, karv_view_enable.cpp, karv_view_conditions.cpp, karv_view_nodes.cpp,
@@ -103,6 +104,8 @@ struct KARV_PAINT_CONTEXT {
     bool power_up_view = false;
     bool incremental = false;
     bool sequential = false;
+    // Bus texts get "_" every eight digits (a user setting, read once per pass).
+    bool split_bus_values = false;
 };
 
 // The view's notification target: re-reads the device's VSK when the assignments change.
@@ -212,7 +215,8 @@ public:
     bool find_condition_level(int row, int* level, int from, int to);
 
     // --- time bars (karv_view_time_bars.cpp) -----------------------------------------------
-    // Adds a bar at the sample (the first becomes the master); false when the list is full.
+    // Adds a bar at the sample (the first becomes the master); false when the list is full
+    // or holds the sample.
     bool add_time_bar(int sample);
     void remove_time_bar(int index);
     void delete_all_time_bars();
@@ -221,6 +225,44 @@ public:
     void place_transition_buttons();
     // Next enabled while the master lies before the last sample, previous while after sample 0.
     void update_transition_buttons();
+    // The bar at the sample, else the nearest one within first..last (the lower index on a
+    // tie); -1 when none.
+    int find_time_bar(int sample, int window_first, int window_last);
+    // The bar under a point of the time-bar strip: within 5 pixels, or exactly at the
+    // point's sample when a sample is wider than that; -1 when none.
+    int time_bar_at_point(const QPoint& pos);
+    // After a drop: a bar at -1 goes, a bar dropped onto another goes unless it is the
+    // master; true when the bar stays where it was dropped, alone.
+    bool settle_time_bar(int index);
+    // Moves the dragged bar (m_dragged_timebar; all bars with m_move_all_timebars) to the
+    // sample under the point; outside the waveform column the cursor says "no" and, with
+    // scroll, the waveforms scroll that way.
+    bool move_time_bar(const QPoint& pos, bool scroll);
+    // Ends the drag: inside the waveform column the bar lands and settles, outside it is
+    // deleted (with m_move_all_timebars every bar is). True when the bars stay as dragged.
+    bool drop_time_bar(const QPoint& pos);
+
+    // --- navigation (karv_view_nav.cpp) -----------------------------------------------------
+    // One zoom step (half or twice the visible samples); anchor: a point whose sample stays
+    // under it, or null. False when no step is possible.
+    bool zoom_in(QPoint* anchor);
+    bool zoom_out(QPoint* anchor);
+    // Visible samples of the waveform column at the current zoom (karv_view_geometry.cpp).
+    double get_visible_samples();
+    // The current log's trigger sample; 0 without a log or trigger.
+    int get_trigger_sample();
+
+    // --- zoom rectangle (karv_view_gestures.cpp) --------------------------------------------
+    void start_rubber_band(const QPoint& pos);
+    // Acts while the view has the focus and shows a zoom cursor.
+    void update_rubber_band(const QPoint& pos);
+    // A click zooms in (out with Shift; no zoom in from the release tail); a rectangle shows
+    // its samples (with Shift it zooms out).
+    void finish_rubber_band(bool from_release_tail, bool shift);
+    // One of the two zoom cursors is shown.
+    bool is_zoom_cursor_shown() const;
+    // The zoom, offset and first sample that show the samples from first to last.
+    static void zoom_for_sample_range(int first, int last, int* zoom, int* offset, int* scroll);
 
     // --- selection (karv_view_selection.cpp) -----------------------------------------------
     // Shift held adds the row, Ctrl toggles it.
@@ -560,6 +602,9 @@ public:
     // The node index the alias and name editors open on.
     int m_edit_target_node = -1;
     CURSOR_KIND m_cursor_kind = CURSOR_ARROW;
+    // Set while a press is handled: its keys decide Shift ranges and Ctrl toggles.
+    bool m_in_press = false;
+    Qt::KeyboardModifiers m_press_modifiers;
     int m_context_level = 0;
     int m_resize_column = -1;
     int m_column_width[STORED_COLUMNS];
@@ -612,6 +657,8 @@ protected:
     virtual Qt::DropAction exec_node_drag(QDrag* drag, Qt::DropActions actions);
 
 private:
+    // The keys held with the press being handled, else those the application knows of.
+    Qt::KeyboardModifiers current_modifiers() const;
     // The commands' own edit bracket on the current instance (not the one-edit guard);
     // closing it refreshes Undo and Redo but broadcasts nothing.
     WEND_TX_INSTANCE* begin_view_action();
@@ -637,6 +684,8 @@ private:
 
     // Writes one row's flag as it is, whatever keys are held.
     void write_selection(int node, bool selected);
+    // The press steps in order, with the held keys recorded.
+    void press(QMouseEvent* event);
     // The press steps by row band and column; false: the press goes on to selection.
     bool press_condition_column(QMouseEvent* event, int row, int column, const QRect& cell);
     bool press_node_cell(const QPoint& pos, int row, int column, const QRect& cell);
@@ -675,6 +724,17 @@ private:
     QString node_tool_tip_text(int node, int column, const QPoint& pos);
     // The captured value of a row at a sample (-1: the master time bar) as the tips show it.
     QString value_tool_tip_text(int node, int sample);
+    // Rows 0-2 of the waveform column: time bars, segments and samples.
+    QString strip_tool_tip_text(int row, const QPoint& pos);
+    // Index of the first bar at the sample, -1 when none.
+    int time_bar_index(int sample) const;
+    // The master steps forward or back to the next change of the participating rows.
+    void step_master_to_transition(bool forward);
+    // Stores the bars and repaints after a time-bar command.
+    void time_bars_changed();
+    void refresh_view_menu();
+    // After a zoom step: the layout, the anchored sample back under the anchor, stored.
+    void end_zoom_step(const QPoint* anchor, int before);
     void end_drop();
     bool read_stored_column_widths();
     void fill_lock_mode_combo();

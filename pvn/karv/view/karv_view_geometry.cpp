@@ -285,6 +285,12 @@ void check_zoom(KARV_DOUBLE* zoom, KARV_DOUBLE* offset)
 }
 }  // namespace
 
+double KARV_VIEW::get_visible_samples()
+{
+    check_zoom(&m_zoom, &m_zoom_offset);
+    return MAX_VISIBLE_SAMPLES / m_zoom.value() - std::trunc(m_zoom_offset.value());
+}
+
 double KARV_VIEW::get_pixels_per_sample()
 {
     if (m_tx_manager->is_empty() || get_sample_depth() == 0) {

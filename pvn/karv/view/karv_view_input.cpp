@@ -139,6 +139,14 @@ bool KARV_VIEW::can_edit_bus_pattern(int node, int column)
 
 void KARV_VIEW::mousePressEvent(QMouseEvent* event)
 {
+    m_in_press = true;
+    m_press_modifiers = event->modifiers();
+    press(event);
+    m_in_press = false;
+}
+
+void KARV_VIEW::press(QMouseEvent* event)
+{
     m_press_pos = event->pos();
     m_press_pos_saved = event->pos();
     // The context menu has the right button.
@@ -366,20 +374,18 @@ void KARV_VIEW::on_drag_scroll()
     const QPoint pointer = mapFromGlobal(QCursor::pos());
     const bool can_go_up = m_vscroll->value() > m_vscroll->minimum();
     const bool can_go_down = m_vscroll->value() < m_vscroll->maximum();
-    QRect inner = rect();
-    inner.setTop(inner.top() + drag_scroll_top() + (can_go_up ? k_scroll_band : 0));
-    if (can_go_down) {
-        inner.setBottom(inner.bottom() - k_scroll_band);
-    }
-    if (inner.contains(pointer)) {
+    const QRect area = rect();
+    const int top = area.top() + drag_scroll_top() + (can_go_up ? k_scroll_band : 0);
+    const int bottom = area.bottom() - (can_go_down ? k_scroll_band : 0);
+    // The inner edges belong to the bands: one row per tick there.
+    if (pointer.x() >= area.left() && pointer.x() <= area.right() && pointer.y() >= top && pointer.y() < bottom) {
         return;
     }
     const int y = pointer.y();
-    if (can_go_up && y < inner.top() && y >= inner.top() - k_scroll_band) {
-        m_vscroll->setValue(std::max(m_vscroll->minimum(), m_vscroll->value() - drag_scroll_step(inner.top() - y)));
-    } else if (can_go_down && y >= inner.bottom() && y <= inner.bottom() + k_scroll_band) {
-        m_vscroll->setValue(
-            std::min(m_vscroll->maximum(), m_vscroll->value() + drag_scroll_step(y - inner.bottom())));
+    if (can_go_up && y < top && y >= top - k_scroll_band) {
+        m_vscroll->setValue(std::max(m_vscroll->minimum(), m_vscroll->value() - drag_scroll_step(top - y)));
+    } else if (can_go_down && y >= bottom && y <= bottom + k_scroll_band) {
+        m_vscroll->setValue(std::min(m_vscroll->maximum(), m_vscroll->value() + drag_scroll_step(y - bottom)));
     }
     m_drop_row = -1;
     m_drop_before = false;
@@ -490,11 +496,17 @@ void KARV_VIEW::wheelEvent(QWheelEvent* event)
         return;
     }
     QScrollBar* bar = (event->modifiers() & Qt::ControlModifier) ? m_hscroll : m_vscroll;
-    event->ignore();
-    QApplication::sendEvent(bar, event);
-    if (!event->isAccepted()) {
+    // The bar takes a copy of its own, so the turn is not routed round the widgets again.
+    QWheelEvent turn(event->position(), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                     event->buttons(), event->modifiers(), event->phase(), event->inverted(), event->source());
+    turn.ignore();
+    QApplication::sendEvent(bar, &turn);
+    if (!turn.isAccepted()) {
         QWidget::wheelEvent(event);
-    } else if (m_edit != nullptr) {
+        return;
+    }
+    event->accept();
+    if (m_edit != nullptr) {
         // The cell moves away under the editor: it commits.
         m_edit->clearFocus();
     }
@@ -542,31 +554,71 @@ void KARV_VIEW::keyPressEvent(QKeyEvent* event)
 
 void KARV_VIEW::press_waveform(QMouseEvent* event, int row)
 {
+    const QPoint pos = event->pos();
     if (row == 0) {
         if (m_cursor_kind == CURSOR_HAND) {
-            const int sample = x_to_sample(event->pos(), true);
+            const int sample = x_to_sample(pos, true);
             if (sample != -1) {
                 add_time_bar(sample);
                 save_time_bars();
                 update();
             }
+        } else if (m_cursor_kind == CURSOR_TIME_BAR) {
+            const int bar = time_bar_at_point(pos);
+            if (bar != -1) {
+                m_dragged_timebar = bar;
+            }
+            m_move_all_timebars = event->modifiers() & Qt::ShiftModifier;
         }
+        return;
+    }
+    if (m_cursor_kind == CURSOR_ZOOM_IN || m_cursor_kind == CURSOR_ZOOM_OUT) {
+        select_all_nodes(false);
+        start_rubber_band(pos);
     }
 }
 
 bool KARV_VIEW::move_gesture(QMouseEvent* event)
 {
+    update_rubber_band(event->pos());
     if (m_resize_column >= 0) {
         set_column_width(m_resize_column, event->pos().x(), false);
+        update();
+        return true;
+    }
+    if (m_dragged_timebar >= 0) {
+        move_time_bar(event->pos(), true);
         update();
         return true;
     }
     return false;
 }
 
-void KARV_VIEW::release_gesture(QMouseEvent*) {}
-
-KARV_VIEW::CURSOR_KIND KARV_VIEW::time_bar_cursor_at(const QPoint&)
+void KARV_VIEW::release_gesture(QMouseEvent* event)
 {
-    return CURSOR_HAND;
+    if (m_dragged_timebar >= 0) {
+        drop_time_bar(event->pos());
+        m_dragged_timebar = -1;
+        save_time_bars();
+        save_scroll_position();
+        return;
+    }
+    const bool zoom_out_cursor = m_cursor_kind == CURSOR_ZOOM_OUT;
+    if (m_cursor_kind == CURSOR_ZOOM_IN || zoom_out_cursor) {
+        if (event->button() == Qt::RightButton) {
+            QPoint anchor = event->pos();
+            zoom_out(&anchor);
+        } else {
+            finish_rubber_band(false, zoom_out_cursor);
+        }
+        return;
+    }
+    if (m_rubber_band.isVisible() && event->button() == Qt::LeftButton) {
+        finish_rubber_band(true, false);
+    }
+}
+
+KARV_VIEW::CURSOR_KIND KARV_VIEW::time_bar_cursor_at(const QPoint& pos)
+{
+    return time_bar_at_point(pos) != -1 ? CURSOR_TIME_BAR : CURSOR_HAND;
 }

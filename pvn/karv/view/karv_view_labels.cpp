@@ -1,14 +1,51 @@
 // Sample offsets as the rulers and time-bar labels write them.
+#include <algorithm>
+#include <cmath>
+
 #include "core/karv_tx_manager.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
 
+namespace {
+const char* const k_time_units[] = {"s", "ms", "us", "ns", "ps"};
+constexpr int k_unit_count = 5;
+
+// Whole within the rounding of the products that made it.
+bool is_whole(double value)
+{
+    return std::abs(value - std::round(value)) < 1e-9 * std::max(1.0, std::abs(value));
+}
+}  // namespace
+
 QString KARV_VIEW::format_sample_offset(long long sample)
 {
-    if (!m_show_time_units) {
+    if (!m_show_time_units || sample == 0) {
         return QString::number(sample);
     }
-    return QString::number(double(sample) * m_time_period, 'g', 6) + m_time_unit;
+    // A frequency makes a time in microseconds.
+    const bool frequency = m_time_unit == QLatin1String("MHz");
+    double value = frequency ? double(sample) / m_time_period : double(sample) * m_time_period;
+    if (!std::isfinite(value)) {
+        return QString::number(sample);
+    }
+    const QString unit = frequency ? QStringLiteral("us") : m_time_unit;
+    int step = 0;
+    while (step < k_unit_count && unit != QLatin1String(k_time_units[step])) {
+        ++step;
+    }
+    if (step == k_unit_count) {
+        return QString::number(value, 'g', 6) + unit;
+    }
+    while (std::abs(value) < 1 && step < k_unit_count - 1) {
+        value *= 1000;
+        ++step;
+    }
+    while (std::abs(value) >= 1000 && step > 0) {
+        value /= 1000;
+        --step;
+    }
+    const int decimals = is_whole(value) ? 0 : is_whole(value * 10) ? 1 : 2;
+    return QString::number(value, 'f', decimals) + QLatin1String(k_time_units[step]);
 }
 
 QString KARV_VIEW::format_offset(long long value, bool is_signed, bool plain)

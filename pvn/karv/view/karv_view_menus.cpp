@@ -339,11 +339,11 @@ int KARV_VIEW::prepare_context_menu(const QPoint& pos, bool from_keyboard, QPoin
         m_context_level = key - 12;
     }
     if (key == 23) {
-        if (row == 0) {
-            m_context_sample = x_to_sample(point, true);
-        } else if (row > 2) {
+        if (row > 2) {
             return -1;
         }
+        // Off the strip no sample is meant: the bar commands must not act on an old one.
+        m_context_sample = row == 0 ? x_to_sample(point, true) : -1;
         return key;
     }
     if (hit && row > 2) {

@@ -9,6 +9,7 @@
 #include "core/karv_tx_manager.h"
 #include "harw_manager.h"
 #include "malq_resources.h"
+#include "quorin.h"
 #include "view/karv_view.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
@@ -54,6 +55,7 @@ KARV_PAINT_CONTEXT KARV_VIEW::make_paint_context(QPainter* painter)
     context.unrestricted = (m_frame_wnd == nullptr || lock_free) && context.editable;
     context.incremental = has_list && m_tx_manager->is_incremental_compile();
     context.sequential = m_tx_manager->is_sequential_mode(-1);
+    context.split_bus_values = cfg_is_on("pvn_split_bus_values", false);
     return context;
 }
 

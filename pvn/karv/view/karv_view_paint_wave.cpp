@@ -12,235 +12,14 @@
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "malq_resources.h"
-#include "quorin.h"
 #include "view/karv_number.h"
 #include "view/karv_view.h"
+#include "view/karv_wave_draw.h"
 #include "view/karv_wave_paint.h"
 #include "wend_data_log.h"
 #include "wend_tx_signal_set.h"
 
 namespace {
-
-// One batch of lines per pen, drawn with one call.
-struct LINE_BATCH {
-    QPen pen;
-    std::vector<QLine> lines;
-    // One pen draws a union: a line just drawn again (as columns of many changes repeat
-    // their edges) adds no pixel.
-    void add(const QPoint& a, const QPoint& b)
-    {
-        const QLine line(a, b);
-        const size_t n = lines.size();
-        for (size_t i = n > 4 ? n - 4 : 0; i < n; ++i) {
-            if (lines[i] == line) {
-                return;
-            }
-        }
-        lines.push_back(line);
-    }
-    void draw(QPainter* painter) const
-    {
-        if (lines.empty()) {
-            return;
-        }
-        if (!draw_as_spans(painter)) {
-            painter->setPen(pen);
-            painter->drawLines(lines.data(), static_cast<int>(lines.size()));
-        }
-    }
-
-private:
-    // A raster device without antialiasing draws a thin solid or dashed line's pixels as
-    // filled runs: a column of thousands of changes then costs one run per pixel column,
-    // and a dash pattern fixed to the device's pixel grid lets overlapping lines merge.
-    bool draw_as_spans(QPainter* painter) const;
-};
-
-struct SPAN {
-    int at;  // x of a vertical run, y of a horizontal one
-    int from;
-    int to;  // inclusive
-    bool operator<(const SPAN& o) const { return at != o.at ? at < o.at : from < o.from; }
-};
-
-// Sorted and merged where runs touch or overlap.
-void merge_spans(std::vector<SPAN>* spans)
-{
-    // A waveform's runs mostly arrive in order already.
-    if (!std::is_sorted(spans->begin(), spans->end())) {
-        std::sort(spans->begin(), spans->end());
-    }
-    size_t out = 0;
-    for (size_t i = 0; i < spans->size(); ++i) {
-        const SPAN& s = (*spans)[i];
-        if (out > 0 && (*spans)[out - 1].at == s.at && s.from <= (*spans)[out - 1].to + 1) {
-            (*spans)[out - 1].to = std::max((*spans)[out - 1].to, s.to);
-        } else {
-            (*spans)[out++] = s;
-        }
-    }
-    spans->resize(out);
-}
-
-// A slanted line as runs along its major axis, each step rounded to the nearest pixel;
-// cut leaves out the last step.
-void add_slanted(const QLine& line, int cut, std::vector<SPAN>* vertical, std::vector<SPAN>* horizontal)
-{
-    const bool steep = std::abs(line.dy()) >= std::abs(line.dx());
-    // Walk along the major axis from its smaller end.
-    QPoint a = line.p1();
-    QPoint b = line.p2();
-    auto major = [&](const QPoint& p) { return steep ? p.y() : p.x(); };
-    auto minor = [&](const QPoint& p) { return steep ? p.x() : p.y(); };
-    const bool reversed = major(a) > major(b);
-    if (reversed) {
-        std::swap(a, b);
-    }
-    const int length = major(b) - major(a);
-    const int span = minor(b) - minor(a);
-    int first = major(a);
-    int last = major(b);
-    // The flat cap leaves out the pixel at the line's larger coordinate, as for straight lines.
-    last -= cut;
-    std::vector<SPAN>* out = steep ? vertical : horizontal;
-    int run_start = first;
-    int run_minor = 0;
-    for (int m = first; m <= last; ++m) {
-        // floor(step * span / length + 1/2) in integers.
-        const long long num = 2LL * (m - major(a)) * span + length;
-        const long long den = 2LL * length;
-        const int at = minor(a) + static_cast<int>(num >= 0 ? num / den : -((-num + den - 1) / den));
-        if (m == first) {
-            run_minor = at;
-        } else if (at != run_minor) {
-            out->push_back({run_minor, run_start, m - 1});
-            run_start = m;
-            run_minor = at;
-        }
-    }
-    if (last >= first) {
-        out->push_back({run_minor, run_start, last});
-    }
-}
-
-// Opaque runs on a 32-bit image are written straight into its pixels: a call per run
-// through the painter costs more than the run.
-void fill_rects(QPainter* painter, const std::vector<QRect>& rects, const QColor& colour)
-{
-    QPaintDevice* device = painter->device();
-    QImage* image = device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    const QImage::Format format = image != nullptr ? image->format() : QImage::Format_Invalid;
-    const bool direct = colour.alpha() == 255 && painter->opacity() >= 1.0 &&
-                        painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
-                        (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                         format == QImage::Format_ARGB32_Premultiplied) &&
-                        (!painter->hasClipping() || painter->clipRegion().rectCount() <= 1);
-    if (!direct) {
-        for (const QRect& rect : rects) {
-            painter->fillRect(rect, colour);
-        }
-        return;
-    }
-    const QTransform transform = painter->deviceTransform();
-    const QPoint offset(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
-    QRect bounds = image->rect();
-    if (painter->hasClipping()) {
-        bounds &= painter->clipRegion().boundingRect().translated(offset);
-    }
-    const QRgb pixel = colour.rgba();
-    // The painter draws into this same buffer: no detached copy.
-    uchar* bits = const_cast<uchar*>(image->constBits());
-    const qsizetype stride = image->bytesPerLine();
-    for (const QRect& logical : rects) {
-        const QRect rect = logical.translated(offset) & bounds;
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(bits + stride * y);
-            std::fill(line + rect.left(), line + rect.right() + 1, pixel);
-        }
-    }
-}
-
-bool LINE_BATCH::draw_as_spans(QPainter* painter) const
-{
-    const QPaintEngine* engine = painter->paintEngine();
-    const QTransform transform = painter->deviceTransform();
-    if (engine == nullptr || engine->type() != QPaintEngine::Raster ||
-        painter->testRenderHint(QPainter::Antialiasing) || transform.type() > QTransform::TxTranslate ||
-        transform.dx() != std::floor(transform.dx()) || transform.dy() != std::floor(transform.dy()) ||
-        pen.widthF() > 1.0 || pen.brush().style() != Qt::SolidPattern ||
-        (pen.style() != Qt::SolidLine && pen.style() != Qt::DashLine)) {
-        return false;
-    }
-    // Qt's thin lines: a flat cap leaves out the last pixel (the larger coordinate).
-    const int cut = pen.capStyle() == Qt::FlatCap ? 1 : 0;
-    std::vector<SPAN> vertical;
-    std::vector<SPAN> horizontal;
-    for (const QLine& line : lines) {
-        if (line.p1() == line.p2()) {
-            vertical.push_back({line.x1(), line.y1(), line.y1()});
-        } else if (line.x1() == line.x2()) {
-            vertical.push_back({line.x1(), std::min(line.y1(), line.y2()), std::max(line.y1(), line.y2()) - cut});
-        } else if (line.y1() == line.y2()) {
-            horizontal.push_back({line.y1(), std::min(line.x1(), line.x2()), std::max(line.x1(), line.x2()) - cut});
-        } else {
-            add_slanted(line, cut, &vertical, &horizontal);
-        }
-    }
-    merge_spans(&vertical);
-    merge_spans(&horizontal);
-    const bool dashed = pen.style() == Qt::DashLine;
-    std::vector<QRect> rects;
-    rects.reserve(vertical.size() + horizontal.size());
-    // Dashes of four pixels and gaps of two, as Qt's dash line of width 1.
-    auto add_runs = [&](const SPAN& s, bool is_vertical) {
-        auto add = [&](int from, int to) {
-            rects.push_back(is_vertical ? QRect(s.at, from, 1, to - from + 1) : QRect(from, s.at, to - from + 1, 1));
-        };
-        if (!dashed) {
-            add(s.from, s.to);
-            return;
-        }
-        for (int c = s.from; c <= s.to;) {
-            const int phase = ((c % 6) + 6) % 6;
-            if (phase >= 4) {
-                c += 6 - phase;
-                continue;
-            }
-            const int end = std::min(s.to, c + 3 - phase);
-            add(c, end);
-            c = end + 1;
-        }
-    };
-    for (const SPAN& s : vertical) {
-        add_runs(s, true);
-    }
-    for (const SPAN& s : horizontal) {
-        add_runs(s, false);
-    }
-    fill_rects(painter, rects, pen.color());
-    return true;
-}
-
-struct TEXT_ITEM {
-    QRect rect;
-    QString text;
-    QPen pen;
-};
-
-// Centred in the rectangle, only when it fits (never elided).
-void draw_fitting_texts(QPainter* painter, const std::vector<TEXT_ITEM>& texts)
-{
-    if (texts.empty()) {
-        return;
-    }
-    const QFontMetrics metrics = painter->fontMetrics();
-    for (const TEXT_ITEM& item : texts) {
-        if (metrics.boundingRect(item.text).width() < item.rect.width()) {
-            painter->setPen(item.pen);
-            painter->drawText(item.rect, Qt::AlignHCenter | Qt::AlignVCenter, item.text);
-        }
-    }
-}
 
 // Element e was reached from a valid sample (or starts the log).
 bool previous_ok(const KARV_WAVE_WALK& walk, int e)
@@ -293,10 +72,10 @@ bool karv_paint_bit_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const QR
     const int y_high = content.top() + 1;
     const int y_low = content.bottom() - 2;
     auto y_of = [&](bool bit) { return bit ? y_high : y_low; };
-    LINE_BATCH high{pens.high, {}};
-    LINE_BATCH low{pens.low, {}};
-    auto batch = [&](bool bit) -> LINE_BATCH& { return bit ? high : low; };
-    std::vector<TEXT_ITEM> texts;
+    KARV_LINE_BATCH high{pens.high, {}};
+    KARV_LINE_BATCH low{pens.low, {}};
+    auto batch = [&](bool bit) -> KARV_LINE_BATCH& { return bit ? high : low; };
+    std::vector<KARV_WAVE_TEXT> texts;
 
     const int n = walk.count;
     bool level = valid_at(walk, 0) ? walk.bit(0) : walk.bit(1);
@@ -340,7 +119,7 @@ bool karv_paint_bit_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const QR
     painter->save();
     low.draw(painter);
     high.draw(painter);
-    draw_fitting_texts(painter, texts);
+    karv_draw_fitting_texts(painter, texts);
     painter->restore();
     return true;
 }
@@ -359,14 +138,14 @@ bool karv_paint_bus_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const QR
     const int y_mid = y_top + (y_bottom - y_top + 1) / 2;
     const int w = slope_width(px);
     const int w2 = w / 2;
-    LINE_BATCH lines{QPen(pens.line), {}};
-    std::vector<TEXT_ITEM> texts;
+    KARV_LINE_BATCH lines{QPen(pens.line), {}};
+    std::vector<KARV_WAVE_TEXT> texts;
     auto text = [&](int e, int left, int right, bool ends_at_change) {
         if (left + 1 >= right) {
             return;
         }
         QString value;
-        const bool formatted = !walk.unlike[static_cast<size_t>(e)] && format(e, &value) && !value.isEmpty();
+        const bool formatted = format(e, &value) && !value.isEmpty();
         QPen pen = pens.text_failed;
         if (formatted) {
             pen = selected_with_focus ? pens.text_end : ends_at_change ? pens.text_change : pens.text_end;
@@ -439,7 +218,7 @@ bool karv_paint_bus_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const QR
     }
     painter->save();
     lines.draw(painter);
-    draw_fitting_texts(painter, texts);
+    karv_draw_fitting_texts(painter, texts);
     painter->restore();
     return true;
 }
@@ -505,7 +284,7 @@ bool karv_paint_chart_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const 
             painter->drawRects(rects.data(), static_cast<int>(rects.size()));
         }
     } else {
-        LINE_BATCH lines{QPen(colour), {}};
+        KARV_LINE_BATCH lines{QPen(colour), {}};
         QPoint p;
         if (valid_at(walk, 0) && walk.valid[1]) {
             p = QPoint(l, (y_of(0) + y_of(1)) / 2);
@@ -621,10 +400,7 @@ bool KARV_VIEW::paint_wave_cell(int node, int column, const QRect& content, cons
         if (!walk.present[0]) {
             // Sample 0 stands before itself.
             walk.present[0] = 1;
-            walk.valid[0] = walk.valid[1];
-            for (std::vector<char>& row : walk.bits) {
-                row[0] = row[1];
-            }
+            walk.copy_element(1, 0);
         }
         walk.at_depth = false;
     }
@@ -637,10 +413,9 @@ bool KARV_VIEW::paint_wave_cell(int node, int column, const QRect& content, cons
         const KARV_CHART_KIND charts[] = {KARV_UNSIGNED_BARS, KARV_UNSIGNED_LINE, KARV_SIGNED_BARS, KARV_SIGNED_LINE};
         return karv_paint_chart_walk(painter, walk, content, pens, px, charts[kind - 8]);
     }
-    KARV_WAVE_ROWS rows = walk.rows();
-    const bool split = cfg_is_on("pvn_split_bus_values", false);
+    const bool split = context.split_bus_values;
     return karv_paint_bus_walk(painter, walk, content, pens, px, focus, [&](int element, QString* text) {
-        KARV_NUMBER number(rows, element);
+        KARV_NUMBER number(walk.element_rows(element), 0);
         char* first = nullptr;
         number.format_node_value(m_tx_manager, node, &first, true, true, nullptr, -1);
         if (first == nullptr) {

@@ -21,13 +21,18 @@ void KARV_VIEW::write_selection(int node, bool selected)
     }
 }
 
+Qt::KeyboardModifiers KARV_VIEW::current_modifiers() const
+{
+    return m_in_press ? m_press_modifiers : QApplication::keyboardModifiers();
+}
+
 void KARV_VIEW::select_node(int node, bool selected)
 {
     if (node < 0 || node >= get_node_row_count()) {
         return;
     }
     // Shift adds to the selection, Ctrl toggles the row.
-    const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
+    const Qt::KeyboardModifiers modifiers = current_modifiers();
     if (modifiers & Qt::ShiftModifier) {
         selected = selected || m_tx_manager->get_node_selection_status(node);
     } else if (modifiers & Qt::ControlModifier) {
@@ -49,7 +54,7 @@ int KARV_VIEW::select_at_point(const QPoint& point)
     hit_test(point, &row, &column, &cell);
     const int node = row - 3;
     const int count = get_node_row_count();
-    if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
+    if (current_modifiers() & Qt::ShiftModifier) {
         select_all_nodes(false);
         // The range runs between the anchor and the row, both kept inside the list.
         const int anchor = std::max(0, std::min(m_anchor_node, count - 1));

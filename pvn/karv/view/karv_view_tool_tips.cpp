@@ -110,6 +110,9 @@ QString KARV_VIEW::get_tool_tip_text(const QPoint& pos)
     if (row > 2) {
         return node_tool_tip_text(row - 3, column, pos);
     }
+    if (column == 23) {
+        return strip_tool_tip_text(row, pos);
+    }
     if ((row == 1 || row == 2) && column <= 22) {
         return header_tool_tip_text(row, column, pos);
     }
@@ -273,4 +276,44 @@ QString KARV_VIEW::value_tool_tip_text(int node, int sample)
     }
     KARV_NUMBER number(&bits);
     return QString::fromLatin1(number.format_node_hex(m_tx_manager, node));
+}
+
+QString KARV_VIEW::strip_tool_tip_text(int row, const QPoint& pos)
+{
+    if (!m_tx_manager->is_data_mode(-1)) {
+        return QString();
+    }
+    if (m_tx_manager->get_nodes(-1) == nullptr || get_sample_depth() == 0) {
+        return QStringLiteral("No Samples");
+    }
+    const bool segment_row = get_row_height(1) > 0;
+    if (row == 0) {
+        if (cursor().shape() == Qt::PointingHandCursor) {
+            return QStringLiteral("click to insert time bar");
+        }
+        const int bar = time_bar_at_point(pos);
+        if (bar < 0) {
+            return QString();
+        }
+        QString sample;
+        QString segment;
+        get_time_bar_label(bar, sample, &segment);
+        if (!segment_row) {
+            return QStringLiteral("Sample ") + sample;
+        }
+        if (m_tx_manager->get_data_segment_size() == 1) {
+            return QStringLiteral("Segment ") + segment;
+        }
+        return QStringLiteral("Segment ") + segment + QStringLiteral(", Sample ") + sample;
+    }
+    const int sample = x_to_sample(pos, false);
+    if (sample < 0) {
+        return QString();
+    }
+    if (row == 1) {
+        const int size = m_tx_manager->get_data_segment_size();
+        const int segment = size > 0 ? sample / size : count_discontinuities(sample);
+        return QStringLiteral("Segment ") + QString::number(segment);
+    }
+    return QStringLiteral("Sample ") + format_sample_offset(static_cast<long long>(sample) - get_trigger_sample());
 }

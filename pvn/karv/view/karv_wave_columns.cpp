@@ -3,29 +3,67 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <utility>
 
 #include "wend_data_log.h"
 #include "wend_data_log_summary.h"
 
-bool KARV_WAVE_WALK::same(int a, int b) const
+bool KARV_WAVE_WALK::bit_of(int row, int element) const
 {
-    if (unlike[static_cast<size_t>(a)] || unlike[static_cast<size_t>(b)]) {
+    if (!lazy) {
+        return ((values[static_cast<size_t>(element) * static_cast<size_t>(words) + static_cast<size_t>(row >> 6)] >>
+                 (row & 63)) & 1u) != 0;
+    }
+    const int s = sample[static_cast<size_t>(element)];
+    if (s < 0 || s >= depth) {
         return false;
     }
-    for (const std::vector<char>& row : bits) {
-        if (row[static_cast<size_t>(a)] != row[static_cast<size_t>(b)]) {
-            return false;
-        }
-    }
-    return true;
+    const bool bit = ((member_rows[static_cast<size_t>(row)][s >> 3] >> (s & 7)) & 1) != 0;
+    return bit != (((invert_words[static_cast<size_t>(row >> 6)] >> (row & 63)) & 1u) != 0);
 }
 
-KARV_WAVE_ROWS KARV_WAVE_WALK::rows()
+bool KARV_WAVE_WALK::same(int a, int b) const
 {
-    row_pointers.resize(bits.size());
-    for (size_t i = 0; i < bits.size(); ++i) {
-        row_pointers[i] = bits[i].data();
+    if (lazy) {
+        if (std::abs(a - b) == 1) {
+            return differs[static_cast<size_t>(std::max(a, b))] == 0;
+        }
+        for (int r = 0; r < width; ++r) {
+            if (bit_of(r, a) != bit_of(r, b)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    const size_t w = static_cast<size_t>(words);
+    return std::equal(values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(a) * w),
+                      values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(a + 1) * w),
+                      values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(b) * w));
+}
+
+void KARV_WAVE_WALK::copy_element(int from, int to)
+{
+    if (lazy) {
+        sample[static_cast<size_t>(to)] = sample[static_cast<size_t>(from)];
+        differs[static_cast<size_t>(std::max(from, to))] = 0;
+    } else {
+        const size_t w = static_cast<size_t>(words);
+        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(from) * w), w,
+                    values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(to) * w));
+    }
+    valid[static_cast<size_t>(to)] = valid[static_cast<size_t>(from)];
+}
+
+KARV_WAVE_ROWS KARV_WAVE_WALK::element_rows(int element)
+{
+    column.resize(static_cast<size_t>(width));
+    row_pointers.resize(static_cast<size_t>(width));
+    for (int r = 0; r < width; ++r) {
+        column[static_cast<size_t>(r)] = bit_of(r, element) ? 1 : 0;
+        row_pointers[static_cast<size_t>(r)] = &column[static_cast<size_t>(r)];
     }
     KARV_WAVE_ROWS out;
     out.rows = row_pointers.data();
@@ -43,6 +81,9 @@ KARV_WAVE_COLUMNS::KARV_WAVE_COLUMNS(const WEND_DATA_LOG* log, int first, int en
     double accumulator = left;
     for (size_t k = 0; k < m_x.size(); ++k) {
         m_x[k] = static_cast<int>(accumulator);
+        if (k == 0 || m_x[k] != m_x[k - 1] || k + 1 == m_x.size()) {
+            m_starts.push_back(m_first + static_cast<int>(k));
+        }
         accumulator += px;
     }
 }
@@ -81,23 +122,95 @@ void KARV_WAVE_COLUMNS::push(KARV_WAVE_WALK* walk, int sample, int x_sample, boo
     walk->x_end.push_back(x);
     walk->valid.push_back(valid ? 1 : 0);
     walk->present.push_back(1);
-    walk->unlike.push_back(0);
+}
+
+void KARV_WAVE_COLUMNS::or_changes(const int* wires, int count, KARV_WAVE_WALK* walk) const
+{
+    // Bit s - 64 * w0 of the flags: sample s differs from sample s - 1 in some member, for the
+    // samples first .. end. Whole stretches of 4,096 samples in which the summary sees no
+    // change of a member are skipped.
+    const WEND_DATA_LOG_SUMMARY* summary = m_log->get_summary();
+    const int64_t w0 = m_first >> 6;
+    const int64_t w1 = m_depth > 0 ? (std::min(m_end, m_depth - 1) >> 6) + 1 : w0;
+    walk->changes.assign(static_cast<size_t>(std::max<int64_t>(1, w1 - w0)), 0);
+    constexpr int64_t CHUNK = 64;  // words
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* row = m_log->get_row(wires[i]);
+        for (int64_t c = w0; c < w1; c = (c / CHUNK + 1) * CHUNK) {
+            const int64_t c_end = std::min(w1, (c / CHUNK + 1) * CHUNK);
+            if (summary != nullptr && !summary->has_transition(wires[i], c * 64, c_end * 64)) {
+                continue;
+            }
+            // The chunk's words and the one before (sample 0 has none: its own first bit
+            // stands in), copied out so that the loop below vectorises.
+            uint64_t words[CHUNK + 1];
+            const int64_t n = c_end - c;
+            if (c > 0) {
+                std::memcpy(words, row + (c - 1) * 8, static_cast<size_t>(n + 1) * 8);
+            } else {
+                std::memcpy(words + 1, row, static_cast<size_t>(n) * 8);
+                words[0] = (words[1] & 1u) << 63;
+            }
+            uint64_t* out = walk->changes.data() + (c - w0);
+            for (int64_t k = 0; k < n; ++k) {
+                out[k] |= words[k + 1] ^ ((words[k + 1] << 1) | (words[k] >> 63));
+            }
+        }
+    }
+}
+
+bool KARV_WAVE_COLUMNS::changed_inside(const KARV_WAVE_WALK& walk, int from, int to) const
+{
+    const int64_t base = (static_cast<int64_t>(m_first) >> 6) << 6;
+    for (int s = from; s < to;) {
+        const int64_t k = static_cast<int64_t>(s) - base;
+        const int n = static_cast<int>(std::min<int64_t>(64 - (k & 63), to - s));
+        const uint64_t mask = n >= 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1);
+        if (((walk.changes[static_cast<size_t>(k >> 6)] >> (k & 63)) & mask) != 0) {
+            return true;
+        }
+        s += n;
+    }
+    return false;
+}
+
+void KARV_WAVE_COLUMNS::mark_differences(KARV_WAVE_WALK* walk) const
+{
+    // Neighbouring elements differ where a change flag lies between their samples; outside the
+    // log (all zeros) the values are compared.
+    const size_t n = walk->sample.size();
+    walk->differs.assign(n, 0);
+    for (size_t e = 1; e < n; ++e) {
+        const int s0 = walk->sample[e - 1];
+        const int s1 = walk->sample[e];
+        if (s0 >= 0 && s0 + 1 >= m_first && s1 <= m_end && s1 < m_depth) {
+            walk->differs[e] = s1 != s0 && changed_inside(*walk, s0 + 1, s1 + 1) ? 1 : 0;
+        } else {
+            bool differ = false;
+            for (int r = 0; r < walk->width && !differ; ++r) {
+                differ = walk->bit_of(r, static_cast<int>(e) - 1) != walk->bit_of(r, static_cast<int>(e));
+            }
+            walk->differs[e] = differ ? 1 : 0;
+        }
+    }
 }
 
 bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int count, bool every,
                                   KARV_WAVE_WALK* walk, bool chart) const
 {
     // Cleared, not replaced: a walk reused row after row keeps its storage.
-    for (std::vector<char>* v : {&walk->valid, &walk->present, &walk->unlike}) {
+    for (std::vector<char>* v : {&walk->valid, &walk->present}) {
         v->clear();
     }
     for (std::vector<int>* v : {&walk->sample, &walk->x_start, &walk->x_end}) {
         v->clear();
     }
-    walk->bits.clear();
-    walk->row_pointers.clear();
+    walk->values.clear();
     walk->count = 0;
+    walk->lazy = false;
     walk->width = count;
+    walk->words = std::max(1, (count + 63) / 64);
+    walk->depth = m_depth;
     walk->left = m_left;
     walk->end_x = m_x.back();
     walk->at_depth = m_end >= m_depth;
@@ -109,39 +222,56 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
             return false;
         }
     }
-    walk->bits.resize(static_cast<size_t>(count));
     const WEND_DATA_LOG_SUMMARY* summary = m_log->get_summary();
     if (summary == nullptr) {
         every = true;
     }
+    // The walk of every sample gathers its values: the reference the column path is checked by.
+    walk->lazy = count > 1 && !chart && !every;
+    const bool lazy = walk->lazy;
+    const size_t words = static_cast<size_t>(walk->words);
     // A column keeps at most six samples; the range's ends add two.
-    const size_t columns = static_cast<size_t>(m_x.back() - m_x.front()) + 1;
+    const size_t columns = m_starts.size();
     const size_t expected = std::min(static_cast<size_t>(m_end - m_first), every ? SIZE_MAX : 6 * columns) + 2;
     for (std::vector<int>* v : {&walk->sample, &walk->x_start, &walk->x_end}) {
         v->reserve(expected);
     }
-    for (std::vector<char>* v : {&walk->valid, &walk->present, &walk->unlike}) {
+    for (std::vector<char>* v : {&walk->valid, &walk->present}) {
         v->reserve(expected);
     }
+    if (!lazy) {
+        walk->values.reserve(expected * words);
+    }
     // The members' rows read directly: a call per bit costs more than the walk.
-    std::vector<const uint8_t*> rows(static_cast<size_t>(count));
+    std::vector<const uint8_t*>& rows = walk->member_rows;
+    rows.resize(static_cast<size_t>(count));
+    walk->invert_words.assign(words, 0);
     for (int i = 0; i < count; ++i) {
         rows[static_cast<size_t>(i)] = m_log->get_row(wires[i]);
-        walk->bits[static_cast<size_t>(i)].reserve(expected);
+        if (invert[i] != 0) {
+            walk->invert_words[static_cast<size_t>(i >> 6)] |= uint64_t(1) << (i & 63);
+        }
     }
-    // Each element's bits follow its push: read ones or zeros.
+    if (lazy) {
+        or_changes(wires, count, walk);
+    }
+    // Each element's bits follow its push (a bus's are read when asked for).
     auto set_bits = [&](int sample) {
-        const bool inside = sample >= 0 && sample < m_depth;
-        const size_t byte = inside ? static_cast<size_t>(sample) >> 3 : 0;
+        if (lazy) {
+            return;
+        }
+        const size_t base = walk->values.size();
+        walk->values.insert(walk->values.end(), walk->invert_words.begin(), walk->invert_words.end());
+        const size_t byte = static_cast<size_t>(sample) >> 3;
         const int shift = sample & 7;
+        uint64_t* out = walk->values.data() + base;
         for (int i = 0; i < count; ++i) {
-            const bool bit = inside && ((rows[static_cast<size_t>(i)][byte] >> shift) & 1) != 0;
-            walk->bits[static_cast<size_t>(i)].push_back(bit != (invert[i] != 0) ? 1 : 0);
+            out[i >> 6] ^= static_cast<uint64_t>((rows[static_cast<size_t>(i)][byte] >> shift) & 1) << (i & 63);
         }
     };
     auto zero_bits = [&]() {
-        for (std::vector<char>& row : walk->bits) {
-            row.push_back(0);
+        if (!lazy) {
+            walk->values.insert(walk->values.end(), words, 0u);
         }
     };
     // Charts: the values over the range, read in bulk.
@@ -156,8 +286,9 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
             }
         }
     }
+    const uint8_t* validity = m_log->validity_data();
     auto push_sample = [&](int sample) {
-        push(walk, sample, sample, m_log->is_bit_valid(sample));
+        push(walk, sample, sample, ((validity[sample >> 3] >> (sample & 7)) & 1) != 0);
         set_bits(sample);
     };
 
@@ -170,26 +301,35 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
         zero_bits();
     }
 
-    for (int a = m_first; a < m_end;) {
-        int b = a + 1;
-        while (b < m_end && start_x(b) == start_x(a)) {
-            ++b;
-        }
+    for (size_t k = 0; k + 1 < m_starts.size(); ++k) {
+        const int a = m_starts[k];
+        const int b = m_starts[k + 1];
         if (every || b - a == 1 || summary->has_invalid(a, b)) {
             for (int s = a; s < b; ++s) {
                 push_sample(s);
             }
-            a = b;
             continue;
         }
         if (chart) {
             push_chart_column(walk, values, a, b, set_bits);
-            a = b;
             continue;
         }
         // All valid, several samples on one pixel column: every change inside draws at the
         // same x, so only the first, the last and enough changes between to draw the same
         // lines remain.
+        if (lazy) {
+            // A bus: the regions inside one pixel never get a text, and the change flags
+            // tell whether the column's last sample differs from the sample before the
+            // column (the crossing drawn at its x). The first sample stays where no valid
+            // sample before it draws that crossing, and in the first column, whose changes
+            // after its first sample cross one pixel in.
+            const size_t last = walk->sample.size() - 1;
+            if (k == 0 || walk->sample[last] != a - 1 || !walk->present[last] || !walk->valid[last]) {
+                push_sample(a);
+            }
+            push_sample(b - 1);
+            continue;
+        }
         push_sample(a);
         if (count == 1) {
             const int changes = summary->has_transition(wires[0], a + 1, b) ? count_changes(wires[0], a + 1, b, 3) : 0;
@@ -201,22 +341,10 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
             for (int i = 0; i < kept; ++i) {
                 bit = !bit;
                 push(walk, a, a, true);
-                walk->bits[0].push_back(bit ? 1 : 0);
-            }
-        } else {
-            bool changed = false;
-            for (int i = 0; i < count && !changed; ++i) {
-                changed = summary->has_transition(wires[i], a + 1, b);
-            }
-            if (changed) {
-                // Regions inside one pixel never get a text: one unlike value stands for them.
-                push(walk, a, a, true);
-                zero_bits();
-                walk->unlike.back() = 1;
+                walk->values.push_back(bit ? 1u : 0u);
             }
         }
         push_sample(b - 1);
-        a = b;
     }
     walk->count = static_cast<int>(walk->sample.size()) - 1;
 
@@ -227,6 +355,9 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
         set_bits(m_end);
     } else {
         zero_bits();
+    }
+    if (lazy) {
+        mark_differences(walk);
     }
     return true;
 }
@@ -261,9 +392,9 @@ void KARV_WAVE_COLUMNS::push_chart_column(KARV_WAVE_WALK* walk, const std::vecto
 unsigned int KARV_WAVE_COLUMNS::value_of(const KARV_WAVE_WALK& walk, int element, int rows)
 {
     unsigned int value = 0;
-    const size_t count = std::min(walk.bits.size(), static_cast<size_t>(std::max(0, std::min(rows, 25))));
-    for (size_t i = 0; i < count; ++i) {
-        value = (value << 1) | (walk.bits[i][static_cast<size_t>(element)] != 0 ? 1u : 0u);
+    const int count = std::min(walk.width, std::max(0, std::min(rows, 25)));
+    for (int i = 0; i < count; ++i) {
+        value = (value << 1) | (walk.bit_of(i, element) ? 1u : 0u);
     }
     return value;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,6 +60,18 @@ void fill(WEND_DATA_LOG* log)
 }
 
 bool g_walk_only = false;
+// On a busy machine the thread's processor time tells more than the wall clock.
+bool g_cpu_time = false;
+
+double now_ms()
+{
+    if (g_cpu_time) {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
+    return std::chrono::duration<double, std::milli>(CLOCK::now().time_since_epoch()).count();
+}
 
 // One repaint of the waveform column: rows first_row.. as far as the image reaches.
 void repaint(const WEND_DATA_LOG& log, QImage* image, int first, int visible, int first_row, int members)
@@ -96,9 +109,9 @@ double median_ms(const WEND_DATA_LOG& log, QImage* image, int first, int visible
 {
     std::vector<double> times;
     for (int run = 0; run < 7; ++run) {
-        const auto start = CLOCK::now();
+        const double start = now_ms();
         repaint(log, image, first, visible, first_row, members);
-        times.push_back(std::chrono::duration<double, std::milli>(CLOCK::now() - start).count());
+        times.push_back(now_ms() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -109,8 +122,18 @@ double median_ms(const WEND_DATA_LOG& log, QImage* image, int first, int visible
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    // "walk": the column walks alone, without drawing.
-    g_walk_only = argc > 1 && std::string(argv[1]) == "walk";
+    // "walk": the column walks alone, without drawing; "buses": the bus rows alone (to profile
+    // them); "cpu": the thread's processor time instead of the wall clock.
+    // A zoom's name ("out", "px", "in") runs that zoom alone.
+    bool buses_only = false;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        g_walk_only = g_walk_only || arg == "walk";
+        g_cpu_time = g_cpu_time || arg == "cpu";
+        buses_only = buses_only || arg == "buses";
+        only = arg == "out" || arg == "px" || arg == "in" ? arg : only;
+    }
     WEND_DATA_LOG log("bench");
     log.set_data_size(SAMPLES, SIGNALS);
     fill(&log);
@@ -129,15 +152,21 @@ int main(int argc, char** argv)
     const int last_bus_row = SIGNALS / 32 - HEIGHT / ROW;
     struct ZOOM {
         const char* name;
+        const char* key;
         int first;
         int visible;
-    } zooms[] = {{"fully out", 0, SAMPLES}, {"1 sample/px", 60000, WIDTH - 4}, {"fully in", 60000, 16}};
+    } zooms[] = {{"fully out", "out", 0, SAMPLES},
+                 {"1 sample/px", "px", 60000, WIDTH - 4},
+                 {"fully in", "in", 60000, 16}};
     std::printf("%-12s %12s %12s %12s %12s   (ms, median of 7; goal <= 16)\n", "zoom", "top", "last row",
                 "buses top", "buses last");
     for (const ZOOM& zoom : zooms) {
+        if (!only.empty() && only != zoom.key) {
+            continue;
+        }
         std::printf("%-12s %12.2f %12.2f %12.2f %12.2f\n", zoom.name,
-                    median_ms(log, &image, zoom.first, zoom.visible, 0, 1),
-                    median_ms(log, &image, zoom.first, zoom.visible, last_row, 1),
+                    buses_only ? 0.0 : median_ms(log, &image, zoom.first, zoom.visible, 0, 1),
+                    buses_only ? 0.0 : median_ms(log, &image, zoom.first, zoom.visible, last_row, 1),
                     median_ms(log, &image, zoom.first, zoom.visible, 0, 32),
                     median_ms(log, &image, zoom.first, zoom.visible, std::max(0, last_bus_row), 32));
     }

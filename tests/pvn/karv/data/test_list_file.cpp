@@ -160,7 +160,7 @@ TEST_F(ListFileTest, CollapsedGroupListsItsHeadAndAnUnconnectedMemberMakesItX)
 
 TEST_F(ListFileTest, KeysArePaddedToEightAndLabelsToTen)
 {
-    // Thirteen signals: keys 7 and 12 in the legend; time labels, one of ten characters.
+    // Thirteen signals: keys 7 and 12 in the legend; time labels padded to ten characters.
     std::vector<WEND_DATA_NODE> rows;
     static const char* names[] = {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "s10", "s11", "s12"};
     for (const char* name : names) {
@@ -169,15 +169,16 @@ TEST_F(ListFileTest, KeysArePaddedToEightAndLabelsToTen)
     WEND_DATA_LOG* log = capture(rows, 7, [](int w, int s) { return w == s; });
     log->set_data_trigger_position(5);
     view->m_show_time_units = true;
-    view->m_time_period = 1.234567;
-    view->m_time_unit = QStringLiteral("ns");
+    view->m_time_period = 2469.134;
+    view->m_time_unit = QStringLiteral("s");
     const std::string text = write();
     EXPECT_NE(text.find("\n7        = s7\n"), std::string::npos);
     EXPECT_NE(text.find("\n12       = s12\n"), std::string::npos);
     EXPECT_NE(text.find("\nSignals-> 0 1 2 3 4 5 6 7 8 9 10 11 12 \n"), std::string::npos);
-    // -5 samples of 1.234567 ns is "-6.17284ns", ten characters: the first column follows.
-    EXPECT_NE(text.find("\n-6.17284ns1 0 0 0 0 0 0 0 0 0 0  0  0  \n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\n0ns       0 0 0 0 0 1 0 0 0 0 0  0  0  \n"), std::string::npos) << text;
+    // -5 samples of 2469.134 s is "-12345.67s" (no unit above seconds, two decimals at
+    // most), ten characters: the first column follows.
+    EXPECT_NE(text.find("\n-12345.67s1 0 0 0 0 0 0 0 0 0 0  0  0  \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n0         0 0 0 0 0 1 0 0 0 0 0  0  0  \n"), std::string::npos) << text;
 }
 
 TEST_F(ListFileTest, SegmentedLogLabelsSegmentAndSample)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "view/karv_wave_columns.h"
 #include "view/karv_wave_paint.h"
@@ -46,7 +47,8 @@ std::unique_ptr<WEND_DATA_LOG> random_log(unsigned seed, int samples)
     return log;
 }
 
-enum KIND { BIT, BUS, CHART_UB, CHART_UL, CHART_SB, CHART_SL };
+// WIDE_BUS: 70 members (two words of bits), the signals repeated, some inverted.
+enum KIND { BIT, BUS, WIDE_BUS, CHART_UB, CHART_UL, CHART_SB, CHART_SL };
 
 QImage draw(const KARV_WAVE_COLUMNS& columns, KIND kind, bool every, const QRect& content)
 {
@@ -61,10 +63,27 @@ QImage draw(const KARV_WAVE_COLUMNS& columns, KIND kind, bool every, const QRect
     if (kind == BIT) {
         columns.make_walk(bit_wire, invert, 1, every, &walk);
         karv_paint_bit_walk(&painter, walk, content, pens, false, columns.px());
-    } else if (kind == BUS) {
-        columns.make_walk(bus_wires, invert, 4, every, &walk);
+    } else if (kind == BUS || kind == WIDE_BUS) {
+        std::vector<int> wide_wires(70);
+        std::vector<char> wide_invert(70);
+        for (size_t i = 0; i < wide_wires.size(); ++i) {
+            wide_wires[i] = static_cast<int>((i * 5) % 12);
+            wide_invert[i] = i % 3 == 0 ? 1 : 0;
+        }
+        if (kind == BUS) {
+            columns.make_walk(bus_wires, invert, 4, every, &walk);
+        } else {
+            columns.make_walk(wide_wires.data(), wide_invert.data(), 70, every, &walk);
+        }
         karv_paint_bus_walk(&painter, walk, content, pens, columns.px(), false, [&](int e, QString* text) {
-            *text = QString::number(KARV_WAVE_COLUMNS::value_of(walk, e), 16);
+            // The text shows every member, so a wrong bit anywhere changes the picture.
+            const KARV_WAVE_ROWS rows = walk.element_rows(e);
+            text->clear();
+            for (int r = 0; r < rows.width; ++r) {
+                *text += rows.rows[r][0] != 0 ? QLatin1Char('1') : QLatin1Char('0');
+            }
+            *text = QString::number(text->left(20).toULongLong(nullptr, 2), 16) + QLatin1Char('.') +
+                    QString::number(text->mid(20).toULongLong(nullptr, 2) % 9973, 36);
             return true;
         });
     } else {
@@ -89,12 +108,12 @@ TEST(WaveColumnsTest, ColumnPathPaintsLikeEverySample)
     const QRect content(QPoint(40, 3), QPoint(40 + 600, 3 + 20));
     const ZOOM zooms[] = {{0, samples}, {0, 4000}, {1234, 1000}, {samples - 700, 700}, {100, 596},
                           {3000, 300}, {5000, 90}, {samples - 40, 40}, {17, 7}};
-    for (unsigned seed = 1; seed <= 3; ++seed) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
         const std::unique_ptr<WEND_DATA_LOG> log = random_log(seed, samples);
         for (const ZOOM& zoom : zooms) {
             const double px = (content.right() - content.left() - 4) / double(zoom.visible);
             const KARV_WAVE_COLUMNS columns(log.get(), zoom.first, zoom.first + zoom.visible, px, content.left());
-            for (KIND kind : {BIT, BUS, CHART_UB, CHART_UL, CHART_SB, CHART_SL}) {
+            for (KIND kind : {BIT, BUS, WIDE_BUS, CHART_UB, CHART_UL, CHART_SB, CHART_SL}) {
                 const QImage reference = draw(columns, kind, true, content);
                 const QImage fast = draw(columns, kind, false, content);
                 EXPECT_TRUE(reference == fast) << "seed " << seed << " first " << zoom.first << " visible "

@@ -1,13 +1,17 @@
 // What the waveform painters draw on a recording device: where waveforms start and end,
-// stubs, partial edges, gaps, crossing widths, which texts fit, and chart heights.
+// stubs, partial edges, gaps, crossing widths, which texts fit, and chart heights; and on
+// an image, value texts from the glyph table against shaped ones.
+#include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/karv_recording_paint_device.h"
 #include "view/karv_draw_text.h"
 #include "view/karv_wave_columns.h"
+#include "view/karv_wave_draw.h"
 #include "view/karv_wave_paint.h"
 #include "wend_data_log.h"
 
@@ -214,6 +218,36 @@ TEST(WavePaintTest, LabelRectStaysInsideTheCell)
     EXPECT_EQ(box.left(), cell.left());
     karv_get_label_rect(box, &painter, cell, QString(40, QLatin1Char('W')), 50);
     EXPECT_EQ(box, cell);
+}
+
+TEST(WavePaintTest, TextsFromTheGlyphTableMatchShapedTexts)
+{
+    // Bus values, kerned letter pairs and texts that only just fit or do not.
+    const std::vector<QString> texts = {QStringLiteral("1h"),       QStringLiteral("4h"),
+                                        QStringLiteral("12_3456789A"), QStringLiteral("-128"),
+                                        QStringLiteral("AVAT"),     QStringLiteral("To Wa"),
+                                        QStringLiteral("FFFFFFFFh"), QStringLiteral("\u00e9t\u00e9")};
+    for (int width : {12, 20, 40, 90}) {
+        QImage fast(400, 30 * static_cast<int>(texts.size()), QImage::Format_RGB32);
+        QImage shaped = fast;
+        fast.fill(Qt::white);
+        shaped.fill(Qt::white);
+        QPainter fast_painter(&fast);
+        QPainter shaped_painter(&shaped);
+        std::vector<KARV_WAVE_TEXT> items;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const QRect rect(10, 30 * static_cast<int>(i) + 5, width, 18);
+            items.push_back({rect, texts[i], QPen(Qt::blue)});
+            if (shaped_painter.fontMetrics().boundingRect(texts[i]).width() < rect.width()) {
+                shaped_painter.setPen(QPen(Qt::blue));
+                shaped_painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, texts[i]);
+            }
+        }
+        karv_draw_fitting_texts(&fast_painter, items);
+        fast_painter.end();
+        shaped_painter.end();
+        EXPECT_TRUE(fast == shaped) << "width " << width;
+    }
 }
 
 }  // namespace

@@ -186,7 +186,10 @@ TEST_F(VIEW_TEST, ZoomScrollAndTimeBarsSurviveSaveAndRestore)
     view->m_zoom.set(4, 1);
     view->m_zoom_offset.set(0, 1);
     ASSERT_TRUE(view->add_time_bar(100));
-    ASSERT_TRUE(view->add_time_bar(100));  // two bars at one place are kept
+    ASSERT_FALSE(view->add_time_bar(100));
+    // Two bars at one place, as a master dropped onto a bar leaves them, are kept.
+    ASSERT_TRUE(view->add_time_bar(101));
+    view->m_timebars[1] = 100;
     ASSERT_TRUE(view->add_time_bar(5000));  // past the depth
     ASSERT_TRUE(view->save_time_bars());
     ASSERT_TRUE(view->save_scroll_position());
