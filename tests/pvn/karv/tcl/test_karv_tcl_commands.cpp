@@ -261,6 +261,36 @@ TEST_F(KarvTclCommands, TheTimeBarFormFollowsTheViewsDisplay)
                           "karv_dlg_trigger_insert_time_bar_dialog -time 5 -time_unit_index 1 -sample_number 7 => 0 1"});
 }
 
+TEST_F(KarvTclCommands, TimeUnitsAndTimeBarChainsChangeTheView)
+{
+    ASSERT_TRUE(frame->open_file(QStringLiteral(DEMO_DIR "/demo.lmq")));
+    KARV_VIEW* view = frame->get_layout_widget()->get_view();
+    view->delete_all_time_bars();
+    const int everywhere = 1 << 30;
+    ASSERT_LT(view->find_time_bar(0, -everywhere, everywhere), 0);
+
+    // Sample numbers shown: the sample form.
+    ASSERT_EQ(eval("karv_on_insert_time_bar_dialog -sample_number 5 -time 9 -time_unit_index 0"), TCL_OK) << result();
+    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_insert_time_bar_dialog -time \"9\" "
+                                               "-time_unit_index \"0\" -sample_number \"5\" => 0 1"});
+    EXPECT_GE(view->find_time_bar(0, -everywhere, everywhere), 0);
+
+    rilt_clear_modal_dlg_record();
+    ASSERT_FALSE(view->is_showing_time_units());
+    ASSERT_EQ(eval("karv_on_time_units_dialog -time 20 -time_unit_index 1"), TCL_OK) << result();
+    EXPECT_EQ(runs(), std::vector<std::string>{
+                          "karv_dlg_trigger_time_units_dialog -time \"20\" -time_unit_index \"1\" => 0 1"});
+    EXPECT_TRUE(view->is_showing_time_units());
+
+    // Times shown: the time form takes the time and leaves the sample number.
+    view->delete_all_time_bars();
+    rilt_clear_modal_dlg_record();
+    ASSERT_EQ(eval("karv_on_insert_time_bar_dialog -sample_number 5 -time 0 -time_unit_index 1"), TCL_OK) << result();
+    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_insert_time_bar_dialog -time \"0\" "
+                                               "-time_unit_index \"1\" -sample_number \"5\" => 0 1"});
+    EXPECT_GE(view->find_time_bar(0, -everywhere, everywhere), 0);
+}
+
 TEST_F(KarvTclCommands, WithoutTheExpectedDialogAFollowUpFailsAndTheHostGoesOn)
 {
     const struct {
