@@ -2,6 +2,7 @@
 // shell application (offscreen), with prompts answered through the message seam.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QFile>
@@ -453,6 +454,35 @@ TEST_F(KarvTclCommands, TheExampleScriptChangesTheDocumentStepByStep)
     QFile file(QString::fromStdString(listing));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("Signal Legend:"));
+}
+
+TEST_F(KarvTclCommands, StorageQualifierUndoRedoAndDeleteAllOnTheExampleSession)
+{
+    ASSERT_TRUE(frame->open_file(QStringLiteral(DEMO_DIR "/demo.lmq")));
+    QString type;
+    ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+    const QString before = type;
+    ASSERT_EQ(eval("karv_set_storage_qualifier -type {Input port}"), TCL_OK) << result();
+    ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+    EXPECT_EQ(type, QStringLiteral("Input port"));
+
+    HINT_RECORDER hints(manager);
+    ASSERT_EQ(eval("karv_undo_view"), TCL_OK) << result();
+    ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+    EXPECT_EQ(type, before);
+    EXPECT_FALSE(hints.take().empty());
+    ASSERT_EQ(eval("karv_redo_view"), TCL_OK) << result();
+    ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+    EXPECT_EQ(type, QStringLiteral("Input port"));
+    EXPECT_FALSE(hints.take().empty());
+
+    // The view's delete works on a view that can hold the focus: a shown, active window.
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    QApplication::processEvents();
+    ASSERT_GT(manager->get_node_count(), 0);
+    ASSERT_EQ(eval("karv_delete_all_node_in_view"), TCL_OK) << result();
+    EXPECT_EQ(manager->get_node_count(), 0);
 }
 
 TEST(KarvTestKeys, KeyTextsAndModifierNumbers)
