@@ -3,6 +3,7 @@
 // host's main analyzer window; a script that reaches a missing window, layout or dialog
 // gets TCL_ERROR and a message, and the host goes on.
 #include <QPrinter>
+#include <dlfcn.h>
 #include <initializer_list>
 #include <list>
 #include <memory>
@@ -24,9 +25,20 @@
 
 namespace {
 
+// The headless host's window. Its code stays mapped even when the package is unloaded,
+// since the window outlives that.
+RILT_FRAME_WND* karv_tcl_headless_frame(unsigned state, RILT_FRAME_INFO* frame_info)
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&karv_tcl_headless_frame), &info) && info.dli_fname) {
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return pvn_karv_create_frame_wnd(state, frame_info);
+}
+
 // A script's interpreter drives its own headless main window when the host has none.
 struct KARV_TCL_HEADLESS_HOST {
-    KARV_TCL_HEADLESS_HOST() { rilt_set_headless_frame_factory(pvn_karv_create_frame_wnd); }
+    KARV_TCL_HEADLESS_HOST() { rilt_set_headless_frame_factory(karv_tcl_headless_frame); }
 };
 const KARV_TCL_HEADLESS_HOST karv_tcl_headless_host;
 
