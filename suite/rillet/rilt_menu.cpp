@@ -1,8 +1,11 @@
 #include "rilt_menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
+
+#include <utility>
 
 #include "rilt_processing_menu.h"
 #include "rilt_qmenu.h"
@@ -84,6 +87,17 @@ RILT_MENU::RILT_MENU(QMainWindow* window) : m_window_owner(window)
     }
     RILT_QMENU::show_all_actions(m_edit->actions(), false);
     m_edit->menuAction()->setVisible(false);
+    // The usual keys of the standard items. Delete and Select All stay without one here: the
+    // panes' trees bind those keys while they have focus, and a window-wide key beside them
+    // would make both ambiguous.
+    const std::pair<MALQ_ACTION_ENUM, QKeySequence::StandardKey> keys[] = {
+        {MALQ_ACTION_NEW, QKeySequence::New},   {MALQ_ACTION_OPEN, QKeySequence::Open},
+        {MALQ_ACTION_SAVE, QKeySequence::Save}, {MALQ_ACTION_PRINT, QKeySequence::Print},
+        {MALQ_ACTION_UNDO, QKeySequence::Undo}, {MALQ_ACTION_REDO, QKeySequence::Redo},
+        {MALQ_ACTION_FIND, QKeySequence::Find}};
+    for (const auto& [id, key] : keys) {
+        m_actions.value(id)->setShortcut(key);
+    }
 
     m_utility_windows = m_view->addMenu(QStringLiteral("Utility &Windows"));
     m_utility_windows->setObjectName(QStringLiteral("rilt_utility_windows_menu"));

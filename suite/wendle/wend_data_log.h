@@ -104,7 +104,10 @@ public:
     // Validity over [first, first + count), one byte per sample; samples outside the log read 0.
     void read_validity(int first, int count, char* out) const;
 
-    int get_data_segment_size() const { return m_segment_size; }
+    // Samples per segment; 0 when the capture is not segmented (one segment).
+    int get_data_segment_size() const { return get_segment_count() > 1 ? m_segment_size : 0; }
+    // Samples per segment as stored, the whole depth for one segment.
+    int get_segment_stride() const { return m_segment_size; }
     int get_segment_count() const { return static_cast<int>(m_trigger_positions.size()); }
     int get_current_segment() const { return m_current_segment; }
     // Trigger sample of a segment (-1: the current one), counted from the segment's start;

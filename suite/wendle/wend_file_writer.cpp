@@ -498,7 +498,7 @@ private:
         text("name", data.get_name());
         number("samples", data.get_data_sample_depth());
         number("width", data.get_data_width());
-        number("segment_size", data.get_data_segment_size());
+        number("segment_size", data.get_segment_stride());
         number("current_segment", data.get_current_segment());
         flag("available", data.is_data_available());
         flag("power_up", data.is_power_up_trigger());
@@ -602,7 +602,7 @@ int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* dev
     CHUNKS chunks;
     for (const WEND_DATA_LOG* log : logs_of(session)) {
         chunks[log] = {0, wend_file_chunk::chunk_size(log->get_data_sample_depth(), log->get_data_width(),
-                                                      log->get_data_segment_size()),
+                                                      log->get_segment_stride()),
                        wend_file_chunk::checksum(*log)};
         plan.push_back({log, [log](QIODevice* d) { return wend_file_chunk::write(d, *log); }});
     }

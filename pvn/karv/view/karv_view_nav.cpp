@@ -180,10 +180,9 @@ bool KARV_VIEW::on_update_center_on_trigger()
     if (get_sample_depth() == 0 || log == nullptr || log->get_data_trigger_position(-1) < 0) {
         return false;
     }
-    // A segmented capture has a trigger per segment: no one sample to centre on. A log of
-    // one segment gives the whole capture as its segment size.
+    // A segmented capture has a trigger per segment: no one sample to centre on.
     const int segment = m_tx_manager->get_data_segment_size();
-    if (segment >= 2 && segment < get_sample_depth() && get_row_height(1) > 0) {
+    if (segment >= 2 && get_row_height(1) > 0) {
         return false;
     }
     return center_on_sample(get_trigger_sample(), false) && get_node_row_count() > 0;

@@ -457,7 +457,8 @@ bool KARV_VIEW::paint_trigger_markers(const QRect& area, QPainter* painter, int 
     auto line_at = [&](std::vector<QLine>& lines, long long s) {
         lines.emplace_back(x_of(s), area.top() - 1, x_of(s), area.bottom() + 3);
     };
-    const int log_segment = log->get_data_segment_size();
+    // An unsegmented log is one segment as long as the log.
+    const int log_segment = log->get_data_segment_size() > 0 ? log->get_data_segment_size() : log->get_data_sample_depth();
     if (mode == PLAIN) {
         line_at(triggers, trigger);
     } else {

@@ -281,10 +281,7 @@ void KARV_FRAME_WND::on_update(QObject*, int)
         // A tab never stored counts as the Setup tab.
         data_tab = m_tx_manager->get_tx_instance()->get_position_data("active tab") == DATA_TAB;
     }
-    // A capture of one segment counts its whole length as its segment size.
-    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
-    const bool segmented = m_tx_manager->get_data_segment_size() > 1 &&
-                           !(log != nullptr && log->is_data_available(false) && log->get_segment_count() <= 1);
+    const bool segmented = m_tx_manager->get_data_segment_size() > 1;
     m_tx_manager->get_action(MALQ_ACTION_TOOLBAR_CENTER_ON_TRIGGER)
         ->setEnabled(instance && nodes > 0 && !segmented && data_tab);
     m_tx_manager->get_action(MALQ_ACTION_START_FAST_RECOMPILATION)

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -99,6 +100,34 @@ TEST(RiltFrameWnd, FrameworkItemsReachTheVirtualCommands)
         item->trigger();
         EXPECT_EQ(frame.calls, std::vector<std::string>{c.call});
     }
+}
+
+TEST(RiltFrameWnd, StandardKeysReachTheCommandsOfShownItems)
+{
+    RECORDING_FRAME frame;
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    const struct {
+        MALQ_ACTION_ENUM id;
+        QKeySequence::StandardKey key;
+        const char* call;
+    } cases[] = {
+        {MALQ_ACTION_UNDO, QKeySequence::Undo, "on_undo_action"}, {MALQ_ACTION_REDO, QKeySequence::Redo, "on_redo_action"},
+        {MALQ_ACTION_FIND, QKeySequence::Find, "on_find_action"}, {MALQ_ACTION_NEW, QKeySequence::New, "new_file"},
+        {MALQ_ACTION_PRINT, QKeySequence::Print, "on_print_file"},
+    };
+    for (const auto& c : cases) {
+        QAction* item = frame.get_menu()->get_action(c.id);
+        item->setVisible(true);
+        item->setEnabled(true);
+        frame.calls.clear();
+        QTest::keySequence(&frame, QKeySequence(c.key));
+        EXPECT_EQ(frame.calls, std::vector<std::string>{c.call});
+    }
+    // Keys the panes' trees bind while focused stay free of window-wide items.
+    EXPECT_TRUE(frame.get_menu()->get_action(MALQ_ACTION_DELETE)->shortcut().isEmpty());
+    EXPECT_TRUE(frame.get_menu()->get_action(MALQ_ACTION_SELECT_ALL)->shortcut().isEmpty());
 }
 
 TEST(RiltFrameWnd, NotificationsGoToTheirHandlersInEveryFrame)

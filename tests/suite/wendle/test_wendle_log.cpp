@@ -82,7 +82,7 @@ TEST(DataLogTest, SegmentsHaveTheirOwnTriggerAndBreak)
 {
     WEND_DATA_LOG log("l");
     ASSERT_TRUE(log.set_data_size(100, 1));
-    EXPECT_EQ(log.get_data_segment_size(), 100);
+    EXPECT_EQ(log.get_data_segment_size(), 0); // one segment: not segmented
     EXPECT_EQ(log.get_data_trigger_position(), -1);
     EXPECT_FALSE(log.set_data_segment_size(0));
     EXPECT_FALSE(log.set_data_segment_size(101));

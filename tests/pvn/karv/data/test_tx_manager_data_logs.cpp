@@ -279,7 +279,7 @@ TEST_F(DataLogManagerTest, GettersAnswerFromTheLogWithDataElseFromTheSettings)
     EXPECT_EQ(value, 128);
     EXPECT_FALSE(manager.get_trigger_position(&value, -1));
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(manager.get_data_segment_size(), 128);
+    EXPECT_EQ(manager.get_data_segment_size(), 0); // captured unsegmented
     WEND_DATA_LOG* out = nullptr;
     EXPECT_TRUE(manager.is_data_available(true, -1, &out));
     EXPECT_EQ(out, manager.get_data_log());

@@ -322,6 +322,21 @@ TEST_F(ViewPaintTest, TimeBarOnASegmentLineSitsOnePixelAside)
     EXPECT_EQ(lines.count(master - 1), 1u) << "the master is two pixels wide";
 }
 
+TEST_F(ViewPaintTest, TimeBarOnTheTriggerOfAnUnsegmentedCaptureSitsOnePixelRight)
+{
+    add({"top|a"});
+    show_data_tab();
+    capture(view, manager, trigger, 200, 40);
+    ASSERT_EQ(view->get_row_height(1), 0) << "an unsegmented capture has no segment ruler";
+    ASSERT_TRUE(view->add_time_bar(120));  // the master, off the trigger
+    ASSERT_TRUE(view->add_time_bar(40));   // on the trigger line
+    view->resizeEvent(nullptr);
+    const std::map<int, int> lines = ticks_in(record(), MALQ_COLOR(299), cell(0, 23));
+    const int x = view->sample_to_x(40);
+    EXPECT_EQ(lines.count(x + 1), 1u);
+    EXPECT_EQ(lines.count(x), 0u);
+}
+
 TEST_F(ViewPaintTest, ValueTitleOnlyWhereTheMastersLabelsLeaveRoom)
 {
     add({"top|a"});
