@@ -137,6 +137,37 @@ TEST_F(KarvTestHooks, ThePropertiesActionOnAnObjectOpensItsDialogWhichTheAcceptA
     EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_property_dialog_accept => 0 1"});
 }
 
+TEST_F(KarvTestHooks, InsertOnAnObjectRunsItsFollowUpAndAltEnterOpensProperties)
+{
+    KARV_OBJECT* result_object = nullptr;
+    for (KARV_OBJECT* object : level->m_objects) {
+        if (object->m_property.get_parameter(KARV_INT_TYPE) == KARV_TYPE_RESULT) {
+            result_object = object;
+        }
+    }
+    ASSERT_NE(result_object, nullptr);
+    const QPoint at = canvas->to_pixels(result_object->get_rect()).center();
+    const int count = level->m_objects.size();
+    ASSERT_EQ(eval("karv_test_advanced_menu_actions -action insert -x_coord " + std::to_string(at.x()) +
+                   " -y_coord " + std::to_string(at.y())),
+              TCL_OK)
+        << result();
+    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_property_dialog_insert => 0 1"});
+    EXPECT_EQ(level->m_objects.size(), count + 1);
+
+    // Enter with modifier 1 is a plain Enter: the canvas opens nothing, and its queued
+    // accept waits. Modifier 3 is Alt: Alt+Enter queues the empty text in its place, and
+    // the properties dialog it opens is closed by the shell with OK.
+    rilt_clear_modal_dlg_record();
+    ASSERT_EQ(eval("karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1"), TCL_OK) << result();
+    EXPECT_TRUE(runs().empty());
+    ASSERT_EQ(eval("karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 3"), TCL_OK) << result();
+    EXPECT_EQ(rilt_get_prepared_modal_dlg_texts(),
+              (std::vector<std::string>{"karv_dlg_trigger_property_dialog_accept", ""}));
+    EXPECT_TRUE(runs().empty());
+    EXPECT_EQ(level->m_objects.size(), count + 1);
+}
+
 TEST_F(KarvTestHooks, FindWithDirectionZeroSearchesAllAndDrivesTheFindDialog)
 {
     canvas->get_find_settings().direction = QStringLiteral("Up");
