@@ -80,6 +80,9 @@ public:
         std::vector<std::pair<const char*, const char*>> internal_options;
         KARV_PLUGIN_TABLE_NODES* table_nodes = nullptr;
         WEND_DATA_PLUGIN* plugin_record = nullptr;
+        // The plug-in's handle of the table opened for the record; it finds the record again
+        // after rows moved.
+        void* plugin_handle = nullptr;
         // The internal options are own copies (get_plugin_struct), not the plug-in's storage.
         bool owns_internal_options = false;
     };
@@ -305,6 +308,9 @@ public:
     void copy_from_plugin_struct(KARV_PLUGIN_STRUCT* karv_struct, const PLUGIN_MNEMONIC_TABLE* table);
     // "Add Nodes with Plug-In"; the caller brackets it in an action.
     bool open_plugin(const QString& plugin_name, bool test_mode);
+    // The record, in the current trigger or signal set, of the table a handle opened; null
+    // for none.
+    WEND_DATA_PLUGIN* find_plugin_record(void* handle) const;
     // The plug-in's setup tables, then its data tables, for the node names, appended to
     // out; false (after showing the plug-in's error) when the plug-in finds none.
     bool make_plugin_struct_list(const QString& plugin_name, const QStringList& node_names,

@@ -33,6 +33,7 @@ public:
     QPushButton* get_browse_button() const { return m_browse; }
     QLabel* get_description_label() const { return m_description; }
     QTreeWidget* get_tree() const { return m_tree; }
+    const KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST* get_tables() const { return m_tables; }
 
 public slots:
     void on_selection_changed();

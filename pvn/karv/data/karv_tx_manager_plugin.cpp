@@ -212,12 +212,33 @@ bool KARV_TX_MANAGER::open_plugin(const QString& plugin_name, bool test_mode)
     }
     const QString prefix = hierarchy.isEmpty() ? QString() : hierarchy + QLatin1Char('|');
     const bool added = add_plugin_tables(karv_struct_list, prefix);
+    // Building the groups moved rows after the records were taken: find each again.
+    for (KARV_PLUGIN_STRUCT* s : karv_struct_list) {
+        s->plugin_record = find_plugin_record(s->plugin_handle);
+    }
     if (added && !test_mode) {
         KARV_PLUGIN_OPTION_DLG dialog(this, &karv_struct_list);
         dialog.exec();
     }
     delete_plugin_struct_list(&karv_struct_list);
     return added;
+}
+
+WEND_DATA_PLUGIN* KARV_TX_MANAGER::find_plugin_record(void* handle) const
+{
+    if (handle == nullptr) {
+        return nullptr;
+    }
+    for (WEND_TX_SIGNAL_NODES* list : {static_cast<WEND_TX_SIGNAL_NODES*>(m_tx_trigger),
+                                       static_cast<WEND_TX_SIGNAL_NODES*>(m_tx_signals)}) {
+        for (int row = 0; list != nullptr && row < list->get_node_count(); ++row) {
+            WEND_DATA_PLUGIN* record = list->get_node_plugin(row);
+            if (record != nullptr && record->get_handle() == handle) {
+                return record;
+            }
+        }
+    }
+    return nullptr;
 }
 
 bool KARV_TX_MANAGER::make_plugin_struct_list(const QString& plugin_name, const QStringList& node_names,

@@ -110,6 +110,7 @@ bool KARV_TX_MANAGER::open_plugin_mnemonic_table(int row, KARV_PLUGIN_STRUCT* ka
     KARV_ASSERT_TEXT(record != NULL, "plugin != NULL");
     fill_record(record, handle, karv_struct);
     karv_struct->plugin_record = record;
+    karv_struct->plugin_handle = handle;
     return opened;
 }
 

@@ -39,6 +39,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ambry.h"
 #include "malq_action.h"
@@ -277,6 +278,8 @@ public:
     int count_selected_nodes();
     bool is_selected_leaf(int node);
     bool is_selected_group(int node);
+    // The selected group heads (display type 1 or 2), in row order.
+    std::vector<int> get_selected_groups();
     bool is_group_head(int node);
     bool is_member_node(int node);
     void warn_plugin_member_nodes();

@@ -180,6 +180,18 @@ bool KARV_VIEW::is_selected_group(int node)
            is_group_head(node);
 }
 
+std::vector<int> KARV_VIEW::get_selected_groups()
+{
+    std::vector<int> groups;
+    const int count = get_node_row_count();
+    for (int node = 0; node < count; ++node) {
+        if (is_selected_group(node)) {
+            groups.push_back(node);
+        }
+    }
+    return groups;
+}
+
 void KARV_VIEW::warn_plugin_member_nodes()
 {
     bool excluded = false;

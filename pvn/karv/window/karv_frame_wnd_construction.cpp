@@ -506,7 +506,10 @@ QMenu* KARV_FRAME_WND::get_bus_display_format_menu()
     auto action = [&](int id) {
         for (const auto& format : formats) {
             if (format.id == id) {
-                return m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id), QVariant(format.display_type));
+                QAction* found = m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id));
+                // Set here too: an action someone asked for before has no data yet.
+                found->setData(format.display_type);
+                return found;
             }
         }
         return static_cast<QAction*>(nullptr);

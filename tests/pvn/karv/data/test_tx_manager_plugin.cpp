@@ -87,12 +87,20 @@ public:
                 tree->get_ok_button()->click();
             } else if (auto* options = qobject_cast<KARV_PLUGIN_OPTION_DLG*>(modal)) {
                 shown << QStringLiteral("options");
-                options->reject();
+                // A refused setting keeps the dialog open: the second look cancels it.
+                if (elf_file.isEmpty() || shown.count(QStringLiteral("options")) > 1) {
+                    options->reject();
+                } else {
+                    options->set_option_setting(QStringLiteral("ELF File"), elf_file);
+                    options->accept();
+                }
             }
         });
         m_timer.start(10);
     }
     QStringList shown;
+    // When set, the options dialog takes it as the ELF file and is accepted.
+    QString elf_file;
     QStringList listed;
 
 private:
@@ -328,6 +336,27 @@ TEST_F(PluginHostTest, TheCommandRunsItsTwoDialogsAndStopsWhereTheDesignLacksWha
     glnd_close_project();
     EXPECT_FALSE(manager->get_plugin_hierarchy(&hierarchy, QStringList{QStringLiteral("W_estatus_reg")}));
     EXPECT_EQ(ids_of(seam.get_prompted()), (std::vector<int>{268106, 268104, 268104}));
+}
+
+TEST_F(PluginHostTest, OptionsAcceptedAfterTheGroupsWereBuiltReachTheirRecords)
+{
+    new_session();
+    const QString elf = QStringLiteral(DEMO_DIR "/sw/demo.elf");
+    {
+        DIALOG_ANSWERER answerer(QStringLiteral("cpu"));
+        answerer.elf_file = elf;
+        // Building the groups moves rows after the records were taken.
+        EXPECT_TRUE(manager->open_plugin(PLUGIN, false));
+        EXPECT_EQ(answerer.shown, (QStringList{QStringLiteral("hierarchy"), QStringLiteral("options")}));
+    }
+    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+    const WEND_DATA_PLUGIN* record = trigger->get_node_plugin(find_row(trigger, INST));
+    ASSERT_NE(record, nullptr);
+    std::string name, value, description;
+    int type = 0;
+    ASSERT_TRUE(record->get_user_option(0, &name, &value, &type, &description));
+    EXPECT_EQ(name, "ELF File");
+    EXPECT_EQ(QString::fromStdString(value), elf);
 }
 
 // ---- display

@@ -4,6 +4,9 @@
 #include <QFocusEvent>
 #include <QMenu>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "malq_resources.h"
@@ -139,6 +142,86 @@ TEST_F(ViewMenusTest, FocusCyclesConnectEachRouteOnce)
     EXPECT_EQ(receiver_count(conditions, signal), 1);
     EXPECT_EQ(receiver_count(action(513), SIGNAL(triggered(bool))), others + 1);
     EXPECT_EQ(receiver_count(action(356)->actionGroup(), signal), 1);
+}
+
+TEST_F(ViewMenusTest, WithFocusEachTableEntryReachesItsSlotExactlyOnce)
+{
+    // The routed entries: id, slot, and whether the action's group carries the choice.
+    struct ENTRY {
+        int id;
+        const char* slot;
+    };
+    const ENTRY table[] = {
+        {513, "on_edit_select_all()"}, {178, "on_edit_find()"}, {179, "on_edit_find_next()"},
+        {349, "on_find_bus_value()"}, {350, "on_find_next_bus_value()"}, {351, "on_find_previous_bus_value()"},
+        {326, "on_node_insert()"}, {358, "on_plugin_options()"}, {327, "on_node_add_state_machine()"},
+        {361, "on_node_recreate_state_machine_mnemonics()"}, {352, "on_node_group()"}, {377, "on_node_ungroup()"},
+        {378, "on_node_ungroup_nested_groups()"}, {362, "on_node_rename()"}, {355, "on_mnemonic_table_setup()"},
+        {344, "show_list_view()"}, {353, "on_invert_signal()"}, {328, "on_view_align_left()"},
+        {329, "on_view_align_right()"}, {360, "on_change_node_pre_syn()"}, {359, "on_change_node_post_fit()"},
+        {356, "on_bus_order(QAction *)"}, {335, "on_bus_display_format(QAction *)"}, {363, "on_node_set_alias()"},
+        {357, "on_node_paste_alias()"}, {347, "on_node_remove_alias()"}, {346, "on_data_enable()"},
+        {345, "on_data_disable()"}, {376, "on_trigger_enable()"}, {375, "on_trigger_disable()"},
+        {365, "on_storage_enable()"}, {364, "on_storage_disable()"}, {367, "on_transition_enable()"},
+        {366, "on_transition_disable()"}, {368, "on_trigger_condition(QAction *)"},
+        {372, "on_insert_trigger_value()"}, {226, "on_trigger_condition(QAction *)"},
+        {225, "on_comparison_trigger()"}, {712, "on_insert_time_bar()"}, {710, "on_delete_time_bar()"},
+        {711, "on_delete_all_time_bars()"}, {713, "on_insert_master_time_bar()"},
+        {717, "on_insert_master_time_bar()"}, {714, "on_move_master_time_bar()"}, {718, "on_sample_numbers()"},
+        {719, "on_time_units()"}, {728, "on_fit_in_window()"}, {729, "on_zoom_in()"}, {730, "on_zoom_out()"},
+        {708, "on_center_on_trigger()"}, {715, "on_next_transition()"}, {716, "on_previous_transition()"},
+    };
+    ASSERT_EQ(view->m_action_slots.size(), int(std::size(table)));
+    struct ROUTE {
+        QObject* sender;
+        const char* signal;
+        QObject* receiver;
+        QByteArray method;
+    };
+    std::vector<ROUTE> routes;
+    std::map<std::pair<QObject*, std::string>, int> expected_extra;
+    std::map<std::pair<QObject*, std::string>, int> before;
+    for (size_t i = 0; i < std::size(table); ++i) {
+        const ENTRY& entry = table[i];
+        EXPECT_EQ(int(view->m_action_slots[int(i)].first), entry.id) << i;
+        EXPECT_EQ(view->m_action_slots[int(i)].second, QLatin1String(entry.slot)) << i;
+        const QByteArray normalized = QMetaObject::normalizedSignature(entry.slot);
+        const bool by_group = normalized.contains("(QAction*)");
+        QObject* sender = by_group ? static_cast<QObject*>(action(entry.id)->actionGroup()) : action(entry.id);
+        ASSERT_NE(sender, nullptr) << entry.id;
+        const char* signal = by_group ? SIGNAL(triggered(QAction*)) : SIGNAL(triggered(bool));
+        // The grid has every slot of the table but the insertion, which the manager takes.
+        QObject* receiver = entry.id == 326 ? static_cast<QObject*>(manager) : view;
+        EXPECT_GE(receiver->metaObject()->indexOfSlot(normalized.constData()), 0) << entry.slot;
+        routes.push_back({sender, signal, receiver, QByteArray::number(QSLOT_CODE) + normalized});
+        const auto key = std::make_pair(sender, std::string(signal));
+        ++expected_extra[key];
+        before[key] = receiver_count(sender, signal);
+    }
+    // The groups that carry a choice hold the members of their menus.
+    EXPECT_EQ(action(356)->actionGroup()->actions(), (QList<QAction*>{action(356), action(354)}));
+    EXPECT_EQ(action(335)->actionGroup(), action(340)->actionGroup());
+    EXPECT_EQ(action(368)->actionGroup(), action(369)->actionGroup());
+    EXPECT_EQ(action(226)->actionGroup(), action(233)->actionGroup());
+    for (int id : {290, 291, 292}) {
+        for (const auto& pair : view->m_action_slots) {
+            EXPECT_NE(int(pair.first), id);
+        }
+    }
+
+    focus(QEvent::FocusIn);
+    focus(QEvent::FocusIn);
+    for (const auto& extra : expected_extra) {
+        EXPECT_EQ(receiver_count(extra.first.first, extra.first.second.c_str()), before[extra.first] + extra.second)
+            << extra.first.second;
+    }
+    for (const ROUTE& route : routes) {
+        EXPECT_TRUE(QObject::disconnect(route.sender, route.signal, route.receiver, route.method.constData()))
+            << route.method.constData();
+    }
+    for (const auto& extra : expected_extra) {
+        EXPECT_EQ(receiver_count(extra.first.first, extra.first.second.c_str()), before[extra.first]);
+    }
 }
 
 TEST_F(ViewMenusTest, ASlotTheGridLacksGoesToTheManager)

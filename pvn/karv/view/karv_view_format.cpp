@@ -1,0 +1,219 @@
+// The grid's bus display format and bit-order commands with their menu states, and the
+// name alignment option.
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+#include "core/karv_internal_error.h"
+#include "core/karv_tx_manager.h"
+#include "view/karv_view.h"
+#include "wend_data_mnemonics.h"
+#include "wend_data_session.h"
+#include "wend_tx_session.h"
+#include "window/karv_frame_wnd.h"
+
+namespace {
+// The fixed format actions by the display type each one sets.
+const struct {
+    int type;
+    int id;
+} k_format_actions[] = {{1, 332}, {2, 342},  {3, 341},  {4, 343},  {5, 335},  {6, 338}, {7, 330},
+                        {8, 331}, {9, 336},  {10, 339}, {11, 340}, {13, 334}, {14, 333}};
+const int k_lsb_first_action = 354;
+const int k_ieee_single = 13;
+
+// Types 8 to 11 draw the bus as a chart.
+bool is_chart(int type)
+{
+    return type >= 8 && type <= 11;
+}
+}  // namespace
+
+void KARV_VIEW::on_bus_display_format(QAction* action)
+{
+    m_tx_manager->begin_action(-1);
+    // An action without a display type of its own would read as type 0 and bind its own
+    // text as a table name.
+    bool is_number = false;
+    const int type = action->data().toInt(&is_number);
+    KARV_ASSERT_TEXT(is_number && type >= WEND_GTYPE_MNEMONIC && type < WEND_GTYPE_INVALID,
+                     "nDisplayType != WEND_GTYPE_INVALID");
+    const auto display_type = static_cast<WEND_DATA_GROUP_DISPLAY_TYPE>(type);
+    for (int row : get_selected_groups()) {
+        m_tx_manager->set_node_group_display_type(row, display_type);
+        if (display_type == WEND_GTYPE_MNEMONIC) {
+            // A table entry carries the table's name as its text.
+            m_tx_manager->set_node_mnemonics_table_name(row, action->text());
+        }
+    }
+    m_tx_manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
+    emit m_tx_manager->updated(nullptr, 0x20000001);
+}
+
+void KARV_VIEW::on_update_bus_display_format_menu()
+{
+    KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
+    KARV_TX_MANAGER* manager = m_tx_manager;
+    auto action = [manager](int id) { return manager->get_action(static_cast<MALQ_ACTION_ENUM>(id)); };
+    // Whichever fixed format was checked last time: a mixed selection shows none.
+    QActionGroup* format_group = action(335)->actionGroup();
+    KARV_ASSERT_TEXT(format_group != nullptr, "group != NULL");
+    if (QAction* checked = format_group->checkedAction()) {
+        checked->setChecked(false);
+    }
+
+    // The format the selected buses share; 15 when they differ or none is selected.
+    const std::vector<int> groups = get_selected_groups();
+    WEND_DATA_GROUP_DISPLAY_TYPE common = WEND_GTYPE_INVALID;
+    QString common_table;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        WEND_DATA_GROUP_DISPLAY_TYPE type = WEND_GTYPE_INVALID;
+        manager->get_node_group_display_type(groups[i], &type);
+        QString table;
+        if (type == WEND_GTYPE_MNEMONIC || type == WEND_GTYPE_PLUGIN) {
+            manager->get_node_mnemonics_table_name(groups[i], &table);
+        }
+        if (i == 0) {
+            common = type;
+            common_table = table;
+        } else if (type != common || table != common_table) {
+            common = WEND_GTYPE_INVALID;
+            common_table.clear();
+            break;
+        }
+    }
+
+    QMenu* menu = m_frame_wnd->get_bus_display_format_menu();
+    KARV_ASSERT_TEXT(menu != nullptr, "sub_menu != NULL");
+    KARV_ASSERT_TEXT(!menu->actions().isEmpty(), "sub_menu->actions().count() > 0");
+    // The entries of the last showing go for good: kept, they would pile up in the group.
+    const QList<QAction*> entries = menu->actions();
+    for (int i = entries.size() - 1; i >= m_frame_wnd->m_bus_display_format_fixed_count; --i) {
+        QAction* entry = entries[i];
+        menu->removeAction(entry);
+        format_group->removeAction(entry);
+        // Later: the entry may be the one whose choice is still being handled.
+        entry->deleteLater();
+    }
+    bool separated = false;
+    auto add_entry = [&](const QString& text, int type) {
+        if (!separated) {
+            menu->addSeparator();
+            separated = true;
+        }
+        auto* entry = new QAction(text, menu);
+        entry->setCheckable(true);
+        entry->setData(type);
+        format_group->addAction(entry);
+        menu->addAction(entry);
+        entry->setChecked(text == common_table);
+        return entry;
+    };
+
+    WEND_TX_SESSION* session = manager->get_session();
+    KARV_ASSERT_TEXT(session != nullptr, "session != NULL");
+    WEND_DATA_SESSION* data_session = session->get_data_session();
+    KARV_ASSERT_TEXT(data_session != nullptr, "data_session != NULL");
+    WEND_DATA_MNEMONICS* mnemonics = data_session->get_mnemonics();
+    KARV_ASSERT_TEXT(mnemonics != nullptr, "mnemonics != NULL");
+    for (int i = 0; i < mnemonics->get_num_tables(); ++i) {
+        const WEND_DATA_MNEMONICS_TABLE* table = mnemonics->get_table(i);
+        KARV_ASSERT_TEXT(table != nullptr, "table != NULL");
+        const QString name = QString::fromLocal8Bit(table->get_name());
+        if (!name.isEmpty()) {
+            add_entry(name, WEND_GTYPE_MNEMONIC);
+        }
+    }
+    // A plug-in's table is chosen by the plug-in, never from this menu.
+    for (int row : groups) {
+        QString text;
+        if (manager->get_plugin_mnemonic_table_name_menu_string(&text, row)) {
+            add_entry(text, WEND_GTYPE_PLUGIN)->setEnabled(false);
+        }
+    }
+
+    if (groups.empty() || manager->is_advanced_mode(nullptr)) {
+        for (const auto& format : k_format_actions) {
+            action(format.id)->setEnabled(false);
+        }
+        return;
+    }
+    const bool data_tab = manager->get_frame_wnd() != nullptr && manager->is_data_mode(-1);
+    for (const auto& format : k_format_actions) {
+        bool enabled = true;
+        if (format.type == k_ieee_single) {
+            enabled = selected_groups_have_width(32);
+        } else if (format.type == WEND_GTYPE_IEEE_DOUBLE) {
+            enabled = selected_groups_have_width(64);
+        } else if (is_chart(format.type)) {
+            enabled = data_tab;
+        }
+        action(format.id)->setEnabled(enabled);
+        if (format.type == common) {
+            action(format.id)->setChecked(true);
+        }
+    }
+}
+
+void KARV_VIEW::on_bus_order(QAction* action)
+{
+    KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
+    const bool lsb_first = action == m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(k_lsb_first_action));
+    m_tx_manager->begin_action(-1);
+    for (int row : get_selected_groups()) {
+        m_tx_manager->set_node_lsb_to_msb(row, lsb_first);
+    }
+    m_tx_manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
+    emit m_tx_manager->updated(nullptr, 0x20000001);
+}
+
+void KARV_VIEW::on_update_bus_order(MALQ_ACTION_ENUM id)
+{
+    KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
+    QAction* action = m_tx_manager->get_action(id);
+    if (m_tx_manager->is_advanced_mode(nullptr)) {
+        action->setEnabled(false);
+        action->setChecked(false);
+        return;
+    }
+    const bool lsb_first = id == k_lsb_first_action;
+    bool matching = false;
+    bool other = false;
+    for (int row : get_selected_groups()) {
+        bool lsb_to_msb = false;
+        const bool read = m_tx_manager->get_node_lsb_to_msb(row, &lsb_to_msb);
+        KARV_ASSERT_TEXT(read, "m_tx_manager->get_node_lsb_to_msb(node, &lsb_to_msb)");
+        (lsb_to_msb == lsb_first ? matching : other) = true;
+        if (matching && other) {
+            break;
+        }
+    }
+    action->setEnabled(matching || other);
+    // With no bus selected neither order is checked.
+    action->setChecked(matching && !other);
+}
+
+void KARV_VIEW::on_update_alignment()
+{
+    KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
+    QAction* left = m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(328));
+    QAction* right = m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(329));
+    const bool has_nodes = m_tx_manager->get_trigger_object() != nullptr || m_tx_manager->get_signals() != nullptr;
+    left->setEnabled(has_nodes);
+    right->setEnabled(has_nodes);
+    const bool align_left = m_tx_manager->cfg_align_left();
+    left->setChecked(has_nodes && align_left);
+    right->setChecked(has_nodes && !align_left);
+}
+
+void KARV_VIEW::on_view_align_left()
+{
+    m_tx_manager->set_cfg_align_left(true);
+    update();
+}
+
+void KARV_VIEW::on_view_align_right()
+{
+    m_tx_manager->set_cfg_align_left(false);
+    update();
+}
