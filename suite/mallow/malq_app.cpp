@@ -1,5 +1,7 @@
 #include "malq_app.h"
 
+#include <QApplication>
+
 #include <list>
 #include <string>
 #include <vector>
@@ -30,4 +32,9 @@ char** MALQ_APP::copy_argv_for_qt(int argc, const char* const* argv)
     }
     copy.pointers.push_back(nullptr);
     return copy.pointers.data();
+}
+
+QApplication* malq_get_app()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
 }

@@ -1,6 +1,8 @@
 // Start-up helpers of the framework's programs.
 #pragma once
 
+class QApplication;
+
 class MALQ_APP {
 public:
     // A copy of the arguments for the Qt application object, which may reorder or drop
@@ -8,3 +10,6 @@ public:
     // null.
     static char** copy_argv_for_qt(int argc, const char* const* argv);
 };
+
+// The program's widget application object; null while there is none.
+QApplication* malq_get_app();

@@ -262,6 +262,9 @@ struct MSG_RECORD {
 // error stream. Answers the handler that was set before.
 using MSG_POST_HANDLER = std::function<void(const MSG_RECORD&)>;
 MSG_POST_HANDLER msg_set_post_handler(MSG_POST_HANDLER handler);
+// A host without a screen: prompts take their Escape answer and, like posted messages,
+// go to the standard error stream instead of a box.
+void msg_set_headless(bool headless);
 
 // Program main of the suite's programs: runs the callback once with the arguments and
 // answers its result. An exception that escapes the callback is reported on the standard

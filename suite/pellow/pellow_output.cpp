@@ -6,6 +6,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -13,6 +14,7 @@ namespace {
 std::mutex g_mutex;
 MSG_TEST_SEAM* g_active_seam = nullptr;
 MSG_POST_HANDLER g_post_handler;
+std::atomic<bool> g_headless{false};
 
 const char* kind_label(MSG_KIND kind)
 {
@@ -57,6 +59,9 @@ void print_record(const MSG_RECORD& record, const char* answer)
 // Modal boxes only on the GUI thread of a widget application.
 bool can_show_box()
 {
+    if (g_headless.load()) {
+        return false;
+    }
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     return app && QThread::currentThread() == app->thread();
 }
@@ -139,6 +144,11 @@ int pellow_output_prompt(MSG_RECORD record, int escape_value)
     // No one can answer: take the Escape answer and say so.
     print_record(record, answer_label(escape_value));
     return escape_value;
+}
+
+void msg_set_headless(bool headless)
+{
+    g_headless.store(headless);
 }
 
 MSG_POST_HANDLER msg_set_post_handler(MSG_POST_HANDLER handler)

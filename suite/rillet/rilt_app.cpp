@@ -161,6 +161,33 @@ void RILT_APP::exit_instance()
     }
 }
 
+QWidget* RILT_APP::get_main_window() const
+{
+    if (RILT_FRAME_WND* frame = RILT_FRAME_WND::get_main_frame()) {
+        return frame;
+    }
+    return m_main_frame;
+}
+
+bool RILT_APP::init_headless(RILT_CREATE_FRAME_WND_FN factory)
+{
+    if (m_main_frame || !factory) {
+        return m_main_frame != nullptr;
+    }
+    const DOC_KIND* kind = find_doc_kind(MAL_CLSID_KAR_DEFAULT_DOC);
+    m_doc_clsid = MAL_CLSID_KAR_DEFAULT_DOC;
+    m_single_document = true;
+    if (kind) {
+        m_frame_info.untitled_name = QString::fromLatin1(kind->untitled_name);
+    }
+    m_main_frame = factory(RILT_FW_STATE_MAIN_WINDOW, &m_frame_info);
+    if (!m_main_frame) {
+        return false;
+    }
+    m_main_frame->new_file();
+    return true;
+}
+
 RILT_FRAME_MGR* RILT_APP::get_frame_wnd_mgr()
 {
     static RILT_FRAME_MGR manager;

@@ -8,6 +8,9 @@
 #include <QString>
 #include <tcl.h>
 
+#include <string>
+#include <vector>
+
 #include "brask.h"
 #include "rilt_frame_wnd.h"
 #include "rilt_prj_ui_mgr.h"
@@ -31,6 +34,12 @@ public:
     void exit_instance();
 
     RILT_FRAME_WND* get_main_frame() const { return m_main_frame; }
+    // The root of the application's window tree: the editor's dialogs are among its
+    // descendants.
+    virtual QWidget* get_main_window() const;
+    // Makes the main window of a host that shows nothing (a script's interpreter): the
+    // factory's window, in the main-window state, with a new document, never shown.
+    bool init_headless(RILT_CREATE_FRAME_WND_FN factory);
     // The process-wide manager of document windows.
     static class RILT_FRAME_MGR* get_frame_wnd_mgr();
     Tcl_Interp* get_interpreter() const { return m_interp; }
@@ -54,3 +63,34 @@ private:
     // project is open in it unless one is opened.
     RILT_PRJ_UI_MGR m_prj_ui_mgr;
 };
+
+// The shell's application object; null when the program's application is none.
+RILT_APP* rilt_get_app();
+
+// The main document window. In a plain Tcl interpreter, where no application exists
+// yet, the first call makes a headless host (see rilt_set_headless_frame_factory).
+RILT_FRAME_WND* rilt_get_main_frame_wnd();
+
+// The library whose windows a script's interpreter drives gives its factory here; the
+// headless host's main window comes from it.
+void rilt_set_headless_frame_factory(RILT_CREATE_FRAME_WND_FN factory);
+
+// Scripted dialogs, in regression-test mode only. The text (an empty one included)
+// replaces any text kept before and waits for the next modal dialog; ms after that dialog
+// shows, the text is evaluated in the shell's interpreter inside the dialog's loop. A
+// dialog still open afterwards gets OK, then Cancel when OK refused its input, so every
+// scripted chain ends.
+void rilt_prepare_for_modal_dlg_if_in_test(const char* text, int ms);
+
+// What the scripted dialogs did, for tests: every text handed in, and every text run
+// with its status and result.
+struct RILT_MODAL_SCRIPT_RUN {
+    std::string text;
+    int status;
+    std::string result;
+};
+const std::vector<std::string>& rilt_get_prepared_modal_dlg_texts();
+const std::vector<RILT_MODAL_SCRIPT_RUN>& rilt_get_modal_dlg_script_runs();
+void rilt_clear_modal_dlg_record();
+// Tests shorten the waits: a delay from 0 up replaces every ms; -1 gives them back.
+void rilt_set_modal_dlg_delay_override(int ms);

@@ -1,4 +1,5 @@
 #include "rilt_frame_mgr.h"
+#include "rilt_frame_wnd.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -43,4 +44,15 @@ int RILT_FRAME_MGR::get_open_count() const
         count += w.isNull() ? 0 : 1;
     }
     return count;
+}
+
+std::list<RILT_FRAME_WND*> RILT_FRAME_MGR::get_opened_frame_wnd_list(const MAL_CLSID& clsid) const
+{
+    std::list<RILT_FRAME_WND*> list;
+    for (RILT_FRAME_WND* frame : RILT_FRAME_WND::get_frame_list()) {
+        if (frame->get_doc_clsid() == clsid) {
+            list.push_back(frame);
+        }
+    }
+    return list;
 }

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <list>
+
+#include "brask.h"
+
+class RILT_FRAME_WND;
 
 class RILT_FRAME_MGR {
 public:
@@ -12,4 +17,6 @@ public:
     bool open_file(const QString& path, bool read_only, bool activate, bool add_to_recent);
     // Windows opened so far that are still there.
     int get_open_count() const;
+    // The document windows of a kind that are open, in opening order.
+    std::list<RILT_FRAME_WND*> get_opened_frame_wnd_list(const MAL_CLSID& clsid) const;
 };

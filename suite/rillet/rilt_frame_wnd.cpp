@@ -93,6 +93,11 @@ RILT_FRAME_WND* RILT_FRAME_WND::get_main_frame()
     return nullptr;
 }
 
+QList<RILT_FRAME_WND*> RILT_FRAME_WND::get_frame_list()
+{
+    return frames();
+}
+
 QMenu* RILT_FRAME_WND::get_view_menu() const
 {
     return m_menu->get_view_menu();

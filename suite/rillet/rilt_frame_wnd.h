@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "brask.h"
+
 class QMenu;
 class QPrinter;
 class FIO_PATH;
@@ -62,6 +64,10 @@ public:
     bool is_main_window() const;
     // The application's main window, null while there is none.
     static RILT_FRAME_WND* get_main_frame();
+    // Every frame window that is there, in opening order.
+    static QList<RILT_FRAME_WND*> get_frame_list();
+    // The document kind of the window; the base shows none.
+    virtual MAL_CLSID get_doc_clsid() const { return MAL_CLSID_NULL; }
     // Whether the main window holds its documents in an MDI area (never in this shell).
     bool main_wnd_has_mdi_area() const { return false; }
 

@@ -47,13 +47,13 @@ void rilt_locate_to_design_file(const MSG_LOCATION_SCHEMA& location, bool)
 {
     RILT_LOCATE_REQUEST request;
     request.design_file = true;
-    request.file = QString::fromStdString(location.get_source());
+    request.file = QString::fromStdString(location.get_source().get_string());
     request.line = location.get_line();
     for (const std::string& name : location.get_node_names()) {
         request.labels.append(QString::fromStdString(name));
     }
     locate_requests().append(request);
-    post_info(location.get_source() + ":" + std::to_string(location.get_line()));
+    post_info(location.get_source().get_string() + ":" + std::to_string(location.get_line()));
 }
 
 const QList<RILT_LOCATE_REQUEST>& rilt_get_locate_requests()

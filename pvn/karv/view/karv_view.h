@@ -186,6 +186,12 @@ public:
     // --- labels (karv_view_labels.cpp) ------------------------------------------------------
     QString format_sample_offset(long long sample);
 
+    // The view shows times rather than sample numbers (the insert-time-bar form follows it).
+    bool is_showing_time_units() const { return m_show_time_units; }
+    // The condition-type combo box of a trigger level (-3 to -1: the storage-qualifier
+    // conditions); null for a level the view has none for.
+    QComboBox* get_level_combo(int level) { return level >= -3 && level < 10 ? &m_level_combo[level + 3] : nullptr; }
+
     // --- list file (karv_view_list_file.cpp) ------------------------------------------------
     // Writes the listing of the current log under name, or under a name made from the
     // session and instance, which is then opened for the user; false (after telling the

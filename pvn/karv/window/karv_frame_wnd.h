@@ -23,6 +23,7 @@ public:
     ~KARV_FRAME_WND() override;
 
     KARV_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
+    MAL_CLSID get_doc_clsid() const override { return MAL_CLSID_KAR_DEFAULT_DOC; }
     KARV_LAYOUT_WIDGET* get_layout_widget() const { return m_layout_widget; }
     MALQ_TOOL_BAR* get_default_toolbar() const { return m_default_toolbar; }
     QAction* get_main_recompile_action() const { return m_main_recompile_action; }

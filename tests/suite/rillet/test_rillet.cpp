@@ -1,6 +1,7 @@
 // The shell's frame base: framework items reaching the virtual commands, tool bars,
 // notifications, flows, the shell's open and the search for an open file.
 #include <QAction>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPrinter>
@@ -15,9 +16,12 @@
 #include "malq_tool_bar.h"
 #include "pellow_location.h"
 #include "pellow_test_seam.h"
+#include "fibber.h"
+#include "rilt_app.h"
 #include "rilt_frame_wnd.h"
 #include "rilt_locate.h"
 #include "rilt_menu.h"
+#include "tesl.h"
 
 namespace {
 // Records which virtual command or notification ran.
@@ -395,3 +399,77 @@ TEST(RiltFrameWnd, MessageWindowTogglesAndCollectsLines)
     EXPECT_EQ(list->item(0)->text(), "first");
 }
 }  // namespace
+
+namespace {
+// A dialog whose OK refuses its input, as a dialog with a bad field does.
+class REFUSING_DIALOG : public QDialog {
+public:
+    void accept() override { ++refused; }
+    int refused = 0;
+};
+
+class ScriptedDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Tcl_FindExecutable(nullptr);
+        interp = Tcl_CreateInterp();
+        tesl_set_interpreter(interp);
+        tst_set_regtest_mode(true);
+        rilt_set_modal_dlg_delay_override(0);
+        rilt_clear_modal_dlg_record();
+    }
+    void TearDown() override
+    {
+        rilt_clear_modal_dlg_record();
+        rilt_set_modal_dlg_delay_override(-1);
+        tst_set_regtest_mode(false);
+        tesl_set_interpreter(nullptr);
+        Tcl_DeleteInterp(interp);
+    }
+    std::string variable(const char* name) const
+    {
+        const char* value = Tcl_GetVar(interp, name, TCL_GLOBAL_ONLY);
+        return value ? value : "(unset)";
+    }
+    Tcl_Interp* interp = nullptr;
+};
+}  // namespace
+
+TEST_F(ScriptedDialogs, TheLatestTextRunsInsideTheNextModalDialogWhichThenGetsOk)
+{
+    rilt_prepare_for_modal_dlg_if_in_test("set first 1", 1000);
+    rilt_prepare_for_modal_dlg_if_in_test("set second 2", 1000);
+    QDialog dialog;
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(variable("first"), "(unset)");
+    EXPECT_EQ(variable("second"), "2");
+    ASSERT_EQ(rilt_get_modal_dlg_script_runs().size(), 1u);
+    EXPECT_EQ(rilt_get_modal_dlg_script_runs()[0].status, TCL_OK);
+
+    // A failing text is reported and the dialog still closes.
+    rilt_clear_modal_dlg_record();
+    rilt_prepare_for_modal_dlg_if_in_test("error boom", 1000);
+    QDialog next;
+    EXPECT_EQ(next.exec(), QDialog::Accepted);
+    ASSERT_EQ(rilt_get_modal_dlg_script_runs().size(), 1u);
+    EXPECT_EQ(rilt_get_modal_dlg_script_runs()[0].status, TCL_ERROR);
+    EXPECT_EQ(rilt_get_modal_dlg_script_runs()[0].result, "boom");
+}
+
+TEST_F(ScriptedDialogs, ADialogRefusingOkGetsCancelAndAnEmptyTextRunsNothing)
+{
+    rilt_prepare_for_modal_dlg_if_in_test("", 1000);
+    REFUSING_DIALOG dialog;
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(dialog.refused, 1);
+    EXPECT_TRUE(rilt_get_modal_dlg_script_runs().empty());
+    EXPECT_EQ(rilt_get_prepared_modal_dlg_texts(), std::vector<std::string>{""});
+}
+
+TEST_F(ScriptedDialogs, OutsideRegressionTestsNothingIsKept)
+{
+    tst_set_regtest_mode(false);
+    rilt_prepare_for_modal_dlg_if_in_test("set x 1", 0);
+    EXPECT_TRUE(rilt_get_prepared_modal_dlg_texts().empty());
+}

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QRect>
 #include <QTabWidget>
+#include <QTimer>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -23,6 +25,17 @@ inline HINTS without_modified(const HINTS& hints)
         }
     }
     return kept;
+}
+
+// Runs the action on the modal dialog of type T that the next call opens.
+template <typename T>
+void on_next_modal(std::function<void(T*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        action(dialog);
+    });
 }
 
 class KARV_VIEW_TEST : public KARV_WINDOW_TEST {

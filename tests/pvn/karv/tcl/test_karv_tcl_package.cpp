@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -175,11 +176,12 @@ TEST_F(KarvTclPackage, CommandsParseTheirArgumentsBeforeAnyWork)
          "Usage: karv_dlg_trigger_property_dialog_accept"},
         {"karv_set_active -lon", TCL_OK, "karv_set_active (package karv)"},
         {"karv_undo_view -he", TCL_OK, "Usage: karv_undo_view"},
-        // Work: without an analyzer window the window commands fail cleanly.
-        {"karv_open_file -f x.lmq", TCL_ERROR, "karv_open_file: there is no analyzer window"},
-        {"karv_undo_view", TCL_ERROR, "karv_undo_view: there is no analyzer window"},
+        // Work: without a main window (a program with its own application makes no
+        // headless one) the window commands fail cleanly.
+        {"karv_open_file -f x.lmq", TCL_ERROR, "karv_open_file: frame != NULL: there is no main window"},
+        {"karv_undo_view", TCL_ERROR, "karv_undo_view: frame != NULL: there is no main window"},
         {"karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1", TCL_ERROR,
-         "there is no analyzer window"},
+         "no main window"},
         {"karv_add_node -filename x.lmq -nodename n", TCL_OK, ""},
         {"karv_dlg_trigger_property_dialog_accept", TCL_OK, "1"},
     };
@@ -261,6 +263,7 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
             script << "load {" << library << "} Karv\n"
                    << "puts [package present ::morvane::karv]\n"
                    << "puts [llength [info commands ::karv_*]]\n"
+                   // The shell has no application: the command makes the headless one.
                    << "puts [catch {karv_undo_view} message]\n"
                    << "interp create child\n"
                    << "child eval {load {} Karv}\n"
@@ -272,7 +275,7 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
                    << "unload {" << library << "} Karv\n"
                    << "puts [llength [info commands ::karv_*]]\n";
         }
-        const std::string command = "timeout 30 env LD_PRELOAD='" + preload +
+        const std::string command = "timeout 30 env XDG_RUNTIME_DIR='" + std::string(folder) + "' LD_PRELOAD='" + preload +
                                     "' ASAN_OPTIONS=detect_leaks=0 " + run.launcher + " " + shell + " '" +
                                     script_path + "' 2>&1";
         std::string output;
@@ -283,7 +286,7 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
             output += buffer;
         const int status = pclose(pipe);
         EXPECT_EQ(status, 0) << output;
-        EXPECT_EQ(output, "1.0\n36\n1\n36\n0\n36\n0\n");
+        EXPECT_EQ(output, "1.0\n36\n0\n36\n0\n36\n0\n");
     }
     std::filesystem::remove_all(folder);
 }
@@ -319,3 +322,85 @@ TEST_F(KarvTclPackageDeathTest, ExitUnderTheUserInterfaceCopesWithAGoneInterpret
 }
 
 } // namespace
+
+// Runs a script in a plain shell with no display, in folder; its standard output.
+std::string run_headless_shell(const std::string& folder, const std::string& arguments, int* status)
+{
+    const std::string command = "cd '" + folder + "' && timeout 60 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR='" +
+                                folder + "' LD_PRELOAD='" + sanitizer_preload() +
+                                "' ASAN_OPTIONS=detect_leaks=0 /usr/bin/tclsh8.6 " + arguments + " 2>/dev/null";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        *status = -1;
+        return output;
+    }
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    *status = pclose(pipe);
+    return output;
+}
+
+class KarvHeadlessShell : public KarvTclPackage {
+protected:
+    void SetUp() override
+    {
+        KarvTclPackage::SetUp();
+        if (access("/usr/bin/tclsh8.6", X_OK) != 0)
+            GTEST_SKIP() << "no tclsh";
+        if (sanitizer_preload().empty() && dlsym(RTLD_DEFAULT, "__asan_init"))
+            GTEST_SKIP() << "the address sanitizer is linked into this program, a shell cannot load it";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(folder);
+        KarvTclPackage::TearDown();
+    }
+    char folder[32] = "/tmp/karv_headless_XXXXXX";
+};
+
+// The example script drives the example session headless in a plain shell; its output
+// is the capture's list file.
+TEST_F(KarvHeadlessShell, TheExampleScriptWritesTheCapturesListFile)
+{
+    int status = 0;
+    const std::string output =
+        run_headless_shell(folder, "'" + std::string(DEMO_DIR) + "/script_demo.tcl' '" + path + "' demo_tap.txt", &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output, "opened demo.lmq\nactivated log_1\ntrigger level 0 advanced\nundone\nadded node timer|count\n"
+                      "added mnemonic table states\nwrote demo_tap.txt\n");
+    std::ifstream file(std::string(folder) + "/demo_tap.txt");
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.rfind("Signal Legend:", 0), 0u) << text.substr(0, 200);
+    for (const char* name : {"= cpu|W_iw\n", "= cpu|W_pc\n", "= timer|count\n", "= uart_tx\n"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    // The capture's 1024 samples follow the legend.
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 1024) << text.size();
+}
+
+// In the headless host a follow-up without its dialog fails, and the shell goes on.
+TEST_F(KarvHeadlessShell, AFollowUpWithoutItsDialogFailsAndTheShellGoesOn)
+{
+    {
+        std::ofstream script(std::string(folder) + "/errors.tcl");
+        script << "load {" << path << "} Karv\n"
+               << "puts [catch {karv_dlg_trigger_delete_table} message]\n"
+               << "puts $message\n"
+               << "puts [catch {karv_dlg_trigger_time_units_dialog -time 1} message]\n"
+               << "puts $message\n"
+               << "puts [karv_dlg_trigger_property_dialog_accept]\n"
+               << "puts [catch {karv_do_locate -schema {file x.v 3}} message]\n"
+               << "puts $message\n"
+               << "puts done\n";
+    }
+    int status = 0;
+    const std::string output = run_headless_shell(folder, "errors.tcl", &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output, "1\nkarv_dlg_trigger_delete_table: mnemonic_dlg != NULL\n"
+                      "1\nkarv_dlg_trigger_time_units_dialog: time_units_dlg != NULL\n"
+                      "1\n"
+                      "1\nkarv_do_locate: the schema describes no generic location\n"
+                      "done\n");
+}

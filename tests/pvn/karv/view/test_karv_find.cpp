@@ -29,17 +29,6 @@ namespace {
 constexpr int YES = MSG_PROMPT::MSG_VALUE_YES;
 constexpr int NO = MSG_PROMPT::MSG_VALUE_NO;
 
-// Runs the action on the modal dialog of type T that the next call opens.
-template <typename T>
-void on_next_modal(std::function<void(T*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        action(dialog);
-    });
-}
-
 class FindTest : public KARV_VIEW_TEST {
 protected:
     // 0 cpu|uart_tx, 1 uart (bus) { 2 uart|b0, 3 uart|b1 }, 4 io|uart_rx, 5 io|gpio

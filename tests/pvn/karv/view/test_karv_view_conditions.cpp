@@ -23,17 +23,6 @@
 #include "wend_tx_session.h"
 
 namespace {
-// Runs the action on the modal dialog of type T that the next call opens.
-template <typename T>
-void on_next_modal(std::function<void(T*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        action(dialog);
-    });
-}
-
 const std::vector<int> k_bus_ids = {227, 226, 230, 228, 229, 232, 231, 234, 233};
 
 class ViewConditionsTest : public KARV_VIEW_TEST {

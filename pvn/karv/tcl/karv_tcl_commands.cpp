@@ -1,0 +1,523 @@
+// The work of the package's commands once their arguments are parsed. Every command but
+// karv_do_locate, karv_add_node and karv_dlg_trigger_property_dialog_accept works on the
+// host's main analyzer window; a script that reaches a missing window, layout or dialog
+// gets TCL_ERROR and a message, and the host goes on.
+#include <QPrinter>
+#include <dlfcn.h>
+#include <initializer_list>
+#include <list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/karv_tx_manager.h"
+#include "malq_app.h"
+#include "pellow_location_handle.h"
+#include "rilt_app.h"
+#include "rilt_frame_mgr.h"
+#include "tcl/karv_tcl.h"
+#include "tcl/karv_tcl_args_auto.h"
+#include "tcl/karv_tcl_follow_up.h"
+#include "tcl/karv_test.h"
+#include "view/karv_view.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+
+namespace {
+
+// The headless host's window. Its code stays mapped even when the package is unloaded,
+// since the window outlives that.
+RILT_FRAME_WND* karv_tcl_headless_frame(unsigned state, RILT_FRAME_INFO* frame_info)
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&karv_tcl_headless_frame), &info) && info.dli_fname) {
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return pvn_karv_create_frame_wnd(state, frame_info);
+}
+
+// A script's interpreter drives its own headless main window when the host has none.
+struct KARV_TCL_HEADLESS_HOST {
+    KARV_TCL_HEADLESS_HOST() { rilt_set_headless_frame_factory(karv_tcl_headless_frame); }
+};
+const KARV_TCL_HEADLESS_HOST karv_tcl_headless_host;
+
+const int k_follow_up_delay_ms = 1000;
+
+int karv_tcl_error(Tcl_Interp* interp, const char* command, const char* text)
+{
+    const std::string message = std::string(command) + ": " + text;
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), -1));
+    return TCL_ERROR;
+}
+
+void karv_tcl_answer_one(Tcl_Interp* interp)
+{
+    Tcl_SetResult(interp, const_cast<char*>("1"), TCL_VOLATILE);
+}
+
+const char* raw_option(const TESL_ARGS& args, int id)
+{
+    const char* value = args.get_one_arg_option(id);
+    return value ? value : "";
+}
+
+QString text_option(const TESL_ARGS& args, int id)
+{
+    return QString::fromLatin1(raw_option(args, id));
+}
+
+int int_option(const TESL_ARGS& args, int id)
+{
+    bool given = false;
+    return args.get_int_arg_option(id, &given);
+}
+
+unsigned uint_option(const TESL_ARGS& args, int id)
+{
+    bool given = false;
+    return args.get_uint_arg_option(id, &given);
+}
+
+// The host's main window as an analyzer window; null, with the error in interp, when
+// there is none or it shows another kind of document.
+KARV_FRAME_WND* main_analyzer_frame(Tcl_Interp* interp, const char* command)
+{
+    RILT_FRAME_WND* frame = rilt_get_main_frame_wnd();
+    if (!frame) {
+        karv_tcl_error(interp, command, "frame != NULL: there is no main window");
+        return nullptr;
+    }
+    auto* analyzer = dynamic_cast<KARV_FRAME_WND*>(frame);
+    if (!analyzer) {
+        karv_tcl_error(interp, command, "the main window is not an analyzer window");
+    }
+    return analyzer;
+}
+
+// The follow-up text of options read from args, in the order given.
+std::string follow_up(const char* command, const TESL_ARGS& args, std::initializer_list<int> ids)
+{
+    std::vector<std::pair<std::string, std::string>> options;
+    for (int id : ids) {
+        options.emplace_back(karv_option_id_to_name(id), raw_option(args, id));
+    }
+    return karv_follow_up_text(command, options);
+}
+
+// Runs a hook on the main analyzer window, after queueing the follow-up when one is given.
+template <typename HOOK>
+int run_hook(Tcl_Interp* interp, const char* command, HOOK hook, bool answer_one = false,
+             const std::string* queued = nullptr)
+{
+    KARV_FRAME_WND* frame = main_analyzer_frame(interp, command);
+    if (!frame) {
+        return TCL_ERROR;
+    }
+    if (queued) {
+        rilt_prepare_for_modal_dlg_if_in_test(queued->c_str(), k_follow_up_delay_ms);
+    }
+    if (KARV_TEST_ERROR error = hook(frame)) {
+        return karv_tcl_error(interp, command, error);
+    }
+    if (answer_one) {
+        karv_tcl_answer_one(interp);
+    }
+    return TCL_OK;
+}
+
+// The open analyzer windows, in opening order.
+std::list<RILT_FRAME_WND*> analyzer_windows()
+{
+    auto* app = qobject_cast<RILT_APP*>(malq_get_app());
+    if (!app) {
+        return {};
+    }
+    return app->get_frame_wnd_mgr()->get_opened_frame_wnd_list(MAL_CLSID_KAR_DEFAULT_DOC);
+}
+
+const char* const k_new_file_source = "New Lumascope File";
+
+// Adds the node to the window's active instance; false when it has none to add to.
+bool insert_node_into(KARV_FRAME_WND* frame, const QString& name)
+{
+    if (!frame->get_tx_manager() || !frame->get_tx_manager()->get_tx_instance()) {
+        return false;
+    }
+    karv_insert_node_into_frame(frame, name);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<MSG_GEN_LOCATION_SCHEMA> karv_location_schema_from_text(Tcl_Interp* interp, const char* text)
+{
+    if (!interp) {
+        return nullptr;
+    }
+    const std::string words_text = std::string("func ") + (text ? text : "");
+    int count = 0;
+    const char** words = nullptr;
+    if (Tcl_SplitList(interp, words_text.c_str(), &count, &words) != TCL_OK) {
+        return nullptr;
+    }
+    std::unique_ptr<MSG_GEN_LOCATION_SCHEMA> generic;
+    if (MSG_LOCATION_SCHEMA::from_tcl_string(nullptr, interp, count, words) == TCL_OK) {
+        // The caller owns what the message library made, of whatever kind; a handle of
+        // this type only ever names a holder of a location.
+        std::unique_ptr<MSG_LOCATION_HANDLE> holder(static_cast<MSG_LOCATION_HANDLE*>(
+            tesl_get_ptr(interp, Tcl_GetStringResult(interp), MSG_LOCATION_HANDLE_TYPE)));
+        std::unique_ptr<MSG_LOCATION_SCHEMA> location(holder ? holder->release() : nullptr);
+        if (location && location->get_kind() == MSG_LOCATION_KIND_GENERIC) {
+            generic.reset(static_cast<MSG_GEN_LOCATION_SCHEMA*>(location.release()));
+        }
+    }
+    Tcl_Free(reinterpret_cast<char*>(words));
+    return generic;
+}
+
+int karv_do_locate(Tcl_Interp* interp, const char* schema)
+{
+    const char* const command = "karv_do_locate";
+    const std::list<RILT_FRAME_WND*> windows = analyzer_windows();
+    const std::unique_ptr<MSG_GEN_LOCATION_SCHEMA> location = karv_location_schema_from_text(interp, schema);
+    if (!location) {
+        return karv_tcl_error(interp, command, "the schema describes no generic location");
+    }
+    Tcl_ResetResult(interp);
+    const std::string& source = location->get_source().get_string();
+    RILT_FRAME_WND* target = nullptr;
+    if (source == k_new_file_source) {
+        target = windows.empty() ? nullptr : windows.back();
+    } else {
+        const QString path = QString::fromStdString(source);
+        for (RILT_FRAME_WND* window : windows) {
+            if (window->get_qstring_filepath() == path) {
+                target = window;
+                break;
+            }
+        }
+    }
+    auto* frame = dynamic_cast<KARV_FRAME_WND*>(target);
+    if (!frame) {
+        return TCL_OK;
+    }
+    for (auto it = location->get_objects_begin(); it != location->get_objects_end(); ++it) {
+        // A null object names nothing: it is passed over.
+        if (*it && !insert_node_into(frame, QString::fromStdString((*it)->get_label()))) {
+            return karv_tcl_error(interp, command, "the window has no active instance");
+        }
+    }
+    return TCL_OK;
+}
+
+int karv_tcl_run_do_locate(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    return karv_do_locate(interp, raw_option(args, KARV_ARG_SCHEMA));
+}
+
+int karv_tcl_run_add_node(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const QString file = text_option(args, KARV_ARG_FILENAME);
+    for (RILT_FRAME_WND* window : analyzer_windows()) {
+        if (window->get_qstring_filepath() == file) {
+            auto* frame = dynamic_cast<KARV_FRAME_WND*>(window);
+            if (frame && !insert_node_into(frame, text_option(args, KARV_ARG_NODENAME))) {
+                return karv_tcl_error(interp, "karv_add_node", "the window has no active instance");
+            }
+            break;
+        }
+    }
+    return TCL_OK;
+}
+
+int karv_tcl_run_open_file(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const QString file = text_option(args, KARV_ARG_FILENAME);
+    return run_hook(interp, "karv_open_file", [&file](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
+        frame->open_file(file);
+        return nullptr;
+    });
+}
+
+int karv_tcl_run_on_print_file(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_on_print_file", [](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
+        // PDF output without a file name, as scripts have always had it.
+        frame->get_printer()->setOutputFormat(QPrinter::PdfFormat);
+        frame->on_print_file();
+        return nullptr;
+    });
+}
+
+int karv_tcl_run_show_list_view(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const QString file = text_option(args, KARV_ARG_FILENAME);
+    return run_hook(interp, "karv_show_list_view", [&file](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
+        KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+        if (!layout || !layout->get_view()) {
+            return "this->m_layout_widget != NULL";
+        }
+        return KARV_VIEW::write_list_file(layout->get_view(), file) ? nullptr : "the list file was not written";
+    });
+}
+
+int karv_tcl_run_undo_view(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_undo_view", [](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
+        frame->get_tx_manager()->on_edit_undo();
+        return nullptr;
+    });
+}
+
+int karv_tcl_run_redo_view(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_redo_view", [](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
+        frame->get_tx_manager()->on_edit_redo();
+        return nullptr;
+    });
+}
+
+int karv_tcl_run_set_storage_qualifier(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const QString type = text_option(args, KARV_ARG_TYPE);
+    return run_hook(interp, "karv_set_storage_qualifier", [&type](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
+        frame->get_tx_manager()->set_storage_qualifier_type(type);
+        return nullptr;
+    });
+}
+
+int karv_tcl_run_set_active(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const QString log = text_option(args, KARV_ARG_LOG_NAME);
+    const QString signal_set = text_option(args, KARV_ARG_SIGNAL_SET_NAME);
+    const QString trigger = text_option(args, KARV_ARG_TRIGGER_NAME);
+    return run_hook(interp, "karv_set_active", [&](KARV_FRAME_WND* frame) {
+        return karv_test_set_active(frame, signal_set, trigger, log);
+    });
+}
+
+int karv_tcl_run_delete_all_node_in_view(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_delete_all_node_in_view", karv_test_delete_all_nodes);
+}
+
+int karv_tcl_run_switch_to_advanced_view(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const int level = int_option(args, KARV_ARG_COMBOBOX_TYPE);
+    return run_hook(interp, "karv_switch_to_advanced_view",
+                    [level](KARV_FRAME_WND* frame) { return karv_test_select_advanced_condition(frame, level); });
+}
+
+int karv_tcl_run_check_locate_enable(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_check_locate_enable", karv_test_report_locate_enable);
+}
+
+int karv_tcl_run_test_update_waveform_menu(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_test_update_waveform_menu", karv_test_update_view_waveform_menu);
+}
+
+// ---- dialog pairs ------------------------------------------------------------------------
+
+int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const std::string action = raw_option(args, KARV_ARG_ACTION);
+    std::string queued;
+    if (action == "add table") {
+        queued = follow_up("karv_dlg_trigger_add_table_dialog", args, {KARV_ARG_TABLE_NAME, KARV_ARG_TABLE_WIDTH});
+    } else if (action == "import file") {
+        queued = follow_up("karv_dlg_trigger_file_dialog", args, {KARV_ARG_IMPORT_FILENAME});
+    } else if (action == "delete table") {
+        queued = "karv_dlg_trigger_delete_table";
+    } else if (action == "add entry") {
+        queued = follow_up("karv_dlg_trigger_add_entry_dialog", args,
+                           {KARV_ARG_ENTRY_VALUE, KARV_ARG_ENTRY_RADIX, KARV_ARG_ENTRY_MNEMONIC});
+    } else if (action == "delete entry") {
+        queued = follow_up("karv_dlg_trigger_delete_entry", args, {KARV_ARG_ENTRY_ROW});
+    }
+    return run_hook(interp, "karv_on_mnemonic_dialog", karv_test_open_mnemonic_setup, false, &queued);
+}
+
+int karv_tcl_run_dlg_trigger_add_table_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const std::string queued =
+        follow_up("karv_dlg_trigger_add_table_dialog_accept", args, {KARV_ARG_TABLE_NAME, KARV_ARG_TABLE_WIDTH});
+    return run_hook(interp, "karv_dlg_trigger_add_table_dialog", karv_test_open_add_table_dialog, false, &queued);
+}
+
+int karv_tcl_run_dlg_trigger_add_table_dialog_accept(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const QString name = text_option(args, KARV_ARG_TABLE_NAME);
+    const QString width = text_option(args, KARV_ARG_TABLE_WIDTH);
+    return run_hook(
+        interp, "karv_dlg_trigger_add_table_dialog_accept",
+        [&](KARV_FRAME_WND* frame) { return karv_test_fill_add_table_dialog(frame, name, width); }, true);
+}
+
+int karv_tcl_run_dlg_trigger_add_entry_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const std::string queued = follow_up("karv_dlg_trigger_add_entry_dialog_accept", args,
+                                         {KARV_ARG_ENTRY_VALUE, KARV_ARG_ENTRY_RADIX, KARV_ARG_ENTRY_MNEMONIC});
+    return run_hook(interp, "karv_dlg_trigger_add_entry_dialog", karv_test_open_add_entry_dialog, false, &queued);
+}
+
+int karv_tcl_run_dlg_trigger_add_entry_dialog_accept(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const QString value = text_option(args, KARV_ARG_ENTRY_VALUE);
+    const QString radix = text_option(args, KARV_ARG_ENTRY_RADIX);
+    const QString mnemonic = text_option(args, KARV_ARG_ENTRY_MNEMONIC);
+    return run_hook(
+        interp, "karv_dlg_trigger_add_entry_dialog_accept",
+        [&](KARV_FRAME_WND* frame) { return karv_test_fill_add_entry_dialog(frame, value, mnemonic, radix); }, true);
+}
+
+int karv_tcl_run_dlg_trigger_file_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const std::string queued = follow_up("karv_dlg_trigger_file_dialog_accept", args, {KARV_ARG_IMPORT_FILENAME});
+    return run_hook(interp, "karv_dlg_trigger_file_dialog", karv_test_open_import_file_dialog, false, &queued);
+}
+
+int karv_tcl_run_dlg_trigger_file_dialog_accept(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const QString file = text_option(args, KARV_ARG_IMPORT_FILENAME);
+    const std::string queued = "karv_dlg_trigger_import_dialog_accept";
+    return run_hook(
+        interp, "karv_dlg_trigger_file_dialog_accept",
+        [&](KARV_FRAME_WND* frame) { return karv_test_fill_file_dialog(frame, file); }, true, &queued);
+}
+
+int karv_tcl_run_dlg_trigger_import_dialog_accept(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_dlg_trigger_import_dialog_accept", karv_test_accept_import_dialog, true);
+}
+
+int karv_tcl_run_dlg_trigger_delete_table(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_dlg_trigger_delete_table", karv_test_delete_mnemonic_table, true);
+}
+
+int karv_tcl_run_dlg_trigger_delete_entry(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const QString row = text_option(args, KARV_ARG_ENTRY_ROW);
+    return run_hook(
+        interp, "karv_dlg_trigger_delete_entry",
+        [&row](KARV_FRAME_WND* frame) { return karv_test_delete_mnemonic_entry(frame, row); }, true);
+}
+
+int karv_tcl_run_on_time_units_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const std::string queued =
+        follow_up("karv_dlg_trigger_time_units_dialog", args, {KARV_ARG_TIME, KARV_ARG_TIME_UNIT_INDEX});
+    return run_hook(interp, "karv_on_time_units_dialog", karv_test_open_time_units_dialog, false, &queued);
+}
+
+int karv_tcl_run_dlg_trigger_time_units_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const QString time = text_option(args, KARV_ARG_TIME);
+    const QString unit = text_option(args, KARV_ARG_TIME_UNIT_INDEX);
+    return run_hook(
+        interp, "karv_dlg_trigger_time_units_dialog",
+        [&](KARV_FRAME_WND* frame) { return karv_test_fill_time_units_dialog(frame, time, unit); }, true);
+}
+
+int karv_tcl_run_on_insert_time_bar_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const std::string queued = follow_up("karv_dlg_trigger_insert_time_bar_dialog", args,
+                                         {KARV_ARG_TIME, KARV_ARG_TIME_UNIT_INDEX, KARV_ARG_SAMPLE_NUMBER});
+    return run_hook(interp, "karv_on_insert_time_bar_dialog", karv_test_open_insert_time_bar_dialog, false, &queued);
+}
+
+int karv_tcl_run_dlg_trigger_insert_time_bar_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const QString time = text_option(args, KARV_ARG_TIME);
+    const QString unit = text_option(args, KARV_ARG_TIME_UNIT_INDEX);
+    const QString sample = text_option(args, KARV_ARG_SAMPLE_NUMBER);
+    return run_hook(
+        interp, "karv_dlg_trigger_insert_time_bar_dialog",
+        [&](KARV_FRAME_WND* frame) { return karv_test_fill_time_bar_dialog(frame, time, unit, sample); }, true);
+}
+
+int karv_tcl_run_on_property_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const int x = int_option(args, KARV_ARG_X_COORD);
+    const int y = int_option(args, KARV_ARG_Y_COORD);
+    const std::string queued = "karv_dlg_trigger_property_dialog";
+    return run_hook(
+        interp, "karv_on_property_dialog",
+        [x, y](KARV_FRAME_WND* frame) { return karv_test_double_click_advanced_editor(frame, x, y); }, false, &queued);
+}
+
+int karv_tcl_run_dlg_trigger_property_dialog(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_dlg_trigger_property_dialog", karv_test_drive_property_dialog, true);
+}
+
+int karv_tcl_run_dlg_trigger_property_dialog_insert(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_dlg_trigger_property_dialog_insert", karv_test_set_property_general, true);
+}
+
+int karv_tcl_run_dlg_trigger_property_dialog_accept(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    // The Object Properties dialog is closed by the shell's follow-up; this only answers.
+    karv_tcl_answer_one(interp);
+    return TCL_OK;
+}
+
+int karv_tcl_run_find(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const unsigned direction = uint_option(args, KARV_ARG_DIRECTION);
+    const QString text = text_option(args, KARV_ARG_FIND_STRING);
+    const std::string queued = "karv_dlg_trigger_find_dialog";
+    return run_hook(
+        interp, "karv_find",
+        [&](KARV_FRAME_WND* frame) { return karv_test_find_in_advanced_editor(frame, text, direction); }, false,
+        &queued);
+}
+
+int karv_tcl_run_dlg_trigger_find_dialog(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_dlg_trigger_find_dialog", karv_test_drive_find_dialog);
+}
+
+// ---- events on the advanced-trigger canvas -----------------------------------------------
+
+int karv_tcl_run_test_advanced_menu_actions(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const std::string action = raw_option(args, KARV_ARG_ACTION);
+    const int x = int_option(args, KARV_ARG_X_COORD);
+    const int y = int_option(args, KARV_ARG_Y_COORD);
+    std::string queued;
+    if (action == "properties") {
+        queued = "karv_dlg_trigger_property_dialog_accept";
+    } else if (action == "insert" || action == "append") {
+        queued = "karv_dlg_trigger_property_dialog_insert";
+    }
+    const QString text = QString::fromLatin1(action.c_str());
+    return run_hook(
+        interp, "karv_test_advanced_menu_actions",
+        [&](KARV_FRAME_WND* frame) { return karv_test_run_advanced_menu_action(frame, text, x, y); }, false, &queued);
+}
+
+int karv_tcl_run_on_advanced_key_press(Tcl_Interp* interp, const TESL_ARGS& args)
+{
+    const std::string key = raw_option(args, KARV_ARG_KEYBOARD_KEY);
+    const unsigned modifier = uint_option(args, KARV_ARG_KEYBOARD_MODIFIER);
+    std::string queued;
+    if (key == "Enter" && modifier == 1) {
+        queued = "karv_dlg_trigger_property_dialog_accept";
+    } else if (key == "I" || key == "A") {
+        queued = "karv_dlg_trigger_property_dialog_insert";
+    }
+    const QString text = QString::fromLatin1(key.c_str());
+    return run_hook(
+        interp, "karv_on_advanced_key_press",
+        [&](KARV_FRAME_WND* frame) { return karv_test_send_advanced_key(frame, text, modifier); }, false, &queued);
+}
+
+int karv_tcl_run_test_advanced_focus_in(Tcl_Interp* interp, const TESL_ARGS&)
+{
+    return run_hook(interp, "karv_test_advanced_focus_in", karv_test_focus_advanced_editor);
+}

@@ -1,0 +1,601 @@
+#include "tcl/karv_test.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabWidget>
+
+#include "advanced/karv_general_widget.h"
+#include "advanced/karv_object_properties_dlg.h"
+#include "advanced/karv_object_widget.h"
+#include "advanced/karv_parameter_widget.h"
+#include "core/karv_tx_manager.h"
+#include "data/karv_insert_time_bar_dlg.h"
+#include "data/karv_mnemonic_dlg.h"
+#include "data/karv_mnemonic_import_dlg.h"
+#include "data/karv_mnemonic_new_table_dlg.h"
+#include "data/karv_mnemonic_set.h"
+#include "data/karv_mnemonic_table_view.h"
+#include "data/karv_time_units_dlg.h"
+#include "malq_file_dlg.h"
+#include "malq_locate_menu.h"
+#include "pellow.h"
+#include "rilt_app.h"
+#include "trigger/karv_trigger_value_dlg.h"
+#include "view/karv_find_dlg.h"
+#include "view/karv_view.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+
+namespace {
+
+const char* const k_no_layout = "this->m_layout_widget != NULL";
+
+// The integer of a text, base 10; 0 when it is no number.
+int number_of(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+KARV_TEST_ERROR view_of(KARV_FRAME_WND* frame, KARV_VIEW** view)
+{
+    KARV_LAYOUT_WIDGET* layout = frame ? frame->get_layout_widget() : nullptr;
+    if (!layout) {
+        return k_no_layout;
+    }
+    *view = layout->get_view();
+    return *view ? nullptr : "view != NULL";
+}
+
+KARV_TEST_ERROR canvas_of(KARV_FRAME_WND* frame, KARV_OBJECT_WIDGET** canvas)
+{
+    KARV_LAYOUT_WIDGET* layout = frame ? frame->get_layout_widget() : nullptr;
+    if (!layout) {
+        return k_no_layout;
+    }
+    *canvas = layout->get_object_widget();
+    return *canvas ? nullptr : "object_widget != NULL";
+}
+
+// The open dialog of the class, found under the main window.
+template <typename DIALOG>
+DIALOG* found_dialog()
+{
+    return dynamic_cast<DIALOG*>(karv_find_active_modal_dialog());
+}
+
+// The active modal widget as the class.
+template <typename DIALOG>
+DIALOG* active_modal(KARV_TEST_ERROR* error, KARV_TEST_ERROR missing)
+{
+    if (!rilt_get_app()) {
+        *error = "app != NULL";
+        return nullptr;
+    }
+    QWidget* widget = QApplication::activeModalWidget();
+    if (!widget) {
+        *error = "active_modal_widget != NULL";
+        return nullptr;
+    }
+    auto* dialog = qobject_cast<DIALOG*>(widget);
+    *error = dialog ? nullptr : missing;
+    return dialog;
+}
+
+// Runs work on the open Mnemonic Table Setup dialog, when there is a layout and one.
+template <typename WORK>
+KARV_TEST_ERROR with_mnemonic_dialog(KARV_FRAME_WND* frame, WORK work)
+{
+    KARV_VIEW* view = nullptr;
+    if (KARV_TEST_ERROR error = view_of(frame, &view)) {
+        return error;
+    }
+    KARV_MNEMONIC_DLG* dialog = found_dialog<KARV_MNEMONIC_DLG>();
+    if (!dialog) {
+        return "mnemonic_dlg != NULL";
+    }
+    work(dialog);
+    return nullptr;
+}
+
+void fill_time_form(const KARV_TIME_DLG_CONTROLS& controls, const QString& time, const QString& unit_index)
+{
+    if (controls.time_edit) {
+        controls.time_edit->setText(time);
+    }
+    if (controls.unit_combo) {
+        controls.unit_combo->setCurrentIndex(number_of(unit_index));
+    }
+}
+
+void send_mouse(KARV_OBJECT_WIDGET* canvas, QEvent::Type type, Qt::MouseButton button, int x, int y)
+{
+    const QPointF at(x, y);
+    QMouseEvent event(type, at, canvas->mapToGlobal(at.toPoint()), button, button, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &event);
+}
+
+// The view's menu slots, as its menus reach them.
+void invoke_slot(QObject* object, const char* slot)
+{
+    QMetaObject::invokeMethod(object, slot, Qt::DirectConnection);
+}
+
+bool is_descendant(const QObject* object, const QObject* root)
+{
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (o == root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A check box goes off, then on, so that its handlers see both changes.
+void toggle_on(QCheckBox* box)
+{
+    if (box) {
+        box->setChecked(false);
+        box->setChecked(true);
+    }
+}
+
+}  // namespace
+
+QDialog* karv_find_active_modal_dialog()
+{
+    RILT_APP* app = rilt_get_app();
+    if (!app) {
+        return nullptr;
+    }
+    QWidget* root = app->get_main_window();
+    if (!root) {
+        return nullptr;
+    }
+    QList<QDialog*> dialogs = root->findChildren<QDialog*>();
+    // The view and the canvas stay outside the window's tree until a tab holds them; their
+    // dialogs count as the window's.
+    if (auto* frame = dynamic_cast<KARV_FRAME_WND*>(root)) {
+        if (KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget()) {
+            for (QWidget* pane : {static_cast<QWidget*>(layout->get_view()),
+                                  static_cast<QWidget*>(layout->get_object_widget())}) {
+                if (pane && !is_descendant(pane, root)) {
+                    dialogs += pane->findChildren<QDialog*>();
+                }
+            }
+        }
+    }
+    QDialog* last = nullptr;
+    for (QDialog* dialog : dialogs) {
+        if (dialog->windowModality() == Qt::WindowModal || dialog->windowModality() == Qt::ApplicationModal) {
+            last = dialog;
+        }
+    }
+    return last;
+}
+
+QLineEdit* karv_find_first_line_edit(QDialog* dialog)
+{
+    return dialog ? dialog->findChild<QLineEdit*>() : nullptr;
+}
+
+KARV_TEST_ERROR karv_test_open_mnemonic_setup(KARV_FRAME_WND* frame)
+{
+    KARV_VIEW* view = nullptr;
+    if (KARV_TEST_ERROR error = view_of(frame, &view)) {
+        return error;
+    }
+    view->on_mnemonic_table_setup();
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_open_add_table_dialog(KARV_FRAME_WND* frame)
+{
+    return with_mnemonic_dialog(frame, [](KARV_MNEMONIC_DLG* dialog) { dialog->on_new(); });
+}
+
+KARV_TEST_ERROR karv_test_fill_add_table_dialog(KARV_FRAME_WND* frame, const QString& name, const QString& width)
+{
+    KARV_VIEW* view = nullptr;
+    KARV_TEST_ERROR error = view_of(frame, &view);
+    auto* dialog = error ? nullptr : active_modal<KARV_MNEMONIC_NEW_TABLE_DLG>(&error, "add_table_dlg != NULL");
+    if (!dialog) {
+        return error;
+    }
+    dialog->get_name_edit()->setText(name);
+    dialog->get_width_edit()->setText(width);
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_open_add_entry_dialog(KARV_FRAME_WND* frame)
+{
+    return with_mnemonic_dialog(frame, [](KARV_MNEMONIC_DLG* dialog) { dialog->on_add_entry(); });
+}
+
+KARV_TEST_ERROR karv_test_fill_add_entry_dialog(KARV_FRAME_WND* frame, const QString& value, const QString& mnemonic,
+                                                const QString& radix)
+{
+    KARV_VIEW* view = nullptr;
+    KARV_TEST_ERROR error = view_of(frame, &view);
+    auto* dialog = error ? nullptr : active_modal<KARV_TRIGGER_VALUE_DLG>(&error, "trigger_value_dlg != NULL");
+    if (!dialog) {
+        return error;
+    }
+    dialog->get_value_edit()->setText(value);
+    dialog->get_mnemonic_edit()->setText(mnemonic);
+    dialog->get_radix_combo()->setCurrentIndex(number_of(radix));
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_open_import_file_dialog(KARV_FRAME_WND* frame)
+{
+    return with_mnemonic_dialog(frame, [](KARV_MNEMONIC_DLG* dialog) { dialog->on_import(); });
+}
+
+KARV_TEST_ERROR karv_test_fill_file_dialog(KARV_FRAME_WND* frame, const QString& file_name)
+{
+    KARV_VIEW* view = nullptr;
+    KARV_TEST_ERROR error = view_of(frame, &view);
+    auto* dialog = error ? nullptr : active_modal<MALQ_FILE_DLG>(&error, "file_dlg != NULL");
+    if (!dialog) {
+        return error;
+    }
+    QLineEdit* edit = karv_find_first_line_edit(dialog);
+    if (!edit) {
+        return "line_edit != NULL";
+    }
+    edit->setText(file_name);
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_accept_import_dialog(KARV_FRAME_WND* frame)
+{
+    KARV_VIEW* view = nullptr;
+    KARV_TEST_ERROR error = view_of(frame, &view);
+    auto* dialog = error ? nullptr : active_modal<KARV_MNEMONIC_IMPORT_DLG>(&error, "import_dlg != NULL");
+    if (!dialog) {
+        return error;
+    }
+    dialog->on_select();
+    dialog->on_unselect();
+    dialog->on_select_all();
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_delete_mnemonic_table(KARV_FRAME_WND* frame)
+{
+    return with_mnemonic_dialog(frame, [](KARV_MNEMONIC_DLG* dialog) { dialog->on_delete(); });
+}
+
+KARV_TEST_ERROR karv_test_delete_mnemonic_entry(KARV_FRAME_WND* frame, const QString& row)
+{
+    return with_mnemonic_dialog(frame, [&row](KARV_MNEMONIC_DLG* dialog) {
+        KARV_MNEMONIC_SET* table = dialog->get_current_table();
+        if (!table) {
+            return;
+        }
+        const int current = dialog->get_entry_view()->currentIndex().row();
+        if (current != -1) {
+            dialog->delete_entry_at(table, current);
+            dialog->fill_entry_table(table);
+        }
+        // A row outside the table deletes nothing.
+        dialog->delete_entry_at(table, number_of(row));
+    });
+}
+
+KARV_TEST_ERROR karv_test_open_time_units_dialog(KARV_FRAME_WND* frame)
+{
+    KARV_VIEW* view = nullptr;
+    if (KARV_TEST_ERROR error = view_of(frame, &view)) {
+        return error;
+    }
+    invoke_slot(view, "on_time_units");
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_fill_time_units_dialog(KARV_FRAME_WND* frame, const QString& time, const QString& unit_index)
+{
+    KARV_VIEW* view = nullptr;
+    if (KARV_TEST_ERROR error = view_of(frame, &view)) {
+        return error;
+    }
+    auto* dialog = found_dialog<KARV_TIME_UNITS_DLG>();
+    if (!dialog) {
+        return "time_units_dlg != NULL";
+    }
+    fill_time_form(dialog->controls(), time, unit_index);
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_open_insert_time_bar_dialog(KARV_FRAME_WND* frame)
+{
+    KARV_VIEW* view = nullptr;
+    if (KARV_TEST_ERROR error = view_of(frame, &view)) {
+        return error;
+    }
+    invoke_slot(view, "on_insert_time_bar");
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_fill_time_bar_dialog(KARV_FRAME_WND* frame, const QString& time, const QString& unit_index,
+                                               const QString& sample_number)
+{
+    KARV_VIEW* view = nullptr;
+    if (KARV_TEST_ERROR error = view_of(frame, &view)) {
+        return error;
+    }
+    // The form follows the view's display, as the view chose it when opening.
+    if (view->is_showing_time_units()) {
+        auto* dialog = found_dialog<KARV_TIME_UNITS_DLG>();
+        if (!dialog) {
+            return "time_units_dlg != NULL";
+        }
+        fill_time_form(dialog->controls(), time, unit_index);
+        return nullptr;
+    }
+    auto* dialog = found_dialog<KARV_INSERT_TIME_BAR_DLG>();
+    if (!dialog) {
+        return "insert_time_bar_dlg != NULL";
+    }
+    fill_time_form(dialog->controls(), time, unit_index);
+    if (dialog->controls().sample_edit) {
+        dialog->controls().sample_edit->setText(sample_number);
+    }
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_double_click_advanced_editor(KARV_FRAME_WND* frame, int x, int y)
+{
+    KARV_OBJECT_WIDGET* canvas = nullptr;
+    if (KARV_TEST_ERROR error = canvas_of(frame, &canvas)) {
+        return error;
+    }
+    send_mouse(canvas, QEvent::MouseButtonDblClick, Qt::LeftButton, x, y);
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_drive_property_dialog(KARV_FRAME_WND*)
+{
+    auto* dialog = found_dialog<KARV_OBJECT_PROPERTIES_DLG>();
+    if (!dialog) {
+        return "object_properties_dlg != NULL";
+    }
+    KARV_GENERAL_WIDGET* general = dialog->get_general_widget();
+    KARV_PARAMETER_WIDGET* parameters = dialog->get_parameter_widget();
+    if (general) {
+        general->object_alias_edit_changed(QStringLiteral("test"));
+        general->get_type_combo()->setCurrentIndex(3);
+    }
+    dialog->get_tab_widget()->setCurrentIndex(1);
+    if (parameters) {
+        parameters->on_setting_combo_changed(1);
+        parameters->on_setting_combo_edit_text_changed(QStringLiteral("setting"));
+        parameters->on_reset_button();
+        parameters->on_reset_all_button();
+        parameters->on_parameter_configurable_check(Qt::Checked);
+    }
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_set_property_general(KARV_FRAME_WND* frame)
+{
+    KARV_OBJECT_WIDGET* canvas = nullptr;
+    if (KARV_TEST_ERROR error = canvas_of(frame, &canvas)) {
+        return error;
+    }
+    auto* dialog = found_dialog<KARV_OBJECT_PROPERTIES_DLG>();
+    if (!dialog) {
+        return "object_properties_dlg != NULL";
+    }
+    if (KARV_GENERAL_WIDGET* general = dialog->get_general_widget()) {
+        general->object_alias_edit_changed(QStringLiteral("test"));
+        general->get_type_combo()->setCurrentIndex(0);
+    }
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_run_advanced_menu_action(KARV_FRAME_WND* frame, const QString& action, int x, int y)
+{
+    KARV_OBJECT_WIDGET* canvas = nullptr;
+    if (KARV_TEST_ERROR error = canvas_of(frame, &canvas)) {
+        return error;
+    }
+    send_mouse(canvas, QEvent::MouseButtonPress, Qt::RightButton, x, y);
+    canvas->on_update_locate();
+    canvas->on_update_edit_undo();
+    canvas->on_update_edit_redo();
+    const struct {
+        const char* text;
+        MALQ_ACTION_ENUM id;
+        void (KARV_OBJECT_WIDGET::*update)();
+    } actions[] = {
+        {"arrange all objects", MALQ_ACTION_ARRANGE_ALL_OBJECTS, &KARV_OBJECT_WIDGET::on_update_edit_select_all},
+        {"detach", MALQ_ACTION_DETACH_OBJECT, &KARV_OBJECT_WIDGET::on_update_detach},
+        {"insert", MALQ_ACTION_INSERT_OBJECT, &KARV_OBJECT_WIDGET::on_update_insert},
+        {"remove", MALQ_ACTION_REMOVE_OBJECT, &KARV_OBJECT_WIDGET::on_update_remove},
+        {"append", MALQ_ACTION_APPEND_OBJECT, &KARV_OBJECT_WIDGET::on_update_append},
+        {"move up", MALQ_ACTION_MOVE_OBJECT_UP, &KARV_OBJECT_WIDGET::on_update_move_up},
+        {"move down", MALQ_ACTION_MOVE_OBJECT_DOWN, &KARV_OBJECT_WIDGET::on_update_move_down},
+        {"expand", MALQ_ACTION_EXPAND_OBJECT, &KARV_OBJECT_WIDGET::on_update_expand},
+        {"collapse", MALQ_ACTION_COLLAPSE_OBJECT, &KARV_OBJECT_WIDGET::on_update_collapse},
+        {"properties", MALQ_ACTION_OBJECT_PROPERTIES, &KARV_OBJECT_WIDGET::on_update_properties},
+    };
+    for (const auto& row : actions) {
+        if (action == QLatin1String(row.text)) {
+            QAction* chosen = canvas->get_manager()->get_action(row.id, QVariant());
+            (canvas->*row.update)();
+            if (chosen) {
+                chosen->activate(QAction::Trigger);
+            }
+            return nullptr;
+        }
+    }
+    // Another text names no action: the right click alone is done.
+    return nullptr;
+}
+
+int karv_test_key_of(const QString& key)
+{
+    const struct {
+        const char* text;
+        int key;
+    } keys[] = {
+        {"D", Qt::Key_D},       {"I", Qt::Key_I},         {"R", Qt::Key_R},       {"A", Qt::Key_A},
+        {"Up", Qt::Key_Up},     {"Down", Qt::Key_Down},   {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
+        {"Enter", Qt::Key_Enter},
+    };
+    for (const auto& row : keys) {
+        if (key == QLatin1String(row.text)) {
+            return row.key;
+        }
+    }
+    return Qt::Key_Escape;
+}
+
+unsigned karv_test_modifier_of(unsigned modifier)
+{
+    switch (modifier) {
+    case 1:
+        return Qt::NoModifier;
+    case 2:
+        return Qt::ShiftModifier;
+    case 3:
+        return 0x08000000u;
+    default:
+        return Qt::ControlModifier;
+    }
+}
+
+KARV_TEST_ERROR karv_test_send_advanced_key(KARV_FRAME_WND* frame, const QString& key, unsigned modifier)
+{
+    KARV_OBJECT_WIDGET* canvas = nullptr;
+    if (KARV_TEST_ERROR error = canvas_of(frame, &canvas)) {
+        return error;
+    }
+    QKeyEvent event(QEvent::KeyPress, karv_test_key_of(key),
+                    Qt::KeyboardModifiers(static_cast<int>(karv_test_modifier_of(modifier))), QString(), false, 1);
+    QApplication::sendEvent(canvas, &event);
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_focus_advanced_editor(KARV_FRAME_WND* frame)
+{
+    KARV_OBJECT_WIDGET* canvas = nullptr;
+    if (KARV_TEST_ERROR error = canvas_of(frame, &canvas)) {
+        return error;
+    }
+    QFocusEvent event(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(canvas, &event);
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_find_in_advanced_editor(KARV_FRAME_WND* frame, const QString& text, unsigned direction)
+{
+    KARV_OBJECT_WIDGET* canvas = nullptr;
+    if (KARV_TEST_ERROR error = canvas_of(frame, &canvas)) {
+        return error;
+    }
+    KARV_OBJECT_WIDGET::FIND_SETTINGS& settings = canvas->get_find_settings();
+    settings.match_case = false;
+    settings.whole_word = false;
+    settings.wildcards = false;
+    settings.in_names = settings.in_bus_names = settings.in_aliases = settings.in_types = settings.in_values = true;
+    settings.text = text;
+    settings.direction = direction == 1 ? QStringLiteral("Up") : direction == 2 ? QStringLiteral("Down")
+                                                                                 : QStringLiteral("All");
+    canvas->on_edit_find();
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_drive_find_dialog(KARV_FRAME_WND* frame)
+{
+    KARV_OBJECT_WIDGET* canvas = nullptr;
+    if (KARV_TEST_ERROR error = canvas_of(frame, &canvas)) {
+        return error;
+    }
+    auto* dialog = found_dialog<KARV_FIND_DLG>();
+    if (!dialog) {
+        return "find_dlg != NULL";
+    }
+    const int last = dialog->is_node_mode() ? KARV_FIND_DLG::FIND_IN_BUS_NAMES : KARV_FIND_DLG::FIND_IN_OBJECT_TYPES;
+    for (int which = 0; which <= last; ++which) {
+        toggle_on(dialog->get_find_in_box(which));
+    }
+    dialog->on_find_option_changed();
+    dialog->on_find_next_clicked();
+    dialog->on_find_next_clicked();
+    dialog->find_next_object();
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_select_advanced_condition(KARV_FRAME_WND* frame, int level)
+{
+    KARV_VIEW* view = nullptr;
+    if (KARV_TEST_ERROR error = view_of(frame, &view)) {
+        return error;
+    }
+    QComboBox* combo = view->get_level_combo(level);
+    if (!combo) {
+        return "level combo box != NULL";
+    }
+    combo->setCurrentIndex(3);
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_report_locate_enable(KARV_FRAME_WND* frame)
+{
+    KARV_VIEW* view = nullptr;
+    if (KARV_TEST_ERROR error = view_of(frame, &view)) {
+        return error;
+    }
+    view->setFocus(Qt::OtherFocusReason);
+    view->select_node(0, true);
+    invoke_slot(view, "on_update_locate");
+    MALQ_LOCATE_MENU* menu = frame->get_locate_menu();
+    const bool enabled = menu && menu->get_design_file_action()->isEnabled();
+    msg_local_debug("KARV", 2, enabled ? "locate enabled" : "locate disabled");
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_delete_all_nodes(KARV_FRAME_WND* frame)
+{
+    KARV_VIEW* view = nullptr;
+    if (KARV_TEST_ERROR error = view_of(frame, &view)) {
+        return error;
+    }
+    view->setFocus(Qt::OtherFocusReason);
+    view->select_all_nodes(true);
+    view->on_edit_delete();
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_set_active(KARV_FRAME_WND* frame, const QString& signal_set, const QString& trigger,
+                                     const QString& log)
+{
+    KARV_TX_MANAGER* manager = frame ? frame->get_tx_manager() : nullptr;
+    if (!manager) {
+        return "manager != NULL";
+    }
+    manager->set_active(signal_set, trigger, log);
+    emit manager->updated(nullptr, 0x20000005);
+    return nullptr;
+}
+
+KARV_TEST_ERROR karv_test_update_view_waveform_menu(KARV_FRAME_WND* frame)
+{
+    KARV_VIEW* view = nullptr;
+    if (KARV_TEST_ERROR error = view_of(frame, &view)) {
+        return error;
+    }
+    view->on_update_waveform_menu();
+    return nullptr;
+}

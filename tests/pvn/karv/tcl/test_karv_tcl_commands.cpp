@@ -1,0 +1,515 @@
+// The package's commands in this program's interpreter, on an editor main window of a
+// shell application (offscreen), with prompts answered through the message seam.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/karv_tx_manager.h"
+#include "data/karv_insert_time_bar_dlg.h"
+#include "data/karv_mnemonic_dlg.h"
+#include "data/karv_mnemonic_entry.h"
+#include "data/karv_mnemonic_set.h"
+#include "data/karv_mnemonic_table_view.h"
+#include "fibber.h"
+#include "malq_locate_menu.h"
+#include "pellow_location.h"
+#include "pellow_test_seam.h"
+#include "rilt_app.h"
+#include "support/karv_test_support.h"
+#include "tcl/karv_tcl_follow_up.h"
+#include "tcl/karv_test.h"
+#include "tesl.h"
+#include "view/karv_view.h"
+#include "wend_data_instance.h"
+#include "wend_data_mnemonics.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_trigger.h"
+#include "wend_data_mnemonics_table.h"
+#include "wend_data_session.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+
+namespace {
+
+class KarvTclCommands : public KARV_SETTINGS_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_SETTINGS_TEST::SetUp();
+        tst_set_regtest_mode(true);
+        rilt_set_modal_dlg_delay_override(0);
+        rilt_clear_modal_dlg_record();
+        Tcl_FindExecutable(nullptr);
+        interp = Tcl_CreateInterp();
+        tesl_set_interpreter(interp);
+        ASSERT_EQ(eval("load {} Karv"), TCL_OK) << result();
+        frame = make_frame("first.lmq");
+        manager = frame->get_tx_manager();
+    }
+    void TearDown() override
+    {
+        others.clear();
+        frame.reset();
+        Tcl_DeleteInterp(interp);
+        tesl_set_interpreter(nullptr);
+        rilt_clear_modal_dlg_record();
+        rilt_set_modal_dlg_delay_override(-1);
+        tst_set_regtest_mode(false);
+        KARV_SETTINGS_TEST::TearDown();
+    }
+    static std::unique_ptr<KARV_FRAME_WND> make_frame(const char* file, unsigned state = RILT_FW_STATE_MAIN_WINDOW)
+    {
+        auto made = std::make_unique<KARV_FRAME_WND>(nullptr, state);
+        open_new_session(made->get_tx_manager(), file);
+        made->set_qstring_filepath(QString::fromLatin1(file));
+        return made;
+    }
+    int eval(const std::string& script) { return Tcl_Eval(interp, script.c_str()); }
+    std::string result() const { return Tcl_GetStringResult(interp); }
+    std::vector<std::string> table_names() const
+    {
+        std::vector<std::string> names;
+        const WEND_DATA_MNEMONICS* tables = manager->get_tx_session()->get_data_session()->get_mnemonics();
+        for (int i = 0; i < tables->get_num_tables(); ++i) {
+            names.push_back(tables->get_table(i)->get_name());
+        }
+        return names;
+    }
+    std::vector<std::string> runs() const
+    {
+        std::vector<std::string> texts;
+        for (const RILT_MODAL_SCRIPT_RUN& run : rilt_get_modal_dlg_script_runs()) {
+            texts.push_back(run.text + " => " + std::to_string(run.status) + " " + run.result);
+        }
+        return texts;
+    }
+
+    MSG_TEST_SEAM seam;
+    Tcl_Interp* interp = nullptr;
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    std::vector<std::unique_ptr<KARV_FRAME_WND>> others;
+    KARV_TX_MANAGER* manager = nullptr;
+};
+
+TEST(KarvFollowUpText, ValuesStayOneWordAndRunNothing)
+{
+    const struct {
+        std::vector<std::pair<std::string, std::string>> options;
+        const char* text;
+    } cases[] = {
+        {{}, "cmd"},
+        {{{"entry_value", "12"}, {"entry_radix", "3"}, {"entry_mnemonic", "X"}},
+         "cmd -entry_value \"12\" -entry_radix \"3\" -entry_mnemonic \"X\""},
+        {{{"table_name", ""}}, "cmd -table_name \"\""},
+        {{{"table_name", "a\"b"}}, "cmd -table_name \"a\\\"b\""},
+        {{{"table_name", "[exec rm x] $env(HOME) \\n"}}, "cmd -table_name \"\\[exec rm x\\] \\$env(HOME) \\\\n\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(karv_follow_up_text("cmd", c.options), c.text);
+    }
+    // Tcl reads each value back unchanged, as one word.
+    Tcl_Interp* interp = Tcl_CreateInterp();
+    const std::string value = "a\"b [set x 1] $y \\t {z}";
+    const std::string text = karv_follow_up_text("list", {{"v", value}});
+    ASSERT_EQ(Tcl_Eval(interp, text.c_str()), TCL_OK) << Tcl_GetStringResult(interp);
+    Tcl_Obj* list = Tcl_GetObjResult(interp);
+    Tcl_Obj* word = nullptr;
+    ASSERT_EQ(Tcl_ListObjIndex(interp, list, 1, &word), TCL_OK);
+    EXPECT_EQ(Tcl_GetString(word), value);
+    EXPECT_EQ(Tcl_GetVar(interp, "x", 0), nullptr);
+    Tcl_DeleteInterp(interp);
+}
+
+TEST_F(KarvTclCommands, EachOpenerQueuesItsFollowUp)
+{
+    const struct {
+        const char* script;
+        const char* queued;
+    } cases[] = {
+        {"karv_on_mnemonic_dialog -action {add entry} -entry_value 12 -entry_radix 3 -entry_mnemonic X",
+         "karv_dlg_trigger_add_entry_dialog -entry_value \"12\" -entry_radix \"3\" -entry_mnemonic \"X\""},
+        {"karv_on_mnemonic_dialog -action {add table} -table_width 4 -table_name T",
+         "karv_dlg_trigger_add_table_dialog -table_name \"T\" -table_width \"4\""},
+        {"karv_on_mnemonic_dialog -action {import file} -import_filename {a\"[b]$c.lmq}",
+         "karv_dlg_trigger_file_dialog -import_filename \"a\\\"\\[b\\]\\$c.lmq\""},
+        {"karv_on_mnemonic_dialog -action {delete table}", "karv_dlg_trigger_delete_table"},
+        {"karv_on_mnemonic_dialog -action {delete entry} -entry_row 2", "karv_dlg_trigger_delete_entry -entry_row \"2\""},
+        {"karv_on_mnemonic_dialog -action {Add Table}", ""},
+        {"karv_on_mnemonic_dialog", ""},
+        {"karv_on_time_units_dialog -time 5 -time_unit_index 1",
+         "karv_dlg_trigger_time_units_dialog -time \"5\" -time_unit_index \"1\""},
+        {"karv_on_insert_time_bar_dialog -sample_number 7 -time 5 -time_unit_index 1",
+         "karv_dlg_trigger_insert_time_bar_dialog -time \"5\" -time_unit_index \"1\" -sample_number \"7\""},
+        {"karv_on_property_dialog -x_coord 1 -y_coord 2", "karv_dlg_trigger_property_dialog"},
+        {"karv_find -direction 0 -find_string x", "karv_dlg_trigger_find_dialog"},
+        {"karv_test_advanced_menu_actions -action properties", "karv_dlg_trigger_property_dialog_accept"},
+        {"karv_test_advanced_menu_actions -action insert", "karv_dlg_trigger_property_dialog_insert"},
+        {"karv_test_advanced_menu_actions -action append", "karv_dlg_trigger_property_dialog_insert"},
+        {"karv_test_advanced_menu_actions -action unknown", ""},
+        {"karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1", "karv_dlg_trigger_property_dialog_accept"},
+        {"karv_on_advanced_key_press -keyboard_key Enter", ""},
+        {"karv_on_advanced_key_press -keyboard_key I -keyboard_modifier 2", "karv_dlg_trigger_property_dialog_insert"},
+        {"karv_on_advanced_key_press -keyboard_key A", "karv_dlg_trigger_property_dialog_insert"},
+        {"karv_on_advanced_key_press -keyboard_key Return -keyboard_modifier 1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        rilt_clear_modal_dlg_record();
+        eval(c.script);
+        ASSERT_FALSE(rilt_get_prepared_modal_dlg_texts().empty());
+        EXPECT_EQ(rilt_get_prepared_modal_dlg_texts().front(), c.queued);
+    }
+}
+
+TEST_F(KarvTclCommands, MnemonicChainsRunToTheirEnd)
+{
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add table} -table_name T -table_width 8"), TCL_OK) << result();
+    EXPECT_EQ(result(), "");
+    EXPECT_EQ(table_names(), std::vector<std::string>{"T : width = 8"}) << ::testing::PrintToString(runs());
+    // Inner runs end first.
+    EXPECT_EQ(runs(), (std::vector<std::string>{
+                          "karv_dlg_trigger_add_table_dialog_accept -table_name \"T\" -table_width \"8\" => 0 1",
+                          "karv_dlg_trigger_add_table_dialog -table_name \"T\" -table_width \"8\" => 0 "}));
+    rilt_clear_modal_dlg_record();
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {delete table}"), TCL_OK) << result();
+    EXPECT_EQ(table_names(), std::vector<std::string>{}) << ::testing::PrintToString(runs());
+}
+
+TEST_F(KarvTclCommands, MnemonicEntryChainsAddAndDeleteEntries)
+{
+    WEND_DATA_MNEMONICS* tables = manager->get_tx_session()->get_data_session()->get_mnemonics();
+    ASSERT_NE(tables->create_table("T : width = 8", 8), nullptr);
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add entry} -entry_value 12 -entry_radix 3 -entry_mnemonic X"),
+              TCL_OK)
+        << result();
+    EXPECT_EQ(result(), "");
+    ASSERT_EQ(tables->get_num_tables(), 1) << ::testing::PrintToString(runs());
+    ASSERT_EQ(tables->get_table(0)->get_num_entries(), 1) << ::testing::PrintToString(runs());
+    EXPECT_STREQ(tables->get_table(0)->get_entry_name(0), "X");
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add entry} -entry_value 7 -entry_radix 3 -entry_mnemonic Y"),
+              TCL_OK)
+        << result();
+    ASSERT_EQ(tables->get_table(0)->get_num_entries(), 2) << ::testing::PrintToString(runs());
+
+    // Entries stand in pattern order (Y's 7 before X's 12). Without a selected entry, the
+    // row is the one deleted.
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {delete entry} -entry_row 1"), TCL_OK) << result();
+    ASSERT_EQ(tables->get_table(0)->get_num_entries(), 1) << ::testing::PrintToString(runs());
+    EXPECT_STREQ(tables->get_table(0)->get_entry_name(0), "Y");
+    // A row outside the table deletes nothing.
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {delete entry} -entry_row 5"), TCL_OK) << result();
+    EXPECT_EQ(tables->get_table(0)->get_num_entries(), 1);
+}
+
+TEST_F(KarvTclCommands, DeletingAnEntryWithOneSelectedDeletesBoth)
+{
+    WEND_DATA_MNEMONICS* tables = manager->get_tx_session()->get_data_session()->get_mnemonics();
+    WEND_DATA_MNEMONICS_TABLE* table = tables->create_table("T : width = 4", 4);
+    ASSERT_NE(table, nullptr);
+    KARV_MNEMONIC_DLG dialog(frame->get_layout_widget()->get_view(), frame.get());
+    dialog.create_controls();
+    dialog.load_tables();
+    dialog.insert_entry(dialog.get_current_table(), "1", "A", 4);
+    dialog.insert_entry(dialog.get_current_table(), "2", "B", 4);
+    dialog.insert_entry(dialog.get_current_table(), "3", "C", 4);
+    dialog.fill_entry_table(dialog.get_current_table());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.get_entry_view()->setCurrentIndex(dialog.get_entry_view()->model()->index(2, 0));
+    ASSERT_EQ(eval("karv_dlg_trigger_delete_entry -entry_row 0"), TCL_OK) << result();
+    EXPECT_EQ(result(), "1");
+    ASSERT_EQ(dialog.get_current_table()->count, 1);
+    EXPECT_EQ(dialog.get_current_table()->first->symbol, QStringLiteral("B"));
+    dialog.hide();
+}
+
+TEST_F(KarvTclCommands, ImportChainCopiesATableFromAnotherSession)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray other = dir.filePath(QStringLiteral("other.lmq")).toLocal8Bit();
+    {
+        WEND_TX_SESSION session(nullptr, false);
+        ASSERT_TRUE(session.create_session(other.constData()));
+        ASSERT_NE(session.get_data_session()->get_mnemonics()->create_table("imported : width = 4", 4), nullptr);
+        ASSERT_TRUE(session.save_session(other.constData())) << session.get_last_error();
+    }
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {import file} -import_filename {" + other.toStdString() + "}"),
+              TCL_OK)
+        << result();
+    EXPECT_EQ(table_names(), std::vector<std::string>{"imported : width = 4"}) << ::testing::PrintToString(runs());
+}
+
+TEST_F(KarvTclCommands, TheTimeBarFormFollowsTheViewsDisplay)
+{
+    // The view shows sample numbers: the sample form is filled.
+    KARV_VIEW* view = frame->get_layout_widget()->get_view();
+    ASSERT_FALSE(view->is_showing_time_units());
+    KARV_INSERT_TIME_BAR_DLG dialog(view, -100, 100, false);
+    rilt_prepare_for_modal_dlg_if_in_test(
+        "karv_dlg_trigger_insert_time_bar_dialog -time 5 -time_unit_index 1 -sample_number 7", 1000);
+    dialog.exec();
+    EXPECT_EQ(dialog.controls().sample_edit->text(), QStringLiteral("7"));
+    EXPECT_EQ(runs(), std::vector<std::string>{
+                          "karv_dlg_trigger_insert_time_bar_dialog -time 5 -time_unit_index 1 -sample_number 7 => 0 1"});
+}
+
+TEST_F(KarvTclCommands, TimeUnitsAndTimeBarChainsChangeTheView)
+{
+    ASSERT_TRUE(frame->open_file(QStringLiteral(DEMO_DIR "/demo.lmq")));
+    KARV_VIEW* view = frame->get_layout_widget()->get_view();
+    view->delete_all_time_bars();
+    const int everywhere = 1 << 30;
+    ASSERT_LT(view->find_time_bar(0, -everywhere, everywhere), 0);
+
+    // Sample numbers shown: the sample form.
+    ASSERT_EQ(eval("karv_on_insert_time_bar_dialog -sample_number 5 -time 9 -time_unit_index 0"), TCL_OK) << result();
+    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_insert_time_bar_dialog -time \"9\" "
+                                               "-time_unit_index \"0\" -sample_number \"5\" => 0 1"});
+    EXPECT_GE(view->find_time_bar(0, -everywhere, everywhere), 0);
+
+    rilt_clear_modal_dlg_record();
+    ASSERT_FALSE(view->is_showing_time_units());
+    ASSERT_EQ(eval("karv_on_time_units_dialog -time 20 -time_unit_index 1"), TCL_OK) << result();
+    EXPECT_EQ(runs(), std::vector<std::string>{
+                          "karv_dlg_trigger_time_units_dialog -time \"20\" -time_unit_index \"1\" => 0 1"});
+    EXPECT_TRUE(view->is_showing_time_units());
+
+    // Times shown: the time form takes the time and leaves the sample number.
+    view->delete_all_time_bars();
+    rilt_clear_modal_dlg_record();
+    ASSERT_EQ(eval("karv_on_insert_time_bar_dialog -sample_number 5 -time 0 -time_unit_index 1"), TCL_OK) << result();
+    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_insert_time_bar_dialog -time \"0\" "
+                                               "-time_unit_index \"1\" -sample_number \"5\" => 0 1"});
+    EXPECT_GE(view->find_time_bar(0, -everywhere, everywhere), 0);
+}
+
+TEST_F(KarvTclCommands, WithoutTheExpectedDialogAFollowUpFailsAndTheHostGoesOn)
+{
+    const struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"karv_dlg_trigger_add_table_dialog", "mnemonic_dlg != NULL"},
+        {"karv_dlg_trigger_add_table_dialog_accept -table_name T", "active_modal_widget != NULL"},
+        {"karv_dlg_trigger_add_entry_dialog_accept", "active_modal_widget != NULL"},
+        {"karv_dlg_trigger_file_dialog_accept", "active_modal_widget != NULL"},
+        {"karv_dlg_trigger_import_dialog_accept", "active_modal_widget != NULL"},
+        {"karv_dlg_trigger_delete_table", "mnemonic_dlg != NULL"},
+        {"karv_dlg_trigger_delete_entry -entry_row 0", "mnemonic_dlg != NULL"},
+        {"karv_dlg_trigger_time_units_dialog", "time_units_dlg != NULL"},
+        {"karv_dlg_trigger_property_dialog", "object_properties_dlg != NULL"},
+        {"karv_dlg_trigger_property_dialog_insert", "object_properties_dlg != NULL"},
+        {"karv_dlg_trigger_find_dialog", "find_dlg != NULL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(eval(c.script), TCL_ERROR);
+        EXPECT_NE(result().find(c.message), std::string::npos) << result();
+    }
+    EXPECT_EQ(eval("karv_dlg_trigger_property_dialog_accept"), TCL_OK);
+    EXPECT_EQ(result(), "1");
+}
+
+TEST_F(KarvTclCommands, WithoutAMainWindowEveryWindowCommandFails)
+{
+    frame.reset();
+    for (const char* script : {"karv_undo_view", "karv_open_file -filename x.lmq", "karv_on_print_file",
+                               "karv_show_list_view -filename x.txt", "karv_set_active -log_name x",
+                               "karv_on_mnemonic_dialog -action {add table}", "karv_test_advanced_focus_in"}) {
+        SCOPED_TRACE(script);
+        EXPECT_EQ(eval(script), TCL_ERROR);
+        EXPECT_NE(result().find("frame != NULL"), std::string::npos) << result();
+    }
+    // A main window of another kind is no analyzer window.
+    RILT_FRAME_WND other(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+    EXPECT_EQ(eval("karv_redo_view"), TCL_ERROR);
+    EXPECT_NE(result().find("not an analyzer window"), std::string::npos) << result();
+    EXPECT_EQ(eval("karv_add_node -filename first.lmq -nodename n"), TCL_OK);
+}
+
+TEST_F(KarvTclCommands, AddNodeReachesOnlyTheWindowOfThatFile)
+{
+    others.push_back(make_frame("second.lmq", RILT_FW_STATE_NONE));
+    KARV_TX_MANAGER* second = others.back()->get_tx_manager();
+    const int first_count = manager->get_node_count();
+    const int second_count = second->get_node_count();
+    ASSERT_EQ(eval("karv_add_node -filename second.lmq -nodename added"), TCL_OK) << result();
+    EXPECT_EQ(result(), "");
+    EXPECT_EQ(manager->get_node_count(), first_count);
+    EXPECT_EQ(second->get_node_count(), second_count + 1);
+    ASSERT_EQ(eval("karv_add_node -filename none.lmq -nodename other"), TCL_OK) << result();
+    EXPECT_EQ(manager->get_node_count(), first_count);
+    EXPECT_EQ(second->get_node_count(), second_count + 1);
+}
+
+TEST_F(KarvTclCommands, DoLocateAddsTheLabelsToTheWindowOfItsSource)
+{
+    others.push_back(make_frame("second.lmq", RILT_FW_STATE_NONE));
+    KARV_TX_MANAGER* second = others.back()->get_tx_manager();
+    const int first_count = manager->get_node_count();
+    const int second_count = second->get_node_count();
+    ASSERT_EQ(eval("karv_do_locate -schema {generic first.lmq a b}"), TCL_OK) << result();
+    EXPECT_EQ(manager->get_node_count(), first_count + 2);
+    // A new file's labels go to the last window opened, whatever its file.
+    ASSERT_EQ(eval("karv_do_locate -schema {generic {New Lumascope File} c d e}"), TCL_OK) << result();
+    EXPECT_EQ(second->get_node_count(), second_count + 3);
+    EXPECT_EQ(manager->get_node_count(), first_count + 2);
+    ASSERT_EQ(eval("karv_do_locate -schema {generic nowhere.lmq f}"), TCL_OK) << result();
+
+    for (const char* script : {"karv_do_locate -schema {file first.lmq 3}", "karv_do_locate -schema {unknown x}",
+                               "karv_do_locate -schema \"generic \\{x\"", "karv_do_locate"}) {
+        SCOPED_TRACE(script);
+        EXPECT_EQ(eval(script), TCL_ERROR);
+        EXPECT_NE(result().find("no generic location"), std::string::npos) << result();
+    }
+    EXPECT_EQ(manager->get_node_count(), first_count + 2);
+    EXPECT_EQ(second->get_node_count(), second_count + 3);
+}
+
+TEST_F(KarvTclCommands, ScriptCommandsChangeTheDocument)
+{
+    HINT_RECORDER hints(manager);
+    ASSERT_EQ(eval("karv_set_active -signal_set_name x -trigger_name y -log_name z"), TCL_OK) << result();
+    ASSERT_FALSE(hints.hints.empty());
+    EXPECT_EQ(hints.hints.back(), 0x20000005u);
+    EXPECT_FALSE(hints.any_sender);
+
+    // A level the view has no combo box for (the example script makes a real one advanced).
+    EXPECT_EQ(eval("karv_switch_to_advanced_view -combobox_type 10"), TCL_ERROR);
+    EXPECT_EQ(eval("karv_switch_to_advanced_view -combobox_type -4"), TCL_ERROR);
+
+    // The message tells the Locate menu's state (the unshown view has no focus, so its
+    // update leaves the state as it is).
+    for (const bool enabled : {false, true}) {
+        frame->get_locate_menu()->get_design_file_action()->setEnabled(enabled);
+        seam.clear();
+        ASSERT_EQ(eval("karv_check_locate_enable"), TCL_OK) << result();
+        const auto debug = seam.get_debug_records();
+        ASSERT_FALSE(debug.empty());
+        EXPECT_EQ(debug.back().module, "KARV");
+        EXPECT_EQ(debug.back().level, 2);
+        EXPECT_EQ(debug.back().text, enabled ? "locate enabled" : "locate disabled");
+    }
+
+    for (const char* script : {"karv_test_update_waveform_menu", "karv_test_advanced_focus_in",
+                               "karv_on_advanced_key_press -keyboard_key Up -keyboard_modifier 1",
+                               "karv_delete_all_node_in_view", "karv_undo_view", "karv_redo_view"}) {
+        SCOPED_TRACE(script);
+        EXPECT_EQ(eval(script), TCL_OK) << result();
+        EXPECT_EQ(result(), "");
+    }
+}
+
+// The example script, step by step in this program's interpreter: each change shows in
+// the document or the view.
+TEST_F(KarvTclCommands, TheExampleScriptChangesTheDocumentStepByStep)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string session = QFileInfo(QStringLiteral(DEMO_DIR "/demo.lmq")).absoluteFilePath().toStdString();
+    const std::string listing = dir.filePath(QStringLiteral("demo_tap.txt")).toStdString();
+    Tcl_SetVar(interp, "session", session.c_str(), 0);
+    Tcl_SetVar(interp, "list_file", listing.c_str(), 0);
+    // The script's lines, without its loading and argument handling.
+    ASSERT_EQ(eval("karv_open_file -filename $session"), TCL_OK) << result();
+    EXPECT_EQ(frame->get_qstring_filepath().toStdString(), session);
+    ASSERT_NE(manager->get_tx_instance(), nullptr);
+    EXPECT_STREQ(manager->get_tx_instance()->get_data_instance()->get_name(), "demo_tap");
+
+    HINT_RECORDER hints(manager);
+    ASSERT_EQ(eval("karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1"), TCL_OK)
+        << result();
+    ASSERT_FALSE(hints.hints.empty());
+    EXPECT_EQ(hints.hints.back(), 0x20000005u);
+
+    KARV_VIEW* view = frame->get_layout_widget()->get_view();
+    const int level_before = view->get_level_combo(0)->currentIndex();
+    ASSERT_EQ(eval("karv_switch_to_advanced_view -combobox_type 0"), TCL_OK) << result();
+    EXPECT_EQ(view->get_level_combo(0)->currentIndex(), 3);
+    ASSERT_NE(manager->get_trigger_object(), nullptr);
+    const int type_before = 0;
+    EXPECT_EQ(manager->get_trigger_object()->get_trigger_level_type(0), 3);
+    ASSERT_EQ(eval("karv_undo_view"), TCL_OK) << result();
+    EXPECT_EQ(manager->get_trigger_object()->get_trigger_level_type(0), type_before);
+    EXPECT_NE(level_before, 3);
+
+    const int nodes = manager->get_node_count();
+    ASSERT_EQ(eval("karv_add_node -filename $session -nodename timer|count"), TCL_OK) << result();
+    EXPECT_EQ(manager->get_node_count(), nodes + 1);
+
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add table} -table_name states -table_width 4"), TCL_OK)
+        << result();
+    EXPECT_EQ(table_names(), std::vector<std::string>{"states : width = 4"}) << ::testing::PrintToString(runs());
+
+    ASSERT_EQ(eval("karv_show_list_view -filename $list_file"), TCL_OK) << result();
+    QFile file(QString::fromStdString(listing));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("Signal Legend:"));
+}
+
+TEST_F(KarvTclCommands, StorageQualifierUndoRedoAndDeleteAllOnTheExampleSession)
+{
+    ASSERT_TRUE(frame->open_file(QStringLiteral(DEMO_DIR "/demo.lmq")));
+    QString type;
+    ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+    const QString before = type;
+    ASSERT_EQ(eval("karv_set_storage_qualifier -type {Input port}"), TCL_OK) << result();
+    ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+    EXPECT_EQ(type, QStringLiteral("Input port"));
+
+    HINT_RECORDER hints(manager);
+    ASSERT_EQ(eval("karv_undo_view"), TCL_OK) << result();
+    ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+    EXPECT_EQ(type, before);
+    EXPECT_FALSE(hints.take().empty());
+    ASSERT_EQ(eval("karv_redo_view"), TCL_OK) << result();
+    ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+    EXPECT_EQ(type, QStringLiteral("Input port"));
+    EXPECT_FALSE(hints.take().empty());
+
+    // The view's delete works on a view that can hold the focus: a shown, active window.
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    QApplication::processEvents();
+    ASSERT_GT(manager->get_node_count(), 0);
+    ASSERT_EQ(eval("karv_delete_all_node_in_view"), TCL_OK) << result();
+    EXPECT_EQ(manager->get_node_count(), 0);
+}
+
+TEST(KarvTestKeys, KeyTextsAndModifierNumbers)
+{
+    const struct {
+        const char* key;
+        int expected;
+    } keys[] = {{"Enter", Qt::Key_Enter}, {"Return", Qt::Key_Escape}, {"I", Qt::Key_I},   {"i", Qt::Key_Escape},
+                {"Left", Qt::Key_Left},   {"", Qt::Key_Escape},       {"D", Qt::Key_D}};
+    for (const auto& k : keys) {
+        EXPECT_EQ(karv_test_key_of(QString::fromLatin1(k.key)), k.expected) << k.key;
+    }
+    EXPECT_EQ(karv_test_modifier_of(1), unsigned(Qt::NoModifier));
+    EXPECT_EQ(karv_test_modifier_of(2), unsigned(Qt::ShiftModifier));
+    EXPECT_EQ(karv_test_modifier_of(3), 0x08000000u);
+    EXPECT_EQ(karv_test_modifier_of(0), unsigned(Qt::ControlModifier));
+    EXPECT_EQ(karv_test_modifier_of(9), unsigned(Qt::ControlModifier));
+}
+
+}  // namespace
+
+// The hooks find their dialogs through the shell's application object.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // It stays until exit: deleting it under the offscreen platform leaks the platform's objects.
+    new RILT_APP(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,209 @@
+// The canvas hooks through their commands: an editor main window whose trigger level 0 is
+// advanced, its canvas shown offscreen, dialogs run for real and driven by the scripted
+// follow-ups.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_widget.h"
+#include "advanced/karv_trigger_object.h"
+#include "core/karv_enum.h"
+#include "core/karv_session_object.h"
+#include "core/karv_tx_manager.h"
+#include "fibber.h"
+#include "harw_manager.h"
+#include "pellow_test_seam.h"
+#include "rilt_app.h"
+#include "support/karv_test_support.h"
+#include "tesl.h"
+#include "wend_tx_session.h"
+#include "wend_tx_trigger.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+
+namespace {
+
+class KarvTestHooks : public KARV_SETTINGS_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_SETTINGS_TEST::SetUp();
+        tst_set_regtest_mode(true);
+        rilt_set_modal_dlg_delay_override(0);
+        rilt_clear_modal_dlg_record();
+        Tcl_FindExecutable(nullptr);
+        interp = Tcl_CreateInterp();
+        tesl_set_interpreter(interp);
+        ASSERT_EQ(Tcl_Eval(interp, "load {} Karv"), TCL_OK);
+        frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+        manager = frame->get_tx_manager();
+        harw_create_manager();
+        auto* session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session->create_session("hooks.lmq"));
+        manager->m_tx_session = session;
+        manager->set_instance(0);
+        ASSERT_TRUE(manager->get_trigger_object()->set_advanced_trigger(0, WEND_LTYPE_ADVANCED));
+        manager->set_trigger_level(0);
+        manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+        KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+        layout->on_update(nullptr, 0x10000040);
+        QTabWidget* tabs = layout->get_data_setup_tab_widget(-1);
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->count(), 3);
+        tabs->setCurrentIndex(2);
+        canvas = layout->get_object_widget();
+        canvas->setParent(nullptr);
+        canvas->resize(800, 600);
+        canvas->show();
+        QApplication::setActiveWindow(canvas->window());
+        canvas->setFocus();
+        canvas->on_update(nullptr, KARV_HINT_ADVANCED_TRIGGER);
+        level = manager->get_advanced_trigger_root();
+        ASSERT_NE(level, nullptr);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        Tcl_DeleteInterp(interp);
+        tesl_set_interpreter(nullptr);
+        rilt_clear_modal_dlg_record();
+        rilt_set_modal_dlg_delay_override(-1);
+        tst_set_regtest_mode(false);
+        KARV_SETTINGS_TEST::TearDown();
+    }
+    int eval(const std::string& script) { return Tcl_Eval(interp, script.c_str()); }
+    std::string result() const { return Tcl_GetStringResult(interp); }
+    std::vector<std::string> runs() const
+    {
+        std::vector<std::string> texts;
+        for (const RILT_MODAL_SCRIPT_RUN& run : rilt_get_modal_dlg_script_runs()) {
+            texts.push_back(run.text + " => " + std::to_string(run.status) + " " + run.result);
+        }
+        return texts;
+    }
+
+    MSG_TEST_SEAM seam;
+    Tcl_Interp* interp = nullptr;
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    KARV_OBJECT_WIDGET* canvas = nullptr;
+    KARV_TRIGGER_OBJECT* level = nullptr;
+};
+
+TEST_F(KarvTestHooks, ADoubleClickOpensObjectPropertiesWhichTheFollowUpDrives)
+{
+    const int count = level->m_objects.size();
+    // On empty space the dialog inserts: the driven type choice lets its OK through.
+    ASSERT_EQ(eval("karv_on_property_dialog -x_coord 50 -y_coord 500"), TCL_OK) << result();
+    EXPECT_EQ(result(), "");
+    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_property_dialog => 0 1"});
+    EXPECT_EQ(level->m_objects.size(), count + 1);
+}
+
+TEST_F(KarvTestHooks, MenuActionsRunTheirActionAndTheirFollowUp)
+{
+    const int count = level->m_objects.size();
+    ASSERT_EQ(eval("karv_test_advanced_menu_actions -action unknown -x_coord 50 -y_coord 500"), TCL_OK) << result();
+    EXPECT_EQ(level->m_objects.size(), count);
+    EXPECT_TRUE(runs().empty());
+
+    rilt_clear_modal_dlg_record();
+    ASSERT_EQ(eval("karv_test_advanced_menu_actions -action insert -x_coord 50 -y_coord 500"), TCL_OK) << result();
+    EXPECT_EQ(rilt_get_prepared_modal_dlg_texts(), std::vector<std::string>{"karv_dlg_trigger_property_dialog_insert"});
+    for (const std::string& run : runs()) {
+        EXPECT_EQ(run, "karv_dlg_trigger_property_dialog_insert => 0 1");
+    }
+}
+
+TEST_F(KarvTestHooks, ThePropertiesActionOnAnObjectOpensItsDialogWhichTheAcceptAnswers)
+{
+    KARV_OBJECT* result_object = nullptr;
+    for (KARV_OBJECT* object : level->m_objects) {
+        if (object->m_property.get_parameter(KARV_INT_TYPE) == KARV_TYPE_RESULT) {
+            result_object = object;
+        }
+    }
+    ASSERT_NE(result_object, nullptr);
+    const QPoint at = canvas->to_pixels(result_object->get_rect()).center();
+    ASSERT_EQ(eval("karv_test_advanced_menu_actions -action properties -x_coord " + std::to_string(at.x()) +
+                   " -y_coord " + std::to_string(at.y())),
+              TCL_OK)
+        << result();
+    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_property_dialog_accept => 0 1"});
+}
+
+TEST_F(KarvTestHooks, InsertOnAnObjectRunsItsFollowUpAndAltEnterOpensProperties)
+{
+    KARV_OBJECT* result_object = nullptr;
+    for (KARV_OBJECT* object : level->m_objects) {
+        if (object->m_property.get_parameter(KARV_INT_TYPE) == KARV_TYPE_RESULT) {
+            result_object = object;
+        }
+    }
+    ASSERT_NE(result_object, nullptr);
+    const QPoint at = canvas->to_pixels(result_object->get_rect()).center();
+    const int count = level->m_objects.size();
+    ASSERT_EQ(eval("karv_test_advanced_menu_actions -action insert -x_coord " + std::to_string(at.x()) +
+                   " -y_coord " + std::to_string(at.y())),
+              TCL_OK)
+        << result();
+    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_property_dialog_insert => 0 1"});
+    EXPECT_EQ(level->m_objects.size(), count + 1);
+
+    // Enter with modifier 1 is a plain Enter: the canvas opens nothing, and its queued
+    // accept waits. Modifier 3 is Alt: Alt+Enter queues the empty text in its place, and
+    // the properties dialog it opens is closed by the shell with OK.
+    rilt_clear_modal_dlg_record();
+    ASSERT_EQ(eval("karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1"), TCL_OK) << result();
+    EXPECT_TRUE(runs().empty());
+    ASSERT_EQ(eval("karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 3"), TCL_OK) << result();
+    EXPECT_EQ(rilt_get_prepared_modal_dlg_texts(),
+              (std::vector<std::string>{"karv_dlg_trigger_property_dialog_accept", ""}));
+    EXPECT_TRUE(runs().empty());
+    EXPECT_EQ(level->m_objects.size(), count + 1);
+}
+
+TEST_F(KarvTestHooks, FindWithDirectionZeroSearchesAllAndDrivesTheFindDialog)
+{
+    canvas->get_find_settings().direction = QStringLiteral("Up");
+    ASSERT_EQ(eval("karv_find -direction 0 -find_string result"), TCL_OK) << result();
+    EXPECT_EQ(canvas->get_find_settings().direction, QStringLiteral("All"));
+    EXPECT_EQ(canvas->get_find_settings().text, QStringLiteral("result"));
+    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_find_dialog => 0 "});
+    for (const auto& c : {std::make_pair(1u, "Up"), std::make_pair(2u, "Down"), std::make_pair(7u, "All")}) {
+        rilt_clear_modal_dlg_record();
+        ASSERT_EQ(eval("karv_find -direction " + std::to_string(c.first) + " -find_string x"), TCL_OK) << result();
+        EXPECT_EQ(canvas->get_find_settings().direction, QLatin1String(c.second));
+    }
+}
+
+TEST_F(KarvTestHooks, KeysReachTheCanvas)
+{
+    // Enter with modifier 1 on empty space: the follow-up answers whatever opens.
+    for (const char* script : {"karv_on_advanced_key_press -keyboard_key Return -keyboard_modifier 1",
+                               "karv_on_advanced_key_press -keyboard_key Enter",
+                               "karv_on_advanced_key_press -keyboard_key Down -keyboard_modifier 2",
+                               "karv_test_advanced_focus_in"}) {
+        SCOPED_TRACE(script);
+        rilt_clear_modal_dlg_record();
+        EXPECT_EQ(eval(script), TCL_OK) << result();
+        EXPECT_EQ(result(), "");
+    }
+}
+
+}  // namespace
+
+// The hooks find their dialogs through the shell's application object.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // It stays until exit: deleting it under the offscreen platform leaks the platform's objects.
+    new RILT_APP(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
