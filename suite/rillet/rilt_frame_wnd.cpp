@@ -116,7 +116,7 @@ void RILT_FRAME_WND::connect_framework_items()
         void (RILT_FRAME_WND::*command)();
     } commands[] = {
         {MALQ_ACTION_OPEN, &RILT_FRAME_WND::on_open_action},
-        {MALQ_ACTION_PRINT, &RILT_FRAME_WND::on_print_file},
+        {MALQ_ACTION_PRINT, &RILT_FRAME_WND::on_print_action},
         {MALQ_ACTION_UNDO, &RILT_FRAME_WND::on_undo_action},
         {MALQ_ACTION_REDO, &RILT_FRAME_WND::on_redo_action},
         {MALQ_ACTION_CUT, &RILT_FRAME_WND::on_cut_action},
@@ -473,4 +473,26 @@ QPrinter* RILT_FRAME_WND::get_printer()
         m_printer->setOutputFormat(QPrinter::PdfFormat);
     }
     return m_printer;
+}
+
+void RILT_FRAME_WND::on_print_action()
+{
+    MALQ_FILE_DLG dialog(this);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setWindowTitle(QStringLiteral("Print to File"));
+    dialog.setNameFilter(QStringLiteral("PDF Files (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.run() != 1) {
+        return;
+    }
+    const QStringList files = dialog.get_selected_files();
+    if (files.isEmpty() || files.first().isEmpty()) {
+        return;
+    }
+    QPrinter* printer = get_printer();
+    printer->setOutputFileName(files.first());
+    // A name without ".pdf" still gets PDF: the shell prints to nothing else.
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    on_print_file();
 }

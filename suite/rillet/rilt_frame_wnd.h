@@ -167,6 +167,9 @@ public:
     void set_page_setup_kind(int kind) { m_page_setup_kind = kind; }
     // The window's printer, writing PDF; made on first use.
     QPrinter* get_printer();
+    // File > Print: asks where the PDF goes (a save dialog for "*.pdf"), points the
+    // printer there and prints through on_print_file; Cancel prints nothing.
+    void on_print_action();
 
     // --- flows ---------------------------------------------------------------------------
     // No compiler runs in this shell: no flow can start, unless a test says one can.

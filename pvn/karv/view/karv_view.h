@@ -23,8 +23,7 @@
 //   karv_view_edit.cpp, karv_view_enable.cpp, karv_view_conditions.cpp, karv_view_nodes.cpp,
 //     karv_view_tap_mode.cpp, karv_view_trigger.cpp           node commands
 //   karv_view_format.cpp, karv_view_plugin.cpp, karv_view_mnemonic.cpp
-//   karv_view_list_file.cpp, karv_view_print.cpp
-//   karv_view_pending.cpp     least bodies of the members not built yet
+//   karv_view_list_file.cpp, karv_view_print.cpp (with karv_print_layout.*)
 #pragma once
 
 #include <QComboBox>
@@ -50,6 +49,7 @@ class KARV_COMPARISON_EDIT;
 class KARV_EDIT;
 class KARV_FIND_DLG;
 class KARV_WAVE_COLUMNS;
+class KARV_WAVE_ROWS;
 class KARV_TX_MANAGER;
 class KARV_FRAME_WND;
 class QAction;
@@ -201,6 +201,24 @@ public:
     // the handler it replaces.
     using LIST_FILE_OPENER = bool (*)(const QString& path);
     static LIST_FILE_OPENER set_list_file_opener(LIST_FILE_OPENER opener);
+
+    // --- printing (karv_view_print.cpp) ------------------------------------------------------
+    // Painters of one printed cell, in page units. Frame kinds 0 and 1 are shaded (raised in
+    // node rows, sunken in the header row), others outlined.
+    bool print_cell_frame(int row, int kind, const QRect& rect, QPainter* painter);
+    // Column codes: 24 row number, 0 type letters, 1 alias, 2 name, 23 waveform. False for
+    // another code or a row the manager cannot read.
+    bool print_cell(int row, int column, const QRect& rect, QPainter* painter, int first, int end);
+    bool print_column_header(int column, const QRect& rect, QPainter* painter, int first, int end);
+    // False for a signal type without a letter.
+    bool print_node_type(int signal_type, bool group_head, const QRect& rect, QPainter* painter);
+    bool print_hatched_cell(const QRect& rect, QPainter* painter);
+    // bits: one byte per sample, indexed by the sample (the samples first - 1 to end read).
+    bool print_bit_waveform(const char* bits, const QRect& rect, QPainter* painter, int first, int end);
+    // node: the group head; members: its member rows over the samples.
+    bool print_bus_waveform(int node, const KARV_WAVE_ROWS& members, int count, const QRect& rect, QPainter* painter,
+                            int first, int end);
+    bool print_sample_ruler(const QRect& rect, QPainter* painter, int first, int end, bool segment_ruler);
 
     // --- refresh and stored positions (karv_view_refresh.cpp) -------------------------------
     // Stores the scroll and zoom positions of the tab being shown in the current instance.
@@ -653,6 +671,8 @@ public:
     // The sample columns of the current paint pass, made by the first waveform cell.
     std::shared_ptr<KARV_WAVE_COLUMNS> m_wave_columns;
     int m_painted_node_rows = 0;
+    // The number print_cell writes into the row-number column of the row being printed.
+    int m_print_row_number = 0;
 
 protected:
     // Runs a node drag to its end (modal). Virtual so that tests can end a press's drag

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "malq_file_dlg.h"
 #include "malq_locate_menu.h"
 #include "malq_tool_bar.h"
 #include "pellow_location.h"
@@ -80,6 +81,11 @@ QStringList entries(const QToolBar* toolbar)
 TEST(RiltFrameWnd, FrameworkItemsReachTheVirtualCommands)
 {
     RECORDING_FRAME frame;
+    // Print first asks where the PDF goes.
+    malq_set_file_dlg_hook([](const MALQ_FILE_DLG&, QStringList* files) {
+        *files = QStringList{QStringLiteral("out.pdf")};
+        return true;
+    });
     const struct {
         MALQ_ACTION_ENUM id;
         const char* call;
@@ -100,6 +106,41 @@ TEST(RiltFrameWnd, FrameworkItemsReachTheVirtualCommands)
         item->trigger();
         EXPECT_EQ(frame.calls, std::vector<std::string>{c.call});
     }
+    malq_set_file_dlg_hook({});
+}
+
+TEST(RiltFrameWnd, PrintWritesThePdfChosenAndCancelPrintsNothing)
+{
+    RECORDING_FRAME frame;
+    QAction* print = frame.get_menu()->get_action(MALQ_ACTION_PRINT);
+    print->setEnabled(true);
+    QString title;
+    QStringList filters;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QString answer;
+    malq_set_file_dlg_hook([&](const MALQ_FILE_DLG& dialog, QStringList* files) {
+        title = dialog.windowTitle();
+        filters = dialog.nameFilters();
+        mode = dialog.acceptMode();
+        if (answer.isEmpty()) {
+            return false;
+        }
+        *files = QStringList{answer};
+        return true;
+    });
+    print->trigger();
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(filters, QStringList{QStringLiteral("PDF Files (*.pdf)")});
+    EXPECT_EQ(mode, QFileDialog::AcceptSave);
+    EXPECT_TRUE(frame.calls.empty()) << "Cancel prints nothing";
+
+    // A name without the suffix still gets PDF.
+    answer = QStringLiteral("/tmp/printout");
+    print->trigger();
+    EXPECT_EQ(frame.calls, std::vector<std::string>{"on_print_file"});
+    EXPECT_EQ(frame.get_printer()->outputFileName(), answer);
+    EXPECT_EQ(frame.get_printer()->outputFormat(), QPrinter::PdfFormat);
+    malq_set_file_dlg_hook({});
 }
 
 TEST(RiltFrameWnd, StandardKeysReachTheCommandsOfShownItems)
@@ -108,6 +149,11 @@ TEST(RiltFrameWnd, StandardKeysReachTheCommandsOfShownItems)
     frame.show();
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    // Print first asks where the PDF goes.
+    malq_set_file_dlg_hook([](const MALQ_FILE_DLG&, QStringList* files) {
+        *files = QStringList{QStringLiteral("out.pdf")};
+        return true;
+    });
     const struct {
         MALQ_ACTION_ENUM id;
         QKeySequence::StandardKey key;
@@ -125,6 +171,7 @@ TEST(RiltFrameWnd, StandardKeysReachTheCommandsOfShownItems)
         QTest::keySequence(&frame, QKeySequence(c.key));
         EXPECT_EQ(frame.calls, std::vector<std::string>{c.call});
     }
+    malq_set_file_dlg_hook({});
     // Keys the panes' trees bind while focused stay free of window-wide items.
     EXPECT_TRUE(frame.get_menu()->get_action(MALQ_ACTION_DELETE)->shortcut().isEmpty());
     EXPECT_TRUE(frame.get_menu()->get_action(MALQ_ACTION_SELECT_ALL)->shortcut().isEmpty());

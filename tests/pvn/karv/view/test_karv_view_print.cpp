@@ -1,0 +1,522 @@
+// Printing the node table: the page arithmetic, what each page holds (read back from the
+// PDF with poppler), and the cell painters on images and a recording device.
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+#include <set>
+
+#include "malq_resources.h"
+#include "pellow_test_seam.h"
+#include "support/karv_pdf_test_support.h"
+#include "support/karv_recording_paint_device.h"
+#include "support/karv_view_test_support.h"
+#include "view/karv_print_layout.h"
+#include "wend_data_instance.h"
+#include "wend_data_log.h"
+#include "wend_data_signal_set.h"
+
+namespace {
+
+WEND_DATA_NODE leaf(const QString& name, int depth = 0)
+{
+    WEND_DATA_NODE node;
+    node.name = name.toStdString();
+    node.depth = depth;
+    node.signal_type = WEND_STYPE_REGISTERED;
+    return node;
+}
+
+WEND_DATA_NODE group_row(const QString& name, bool expanded)
+{
+    WEND_DATA_NODE node = leaf(name);
+    node.group = true;
+    node.expanded = expanded;
+    node.group_display_type = WEND_GTYPE_HEX;
+    return node;
+}
+
+std::vector<WEND_DATA_NODE> numbered_leaves(int count)
+{
+    std::vector<WEND_DATA_NODE> rows;
+    for (int i = 1; i <= count; ++i) {
+        rows.push_back(leaf(QStringLiteral("sig_%1").arg(i, 2, 10, QLatin1Char('0'))));
+    }
+    return rows;
+}
+
+// The positive whole numbers among a page's words: row numbers, as a trigger at the last
+// sample keeps the ruler's labels at or below 0, but for the label 1 of the sample past the
+// last, which the page of the capture's end may show.
+std::set<int> positive_numbers(const QStringList& words, bool capture_end = false)
+{
+    std::set<int> out = capture_end ? std::set<int>{1} : std::set<int>{};
+    for (const QString& word : words) {
+        bool number = false;
+        const int value = word.toInt(&number);
+        if (number && value > 0) {
+            out.insert(value);
+        }
+    }
+    return out;
+}
+
+std::set<int> other_numbers(const QStringList& words)
+{
+    std::set<int> out;
+    for (const QString& word : words) {
+        bool number = false;
+        const int value = word.toInt(&number);
+        if (number && value <= 0) {
+            out.insert(value);
+        }
+    }
+    return out;
+}
+
+std::set<int> range(int from, int to)
+{
+    std::set<int> out;
+    for (int i = from; i <= to; ++i) {
+        out.insert(i);
+    }
+    return out;
+}
+
+int count_names(const QStringList& words)
+{
+    return static_cast<int>(words.filter(QRegularExpression(QStringLiteral("^sig_\\d\\d$"))).size());
+}
+
+class PrintTest : public KARV_VIEW_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_VIEW_TEST::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        set = manager->get_tx_instance()->get_data_instance()->get_global_signal_set();
+    }
+
+    // The rows on the Data tab, and a log of the samples whose bits come from bit(wire, sample).
+    WEND_DATA_LOG* capture(const std::vector<WEND_DATA_NODE>& rows, int samples,
+                           const std::function<bool(int, int)>& bit = [](int, int) { return false; })
+    {
+        EXPECT_TRUE(set->get_nodes().set_rows(rows));
+        set->set_sample_depth(samples);
+        WEND_DATA_LOG* log = manager->get_trigger_object()->get_data_trigger()->create_log(nullptr);
+        const int width = set->get_data_wire_width();
+        EXPECT_TRUE(log->set_data_size(samples, width));
+        for (int w = 0; w < width; ++w) {
+            for (int s = 0; s < samples; ++s) {
+                log->set_bit(w, s, bit(w, s));
+            }
+        }
+        log->set_data_available(true);
+        manager->set_view_log(0, log);
+        manager->set_instance(0);
+        QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+        EXPECT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(0);
+        view->resizeEvent(nullptr);
+        return log;
+    }
+
+    QString print(const char* name, int from = 0, int to = 0)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        if (from != 0) {
+            printer.setFromTo(from, to);
+        }
+        view->on_print(&printer);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    WEND_DATA_SIGNAL_SET* set = nullptr;
+};
+
+}  // namespace
+
+TEST(PrintLayoutTest, PagesRunAcrossTheSamplesFirstThenDownTheRows)
+{
+    struct PAGE {
+        int page, first, end, rows_before;
+    };
+    const struct {
+        const char* what;
+        int rows, depth;
+        KARV_PRINT_OPTIONS options;
+        int rows_per_page, columns_per_page, across, down;
+        std::vector<PAGE> pages;
+    } cases[] = {
+        {"defaults", 70, 100, {}, 35, 30, 4, 2,
+         {{0, 0, 30, 0}, {1, 30, 60, 0}, {3, 90, 100, 0}, {4, 0, 30, 35}, {7, 90, 100, 35}}},
+        {"fit on one page", 70, 100, {35, 30, 1, 1, 1}, 71, 101, 1, 1, {{0, 0, 100, 0}}},
+        {"fit two by three", 70, 100, {35, 30, 2, 3, 1}, 24, 51, 2, 3, {{1, 51, 100, 0}, {2, 0, 51, 24}}},
+        {"fit ignores rows and columns", 10, 10, {0, 0, 1, 1, 1}, 11, 11, 1, 1, {}},
+        {"zero rows and columns count as one", 3, 4, {0, 0, 1, 1, 0}, 1, 1, 4, 3, {{5, 1, 2, 1}}},
+        {"negative rows and columns count as one", 3, 4, {-5, -1, 1, 1, 0}, 1, 1, 4, 3, {}},
+        {"zero pages wide and tall count as one", 70, 100, {35, 30, 0, -2, 1}, 71, 101, 1, 1, {}},
+        {"no instance", 0, 0, {}, 35, 30, 0, 0, {}},
+        {"no samples", 70, 0, {}, 35, 30, 0, 2, {}},
+    };
+    for (const auto& c : cases) {
+        const KARV_PRINT_LAYOUT layout(c.rows, c.depth, c.options);
+        EXPECT_EQ(layout.rows_per_page(), c.rows_per_page) << c.what;
+        EXPECT_EQ(layout.columns_per_page(), c.columns_per_page) << c.what;
+        EXPECT_EQ(layout.pages_across(), c.across) << c.what;
+        EXPECT_EQ(layout.pages_down(), c.down) << c.what;
+        EXPECT_EQ(layout.page_count(), c.across * c.down) << c.what;
+        for (const PAGE& p : c.pages) {
+            EXPECT_EQ(layout.first_sample(p.page), p.first) << c.what << " page " << p.page;
+            EXPECT_EQ(layout.end_sample(p.page), p.end) << c.what << " page " << p.page;
+            EXPECT_EQ(layout.rows_before(p.page), p.rows_before) << c.what << " page " << p.page;
+        }
+    }
+}
+
+TEST(PrintLayoutTest, RowHeightShrinksWithManyRowsAndFollowsFewNodes)
+{
+    const struct {
+        int node_rows, rows_per_page, height;
+    } cases[] = {{70, 35, 22}, {10, 35, 30}, {70, 100, 11}, {0, 35, 30}};
+    for (const auto& c : cases) {
+        KARV_PRINT_OPTIONS options;
+        options.rows_per_page = c.rows_per_page;
+        EXPECT_EQ(KARV_PRINT_LAYOUT(c.node_rows, 10, options).row_height(c.node_rows), c.height) << c.node_rows;
+    }
+}
+
+TEST_F(PrintTest, DefaultsGiveEightPagesWithTheirRowAndSampleBands)
+{
+    WEND_DATA_LOG* log = capture(numbered_leaves(70), 100, [](int w, int s) { return (s / (w + 1)) % 2 == 1; });
+    ASSERT_TRUE(log->set_data_trigger_position(99));  // ruler labels at or below 0
+    const QString path = print("defaults");
+    ASSERT_EQ(karv_pdf_page_count(path), 8);
+    karv_keep_pdf_review(path, QStringLiteral("karv_view_print_defaults"));
+    for (int page = 1; page <= 8; ++page) {
+        const QStringList words = karv_pdf_words(path, page);
+        const int first_row = page <= 4 ? 1 : 36;
+        const int first_sample = ((page - 1) % 4) * 30;
+        const int end_sample = std::min(100, first_sample + 30);
+        std::set<int> rows = range(first_row, first_row + 34);
+        if (end_sample == 100) {
+            rows.insert(1);
+        }
+        EXPECT_EQ(positive_numbers(words, end_sample == 100), rows) << page;
+        EXPECT_TRUE(words.contains(QStringLiteral("Row"))) << page;
+        const bool first_band = page == 1 || page == 5;
+        // Later column bands hold only the row numbers and the waveforms.
+        for (const char* title : {"Type", "Alias", "Name"}) {
+            EXPECT_EQ(words.contains(QLatin1String(title)), first_band) << page << " " << title;
+        }
+        EXPECT_EQ(count_names(words), first_band ? 35 : 0) << page;
+        if (first_band) {
+            EXPECT_TRUE(words.contains(QStringLiteral("sig_%1").arg(first_row, 2, 10, QLatin1Char('0')))) << page;
+            EXPECT_TRUE(words.contains(QStringLiteral("sig_%1").arg(first_row + 34))) << page;
+        }
+        // The ruler counts from the trigger over the page's samples.
+        const std::set<int> labels = other_numbers(words);
+        ASSERT_FALSE(labels.empty()) << page;
+        EXPECT_GE(*labels.begin(), first_sample - 99) << page;
+        EXPECT_LE(*labels.rbegin(), std::min(0, end_sample - 99)) << page;
+    }
+}
+
+TEST_F(PrintTest, FitOnOnePageAndARangeWithoutBlankSheets)
+{
+    WEND_DATA_LOG* log = capture(numbered_leaves(70), 100);
+    ASSERT_TRUE(log->set_data_trigger_position(99));
+
+    QString path = print("range", 2, 3);
+    ASSERT_EQ(karv_pdf_page_count(path), 2);
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        const QStringList words = karv_pdf_words(path, sheet);
+        EXPECT_EQ(positive_numbers(words), range(1, 35)) << sheet;
+        EXPECT_EQ(count_names(words), 0) << "pages 2 and 3 are later column bands";
+        EXPECT_GE(*other_numbers(words).begin(), sheet * 30 - 99) << sheet;
+    }
+
+    manager->set_page_fit_type(1);
+    path = print("fit");
+    ASSERT_EQ(karv_pdf_page_count(path), 1);
+    const QStringList words = karv_pdf_words(path, 1);
+    EXPECT_EQ(positive_numbers(words, true), range(1, 70));
+    EXPECT_EQ(count_names(words), 70);
+}
+
+TEST_F(PrintTest, SettingsOfZeroRowsAndColumnsPrintOneOfEachPerPage)
+{
+    capture(numbered_leaves(3), 4);
+    manager->set_row_pp(0);
+    manager->set_column_pp(-1);
+    ASSERT_EQ(karv_pdf_page_count(print("zero")), 12);
+}
+
+TEST_F(PrintTest, CollapsedMembersAreNeitherPrintedNorCountedAndRowsNumberPerBand)
+{
+    WEND_DATA_LOG* log =
+        capture({leaf(QStringLiteral("top|a")), group_row(QStringLiteral("top|g"), false),
+                 leaf(QStringLiteral("top|g0"), 1), leaf(QStringLiteral("top|g1"), 1), leaf(QStringLiteral("top|c")),
+                 leaf(QStringLiteral("top|d"))},
+                10);
+    ASSERT_TRUE(log->set_data_trigger_position(9));
+    manager->set_row_pp(2);
+    const QString path = print("collapsed");
+    ASSERT_EQ(karv_pdf_page_count(path), 2);
+    QStringList words = karv_pdf_words(path, 1);
+    EXPECT_EQ(positive_numbers(words, true), range(1, 2));
+    EXPECT_TRUE(words.contains(QStringLiteral("top|a")) && words.contains(QStringLiteral("top|g")));
+    words = karv_pdf_words(path, 2);
+    EXPECT_EQ(positive_numbers(words, true), (std::set<int>{1, 3, 4}));
+    EXPECT_TRUE(words.contains(QStringLiteral("top|c")) && words.contains(QStringLiteral("top|d")));
+    for (int page = 1; page <= 2; ++page) {
+        EXPECT_FALSE(karv_pdf_words(path, page).contains(QStringLiteral("top|g0"))) << page;
+    }
+}
+
+TEST_F(PrintTest, APrinterWithoutAFilePrintsNothingAndTellsTheUser)
+{
+    capture(numbered_leaves(3), 4);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    MSG_TEST_SEAM seam;
+    view->on_print(&printer);
+    const std::vector<MSG_RECORD> posted = seam.get_posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].kind, MSG_KIND_ERROR);
+    EXPECT_EQ(posted[0].text, "Cannot print: no file is chosen for the printout");
+    // The printer stays usable.
+    EXPECT_EQ(printer.resolution(), QPrinter(QPrinter::HighResolution).resolution());
+    printer.setOutputFileName(dir.filePath(QStringLiteral("later.pdf")));
+    view->on_print(&printer);
+    EXPECT_EQ(karv_pdf_page_count(printer.outputFileName()), 1);
+}
+
+TEST_F(PrintTest, HeaderTitlesAndTypeLettersDoubledForHeads)
+{
+    capture(numbered_leaves(1), 10);
+    KARV_RECORDING_PAINT_DEVICE device(800, 800);
+    QPainter painter(&device);
+    const QRect cell(10, 10, 60, 20);
+    const struct {
+        int code;
+        const char* title;
+    } titles[] = {{24, "Row"}, {0, "Type"}, {1, "Alias"}, {2, "Name"}};
+    for (const auto& t : titles) {
+        EXPECT_TRUE(view->print_column_header(t.code, cell, &painter, 0, 10)) << t.title;
+    }
+    EXPECT_FALSE(view->print_column_header(5, cell, &painter, 0, 10));
+    EXPECT_EQ(device.texts(), (std::vector<QString>{"Row", "Type", "Alias", "Name"}));
+
+    device.records().clear();
+    const struct {
+        int type;
+        bool head;
+        const char* letters;  // null: none
+    } types[] = {
+        {WEND_STYPE_INPUT, false, "I"},  {WEND_STYPE_OUTPUT, false, "O"},        {WEND_STYPE_BIDIR, false, "B"},
+        {WEND_STYPE_MEMORY, false, "M"}, {WEND_STYPE_REGISTERED, false, "R"},    {WEND_STYPE_COMBINATORIAL, false, "C"},
+        {WEND_STYPE_MACHINE, false, "S"}, {WEND_STYPE_INPUT, true, "II"},        {WEND_STYPE_MACHINE, true, "SS"},
+        {WEND_STYPE_NONE, false, nullptr}, {WEND_STYPE_NONE, true, nullptr},     {2, false, nullptr},
+    };
+    for (const auto& t : types) {
+        device.records().clear();
+        EXPECT_EQ(view->print_node_type(t.type, t.head, cell, &painter), t.letters != nullptr) << t.type;
+        const std::vector<QString> texts = device.texts();
+        EXPECT_EQ(texts, t.letters ? std::vector<QString>{QString::fromLatin1(t.letters)} : std::vector<QString>{})
+            << t.type << " " << t.head;
+    }
+}
+
+namespace {
+int count_colour(const QImage& image, const QRect& area, QRgb colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+QImage blank()
+{
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+}  // namespace
+
+TEST_F(PrintTest, MissingSignalHatchesItsWaveformCell)
+{
+    // a connected, b not connected; the waveform of a is all low.
+    WEND_DATA_LOG* log = capture({leaf(QStringLiteral("top|a")), leaf(QStringLiteral("top|b"))}, 10);
+    log->set_connection_status(1, false);
+    const QRect cell(QPoint(20, 5), QPoint(180, 30));
+    const QRect inside(QPoint(22, 8), QPoint(178, 25));
+    int black[2] = {};
+    for (int node = 0; node < 2; ++node) {
+        QImage image = blank();
+        QPainter painter(&image);
+        EXPECT_TRUE(view->print_cell(node + 3, 23, cell, &painter, 2, 8));
+        painter.end();
+        image.save(QDir::current().filePath(QStringLiteral("karv_view_print_hatch_%1.png").arg(node)));
+        black[node] = count_colour(image, inside, qRgb(0, 0, 0));
+    }
+    EXPECT_EQ(black[0], 0) << "a low level is grey, and no capture edge lies on samples 2 to 8";
+    EXPECT_GT(black[1], inside.width() * inside.height() / 8) << "hatched";
+}
+
+TEST_F(PrintTest, BusPrintsItsFirst128Members)
+{
+    // 130 members all high; the last two are not in the capture.
+    std::vector<WEND_DATA_NODE> rows{group_row(QStringLiteral("top|bus"), true)};
+    for (int i = 0; i < 130; ++i) {
+        rows.push_back(leaf(QStringLiteral("top|b%1").arg(i), 1));
+    }
+    WEND_DATA_LOG* log = capture(rows, 4, [](int, int) { return true; });
+    log->set_connection_status(128, false);
+    log->set_connection_status(129, false);
+    ASSERT_EQ(view->get_group_member_count(0), 130);
+    KARV_RECORDING_PAINT_DEVICE device(800, 100);
+    QPainter painter(&device);
+    EXPECT_TRUE(view->print_cell(3, 23, QRect(0, 0, 780, 30), &painter, 0, 4));
+    painter.end();
+    const std::vector<QString> texts = device.texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].count(QLatin1Char('F')), 32) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(QLatin1Char('3'))) << "not 130 bits";
+}
+
+TEST_F(PrintTest, BitWaveformLevelsEdgesStubsAndCaptureEnds)
+{
+    capture({leaf(QStringLiteral("top|a"))}, 4);
+    const QRect cell(QPoint(10, 0), QPoint(110, 20));  // 100 units: 25 per sample over 0..4
+    const QRgb grey = MALQ_PEN(109).color().rgb();
+    const QRgb black = qRgb(0, 0, 0);
+    {
+        const char bits[] = {0, 0, 1, 1};
+        QImage image = blank();
+        QPainter painter(&image);
+        EXPECT_TRUE(view->print_bit_waveform(bits, cell, &painter, 0, 4));
+        painter.end();
+        image.save(QDir::current().filePath(QStringLiteral("karv_view_print_bits.png")));
+        EXPECT_GT(count_colour(image, QRect(QPoint(12, 18), QPoint(58, 18)), grey), 20) << "low, one unit in";
+        EXPECT_EQ(count_colour(image, QRect(QPoint(12, 1), QPoint(58, 1)), black), 0);
+        EXPECT_GT(count_colour(image, QRect(QPoint(60, 2), QPoint(60, 17)), grey), 6) << "the edge at sample 2";
+        EXPECT_EQ(count_colour(image, QRect(QPoint(61, 1), QPoint(108, 1)), black), 48) << "high";
+        for (int x : {9, 10, 110, 111}) {
+            EXPECT_EQ(count_colour(image, QRect(QPoint(x, 0), QPoint(x, 20)), black), 21) << "capture bounds at " << x;
+        }
+    }
+    {
+        // Samples 1 and 2 of 0 0 1 0: no capture bounds; the change after the page is a stub.
+        const char bits[] = {0, 0, 1, 0};
+        QImage image = blank();
+        QPainter painter(&image);
+        EXPECT_TRUE(view->print_bit_waveform(bits, cell, &painter, 1, 3));
+        painter.end();
+        EXPECT_EQ(count_colour(image, QRect(QPoint(9, 0), QPoint(10, 20)), black), 0);
+        EXPECT_GT(count_colour(image, QRect(QPoint(11, 18), QPoint(59, 18)), grey), 20) << "from the left edge";
+        EXPECT_EQ(count_colour(image, QRect(QPoint(61, 1), QPoint(109, 1)), black), 49);
+        EXPECT_GT(count_colour(image, QRect(QPoint(110, 2), QPoint(110, 19)), grey), 6) << "stub past the low level";
+        EXPECT_EQ(count_colour(image, QRect(QPoint(111, 0), QPoint(111, 20)), black), 0);
+    }
+}
+
+TEST_F(PrintTest, BusWaveformCrossesAtChangesAndWritesValues)
+{
+    // Two members: values 0 0 3 3 (hex).
+    capture({group_row(QStringLiteral("top|bus"), true), leaf(QStringLiteral("top|b1"), 1),
+             leaf(QStringLiteral("top|b0"), 1)},
+            4, [](int, int s) { return s >= 2; });
+    const QRect cell(QPoint(10, 0), QPoint(110, 20));
+    const QRgb blue = MALQ_COLOR(314).rgb();
+    QImage image = blank();
+    QPainter painter(&image);
+    EXPECT_TRUE(view->print_cell(3, 23, cell, &painter, 0, 4));
+    painter.end();
+    image.save(QDir::current().filePath(QStringLiteral("karv_view_print_bus.png")));
+    // Band lines at y 1 and 18, broken by the crossing around sample 2 (x 60, 6 units wide).
+    EXPECT_EQ(count_colour(image, QRect(QPoint(12, 1), QPoint(56, 1)), blue), 45);
+    EXPECT_EQ(count_colour(image, QRect(QPoint(12, 18), QPoint(56, 18)), blue), 45);
+    EXPECT_EQ(count_colour(image, QRect(QPoint(59, 1), QPoint(61, 1)), blue), 0);
+    EXPECT_GT(count_colour(image, QRect(QPoint(58, 8), QPoint(62, 11)), blue), 0) << "the crossing";
+    EXPECT_EQ(count_colour(image, QRect(QPoint(64, 1), QPoint(108, 1)), blue), 45);
+
+    KARV_RECORDING_PAINT_DEVICE device(200, 40);
+    QPainter recorder(&device);
+    view->print_cell(3, 23, cell, &recorder, 0, 4);
+    recorder.end();
+    const std::vector<QString> texts = device.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(texts[0].startsWith(QLatin1Char('0')) && texts[1].startsWith(QLatin1Char('3')))
+        << texts[0].toStdString() << " " << texts[1].toStdString();
+}
+
+TEST_F(PrintTest, SampleAndSegmentRulers)
+{
+    WEND_DATA_LOG* log = capture({leaf(QStringLiteral("top|a"))}, 40);
+    ASSERT_TRUE(trigger->set_segment_size(8));
+    const QRect cell(QPoint(10, 0), QPoint(410, 30));  // 10 units per sample over 0..40
+    const QRgb black = qRgb(0, 0, 0);
+    auto ruler = [&](bool segment, const char* name) {
+        QImage image(420, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        EXPECT_TRUE(view->print_sample_ruler(cell, &painter, 0, 40, segment));
+        painter.end();
+        image.save(QDir::current().filePath(QStringLiteral("karv_view_print_%1.png").arg(QLatin1String(name))));
+        return image;
+    };
+    auto tick_at = [](const QImage& image, int x) { return (image.pixel(x, 29) & 0xffffff) == 0; };
+    auto tick_length = [&](const QImage& image, int x) {
+        int length = 0;
+        while (length < 10 && (image.pixel(x, 29 - length) & 0xffffff) == (black & 0xffffff)) {
+            ++length;
+        }
+        return length;
+    };
+    QImage measure(420, 40, QImage::Format_RGB32);
+    QPainter measuring(&measure);
+    const int interval = view->get_print_ruler_tick_interval(&measuring, QRect(QPoint(10, 0), QPoint(409, 29)), 0, 40);
+    measuring.end();
+    ASSERT_TRUE(interval == 4 || interval == 8) << interval;
+
+    QImage image = ruler(false, "sample_ruler");
+    for (int s = 0; s <= 39; ++s) {
+        EXPECT_EQ(tick_length(image, 10 + 10 * s), s % interval == 0 ? 5 : s % (interval / 2) == 0 ? 3 : 2) << s;
+        EXPECT_FALSE(tick_at(image, 15 + 10 * s)) << s;
+    }
+    image = ruler(true, "segment_ruler");
+    for (int s = 0; s <= 39; ++s) {
+        EXPECT_EQ(tick_at(image, 10 + 10 * s), s % 8 == 0) << s;
+    }
+
+    // Labels: offsets from the trigger, and on the segment ruler the segment's number.
+    ASSERT_TRUE(log->set_data_trigger_position(8));
+    KARV_RECORDING_PAINT_DEVICE device(420, 40);
+    QPainter painter(&device);
+    view->print_sample_ruler(cell, &painter, 0, 40, false);
+    std::vector<QString> labels;
+    for (int s = 0; s <= 40; s += interval) {
+        labels.push_back(QString::number(s - 8));
+    }
+    EXPECT_EQ(device.texts(), labels);
+    device.records().clear();
+    view->print_sample_ruler(cell, &painter, 0, 40, true);
+    labels.clear();
+    for (int s = 0; s <= 40; s += 8) {
+        labels.push_back(QString::number(s / 8 - 1));
+    }
+    EXPECT_EQ(device.texts(), labels);
+    painter.end();
+}

@@ -1,0 +1,131 @@
+// File > Print: the window asks where the PDF goes and prints the node table of the
+// current instance there; Cancel prints nothing, and a file that cannot be written is told.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "malq_file_dlg.h"
+#include "pellow_test_seam.h"
+#include "rilt_menu.h"
+#include "support/karv_pdf_test_support.h"
+#include "support/karv_test_support.h"
+#include "view/karv_print_layout.h"
+#include "view/karv_view.h"
+#include "wend_data_log.h"
+#include "window/karv_layout_widget.h"
+
+namespace {
+
+class FramePrintTest : public KARV_WINDOW_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_WINDOW_TEST::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        malq_set_file_dlg_hook({});
+        KARV_WINDOW_TEST::TearDown();
+    }
+
+    // Answers the next file dialog with the path (empty: Cancel), and presses File > Print.
+    void print_to(const QString& path)
+    {
+        asked_title.clear();
+        malq_set_file_dlg_hook([this, path](const MALQ_FILE_DLG& dialog, QStringList* files) {
+            asked_title = dialog.windowTitle();
+            asked_filters = dialog.nameFilters();
+            asked_save = dialog.acceptMode() == QFileDialog::AcceptSave;
+            if (path.isEmpty()) {
+                return false;
+            }
+            *files = QStringList{path};
+            return true;
+        });
+        QAction* print = frame->get_menu()->get_action(MALQ_ACTION_PRINT);
+        ASSERT_NE(print, nullptr);
+        print->setEnabled(true);
+        print->trigger();
+    }
+
+    QTemporaryDir dir;
+    QString asked_title;
+    QStringList asked_filters;
+    bool asked_save = false;
+};
+
+}  // namespace
+
+TEST_F(FramePrintTest, PrintAsksForAPdfAndPrintsTheDemoCapture)
+{
+    const QByteArray session = karv_session_with_first_instances(EXAMPLE_SESSION, 1, dir);
+    frame->resize(1200, 750);
+    frame->show();
+    ASSERT_TRUE(frame->open_file(QString::fromLocal8Bit(session)));
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+    QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(0);
+    KARV_VIEW* view = frame->get_layout_widget()->get_view();
+    ASSERT_NE(view, nullptr);
+    view->resizeEvent(nullptr);
+    ASSERT_STREQ(manager->get_instance(), "demo_tap");
+    ASSERT_TRUE(manager->get_data_log() != nullptr && manager->get_data_log()->is_data_available(false));
+
+    MSG_TEST_SEAM seam;
+    const QString path = dir.filePath(QStringLiteral("demo_tap.pdf"));
+    print_to(path);
+    EXPECT_TRUE(asked_save);
+    EXPECT_TRUE(asked_filters.join(QLatin1Char(';')).contains(QStringLiteral("*.pdf")));
+    EXPECT_TRUE(seam.get_records().empty());
+    ASSERT_TRUE(QFileInfo::exists(path));
+    karv_keep_pdf_review(path, QStringLiteral("karv_frame_wnd_print_demo_tap"));
+
+    int shown = 0;
+    for (int node = 0; node < view->get_node_row_count(); ++node) {
+        shown += view->get_row_height(node + 3) > 0 ? 1 : 0;
+    }
+    ASSERT_GT(shown, 0);
+    const KARV_PRINT_LAYOUT layout(shown, 1024, KARV_PRINT_OPTIONS());
+    EXPECT_EQ(karv_pdf_page_count(path), layout.page_count());
+
+    const QStringList words = karv_pdf_words(path, 1);
+    for (const char* title : {"Row", "Type", "Alias", "Name"}) {
+        EXPECT_TRUE(words.contains(QLatin1String(title))) << title;
+    }
+    QString first_name;
+    manager->get_node(0, nullptr, &first_name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    EXPECT_TRUE(words.contains(first_name)) << first_name.toStdString() << ": " << words.join(' ').toStdString();
+    // The last page holds the last shown rows and the capture's last samples.
+    const QStringList last = karv_pdf_words(path, layout.page_count());
+    EXPECT_TRUE(last.contains(QString::number(shown))) << last.join(' ').toStdString();
+}
+
+TEST_F(FramePrintTest, CancelPrintsNothing)
+{
+    MSG_TEST_SEAM seam;
+    print_to(QString());
+    EXPECT_FALSE(asked_title.isEmpty()) << "the dialog was asked";
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(seam.get_records().empty());
+}
+
+TEST_F(FramePrintTest, AFileThatCannotBeWrittenPrintsNothingAndTellsTheUser)
+{
+    MSG_TEST_SEAM seam;
+    const QString path = dir.filePath(QStringLiteral("missing-folder/out.pdf"));
+    print_to(path);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const std::vector<MSG_RECORD> posted = seam.get_posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].kind, MSG_KIND_ERROR);
+    EXPECT_NE(posted[0].text.find("missing-folder/out.pdf"), std::string::npos) << posted[0].text;
+    // The printer keeps its resolution for the next job.
+    EXPECT_EQ(frame->get_printer()->resolution(), QPrinter(QPrinter::HighResolution).resolution());
+}
