@@ -23,7 +23,7 @@
 #include "pellow_location.h"
 #include "pellow_test_seam.h"
 #include "rilt_app.h"
-#include "support/karv_test_support.h"
+#include "support/karv_tcl_test_support.h"
 #include "tcl/karv_tcl_follow_up.h"
 #include "tcl/karv_test.h"
 #include "tesl.h"
@@ -39,18 +39,11 @@
 
 namespace {
 
-class KarvTclCommands : public KARV_SETTINGS_TEST {
+class KarvTclCommands : public KARV_TCL_TEST {
 protected:
     void SetUp() override
     {
-        KARV_SETTINGS_TEST::SetUp();
-        tst_set_regtest_mode(true);
-        rilt_set_modal_dlg_delay_override(0);
-        rilt_clear_modal_dlg_record();
-        Tcl_FindExecutable(nullptr);
-        interp = Tcl_CreateInterp();
-        tesl_set_interpreter(interp);
-        ASSERT_EQ(eval("load {} Karv"), TCL_OK) << result();
+        KARV_TCL_TEST::SetUp();
         frame = make_frame("first.lmq");
         manager = frame->get_tx_manager();
     }
@@ -58,12 +51,7 @@ protected:
     {
         others.clear();
         frame.reset();
-        Tcl_DeleteInterp(interp);
-        tesl_set_interpreter(nullptr);
-        rilt_clear_modal_dlg_record();
-        rilt_set_modal_dlg_delay_override(-1);
-        tst_set_regtest_mode(false);
-        KARV_SETTINGS_TEST::TearDown();
+        KARV_TCL_TEST::TearDown();
     }
     static std::unique_ptr<KARV_FRAME_WND> make_frame(const char* file, unsigned state = RILT_FW_STATE_MAIN_WINDOW)
     {
@@ -72,8 +60,6 @@ protected:
         made->set_qstring_filepath(QString::fromLatin1(file));
         return made;
     }
-    int eval(const std::string& script) { return Tcl_Eval(interp, script.c_str()); }
-    std::string result() const { return Tcl_GetStringResult(interp); }
     std::vector<std::string> table_names() const
     {
         std::vector<std::string> names;
@@ -83,17 +69,7 @@ protected:
         }
         return names;
     }
-    std::vector<std::string> runs() const
-    {
-        std::vector<std::string> texts;
-        for (const RILT_MODAL_SCRIPT_RUN& run : rilt_get_modal_dlg_script_runs()) {
-            texts.push_back(run.text + " => " + std::to_string(run.status) + " " + run.result);
-        }
-        return texts;
-    }
 
-    MSG_TEST_SEAM seam;
-    Tcl_Interp* interp = nullptr;
     std::unique_ptr<KARV_FRAME_WND> frame;
     std::vector<std::unique_ptr<KARV_FRAME_WND>> others;
     KARV_TX_MANAGER* manager = nullptr;

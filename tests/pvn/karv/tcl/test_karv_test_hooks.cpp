@@ -19,7 +19,7 @@
 #include "harw_manager.h"
 #include "pellow_test_seam.h"
 #include "rilt_app.h"
-#include "support/karv_test_support.h"
+#include "support/karv_tcl_test_support.h"
 #include "tesl.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
@@ -28,18 +28,11 @@
 
 namespace {
 
-class KarvTestHooks : public KARV_SETTINGS_TEST {
+class KarvTestHooks : public KARV_TCL_TEST {
 protected:
     void SetUp() override
     {
-        KARV_SETTINGS_TEST::SetUp();
-        tst_set_regtest_mode(true);
-        rilt_set_modal_dlg_delay_override(0);
-        rilt_clear_modal_dlg_record();
-        Tcl_FindExecutable(nullptr);
-        interp = Tcl_CreateInterp();
-        tesl_set_interpreter(interp);
-        ASSERT_EQ(Tcl_Eval(interp, "load {} Karv"), TCL_OK);
+        KARV_TCL_TEST::SetUp();
         frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
         manager = frame->get_tx_manager();
         harw_create_manager();
@@ -69,26 +62,9 @@ protected:
     void TearDown() override
     {
         frame.reset();
-        Tcl_DeleteInterp(interp);
-        tesl_set_interpreter(nullptr);
-        rilt_clear_modal_dlg_record();
-        rilt_set_modal_dlg_delay_override(-1);
-        tst_set_regtest_mode(false);
-        KARV_SETTINGS_TEST::TearDown();
-    }
-    int eval(const std::string& script) { return Tcl_Eval(interp, script.c_str()); }
-    std::string result() const { return Tcl_GetStringResult(interp); }
-    std::vector<std::string> runs() const
-    {
-        std::vector<std::string> texts;
-        for (const RILT_MODAL_SCRIPT_RUN& run : rilt_get_modal_dlg_script_runs()) {
-            texts.push_back(run.text + " => " + std::to_string(run.status) + " " + run.result);
-        }
-        return texts;
+        KARV_TCL_TEST::TearDown();
     }
 
-    MSG_TEST_SEAM seam;
-    Tcl_Interp* interp = nullptr;
     std::unique_ptr<KARV_FRAME_WND> frame;
     KARV_TX_MANAGER* manager = nullptr;
     KARV_OBJECT_WIDGET* canvas = nullptr;
