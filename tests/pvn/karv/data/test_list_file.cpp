@@ -11,7 +11,7 @@
 #include "rilt_app.h"
 #include "rilt_frame_mgr.h"
 #include "rilt_prj_ui_mgr.h"
-#include "support/karv_view_test_support.h"
+#include "support/karv_capture_view_test_support.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_session.h"
@@ -66,20 +66,7 @@ protected:
     template <class BITS>
     WEND_DATA_LOG* capture(const std::vector<WEND_DATA_NODE>& rows, int samples, BITS bit)
     {
-        EXPECT_TRUE(set->get_nodes().set_rows(rows));
-        set->set_sample_depth(samples);
-        WEND_DATA_LOG* log = manager->get_trigger_object()->get_data_trigger()->create_log(nullptr);
-        const int width = set->get_data_wire_width();
-        EXPECT_TRUE(log->set_data_size(samples, width));
-        for (int w = 0; w < width; ++w) {
-            for (int s = 0; s < samples; ++s) {
-                log->set_bit(w, s, bit(w, s));
-            }
-        }
-        log->set_data_available(true);
-        manager->set_view_log(0, log);
-        manager->set_instance(0);
-        return log;
+        return karv_make_capture(manager, set, rows, samples, bit);
     }
 
     std::string write(const QString& name = QStringLiteral("list.txt"))

@@ -29,6 +29,34 @@ inline WEND_DATA_NODE karv_group_row(const char* name)
     return node;
 }
 
+// Makes the rows the signal set's and shows a new log of the samples, whose bits come from
+// bit(wire, sample), as the first instance's view log. name null: the trigger names the log.
+template <class BITS>
+WEND_DATA_LOG* karv_make_capture(KARV_TX_MANAGER* manager, WEND_DATA_SIGNAL_SET* set,
+                                 const std::vector<WEND_DATA_NODE>& rows, int samples, BITS bit, int trigger = -1,
+                                 const char* name = nullptr)
+{
+    EXPECT_TRUE(set->get_nodes().set_rows(rows));
+    set->set_sample_depth(samples);
+    WEND_DATA_LOG* log = manager->get_trigger_object()->get_data_trigger()->create_log(name);
+    const int width = set->get_data_wire_width();
+    EXPECT_TRUE(log->set_data_size(samples, width));
+    for (int w = 0; w < width; ++w) {
+        for (int s = 0; s < samples; ++s) {
+            if (bit(w, s)) {
+                log->set_bit(w, s, true);
+            }
+        }
+    }
+    if (trigger >= 0) {
+        log->set_data_trigger_position(trigger);
+    }
+    log->set_data_available(true);
+    manager->set_view_log(0, log);
+    manager->set_instance(0);
+    return log;
+}
+
 class KARV_CAPTURE_VIEW_TEST : public KARV_VIEW_TEST {
 protected:
     void SetUp() override
@@ -44,24 +72,7 @@ protected:
     template <class BITS>
     WEND_DATA_LOG* capture(const std::vector<WEND_DATA_NODE>& rows, int samples, BITS bit, int trigger = -1)
     {
-        EXPECT_TRUE(set->get_nodes().set_rows(rows));
-        set->set_sample_depth(samples);
-        WEND_DATA_LOG* log = manager->get_trigger_object()->get_data_trigger()->create_log("captured");
-        const int width = set->get_data_wire_width();
-        EXPECT_TRUE(log->set_data_size(samples, width));
-        for (int w = 0; w < width; ++w) {
-            for (int s = 0; s < samples; ++s) {
-                if (bit(w, s)) {
-                    log->set_bit(w, s, true);
-                }
-            }
-        }
-        if (trigger >= 0) {
-            log->set_data_trigger_position(trigger);
-        }
-        log->set_data_available(true);
-        manager->set_view_log(0, log);
-        manager->set_instance(0);
+        WEND_DATA_LOG* log = karv_make_capture(manager, set, rows, samples, bit, trigger, "captured");
         view->resizeEvent(nullptr);
         call("on_fit_in_window");
         return log;

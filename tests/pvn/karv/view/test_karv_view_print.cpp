@@ -13,7 +13,7 @@
 #include "pellow_test_seam.h"
 #include "support/karv_pdf_test_support.h"
 #include "support/karv_recording_paint_device.h"
-#include "support/karv_view_test_support.h"
+#include "support/karv_capture_view_test_support.h"
 #include "view/karv_print_layout.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
@@ -104,19 +104,7 @@ protected:
     WEND_DATA_LOG* capture(const std::vector<WEND_DATA_NODE>& rows, int samples,
                            const std::function<bool(int, int)>& bit = [](int, int) { return false; })
     {
-        EXPECT_TRUE(set->get_nodes().set_rows(rows));
-        set->set_sample_depth(samples);
-        WEND_DATA_LOG* log = manager->get_trigger_object()->get_data_trigger()->create_log(nullptr);
-        const int width = set->get_data_wire_width();
-        EXPECT_TRUE(log->set_data_size(samples, width));
-        for (int w = 0; w < width; ++w) {
-            for (int s = 0; s < samples; ++s) {
-                log->set_bit(w, s, bit(w, s));
-            }
-        }
-        log->set_data_available(true);
-        manager->set_view_log(0, log);
-        manager->set_instance(0);
+        WEND_DATA_LOG* log = karv_make_capture(manager, set, rows, samples, bit);
         QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
         EXPECT_NE(tabs, nullptr);
         tabs->setCurrentIndex(0);
