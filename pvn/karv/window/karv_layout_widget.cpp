@@ -442,7 +442,8 @@ KARV_HIERARCHY_WIDGET* KARV_LAYOUT_WIDGET::get_hierarchy_widget()
 void KARV_LAYOUT_WIDGET::on_sel_change_instance_tab(int index)
 {
     if (index != -1) {
-        if (m_skip_scroll_save) {
+        if (m_rebuilding_tabs) {
+        } else if (m_skip_scroll_save) {
             m_skip_scroll_save = false;
         } else {
             m_view->save_scroll_position();
@@ -460,7 +461,8 @@ void KARV_LAYOUT_WIDGET::on_sel_change_instance_tab(int index)
 
 void KARV_LAYOUT_WIDGET::on_sel_change_data_setup_tab()
 {
-    if (m_skip_scroll_save) {
+    if (m_rebuilding_tabs) {
+    } else if (m_skip_scroll_save) {
         m_skip_scroll_save = false;
     } else {
         m_view->save_scroll_position();
@@ -521,27 +523,37 @@ void KARV_LAYOUT_WIDGET::on_update(QObject*, int hint)
             store_active_tab(DATA_TAB);
         }
     } else if (bits & (KARV_HINT_RESET | KARV_HINT_CONTENT)) {
-        update_instance_tabs();
-        if (!m_tx_manager->is_empty()) {
-            QTabWidget* tabs = get_data_setup_tab_widget(-1);
-            int active_tab = stored_active_tab(-1);
-            if (active_tab >= tabs->count()) {
-                store_active_tab(SETUP_TAB);
-                active_tab = SETUP_TAB;
-            }
-            if (tabs->currentIndex() != SETUP_TAB) {
-                const QSignalBlocker blocker(tabs);
-                tabs->setCurrentIndex(SETUP_TAB);
-            }
-            // With signals, so the tab-change handling runs for the stored tab.
-            if (tabs->currentIndex() != active_tab) {
-                tabs->setCurrentIndex(active_tab);
-            }
-            m_object_widget->on_update(nullptr, KARV_HINT_ADVANCED_TRIGGER);
-        }
+        // Rebuilt tabs and the return to the stored tab are no tab the user left: Qt reports
+        // them as tab changes, and storing the view's positions then would overwrite what a
+        // just-opened session stored with the view's reset ones.
+        m_rebuilding_tabs = true;
+        rebuild_tabs();
+        m_rebuilding_tabs = false;
     }
     if ((bits & KARV_HINT_UNLOCKED) && !m_tx_manager->is_any_instance_acquiring()) {
         m_keep_current_tab = false;
+    }
+}
+
+void KARV_LAYOUT_WIDGET::rebuild_tabs()
+{
+    update_instance_tabs();
+    if (!m_tx_manager->is_empty()) {
+        QTabWidget* tabs = get_data_setup_tab_widget(-1);
+        int active_tab = stored_active_tab(-1);
+        if (active_tab >= tabs->count()) {
+            store_active_tab(SETUP_TAB);
+            active_tab = SETUP_TAB;
+        }
+        if (tabs->currentIndex() != SETUP_TAB) {
+            const QSignalBlocker blocker(tabs);
+            tabs->setCurrentIndex(SETUP_TAB);
+        }
+        // With signals, so the tab-change handling runs for the stored tab.
+        if (tabs->currentIndex() != active_tab) {
+            tabs->setCurrentIndex(active_tab);
+        }
+        m_object_widget->on_update(nullptr, KARV_HINT_ADVANCED_TRIGGER);
     }
 }
 

@@ -45,6 +45,8 @@ public slots:
     void on_update(QObject* sender, int hint);
     void on_jtag_widget_resized();
     void update_instance_tabs();
+    // The instance tabs made again, and the stored Data/Setup tab shown.
+    void rebuild_tabs();
     void on_sel_change_data_setup_tab();
     void on_sel_change_instance_tab(int index);
     void on_resize_timer();
@@ -87,6 +89,8 @@ private:
     KARV_TX_MANAGER* m_tx_manager;
     bool m_keep_current_tab = false;
     bool m_skip_scroll_save = true;
+    // The tabs are being rebuilt: their changes store no positions.
+    bool m_rebuilding_tabs = false;
     QMap<int, QTabWidget*> m_data_setup_tab_widget_map;
     QMap<int, KARV_HIERARCHY_WIDGET*> m_hierarchy_widget_map;
     QMap<int, KARV_SPLITTER*> m_splitter_group_map;

@@ -18,6 +18,8 @@
 #include "harw_manager.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "support/karv_test_support.h"
+#include "view/karv_view.h"
+#include "wend_tx_instance.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
 #include "window/karv_jtag_widget.h"
@@ -392,6 +394,33 @@ TEST_F(LayoutState, ASavedWindowComesBackAsItWasLeft)
     EXPECT_TRUE(jtag()->isHidden());
     EXPECT_FALSE(instances()->isHidden());
     EXPECT_EQ(layout->sizes()[0], top_height);
+}
+
+TEST_F(LayoutState, ASessionSavedZoomedOnTheDataTabOpensZoomed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 1, dir);
+    show();
+    ASSERT_TRUE(frame->open_file(QString::fromLocal8Bit(path)));
+    settle();
+    layout->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
+    KARV_VIEW* zoomed = layout->get_view();
+    zoomed->m_zoom.set(256, 1);  // 512 of the 1024 samples
+    zoomed->m_zoom_offset.set(0, 1);
+    ASSERT_TRUE(zoomed->save_scroll_position());
+    const QString saved = dir.filePath(QStringLiteral("zoomed.lmq"));
+    ASSERT_TRUE(manager->save_document(saved.toLocal8Bit().constData()));
+
+    new_window();
+    show();
+    ASSERT_TRUE(frame->open_file(saved));
+    settle();
+    EXPECT_EQ(layout->get_data_setup_tab_widget(-1)->currentIndex(), 0);
+    KARV_VIEW* view = layout->get_view();
+    EXPECT_EQ(view->m_zoom.m_numerator, 256);
+    EXPECT_EQ(view->m_zoom.m_denominator, 1);
+    EXPECT_EQ(manager->get_tx_instance()->get_position_data("zoom level numerator"), 256);
 }
 
 }  // namespace
