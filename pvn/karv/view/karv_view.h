@@ -399,6 +399,9 @@ public:
     bool format_group_pattern(int bus, int level, QString* out);
     // The condition menu's action of a group condition 9-17.
     QAction* get_trigger_condition_action(WEND_DATA_TRIGGER_CONDITION condition);
+    // The manager's action of a numeric action id.
+    QAction* menu_action(int id) const;
+    void enable_action(int id, bool on) const;
 
     // --- painting (karv_view_paint.cpp) -----------------------------------------------------
     // The flags and tools of one pass over the grid.

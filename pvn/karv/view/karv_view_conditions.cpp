@@ -123,7 +123,7 @@ int trigger_condition_action_id(WEND_DATA_TRIGGER_CONDITION condition)
 
 QAction* KARV_VIEW::get_trigger_condition_action(WEND_DATA_TRIGGER_CONDITION condition)
 {
-    return m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(trigger_condition_action_id(condition)));
+    return menu_action(trigger_condition_action_id(condition));
 }
 
 namespace {
@@ -132,11 +132,6 @@ const int k_bus_ids[] = {227, 226, 230, 228, 229, 232, 231, 234, 233};
 const int k_single_bit_ids[] = {368, 373, 370, 374, 371, 369};
 const int k_comparison_id = 225;
 const int k_insert_value_id = 372;
-
-QAction* action_of(KARV_TX_MANAGER* manager, int id)
-{
-    return manager->get_action(static_cast<MALQ_ACTION_ENUM>(id));
-}
 
 // The row takes part in the comparison of its group at the level.
 bool is_comparison_member(WEND_TX_TRIGGER* trigger, int row, int level)
@@ -351,28 +346,28 @@ void KARV_VIEW::update_trigger_condition_menu_state(int, bool all_groups)
     }
     if (all_groups) {
         if (is_level_comparison(level) && head >= 0 && m_tx_manager->is_comparison_enabled(head, level, -1)) {
-            action_of(m_tx_manager, k_comparison_id)->setChecked(true);
+            menu_action(k_comparison_id)->setChecked(true);
             for (int id : k_bus_ids) {
-                action_of(m_tx_manager, id)->setChecked(false);
+                menu_action(id)->setChecked(false);
             }
             return;
         }
-        action_of(m_tx_manager, k_comparison_id)->setChecked(false);
+        menu_action(k_comparison_id)->setChecked(false);
         // A group condition outside the bus conditions (from a file) shows as mixed.
         if (uniform && common >= WEND_CTYPE_GROUP_FIRST && common <= WEND_CTYPE_GROUP_LAST) {
             get_trigger_condition_action(static_cast<WEND_DATA_TRIGGER_CONDITION>(common))->setChecked(true);
         } else {
             for (int id : k_bus_ids) {
-                action_of(m_tx_manager, id)->setChecked(false);
+                menu_action(id)->setChecked(false);
             }
         }
         return;
     }
     for (int id : k_bus_ids) {
-        action_of(m_tx_manager, id)->setChecked(false);
+        menu_action(id)->setChecked(false);
     }
-    action_of(m_tx_manager, 226)->setChecked(is_level_basic_and(level));
-    action_of(m_tx_manager, k_comparison_id)->setEnabled(false);
+    menu_action(226)->setChecked(is_level_basic_and(level));
+    menu_action(k_comparison_id)->setEnabled(false);
 }
 
 void KARV_VIEW::add_mnemonic_entries(QMenu* menu)
@@ -445,13 +440,13 @@ void KARV_VIEW::on_update_trigger_condition_menu()
     if (!enabled_at_level || !m_tx_manager->is_pattern_enabled(level) || m_tx_manager->is_advanced_trigger(level, -1) ||
         !can_edit()) {
         for (int id : k_bus_ids) {
-            action_of(m_tx_manager, id)->setEnabled(false);
+            menu_action(id)->setEnabled(false);
         }
         for (int id : k_single_bit_ids) {
-            action_of(m_tx_manager, id)->setEnabled(false);
+            menu_action(id)->setEnabled(false);
         }
-        action_of(m_tx_manager, k_comparison_id)->setEnabled(false);
-        action_of(m_tx_manager, k_insert_value_id)->setEnabled(false);
+        menu_action(k_comparison_id)->setEnabled(false);
+        menu_action(k_insert_value_id)->setEnabled(false);
         return;
     }
     WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
@@ -469,15 +464,15 @@ void KARV_VIEW::on_update_trigger_condition_menu()
     }
     const bool comparison = is_level_comparison(level);
     for (int id : k_single_bit_ids) {
-        action_of(m_tx_manager, id)->setEnabled(!(comparison && any_member));
+        menu_action(id)->setEnabled(!(comparison && any_member));
     }
     const bool bus_level = is_level_basic_or(level) || comparison;
     for (int id : k_bus_ids) {
-        action_of(m_tx_manager, id)->setEnabled(bus_level && all_groups && (id != 227 || no_nested));
+        menu_action(id)->setEnabled(bus_level && all_groups && (id != 227 || no_nested));
     }
-    action_of(m_tx_manager, k_comparison_id)->setEnabled(comparison && all_groups && no_nested);
+    menu_action(k_comparison_id)->setEnabled(comparison && all_groups && no_nested);
     update_trigger_condition_menu_state(selected, all_groups);
-    action_of(m_tx_manager, k_insert_value_id)->setEnabled(on_update_insert_trigger_value());
+    menu_action(k_insert_value_id)->setEnabled(on_update_insert_trigger_value());
     add_mnemonic_entries(menu);
 }
 

@@ -16,10 +16,6 @@
 namespace {
 const int k_max_nodes = 4096;
 
-void enable(KARV_TX_MANAGER* manager, int id, bool on)
-{
-    manager->get_action(static_cast<MALQ_ACTION_ENUM>(id))->setEnabled(on);
-}
 }  // namespace
 
 WEND_TX_INSTANCE* KARV_VIEW::begin_view_action()
@@ -164,15 +160,15 @@ void KARV_VIEW::on_update_edit_menu()
         return;
     }
     KARV_ASSERT_TEXT(HARW_MANAGER::get_harw_manager() != nullptr, "harw_manager != NULL");
-    enable(m_tx_manager, 120, on_update_edit_delete());
-    enable(m_tx_manager, 513, on_update_edit_select_all());
+    enable_action(120, on_update_edit_delete());
+    enable_action(513, on_update_edit_select_all());
     const bool rows_shown = m_painted_node_rows > 0;
-    enable(m_tx_manager, 178, rows_shown);
-    enable(m_tx_manager, 179, rows_shown);
-    enable(m_tx_manager, 349, can_find_bus_value());
+    enable_action(178, rows_shown);
+    enable_action(179, rows_shown);
+    enable_action(349, can_find_bus_value());
     const bool next_bus_value = can_find_next_bus_value();
-    enable(m_tx_manager, 350, next_bus_value);
-    enable(m_tx_manager, 351, next_bus_value);
+    enable_action(350, next_bus_value);
+    enable_action(351, next_bus_value);
 
     QMenu* plugin_menu = m_frame_wnd != nullptr ? m_frame_wnd->get_plugin_menu() : nullptr;
     bool plugins = false;
@@ -191,34 +187,34 @@ void KARV_VIEW::on_update_edit_menu()
     if (plugin_menu != nullptr) {
         plugin_menu->setEnabled(plugins);
     }
-    enable(m_tx_manager, 326, nodes);
-    enable(m_tx_manager, 327, nodes);
-    enable(m_tx_manager, 361, state_machine_mnemonics);
+    enable_action(326, nodes);
+    enable_action(327, nodes);
+    enable_action(361, state_machine_mnemonics);
 
-    enable(m_tx_manager, 358, on_update_plugin_options());
+    enable_action(358, on_update_plugin_options());
     const bool set_alias = on_update_node_set_alias();
-    enable(m_tx_manager, 363, set_alias);
-    enable(m_tx_manager, 357, set_alias);
-    enable(m_tx_manager, 347, on_update_node_remove_alias());
-    enable(m_tx_manager, 352, on_update_node_group());
-    enable(m_tx_manager, 377, on_update_node_ungroup());
-    enable(m_tx_manager, 378, on_update_node_ungroup_nested_groups());
-    enable(m_tx_manager, 362, on_update_node_rename());
+    enable_action(363, set_alias);
+    enable_action(357, set_alias);
+    enable_action(347, on_update_node_remove_alias());
+    enable_action(352, on_update_node_group());
+    enable_action(377, on_update_node_ungroup());
+    enable_action(378, on_update_node_ungroup_nested_groups());
+    enable_action(362, on_update_node_rename());
     on_update_data_menu();
     on_update_trigger_menu();
     on_update_storage_menu();
     on_update_transition_menu();
     on_update_bus_order(static_cast<MALQ_ACTION_ENUM>(356));
     on_update_bus_order(static_cast<MALQ_ACTION_ENUM>(354));
-    enable(m_tx_manager, 355, !m_tx_manager->is_advanced_mode(nullptr));
+    enable_action(355, !m_tx_manager->is_advanced_mode(nullptr));
 }
 
 void KARV_VIEW::on_update_alias_menu()
 {
     const bool set_alias = on_update_node_set_alias();
-    enable(m_tx_manager, 363, set_alias);
-    enable(m_tx_manager, 357, set_alias);
-    enable(m_tx_manager, 347, on_update_node_remove_alias());
+    enable_action(363, set_alias);
+    enable_action(357, set_alias);
+    enable_action(347, on_update_node_remove_alias());
 }
 
 void KARV_VIEW::on_update_name_menu()
@@ -227,7 +223,7 @@ void KARV_VIEW::on_update_name_menu()
         return;
     }
     on_update_edit_menu();
-    enable(m_tx_manager, 344,
+    enable_action(344,
            m_tx_manager->get_trigger_object() != nullptr && m_tx_manager->is_data_available(true, -1, nullptr) &&
                m_tx_manager->is_data_mode(-1));
     on_update_invert_signal(m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(353)));

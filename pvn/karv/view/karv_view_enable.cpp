@@ -66,12 +66,6 @@ bool is_member_type(WEND_DATA_NODE_DISPLAY_TYPE type)
     return type == WEND_NTYPE_MEMBER || type == WEND_NTYPE_LAST_MEMBER;
 }
 
-void set_action_state(KARV_TX_MANAGER* manager, int id, bool enabled, bool checked)
-{
-    QAction* action = manager->get_action(static_cast<MALQ_ACTION_ENUM>(id));
-    action->setEnabled(enabled);
-    action->setChecked(checked);
-}
 }  // namespace
 
 // --- commands ----------------------------------------------------------------------------
@@ -225,10 +219,8 @@ void KARV_VIEW::update_enable_menu(int property)
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
     const auto& ids = k_menu_ids[property];
-    m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(ids.enable_id))
-        ->setEnabled(update_enable_state(property, true));
-    m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(ids.disable_id))
-        ->setEnabled(update_enable_state(property, false));
+    enable_action(ids.enable_id, update_enable_state(property, true));
+    enable_action(ids.disable_id, update_enable_state(property, false));
 }
 
 void KARV_VIEW::on_update_data_menu()
@@ -331,6 +323,8 @@ void KARV_VIEW::on_update_node_tap_mode()
         KARV_ASSERT_TEXT(!(all_pre_synthesis && all_post_fitting),
                          "All nodes can't be Pre-Synthesis & Post-Fit at the same time.");
     }
-    set_action_state(m_tx_manager, 360, enabled, all_pre_synthesis);
-    set_action_state(m_tx_manager, 359, enabled, all_post_fitting);
+    enable_action(360, enabled);
+    menu_action(360)->setChecked(all_pre_synthesis);
+    enable_action(359, enabled);
+    menu_action(359)->setChecked(all_post_fitting);
 }

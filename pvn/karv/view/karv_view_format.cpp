@@ -54,9 +54,8 @@ void KARV_VIEW::on_update_bus_display_format_menu()
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
     KARV_TX_MANAGER* manager = m_tx_manager;
-    auto action = [manager](int id) { return manager->get_action(static_cast<MALQ_ACTION_ENUM>(id)); };
     // Whichever fixed format was checked last time: a mixed selection shows none.
-    QActionGroup* format_group = action(335)->actionGroup();
+    QActionGroup* format_group = menu_action(335)->actionGroup();
     KARV_ASSERT_TEXT(format_group != nullptr, "group != NULL");
     if (QAction* checked = format_group->checkedAction()) {
         checked->setChecked(false);
@@ -134,7 +133,7 @@ void KARV_VIEW::on_update_bus_display_format_menu()
 
     if (groups.empty() || manager->is_advanced_mode(nullptr)) {
         for (const auto& format : k_format_actions) {
-            action(format.id)->setEnabled(false);
+            menu_action(format.id)->setEnabled(false);
         }
         return;
     }
@@ -148,9 +147,9 @@ void KARV_VIEW::on_update_bus_display_format_menu()
         } else if (is_chart(format.type)) {
             enabled = data_tab;
         }
-        action(format.id)->setEnabled(enabled);
+        menu_action(format.id)->setEnabled(enabled);
         if (format.type == common) {
-            action(format.id)->setChecked(true);
+            menu_action(format.id)->setChecked(true);
         }
     }
 }
@@ -158,7 +157,7 @@ void KARV_VIEW::on_update_bus_display_format_menu()
 void KARV_VIEW::on_bus_order(QAction* action)
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-    const bool lsb_first = action == m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(k_lsb_first_action));
+    const bool lsb_first = action == menu_action(k_lsb_first_action);
     m_tx_manager->begin_action(-1);
     for (int row : get_selected_groups()) {
         m_tx_manager->set_node_lsb_to_msb(row, lsb_first);
@@ -196,8 +195,8 @@ void KARV_VIEW::on_update_bus_order(MALQ_ACTION_ENUM id)
 void KARV_VIEW::on_update_alignment()
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-    QAction* left = m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(328));
-    QAction* right = m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(329));
+    QAction* left = menu_action(328);
+    QAction* right = menu_action(329);
     const bool has_nodes = m_tx_manager->get_trigger_object() != nullptr || m_tx_manager->get_signals() != nullptr;
     left->setEnabled(has_nodes);
     right->setEnabled(has_nodes);

@@ -105,7 +105,7 @@ QAction* KARV_VIEW::add_menu_action(QMenu* menu, int id, QActionGroup* group)
         action = new QAction(group != nullptr ? static_cast<QObject*>(group) : menu);
         action->setSeparator(true);
     } else {
-        action = m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id));
+        action = menu_action(id);
     }
     if (group != nullptr) {
         group->addAction(action);
@@ -181,7 +181,7 @@ void KARV_VIEW::build_context_menus()
     condition->addSeparator();
     add_plain(condition, {372});
     for (const auto& entry : k_condition_actions) {
-        QAction* action = m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(entry.id));
+        QAction* action = menu_action(entry.id);
         action->setData(entry.condition);
         if (entry.icon != 0) {
             action->setIcon(malq_get_icon(static_cast<MALQ_ICON_ENUM>(entry.icon)));
@@ -370,4 +370,14 @@ void KARV_VIEW::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     menu->exec(mapToGlobal(menu_pos));
+}
+
+QAction* KARV_VIEW::menu_action(int id) const
+{
+    return m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id));
+}
+
+void KARV_VIEW::enable_action(int id, bool on) const
+{
+    menu_action(id)->setEnabled(on);
 }

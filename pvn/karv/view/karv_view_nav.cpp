@@ -191,26 +191,25 @@ bool KARV_VIEW::on_update_center_on_trigger()
 void KARV_VIEW::on_update_waveform_menu()
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-    auto enable = [this](int id, bool on) { m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id))->setEnabled(on); };
-    enable(712, on_update_insert_time_bar());
-    enable(710, on_update_delete_time_bar());
-    enable(711, on_update_delete_all_time_bars());
-    enable(713, on_update_insert_master_time_bar());
-    enable(717, on_update_set_as_master_time_bar());
-    enable(714, on_update_move_master_time_bar());
+    enable_action(712, on_update_insert_time_bar());
+    enable_action(710, on_update_delete_time_bar());
+    enable_action(711, on_update_delete_all_time_bars());
+    enable_action(713, on_update_insert_master_time_bar());
+    enable_action(717, on_update_set_as_master_time_bar());
+    enable_action(714, on_update_move_master_time_bar());
     on_update_sample_numbers();
     on_update_time_units();
     const bool focus = hasFocus();
-    enable(728, focus && on_update_fit_in_window());
-    enable(729, focus && on_update_zoom_in());
-    enable(730, focus && on_update_zoom_out());
-    enable(708, focus && on_update_center_on_trigger());
+    enable_action(728, focus && on_update_fit_in_window());
+    enable_action(729, focus && on_update_zoom_in());
+    enable_action(730, focus && on_update_zoom_out());
+    enable_action(708, focus && on_update_center_on_trigger());
 }
 
 void KARV_VIEW::on_update_sample_numbers()
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-    QAction* action = m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(718));
+    QAction* action = menu_action(718);
     const bool data = get_sample_depth() != 0;
     action->setCheckable(true);
     // Enabled while time is shown too: it is the way back to sample numbers.
@@ -221,7 +220,7 @@ void KARV_VIEW::on_update_sample_numbers()
 void KARV_VIEW::on_update_time_units()
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-    QAction* action = m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(719));
+    QAction* action = menu_action(719);
     action->setCheckable(true);
     action->setEnabled(get_sample_depth() != 0);
     action->setChecked(m_show_time_units);

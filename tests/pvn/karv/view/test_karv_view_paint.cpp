@@ -13,7 +13,7 @@
 #include "malq_resources.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "support/karv_recording_paint_device.h"
-#include "support/karv_view_test_support.h"
+#include "support/karv_paint_view_test_support.h"
 #include "view/karv_draw_text.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
@@ -23,7 +23,7 @@
 #include "wend_tx_signal_set.h"
 
 namespace {
-class ViewPaintTest : public KARV_VIEW_TEST {
+class ViewPaintTest : public KARV_PAINT_VIEW_TEST {
 protected:
     void TearDown() override
     {
@@ -31,15 +31,7 @@ protected:
             view->hide();
             view->setParent(home);
         }
-        KARV_VIEW_TEST::TearDown();
-    }
-    std::vector<KARV_PAINT_RECORD> record()
-    {
-        KARV_RECORDING_PAINT_DEVICE device(view->width(), view->height());
-        QPainter painter(&device);
-        view->paint(&painter, view->rect());
-        painter.end();
-        return device.records();
+        KARV_PAINT_VIEW_TEST::TearDown();
     }
     // Paints the grid into an image and keeps it as a PNG in the build folder.
     QImage render(const char* name)
@@ -51,24 +43,6 @@ protected:
         painter.end();
         image.save(QDir::current().filePath(QStringLiteral("karv_view_paint_%1.png").arg(QLatin1String(name))));
         return image;
-    }
-    QRect cell(int row, int column)
-    {
-        QRect r;
-        EXPECT_TRUE(view->get_cell_rect(row, column, &r)) << row << "," << column;
-        return r;
-    }
-    QRect content(int row, int column) { return cell(row, column).adjusted(2, 2, -2, -2); }
-    // The texts drawn with their baseline start inside the rectangle.
-    static std::vector<QString> texts_in(const std::vector<KARV_PAINT_RECORD>& records, const QRect& r)
-    {
-        std::vector<QString> out;
-        for (const KARV_PAINT_RECORD& record : records) {
-            if (record.kind == KARV_PAINT_RECORD::TEXT && r.contains(record.rect.topLeft().toPoint())) {
-                out.push_back(record.text);
-            }
-        }
-        return out;
     }
     static const KARV_PAINT_RECORD* find_text(const std::vector<KARV_PAINT_RECORD>& records, const QString& text)
     {
@@ -122,13 +96,6 @@ protected:
         view->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
         ASSERT_TRUE(view->hasFocus());
-    }
-    void show_data_tab()
-    {
-        QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
-        ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(0);
-        view->resizeEvent(nullptr);
     }
     static int count_pixels(const QImage& image, const QRect& r, QRgb rgb)
     {

@@ -17,50 +17,14 @@
 #include "malq_resources.h"
 #include "quorin.h"
 #include "support/karv_recording_paint_device.h"
-#include "support/karv_view_test_support.h"
+#include "support/karv_paint_view_test_support.h"
 #include "wend_data_log.h"
 #include "wend_data_trigger.h"
 #include "wend_tx_signal_set.h"
 
 namespace {
-class ViewPaintTest : public KARV_VIEW_TEST {
-protected:
-    std::vector<KARV_PAINT_RECORD> record()
-    {
-        KARV_RECORDING_PAINT_DEVICE device(view->width(), view->height());
-        QPainter painter(&device);
-        view->paint(&painter, view->rect());
-        painter.end();
-        return device.records();
-    }
-    QRect cell(int row, int column)
-    {
-        QRect r;
-        EXPECT_TRUE(view->get_cell_rect(row, column, &r)) << row << "," << column;
-        return r;
-    }
-    QRect content(int row, int column) { return cell(row, column).adjusted(2, 2, -2, -2); }
-    static std::vector<QString> texts_in(const std::vector<KARV_PAINT_RECORD>& records, const QRect& r)
-    {
-        std::vector<QString> out;
-        for (const KARV_PAINT_RECORD& record : records) {
-            if (record.kind == KARV_PAINT_RECORD::TEXT && r.contains(record.rect.topLeft().toPoint())) {
-                out.push_back(record.text);
-            }
-        }
-        return out;
-    }
-    void show_data_tab()
-    {
-        QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
-        ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(0);
-        view->resizeEvent(nullptr);
-    }
-};
-}  // namespace
+class ViewPaintTest : public KARV_PAINT_VIEW_TEST {};
 
-namespace {
 // Lines drawn in a colour whose x lies at x (vertical lines only).
 int vertical_lines_at(const std::vector<KARV_PAINT_RECORD>& records, int x, const QColor& colour, const QRect& within)
 {

@@ -52,6 +52,15 @@ protected:
         manager = frame->get_tx_manager();
         layout = frame->get_layout_widget();
     }
+    // A copy of the example with its first instance, opened in the shown window.
+    void open_example_shown(const QTemporaryDir& dir)
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 1, dir);
+        show();
+        ASSERT_TRUE(frame->open_file(QString::fromLocal8Bit(path)));
+        settle();
+    }
     void show()
     {
         frame->resize(1200, 750);
@@ -346,11 +355,7 @@ TEST_F(LayoutState, HostsStoreSizesAndVisibilityInTheSession)
 TEST_F(LayoutState, ASavedWindowComesBackAsItWasLeft)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 1, dir);
-    show();
-    ASSERT_TRUE(frame->open_file(QString::fromLocal8Bit(path)));
-    settle();
+    open_example_shown(dir);
 
     // Rearranged by the user: panes hidden, handles dragged.
     action(MALQ_ACTION_HIERARCHY_PANE)->setChecked(false);
@@ -399,11 +404,7 @@ TEST_F(LayoutState, ASavedWindowComesBackAsItWasLeft)
 TEST_F(LayoutState, ASessionSavedZoomedOnTheDataTabOpensZoomed)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 1, dir);
-    show();
-    ASSERT_TRUE(frame->open_file(QString::fromLocal8Bit(path)));
-    settle();
+    open_example_shown(dir);
     layout->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
     KARV_VIEW* zoomed = layout->get_view();
     zoomed->m_zoom.set(256, 1);  // 512 of the 1024 samples
