@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "support/karv_plugin_test_support.h"
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_plugin_hierarchy_dlg.h"
@@ -108,27 +109,18 @@ private:
     QTimer m_timer;
 };
 
-class PluginHostTest : public ::testing::Test {
+class PluginHostTest : public KARV_PLUGIN_PROJECT_TEST {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        tarq_set_settings_file(m_dir.filePath(QStringLiteral("settings.ini")));
-        // The plug-ins beside the editor library.
-        KARV_TX_MANAGER::set_plugin_search_folder(QString());
-        m_previous_hook = malq_set_message_box_hook([this](const QString& text, int) { boxes << text; });
-        std::string error;
-        ASSERT_TRUE(glnd_open_project(DEMO_DIR "/demo_project.json", &error)) << error;
+        KARV_PLUGIN_PROJECT_TEST::SetUp();
         manager = std::make_unique<KARV_TX_MANAGER>(nullptr);
         ASSERT_TRUE(KARV_TX_MANAGER::plugin_map.contains(PLUGIN)) << "the plug-in is not beside the library";
     }
     void TearDown() override
     {
         manager.reset();
-        glnd_close_project();
-        malq_set_message_box_hook(m_previous_hook);
-        KARV_TX_MANAGER::set_plugin_search_folder(QString());
-        tarq_set_settings_file(QString());
+        KARV_PLUGIN_PROJECT_TEST::TearDown();
     }
 
     // A new one-instance session for the manager, which owns it.
@@ -183,10 +175,6 @@ protected:
         return path;
     }
 
-    QTemporaryDir m_dir;
-    MALQ_MESSAGE_BOX_HOOK m_previous_hook;
-    MSG_TEST_SEAM seam;
-    QStringList boxes;
     std::unique_ptr<KARV_TX_MANAGER> manager;
 };
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "support/karv_plugin_test_support.h"
 #include "data/karv_plugin_hierarchy_dlg.h"
 #include "data/karv_plugin_option_dlg.h"
 #include "glnd_project.h"
@@ -56,16 +57,11 @@ private:
 
 // An editor window on a new session with the plug-ins beside the library loaded and the
 // example design's project open.
-class ViewPluginTest : public ::testing::Test {
+class ViewPluginTest : public KARV_PLUGIN_PROJECT_TEST {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        tarq_set_settings_file(m_dir.filePath(QStringLiteral("settings.ini")));
-        KARV_TX_MANAGER::set_plugin_search_folder(QString());
-        m_previous_hook = malq_set_message_box_hook([this](const QString& text, int) { boxes << text; });
-        std::string error;
-        ASSERT_TRUE(glnd_open_project(DEMO_DIR "/demo_project.json", &error)) << error;
+        KARV_PLUGIN_PROJECT_TEST::SetUp();
         frame = std::make_unique<KARV_FRAME_WND>();
         manager = frame->get_tx_manager();
         ASSERT_TRUE(KARV_TX_MANAGER::plugin_map.contains(PLUGIN)) << "the plug-in is not beside the library";
@@ -81,10 +77,7 @@ protected:
     void TearDown() override
     {
         frame.reset();
-        glnd_close_project();
-        malq_set_message_box_hook(m_previous_hook);
-        KARV_TX_MANAGER::set_plugin_search_folder(QString());
-        tarq_set_settings_file(QString());
+        KARV_PLUGIN_PROJECT_TEST::TearDown();
     }
 
     QMenu* plugin_menu() { return frame->get_plugin_menu(); }
@@ -131,10 +124,6 @@ protected:
         }
     }
 
-    QTemporaryDir m_dir;
-    MALQ_MESSAGE_BOX_HOOK m_previous_hook;
-    MSG_TEST_SEAM seam;
-    QStringList boxes;
     std::unique_ptr<KARV_FRAME_WND> frame;
     KARV_TX_MANAGER* manager = nullptr;
     KARV_VIEW* view = nullptr;
