@@ -469,7 +469,7 @@ unsigned karv_test_modifier_of(unsigned modifier)
     case 2:
         return Qt::ShiftModifier;
     case 3:
-        return 0x08000000u;
+        return Qt::AltModifier;
     default:
         return Qt::ControlModifier;
     }

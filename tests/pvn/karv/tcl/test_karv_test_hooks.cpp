@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <memory>
 #include <string>
@@ -158,18 +159,50 @@ TEST_F(KarvTestHooks, FindWithDirectionZeroSearchesAllAndDrivesTheFindDialog)
     }
 }
 
-TEST_F(KarvTestHooks, KeysReachTheCanvas)
-{
-    // Enter with modifier 1 on empty space: the follow-up answers whatever opens.
-    for (const char* script : {"karv_on_advanced_key_press -keyboard_key Return -keyboard_modifier 1",
-                               "karv_on_advanced_key_press -keyboard_key Enter",
-                               "karv_on_advanced_key_press -keyboard_key Down -keyboard_modifier 2",
-                               "karv_test_advanced_focus_in"}) {
-        SCOPED_TRACE(script);
-        rilt_clear_modal_dlg_record();
-        EXPECT_EQ(eval(script), TCL_OK) << result();
-        EXPECT_EQ(result(), "");
+// Records the key presses and focus gains the canvas receives.
+class KEY_RECORDER : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            keys.emplace_back(key->key(), int(key->modifiers()));
+        } else if (event->type() == QEvent::FocusIn) {
+            ++focus_ins;
+        }
+        return false;
     }
+    std::vector<std::pair<int, int>> keys;
+    int focus_ins = 0;
+};
+
+TEST_F(KarvTestHooks, KeysReachTheCanvasWithTheirModifiers)
+{
+    KEY_RECORDER recorder;
+    canvas->installEventFilter(&recorder);
+    const struct {
+        const char* script;
+        int key;
+        int modifiers;
+    } cases[] = {
+        {"karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1", Qt::Key_Enter, Qt::NoModifier},
+        {"karv_on_advanced_key_press -keyboard_key Enter", Qt::Key_Enter, Qt::ControlModifier},
+        {"karv_on_advanced_key_press -keyboard_key Return -keyboard_modifier 1", Qt::Key_Escape, Qt::NoModifier},
+        {"karv_on_advanced_key_press -keyboard_key Down -keyboard_modifier 2", Qt::Key_Down, Qt::ShiftModifier},
+        {"karv_on_advanced_key_press -keyboard_key Up -keyboard_modifier 0", Qt::Key_Up, Qt::ControlModifier},
+        {"karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 3", Qt::Key_Enter, Qt::AltModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        recorder.keys.clear();
+        rilt_clear_modal_dlg_record();
+        ASSERT_EQ(eval(c.script), TCL_OK) << result();
+        EXPECT_EQ(result(), "");
+        EXPECT_EQ(recorder.keys, (std::vector<std::pair<int, int>>{{c.key, c.modifiers}}));
+    }
+    ASSERT_EQ(eval("karv_test_advanced_focus_in"), TCL_OK) << result();
+    EXPECT_EQ(recorder.focus_ins, 1);
+    canvas->removeEventFilter(&recorder);
 }
 
 }  // namespace
