@@ -140,6 +140,35 @@ inline int accept_dialog(QDialog& dialog)
 
 // A frameless manager on a new session whose trigger level 1 is advanced, and a shown canvas
 // with the keyboard focus at zoom 10 (a pixel is a model unit).
+// A new session whose first instance has an advanced trigger level 0, shown by the manager.
+inline void karv_open_advanced_session(KARV_TX_MANAGER* manager, const char* name = "canvas.lmq")
+{
+    harw_create_manager();
+    auto* session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
+    ASSERT_TRUE(session->create_session(name));
+    manager->m_tx_session = session;
+    manager->set_instance(0);
+    ASSERT_TRUE(manager->get_trigger_object()->set_advanced_trigger(0, WEND_LTYPE_ADVANCED));
+    manager->set_trigger_level(0);
+}
+
+// The window's canvas on the tab of advanced level 0, taken out of its tab to be shown alone;
+// null when the tab is missing.
+inline KARV_OBJECT_WIDGET* karv_window_canvas(KARV_FRAME_WND* frame)
+{
+    KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+    layout->on_update(nullptr, 0x10000040);
+    QTabWidget* tabs = layout->get_data_setup_tab_widget(-1);
+    if (tabs == nullptr || tabs->count() != 3) {
+        ADD_FAILURE() << "no advanced level tab";
+        return nullptr;
+    }
+    tabs->setCurrentIndex(2);
+    KARV_OBJECT_WIDGET* canvas = layout->get_object_widget();
+    canvas->setParent(nullptr);
+    return canvas;
+}
+
 class KARV_CANVAS_TEST : public KARV_SETTINGS_TEST {
 protected:
     void SetUp() override
@@ -147,7 +176,7 @@ protected:
         KARV_SETTINGS_TEST::SetUp();
         KARV_OBJECT_WIDGET::set_dialog_runner(accept_dialog);
         manager = std::make_unique<KARV_TX_MANAGER>(nullptr);
-        open_advanced_session(manager.get());
+        karv_open_advanced_session(manager.get());
         canvas = std::make_unique<KARV_TEST_CANVAS>(nullptr, manager.get());
         show(canvas.get());
     }
@@ -160,17 +189,6 @@ protected:
         manager->m_tx_session = nullptr;
         manager.reset();
         KARV_SETTINGS_TEST::TearDown();
-    }
-
-    static void open_advanced_session(KARV_TX_MANAGER* manager)
-    {
-        harw_create_manager();
-        auto* session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
-        ASSERT_TRUE(session->create_session("canvas.lmq"));
-        manager->m_tx_session = session;
-        manager->set_instance(0);
-        ASSERT_TRUE(manager->get_trigger_object()->set_advanced_trigger(0, WEND_LTYPE_ADVANCED));
-        manager->set_trigger_level(0);
     }
 
     void show(KARV_OBJECT_WIDGET* widget)
@@ -232,15 +250,9 @@ protected:
         KARV_OBJECT_WIDGET::set_dialog_runner(accept_dialog);
         frame = std::make_unique<KARV_FRAME_WND>();
         window_manager = frame->get_tx_manager();
-        open_advanced_session(window_manager);
-        KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
-        layout->on_update(nullptr, 0x10000040);
-        QTabWidget* tabs = layout->get_data_setup_tab_widget(-1);
-        ASSERT_NE(tabs, nullptr);
-        ASSERT_EQ(tabs->count(), 3);
-        tabs->setCurrentIndex(2);
-        window_canvas = layout->get_object_widget();
-        window_canvas->setParent(nullptr);
+        karv_open_advanced_session(window_manager);
+        window_canvas = karv_window_canvas(frame.get());
+        ASSERT_NE(window_canvas, nullptr);
         show(window_canvas);
         ASSERT_NE(level, nullptr);
     }

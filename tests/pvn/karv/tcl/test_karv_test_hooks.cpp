@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/karv_canvas_test_support.h"
 #include "advanced/karv_object.h"
 #include "advanced/karv_object_widget.h"
 #include "advanced/karv_trigger_object.h"
@@ -36,22 +37,10 @@ protected:
         KARV_TCL_TEST::SetUp();
         frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
         manager = frame->get_tx_manager();
-        harw_create_manager();
-        auto* session = new WEND_TX_SESSION(new KARV_SESSION_OBJECT, true);
-        ASSERT_TRUE(session->create_session("hooks.lmq"));
-        manager->m_tx_session = session;
-        manager->set_instance(0);
-        ASSERT_TRUE(manager->get_trigger_object()->set_advanced_trigger(0, WEND_LTYPE_ADVANCED));
-        manager->set_trigger_level(0);
+        karv_open_advanced_session(manager, "hooks.lmq");
         manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
-        KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
-        layout->on_update(nullptr, 0x10000040);
-        QTabWidget* tabs = layout->get_data_setup_tab_widget(-1);
-        ASSERT_NE(tabs, nullptr);
-        ASSERT_EQ(tabs->count(), 3);
-        tabs->setCurrentIndex(2);
-        canvas = layout->get_object_widget();
-        canvas->setParent(nullptr);
+        canvas = karv_window_canvas(frame.get());
+        ASSERT_NE(canvas, nullptr);
         canvas->resize(800, 600);
         canvas->show();
         QApplication::setActiveWindow(canvas->window());
