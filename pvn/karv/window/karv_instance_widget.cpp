@@ -487,26 +487,23 @@ void KARV_INSTANCE_WIDGET::on_instance_rename()
 
 void KARV_INSTANCE_WIDGET::on_instance_enable_powerup()
 {
-    if (m_tx_manager->is_any_instance_acquiring()) {
-        return;
-    }
-    QList<int> chosen;
-    for (int r = m_model.rowCount() - 1; r >= 0; --r) {
-        QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
-        const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
-        if (is_row_selected(item) && !m_tx_manager->is_powerup_trigger_enabled(index)) {
-            chosen.append(index);
-        }
-    }
-    for (int index : chosen) {
-        m_tx_manager->enable_powerup_trigger(index, true);
-    }
-    if (!chosen.isEmpty()) {
-        m_tx_manager->update_all_views(nullptr, 0x10000070);
-    }
+    // A row of its own, selected, without a power-up trigger yet.
+    set_powerup_triggers(true, [this](QStandardItem* item, int index) {
+        return is_row_selected(item) && !m_tx_manager->is_powerup_trigger_enabled(index);
+    });
 }
 
 void KARV_INSTANCE_WIDGET::on_instance_disable_powerup()
+{
+    // A row with a power-up trigger whose own row or power-up row is selected.
+    set_powerup_triggers(false, [this](QStandardItem* item, int index) {
+        return m_tx_manager->is_powerup_trigger_enabled(index) &&
+               (is_row_selected(item) || (has_child(item) && is_row_selected(item->child(0))));
+    });
+}
+
+void KARV_INSTANCE_WIDGET::set_powerup_triggers(bool enable,
+                                                const std::function<bool(QStandardItem*, int)>& chosen_row)
 {
     if (m_tx_manager->is_any_instance_acquiring()) {
         return;
@@ -515,13 +512,12 @@ void KARV_INSTANCE_WIDGET::on_instance_disable_powerup()
     for (int r = m_model.rowCount() - 1; r >= 0; --r) {
         QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
         const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
-        if (m_tx_manager->is_powerup_trigger_enabled(index) &&
-            (is_row_selected(item) || (has_child(item) && is_row_selected(item->child(0))))) {
+        if (chosen_row(item, index)) {
             chosen.append(index);
         }
     }
     for (int index : chosen) {
-        m_tx_manager->enable_powerup_trigger(index, false);
+        m_tx_manager->enable_powerup_trigger(index, enable);
     }
     if (!chosen.isEmpty()) {
         m_tx_manager->update_all_views(nullptr, 0x10000070);

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QSet>
 #include <QStandardItemModel>
+#include <functional>
 
 class QLineEdit;
 class QModelIndex;
@@ -61,6 +62,8 @@ public slots:
     void on_ela_status_help();
 
 private:
+    // Turns the power-up trigger on or off for the instances whose rows chosen_row picks.
+    void set_powerup_triggers(bool enable, const std::function<bool(QStandardItem*, int)>& chosen_row);
     // The model's own changes must not reach on_item_changed.
     void connect_item_changed();
     void disconnect_item_changed();
