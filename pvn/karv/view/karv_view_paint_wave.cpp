@@ -263,7 +263,8 @@ bool karv_paint_chart_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const 
                 continue;
             }
             const int x1 = walk.x_start[static_cast<size_t>(e)] + w / 2;
-            const int x2 = x1 + static_cast<int>(px) - w;
+            // A bar is at least a pixel wide: px − w is 0 below 6 px per sample.
+            const int x2 = x1 + std::max(1, static_cast<int>(px) - w);
             int y1 = 0;
             int y2 = 0;
             if (is_signed) {

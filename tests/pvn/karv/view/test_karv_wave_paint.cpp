@@ -189,6 +189,29 @@ TEST(WavePaintTest, SignedChartOfFourMembersOvershootsForMinusEight)
     EXPECT_EQ(rects[1].bottom(), 20);
 }
 
+TEST(WavePaintTest, BarsStayVisibleAtEveryZoom)
+{
+    // One member, high at both samples: a bar per sample however narrow a sample is.
+    const auto log = make_log({"11"});
+    for (double px : {1.0, 2.0, 5.0, 6.0, 7.0, 20.0}) {
+        KARV_RECORDING_PAINT_DEVICE device(200, 60);
+        QPainter painter(&device);
+        const QRect content(QPoint(10, 0), QPoint(150, 40));
+        const KARV_WAVE_COLUMNS columns(log.get(), 0, 2, px, content.left());
+        KARV_WAVE_WALK walk;
+        const int wires[1] = {0};
+        const char invert[1] = {0};
+        columns.make_walk(wires, invert, 1, true, &walk, true);
+        karv_paint_chart_walk(&painter, walk, content, karv_wave_pens(false), px, KARV_UNSIGNED_BARS);
+        painter.end();
+        int bars = 0;
+        for (const KARV_PAINT_RECORD& r : device.records()) {
+            bars += r.kind == KARV_PAINT_RECORD::RECT && r.rect.width() >= 1 && r.rect.height() > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(bars, 2) << "px " << px;
+    }
+}
+
 TEST(WavePaintTest, ChartReadsOnlyItsTwentyFiveMostSignificantMembers)
 {
     std::vector<std::string> bits(32, "0");
