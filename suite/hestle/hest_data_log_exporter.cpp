@@ -1,5 +1,6 @@
 #include "hest_data_log_exporter.h"
 
+#include "wend_bit_matrix.h"
 #include "wend_data_log.h"
 #include "wend_data_signal_set.h"
 
@@ -319,20 +320,6 @@ size_t HEST_DATA_LOG_EXPORTER::time_line(char* at, int64_t sample) const
 
 namespace {
 
-// Transposes a 64 x 64 bit matrix in place: bit c of word r goes to bit r of word c. Blocks
-// of half the size swap across the diagonal, then their halves, down to single bits.
-void transpose_64(uint64_t* words)
-{
-    uint64_t mask = 0x00000000FFFFFFFFull;
-    for (int j = 32; j != 0; j >>= 1, mask ^= mask << j) {
-        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-            const uint64_t t = ((words[k] >> j) ^ words[k | j]) & mask;
-            words[k] ^= t << j;
-            words[k | j] ^= t;
-        }
-    }
-}
-
 // The text of one range of samples' changes, and what formatting it needs of its own.
 struct VCD_RANGE
 {
@@ -406,7 +393,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
                                          ? word_at(m_log->get_row(static_cast<int>(c)), static_cast<int>(first))
                                          : 0;
                 }
-                transpose_64(group_words);
+                wend_bit_matrix::transpose_64(group_words);
                 for (int i = 0; i < count; ++i)
                     range.block[static_cast<size_t>(i) * groups + g] = group_words[i];
             }

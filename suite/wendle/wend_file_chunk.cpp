@@ -1,12 +1,17 @@
 #include "wend_file_chunk.h"
 
+// Before Qt, whose emit keyword clashes with a name in oneTBB.
+#include <tbb/parallel_for.h>
+
 #include "wend_data_log.h"
 
 #include <QIODevice>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <vector>
 
 #include <zlib.h>
 
@@ -16,6 +21,20 @@ namespace {
 
 // Trigger positions pass through this many at a time in file byte order.
 constexpr size_t POSITION_BLOCK = 1024;
+
+// Bytes of a piece a block is filled and summed in; a smaller block is one piece.
+constexpr size_t PIECE = size_t(1) << 20;
+
+uint32_t serial_checksum(uint32_t crc, const uint8_t* bytes, size_t size)
+{
+    while (size > 0) {
+        const uInt piece = static_cast<uInt>(std::min<size_t>(size, UINT_MAX / 2));
+        crc = static_cast<uint32_t>(crc32(crc, bytes, piece));
+        bytes += piece;
+        size -= piece;
+    }
+    return crc;
+}
 
 template <class SINK>
 bool each_position_block(const WEND_DATA_LOG& log, SINK sink)
@@ -58,14 +77,34 @@ int64_t chunk_size(int samples, int width, int segment_size)
 
 uint32_t checksum(uint32_t crc, const void* data, size_t size)
 {
-    const auto* bytes = static_cast<const Bytef*>(data);
-    while (size > 0) {
-        const uInt piece = static_cast<uInt>(std::min<size_t>(size, UINT_MAX / 2));
-        crc = static_cast<uint32_t>(crc32(crc, bytes, piece));
-        bytes += piece;
-        size -= piece;
-    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (size <= PIECE)
+        return serial_checksum(crc, bytes, size);
+    // The pieces' own sums, joined in order, give the sum of the whole.
+    fill_and_checksum(&crc, const_cast<uint8_t*>(bytes), size, nullptr);
     return crc;
+}
+
+bool fill_and_checksum(uint32_t* crc, uint8_t* data, size_t size, const FILL& fill)
+{
+    const size_t pieces = (size + PIECE - 1) / PIECE;
+    std::vector<uint32_t> sums(pieces);
+    std::atomic<bool> filled{true};
+    tbb::parallel_for(size_t(0), pieces, [&](size_t i) {
+        const size_t offset = i * PIECE, length = std::min(PIECE, size - offset);
+        if (fill && (!filled.load(std::memory_order_relaxed) || !fill(offset, data + offset, length))) {
+            filled.store(false, std::memory_order_relaxed);
+            return;
+        }
+        sums[i] = serial_checksum(0, data + offset, length);
+    });
+    if (!filled.load())
+        return false;
+    for (size_t i = 0; i < pieces; ++i) {
+        const size_t length = std::min(PIECE, size - i * PIECE);
+        *crc = static_cast<uint32_t>(crc32_combine(*crc, sums[i], static_cast<z_off_t>(length)));
+    }
+    return true;
 }
 
 uint32_t checksum(const WEND_DATA_LOG& log)
