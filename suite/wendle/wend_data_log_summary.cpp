@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -99,12 +101,26 @@ WEND_DATA_LOG_SUMMARY::WEND_DATA_LOG_SUMMARY(const WEND_DATA_LOG& log)
     m_any_invalid = std::any_of(top.flags.begin(), top.flags.end(), [](uint64_t w) { return w != 0; });
 }
 
+void WEND_DATA_LOG_SUMMARY::ZEROED_WORDS::FREE::operator()(uint64_t* words) const
+{
+    std::free(words);
+}
+
+void WEND_DATA_LOG_SUMMARY::ZEROED_WORDS::assign(size_t count)
+{
+    // Fresh pages from calloc are zero without being touched.
+    m_words.reset(static_cast<uint64_t*>(std::calloc(std::max<size_t>(count, 1), sizeof(uint64_t))));
+    if (!m_words)
+        throw std::bad_alloc();
+    m_count = count;
+}
+
 std::vector<WEND_DATA_LOG_SUMMARY::LEVEL> WEND_DATA_LOG_SUMMARY::make_levels(size_t rows) const
 {
     std::vector<LEVEL> levels(m_level_words.size());
     for (size_t l = 0; l < levels.size(); ++l) {
         levels[l].words_per_row = m_level_words[l];
-        levels[l].flags.assign(m_level_words[l] * rows, 0);
+        levels[l].flags.assign(m_level_words[l] * rows);
     }
     return levels;
 }

@@ -44,11 +44,31 @@ public:
     int get_level_count() const { return static_cast<int>(m_level_words.size()); }
 
 private:
+    // Words that start as 0 and take memory only as far as they are written: a signal's rows
+    // are written when it is first asked about.
+    class ZEROED_WORDS
+    {
+    public:
+        void assign(size_t count);
+        uint64_t* data() { return m_words.get(); }
+        const uint64_t* data() const { return m_words.get(); }
+        const uint64_t* begin() const { return m_words.get(); }
+        const uint64_t* end() const { return m_words.get() + m_count; }
+
+    private:
+        struct FREE
+        {
+            void operator()(uint64_t* words) const;
+        };
+        std::unique_ptr<uint64_t[], FREE> m_words;
+        size_t m_count = 0;
+    };
+
     // Flags of one level: per row (signals, or the one validity row) words of 64 flags.
     struct LEVEL
     {
         size_t words_per_row = 0;
-        std::vector<uint64_t> flags;
+        ZEROED_WORDS flags;
     };
 
     uint64_t transition_word(const uint8_t* row, int64_t index) const;
