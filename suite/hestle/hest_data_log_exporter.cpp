@@ -3,6 +3,7 @@
 #include "wend_bit_matrix.h"
 #include "wend_data_log.h"
 #include "wend_data_signal_set.h"
+#include "wend_fork_join.h"
 
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
@@ -437,40 +438,60 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
     std::mutex free_mutex;
     int64_t next = 0;
     std::atomic<bool> write_failed{false};
+    auto next_range = [&](tbb::flow_control& control) -> VCD_RANGE* {
+        if (next >= ranges || write_failed.load()) {
+            control.stop();
+            return nullptr;
+        }
+        VCD_RANGE* range = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(free_mutex);
+            if (!free_ranges.empty()) {
+                range = free_ranges.back();
+                free_ranges.pop_back();
+            }
+        }
+        if (range == nullptr) {
+            made.push_back(std::make_unique<VCD_RANGE>());
+            range = made.back().get();
+            range->text.reset(new char[text_bytes]);
+        }
+        range->first = next++ * range_samples;
+        return range;
+    };
+    // Each stage follows the one before it for its range, and a serial stage its own last run.
+    char spawned = 0, done = 0, input = 0, output = 0;
+    wend_fork_join::release(&spawned);
     tbb::parallel_pipeline(
         tokens,
         tbb::make_filter<void, VCD_RANGE*>(tbb::filter_mode::serial_in_order,
                                            [&](tbb::flow_control& control) -> VCD_RANGE* {
-                                               if (next >= ranges || write_failed.load()) {
-                                                   control.stop();
-                                                   return nullptr;
-                                               }
-                                               VCD_RANGE* range = nullptr;
-                                               {
-                                                   std::lock_guard<std::mutex> lock(free_mutex);
-                                                   if (!free_ranges.empty()) {
-                                                       range = free_ranges.back();
-                                                       free_ranges.pop_back();
-                                                   }
-                                               }
-                                               if (range == nullptr) {
-                                                   made.push_back(std::make_unique<VCD_RANGE>());
-                                                   range = made.back().get();
-                                                   range->text.reset(new char[text_bytes]);
-                                               }
-                                               range->first = next++ * range_samples;
+                                               wend_fork_join::acquire(&spawned);
+                                               wend_fork_join::acquire(&input);
+                                               VCD_RANGE* range = next_range(control);
+                                               wend_fork_join::release(&input);
+                                               if (range != nullptr)
+                                                   wend_fork_join::release(range);
                                                return range;
                                            }) &
             tbb::make_filter<VCD_RANGE*, VCD_RANGE*>(tbb::filter_mode::parallel,
                                                      [&](VCD_RANGE* range) {
+                                                         wend_fork_join::acquire(range);
                                                          format(*range);
+                                                         wend_fork_join::release(range);
                                                          return range;
                                                      }) &
             tbb::make_filter<VCD_RANGE*, void>(tbb::filter_mode::serial_in_order, [&](VCD_RANGE* range) {
+                wend_fork_join::acquire(range);
+                wend_fork_join::acquire(&output);
                 out.pass(range->text.get(), range->used);
                 if (!out.ok())
                     write_failed.store(true);
+                wend_fork_join::release(&output);
+                wend_fork_join::release(&done);
                 std::lock_guard<std::mutex> lock(free_mutex);
                 free_ranges.push_back(range);
             }));
+    wend_fork_join::acquire(&done);
+    wend_fork_join::acquire(&input);
 }

@@ -4,6 +4,7 @@
 #include <tbb/parallel_for.h>
 
 #include "wend_data_log.h"
+#include "wend_fork_join.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -24,17 +25,6 @@ constexpr size_t POSITION_BLOCK = 1024;
 
 // Bytes of a piece a block is filled and summed in; a smaller block is one piece.
 constexpr size_t PIECE = size_t(1) << 20;
-
-uint32_t serial_checksum(uint32_t crc, const uint8_t* bytes, size_t size)
-{
-    while (size > 0) {
-        const uInt piece = static_cast<uInt>(std::min<size_t>(size, UINT_MAX / 2));
-        crc = static_cast<uint32_t>(crc32(crc, bytes, piece));
-        bytes += piece;
-        size -= piece;
-    }
-    return crc;
-}
 
 template <class SINK>
 bool each_position_block(const WEND_DATA_LOG& log, SINK sink)
@@ -77,11 +67,13 @@ int64_t chunk_size(int samples, int width, int segment_size)
 
 uint32_t checksum(uint32_t crc, const void* data, size_t size)
 {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    if (size <= PIECE)
-        return serial_checksum(crc, bytes, size);
-    // The pieces' own sums, joined in order, give the sum of the whole.
-    fill_and_checksum(&crc, const_cast<uint8_t*>(bytes), size, nullptr);
+    const auto* bytes = static_cast<const Bytef*>(data);
+    while (size > 0) {
+        const uInt piece = static_cast<uInt>(std::min<size_t>(size, UINT_MAX / 2));
+        crc = static_cast<uint32_t>(crc32(crc, bytes, piece));
+        bytes += piece;
+        size -= piece;
+    }
     return crc;
 }
 
@@ -90,14 +82,18 @@ bool fill_and_checksum(uint32_t* crc, uint8_t* data, size_t size, const FILL& fi
     const size_t pieces = (size + PIECE - 1) / PIECE;
     std::vector<uint32_t> sums(pieces);
     std::atomic<bool> filled{true};
+    char spawned = 0, done = 0;
+    wend_fork_join::release(&spawned);
     tbb::parallel_for(size_t(0), pieces, [&](size_t i) {
+        wend_fork_join::acquire(&spawned);
         const size_t offset = i * PIECE, length = std::min(PIECE, size - offset);
-        if (fill && (!filled.load(std::memory_order_relaxed) || !fill(offset, data + offset, length))) {
+        if (!filled.load(std::memory_order_relaxed) || !fill(offset, data + offset, length))
             filled.store(false, std::memory_order_relaxed);
-            return;
-        }
-        sums[i] = serial_checksum(0, data + offset, length);
+        else
+            sums[i] = checksum(0, data + offset, length);
+        wend_fork_join::release(&done);
     });
+    wend_fork_join::acquire(&done);
     if (!filled.load())
         return false;
     for (size_t i = 0; i < pieces; ++i) {

@@ -21,7 +21,6 @@ int64_t segment_count(int samples, int segment_size);
 int64_t chunk_size(int samples, int width, int segment_size);
 // zlib's CRC-32 over the log's chunk as it will be written.
 uint32_t checksum(const WEND_DATA_LOG& log);
-// The CRC-32 crc continued over the bytes; a large block is summed in pieces on several threads.
 uint32_t checksum(uint32_t crc, const void* data, size_t size);
 // Fills a block piece by piece on several threads, each piece summed as soon as it is in
 // place, and continues crc over the whole block. fill gets a piece's offset in the block, its
