@@ -60,7 +60,7 @@ public:
     void set_global_temp(bool temp) { m_global_temp = temp; }
     // Safe to call from any thread: the log is being filled.
     void set_acquiring_data(bool acquiring) { m_acquiring.store(acquiring, std::memory_order_release); }
-    // Makes the change summary of the filled log; each signal's part is made when first asked for.
+    // Builds the change summary of the filled log (on the thread that filled it).
     void build_summary();
     // Safe from any thread: an acquisition holds the log from its start to its end, and may
     // write it meanwhile. A held log is not removed from its session; one destroyed while
@@ -74,9 +74,8 @@ public:
     // log, already delivered, is being read, and hands the filled store over.
     // Any thread: the store waits for take_capture, replacing one not taken yet.
     void hand_over_capture(std::unique_ptr<WEND_DATA_LOG> store);
-    // The thread that reads the log: the waiting store's capture becomes the log's, with a
-    // summary of its own when the store had one (the plug-in tables are made anew); false
-    // when none waits.
+    // The thread that reads the log: the waiting store's capture, summary included, becomes
+    // the log's (the plug-in tables are made anew); false when none waits.
     bool take_capture();
 
     // ---- read side
