@@ -488,9 +488,11 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
                 if (!out.ok())
                     write_failed.store(true);
                 wend_fork_join::release(&output);
+                {
+                    std::lock_guard<std::mutex> lock(free_mutex);
+                    free_ranges.push_back(range);
+                }
                 wend_fork_join::release(&done);
-                std::lock_guard<std::mutex> lock(free_mutex);
-                free_ranges.push_back(range);
             }));
     wend_fork_join::acquire(&done);
     wend_fork_join::acquire(&input);
