@@ -186,6 +186,20 @@ bool KARV_FRAME_WND::route_to_canvas(void (KARV_OBJECT_WIDGET::*command)())
     return true;
 }
 
+void KARV_FRAME_WND::update_undo_redo_states()
+{
+    if (KARV_OBJECT_WIDGET* canvas = get_focused_canvas()) {
+        canvas->on_update_edit_undo();
+        canvas->on_update_edit_redo();
+    } else if (m_tx_manager->is_empty()) {
+        m_tx_manager->get_action(MALQ_ACTION_UNDO)->setEnabled(false);
+        m_tx_manager->get_action(MALQ_ACTION_REDO)->setEnabled(false);
+    } else {
+        m_tx_manager->on_update_edit_undo();
+        m_tx_manager->on_update_edit_redo();
+    }
+}
+
 void KARV_FRAME_WND::on_undo_action()
 {
     if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_undo)) {
@@ -332,11 +346,10 @@ void KARV_FRAME_WND::on_update_edit_menu()
         get_plugin_menu()->menuAction()->setEnabled(false);
         return;
     }
+    update_undo_redo_states();
     if (m_tx_manager->is_advanced_mode(nullptr)) {
         enable({MALQ_ACTION_MNEMONIC_TABLE_SETUP}, false);
     } else {
-        m_tx_manager->on_update_edit_undo();
-        m_tx_manager->on_update_edit_redo();
         enable({MALQ_ACTION_MNEMONIC_TABLE_SETUP}, true);
         if (KARV_VIEW* view = get_view()) {
             view->on_update_edit_menu();
