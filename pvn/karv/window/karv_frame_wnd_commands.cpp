@@ -173,7 +173,8 @@ KARV_VIEW* KARV_FRAME_WND::get_view() const
 KARV_OBJECT_WIDGET* KARV_FRAME_WND::get_focused_canvas() const
 {
     KARV_OBJECT_WIDGET* canvas = m_layout_widget != nullptr ? m_layout_widget->get_object_widget() : nullptr;
-    return canvas != nullptr && focusWidget() == canvas ? canvas : nullptr;
+    // Leaving its tab hides the canvas but may leave it the window's focus widget.
+    return canvas != nullptr && focusWidget() == canvas && canvas->isVisible() ? canvas : nullptr;
 }
 
 bool KARV_FRAME_WND::route_to_canvas(void (KARV_OBJECT_WIDGET::*command)())
@@ -287,6 +288,8 @@ void KARV_FRAME_WND::on_center_on_trigger()
 
 void KARV_FRAME_WND::on_update(QObject*, int)
 {
+    // A tab change is broadcast without moving the focus.
+    update_undo_redo_states();
     const bool instance = !m_tx_manager->is_empty();
     // Without a layout (still being built) no node list can be shown.
     const int nodes = instance && m_layout_widget != nullptr ? m_tx_manager->get_node_count(-1) : 0;

@@ -530,9 +530,13 @@ TEST_F(WindowRouting, UndoAndRedoFollowTheStackOfWhereTheFocusIs)
     // The canvas has no step of its own.
     EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{false, false}));
 
+    // Back on the Setup tab, the hidden canvas may stay the window's focus widget.
     show_tab(1);
+    settle();
+    EXPECT_FALSE(canvas()->isVisible());
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{true, false}));
     ASSERT_NO_FATAL_FAILURE(focus(view));
-    // Back outside the canvas, before any menu opens: the document's step is there to undo.
+    // Outside the canvas, before any menu opens: the document's step is there to undo.
     EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{true, false}));
     action(694)->trigger();
     EXPECT_TRUE(manager->get_tx_instance()->is_enabled());
