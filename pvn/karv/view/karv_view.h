@@ -331,6 +331,8 @@ public:
     int get_group_member_count(int group);
     // The find state the Find dialog starts from (karv_view_find.cpp).
     void copy_find_options(KARV_FIND_DLG* dialog);
+    // The master time bar at sample 0 where a bus-value search starts without time bars.
+    void place_master_for_search();
     // Selects and shows the bus row and remembers it and its width for the bus-value search.
     void show_bus_for_search(int bus);
     // The remembered bus is still a bus of the list with its remembered width.
