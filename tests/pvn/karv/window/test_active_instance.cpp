@@ -1,6 +1,7 @@
 // Which instance is active, as the stand-alone window shows it: a click on an instance's
 // tab or a double click on its row makes it active, its tab and its row then show it, and
-// nothing else (menus opened, the focus moved, the lock mode changed) changes it.
+// nothing else (menus opened, the focus moved, the wheel over the tabs, the lock mode
+// changed) changes it.
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -14,9 +15,9 @@
 #include <memory>
 
 #include "core/karv_tx_manager.h"
-#include "jesp_environment.h"
 #include "malq_action.h"
 #include "malq_message_box.h"
+#include "support/karv_standalone_window_test_support.h"
 #include "support/karv_test_support.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
@@ -24,13 +25,6 @@
 
 namespace {
 constexpr int INDEX_ROLE = Qt::UserRole + 1;
-
-void settle()
-{
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-    }
-}
 
 void click(QWidget* widget, const QPoint& at, bool twice = false)
 {
@@ -44,7 +38,7 @@ void click(QWidget* widget, const QPoint& at, bool twice = false)
         QApplication::sendEvent(widget, &again);
         QApplication::sendEvent(widget, &release);
     }
-    settle();
+    karv_settle();
 }
 
 class ActiveInstance : public KARV_SETTINGS_TEST {
@@ -53,16 +47,10 @@ protected:
     {
         KARV_SETTINGS_TEST::SetUp();
         previous_hook = malq_set_message_box_hook([](const QString&, int) {});
-        JESP_ENVIRONMENT::use_default();
-        JESP_ENVIRONMENT::set_faults(JESP_ENVIRONMENT::FAULTS());
-        frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+        frame = karv_open_standalone_window(EXAMPLE_SESSION, 1200, 675);
+        ASSERT_NE(frame, nullptr);
         manager = frame->get_tx_manager();
         layout = frame->get_layout_widget();
-        frame->resize(1200, 675);
-        frame->show();
-        settle();
-        ASSERT_TRUE(frame->open_file(QStringLiteral(EXAMPLE_SESSION)));
-        settle();
         tabs = layout->get_instance_tab_widget();
         table = frame->findChild<KARV_INSTANCE_WIDGET*>()->get_table();
         ASSERT_GE(tabs->count(), 4) << "the example's four instances";
@@ -110,7 +98,7 @@ TEST_F(ActiveInstance, OpeningShowsTheActiveInstanceInTabAndRow)
     expect_shown(tabs->currentIndex(), "after opening");
 }
 
-TEST_F(ActiveInstance, AClickedTabIsActiveAndSelectedAndStaysThroughMenusFocusAndLockModes)
+TEST_F(ActiveInstance, AClickedTabIsActiveAndSelectedAndStaysThroughMenusFocusWheelAndLockModes)
 {
     QList<QMenu*> menus;
     for (QAction* action : frame->findChildren<QAction*>()) {
@@ -127,30 +115,38 @@ TEST_F(ActiveInstance, AClickedTabIsActiveAndSelectedAndStaysThroughMenusFocusAn
 
         for (QMenu* menu : menus) {
             menu->popup(frame->mapToGlobal(QPoint(20, 20)));
-            settle();
+            karv_settle();
             menu->hide();
-            settle();
+            karv_settle();
             expect_shown(tab, name + ", menu \"" + menu->title().toStdString() + "\" opened and closed");
         }
         for (QWidget* widget : frame->findChildren<QWidget*>()) {
             if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
                 widget->setFocus(Qt::TabFocusReason);
-                settle();
+                karv_settle();
             }
         }
         expect_shown(tab, name + ", the focus moved through the window");
         for (MALQ_ACTION_ENUM mode :
              {MALQ_ACTION_LOCK_MODE_TRIGGER, MALQ_ACTION_LOCK_MODE_INCREMENTAL, MALQ_ACTION_LOCK_MODE_ALL}) {
             manager->get_action(mode)->trigger();
-            settle();
+            karv_settle();
             expect_shown(tab, name + ", a lock mode chosen");
         }
+        // The wheel over the tab bars is no choice of a tab.
+        karv_wheel_down(bar);
+        expect_shown(tab, name + ", the wheel over the instance tabs");
+        QTabWidget* wheeled = layout->get_data_setup_tab_widget(-1);
+        const int page_tab = wheeled->currentIndex();
+        karv_wheel_down(wheeled->tabBar());
+        karv_settle();
+        EXPECT_EQ(layout->get_data_setup_tab_widget(-1)->currentIndex(), page_tab) << name;
         // Choosing the Data tab and back to Setup keeps the instance.
         QTabWidget* page_tabs = layout->get_data_setup_tab_widget(-1);
         page_tabs->setCurrentIndex(0);
-        settle();
+        karv_settle();
         page_tabs->setCurrentIndex(1);
-        settle();
+        karv_settle();
         expect_shown(tab, name + ", Data and Setup chosen");
     }
 }

@@ -32,9 +32,9 @@
 
 #include "core/karv_tx_manager.h"
 #include "data/karv_export_dlg.h"
-#include "jesp_environment.h"
 #include "malq_message_box.h"
 #include "support/karv_recording_paint_device.h"
+#include "support/karv_standalone_window_test_support.h"
 #include "support/karv_test_support.h"
 #include "trigger/karv_trigger_value_dlg.h"
 #include "view/karv_find_dlg.h"
@@ -227,13 +227,6 @@ QStringList faults_in(QWidget* window, const WINDOW_SIZE& screen)
     return faults;
 }
 
-void settle()
-{
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-    }
-}
-
 class WindowFit : public ::testing::TestWithParam<WINDOW_SIZE> {
 protected:
     void SetUp() override
@@ -244,16 +237,10 @@ protected:
         tarq_set_settings_file(dir.filePath(QStringLiteral("settings.ini")));
         KARV_TX_MANAGER::set_plugin_search_folder(QString());
         previous_hook = malq_set_message_box_hook([](const QString&, int) {});
-        JESP_ENVIRONMENT::use_default();
-        JESP_ENVIRONMENT::set_faults(JESP_ENVIRONMENT::FAULTS());
-        frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+        frame = karv_open_standalone_window(EXAMPLE_SESSION, GetParam().width, GetParam().height);
+        ASSERT_NE(frame, nullptr);
         manager = frame->get_tx_manager();
         layout = frame->get_layout_widget();
-        frame->resize(GetParam().width, GetParam().height);
-        frame->show();
-        settle();
-        ASSERT_TRUE(frame->open_file(QStringLiteral(EXAMPLE_SESSION)));
-        settle();
     }
     void TearDown() override
     {
@@ -266,7 +253,7 @@ protected:
     QStringList faults_in_dialog(QDialog* dialog)
     {
         dialog->show();
-        settle();
+        karv_settle();
         QStringList faults = faults_in(dialog, GetParam());
         dialog->hide();
         return faults;
@@ -288,12 +275,12 @@ TEST_P(WindowFit, EveryInstanceTabAndDialogReadsWhole)
     QTreeView* instance_table = frame->findChild<KARV_INSTANCE_WIDGET*>()->get_table();
     for (int i = 0; i < instances->count(); ++i) {
         instances->setCurrentIndex(i);
-        settle();
+        karv_settle();
         QTabWidget* tabs = layout->get_data_setup_tab_widget(-1);
         ASSERT_NE(tabs, nullptr);
         for (int tab : {1, 0}) {
             tabs->setCurrentIndex(tab);
-            settle();
+            karv_settle();
             const QStringList faults = faults_in(frame.get(), screen) + rows_out_of_sight(instance_table);
             EXPECT_TRUE(faults.isEmpty()) << screen.width << "x" << screen.height << ", "
                                           << instances->tabText(i).toStdString() << ", "
@@ -302,11 +289,26 @@ TEST_P(WindowFit, EveryInstanceTabAndDialogReadsWhole)
         }
     }
 
+    // The JTAG pane's status line in every state it can report.
+    auto* status = frame->findChild<QLabel*>(QStringLiteral("jtag_status"));
+    ASSERT_NE(status, nullptr);
+    const QString shown = status->text();
+    for (const char* text : {"JTAG ready", "Acquisition in progress", "Looking for devices", "Programming device",
+                             "No device is selected", "No devices detected", "Selected device not found",
+                             "JTAG communication error"}) {
+        status->setText(QString::fromLatin1(text));
+        karv_settle();
+        const QStringList faults = faults_in(frame.get(), screen);
+        EXPECT_TRUE(faults.isEmpty()) << screen.width << "x" << screen.height << ", JTAG status \"" << text << "\":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    status->setText(shown);
+
     // The dialogs, over the first instance's capture.
     instances->setCurrentIndex(0);
-    settle();
+    karv_settle();
     layout->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
-    settle();
+    karv_settle();
     KARV_VIEW* view = layout->get_view();
     {
         KARV_FIND_DLG find(view, frame.get(), true);
@@ -367,9 +369,9 @@ TEST_P(WindowFit, SampleRulerLabelsStandApartAtEveryZoomStep)
 {
     QTabWidget* instances = layout->get_instance_tab_widget();
     instances->setCurrentIndex(0);
-    settle();
+    karv_settle();
     layout->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
-    settle();
+    karv_settle();
     KARV_VIEW* view = layout->get_view();
     ASSERT_GT(view->get_sample_depth(), 0) << "the example's first instance holds a capture";
     QScrollBar* scroll = nullptr;
