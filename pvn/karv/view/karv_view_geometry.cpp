@@ -547,7 +547,9 @@ void KARV_VIEW::resizeEvent(QResizeEvent*)
         const int x = get_column_width(0) + get_column_width(1) + get_column_width(2) + label_width;
         const int room = usable_width - 1 - x;
         if (room >= 20) {
-            m_lock_mode_combo.setGeometry(x, 0, std::min(room + 1, 222), 22);
+            // 222 at least, wider where the font needs it for the longest mode's text.
+            const int wanted = std::max(222, m_lock_mode_combo.sizeHint().width());
+            m_lock_mode_combo.setGeometry(x, 0, std::min(room + 1, wanted), 22);
             m_lock_mode_combo.show();
         } else {
             m_lock_mode_combo.hide();

@@ -289,6 +289,17 @@ TEST_P(WindowFit, EveryInstanceTabAndDialogReadsWhole)
         }
     }
 
+    // The lock-mode list in each mode, over the first instance's Setup tab.
+    instances->setCurrentIndex(0);
+    layout->get_data_setup_tab_widget(-1)->setCurrentIndex(1);
+    for (KARV_LOCK_MODE mode : {KARV_LOCK_MODE_INCREMENTAL, KARV_LOCK_MODE_TRIGGER, KARV_LOCK_MODE_ALL}) {
+        manager->set_lock_mode(mode, true);
+        karv_settle();
+        const QStringList faults = faults_in(frame.get(), screen);
+        EXPECT_TRUE(faults.isEmpty()) << screen.width << "x" << screen.height << ", lock mode " << mode << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+
     // The JTAG pane's status line in every state it can report.
     auto* status = frame->findChild<QLabel*>(QStringLiteral("jtag_status"));
     ASSERT_NE(status, nullptr);
