@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -168,6 +169,7 @@ bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DAT
     m_type = type;
     m_interval = clock_interval_ps > 0 ? clock_interval_ps : 1;
     m_samples = log->get_data_sample_depth();
+    choose_vcd_scale();
     return true;
 }
 
@@ -243,6 +245,36 @@ void HEST_DATA_LOG_EXPORTER::write_rows(WRITER& out, char separator, bool aligne
     }
 }
 
+void HEST_DATA_LOG_EXPORTER::choose_vcd_scale()
+{
+    // The end of the last sample, in picoseconds, may pass 64 bits: the finest unit of
+    // 1 ps to 100 s whose count holds it. Samples stay at least one unit apart, since a
+    // coarser unit is chosen only for an interval far longer than it.
+    const __int128 end = static_cast<__int128>(m_interval) * m_samples;
+    m_scale_power = 0;
+    m_scale = 1;
+    while (end / m_scale > INT64_MAX && m_scale_power < MAX_SCALE_POWER) {
+        m_scale *= 10;
+        ++m_scale_power;
+    }
+}
+
+int64_t HEST_DATA_LOG_EXPORTER::vcd_time(int64_t sample) const
+{
+    if (m_interval % m_scale == 0)
+        return sample * (m_interval / m_scale);
+    // An interval the unit does not divide: the nearest unit.
+    const __int128 ps = static_cast<__int128>(sample) * m_interval;
+    return static_cast<int64_t>((ps + m_scale / 2) / m_scale);
+}
+
+std::string HEST_DATA_LOG_EXPORTER::vcd_time_scale() const
+{
+    static const char* const counts[] = {"1", "10", "100"};
+    static const char* const units[] = {"ps", "ns", "us", "ms", "s"};
+    return std::string("$timescale ") + counts[m_scale_power % 3] + " " + units[m_scale_power / 3] + " $end\n";
+}
+
 void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
 {
     const size_t columns = m_names.size();
@@ -266,7 +298,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
         leaves[c] = vcd_word(name.substr(start));
         scope->vars.push_back(c);
     }
-    out.write("$timescale 1 ps $end\n");
+    out.write(vcd_time_scale());
     struct EMIT
     {
         WRITER& out;
@@ -314,7 +346,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
 size_t HEST_DATA_LOG_EXPORTER::time_line(char* at, int64_t sample) const
 {
     at[0] = '#';
-    const std::to_chars_result end = std::to_chars(at + 1, at + TIME_LINE_BYTES - 1, sample * m_interval);
+    const std::to_chars_result end = std::to_chars(at + 1, at + TIME_LINE_BYTES - 1, vcd_time(sample));
     *end.ptr = '\n';
     return static_cast<size_t>(end.ptr + 1 - at);
 }

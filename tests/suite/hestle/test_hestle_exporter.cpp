@@ -457,3 +457,70 @@ TEST(HestleExporter, VcdOfALargeCaptureIsTheSampleBySampleText)
     ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, 3));
     EXPECT_FALSE(exporter.export_file("/dev/full"));
 }
+
+// Long captures at long periods pass 64 bits of picoseconds: the unit grows so that every
+// time stamp is the sample's start (to the nearest unit) and the stamps keep rising.
+TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
+{
+    struct CASE
+    {
+        int64_t interval;
+        int samples;
+        const char* scale;
+        int64_t unit_ps;
+    };
+    const CASE cases[] = {
+        {2500, 70, "1 ps", 1},
+        {10000000000000000, 922, "1 ps", 1},       // 10000 s: the last start still fits
+        {10000000000000000, 2000, "10 ps", 10},    // ... the end of 2000 samples does not
+        {10000000000000000, 131072, "1 ns", 1000}, // the longest period over 128 K samples
+        {INT64_MAX, 3, "10 ps", 10},               // an interval ten does not divide
+        {INT64_MAX, 131072, "1 us", 1000000},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::to_string(c.interval) + " ps x " + std::to_string(c.samples));
+        WEND_DATA_SIGNAL_SET set{"set"};
+        std::string error;
+        ASSERT_TRUE(set.get_nodes().set_rows({row("clk", 0)}, &error)) << error;
+        WEND_DATA_LOG* log = set.create_trigger("trig")->create_log("log");
+        log->set_data_size(c.samples, 1);
+        for (int s = 0; s < c.samples; ++s)
+            log->set_bit(0, s, s % 2);
+        log->set_data_available(true);
+        HEST_DATA_LOG_EXPORTER exporter;
+        ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, c.interval));
+        QTemporaryDir dir;
+        const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
+        ASSERT_TRUE(exporter.export_file(vcd.c_str()));
+
+        std::istringstream in(read_text(QString::fromStdString(vcd)));
+        std::string line, scale;
+        std::vector<std::string> stamps;
+        while (std::getline(in, line)) {
+            if (line.rfind("$timescale ", 0) == 0)
+                scale = line.substr(11, line.size() - 11 - 5);
+            else if (!line.empty() && line[0] == '#')
+                stamps.push_back(line.substr(1));
+        }
+        EXPECT_EQ(scale, c.scale);
+        // One stamp per sample (the clock changes at each) and one for the end.
+        ASSERT_EQ(stamps.size(), static_cast<size_t>(c.samples) + 1);
+        for (size_t s = 0; s < stamps.size(); ++s) {
+            ASSERT_EQ(stamps[s].find_first_not_of("0123456789"), std::string::npos) << stamps[s];
+            // The start of sample s in units, exact or rounded to nearest, in decimal.
+            const __int128 ps = static_cast<__int128>(s) * c.interval;
+            __int128 units = (ps + c.unit_ps / 2) / c.unit_ps;
+            std::string expected;
+            do {
+                expected.insert(expected.begin(), static_cast<char>('0' + static_cast<int>(units % 10)));
+                units /= 10;
+            } while (units > 0);
+            ASSERT_EQ(stamps[s], expected) << "sample " << s;
+            if (s > 0) {
+                const std::string& before = stamps[s - 1];
+                EXPECT_TRUE(before.size() < stamps[s].size() || (before.size() == stamps[s].size() && before < stamps[s]))
+                    << before << " then " << stamps[s];
+            }
+        }
+    }
+}

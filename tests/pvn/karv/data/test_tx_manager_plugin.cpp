@@ -434,6 +434,53 @@ TEST_F(PluginHostTest, ASessionTableNamedLikeTheMenuTextWinsOverThePlugin)
     EXPECT_EQ(after->get_num_entries(), 1);  // the table answers no other value
 }
 
+// Without the plug-in, activating a log keeps the texts it was saved with; a session table
+// named like a group's menu text still rebuilds that group's texts.
+TEST_F(PluginHostTest, WithoutThePluginALogKeepsItsTextsUnlessASessionTableStandsIn)
+{
+    manager.reset();
+    KARV_TX_MANAGER::set_plugin_search_folder(QStringLiteral("/nonexistent/karv-plugins/"));
+    manager = std::make_unique<KARV_TX_MANAGER>(nullptr);
+    ASSERT_EQ(manager->get_plugin_count(), 0);
+    open();
+    const int cpu = cpu_tap();
+    WEND_TX_SIGNAL_SET* signal_set = manager->get_session()->get_signal_set_at(cpu);
+    WEND_DATA_LOG* log = manager->get_session()->get_log_at(cpu);
+    ASSERT_NE(log, nullptr);
+    // Each plug-in group's texts as the file holds them: pattern to text.
+    auto texts_of = [&](int row) {
+        std::map<std::string, std::string> texts;
+        const WEND_DATA_MNEMONICS_TABLE* table =
+            log->get_static_plugin_mnemonics_table(signal_set->get_node_plugin(row)->get_static_table_id());
+        for (int e = 0; table != nullptr && e < table->get_num_entries(); ++e) {
+            texts[table->get_entry_pattern(e)] = table->get_entry_name(e);
+        }
+        return texts;
+    };
+    const int dis = find_row(signal_set, DIS);
+    const int pc = find_row(signal_set, PC);
+    ASSERT_GE(dis, 0);
+    ASSERT_GE(pc, 0);
+    const auto dis_texts = texts_of(dis);
+    const auto pc_texts = texts_of(pc);
+    ASSERT_GT(dis_texts.size(), 1u);
+    ASSERT_GT(pc_texts.size(), 1u);
+
+    manager->set_view_log(cpu, log);
+    EXPECT_EQ(texts_of(dis), dis_texts);
+    EXPECT_EQ(texts_of(pc), pc_texts);
+
+    WEND_DATA_MNEMONICS_TABLE* mine = manager->get_session()->get_data_session()->get_mnemonics()->create_table(
+        "Ulva II Inst Address : width = 15", 15);
+    ASSERT_NE(mine, nullptr);
+    const std::string value = pc_texts.begin()->first;
+    ASSERT_TRUE(mine->add_entry("MINE", value.c_str()));
+    manager->set_view_log(cpu, log);
+    EXPECT_EQ(texts_of(pc), (std::map<std::string, std::string>{{value, "MINE"}}));
+    EXPECT_EQ(texts_of(dis), dis_texts);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
 TEST_F(PluginHostTest, TriggerSymbolsAndPatternsOfTheSetupGroup)
 {
     ASSERT_TRUE(build_groups(false));
