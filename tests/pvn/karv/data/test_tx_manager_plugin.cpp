@@ -249,6 +249,8 @@ TEST_F(PluginHostTest, BothGenerationsBuildTheSetupGroupInTheTriggerAndTheDataGr
             EXPECT_STREQ(e.list->get_node_alias(row), e.alias);
             EXPECT_EQ(e.list->get_node_group_display_type(row), WEND_GTYPE_PLUGIN);
             EXPECT_EQ(e.list->get_num_leaf_children(row), e.count);
+            // The plug-in lists the members least significant first: the group reads so.
+            EXPECT_TRUE(e.list->get_node_lsb_to_msb(row));
             const WEND_DATA_PLUGIN* record = e.list->get_node_plugin(row);
             ASSERT_NE(record, nullptr);
             EXPECT_STREQ(record->get_plugin_name(), "Ulva II");
@@ -364,15 +366,17 @@ TEST_F(PluginHostTest, AnActivatedLogKeepsOneTextPerDistinctValueWithoutThePlugi
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->get_width(), 47);
 
-    // The distinct values of the group over the capture, read back member by member.
+    // The distinct values of the group over the capture, read back member by member; the
+    // first member is the least significant, the last character of a value.
     const int depth = log->get_data_sample_depth();
     std::vector<std::string> values(static_cast<size_t>(depth), std::string(47, '0'));
+    ASSERT_TRUE(signal_set->get_node_lsb_to_msb(dis));
     for (int m = 0; m < 47; ++m) {
         KARV_WAVE_BUFFER buffer(depth);
         ASSERT_TRUE(manager->get_wave(dis + 1 + m, reinterpret_cast<bool*>(KARV_WAVE_BUFFER::data()), -1, true,
                                       cpu));
         for (int s = 0; s < depth; ++s) {
-            values[static_cast<size_t>(s)][static_cast<size_t>(m)] = KARV_WAVE_BUFFER::data()[s] ? '1' : '0';
+            values[static_cast<size_t>(s)][static_cast<size_t>(46 - m)] = KARV_WAVE_BUFFER::data()[s] ? '1' : '0';
         }
     }
     const std::set<std::string> distinct(values.begin(), values.end());
