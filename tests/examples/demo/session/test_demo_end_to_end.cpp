@@ -396,18 +396,18 @@ TEST_F(DemoEndToEnd, CpuTapShowsTheAddressesTheCpuRanAndTheProgramsInstructions)
         const DEVICE_SAMPLE& d = device.at(start + size_t(s));
         SCOPED_TRACE("sample " + std::to_string(s));
         if (!d.valid) {
-            EXPECT_EQ(pc[size_t(s)], QStringLiteral("<empty>"));
-            EXPECT_EQ(dis[size_t(s)], QStringLiteral("<empty>"));
+            EXPECT_EQ(pc[size_t(s)].toStdString(), "<empty>");
+            EXPECT_EQ(dis[size_t(s)].toStdString(), "<empty>");
             continue;
         }
         ++executed;
-        ASSERT_EQ(pc[size_t(s)].toLower(), QStringLiteral("0x%1").arg(d.pc * 4, 0, 16)) << pc[size_t(s)].toStdString();
+        ASSERT_EQ(pc[size_t(s)].toLower().toStdString(), QStringLiteral("0x%1").arg(d.pc * 4, 0, 16).toStdString());
         uint32_t word = 0;
         ASSERT_TRUE(program.word_at(d.pc * 4, &word)) << d.pc * 4;
         ASSERT_EQ(d.iw, word);
         const QString instruction = decoded(d.pc, word);
         ASSERT_FALSE(instruction.isEmpty());
-        ASSERT_EQ(dis[size_t(s)], instruction) << "at 0x" << std::hex << d.pc * 4;
+        ASSERT_EQ(dis[size_t(s)].toStdString(), instruction.toStdString()) << "at 0x" << std::hex << d.pc * 4;
     }
     plugin->plugin_close_mnemonic_table(decoder);
     EXPECT_GT(executed, depth / 2);
