@@ -31,6 +31,7 @@
 #include "malq_message_box.h"
 #include "pellow_test_seam.h"
 #include "support/karv_test_support.h"
+#include "view/karv_number.h"
 #include "wend_data_log.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_plugin.h"
@@ -459,6 +460,27 @@ TEST_F(PluginHostTest, TriggerSymbolsAndPatternsOfTheSetupGroup)
     // Valid, any word, then the word address 0x41 in the 14 address bits.
     EXPECT_EQ(pattern, QStringLiteral("1") + QString(32, QLatin1Char('X')) + QStringLiteral("00000001000001"));
     EXPECT_TRUE(manager->refresh_plugin_mnemonics(inst, trigger));
+
+    // Typed on the group, the address reaches the members of its name: each address bit
+    // as 0x41 has it, the valid bit high, the word's bits don't care.
+    QString typed = QStringLiteral("0x104");
+    manager->begin_action(-1);
+    EXPECT_TRUE(KARV_NUMBER(&typed).set_bus_trigger_condition(manager.get(), inst, 0, -1));
+    manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
+    const std::string pc_bit = "cpu|W_pc[";
+    int checked = 0;
+    for (int row = inst + 1; row <= inst + 47; ++row) {
+        const std::string name = trigger->get_node_name(row);
+        int want = WEND_CTYPE_DONT_CARE;
+        if (name == "cpu|W_valid") {
+            want = WEND_CTYPE_HIGH;
+        } else if (name.compare(0, pc_bit.size(), pc_bit) == 0) {
+            want = ((0x41 >> std::stoi(name.substr(pc_bit.size()))) & 1) ? WEND_CTYPE_HIGH : WEND_CTYPE_LOW;
+        }
+        EXPECT_EQ(trigger->get_node_trigger_condition(row, 0), want) << name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 47);
 }
 
 TEST_F(PluginHostTest, ReopeningShowsAMissingElfOnceAndIgnoresAnAbsentPlugin)
