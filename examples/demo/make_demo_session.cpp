@@ -137,10 +137,9 @@ KARV_OBJECT* add_object(KARV_TRIGGER_OBJECT* level, KARV_OBJECT* parent)
     return object;
 }
 
-// Result <- Logical And (Equality (Bus of the counter's bits, hexadecimal value), Node).
+// Result <- Logical And (Equality (Bus of the program counter's bits, hexadecimal value), Node).
 bool build_advanced_level(KARV_TX_MANAGER& manager)
 {
-    WEND_TX_SIGNAL_SET* signal_set = manager.get_signals();
     WEND_TX_TRIGGER* trigger = manager.get_trigger_object();
     if (!trigger->set_advanced_trigger(0, WEND_LTYPE_ADVANCED) || !(trigger->is_pattern_enabled(0) || trigger->set_pattern_enabled(0, true))) {
         return false;
@@ -159,16 +158,19 @@ bool build_advanced_level(KARV_TX_MANAGER& manager)
     KARV_OBJECT* bus = add_object(level, equal);
     bus->set_kind(QStringLiteral("Bus"));
     bus->m_property.set_string_value(KARV_STRING_BUS_NAME, QString::fromLatin1(ADVANCED_BUS), KARV_PROPERTY_CURRENT);
-    // The bus's bits are tapped as single nodes "cpu|W_pc[i]"; the Bus lists them most
-    // significant first.
-    const std::string prefix = std::string(ADVANCED_BUS) + "[";
-    for (int row = signal_set->get_node_count() - 1; row >= 0; --row) {
-        const char* name = signal_set->get_node_name(row);
-        if (std::string(name).compare(0, prefix.size(), prefix) == 0) {
-            KARV_OBJECT* bit = add_object(level, bus);
-            bit->set_type(KARV_TYPE_NODE);
-            bit->set_name(name);
-        }
+    // As a drag of the group onto the canvas makes it: the members in row order, and the
+    // group's bit order as the Bus's own.
+    const int group = find_row(trigger, ADVANCED_BUS);
+    if (group < 0 || !trigger->has_children(group)) {
+        return false;
+    }
+    bus->m_property.set_int_value(KARV_INT_BIT_ORDER, trigger->get_node_lsb_to_msb(group) ? 1 : 0,
+                                  KARV_PROPERTY_CURRENT);
+    for (int row = group + 1; row < trigger->get_node_count() && trigger->get_node_depth(row) > trigger->get_node_depth(group);
+         ++row) {
+        KARV_OBJECT* bit = add_object(level, bus);
+        bit->set_type(KARV_TYPE_NODE);
+        bit->set_name(trigger->get_node_name(row));
     }
     if (bus->m_inputs.isEmpty()) {
         return false;

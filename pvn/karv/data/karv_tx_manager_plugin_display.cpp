@@ -454,8 +454,11 @@ void KARV_TX_MANAGER::set_view_log(int instance, WEND_DATA_LOG* log)
         if (table == nullptr) {
             continue;
         }
+        // The table is keyed by the value as the view reads it: in the group's bit order.
+        const bool lsb_to_msb = signal_set->get_node_lsb_to_msb(row);
         for (int sample = 0; sample < depth; ++sample) {
             KARV_NUMBER number(rows, sample);
+            number.m_lsb_to_msb = lsb_to_msb;
             const QString bits = QString::fromLatin1(number.to_binary_text(false, -1));
             QString symbol;
             if (!get_node_mnemonics_symbol(row, bits, &symbol, signal_set)) {
