@@ -65,9 +65,10 @@ bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW
     *found = false;
     keys->clear();
     std::string text, reason;
-    if (!fio_read_regular_file(path.get_string(), static_cast<size_t>(MAX_FILE_BYTES), &text, &reason))
+    const bool read = fio_read_regular_file(path.get_string(), static_cast<size_t>(MAX_FILE_BYTES), &text, &reason);
+    if (!read && reason != FIO_TOO_LARGE)
         return fail(error, path.get_string() + ": " + reason);
-    if (static_cast<std::streamoff>(text.size()) > MAX_FILE_BYTES)
+    if (!read || static_cast<std::streamoff>(text.size()) > MAX_FILE_BYTES)
         return fail(error, path.get_string() + ": too large for a programming file");
     std::istringstream in(text);
     std::string line;
