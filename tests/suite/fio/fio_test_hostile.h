@@ -146,8 +146,9 @@ private:
         fio_set_before_open_hook(nullptr);
         EXPECT_FALSE(message.empty()) << file.name << " was taken";
         EXPECT_NE(message.find(expected), std::string::npos) << file.name << ": " << message;
-        if (named)
+        if (named) {
             EXPECT_NE(message.find(file.path), std::string::npos) << file.name << " is not named: " << message;
+        }
         if (hook)
             std::remove(file.path.c_str());
     }
