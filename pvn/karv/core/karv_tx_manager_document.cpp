@@ -164,11 +164,13 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     if (name_changed) {
         *name_changed = false;
     }
+    m_open_error.clear();
     // The file is read into a session of its own: a refused file leaves the open one as it was.
     auto session = std::make_unique<WEND_TX_SESSION>(new KARV_SESSION_OBJECT, true);
     if (!session->open_session(path)) {
         MSG_E message;
         message.fill_args("The file '%1!s!' is not opened: %2!s!", path ? path : "", session->get_last_error().c_str());
+        m_open_error = message.get_text();
         message.post();
         keep_a_session_after_refused_open();
         return false;
@@ -189,7 +191,9 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     if (session->is_stripped_version()) {
         prompt_ok(OKARV_AUTO_RENAME_STRIPPED_TEXT, OKARV_AUTO_RENAME_STRIPPED_ID);
         if (!session->rename_a_stripped_version()) {
-            karv_prompt_and_delete(new_OKARV_AUTO_RENAME_STRIPPED_ERR());
+            MSG_PROMPT* refusal = new_OKARV_AUTO_RENAME_STRIPPED_ERR();
+            m_open_error = refusal->get_text();
+            karv_prompt_and_delete(refusal);
             keep_a_session_after_refused_open();
             return false;
         }
@@ -202,7 +206,9 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     }
     if (newer) {
         // Left open, the newer file could be saved over in the older format of this version.
-        karv_prompt_and_delete(new_OKARV_NEWER_VERSION());
+        MSG_PROMPT* refusal = new_OKARV_NEWER_VERSION();
+        m_open_error = refusal->get_text();
+        karv_prompt_and_delete(refusal);
         keep_a_session_after_refused_open();
         return false;
     }
