@@ -54,16 +54,22 @@ inline void fio_test_within(int seconds, const std::string& what, const std::fun
 class FIO_HOSTILE_FILES
 {
 public:
+    // For a check that reads nothing and so has no size limit: no oversized file is tried.
+    static constexpr std::uint64_t NO_BOUND = UINT64_MAX;
+
     // Makes its files in dir (which must exist); `bound` is the reader's size limit.
     FIO_HOSTILE_FILES(const std::string& dir, std::uint64_t bound)
         : m_dir(dir + "/hostile"), m_fifo(dir + "/pipe")
     {
         ::mkdir(m_dir.c_str(), 0700);
-        m_sparse = dir + "/sparse";
-        std::FILE* f = std::fopen(m_sparse.c_str(), "wb");
-        m_made = m_fifo.made() && f != nullptr && ::ftruncate(::fileno(f), static_cast<off_t>(bound + 1)) == 0;
-        if (f)
-            std::fclose(f);
+        m_made = m_fifo.made();
+        if (bound != NO_BOUND) {
+            m_sparse = dir + "/sparse";
+            std::FILE* f = std::fopen(m_sparse.c_str(), "wb");
+            m_made = m_made && f != nullptr && ::ftruncate(::fileno(f), static_cast<off_t>(bound + 1)) == 0;
+            if (f)
+                std::fclose(f);
+        }
         m_swapped = dir + "/swapped";
         m_vanishing = dir + "/vanishing";
     }
@@ -71,7 +77,8 @@ public:
     {
         fio_set_before_open_hook(nullptr);
         ::rmdir(m_dir.c_str());
-        std::remove(m_sparse.c_str());
+        if (!m_sparse.empty())
+            std::remove(m_sparse.c_str());
         std::remove(m_swapped.c_str());
         std::remove(m_vanishing.c_str());
     }
@@ -89,9 +96,12 @@ public:
                       const std::string& expected, bool named = true) const
     {
         std::vector<FIO_HOSTILE_FILE> files = {
-            {"a folder", m_dir},  {"a pipe without a writer", m_fifo.path()}, {"/dev/zero", "/dev/zero"},
-            {"a sparse file one byte over the bound", m_sparse},
+            {"a folder", m_dir},
+            {"a pipe without a writer", m_fifo.path()},
+            {"/dev/zero", "/dev/zero"},
         };
+        if (!m_sparse.empty())
+            files.push_back({"a sparse file one byte over the bound", m_sparse});
         for (const auto& file : files)
             check_one(file, read, expected, nullptr, named);
         check_one({"a file swapped for a pipe before its open", m_swapped}, read, expected, &swap_for_pipe, named);
