@@ -408,7 +408,7 @@ TEST_F(EnvUtilsTest, ParseVersionFile) {
 }
 
 TEST_F(EnvUtilsTest, AHostileVersionFileIsAnUnknownVersionAndIsNamed) {
-  FIO_HOSTILE_FILES files(tmp.path().string(), 64 * 1024);
+  FIO_HOSTILE_FILES files(tmp.path(), 64 * 1024);
   ASSERT_TRUE(files.made());
   files.check_reader(
       [](const std::string& path) {
