@@ -127,14 +127,24 @@ public:
     }
 
 private:
+    // The hooks act on the case's own file only: a reader may open other files first.
+    static std::string& hooked()
+    {
+        static std::string path;
+        return path;
+    }
     static void swap_for_pipe(const char* path)
     {
+        if (hooked() != path)
+            return;
         std::remove(path);
         ::mkfifo(path, 0600);
         fio_set_before_open_hook(nullptr);
     }
     static void remove_file(const char* path)
     {
+        if (hooked() != path)
+            return;
         std::remove(path);
         fio_set_before_open_hook(nullptr);
     }
@@ -149,6 +159,7 @@ private:
                 std::fputs("x\n", f);
                 std::fclose(f);
             }
+            hooked() = file.path;
             fio_set_before_open_hook(hook);
         }
         std::string message;

@@ -145,6 +145,7 @@ TEST_F(GlendoFiles, HostileProjectAndViewFilesAreRefusedWithTheirNameAndNeverWai
     };
     files.check_reader(open, "");
     // The same files named by a project as its view.
+    write("pre.json", view("[]"));
     files.check_reader(
         [&](const std::string& path) {
             const std::string project_path = write("project.json", project("\"post_fitting_view\": \"" + path + "\","));
