@@ -679,9 +679,6 @@ public:
     // Opens the file into a new session of the manager's own; name_changed and new_name
     // report a stripped file that got its former name back.
     bool open_document(const char* path, bool* name_changed, std::string* new_name);
-    // Why the last open_document refused its file (the text the user was shown); empty
-    // after a file was opened.
-    const std::string& get_open_error() const { return m_open_error; }
     // Adopts a session made elsewhere; the manager never deletes it.
     bool open_document(WEND_TX_SESSION* session);
     // A new one-instance session registered under the path.
@@ -966,7 +963,6 @@ public:
     QString m_trigger_level_text = QStringLiteral("1");
     QString m_pipeline_level_text = QStringLiteral("0");
     int m_last_sample_depth = 128;
-    std::string m_open_error;
     int m_last_trigger_level = 1;
     int m_row_pp = 35;
     int m_column_pp = 30;
