@@ -289,11 +289,13 @@ TEST(Macrowright, DeviceWithUnknownModuleFailsOnlyItsFiles)
 
 TEST(Macrowright, WriteErrorFailsTheFile)
 {
-    if (!file_exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    const RunResult r = run({"--swinfo", kExample, "--single", "/dev/full", "--module", "cpu0", "--silent"});
+    // A disk that is full from the first byte on: the shell's file-size limit of zero.
+    TempDir dir;
+    const std::string out = dir.file("full.h");
+    const RunResult r = run_program("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 0 && exec \"$0\" \"$@\"", kProgram,
+                                                "--swinfo", kExample, "--single", out, "--module", "cpu0", "--silent"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "macrowright: Error writing file '/dev/full'\n");
+    EXPECT_EQ(r.err, "macrowright: Error writing file '" + out + "'\n");
 }
 
 } // namespace
