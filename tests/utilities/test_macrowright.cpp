@@ -289,10 +289,11 @@ TEST(Macrowright, DeviceWithUnknownModuleFailsOnlyItsFiles)
 
 TEST(Macrowright, WriteErrorFailsTheFile)
 {
-    // A disk that is full from the first byte on: the shell's file-size limit of zero.
+    // A disk that fills up after a kilobyte, through the shell's file-size limit (the message
+    // is shorter than that, the output is longer).
     TempDir dir;
     const std::string out = dir.file("full.h");
-    const RunResult r = run_program("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 0 && exec \"$0\" \"$@\"", kProgram,
+    const RunResult r = run_program("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 2 && exec \"$0\" \"$@\"", kProgram,
                                                 "--swinfo", kExample, "--single", out, "--module", "cpu0", "--silent"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "macrowright: Error writing file '" + out + "'\n");
