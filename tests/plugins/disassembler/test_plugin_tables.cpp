@@ -193,14 +193,11 @@ TEST_F(PluginTables, UserOptionLoadsTheElfFile)
     EXPECT_EQ(display(pc, bus), "0x1010") << "a failed load drops the symbols";
 
     // A pipe or a device named in a document would block the editor on open.
-    char folder[] = "/tmp/ulva2_hostile_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
     {
-        FIO_HOSTILE_FILES files(folder, UINT32_MAX);
+        FIO_HOSTILE_FILES files(UINT32_MAX);
         ASSERT_TRUE(files.made());
         files.check_reader([&](const std::string& path) { return setElf(setup, path); }, "Can't open ELF file");
     }
-    rmdir(folder);
 
     // A file that is no ELF: short message in messages[0], details in the error buffer.
     TempFile junk("/tmp/ulva2_junk_" + std::to_string(getpid()));

@@ -18,6 +18,18 @@ std::string temp(const char* name)
     return ::testing::TempDir() + name;
 }
 
+// Reads a file the reader must refuse, with no keys found; its reason.
+std::string refusal(const std::string& path)
+{
+    bool found = true;
+    std::vector<FENW_INSTANCE_KEY> keys;
+    std::string error;
+    EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH(path), &found, &keys, &error)) << path;
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(keys.empty());
+    return error;
+}
+
 TEST(FenwickTest, TheExportGivesTheWrittenKeysInUpperCaseHex)
 {
     const std::string path = temp("fenwick.glm");
@@ -71,12 +83,7 @@ TEST(FenwickTest, ARefusedFileGivesNoKeysOfAnEarlierLine)
 {
     const std::string path = temp("fenwick_bad_second_line.glm");
     std::ofstream(path, std::ios::binary) << "GLEAMFILE-SIM 1\ninstances 0001A000,1234ABCD\ninstances 00000002,40 d0003\n";
-    bool found = true;
-    std::vector<FENW_INSTANCE_KEY> keys;
-    std::string error;
-    EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH(path), &found, &keys, &error));
-    EXPECT_FALSE(found);
-    EXPECT_TRUE(keys.empty());
+    const std::string error = refusal(path);
     EXPECT_NE(error.find("bad instance key"), std::string::npos) << error;
     std::remove(path.c_str());
 }
@@ -99,22 +106,10 @@ TEST(FenwickTest, AFileWithoutEndOrTooLargeIsRefusedUnread)
 
 TEST(FenwickTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
 {
-    char folder[] = "/tmp/fenwick_hostile_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
     {
-        FIO_HOSTILE_FILES files(folder, 1 << 20);
+        FIO_HOSTILE_FILES files(1 << 20);
         ASSERT_TRUE(files.made());
-        files.check_reader(
-            [](const std::string& path) {
-                bool found = true;
-                std::vector<FENW_INSTANCE_KEY> keys;
-                std::string error;
-                EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH(path), &found, &keys, &error));
-                EXPECT_FALSE(found);
-                EXPECT_TRUE(keys.empty());
-                return error;
-            },
-            "");
+        files.check_reader(refusal, "");
         files.check_writer(
             [](const std::string& path) {
                 std::string error;
@@ -125,7 +120,7 @@ TEST(FenwickTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
             "is not a regular file");
     }
     // A disk that fills up while the file is written.
-    const std::string path = std::string(folder) + "/full.glm";
+    const std::string path = temp("fenwick_full.glm");
     std::string error;
     const pid_t child = fork();
     if (child == 0) {
@@ -141,7 +136,6 @@ TEST(FenwickTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::remove(path.c_str());
-    ::rmdir(folder);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -57,10 +58,13 @@ public:
     // For a check that reads nothing and so has no size limit: no oversized file is tried.
     static constexpr std::uint64_t NO_BOUND = UINT64_MAX;
 
-    // Makes its files in dir (which must exist); `bound` is the reader's size limit.
+    // Makes its files in a temporary folder of its own; `bound` is the reader's size limit.
+    explicit FIO_HOSTILE_FILES(std::uint64_t bound) : FIO_HOSTILE_FILES(std::string(), bound) {}
+    // Makes its files in dir (which must exist; empty: a temporary folder of its own).
     FIO_HOSTILE_FILES(const std::string& dir, std::uint64_t bound)
-        : m_dir(dir + "/hostile"), m_fifo(dir + "/pipe")
+        : m_folder(dir), m_dir(m_folder.path + "/hostile"), m_fifo(m_folder.path + "/pipe")
     {
+        const std::string& dir = m_folder.path;
         ::mkdir(m_dir.c_str(), 0700);
         m_made = m_fifo.made();
         if (bound != NO_BOUND) {
@@ -127,6 +131,25 @@ public:
     }
 
 private:
+    // Made first and removed last, after every file in it.
+    struct FOLDER {
+        explicit FOLDER(const std::string& dir) : path(dir)
+        {
+            if (path.empty()) {
+                char pattern[] = "/tmp/fio_hostile_XXXXXX";
+                path = ::mkdtemp(pattern) ? pattern : "/tmp";
+                owned = path != "/tmp";
+            }
+        }
+        ~FOLDER()
+        {
+            if (owned)
+                ::rmdir(path.c_str());
+        }
+        std::string path;
+        bool owned = false;
+    };
+
     // The hooks act on the case's own file only: a reader may open other files first.
     static std::string& hooked()
     {
@@ -174,6 +197,7 @@ private:
             std::remove(file.path.c_str());
     }
 
+    FOLDER m_folder;
     std::string m_dir;
     FIO_TEST_FIFO m_fifo;
     std::string m_sparse, m_swapped, m_vanishing;

@@ -162,10 +162,8 @@ TEST(FioReadRegularFile, ReadsFilesUpToTheLimitAndRefusesEverythingElse)
 
 TEST(FioReadRegularFile, AnswersEachHostileFileWithItsReasonAndNeverWaits)
 {
-    char pattern[] = "/tmp/fio_hostile_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
     {
-        FIO_HOSTILE_FILES files(pattern, 1000);
+        FIO_HOSTILE_FILES files(1000);
         ASSERT_TRUE(files.made());
         files.check_reader(
             [](const std::string& path) {
@@ -177,7 +175,6 @@ TEST(FioReadRegularFile, AnswersEachHostileFileWithItsReasonAndNeverWaits)
             },
             "");
     }
-    fs::remove_all(pattern);
 }
 
 TEST(FioOpenWriteTarget, WritesRegularFilesAndRefusesEveryOtherTargetBeforeWriting)

@@ -47,10 +47,8 @@ TEST(JessopDeviceModelTest, ABracketWithoutItsOpeningOneIsAnUnknownBitNotACrash)
 
 TEST(JessopDeviceModelTest, AHostileProgramFileIsRefusedWithItsNameAndNeverWaitedOn)
 {
-    char folder[] = "/tmp/jessop_program_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
     {
-        FIO_HOSTILE_FILES files(folder, 16u << 20);
+        FIO_HOSTILE_FILES files(16u << 20);
         ASSERT_TRUE(files.made());
         files.check_reader(
             [](const std::string& path) {
@@ -60,7 +58,6 @@ TEST(JessopDeviceModelTest, AHostileProgramFileIsRefusedWithItsNameAndNeverWaite
             },
             "");
     }
-    ::rmdir(folder);
 }
 
 } // namespace

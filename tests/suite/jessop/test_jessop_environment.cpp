@@ -138,10 +138,8 @@ TEST_F(JessopEnvironmentTest, AFileThatIsNotWellFormedIsRefusedWithItsLineAndCha
 
 TEST_F(JessopEnvironmentTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
 {
-    char folder[] = "/tmp/jessop_hostile_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
     {
-        FIO_HOSTILE_FILES files(folder, 1 << 20);
+        FIO_HOSTILE_FILES files(1 << 20);
         ASSERT_TRUE(files.made());
         auto unchanged = [] {
             ASSERT_EQ(JESP_ENVIRONMENT::get_hardware().size(), 1u);
@@ -175,7 +173,6 @@ TEST_F(JessopEnvironmentTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedO
             },
             "");
     }
-    ::rmdir(folder);
 }
 
 TEST_F(JessopEnvironmentTest, TheScanReportsTheCrcsOnlyAfterProgrammingFromAFile)

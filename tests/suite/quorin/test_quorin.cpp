@@ -35,10 +35,8 @@ TEST_F(QuorinTest, DefaultsToMorvaneIniInTheCurrentFolder)
 
 TEST_F(QuorinTest, AHostileIniFileGivesTheDefaultsWithoutWaiting)
 {
-    char folder[] = "/tmp/quorin_hostile_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
     {
-        FIO_HOSTILE_FILES files(folder, 1 << 20);
+        FIO_HOSTILE_FILES files(1 << 20);
         ASSERT_TRUE(files.made());
         // The switches say nothing of a file they cannot use: each answers its default.
         files.check_reader(
@@ -49,7 +47,6 @@ TEST_F(QuorinTest, AHostileIniFileGivesTheDefaultsWithoutWaiting)
             },
             "default");
     }
-    ::rmdir(folder);
 }
 
 TEST_F(QuorinTest, MissingFileOrSwitchGivesTheDefault)
