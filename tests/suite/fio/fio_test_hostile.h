@@ -61,8 +61,8 @@ public:
     // Makes its files in a temporary folder of its own; `bound` is the reader's size limit.
     explicit FIO_HOSTILE_FILES(std::uint64_t bound) : FIO_HOSTILE_FILES(std::string(), bound) {}
     // Makes its files in dir (which must exist; empty: a temporary folder of its own).
-    FIO_HOSTILE_FILES(const std::string& dir, std::uint64_t bound)
-        : m_folder(dir), m_dir(m_folder.path + "/hostile"), m_fifo(m_folder.path + "/pipe")
+    FIO_HOSTILE_FILES(const std::string& folder, std::uint64_t bound)
+        : m_folder(folder), m_dir(m_folder.path + "/hostile"), m_fifo(m_folder.path + "/pipe")
     {
         const std::string& dir = m_folder.path;
         ::mkdir(m_dir.c_str(), 0700);
@@ -133,7 +133,7 @@ public:
 private:
     // Made first and removed last, after every file in it.
     struct FOLDER {
-        explicit FOLDER(const std::string& dir) : path(dir)
+        explicit FOLDER(const std::string& where) : path(where)
         {
             if (path.empty()) {
                 char pattern[] = "/tmp/fio_hostile_XXXXXX";
