@@ -161,9 +161,12 @@ void before_open(const std::string& path)
 
 int fail_open(int fd, std::string* reason, const char* text)
 {
+    // The caller may still tell the system's reason from errno.
+    const int saved = errno;
     if (fd >= 0)
         ::close(fd);
     *reason = text;
+    errno = saved;
     return -1;
 }
 

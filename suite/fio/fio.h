@@ -48,7 +48,7 @@ extern const char FIO_TOO_LARGE[];          // "is too large"
 // before it is opened and again on the opened descriptor, so a file swapped in between is
 // refused too, and a pipe never blocks; so is a file larger than max_bytes. Answers the
 // descriptor (blocking reads, closed on exec) and, when size is given, the file's size;
-// -1 with reason set to one of the texts above.
+// -1 with reason set to one of the texts above (errno tells why a file cannot be read).
 int fio_open_regular_file(const std::string& path, std::uint64_t max_bytes, std::string* reason,
                           std::uint64_t* size = nullptr);
 

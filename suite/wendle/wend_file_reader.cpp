@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -1115,7 +1116,7 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
     std::string reason;
     const int fd = fio_open_regular_file(name, UINT64_MAX, &reason);
     if (fd < 0)
-        return fail(reason);
+        return fail(reason == FIO_CANNOT_BE_READ ? reason + ": " + std::strerror(errno) : reason);
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
