@@ -8,6 +8,8 @@
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
 
+#include "fio.h"
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Text goes out through one fixed buffer; the first failed write is kept.
 class HEST_DATA_LOG_EXPORTER::WRITER
@@ -177,9 +180,15 @@ bool HEST_DATA_LOG_EXPORTER::export_file(const char* file_name)
 {
     if (m_log == nullptr || file_name == nullptr || *file_name == '\0')
         return false;
-    std::FILE* file = std::fopen(file_name, "wb");
-    if (file == nullptr)
+    // A pipe or device given as the target is refused before anything is written.
+    std::string reason;
+    const int fd = fio_open_write_target(file_name, &reason);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     bool ok;
     {
         WRITER out(file);

@@ -7,6 +7,8 @@
 #include "wend_file_chunk.h"
 #include "wend_file_format.h"
 
+#include "fio.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <unistd.h>
 
@@ -1122,27 +1125,58 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_bytes(const char* data
 
 std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& path, std::string* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::string name = path.toLocal8Bit().toStdString();
+    auto fail = [&](const std::string& why) -> std::unique_ptr<WEND_DATA_SESSION> {
         if (error)
-            *error = "Cannot open \"" + path.toStdString() + "\": " + file.errorString().toStdString();
+            *error = "\"" + name + "\" " + why;
         return nullptr;
+    };
+    std::string reason;
+    const int fd = fio_open_regular_file(name, UINT64_MAX, &reason);
+    if (fd < 0)
+        return fail(reason == FIO_CANNOT_BE_READ ? reason + ": " + std::strerror(errno) : reason);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(FIO_CANNOT_BE_READ);
     }
-    // Only the XML part is read as text; the chunks go straight into their logs.
-    QByteArray head;
-    int64_t length = -1;
+    // Looks for the end of the XML part without holding it: only that part is read as
+    // text, the chunks go straight into their logs.
+    const int tail = static_cast<int>(std::strlen(fmt::ROOT_END)) - 1;
+    QByteArray window;
+    int64_t scanned = 0, length = -1;
+    bool text = true;
     while (length < 0) {
         const QByteArray block = file.read(1 << 20);
         if (block.isEmpty())
             break;
-        const int from = std::max(0, head.size() - static_cast<int>(std::strlen(fmt::ROOT_END)));
-        head += block;
-        length = xml_length(head, from);
+        window = window.right(tail) + block;
+        const int at = window.indexOf(fmt::ROOT_END);
+        const int zero = window.indexOf('\0', std::max(0, window.size() - block.size()));
+        if (at >= 0 && (zero < 0 || zero > at))
+            length = scanned - (window.size() - block.size()) + at + tail + 1;
+        else if (zero >= 0)
+            text = false;  // not UTF-8 XML; the stream reader below says what it is
+        if (!text)
+            break;
+        scanned += block.size();
+        if (length < 0 && scanned > MAX_XML_BYTES)
+            return fail("is too large: its XML part is longer than a session holds");
     }
-    if (length < 0)
+    QByteArray head;
+    auto read_head = [&](int64_t size) {
+        head = file.seek(0) ? file.read(size) : QByteArray();
+        return head.size() == size;
+    };
+    if (length < 0 && text && file.size() <= MAX_XML_BYTES) {
+        // A session without instances or global data has a self-closed root.
+        if (!read_head(file.size()))
+            return fail(FIO_CANNOT_BE_READ);
         length = self_closed_root_length(head);
-    if (length >= 0) {
-        head.truncate(static_cast<int>(length));
+    }
+    if (length >= 0 && length <= MAX_XML_BYTES) {
+        if (!read_head(length))
+            return fail(FIO_CANNOT_BE_READ);
         if (format_of(head) >= wend_file_format::FIRST_CHUNK_FORMAT) {
             FILE_SOURCE source(file);
             PARSER parser(head, &source);
@@ -1151,10 +1185,7 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
     }
     // The earlier text form is one XML document.
     head.clear();
-    if (!file.seek(0)) {
-        if (error)
-            *error = "Cannot read \"" + path.toStdString() + "\": " + file.errorString().toStdString();
-        return nullptr;
-    }
+    if (!file.seek(0))
+        return fail(FIO_CANNOT_BE_READ);
     return read(&file, error);
 }

@@ -1,4 +1,5 @@
 #include "hest_data_log_exporter.h"
+#include "../fio/fio_test_hostile.h"
 
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -20,6 +22,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -277,6 +281,33 @@ TEST(HestleExporter, RefusesWhatItCannotExport)
     ASSERT_EQ(stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_TRUE(exporter.export_file(QDir(dir.path()).filePath("ok.csv").toLocal8Bit().constData()));
+}
+
+TEST(HestleExporter, TargetsThatAreNotRegularFilesAreRefusedAndAFullDiskIsAFailure)
+{
+    FIXTURE f;
+    HEST_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_VCD, 1000));
+    QTemporaryDir dir;
+    {
+        FIO_HOSTILE_FILES files(dir.path().toStdString(), 0);
+        ASSERT_TRUE(files.made());
+        files.check_writer([&](const std::string& path) { return exporter.export_file(path.c_str()) ? "" : "refused " + path; },
+                           "refused");
+    }
+    // The disk fills up midway: a failure, and no partial file is left.
+    const std::string path = QDir(dir.path()).filePath("full.vcd").toStdString();
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 64;
+        _exit(setrlimit(RLIMIT_FSIZE, &limit) == 0 && !exporter.export_file(path.c_str()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
 }
 
 TEST(HestleExporter, TableIsAlignedWithXForInvalidAndUnconnected)
