@@ -6,6 +6,7 @@
 #include "fio.h"
 #include "harw_manager.h"
 #include "core/karv_msg.h"
+#include "core/karv_open_error.h"
 #include "core/karv_session_object.h"
 #include "core/karv_tx_manager.h"
 #include "malq_file_dlg.h"
@@ -23,6 +24,9 @@
 #include "wend_tx_trigger.h"
 
 namespace {
+// Every manager runs on the one GUI thread; a script asks right after its open.
+std::string g_open_error;
+
 const char ACTIVE_INSTANCE_KEY[] = "active instance";
 const char LOCK_MODE_KEY[] = "lock mode";
 
@@ -143,6 +147,11 @@ void KARV_TX_MANAGER::read_active_instance_and_lock_mode()
     refresh_tx_cache();
 }
 
+const std::string& karv_get_open_error()
+{
+    return g_open_error;
+}
+
 void KARV_TX_MANAGER::read_lock_mode()
 {
     const int mode = m_tx_session->get_global_data(LOCK_MODE_KEY);
@@ -159,11 +168,13 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     if (name_changed) {
         *name_changed = false;
     }
+    g_open_error.clear();
     // The file is read into a session of its own: a refused file leaves the open one as it was.
     auto session = std::make_unique<WEND_TX_SESSION>(new KARV_SESSION_OBJECT, true);
     if (!session->open_session(path)) {
         MSG_E message;
         message.fill_args("The file '%1!s!' is not opened: %2!s!", path ? path : "", session->get_last_error().c_str());
+        g_open_error = message.get_text();
         message.post();
         keep_a_session_after_refused_open();
         return false;
@@ -184,7 +195,9 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     if (session->is_stripped_version()) {
         prompt_ok(OKARV_AUTO_RENAME_STRIPPED_TEXT, OKARV_AUTO_RENAME_STRIPPED_ID);
         if (!session->rename_a_stripped_version()) {
-            karv_prompt_and_delete(new_OKARV_AUTO_RENAME_STRIPPED_ERR());
+            MSG_PROMPT* refusal = new_OKARV_AUTO_RENAME_STRIPPED_ERR();
+            g_open_error = refusal->get_text();
+            karv_prompt_and_delete(refusal);
             keep_a_session_after_refused_open();
             return false;
         }
@@ -197,7 +210,9 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     }
     if (newer) {
         // Left open, the newer file could be saved over in the older format of this version.
-        karv_prompt_and_delete(new_OKARV_NEWER_VERSION());
+        MSG_PROMPT* refusal = new_OKARV_NEWER_VERSION();
+        g_open_error = refusal->get_text();
+        karv_prompt_and_delete(refusal);
         keep_a_session_after_refused_open();
         return false;
     }

@@ -11,9 +11,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/karv_msg.h"
+#include "core/karv_tx_manager.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "pellow_test_seam.h"
 #include "support/karv_view_test_support.h"
@@ -210,6 +212,48 @@ TEST_F(FindTest, WrapQuestionsAndTheirAnswers)
     EXPECT_EQ(selected(), std::vector<int>{4});
 }
 
+// The first row's name starting with the text: going Up ends there with the question, from
+// the view's Find Next and from the dialog's button alike, and no row is passed over.
+TEST_F(FindTest, UpEndsAtAFirstRowThatStartsWithTheText)
+{
+    // 0 top|a, 1 top|bus { 2 top|bus|b0, 3 top|bus|b1 }, 4 top|c
+    add({"top|a", "top|bus|b0", "top|bus|b1", "top|c"});
+    group(1, 2);
+    ASSERT_TRUE(trigger->set_group_node_name(1, "top|bus"));
+    ASSERT_EQ(view->get_node_row_count(), 5);
+    const std::vector<int> upwards{4, 3, 2, 1, 0};
+
+    set_find("top", "Up");
+    std::vector<int> found;
+    for (int i = 0; i < 5; ++i) {
+        view->on_edit_find_next();
+        found.push_back(selected().front());
+    }
+    EXPECT_EQ(found, upwards);
+    EXPECT_TRUE(seam.get_prompted().empty());
+    seam.push_answer(NO);
+    view->on_edit_find_next();
+    EXPECT_EQ(ids_of(seam.get_prompted()), std::vector<int>{YNKARV_START_OF_DOCUMENT_REACHED_ID});
+    EXPECT_EQ(view->m_find_last_found, 0u);
+
+    seam.clear();
+    found.clear();
+    on_next_modal<KARV_FIND_DLG>([&](KARV_FIND_DLG* dialog) {
+        dialog->get_find_edit()->setText(QStringLiteral("top"));
+        dialog->get_direction_combo()->setCurrentIndex(0);
+        for (int i = 0; i < 5; ++i) {
+            dialog->get_find_next_button()->click();
+            found.push_back(selected().front());
+        }
+        seam.push_answer(NO);
+        dialog->get_find_next_button()->click();
+        dialog->reject();
+    });
+    view->on_edit_find();
+    EXPECT_EQ(found, upwards);
+    EXPECT_EQ(ids_of(seam.get_prompted()), std::vector<int>{YNKARV_START_OF_DOCUMENT_REACHED_ID});
+}
+
 TEST_F(FindTest, NoRowsAskAtOnceAndRowsHiddenInTheHierarchyAreNeverFound)
 {
     set_find("uart", "Down");
@@ -374,6 +418,59 @@ TEST_F(BusFindTest, FindsFromSampleZeroThenTheNextLaterSample)
     EXPECT_EQ(ids_of(seam.get_prompted()),
               (std::vector<int>{OKARV_FIND_BUS_VALUE_NOT_FOUND_ID, OKARV_FIND_BUS_VALUE_NOT_FOUND_ID}));
     EXPECT_EQ(stored_timebars(), std::vector<int>{5});
+}
+
+TEST_F(BusFindTest, TheMasterTimeBarASearchPlacesBringsTheTransitionButtons)
+{
+    if (!KARV_TX_MANAGER::cfg_show_duplicate_buttons()) {
+        GTEST_SKIP() << "the user setting hides the buttons";
+    }
+    auto shown = [&]() {
+        return !view->m_previous_transition_button.isHidden() && !view->m_next_transition_button.isHidden();
+    };
+    // What the user sees: while the Find Bus Value dialog is open, and after Find Next.
+    struct SEEN {
+        bool bar = false;
+        bool buttons = false;
+        QRect previous;
+        QRect next;
+    };
+    auto look = [&]() {
+        SEEN seen;
+        seen.bar = view->m_timebar_count == 1 && view->m_timebars[0] == 0;
+        seen.buttons = shown();
+        seen.previous = view->m_previous_transition_button.geometry();
+        seen.next = view->m_next_transition_button.geometry();
+        return seen;
+    };
+    for (const char* command : {"on_find_bus_value", "on_find_next_bus_value"}) {
+        SCOPED_TRACE(command);
+        view->delete_all_time_bars();
+        view->place_transition_buttons();
+        ASSERT_FALSE(shown());
+        select({0});
+        SEEN seen;
+        if (std::string(command) == "on_find_bus_value") {
+            on_next_modal<KARV_TRIGGER_VALUE_DLG>([&](KARV_TRIGGER_VALUE_DLG* dialog) {
+                seen = look();
+                dialog->reject();
+            });
+            call(command);
+        } else {
+            view->m_find_bus_value = QStringLiteral("0");
+            call(command);
+            seen = look();
+        }
+        EXPECT_TRUE(seen.bar);
+        EXPECT_TRUE(seen.buttons);
+        // Where a later refresh puts them for that master time bar.
+        if (view->m_timebar_count == 0) {
+            view->add_time_bar(0);
+        }
+        view->place_transition_buttons();
+        EXPECT_EQ(view->m_previous_transition_button.geometry(), seen.previous);
+        EXPECT_EQ(view->m_next_transition_button.geometry(), seen.next);
+    }
 }
 
 TEST_F(BusFindTest, XDigitsMatchEitherBit)
