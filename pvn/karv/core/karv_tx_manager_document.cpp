@@ -5,11 +5,8 @@
 
 #include "fio.h"
 #include "harw_manager.h"
-#include "view/karv_view.h"
-#include "window/karv_layout_widget.h"
 #include "core/karv_msg.h"
 #include "core/karv_open_error.h"
-#include "window/karv_frame_wnd.h"
 #include "core/karv_session_object.h"
 #include "core/karv_tx_manager.h"
 #include "malq_file_dlg.h"
@@ -38,8 +35,6 @@ constexpr int HINT_OPEN_PANES = KARV_HINT_CONTENT | KARV_HINT_LAYOUT | KARV_HINT
 constexpr int HINT_NEW_PANES = KARV_HINT_CONTENT | KARV_HINT_LAYOUT | KARV_HINT_INSTANCE;                  // 0x20000050
 constexpr int HINT_REFILL_VIEW = KARV_HINT_CONTENT | KARV_HINT_VIEW;                                     // 0x20000001
 constexpr int HINT_RESET_JTAG = KARV_HINT_RESET | KARV_HINT_JTAG;                                        // 0x10000020
-constexpr int HINT_SAVED_BUSY = KARV_HINT_CONTENT | KARV_HINT_DATA_LOG | KARV_HINT_VIEW;                 // 0x20000009
-constexpr int HINT_SAVED = HINT_SAVED_BUSY | KARV_HINT_CONFIG;                                           // 0x2000000d
 
 const char ENABLED_VALUE[] = "On";
 
@@ -341,54 +336,6 @@ bool KARV_TX_MANAGER::new_document(const char* path)
 // ------------------------------------------------------------------------------------
 // Saving
 
-bool KARV_TX_MANAGER::save_document(const char* path)
-{
-    if (!is_empty()) {
-        check_nodes_allocated(-1);
-    }
-    if (!save_modified()) {
-        return false;
-    }
-    save_scroll_position();
-
-    WEND_DATA_SESSION* open_under_path =
-        WEND_DATA_MANAGER::get_data_repository_manager()->get_session_opened(path ? path : "");
-    if (open_under_path && (!m_tx_session || open_under_path != m_tx_session->get_data_session())) {
-        karv_prompt_and_delete(new_OKARV_SAVE_TO_OPEN_FILE());
-        return false;
-    }
-
-    warn_before_save();
-
-    if (!register_with_project(path ? path : "")) {
-        return false;
-    }
-
-    save_active_tabs();
-    if (m_layout_widget) {
-        m_layout_widget->save_layout_state();
-    }
-
-    bool result = false;
-    if (m_tx_session && m_tx_session->save_session(path)) {
-        set_modified_flag(false);
-        result = true;
-    } else {
-        karv_prompt_and_delete(new_OKARV_CANNOT_SAVE());
-    }
-
-    m_data_log = m_current_instance_index < 0 || !m_tx_session
-                     ? nullptr
-                     : m_tx_session->get_log_at(m_current_instance_index, false);
-
-    if (is_empty()) {
-        return result;
-    }
-    const bool busy = karv_acq_status_is_busy(get_instance_acq_state(m_current_instance_index));
-    update_all_views(nullptr, busy ? HINT_SAVED_BUSY : HINT_SAVED);
-    return result;
-}
-
 void KARV_TX_MANAGER::warn_before_save()
 {
     const int count = m_tx_session ? m_tx_session->get_num_instances() : 0;
@@ -540,12 +487,4 @@ bool KARV_TX_MANAGER::save_modified()
         return false;
     }
     return true;
-}
-
-// The grid keeps the scroll positions; a window without layout or grid has none to store.
-void KARV_TX_MANAGER::save_scroll_position()
-{
-    if (m_layout_widget != nullptr && m_layout_widget->get_view() != nullptr && m_tx_instance != nullptr) {
-        m_layout_widget->get_view()->save_scroll_position();
-    }
 }
