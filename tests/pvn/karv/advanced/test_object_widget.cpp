@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
 #include <QMetaMethod>
@@ -617,6 +618,71 @@ TEST_F(ObjectWidgetWindow, TheContextMenuFollowsTheEditingOrder)
     EXPECT_EQ(manager->get_action(MALQ_ACTION_RENAME_OBJECT)->shortcut(), QKeySequence(Qt::Key_F2));
     // The object actions stay connected and start disabled.
     EXPECT_FALSE(manager->get_action(MALQ_ACTION_INSERT_OBJECT)->isEnabled());
+}
+
+// ---- the expression line shortened to the room beside its label -------------------------
+
+// The shortening measured length by length: the longest prefix that fits with "...", tried
+// from one character less than the whole text down; then the fewest blanks as wide as the
+// shift take the place of the hidden start.
+QString shortened_length_by_length(const QFontMetrics& metrics, QString text, int shift, int room)
+{
+    if (metrics.horizontalAdvance(text) - shift > room) {
+        for (int length = text.length() - 1; length >= 0; --length) {
+            const QString cut = text.left(length) + QStringLiteral("...");
+            if (metrics.horizontalAdvance(cut) - shift <= room) {
+                text = cut;
+                break;
+            }
+        }
+    }
+    if (shift > 0) {
+        for (int blanks = 1; blanks <= text.length(); ++blanks) {
+            if (metrics.horizontalAdvance(QString(blanks, QLatin1Char(' '))) >= shift) {
+                text = QString(blanks, QLatin1Char(' ')) + QStringLiteral("...") + text.mid(blanks + 3);
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+TEST(ExpressionLine, ShortenedAsMeasuringEveryLengthWould)
+{
+    QFont courier(QStringLiteral("Courier"), 12);
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
+    QFont proportional(QStringLiteral("Sans Serif"), 9);
+    QString long_text;
+    for (int i = 0; long_text.size() < 300; ++i) {
+        long_text += QStringLiteral("(top|block_%1|sig_%2 == 8'h%3) && ").arg(i % 7).arg(i).arg(i * 37 % 256, 0, 16);
+    }
+    const QString texts[] = {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("x && y"),
+                             QStringLiteral("WWWWiiii....WiWi"), long_text};
+    const int shifts[] = {0, 1, 7, 60, 1000};
+    const int rooms[] = {-20, 0, 5, 17, 64, 333, 5000};
+    int cut = 0;
+    int moved = 0;
+    for (const QFont& font : {courier, proportional}) {
+        const QFontMetrics metrics(font);
+        for (const QString& text : texts) {
+            for (int shift : shifts) {
+                for (int room : rooms) {
+                    const QString expected = shortened_length_by_length(metrics, text, shift, room);
+                    EXPECT_EQ(KARV_OBJECT_WIDGET::shorten_expression(metrics, text, metrics.horizontalAdvance(text),
+                                                                     shift, room),
+                              expected)
+                        << font.family().toStdString() << " length " << text.size() << " shift " << shift << " room "
+                        << room;
+                    cut += expected.size() < text.size() && expected.endsWith(QStringLiteral("..."));
+                    moved += expected.startsWith(QLatin1Char(' '));
+                }
+            }
+        }
+    }
+    // The table reaches both steps, with and without room for a prefix.
+    EXPECT_GT(cut, 20);
+    EXPECT_GT(moved, 20);
 }
 
 // ---- the library ----------------------------------------------------------------------
