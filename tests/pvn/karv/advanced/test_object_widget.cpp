@@ -458,7 +458,8 @@ TEST_F(ObjectWidget, WiresWidthMarksAndStubs)
     make_bus(*level, equal, "n", 8);
     KARV_OBJECT* bit = make_object(*level, equal, KARV_TYPE_BIT_VALUE);
     ASSERT_FALSE(equal->is_input_compatible(bit));
-    KARV_OBJECT* both = add_root(KARV_TYPE_LOGICAL, 600, 600);
+    // Inside the 400 x 300 canvas: what lies wholly outside it is not painted.
+    KARV_OBJECT* both = add_root(KARV_TYPE_LOGICAL, 250, 150);
     both->set_kind(QStringLiteral("Logical And"));
     result()->layout_inputs();
     const PAINTED painted = paint(*canvas);
@@ -479,16 +480,40 @@ TEST_F(ObjectWidget, WiresWidthMarksAndStubs)
     int circles = 0;
     for (const KARV_PAINT_RECORD& record : painted.records) {
         if (record.kind == KARV_PAINT_RECORD::LINE && record.points.size() == 2 &&
-            record.points[0] == QPointF(604, middle + 0) && record.points[1] == QPointF(593, middle)) {
+            record.points[0] == QPointF(254, middle + 0) && record.points[1] == QPointF(243, middle)) {
             ++stubs;
         }
         if (record.kind == KARV_PAINT_RECORD::ELLIPSE && record.brush.color() == QColor(Qt::black) &&
-            record.rect.center().x() < 600 && std::abs(record.rect.center().y() - middle) < 2) {
+            record.rect.center().x() < 250 && std::abs(record.rect.center().y() - middle) < 2) {
             ++circles;
         }
     }
     EXPECT_EQ(stubs, 1);
     EXPECT_EQ(circles, 1);
+}
+
+TEST_F(ObjectWidget, WhatLiesWhollyOutsideIsPassedOverAndAWireAcrossIsDrawn)
+{
+    canvas->on_update(nullptr, ADVANCED);
+    // A Logical And right of the 400 x 300 canvas with a Node left of it: their wire crosses.
+    KARV_OBJECT* both = add_root(KARV_TYPE_LOGICAL, 900, 100);
+    both->set_kind(QStringLiteral("Logical And"));
+    KARV_OBJECT* input = make_object(*level, both, KARV_TYPE_NODE);
+    input->set_position(-700, 100);
+    add_root(KARV_TYPE_NODE, 900, 900);  // below and right, with nothing reaching the canvas
+    const PAINTED painted = paint(*canvas);
+    int crossing = 0;
+    for (const KARV_PAINT_RECORD& record : painted.records) {
+        crossing += record.kind == KARV_PAINT_RECORD::POLYGON && !record.points.isEmpty() &&
+                    record.points.first() == QPointF(-600, 100 + input->get_height() / 2);
+        for (const QPointF& point : record.points) {
+            EXPECT_LT(point.y(), 880) << "a point of the object below the canvas";
+        }
+        if (record.kind == KARV_PAINT_RECORD::PIXMAP) {
+            EXPECT_LT(record.rect.right(), 860) << "an icon of an object right of the canvas";
+        }
+    }
+    EXPECT_EQ(crossing, 1);
 }
 
 TEST_F(ObjectWidget, AnErrorUnderACollapsedParentIsUncoveredOnce)

@@ -150,8 +150,8 @@ TEST_F(MnemonicDlg, OneTableIsShownAndDeletingItEmptiesTheDialog)
     EXPECT_EQ(combo_items(), QStringList{QStringLiteral("fsm")});
     ASSERT_NE(dialog->get_current_table(), nullptr);
     EXPECT_EQ(dialog->get_current_table()->width, 2);
-    // Loading sorts the entries; the "<<new>>" row is last.
-    EXPECT_EQ(shown(), (ENTRIES{{"00", "idle"}, {"10", "run"}, {"<<new>>", "<<new>>"}}));
+    // Loading keeps the table's order; the "<<new>>" row is last.
+    EXPECT_EQ(shown(), (ENTRIES{{"10", "run"}, {"00", "idle"}, {"<<new>>", "<<new>>"}}));
     EXPECT_TRUE(dialog->get_delete_table_button()->isEnabled());
     EXPECT_TRUE(dialog->get_add_entry_button()->isEnabled());
     EXPECT_FALSE(dialog->get_delete_entry_button()->isEnabled());
@@ -167,7 +167,7 @@ TEST_F(MnemonicDlg, OneTableIsShownAndDeletingItEmptiesTheDialog)
     EXPECT_EQ(dialog->get_current_table()->count, 2);
     view->setCurrentIndex(view->get_model()->index(0, 0));
     dialog->get_delete_entry_button()->click();
-    EXPECT_EQ(shown(), (ENTRIES{{"10", "run"}, {"<<new>>", "<<new>>"}}));
+    EXPECT_EQ(shown(), (ENTRIES{{"00", "idle"}, {"<<new>>", "<<new>>"}}));
 
     dialog->get_delete_table_button()->click();
     EXPECT_EQ(dialog->get_table_combo()->count(), 0);
