@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QScrollBar>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "advanced/karv_object_widget.h"
 #include "advanced/karv_trigger_object.h"
 #include "core/karv_enum.h"
+#include "core/bench/karv_bench_figures.h"
 #include "core/karv_tx_manager.h"
 #include "harw_manager.h"
 #include "wend_tx_instance.h"
@@ -26,7 +26,6 @@
 
 namespace {
 
-using CLOCK = std::chrono::steady_clock;
 constexpr int OBJECTS = 1000;
 constexpr double FRAME_MS = 16;
 constexpr double ZOOM_STEP_MS = 20;
@@ -131,32 +130,28 @@ KARV_OBJECT* example_and(KARV_TRIGGER_OBJECT* level)
     return nullptr;
 }
 
-double best_of_three(const std::function<void()>& work)
+KARV_BENCH_FIGURE best_of_three(const std::function<void()>& work)
 {
-    double best = 1e300;
+    KARV_BENCH_FIGURE best;
     for (int run = 0; run < 3; ++run) {
-        const CLOCK::time_point start = CLOCK::now();
+        const KARV_BENCH_TIMER timer;
         work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(CLOCK::now() - start).count());
+        best.keep_best(timer);
     }
     return best;
 }
 
 bool g_all_met = true;
 
-void report(const char* what, double ms, double goal)
+void report(const char* what, const KARV_BENCH_FIGURE& figure, double goal)
 {
-    const bool met = ms <= goal;
-    g_all_met = g_all_met && met;
-    std::printf("  %-44s %8.2f ms  (goal <= %.0f ms) %s\n", what, ms, goal, met ? "met" : "NOT MET");
+    g_all_met = karv_bench_report(what, figure, goal) && g_all_met;
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    karv_bench_default_to_offscreen();
     QApplication app(argc, argv);
     std::string save_path;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -214,24 +209,24 @@ int main(int argc, char** argv)
         canvas.set_zoom_level(zoom);
         QScrollBar* vertical = canvas.get_vertical_scroll_bar();
         QScrollBar* horizontal = canvas.get_horizontal_scroll_bar();
-        double worst = 0;
+        KARV_BENCH_FIGURE worst;
         // At the start, in the middle and at the end of the vertical range.
         for (int part = 0; part <= 2; ++part) {
             vertical->setValue(vertical->maximum() * part / 2);
             horizontal->setValue(horizontal->maximum() / 2);
-            worst = std::max(worst, best_of_three(repaint));
+            worst.keep_worst(best_of_three(repaint));
         }
         char what[64];
         std::snprintf(what, sizeof what, "full repaint at zoom %d", zoom);
         report(what, worst, FRAME_MS);
-        double page = 0;
+        KARV_BENCH_FIGURE page;
         for (int part = 0; part < 3; ++part) {
             const int from = vertical->maximum() * part / 4;
-            page = std::max(page, best_of_three([&] {
-                                vertical->setValue(from);
-                                vertical->setValue(from + vertical->pageStep());
-                                repaint();
-                            }));
+            page.keep_worst(best_of_three([&] {
+                vertical->setValue(from);
+                vertical->setValue(from + vertical->pageStep());
+                repaint();
+            }));
         }
         std::snprintf(what, sizeof what, "page down with its repaint at zoom %d", zoom);
         report(what, page, FRAME_MS);
@@ -239,14 +234,17 @@ int main(int argc, char** argv)
 
     // Every zoom step from 1 to 40 and back, each with its repaint; the slowest.
     canvas.set_zoom_level(1);
-    double step = 0;
+    KARV_BENCH_FIGURE step;
     for (int zoom = 1; zoom < 40; ++zoom) {
-        step = std::max(step, best_of_three([&] {
-                            canvas.set_zoom_level(zoom + 1);
-                            repaint();
-                            canvas.set_zoom_level(zoom);
-                            repaint();
-                        }) / 2);
+        KARV_BENCH_FIGURE both = best_of_three([&] {
+            canvas.set_zoom_level(zoom + 1);
+            repaint();
+            canvas.set_zoom_level(zoom);
+            repaint();
+        });
+        both.wall /= 2;
+        both.cpu /= 2;
+        step.keep_worst(both);
     }
     report("zoom step with its repaint (slowest of 1..40)", step, ZOOM_STEP_MS);
     std::printf("%s\n", g_all_met ? "every goal met" : "some goal NOT MET");

@@ -3,6 +3,7 @@
 // and importing a second table of 65,536 entries from another analyzer file through
 // "Import Table..." (file read, copy, and the dialog's list loaded again). Each figure is
 // the best of three; run by hand on a release build.
+//   karv_mnemonic_bench [--save out.lmq]   (--save writes a session holding the large table)
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -10,12 +11,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/bench/karv_bench_figures.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_mnemonic_dlg.h"
 #include "data/karv_mnemonic_import_dlg.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-using CLOCK = std::chrono::steady_clock;
 constexpr int ENTRIES = 65536;
 constexpr int WIDTH = 16;
 constexpr double GOAL_MS = 300;
@@ -46,27 +46,18 @@ void fill(WEND_DATA_MNEMONICS* tables, const char* name, const char* prefix)
     }
 }
 
-double elapsed_ms(CLOCK::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(CLOCK::now() - start).count();
-}
-
-bool g_all_met = true;
-
-void report(const char* what, double ms)
-{
-    const bool met = ms <= GOAL_MS;
-    g_all_met = g_all_met && met;
-    std::printf("  %-52s %8.1f ms  (goal <= %.0f ms) %s\n", what, ms, GOAL_MS, met ? "met" : "NOT MET");
-}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    karv_bench_default_to_offscreen();
     QApplication app(argc, argv);
+    QString save_path;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--save")) {
+            save_path = QString::fromLocal8Bit(argv[i + 1]);
+        }
+    }
     QTemporaryDir folder;
     if (!folder.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
@@ -90,9 +81,9 @@ int main(int argc, char** argv)
         }
     }
 
-    double open_ms = 1e300;
-    double ok_ms = 1e300;
-    double import_ms = 1e300;
+    KARV_BENCH_FIGURE open_ms;
+    KARV_BENCH_FIGURE ok_ms;
+    KARV_BENCH_FIGURE import_ms;
     for (int run = 0; run < 3; ++run) {
         auto frame = std::make_unique<KARV_FRAME_WND>();
         KARV_TX_MANAGER* manager = frame->get_tx_manager();
@@ -106,19 +97,23 @@ int main(int argc, char** argv)
         manager->set_instance(0);
         WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
         fill(tables, "opcodes : width = 16", "sym_");
+        if (run == 0 && !save_path.isEmpty() && !session->save_session(save_path.toLocal8Bit().constData())) {
+            std::fprintf(stderr, "cannot save %s\n", qPrintable(save_path));
+            return 2;
+        }
 
         // Open: built, filled and shown.
-        CLOCK::time_point start = CLOCK::now();
+        KARV_BENCH_TIMER start;
         {
             KARV_MNEMONIC_DLG dialog(frame.get(), frame.get());
             dialog.create_controls();
             dialog.load_tables();
             dialog.show();
             QApplication::processEvents();
-            open_ms = std::min(open_ms, elapsed_ms(start));
-            start = CLOCK::now();
+            open_ms.keep_best(start);
+            start = KARV_BENCH_TIMER();
             dialog.get_button_box()->button(QDialogButtonBox::Ok)->click();
-            ok_ms = std::min(ok_ms, elapsed_ms(start));
+            ok_ms.keep_best(start);
         }
         if (tables->get_num_tables() != 1 || tables->get_table(0)->get_num_entries() != ENTRIES) {
             std::fprintf(stderr, "OK lost entries\n");
@@ -141,10 +136,10 @@ int main(int argc, char** argv)
                 import->get_button_box()->button(QDialogButtonBox::Ok)->click();
             }
         });
-        start = CLOCK::now();
+        start = KARV_BENCH_TIMER();
         dialog.get_import_button()->click();
         QApplication::processEvents();
-        import_ms = std::min(import_ms, elapsed_ms(start));
+        import_ms.keep_best(start);
         malq_set_file_dlg_hook(nullptr);
         if (tables->get_num_tables() != 2 || dialog.get_table_count() != 2) {
             std::fprintf(stderr, "the import copied nothing\n");
@@ -156,9 +151,9 @@ int main(int argc, char** argv)
         delete session;
     }
     std::printf("mnemonic table setup, %d entries of %d bits (best of three)\n", ENTRIES, WIDTH);
-    report("open the setup dialog", open_ms);
-    report("OK", ok_ms);
-    report("import a table from another file and list it again", import_ms);
-    std::printf("%s\n", g_all_met ? "every goal met" : "some goal NOT MET");
-    return g_all_met ? 0 : 1;
+    bool all_met = karv_bench_report("open the setup dialog", open_ms, GOAL_MS);
+    all_met = karv_bench_report("OK", ok_ms, GOAL_MS) && all_met;
+    all_met = karv_bench_report("import a table from another file and list it again", import_ms, GOAL_MS) && all_met;
+    std::printf("%s\n", all_met ? "every goal met" : "some goal NOT MET");
+    return all_met ? 0 : 1;
 }
