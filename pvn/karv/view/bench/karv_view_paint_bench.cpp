@@ -8,13 +8,11 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
-#include "view/bench/karv_bench_log.h"
+#include "view/bench/karv_bench_support.h"
 #include "view/karv_wave_columns.h"
 #include "view/karv_wave_paint.h"
 #include "wend_data_log.h"
@@ -22,7 +20,6 @@
 
 namespace {
 
-using CLOCK = std::chrono::steady_clock;
 constexpr int SIGNALS = 4096;
 constexpr int SAMPLES = 131072;
 constexpr int WIDTH = 1600;
@@ -35,12 +32,7 @@ bool g_cpu_time = false;
 
 double now_ms()
 {
-    if (g_cpu_time) {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-    }
-    return std::chrono::duration<double, std::milli>(CLOCK::now().time_since_epoch()).count();
+    return karv_bench_now_ms(g_cpu_time);
 }
 
 // One repaint of the waveform column: rows first_row.. as far as the image reaches.

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,7 +23,7 @@
 #include "core/karv_tx_manager.h"
 #include "harw_manager.h"
 #include "tarrant.h"
-#include "view/bench/karv_bench_log.h"
+#include "view/bench/karv_bench_support.h"
 #include "view/karv_view.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
@@ -54,12 +53,7 @@ bool g_skip = false;
 
 double now_ms()
 {
-    if (g_cpu_time) {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-    }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return karv_bench_now_ms(g_cpu_time);
 }
 
 double best_of_three(const std::function<void()>& run)

@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -34,6 +33,7 @@
 #include "pellow_test_seam.h"
 #include "tarrant.h"
 #include "view/karv_find_dlg.h"
+#include "view/bench/karv_bench_support.h"
 #include "view/karv_view.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
@@ -59,9 +59,7 @@ QTemporaryDir* g_dir = nullptr;
 // The thread's processor time: the figures are ratios, and a busy machine skews the wall clock.
 double now_ms()
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    return karv_bench_now_ms(true);
 }
 
 // An editor window on the example session, as the program opens it.
@@ -204,9 +202,22 @@ KARV_LOG_WIDGET* log_pane(WINDOW& w)
     std::exit(2);
 }
 
+WEND_DATA_TRIGGER* log_trigger(WINDOW& w)
+{
+    return w.manager->get_tx_instance()->get_data_instance()->get_global_signal_set()->get_global_trigger();
+}
+
+KARV_LOG_WIDGET* grow_logs(WINDOW& w, int n)
+{
+    while (log_trigger(w)->get_num_logs() < n) {
+        log_trigger(w)->create_log(nullptr);
+    }
+    return log_pane(w);
+}
+
 int log_count(WINDOW& w)
 {
-    return w.manager->get_tx_instance()->get_data_instance()->get_global_signal_set()->get_global_trigger()->get_num_logs();
+    return log_trigger(w)->get_num_logs();
 }
 
 QStandardItem* last_log_item(KARV_LOG_WIDGET* pane)
@@ -295,25 +306,11 @@ std::vector<CASE> make_cases()
                          };
                      }});
     cases.push_back({"data logs", "rebuild", log_count, [](WINDOW& w, int n) -> std::function<void()> {
-                         WEND_DATA_TRIGGER* trigger = w.manager->get_tx_instance()
-                                                          ->get_data_instance()
-                                                          ->get_global_signal_set()
-                                                          ->get_global_trigger();
-                         while (trigger->get_num_logs() < n) {
-                             trigger->create_log(nullptr);
-                         }
-                         KARV_LOG_WIDGET* pane = log_pane(w);
+                         KARV_LOG_WIDGET* pane = grow_logs(w, n);
                          return [pane] { pane->update_log_tree(); };
                      }});
     cases.push_back({"data logs", "rename", log_count, [](WINDOW& w, int n) -> std::function<void()> {
-                         WEND_DATA_TRIGGER* trigger = w.manager->get_tx_instance()
-                                                          ->get_data_instance()
-                                                          ->get_global_signal_set()
-                                                          ->get_global_trigger();
-                         while (trigger->get_num_logs() < n) {
-                             trigger->create_log(nullptr);
-                         }
-                         KARV_LOG_WIDGET* pane = log_pane(w);
+                         KARV_LOG_WIDGET* pane = grow_logs(w, n);
                          pane->update_log_tree();
                          auto flip = std::make_shared<int>(0);
                          return [pane, flip] {

@@ -1,8 +1,11 @@
-// The captured bits the view benches draw: signal s of a log is a counter bit, random
-// toggles, a slow signal or an idle one (s % 4), the same for every bench and run.
+// What the view benches share: the captured bits they draw (signal s of a log is a counter
+// bit, random toggles, a slow signal or an idle one, s % 4, the same for every bench and
+// run) and their clock.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -39,4 +42,16 @@ inline void karv_bench_fill_log(WEND_DATA_LOG* log)
     }
     log->set_data_available(true);
     log->build_summary();
+}
+
+// Milliseconds of the wall clock, or of the thread's processor time (which tells more on a
+// busy machine).
+inline double karv_bench_now_ms(bool cpu_time)
+{
+    if (cpu_time) {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
