@@ -12,7 +12,7 @@
 #include "nodes/karv_node.h"
 #include "view/karv_draw_text.h"
 #include "view/karv_view.h"
-#include "wend_tx_signal_nodes.h"
+#include "wend_tx_signal_set.h"
 
 namespace {
 const int k_indent = 30;
@@ -178,8 +178,9 @@ bool KARV_VIEW::is_painted_node_invalid(int node, const KARV_PAINT_CONTEXT& cont
     if (context.invalid_names == nullptr) {
         return m_tx_manager->is_node_invalid(node);
     }
-    WEND_TX_SIGNAL_NODES* nodes = m_tx_manager->get_nodes(-1);
-    return nodes != nullptr && context.invalid_names->count(nodes->get_node_name(node)) != 0;
+    // The names of the signal set's rows, as is_node_invalid reads them.
+    const WEND_TX_SIGNAL_SET* signals_set = m_tx_manager->get_signals();
+    return signals_set != nullptr && context.invalid_names->count(signals_set->get_node_name(node)) != 0;
 }
 
 bool KARV_VIEW::paint_node_name_cell(const QString& name, int node, WEND_DATA_NODE_DISPLAY_TYPE kind, bool selected,

@@ -525,7 +525,8 @@ TEST_F(ViewPaintTest, PowerUpBandOnTheDataTab)
 
 // On the Data tab a row shows invalid when the trigger row of its name is: a leaf, and a
 // bus whose member is; a row the trigger lacks, and the valid ones, keep the usual colour.
-// Each bus reads its own members' wires, also after other leaves and buses: g1 holds 1, g2 2.
+// Each bus reads its own members' wires, also after other leaves and buses: g1 holds 1, g2 2
+// (a wire off by one would read 3).
 TEST_F(ViewPaintTest, DataTabNamesShowTheirTriggerRowsValidityAndBusesTheirOwnWires)
 {
     add({"top|a", "top|x1", "top|x0", "top|y1", "top|y0"});
@@ -557,8 +558,8 @@ TEST_F(ViewPaintTest, DataTabNamesShowTheirTriggerRowsValidityAndBusesTheirOwnWi
         const std::vector<QString> texts = texts_in(records, content(node + 3, 23));
         return QStringList(texts.begin(), texts.end()).join(QLatin1Char('/')).toStdString();
     };
-    EXPECT_EQ(bus_texts(2), "1");
-    EXPECT_EQ(bus_texts(5), "2");
+    EXPECT_EQ(bus_texts(2), "1h");
+    EXPECT_EQ(bus_texts(5), "2h");
 }
 
 TEST_F(ViewPaintTest, NameColoursAndElision)
