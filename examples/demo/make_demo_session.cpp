@@ -58,6 +58,10 @@ const char* const NODES[] = {"cpu|W_iw", "cpu|W_pc", "timer|count", "ctrl|state"
 const char* const TRIGGER_NODE = "uart_tx";
 constexpr int TRIGGER_CONDITION = 6;  // "Falling Edge"
 
+// The stored window arrangement (see store_window_layout).
+constexpr int TOP_AREA_HEIGHT = 150;
+constexpr int LEVEL_COLUMN_WIDTH = 140;
+
 // The second instance: the serial line watched by a small state machine.
 const char* const FLOW_INSTANCE_NAME = "flow_tap";
 const char* const FLOW_NODES[] = {"ctrl|state", "uart_rx", "uart_tx"};
@@ -227,6 +231,20 @@ std::string add_cpu_tap(KARV_TX_MANAGER& manager, WEND_TX_SESSION* session)
     manager.set_view_log(index, log);
     return std::string();
 }
+// The arrangement a user leaves the example in, so that it opens with every instance row
+// and level list readable in the window the program opens on a 1600 x 900 screen: a top
+// area tall enough for the four instance rows, and trigger-level columns wide enough for
+// the level number, its box and the whole trigger type.
+void store_window_layout(WEND_TX_SESSION* session)
+{
+    const int top_area[2] = {398, TOP_AREA_HEIGHT};
+    session->set_global_data("jtag widget size", top_area, 2);
+    int widths[23] = {34, 34, 220, 74, 68, 78, 95, 96, 98, 98, 88, 88, 110, 101, 101, 101, 101, 101, 101, 101, 101, 107, 78};
+    for (int column = 12; column <= 21; ++column) {
+        widths[column] = LEVEL_COLUMN_WIDTH;
+    }
+    session->set_global_data("column width", widths, 23);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -339,6 +357,7 @@ int main(int argc, char** argv)
     manager.set_instance(0);
     // The example opens editable: the stand-alone window would otherwise lock the set-up.
     session->set_global_data("lock mode", static_cast<int>(KARV_LOCK_MODE_ALL));
+    store_window_layout(session);
 
     // After all instances are made: each one's place on the device, the record of the
     // compile that placed it, and its key in the programming file.

@@ -41,11 +41,20 @@ public:
 
     // Bytes of the buffer the text passes through.
     static constexpr size_t BUFFER_BYTES = size_t(1) << 20;
+    // Most bytes of the text of one range of samples the VCD changes are formatted in (at
+    // least 64 samples a range), and of all ranges at once: ranges are formatted on several
+    // threads and written in order.
+    static constexpr size_t RANGE_BYTES = size_t(8) << 20;
+    static constexpr size_t RANGES_BYTES = size_t(128) << 20;
 
 private:
     class WRITER;
     void write_rows(WRITER& out, char separator, bool aligned) const;
     void write_vcd(WRITER& out) const;
+    void write_vcd_changes(WRITER& out, const std::vector<std::string>& codes) const;
+    // The "#" line of a sample's time into at (room for TIME_LINE_BYTES); its length.
+    size_t time_line(char* at, int64_t sample) const;
+    static constexpr size_t TIME_LINE_BYTES = 24;
 
     WEND_DATA_LOG* m_log = nullptr;
     HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT m_type = HEST_OUTPUT_TABLE;

@@ -14,8 +14,10 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <unistd.h>
 
 namespace fmt = wend_file_format;
 
@@ -27,7 +29,8 @@ class CHUNK_SOURCE
 public:
     virtual ~CHUNK_SOURCE() = default;
     virtual int64_t size() const = 0;
-    // Exactly size bytes at offset into out; the range was checked against size().
+    // Exactly size bytes at offset into out; the range was checked against size(). Reads of
+    // ranges that do not overlap may run at once on several threads.
     virtual bool read(int64_t offset, void* out, int64_t size) = 0;
 };
 
@@ -38,7 +41,19 @@ public:
     int64_t size() const override { return m_file.size(); }
     bool read(int64_t offset, void* out, int64_t size) override
     {
-        return m_file.seek(offset) && m_file.read(static_cast<char*>(out), size) == size;
+        // Positioned reads of the descriptor: no shared file position, no buffer of QFile's.
+        auto* bytes = static_cast<char*>(out);
+        while (size > 0) {
+            const ssize_t n = ::pread(m_file.handle(), bytes, static_cast<size_t>(size), offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            bytes += n;
+            offset += n;
+            size -= n;
+        }
+        return true;
     }
 
 private:
@@ -943,13 +958,18 @@ private:
         static_assert(sizeof(int) == sizeof(int32_t), "trigger positions are stored as 32 bits");
         std::vector<int>& positions = data->trigger_positions();
         const int64_t position_bytes = static_cast<int64_t>(positions.size() * sizeof(int32_t));
-        if (!m_source->read(offset, data->bits_data(), static_cast<int64_t>(data->bits_size())) ||
-            !m_source->read(offset + static_cast<int64_t>(data->bits_size()), data->validity_data(),
-                            static_cast<int64_t>(data->validity_size())) ||
+        // Rows and validity land and are summed piece by piece on several threads.
+        auto from = [this](int64_t start) {
+            return [this, start](size_t at, uint8_t* bytes, size_t n) {
+                return m_source->read(start + static_cast<int64_t>(at), bytes, static_cast<int64_t>(n));
+            };
+        };
+        uint32_t sum = 0;
+        if (!wend_file_chunk::fill_and_checksum(&sum, data->bits_data(), data->bits_size(), from(offset)) ||
+            !wend_file_chunk::fill_and_checksum(&sum, data->validity_data(), data->validity_size(),
+                                                from(offset + static_cast<int64_t>(data->bits_size()))) ||
             !m_source->read(offset + size - position_bytes, positions.data(), position_bytes))
             return fail("cannot read the chunk of " + what);
-        uint32_t sum = wend_file_chunk::checksum(0, data->bits_data(), data->bits_size());
-        sum = wend_file_chunk::checksum(sum, data->validity_data(), data->validity_size());
         sum = wend_file_chunk::checksum(sum, positions.data(), static_cast<size_t>(position_bytes));
         if (sum != static_cast<uint32_t>(crc))
             return fail("the chunk of " + what + " is damaged (its checksum does not match)");

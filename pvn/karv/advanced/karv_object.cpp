@@ -1,5 +1,7 @@
 #include "advanced/karv_object.h"
 
+#include <algorithm>
+
 #include "core/karv_internal_error.h"
 #include "advanced/karv_object_tables.h"
 #include "advanced/karv_rename_edit.h"
@@ -64,15 +66,23 @@ int KARV_OBJECT::get_nesting() const
     return nesting;
 }
 
+int KARV_OBJECT::get_depth_below() const
+{
+    int depth = 0;
+    for (const KARV_OBJECT* input : m_inputs) {
+        depth = std::max(depth, input->get_depth_below() + 1);
+    }
+    return depth;
+}
+
 WEND_TX_TREE_OBJECT* KARV_OBJECT::create_child_object(int)
 {
-    if (get_nesting() + 1 > MAX_NESTING) {
+    auto* input = new KARV_OBJECT(m_canvas, QPoint(0, 0), m_trigger_object);
+    input->m_view_selector = m_view_selector;
+    if (!attach_child(input, false)) {
+        delete input;
         return nullptr;
     }
-    KARV_OBJECT* input = new KARV_OBJECT(m_canvas, QPoint(0, 0), m_trigger_object);
-    input->m_view_selector = m_view_selector;
-    input->m_parent = this;
-    m_inputs.append(input);
     m_trigger_object->append_object(input);
     return input;
 }

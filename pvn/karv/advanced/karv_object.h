@@ -74,6 +74,8 @@ public:
     static constexpr int MAX_NESTING = 256;
     // Objects between this one and its top-level object, this one included (0 at top level).
     int get_nesting() const;
+    // Levels of inputs below this object (0 without inputs).
+    int get_depth_below() const;
     // A new input of this object at (0, 0), also entered into the level's list; null when
     // it would nest deeper than MAX_NESTING.
     WEND_TX_TREE_OBJECT* create_child_object(int type) override;
@@ -176,8 +178,12 @@ public:
     // each copy appended to list after its own inputs; with a parent this becomes its input.
     void copy_subtree(KARV_OBJECT* source, QList<KARV_OBJECT*>& list, KARV_OBJECT* parent);
     // Makes child an input of this object; with reorder the inputs are sorted by position.
-    // Refuses the object itself and its ancestors, which would close a loop.
+    // Refuses the object itself and its ancestors, which would close a loop, and a child
+    // whose inputs would then nest deeper than MAX_NESTING (the canvas is told, to say so).
     bool attach_child(KARV_OBJECT* child, bool reorder);
+    // attach_child without the nesting limit, for the column holder that Arrange All
+    // lays out and deletes at once.
+    bool attach_child_unlimited(KARV_OBJECT* child, bool reorder);
     void expand_ancestors();
     bool set_expanded(bool expanded);
     // This object's output pin touches a free input pin of target (karv_object_widget_input.cpp).
@@ -217,6 +223,8 @@ public:
 
 private:
     bool is_selected() const;
+    // child is this object or one of its ancestors.
+    bool closes_loop(const KARV_OBJECT* child) const;
     void write_equation(QString& out, KARV_EQUATION_CALL& call, bool validating);
     const KARV_SORT_TEXT& unvalidated_text(KARV_EQUATION_CALL& call);
     void sort_by_equation_text(QList<KARV_OBJECT*>& list, KARV_EQUATION_CALL& call);

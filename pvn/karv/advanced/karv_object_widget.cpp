@@ -355,8 +355,8 @@ void KARV_OBJECT_WIDGET::clone_objects(QList<KARV_OBJECT*>& target, const QList<
         auto* copy = new KARV_OBJECT(this, QPoint(0, 0), m_level_root);
         copy->copy_subtree(root, target, nullptr);
         target.append(copy);
-        if (target_object) {
-            target_object->attach_child(copy, true);
+        // A copy that would nest too deep stays where it was dropped, unconnected.
+        if (target_object && target_object->attach_child(copy, true)) {
             target_object->set_expanded(true);
             adapter = insert_width_adapter(target_object, copy, adapter);
         }

@@ -175,6 +175,8 @@ public:
     void update_all_action_states();
     void on_update_edit_find_next();
     const QList<KARV_OBJECT*>& get_clipboard() const { return m_clipboard; }
+    // An attachment of the current command was refused: the objects would nest too deep.
+    void note_nesting_refused() { m_nesting_refused = true; }
     const QList<KARV_OBJECT*>& get_drag_backup() const { return m_drag_backup; }
     bool is_dragging() const { return m_dragging; }
 
@@ -249,6 +251,12 @@ private:
     void paint_title(QPainter& painter, const QString& expression);
     void paint_expression_lines(QPainter& painter, const QRect& area);
     void paint_error(QPainter& painter, const QRect& area);
+    // Deletes a width adapter left without inputs; false when it has some.
+    bool drop_empty_adapter(KARV_OBJECT* adapter);
+    // Puts back the state of the snapshot the command now ending took first.
+    void abandon_command();
+    // Tells the user once when the command now ending could not attach some object.
+    void report_nesting_refused();
 
     QScrollBar* m_vertical_scroll_bar;
     QScrollBar* m_horizontal_scroll_bar;
@@ -261,6 +269,7 @@ private:
     QList<QList<KARV_OBJECT*>*>* m_snapshots = nullptr;
     int m_snapshot_position = -1;
     bool m_changed = false;
+    bool m_nesting_refused = false;
     int m_error_code = 0;
     KARV_OBJECT* m_error_object = nullptr;
     QMenu* m_context_menu = nullptr;

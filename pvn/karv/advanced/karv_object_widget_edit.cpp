@@ -11,6 +11,7 @@
 #include "advanced/karv_object_tables.h"
 #include "advanced/karv_object_widget.h"
 #include "advanced/karv_trigger_object.h"
+#include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "malq_action.h"
 
@@ -224,6 +225,12 @@ void KARV_OBJECT_WIDGET::on_insert()
     select_only(inserted);
     arrange_objects();
     update();
+    // Half an insertion would leave the selection cut off its parent: none is made.
+    if (m_nesting_refused) {
+        abandon_command();
+        report_nesting_refused();
+        return;
+    }
     if (!run_properties_dialog(true)) {
         on_edit_undo();
     }
@@ -248,6 +255,11 @@ void KARV_OBJECT_WIDGET::on_append()
     }
     arrange_objects();
     update();
+    if (m_nesting_refused) {
+        abandon_command();
+        report_nesting_refused();
+        return;
+    }
     if (!run_properties_dialog(true)) {
         on_edit_undo();
     }
@@ -443,6 +455,33 @@ void KARV_OBJECT_WIDGET::paste_at(const QPoint& point)
     update();
     save_snapshot(true);
     update_scroll_ranges();
+    // What could not be connected stays on the canvas unconnected.
+    report_nesting_refused();
+}
+
+void KARV_OBJECT_WIDGET::abandon_command()
+{
+    // The snapshot the command began with is the last one: it comes back and goes.
+    restore_snapshot();
+    QList<KARV_OBJECT*>* saved = m_snapshots->takeLast();
+    delete_objects(*saved);
+    delete saved;
+    m_snapshot_position = m_snapshots->size() - 1;
+    m_level_root->m_snapshot_position = m_snapshot_position;
+    on_update_edit_undo();
+    on_update_edit_redo();
+}
+
+void KARV_OBJECT_WIDGET::report_nesting_refused()
+{
+    if (!m_nesting_refused) {
+        return;
+    }
+    m_nesting_refused = false;
+    MSG_O message;
+    message.set_id(OKARV_OBJECTS_NESTED_TOO_DEEP_ID);
+    message.fill_args(OKARV_OBJECTS_NESTED_TOO_DEEP_TEXT, KARV_OBJECT::MAX_NESTING);
+    message.prompt();
 }
 
 void KARV_OBJECT_WIDGET::clear_duplicate_names(const QList<KARV_OBJECT*>& copies, int existing_count)

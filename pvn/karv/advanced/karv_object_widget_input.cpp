@@ -145,7 +145,9 @@ KARV_OBJECT* KARV_OBJECT_WIDGET::insert_width_adapter(KARV_OBJECT* target, KARV_
         reduction->m_property.set_int_value(KARV_INT_REDUCTION, 1, KARV_PROPERTY_CURRENT);
         target->detach(source);
         target->attach_child(reduction, true);
-        reduction->attach_child(source, true);
+        if (!reduction->attach_child(source, true)) {
+            drop_empty_adapter(reduction);
+        }
         assign_default_names();
         return adapter;
     }
@@ -158,10 +160,24 @@ KARV_OBJECT* KARV_OBJECT_WIDGET::insert_width_adapter(KARV_OBJECT* target, KARV_
             target->attach_child(adapter, true);
         }
         target->detach(source);
-        adapter->attach_child(source, true);
+        if (!adapter->attach_child(source, true) && drop_empty_adapter(adapter)) {
+            adapter = nullptr;
+        }
         assign_default_names();
     }
     return adapter;
+}
+
+bool KARV_OBJECT_WIDGET::drop_empty_adapter(KARV_OBJECT* adapter)
+{
+    // The source would nest too deep behind the adapter: it stays unconnected, and an
+    // adapter with nothing to adapt goes.
+    if (!adapter->m_inputs.isEmpty()) {
+        return false;
+    }
+    m_objects->removeOne(adapter);
+    delete adapter;
+    return true;
 }
 
 // ------------------------------------------------------------------------------------
@@ -429,6 +445,7 @@ void KARV_OBJECT_WIDGET::mouseReleaseEvent(QMouseEvent* event)
             // One press, one snapshot: a later release of another button takes none.
             m_changed = false;
         }
+        report_nesting_refused();
     }
     QWidget::mouseReleaseEvent(event);
 }

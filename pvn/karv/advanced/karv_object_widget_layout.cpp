@@ -51,7 +51,7 @@ void KARV_OBJECT_WIDGET::on_edit_arrange_all_objects()
     const QList<KARV_OBJECT*> objects = *m_objects;
     for (KARV_OBJECT* object : objects) {
         if (!object->m_parent) {
-            holder->attach_child(object, true);
+            holder->attach_child_unlimited(object, true);
         }
     }
     m_objects->append(holder);
@@ -68,13 +68,35 @@ void KARV_OBJECT_WIDGET::on_edit_arrange_all_objects()
 
 bool KARV_OBJECT::attach_child(KARV_OBJECT* child, bool reorder)
 {
+    // Every way of making or connecting an input comes through here: a deeper tree could be
+    // neither compiled nor saved.
+    if (child->m_parent != this && !closes_loop(child) &&
+        get_nesting() + 1 + child->get_depth_below() > MAX_NESTING) {
+        if (m_canvas) {
+            m_canvas->note_nesting_refused();
+        }
+        return false;
+    }
+    return attach_child_unlimited(child, reorder);
+}
+
+bool KARV_OBJECT::closes_loop(const KARV_OBJECT* child) const
+{
+    for (const KARV_OBJECT* ancestor = this; ancestor; ancestor = ancestor->m_parent) {
+        if (ancestor == child) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KARV_OBJECT::attach_child_unlimited(KARV_OBJECT* child, bool reorder)
+{
     if (child->m_parent == this) {
         return true;
     }
-    for (KARV_OBJECT* ancestor = this; ancestor; ancestor = ancestor->m_parent) {
-        if (ancestor == child) {
-            return false;
-        }
+    if (closes_loop(child)) {
+        return false;
     }
     child->detach();
     m_inputs.append(child);

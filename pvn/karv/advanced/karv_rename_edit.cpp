@@ -41,17 +41,27 @@ void KARV_RENAME_EDIT::keyPressEvent(QKeyEvent* event)
     if (hasFocus()) {
         clearFocus();
     }
+    // In a window without the focus no focus-out comes: the key ends the edit itself.
+    finish();
 }
 
 void KARV_RENAME_EDIT::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    finish();
+}
+
+void KARV_RENAME_EDIT::finish()
+{
     if (m_object) {
         m_object->m_rename_edit = nullptr;
         m_object = nullptr;
     }
-    hide();
-    deleteLater();
+    if (!m_finished) {
+        m_finished = true;
+        hide();
+        deleteLater();
+    }
 }
 
 void KARV_OBJECT::start_alias_edit(KARV_OBJECT_WIDGET* canvas)

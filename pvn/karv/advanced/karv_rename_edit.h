@@ -16,11 +16,15 @@ public:
     void detach() { m_object = nullptr; }
 
 protected:
-    // Return or Enter store the text; Escape leaves the alias; both drop the focus.
+    // Return or Enter store the text; Escape leaves the alias; both end the edit.
     void keyPressEvent(QKeyEvent* event) override;
     // However the focus goes, the edit ends and is deleted once the change is handled.
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Lets go of the object and goes, once.
+    void finish();
+
     KARV_OBJECT* m_object;
+    bool m_finished = false;
 };

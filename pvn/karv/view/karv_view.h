@@ -33,6 +33,7 @@
 #include <QPoint>
 #include <QRubberBand>
 #include <QString>
+#include <QStringList>
 #include <QToolButton>
 #include <QWidget>
 #include <initializer_list>
@@ -178,6 +179,8 @@ public:
     int set_column_width(int column, int x, bool no_store);
     int get_ruler_tick_interval();
     int get_print_ruler_tick_interval(QPainter* painter, const QRect& ruler, int first, int last);
+    // The texts among which the widest label of the sample ruler over first..last lies.
+    QStringList widest_ruler_label_candidates(int first, int last);
     bool center_on_sample(int sample, bool apply);
     // The zoom band from the press position to corner, snapped to whole samples; returns
     // the band's width.
@@ -335,6 +338,8 @@ public:
     int get_group_member_count(int group);
     // The find state the Find dialog starts from (karv_view_find.cpp).
     void copy_find_options(KARV_FIND_DLG* dialog);
+    // The master time bar at sample 0 where a bus-value search starts without time bars.
+    void place_master_for_search();
     // Selects and shows the bus row and remembers it and its width for the bus-value search.
     void show_bus_for_search(int bus);
     // The remembered bus is still a bus of the list with its remembered width.

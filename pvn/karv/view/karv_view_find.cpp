@@ -121,7 +121,7 @@ bool KARV_VIEW::find_bus_value(const QString& binary_text, bool forward)
         }
         m_bus_value_found = true;
         if (m_timebar_count == 0) {
-            m_timebar_count = 1;
+            add_time_bar(sample);
         }
         m_timebars[0] = sample;
         center_on_sample(sample, true);
@@ -138,9 +138,7 @@ void KARV_VIEW::on_find_bus_value()
     if (m_timebar_count > 0) {
         m_bus_value_found = true;
     } else {
-        m_timebars[0] = 0;
-        m_timebar_count = 1;
-        m_bus_value_found = false;
+        place_master_for_search();
     }
     // A group head without member rows is no bus: its empty value would match every sample.
     int bus = -1;
@@ -161,6 +159,15 @@ void KARV_VIEW::on_find_bus_value()
     dialog.exec();
     m_find_bus_value = dialog.get_find_text();
     m_find_bus_radix = dialog.get_display_type();
+}
+
+void KARV_VIEW::place_master_for_search()
+{
+    // The first time bar brings the transition buttons with it; stored, it outlives the
+    // refreshes that showing the bus brings.
+    add_time_bar(0);
+    save_time_bars();
+    m_bus_value_found = false;
 }
 
 void KARV_VIEW::show_bus_for_search(int bus)
@@ -204,9 +211,7 @@ void KARV_VIEW::on_find_next_bus_value()
             m_bus_value_found = false;
         }
     } else {
-        m_timebars[0] = 0;
-        m_timebar_count = 1;
-        m_bus_value_found = false;
+        place_master_for_search();
     }
     search_remembered_bus(true);
 }

@@ -136,15 +136,19 @@ void KARV_VIEW::paint(QPainter* painter, const QRect& region)
     }
     const char* text = nullptr;
     int advanced_level = 0;
+    // The stand-alone program's main window takes nodes only from a file: without one it asks
+    // for one, and an instance of an open file (a new one from Create Instance) simply has none.
+    const bool main_window = m_frame_wnd != nullptr && m_tx_manager->get_frame_wnd() != nullptr &&
+                             m_frame_wnd->is_main_window();
     if (m_tx_manager->is_empty()) {
-        text = "No nodes";
+        text = main_window ? "Open a Lumascope file to continue" : "No nodes";
     } else if (node_count > 0 && (!m_tx_manager->is_advanced_mode(&advanced_level) ||
                                   !m_tx_manager->is_node_hidden_in_advanced_mode(-1))) {
         text = "All nodes hidden";
     } else if (m_tx_manager->get_frame_wnd() != nullptr) {
         KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-        if (m_frame_wnd->is_main_window()) {
-            text = "Open a Lumascope file to continue";
+        if (main_window) {
+            text = "No nodes";
         } else if (HARW_MANAGER::is_project_open()) {
             text = "Double-click to add nodes";
         } else {

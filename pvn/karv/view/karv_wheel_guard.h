@@ -13,6 +13,8 @@ public:
     static void guard(QWidget* control);
     // Guards every combo and spin box under the root.
     static void guard_children(QWidget* root);
+    // Guards every combo and spin box the window has now or gets later, its dialogs' too.
+    static void guard_window(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -81,6 +81,9 @@ private:
     KARV_VIEW* get_view() const;
     // The advanced-trigger canvas while it is the window's focus widget, else null.
     KARV_OBJECT_WIDGET* get_focused_canvas() const;
+    // Undo and Redo show the stack their commands work on: the canvas's while it has the
+    // focus, else the document's; run whenever the focus moves.
+    void update_undo_redo_states();
     // Runs the canvas command when the advanced-trigger canvas is the window's focus
     // widget; false (nothing run) otherwise.
     bool route_to_canvas(void (KARV_OBJECT_WIDGET::*command)());
@@ -103,6 +106,9 @@ public:
     MALQ_TOOL_BAR* m_default_toolbar = nullptr;
     // Entries of the format menu that are always there; later ones come and go.
     int m_bus_display_format_fixed_count = 0;
+
+private:
+    QMetaObject::Connection m_focus_connection;
 };
 
 // A new parentless action marked as a separator.

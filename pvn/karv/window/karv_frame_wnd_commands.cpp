@@ -173,7 +173,8 @@ KARV_VIEW* KARV_FRAME_WND::get_view() const
 KARV_OBJECT_WIDGET* KARV_FRAME_WND::get_focused_canvas() const
 {
     KARV_OBJECT_WIDGET* canvas = m_layout_widget != nullptr ? m_layout_widget->get_object_widget() : nullptr;
-    return canvas != nullptr && focusWidget() == canvas ? canvas : nullptr;
+    // Leaving its tab hides the canvas but may leave it the window's focus widget.
+    return canvas != nullptr && focusWidget() == canvas && canvas->isVisible() ? canvas : nullptr;
 }
 
 bool KARV_FRAME_WND::route_to_canvas(void (KARV_OBJECT_WIDGET::*command)())
@@ -184,6 +185,20 @@ bool KARV_FRAME_WND::route_to_canvas(void (KARV_OBJECT_WIDGET::*command)())
     }
     (canvas->*command)();
     return true;
+}
+
+void KARV_FRAME_WND::update_undo_redo_states()
+{
+    if (KARV_OBJECT_WIDGET* canvas = get_focused_canvas()) {
+        canvas->on_update_edit_undo();
+        canvas->on_update_edit_redo();
+    } else if (m_tx_manager->is_empty()) {
+        m_tx_manager->get_action(MALQ_ACTION_UNDO)->setEnabled(false);
+        m_tx_manager->get_action(MALQ_ACTION_REDO)->setEnabled(false);
+    } else {
+        m_tx_manager->on_update_edit_undo();
+        m_tx_manager->on_update_edit_redo();
+    }
 }
 
 void KARV_FRAME_WND::on_undo_action()
@@ -273,6 +288,8 @@ void KARV_FRAME_WND::on_center_on_trigger()
 
 void KARV_FRAME_WND::on_update(QObject*, int)
 {
+    // A tab change is broadcast without moving the focus.
+    update_undo_redo_states();
     const bool instance = !m_tx_manager->is_empty();
     // Without a layout (still being built) no node list can be shown.
     const int nodes = instance && m_layout_widget != nullptr ? m_tx_manager->get_node_count(-1) : 0;
@@ -332,11 +349,10 @@ void KARV_FRAME_WND::on_update_edit_menu()
         get_plugin_menu()->menuAction()->setEnabled(false);
         return;
     }
+    update_undo_redo_states();
     if (m_tx_manager->is_advanced_mode(nullptr)) {
         enable({MALQ_ACTION_MNEMONIC_TABLE_SETUP}, false);
     } else {
-        m_tx_manager->on_update_edit_undo();
-        m_tx_manager->on_update_edit_redo();
         enable({MALQ_ACTION_MNEMONIC_TABLE_SETUP}, true);
         if (KARV_VIEW* view = get_view()) {
             view->on_update_edit_menu();

@@ -2,6 +2,7 @@
 // page-setup tree and the layout, plus the library's window factory.
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVariant>
@@ -11,6 +12,7 @@
 #include "window/karv_layout_widget.h"
 #include "core/karv_tx_manager.h"
 #include "view/karv_view.h"
+#include "view/karv_wheel_guard.h"
 #include "malq_page_info.h"
 #include "malq_tool_bar.h"
 #include "rilt_menu.h"
@@ -167,11 +169,17 @@ KARV_FRAME_WND::KARV_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWid
         }
     }
     connect(m_tx_manager, SIGNAL(updated(QObject*, int)), this, SLOT(on_update(QObject*, int)), Qt::QueuedConnection);
+    // A wheel turned over the window scrolls it; it edits only the control with the focus.
+    KARV_WHEEL_GUARD::guard_window(this);
+    // The canvas takes Undo and Redo while it has the focus and gives them back when it goes.
+    m_focus_connection = connect(qApp, &QApplication::focusChanged, this, [this] { update_undo_redo_states(); });
 }
 
 KARV_FRAME_WND::~KARV_FRAME_WND()
 {
     KARV_ASSERT(this->m_tx_manager != NULL);
+    // The focus moves while the panes go: nothing may look at them then.
+    disconnect(m_focus_connection);
     // The panes read the manager while they go, so they go first.
     delete m_layout_widget;
     m_layout_widget = nullptr;

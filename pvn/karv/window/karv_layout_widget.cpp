@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QSplitterHandle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -137,6 +138,7 @@ KARV_LAYOUT_WIDGET::KARV_LAYOUT_WIDGET(KARV_FRAME_WND* frame)
     QWidget* holder = box(lower, 4, 6, 4, 0);
     m_instance_tab_widget = new QTabWidget(holder);
     m_instance_tab_widget->setTabPosition(QTabWidget::South);
+    m_instance_tab_widget->tabBar()->installEventFilter(this);
     holder->layout()->addWidget(m_instance_tab_widget);
     lower->layout()->addWidget(holder);
     addWidget(top);
@@ -274,6 +276,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_data_setup_area(int instance_index, QWidget* 
     QWidget* inner = box(holder, 4, 3, 4, 0);
     auto* tabs = new QTabWidget(inner);
     tabs->setTabPosition(QTabWidget::South);
+    tabs->tabBar()->installEventFilter(this);
     inner->layout()->addWidget(tabs);
     m_data_setup_tab_widget_map.insert(instance_index, tabs);
 
@@ -566,6 +569,10 @@ void KARV_LAYOUT_WIDGET::rebuild_tabs()
 
 bool KARV_LAYOUT_WIDGET::eventFilter(QObject* watched, QEvent* event)
 {
+    // A tab is the user's choice: the wheel passing over a tab bar picks no instance or tab.
+    if (event->type() == QEvent::Wheel && qobject_cast<QTabBar*>(watched) != nullptr) {
+        return true;
+    }
     auto* pane = qobject_cast<QWidget*>(watched);
     QWidget* parent = pane ? pane->parentWidget() : nullptr;
     if (parent && event->type() == QEvent::Hide) {

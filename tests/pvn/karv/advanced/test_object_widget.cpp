@@ -178,14 +178,16 @@ TEST_F(ObjectWidget, EditsAppendSnapshotsThatUndoAndRedoWalk)
     EXPECT_EQ(canvas->get_snapshot_position(), 2);
     EXPECT_EQ(count_of(recorder.take(), MODIFIED_HINT), 2);
 
-    QList<KARV_OBJECT*> before = level->m_objects;
+    // A mark that snapshots do not copy tells the objects of before from fresh copies.
+    for (KARV_OBJECT* object : level->m_objects) {
+        object->m_pattern = QStringLiteral("before");
+    }
     canvas->on_edit_undo();
     EXPECT_EQ(canvas->get_snapshot_position(), 1);
     EXPECT_EQ(level->m_objects.size(), 2);
     EXPECT_EQ(count_of(recorder.take(), MODIFIED_HINT), 1);
-    // Fresh copies, never the objects of before.
     for (KARV_OBJECT* object : level->m_objects) {
-        EXPECT_FALSE(before.contains(object));
+        EXPECT_TRUE(object->m_pattern.isEmpty());
         EXPECT_EQ(object->m_trigger_object, level);
     }
     canvas->on_edit_undo();

@@ -1,5 +1,6 @@
 // Renaming an object's alias in place: where the edit lies, what Enter, Escape and a click
 // elsewhere do, and an edit whose object goes away while it is open.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -91,6 +92,37 @@ TEST_F(CanvasRename, EnterStoresEscapeAndAClickElsewhereKeep)
     }
 }
 
+TEST_F(CanvasRename, EnterAndEscapeEndTheEditInAWindowWithoutTheFocus)
+{
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_FALSE(canvas->isActiveWindow());
+    const struct {
+        int key;
+        const char* alias;
+    } cases[] = {{Qt::Key_Return, "new"}, {Qt::Key_Enter, "new"}, {Qt::Key_Escape, "old"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        set_text(object, KARV_STRING_ALIAS, QStringLiteral("old"));
+        canvas->on_rename();
+        ASSERT_NE(edit(), nullptr);
+        edit()->setText(QStringLiteral("new"));
+        send_key(edit(), c.key);
+        EXPECT_EQ(object->m_rename_edit, nullptr);
+        flush_deletes();
+        EXPECT_EQ(edit(), nullptr);
+        EXPECT_EQ(alias_of(object), QString::fromLatin1(c.alias));
+        // A second rename starts afresh from the stored alias.
+        canvas->on_rename();
+        ASSERT_NE(edit(), nullptr);
+        EXPECT_EQ(edit()->text(), QString::fromLatin1(c.alias));
+        send_key(edit(), Qt::Key_Escape);
+        flush_deletes();
+        EXPECT_EQ(edit(), nullptr);
+    }
+}
+
 TEST_F(CanvasRename, AnUndoWhileTheEditIsOpenLeavesItHarmless)
 {
     canvas->save_snapshot(true);
@@ -99,9 +131,11 @@ TEST_F(CanvasRename, AnUndoWhileTheEditIsOpenLeavesItHarmless)
     canvas->on_rename();
     KARV_RENAME_EDIT* open = edit();
     ASSERT_NE(open, nullptr);
-    // The undo replaces every object of the level.
+    // The undo replaces every object of the level: none of them is bound to the open edit.
     canvas->on_edit_undo();
-    EXPECT_EQ(level->m_objects.indexOf(object), -1);
+    for (KARV_OBJECT* o : level->m_objects) {
+        EXPECT_EQ(o->m_rename_edit, nullptr);
+    }
     EXPECT_EQ(open->get_object(), nullptr);
     open->setText(QStringLiteral("late"));
     send_key(open, Qt::Key_Return);

@@ -11,9 +11,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/karv_msg.h"
+#include "core/karv_tx_manager.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "pellow_test_seam.h"
 #include "support/karv_view_test_support.h"
@@ -374,6 +376,59 @@ TEST_F(BusFindTest, FindsFromSampleZeroThenTheNextLaterSample)
     EXPECT_EQ(ids_of(seam.get_prompted()),
               (std::vector<int>{OKARV_FIND_BUS_VALUE_NOT_FOUND_ID, OKARV_FIND_BUS_VALUE_NOT_FOUND_ID}));
     EXPECT_EQ(stored_timebars(), std::vector<int>{5});
+}
+
+TEST_F(BusFindTest, TheMasterTimeBarASearchPlacesBringsTheTransitionButtons)
+{
+    if (!KARV_TX_MANAGER::cfg_show_duplicate_buttons()) {
+        GTEST_SKIP() << "the user setting hides the buttons";
+    }
+    auto shown = [&]() {
+        return !view->m_previous_transition_button.isHidden() && !view->m_next_transition_button.isHidden();
+    };
+    // What the user sees: while the Find Bus Value dialog is open, and after Find Next.
+    struct SEEN {
+        bool bar = false;
+        bool buttons = false;
+        QRect previous;
+        QRect next;
+    };
+    auto look = [&]() {
+        SEEN seen;
+        seen.bar = view->m_timebar_count == 1 && view->m_timebars[0] == 0;
+        seen.buttons = shown();
+        seen.previous = view->m_previous_transition_button.geometry();
+        seen.next = view->m_next_transition_button.geometry();
+        return seen;
+    };
+    for (const char* command : {"on_find_bus_value", "on_find_next_bus_value"}) {
+        SCOPED_TRACE(command);
+        view->delete_all_time_bars();
+        view->place_transition_buttons();
+        ASSERT_FALSE(shown());
+        select({0});
+        SEEN seen;
+        if (std::string(command) == "on_find_bus_value") {
+            on_next_modal<KARV_TRIGGER_VALUE_DLG>([&](KARV_TRIGGER_VALUE_DLG* dialog) {
+                seen = look();
+                dialog->reject();
+            });
+            call(command);
+        } else {
+            view->m_find_bus_value = QStringLiteral("0");
+            call(command);
+            seen = look();
+        }
+        EXPECT_TRUE(seen.bar);
+        EXPECT_TRUE(seen.buttons);
+        // Where a later refresh puts them for that master time bar.
+        if (view->m_timebar_count == 0) {
+            view->add_time_bar(0);
+        }
+        view->place_transition_buttons();
+        EXPECT_EQ(view->m_previous_transition_button.geometry(), seen.previous);
+        EXPECT_EQ(view->m_next_transition_button.geometry(), seen.next);
+    }
 }
 
 TEST_F(BusFindTest, XDigitsMatchEitherBit)

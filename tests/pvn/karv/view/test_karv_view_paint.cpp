@@ -439,14 +439,20 @@ TEST_F(ViewPaintTest, PlaceholdersOfAnEmptyGrid)
     EXPECT_EQ(view->get_painted_node_rows(), 0);
     found.first()->setCheckState(Qt::Checked);
 
-    // The stand-alone program's main window.
+    // The stand-alone program's main window: without a file it asks for one; an instance of
+    // the open file without nodes (as Create Instance makes) is not told to open a file.
     {
         KARV_FRAME_WND main_frame(nullptr, RILT_FW_STATE_MAIN_WINDOW);
         KARV_TX_MANAGER* main_manager = main_frame.get_tx_manager();
+        {
+            KARV_VIEW grid(nullptr, main_manager);
+            grid.resize(600, 300);
+            EXPECT_EQ(placeholder(&grid), QStringLiteral("Open a Lumascope file to continue"));
+        }
         open_new_session(main_manager);
         KARV_VIEW grid(nullptr, main_manager);
         grid.resize(600, 300);
-        EXPECT_EQ(placeholder(&grid), QStringLiteral("Open a Lumascope file to continue"));
+        EXPECT_EQ(placeholder(&grid), QStringLiteral("No nodes"));
     }
     // The frameless wizard, with and without its session.
     KARV_TX_MANAGER bare(nullptr);

@@ -1,13 +1,16 @@
 // The editor window's edit commands sent to the pane that should get them, centre on
 // trigger, the states of the window's tool-bar actions and of its File, Edit and View menus.
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -293,7 +296,7 @@ TEST_F(WindowStates, EditMenuUndoAndRedoComeFromTheDocumentOutsideAdvancedLevels
     EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{true, false}));
 }
 
-TEST_F(WindowStates, EditMenuOnAnAdvancedLevelLeavesUndoToTheCanvasAndDisablesTheMnemonicTable)
+TEST_F(WindowStates, EditMenuOnAnAdvancedLevelDisablesTheMnemonicTableAndUndoFollowsTheDocumentWithoutTheCanvas)
 {
     ASSERT_NO_FATAL_FAILURE(show_level_tab());
     manager->begin_action();
@@ -301,8 +304,8 @@ TEST_F(WindowStates, EditMenuOnAnAdvancedLevelLeavesUndoToTheCanvasAndDisablesTh
     manager->end_action(KARV_CHECK_COMPILATION_ALWAYS);
     set_enabled({694, 459, 355}, false);
     frame->on_update_edit_menu();
-    // Undo stays as the canvas left it, not as the document's history says.
-    EXPECT_EQ(enabled({694, 459, 355, 117, 114}), (std::vector<bool>{false, false, false, true, true}));
+    // The canvas does not have the focus: Undo would undo the document's step.
+    EXPECT_EQ(enabled({694, 459, 355, 117, 114}), (std::vector<bool>{true, false, false, true, true}));
 }
 
 TEST_F(WindowStates, EditMenuWithoutAnInstanceDisablesTheDocumentCommands)
@@ -511,6 +514,99 @@ TEST_F(WindowRouting, OutsideTheCanvasUndoIsTheDocumentsAndTheClipboardCommandsD
 
     ASSERT_NO_FATAL_FAILURE(focus(view));
     EXPECT_EQ(dialog_parent_of([&] { frame->on_find_action(); }), view);
+}
+
+TEST_F(WindowRouting, UndoAndRedoFollowTheStackOfWhereTheFocusIs)
+{
+    // A document edit on the Setup tab, then a visit to the canvas of an advanced level.
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    show_tab(1);
+    ASSERT_NO_FATAL_FAILURE(focus(view));
+    manager->begin_action();
+    manager->get_tx_instance()->set_enabled(false);
+    manager->end_action(KARV_CHECK_COMPILATION_ALWAYS);
+    show_tab(2);
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    // The canvas has no step of its own.
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{false, false}));
+
+    // Back on the Setup tab, the hidden canvas may stay the window's focus widget.
+    show_tab(1);
+    settle();
+    EXPECT_FALSE(canvas()->isVisible());
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{true, false}));
+    ASSERT_NO_FATAL_FAILURE(focus(view));
+    // Outside the canvas, before any menu opens: the document's step is there to undo.
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{true, false}));
+    action(694)->trigger();
+    EXPECT_TRUE(manager->get_tx_instance()->is_enabled());
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{false, true}));
+
+    // The same on the advanced level's tab while something else has the focus.
+    show_tab(2);
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{false, false}));
+    ASSERT_NO_FATAL_FAILURE(focus(elsewhere));
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{false, true}));
+    action(459)->trigger();
+    EXPECT_FALSE(manager->get_tx_instance()->is_enabled());
+}
+
+// What a control shows: the chosen entry of a combo, the text of a spin box.
+QString control_state(QWidget* control)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        return QString::number(combo->currentIndex()) + QLatin1Char(' ') + combo->currentText();
+    }
+    return static_cast<QAbstractSpinBox*>(control)->text();
+}
+
+void wheel(QWidget* control, int notches)
+{
+    const QPointF centre = QRectF(control->rect()).center();
+    QWheelEvent event(centre, QPointF(control->mapToGlobal(centre.toPoint())), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(control, &event);
+}
+
+TEST_F(WindowRouting, TheWheelEditsNoComboOrSpinBoxWithoutTheFocus)
+{
+    // The advanced level's panes are made too, then the Setup tab is shown again.
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    show_tab(1);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(focus(elsewhere));
+    const int lock_mode = manager->get_lock_mode(false);
+
+    QList<QWidget*> controls;
+    for (QComboBox* combo : frame->findChildren<QComboBox*>()) {
+        controls << combo;
+    }
+    for (QAbstractSpinBox* spin : frame->findChildren<QAbstractSpinBox*>()) {
+        controls << spin;
+    }
+    ASSERT_TRUE(controls.contains(&view->m_lock_mode_combo));
+    ASSERT_TRUE(controls.contains(view->get_level_combo(0)));
+    for (QWidget* control : controls) {
+        SCOPED_TRACE((control->metaObject()->className() + QLatin1Char(' ') + control->objectName() + QLatin1Char(' ') +
+                      control_state(control))
+                         .toStdString());
+        for (int notches : {-1, 1, -3}) {
+            const QString before = control_state(control);
+            wheel(control, notches);
+            EXPECT_EQ(control_state(control), before) << notches;
+            EXPECT_FALSE(control->hasFocus());
+        }
+    }
+    EXPECT_EQ(manager->get_lock_mode(false), lock_mode);
+
+    // With the focus the wheel still chooses.
+    QComboBox* combo = &view->m_lock_mode_combo;
+    ASSERT_GT(combo->count(), 1);
+    ASSERT_NO_FATAL_FAILURE(focus(combo));
+    const QString before = control_state(combo);
+    wheel(combo, combo->currentIndex() == 0 ? -1 : 1);
+    EXPECT_NE(control_state(combo), before);
 }
 
 TEST_F(WindowRouting, SelectAllOutsideTheCanvasNeedsTheViewFocused)
