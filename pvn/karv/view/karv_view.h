@@ -39,6 +39,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ambry.h"
@@ -108,6 +109,9 @@ struct KARV_PAINT_CONTEXT {
     bool sequential = false;
     // Bus texts get "_" every eight digits (a user setting, read once per pass).
     bool split_bus_values = false;
+    // On the Data tab: the names whose rows show as invalid, looked up once per pass (a row
+    // stands for the trigger row of its name); null elsewhere.
+    std::shared_ptr<const std::unordered_set<std::string>> invalid_names;
 };
 
 // The view's notification target: re-reads the device's VSK when the assignments change.
@@ -478,6 +482,8 @@ public:
                               const QRect& rect, const KARV_PAINT_CONTEXT& context);
     bool paint_icon_cell(int icon_id, const QRect& rect, const KARV_PAINT_CONTEXT& context, bool highlight,
                          bool selected, bool dot, bool need_focus);
+    // Whether the row shows as invalid, from the pass's names on the Data tab.
+    bool is_painted_node_invalid(int node, const KARV_PAINT_CONTEXT& context);
     bool paint_node_name_cell(const QString& name, int node, WEND_DATA_NODE_DISPLAY_TYPE kind, bool selected,
                               const QRect& rect, const KARV_PAINT_CONTEXT& context);
     bool paint_tree_lines(int node, const QRect& rect, QPainter* painter);

@@ -163,6 +163,7 @@ KARV_LAYOUT_WIDGET::~KARV_LAYOUT_WIDGET()
     disconnect(m_instance_tab_widget, SIGNAL(currentChanged(int)), this, SLOT(on_sel_change_instance_tab(int)));
     // Emptied first: a pane that asks the layout while it goes gets no widget of a gone page.
     m_data_setup_tab_widget_map.clear();
+    m_page_instance_map.clear();
     m_hierarchy_widget_map.clear();
     delete_instance_pages();
     m_instance_tab_widget->clear();
@@ -264,6 +265,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_instance_page(int instance_index)
     apply_page_sizes(page, panes);
 
     page->setProperty(INSTANCE_INDEX, instance_index);
+    m_page_instance_map.insert(page, instance_index);
     connect(page, SIGNAL(splitterMoved(int, int)), this, SLOT(on_instance_splitter_moved(int, int)));
     return page;
 }
@@ -404,6 +406,7 @@ void KARV_LAYOUT_WIDGET::delete_instance_pages()
 void KARV_LAYOUT_WIDGET::update_instance_tabs()
 {
     m_data_setup_tab_widget_map.clear();
+    m_page_instance_map.clear();
     m_hierarchy_widget_map.clear();
     m_view->m_tabs_rebuilding = true;
     delete_instance_pages();
@@ -423,7 +426,11 @@ QTabWidget* KARV_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance_index)
     }
     if (instance_index == -1) {
         const int current = m_instance_tab_widget->currentIndex();
-        instance_index = current == -1 ? 0 : m_instance_tab_widget->widget(current)->property(INSTANCE_INDEX).toInt();
+        const QWidget* page = current == -1 ? nullptr : m_instance_tab_widget->widget(current);
+        const auto known = m_page_instance_map.constFind(page);
+        instance_index = page == nullptr                       ? 0
+                         : known != m_page_instance_map.cend() ? known.value()
+                                                               : page->property(INSTANCE_INDEX).toInt();
     }
     KARV_ASSERT(this->m_data_setup_tab_widget_map.contains(instance_index));
     return m_data_setup_tab_widget_map.value(instance_index);
