@@ -852,13 +852,13 @@ TEST_F(PluginAcquisition, APluginTriggerSymbolReachesItsMembersBeforeTheRun)
     ASSERT_TRUE(manager->set_plugin_trigger_condition_symbol(QStringLiteral("0x104"), inst, 0, cpu));
     select_instance(cpu);
     pane->on_tools_go();
-    // Valid, any word, then the word address 0x41 in the 14 address bits.
+    // Valid, any word, then the word address 0x41 in the 14 address bits, most significant
+    // first; the plug-in's group lists its members least significant first.
     const QString pattern = QStringLiteral("1") + QString(32, QLatin1Char('X')) + QStringLiteral("00000001000001");
     ASSERT_EQ(manager->get_child_item_count(inst, cpu), pattern.size());
     for (int m = 0; m < pattern.size(); ++m) {
-        const int expected = pattern[m] == 'X' ? WEND_CTYPE_DONT_CARE
-                             : pattern[m] == '1' ? WEND_CTYPE_HIGH
-                                                 : WEND_CTYPE_LOW;
+        const QChar bit = pattern[pattern.size() - 1 - m];
+        const int expected = bit == 'X' ? WEND_CTYPE_DONT_CARE : bit == '1' ? WEND_CTYPE_HIGH : WEND_CTYPE_LOW;
         EXPECT_EQ(trigger->get_node_trigger_condition(inst + 1 + m, 0), expected) << m;
     }
     QString symbol;
