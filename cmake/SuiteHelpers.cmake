@@ -11,11 +11,16 @@ function(suite_add_all_subdirs dir)
   endforeach()
 endfunction()
 
-# suite_add_gtest(NAME n SOURCES a.cpp ... [LIBS l ...] [ENV K=V ...] [TIMEOUT s])
-# One test program linked with GoogleTest's main, registered as one CTest test.
+# suite_add_gtest([QT_APPLICATION] NAME n SOURCES a.cpp ... [LIBS l ...] [ENV K=V ...] [TIMEOUT s])
+# One test program linked with GoogleTest's main, registered as one CTest test;
+# QT_APPLICATION gives it the shared QApplication of tests/support.
 function(suite_add_gtest)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "QT_APPLICATION" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  if(T_QT_APPLICATION)
+    # Nothing references the support's one object, so the whole archive is linked.
+    target_link_libraries(${T_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,suite_test_support>")
+  endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

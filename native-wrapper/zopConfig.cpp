@@ -1,23 +1,30 @@
 #include "zopConfig.h"
 
+#include "fio.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// Only the first line matters; it is read whole.
+// Far more than a version line; a larger file is not a version file.
+constexpr size_t kMaxVersionFileBytes = 64 * 1024;
+
+// Only the first line matters. A missing file is the usual "unknown" version; anything
+// else refused (a folder, a pipe, a device, an oversized file) is also said on stderr.
 bool read_first_line(const std::string& path, std::string& line) {
-  FILE* f = fopen(path.c_str(), "r");
-  if (!f)
+  std::string text, reason;
+  if (!fio_read_regular_file(path, kMaxVersionFileBytes, &text, &reason)) {
+    if (reason != FIO_CANNOT_BE_READ || fio_is_regular_file(path))
+      fprintf(stderr, "%s %s\n", path.c_str(), reason.c_str());
     return false;
-  line.clear();
-  int c;
-  while ((c = fgetc(f)) != EOF) {
-    line.push_back(static_cast<char>(c));
-    if (c == '\n')
-      break;
   }
-  fclose(f);
+  if (text.size() > kMaxVersionFileBytes) {
+    fprintf(stderr, "%s %s\n", path.c_str(), FIO_TOO_LARGE);
+    return false;
+  }
+  const size_t end = text.find('\n');
+  line = end == std::string::npos ? text : text.substr(0, end + 1);
   return true;
 }
 

@@ -1,5 +1,9 @@
 #include "wplat.h"
 
+#include "fio.h"
+
+#include <cstdint>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -69,10 +73,12 @@ bool is_directory(const std::string& path) {
 }
 
 bool is_readable_file(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "r");
-  if (!f)
+  // Opened as a reader would, so a pipe never blocks and a folder is no file.
+  std::string reason;
+  const int fd = fio_open_regular_file(path, UINT64_MAX, &reason);
+  if (fd < 0)
     return false;
-  fclose(f);
+  close(fd);
   return true;
 }
 

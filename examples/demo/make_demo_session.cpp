@@ -58,6 +58,10 @@ const char* const NODES[] = {"cpu|W_iw", "cpu|W_pc", "timer|count", "ctrl|state"
 const char* const TRIGGER_NODE = "uart_tx";
 constexpr int TRIGGER_CONDITION = 6;  // "Falling Edge"
 
+// The stored window arrangement (see store_window_layout).
+constexpr int TOP_AREA_HEIGHT = 150;
+constexpr int LEVEL_COLUMN_WIDTH = 140;
+
 // The second instance: the serial line watched by a small state machine.
 const char* const FLOW_INSTANCE_NAME = "flow_tap";
 const char* const FLOW_NODES[] = {"ctrl|state", "uart_rx", "uart_tx"};
@@ -133,10 +137,9 @@ KARV_OBJECT* add_object(KARV_TRIGGER_OBJECT* level, KARV_OBJECT* parent)
     return object;
 }
 
-// Result <- Logical And (Equality (Bus of the counter's bits, hexadecimal value), Node).
+// Result <- Logical And (Equality (Bus of the program counter's bits, hexadecimal value), Node).
 bool build_advanced_level(KARV_TX_MANAGER& manager)
 {
-    WEND_TX_SIGNAL_SET* signal_set = manager.get_signals();
     WEND_TX_TRIGGER* trigger = manager.get_trigger_object();
     if (!trigger->set_advanced_trigger(0, WEND_LTYPE_ADVANCED) || !(trigger->is_pattern_enabled(0) || trigger->set_pattern_enabled(0, true))) {
         return false;
@@ -155,16 +158,19 @@ bool build_advanced_level(KARV_TX_MANAGER& manager)
     KARV_OBJECT* bus = add_object(level, equal);
     bus->set_kind(QStringLiteral("Bus"));
     bus->m_property.set_string_value(KARV_STRING_BUS_NAME, QString::fromLatin1(ADVANCED_BUS), KARV_PROPERTY_CURRENT);
-    // The bus's bits are tapped as single nodes "cpu|W_pc[i]"; the Bus lists them most
-    // significant first.
-    const std::string prefix = std::string(ADVANCED_BUS) + "[";
-    for (int row = signal_set->get_node_count() - 1; row >= 0; --row) {
-        const char* name = signal_set->get_node_name(row);
-        if (std::string(name).compare(0, prefix.size(), prefix) == 0) {
-            KARV_OBJECT* bit = add_object(level, bus);
-            bit->set_type(KARV_TYPE_NODE);
-            bit->set_name(name);
-        }
+    // As a drag of the group onto the canvas makes it: the members in row order, and the
+    // group's bit order as the Bus's own.
+    const int group = find_row(trigger, ADVANCED_BUS);
+    if (group < 0 || !trigger->has_children(group)) {
+        return false;
+    }
+    bus->m_property.set_int_value(KARV_INT_BIT_ORDER, trigger->get_node_lsb_to_msb(group) ? 1 : 0,
+                                  KARV_PROPERTY_CURRENT);
+    for (int row = group + 1; row < trigger->get_node_count() && trigger->get_node_depth(row) > trigger->get_node_depth(group);
+         ++row) {
+        KARV_OBJECT* bit = add_object(level, bus);
+        bit->set_type(KARV_TYPE_NODE);
+        bit->set_name(trigger->get_node_name(row));
     }
     if (bus->m_inputs.isEmpty()) {
         return false;
@@ -226,6 +232,20 @@ std::string add_cpu_tap(KARV_TX_MANAGER& manager, WEND_TX_SESSION* session)
     }
     manager.set_view_log(index, log);
     return std::string();
+}
+// The arrangement a user leaves the example in, so that it opens with every instance row
+// and level list readable in the window the program opens on a 1600 x 900 screen: a top
+// area tall enough for the four instance rows, and trigger-level columns wide enough for
+// the level number, its box and the whole trigger type.
+void store_window_layout(WEND_TX_SESSION* session)
+{
+    const int top_area[2] = {398, TOP_AREA_HEIGHT};
+    session->set_global_data("jtag widget size", top_area, 2);
+    int widths[23] = {34, 34, 220, 74, 68, 78, 95, 96, 98, 98, 88, 88, 110, 101, 101, 101, 101, 101, 101, 101, 101, 107, 78};
+    for (int column = 12; column <= 21; ++column) {
+        widths[column] = LEVEL_COLUMN_WIDTH;
+    }
+    session->set_global_data("column width", widths, 23);
 }
 }  // namespace
 
@@ -339,6 +359,7 @@ int main(int argc, char** argv)
     manager.set_instance(0);
     // The example opens editable: the stand-alone window would otherwise lock the set-up.
     session->set_global_data("lock mode", static_cast<int>(KARV_LOCK_MODE_ALL));
+    store_window_layout(session);
 
     // After all instances are made: each one's place on the device, the record of the
     // compile that placed it, and its key in the programming file.

@@ -2,13 +2,17 @@
 
 #include "elf_reader.h"
 #include "error_buffer.h"
+#include "fio.h"
 
 #include <cassert>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -174,11 +178,12 @@ bool tsp_load_elf(TABLE_STATE* tsp, char* message)
         tsp->elfFile = nullptr;
     }
     // Only regular files: opening a FIFO or a device named in a document
-    // would block the editor.
-    struct stat st;
-    FILE* file = nullptr;
-    if (stat(path, &st) == 0 && S_ISREG(st.st_mode))
-        file = fopen(path, "rb");
+    // would block the editor. ELF32 offsets end at 4 GiB.
+    std::string reason;
+    const int fd = fio_open_regular_file(path, UINT32_MAX, &reason);
+    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (!file && fd >= 0)
+        close(fd);
     if (!file) {
         snprintf(message, TABLE_MESSAGE_SIZE, "Can't open ELF file '%s'", path);
         return false;

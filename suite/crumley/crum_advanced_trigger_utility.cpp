@@ -1,5 +1,7 @@
 #include "crum_advanced_trigger_utility.h"
 
+#include "fio.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -446,6 +448,12 @@ bool write_file(const std::string& folder, const std::string& file_name, const s
         return false;
     }
     const std::string target = folder + "/" + file_name;
+    // Written through a temporary and renamed: a pipe or device there would be replaced.
+    std::string reason;
+    if (!fio_is_write_target(target, &reason)) {
+        g_last_error = "cannot write '" + target + "': it " + reason;
+        return false;
+    }
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -459,18 +467,7 @@ bool write_file(const std::string& folder, const std::string& file_name, const s
         g_last_error = "cannot create a file in '" + folder + "': " + std::strerror(errno);
         return false;
     }
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool ok = written == text.size() && ::fsync(fd) == 0;
+    const bool ok = fio_write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
     const int saved = errno;
     ::close(fd);
     if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {

@@ -46,15 +46,16 @@ bool fenw_write_programming_file(const FIO_PATH& path, const std::string& design
 {
     if (design.find_first_of("\r\n") != std::string::npos)
         return fail(error, "A design name holds no line break");
-    std::ofstream out(path.get_string(), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return fail(error, path.get_string() + ": cannot be written");
-    out << MAGIC << "\ndesign " << design << "\ninstances ";
+    std::string text = std::string(MAGIC) + "\ndesign " + design + "\ninstances ";
     for (size_t i = 0; i < keys.size(); ++i)
-        out << (i ? ";" : "") << fenw_key_text(keys[i]);
-    out << "\n";
-    out.close();
-    if (!out)
+        text += (i ? ";" : "") + fenw_key_text(keys[i]);
+    text += "\n";
+    std::string reason;
+    const int fd = fio_open_write_target(path.get_string(), &reason);
+    if (fd < 0)
+        return fail(error, path.get_string() + ": " + reason);
+    const bool written = fio_write_all(fd, text.data(), text.size());
+    if (!fio_close_written(fd) || !written)
         return fail(error, path.get_string() + ": cannot be written");
     return true;
 }
@@ -65,9 +66,10 @@ bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW
     *found = false;
     keys->clear();
     std::string text, reason;
-    if (!fio_read_regular_file(path.get_string(), static_cast<size_t>(MAX_FILE_BYTES), &text, &reason))
+    const bool read = fio_read_regular_file(path.get_string(), static_cast<size_t>(MAX_FILE_BYTES), &text, &reason);
+    if (!read && reason != FIO_TOO_LARGE)
         return fail(error, path.get_string() + ": " + reason);
-    if (static_cast<std::streamoff>(text.size()) > MAX_FILE_BYTES)
+    if (!read || static_cast<std::streamoff>(text.size()) > MAX_FILE_BYTES)
         return fail(error, path.get_string() + ": too large for a programming file");
     std::istringstream in(text);
     std::string line;

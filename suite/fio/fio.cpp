@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -144,24 +145,80 @@ bool FIO_PATH::operator==(const FIO_PATH& other) const
     return get_full_path() == other.get_full_path();
 }
 
+const char FIO_CANNOT_BE_READ[] = "cannot be read";
+const char FIO_CANNOT_BE_WRITTEN[] = "cannot be written";
+const char FIO_NOT_REGULAR[] = "is not a regular file";
+const char FIO_TOO_LARGE[] = "is too large";
+
+namespace {
+std::atomic<void (*)(const char*)> g_before_open{nullptr};
+
+void before_open(const std::string& path)
+{
+    if (auto hook = g_before_open.load())
+        hook(path.c_str());
+}
+
+int fail_open(int fd, std::string* reason, const char* text)
+{
+    // The caller may still tell the system's reason from errno.
+    const int saved = errno;
+    if (fd >= 0)
+        ::close(fd);
+    *reason = text;
+    errno = saved;
+    return -1;
+}
+
+// The descriptor was opened without blocking only to get past a pipe's open.
+bool make_blocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+}  // namespace
+
+void fio_set_before_open_hook(void (*hook)(const char* path))
+{
+    g_before_open = hook;
+}
+
+int fio_open_regular_file(const std::string& path, std::uint64_t max_bytes, std::string* reason, std::uint64_t* size)
+{
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return fail_open(-1, reason, FIO_CANNOT_BE_READ);
+    if (!S_ISREG(info.st_mode))
+        return fail_open(-1, reason, FIO_NOT_REGULAR);
+    if (static_cast<std::uint64_t>(info.st_size) > max_bytes)
+        return fail_open(-1, reason, FIO_TOO_LARGE);
+    before_open(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail_open(-1, reason, FIO_CANNOT_BE_READ);
+    if (::fstat(fd, &info) != 0)
+        return fail_open(fd, reason, FIO_CANNOT_BE_READ);
+    if (!S_ISREG(info.st_mode))
+        return fail_open(fd, reason, FIO_NOT_REGULAR);
+    if (static_cast<std::uint64_t>(info.st_size) > max_bytes)
+        return fail_open(fd, reason, FIO_TOO_LARGE);
+    if (!make_blocking(fd))
+        return fail_open(fd, reason, FIO_CANNOT_BE_READ);
+    if (size)
+        *size = static_cast<std::uint64_t>(info.st_size);
+    return fd;
+}
+
 bool fio_read_regular_file(const std::string& path, std::size_t max_bytes, std::string* out, std::string* reason)
 {
     out->clear();
-    // Opening without blocking lets a pipe without a writer be seen and refused.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *reason = "cannot be read";
+    std::uint64_t size = 0;
+    const int fd = fio_open_regular_file(path, max_bytes, reason, &size);
+    if (fd < 0)
         return false;
-    }
-    struct stat info {};
-    const bool status = ::fstat(fd, &info) == 0;
-    if (!status || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        *reason = status ? "is not a regular file" : "cannot be read";
-        return false;
-    }
+    // Memory follows the file's size; a file that grows meanwhile stops one byte past the limit.
     const std::size_t limit = max_bytes + 1;
-    std::string text(std::min<std::size_t>(limit, static_cast<std::size_t>(info.st_size) + 1), '\0');
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
     std::size_t length = 0;
     for (;;) {
         if (length == text.size()) {
@@ -174,7 +231,7 @@ bool fio_read_regular_file(const std::string& path, std::size_t max_bytes, std::
             continue;
         if (got < 0) {
             ::close(fd);
-            *reason = "cannot be read";
+            *reason = FIO_CANNOT_BE_READ;
             return false;
         }
         if (got == 0)
@@ -191,6 +248,62 @@ bool fio_is_regular_file(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool fio_is_write_target(const std::string& path, std::string* reason)
+{
+    struct stat info {};
+    if (path.empty()) {
+        *reason = FIO_CANNOT_BE_WRITTEN;
+        return false;
+    }
+    if (::stat(path.c_str(), &info) != 0)
+        return true;
+    if (!S_ISREG(info.st_mode)) {
+        *reason = FIO_NOT_REGULAR;
+        return false;
+    }
+    return true;
+}
+
+int fio_open_write_target(const std::string& path, std::string* reason)
+{
+    if (!fio_is_write_target(path, reason))
+        return -1;
+    before_open(path);
+    // Not emptied on open: only once the descriptor is known to be a regular file.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail_open(-1, reason, errno == ENXIO ? FIO_NOT_REGULAR : FIO_CANNOT_BE_WRITTEN);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return fail_open(fd, reason, FIO_CANNOT_BE_WRITTEN);
+    if (!S_ISREG(info.st_mode))
+        return fail_open(fd, reason, FIO_NOT_REGULAR);
+    if (::ftruncate(fd, 0) != 0 || !make_blocking(fd))
+        return fail_open(fd, reason, FIO_CANNOT_BE_WRITTEN);
+    return fd;
+}
+
+bool fio_write_all(int fd, const void* data, std::size_t size)
+{
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t put = ::write(fd, at, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        at += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool fio_close_written(int fd)
+{
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    return ::close(fd) == 0 && synced;
 }
 
 bool FIO_FILE_SYSTEM::remove(const FIO_PATH& path)

@@ -37,13 +37,45 @@ public:
     static bool exists(const char* path);
 };
 
-// Reads at most max_bytes + 1 bytes of a regular file into out, so a caller sees that a
-// file is larger than its limit. Anything else (a pipe, a device, a folder) is refused
-// before a byte is read: a pipe without a writer never blocks the reader. On false,
-// reason holds "cannot be read" or "is not a regular file".
+// Why a file named from outside is refused; each text follows the file's name in a message.
+extern const char FIO_CANNOT_BE_READ[];     // "cannot be read"
+extern const char FIO_CANNOT_BE_WRITTEN[];  // "cannot be written"
+extern const char FIO_NOT_REGULAR[];        // "is not a regular file"
+extern const char FIO_TOO_LARGE[];          // "is too large"
+
+// Opens a file named from outside (a dialog, a script, a command line, another file) for
+// reading. Anything but a regular file (a folder, a pipe, a socket, a device) is refused
+// before it is opened and again on the opened descriptor, so a file swapped in between is
+// refused too, and a pipe never blocks; so is a file larger than max_bytes. Answers the
+// descriptor (blocking reads, closed on exec) and, when size is given, the file's size;
+// -1 with reason set to one of the texts above (errno tells why a file cannot be read).
+int fio_open_regular_file(const std::string& path, std::uint64_t max_bytes, std::string* reason,
+                          std::uint64_t* size = nullptr);
+
+// Reads a regular file of at most max_bytes into out through fio_open_regular_file; should
+// it grow while read, out holds max_bytes + 1 bytes so the caller sees it is over its limit.
+// On false, reason holds one of the texts above and out is empty.
 bool fio_read_regular_file(const std::string& path, std::size_t max_bytes, std::string* out, std::string* reason);
 // True for a path that names a regular file (after links); never opens it.
 bool fio_is_regular_file(const std::string& path);
+
+// True when a writer may put a file at path: nothing is there yet, or a regular file
+// (after links). Otherwise reason holds FIO_NOT_REGULAR, for a writer that replaces the
+// file through a temporary and would otherwise put a file where a pipe or device was.
+bool fio_is_write_target(const std::string& path, std::string* reason);
+// Opens path for writing, made when missing and emptied when a regular file. A target
+// that is not a regular file is refused before a byte is written, on the name and again
+// on the opened descriptor, without blocking on a pipe. -1 with reason set on failure.
+int fio_open_write_target(const std::string& path, std::string* reason);
+// Writes all of data, going on after short writes; false on any failure (a full device
+// or disk), which the caller reports.
+bool fio_write_all(int fd, const void* data, std::size_t size);
+// Closes a descriptor written through; false when the last data could not be stored.
+bool fio_close_written(int fd);
+
+// For tests only: called with the path after a file was checked by name and before it
+// is opened, to swap or remove it in that moment. Null to stop.
+void fio_set_before_open_hook(void (*hook)(const char* path));
 
 // A path text. Comparison and the relative form work on the full path: made
 // absolute against the current folder, with "." and ".." parts and doubled

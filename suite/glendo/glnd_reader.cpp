@@ -1,12 +1,13 @@
 #include "glnd_reader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+
+#include "fio.h"
 
 #include <cmath>
 #include <map>
@@ -41,16 +42,14 @@ std::string index_path(const std::string& path, int index)
 
 QByteArray read_file(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+    std::string text, reason;
+    const bool read = fio_read_regular_file(path, static_cast<std::size_t>(GLND_READER::MAX_FILE_SIZE), &text, &reason);
+    if (!read && reason != FIO_TOO_LARGE)
         fail("", "cannot read the file");
-    // Read one byte past the limit so that a file growing meanwhile is still refused.
-    const QByteArray bytes = file.read(GLND_READER::MAX_FILE_SIZE + 1);
-    if (bytes.size() > GLND_READER::MAX_FILE_SIZE)
+    // A file that grew while read holds one byte past the limit.
+    if (!read || text.size() > static_cast<std::size_t>(GLND_READER::MAX_FILE_SIZE))
         fail("", "the file is larger than 16 MiB");
-    if (file.error() != QFileDevice::NoError)
-        fail("", "cannot read the file");
-    return bytes;
+    return QByteArray::fromStdString(text);
 }
 
 QJsonObject parse_object(const QByteArray& bytes)

@@ -1,14 +1,26 @@
 #include "hest_data_log_exporter.h"
 
+#include "wend_bit_matrix.h"
 #include "wend_data_log.h"
 #include "wend_data_signal_set.h"
+#include "wend_fork_join.h"
+
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
+
+#include "fio.h"
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Text goes out through one fixed buffer; the first failed write is kept.
 class HEST_DATA_LOG_EXPORTER::WRITER
@@ -46,14 +58,13 @@ public:
         for (size_t i = 0; i < count; ++i)
             put(' ');
     }
-    // Room for at least bytes more without a flush in between.
-    char* reserve(size_t bytes)
+    // A block of text written as it stands, after what is buffered.
+    void pass(const char* text, size_t length)
     {
-        if (BUFFER_BYTES - m_used < bytes)
-            flush();
-        return m_buffer.get() + m_used;
+        flush();
+        if (length > 0 && m_ok && std::fwrite(text, 1, length, m_file) != length)
+            m_ok = false;
     }
-    void commit(size_t bytes) { m_used += bytes; }
     void flush()
     {
         if (m_used > 0 && m_ok && std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used)
@@ -161,6 +172,7 @@ bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DAT
     m_type = type;
     m_interval = clock_interval_ps > 0 ? clock_interval_ps : 1;
     m_samples = log->get_data_sample_depth();
+    choose_vcd_scale();
     return true;
 }
 
@@ -168,9 +180,15 @@ bool HEST_DATA_LOG_EXPORTER::export_file(const char* file_name)
 {
     if (m_log == nullptr || file_name == nullptr || *file_name == '\0')
         return false;
-    std::FILE* file = std::fopen(file_name, "wb");
-    if (file == nullptr)
+    // A pipe or device given as the target is refused before anything is written.
+    std::string reason;
+    const int fd = fio_open_write_target(file_name, &reason);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     bool ok;
     {
         WRITER out(file);
@@ -236,6 +254,36 @@ void HEST_DATA_LOG_EXPORTER::write_rows(WRITER& out, char separator, bool aligne
     }
 }
 
+void HEST_DATA_LOG_EXPORTER::choose_vcd_scale()
+{
+    // The end of the last sample, in picoseconds, may pass 64 bits: the finest unit of
+    // 1 ps to 100 s whose count holds it. Samples stay at least one unit apart, since a
+    // coarser unit is chosen only for an interval far longer than it.
+    const __int128 end = static_cast<__int128>(m_interval) * m_samples;
+    m_scale_power = 0;
+    m_scale = 1;
+    while (end / m_scale > INT64_MAX && m_scale_power < MAX_SCALE_POWER) {
+        m_scale *= 10;
+        ++m_scale_power;
+    }
+}
+
+int64_t HEST_DATA_LOG_EXPORTER::vcd_time(int64_t sample) const
+{
+    if (m_interval % m_scale == 0)
+        return sample * (m_interval / m_scale);
+    // An interval the unit does not divide: the nearest unit.
+    const __int128 ps = static_cast<__int128>(sample) * m_interval;
+    return static_cast<int64_t>((ps + m_scale / 2) / m_scale);
+}
+
+std::string HEST_DATA_LOG_EXPORTER::vcd_time_scale() const
+{
+    static const char* const counts[] = {"1", "10", "100"};
+    static const char* const units[] = {"ps", "ns", "us", "ms", "s"};
+    return std::string("$timescale ") + counts[m_scale_power % 3] + " " + units[m_scale_power / 3] + " $end\n";
+}
+
 void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
 {
     const size_t columns = m_names.size();
@@ -259,7 +307,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
         leaves[c] = vcd_word(name.substr(start));
         scope->vars.push_back(c);
     }
-    out.write("$timescale 1 ps $end\n");
+    out.write(vcd_time_scale());
     struct EMIT
     {
         WRITER& out;
@@ -290,65 +338,203 @@ void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
             return 'x';
         return m_log->get_bit(static_cast<int>(c), sample) ? '1' : '0';
     };
-    auto change = [&](char v, size_t c) {
-        const std::string& code = codes[c];
-        char* at = out.reserve(code.size() + 2);
-        at[0] = v;
-        std::memcpy(at + 1, code.data(), code.size());
-        at[code.size() + 1] = '\n';
-        out.commit(code.size() + 2);
-    };
     out.write("#0\n$dumpvars\n");
-    for (size_t c = 0; c < columns; ++c)
-        change(value(c, 0), c);
+    for (size_t c = 0; c < columns; ++c) {
+        const char v = value(c, 0);
+        out.write(&v, 1);
+        out.write(codes[c]);
+        out.put('\n');
+    }
     out.write("$end\n");
+    write_vcd_changes(out, codes);
+    // The end of the last sample.
+    char line[TIME_LINE_BYTES];
+    out.write(line, time_line(line, m_samples));
+}
 
-    // Changes 64 samples at a time: per column a word of the samples whose value differs
-    // from the one before, sorted into one list per sample of the block.
-    const uint8_t* valid_row = m_log->validity_data();
-    std::vector<std::vector<uint32_t>> at_sample(64);
-    uint64_t valid_carry = word_at(valid_row, 0) & 1;
-    std::vector<uint64_t> carry(columns, 0);
-    for (size_t c = 0; c < columns; ++c)
-        if (m_connected[c])
-            carry[c] = word_at(m_log->get_row(static_cast<int>(c)), 0) & 1;
-    for (int first = 0; first < m_samples; first += 64) {
-        const int count = std::min(64, m_samples - first);
-        uint64_t in_range = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
-        if (first == 0)
-            in_range &= ~uint64_t(1); // sample 0 is in the dump of #0
-        const uint64_t v = word_at(valid_row, first);
-        const uint64_t v_before = (v << 1) | valid_carry;
-        valid_carry = v >> 63;
-        const uint64_t validity_changed = (v ^ v_before) & in_range;
-        for (size_t c = 0; c < columns; ++c) {
-            if (!m_connected[c])
-                continue;
-            const uint64_t b = word_at(m_log->get_row(static_cast<int>(c)), first);
-            const uint64_t b_before = (b << 1) | carry[c];
-            carry[c] = b >> 63;
-            uint64_t changed = (((b ^ b_before) & v & v_before) | validity_changed) & in_range;
-            while (changed != 0) {
-                const int i = __builtin_ctzll(changed);
-                changed &= changed - 1;
-                const uint32_t level = !((v >> i) & 1) ? 2u : static_cast<uint32_t>((b >> i) & 1);
-                at_sample[static_cast<size_t>(i)].push_back(static_cast<uint32_t>(c) << 2 | level);
-            }
-        }
-        for (int i = 0; i < count; ++i) {
-            std::vector<uint32_t>& list = at_sample[static_cast<size_t>(i)];
-            if (list.empty())
-                continue;
-            out.put('#');
-            out.number(static_cast<int64_t>(first + i) * m_interval);
-            out.put('\n');
-            for (uint32_t entry : list)
-                change("01x"[entry & 3], entry >> 2);
-            list.clear();
+size_t HEST_DATA_LOG_EXPORTER::time_line(char* at, int64_t sample) const
+{
+    at[0] = '#';
+    const std::to_chars_result end = std::to_chars(at + 1, at + TIME_LINE_BYTES - 1, vcd_time(sample));
+    *end.ptr = '\n';
+    return static_cast<size_t>(end.ptr + 1 - at);
+}
+
+namespace {
+
+// The text of one range of samples' changes, and what formatting it needs of its own.
+struct VCD_RANGE
+{
+    std::unique_ptr<char[]> text;
+    size_t used = 0;
+    int64_t first = 0;
+    // Per sample of a 64-sample block, per group of 64 columns: the columns' bits.
+    std::vector<uint64_t> block;
+    // The same for the sample before the block.
+    std::vector<uint64_t> before;
+};
+
+} // namespace
+
+// The changes after sample 0. The bits of 64 columns over 64 samples are turned into one word
+// per sample, which against the word of the sample before gives that sample's changed columns
+// in column order. Ranges of whole blocks are formatted on several threads and written in order.
+void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<std::string>& codes) const
+{
+    // A change line as one 8-byte store: the value, the code (at most 5 characters for any
+    // int column) and the line end, with the length that counts.
+    struct LINE
+    {
+        char bytes[8];
+        size_t length;
+    };
+    const size_t columns = codes.size();
+    const size_t groups = (columns + 63) / 64;
+    std::vector<LINE> lines(columns);
+    std::vector<uint64_t> connected(groups, 0);
+    size_t longest = 0, connected_count = 0;
+    for (size_t c = 0; c < columns; ++c) {
+        LINE& line = lines[c];
+        std::memcpy(line.bytes + 1, codes[c].data(), codes[c].size());
+        line.bytes[codes[c].size() + 1] = '\n';
+        line.length = codes[c].size() + 2;
+        if (m_connected[c]) {
+            connected[c / 64] |= uint64_t(1) << (c % 64);
+            longest = std::max(longest, line.length);
+            ++connected_count;
         }
     }
-    // The end of the last sample.
-    out.put('#');
-    out.number(static_cast<int64_t>(m_samples) * m_interval);
-    out.put('\n');
+    // Ranges whose text cannot outgrow its buffer, and a bounded number of them at once
+    // (a buffer takes memory only as far as it is written).
+    const size_t sample_bytes = TIME_LINE_BYTES + connected_count * longest;
+    const int64_t range_samples = std::max<int64_t>(64, static_cast<int64_t>(RANGE_BYTES / sample_bytes) / 64 * 64);
+    const size_t text_bytes = static_cast<size_t>(range_samples) * sample_bytes + sizeof(LINE::bytes);
+    const int64_t ranges = (m_samples + range_samples - 1) / range_samples;
+    const size_t threads = static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+    const size_t tokens = std::max<size_t>(2, std::min(2 * threads, RANGES_BYTES / text_bytes));
+
+    const uint8_t* valid_row = m_log->validity_data();
+    auto bit = [](const uint8_t* row, int64_t sample) { return (row[sample >> 3] >> (sample & 7)) & 1; };
+    auto format = [&](VCD_RANGE& range) {
+        const int64_t end = std::min<int64_t>(range.first + range_samples, m_samples);
+        char* at = range.text.get();
+        range.block.resize(64 * groups);
+        range.before.assign(groups, 0);
+        const int64_t previous = std::max<int64_t>(range.first - 1, 0);
+        for (size_t c = 0; c < columns; ++c)
+            if (m_connected[c])
+                range.before[c / 64] |= uint64_t(bit(m_log->get_row(static_cast<int>(c)), previous)) << (c % 64);
+        bool valid_before = bit(valid_row, previous);
+        uint64_t group_words[64];
+        for (int64_t first = range.first; first < end; first += 64) {
+            const int count = static_cast<int>(std::min<int64_t>(64, end - first));
+            for (size_t g = 0; g < groups; ++g) {
+                for (size_t k = 0; k < 64; ++k) {
+                    const size_t c = g * 64 + k;
+                    group_words[k] = c < columns && m_connected[c]
+                                         ? word_at(m_log->get_row(static_cast<int>(c)), static_cast<int>(first))
+                                         : 0;
+                }
+                wend_bit_matrix::transpose_64(group_words);
+                for (int i = 0; i < count; ++i)
+                    range.block[static_cast<size_t>(i) * groups + g] = group_words[i];
+            }
+            const uint64_t v = word_at(valid_row, static_cast<int>(first));
+            for (int i = 0; i < count; ++i) {
+                const uint64_t* now = range.block.data() + static_cast<size_t>(i) * groups;
+                const uint64_t* before = i == 0 ? range.before.data() : now - groups;
+                const bool valid = (v >> i) & 1;
+                const bool valid_changed = valid != valid_before;
+                valid_before = valid;
+                // Sample 0 is in the dump of #0; two invalid samples in a row change nothing.
+                if (first + i == 0 || (!valid && !valid_changed))
+                    continue;
+                bool stamped = false;
+                for (size_t g = 0; g < groups; ++g) {
+                    uint64_t changed = valid_changed ? connected[g] : (now[g] ^ before[g]) & connected[g];
+                    if (changed == 0)
+                        continue;
+                    if (!stamped) {
+                        at += time_line(at, first + i);
+                        stamped = true;
+                    }
+                    do {
+                        const int k = __builtin_ctzll(changed);
+                        changed &= changed - 1;
+                        const LINE& line = lines[g * 64 + static_cast<size_t>(k)];
+                        std::memcpy(at, line.bytes, sizeof line.bytes);
+                        *at = valid ? static_cast<char>('0' + ((now[g] >> k) & 1)) : 'x';
+                        at += line.length;
+                    } while (changed != 0);
+                }
+            }
+            if (count > 0)
+                std::copy_n(range.block.data() + static_cast<size_t>(count - 1) * groups, groups, range.before.data());
+        }
+        range.used = static_cast<size_t>(at - range.text.get());
+    };
+    // Ranges are made as tokens allow and go back to the free list once written.
+    std::vector<std::unique_ptr<VCD_RANGE>> made;
+    std::vector<VCD_RANGE*> free_ranges;
+    std::mutex free_mutex;
+    int64_t next = 0;
+    std::atomic<bool> write_failed{false};
+    auto next_range = [&](tbb::flow_control& control) -> VCD_RANGE* {
+        if (next >= ranges || write_failed.load()) {
+            control.stop();
+            return nullptr;
+        }
+        VCD_RANGE* range = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(free_mutex);
+            if (!free_ranges.empty()) {
+                range = free_ranges.back();
+                free_ranges.pop_back();
+            }
+        }
+        if (range == nullptr) {
+            made.push_back(std::make_unique<VCD_RANGE>());
+            range = made.back().get();
+            range->text.reset(new char[text_bytes]);
+        }
+        range->first = next++ * range_samples;
+        return range;
+    };
+    // Each stage follows the one before it for its range, and a serial stage its own last run.
+    char spawned = 0, done = 0, input = 0, output = 0;
+    wend_fork_join::release(&spawned);
+    tbb::parallel_pipeline(
+        tokens,
+        tbb::make_filter<void, VCD_RANGE*>(tbb::filter_mode::serial_in_order,
+                                           [&](tbb::flow_control& control) -> VCD_RANGE* {
+                                               wend_fork_join::acquire(&spawned);
+                                               wend_fork_join::acquire(&input);
+                                               VCD_RANGE* range = next_range(control);
+                                               wend_fork_join::release(&input);
+                                               if (range != nullptr)
+                                                   wend_fork_join::release(range);
+                                               return range;
+                                           }) &
+            tbb::make_filter<VCD_RANGE*, VCD_RANGE*>(tbb::filter_mode::parallel,
+                                                     [&](VCD_RANGE* range) {
+                                                         wend_fork_join::acquire(range);
+                                                         format(*range);
+                                                         wend_fork_join::release(range);
+                                                         return range;
+                                                     }) &
+            tbb::make_filter<VCD_RANGE*, void>(tbb::filter_mode::serial_in_order, [&](VCD_RANGE* range) {
+                wend_fork_join::acquire(range);
+                wend_fork_join::acquire(&output);
+                out.pass(range->text.get(), range->used);
+                if (!out.ok())
+                    write_failed.store(true);
+                wend_fork_join::release(&output);
+                {
+                    std::lock_guard<std::mutex> lock(free_mutex);
+                    free_ranges.push_back(range);
+                }
+                wend_fork_join::release(&done);
+            }));
+    wend_fork_join::acquire(&done);
+    wend_fork_join::acquire(&input);
 }

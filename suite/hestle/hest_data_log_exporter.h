@@ -20,7 +20,8 @@ enum HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT
 // set, named as its node; "x" for an invalid sample or an unconnected wire.
 //   table: a header line ("sample" and the names) and one line per sample, aligned;
 //   CSV:   the same as comma-separated values;
-//   VCD:   a value change dump in picoseconds, the "|" levels of a name as nested scopes.
+//   VCD:   a value change dump, the "|" levels of a name as nested scopes; its time unit is
+//          the finest of 1 ps to 100 s that counts to the end of the last sample in 64 bits.
 // The text is made while it is written, through a fixed buffer, never whole in memory.
 class HEST_DATA_LOG_EXPORTER
 {
@@ -41,16 +42,33 @@ public:
 
     // Bytes of the buffer the text passes through.
     static constexpr size_t BUFFER_BYTES = size_t(1) << 20;
+    // Most bytes of the text of one range of samples the VCD changes are formatted in (at
+    // least 64 samples a range), and of all ranges at once: ranges are formatted on several
+    // threads and written in order.
+    static constexpr size_t RANGE_BYTES = size_t(8) << 20;
+    static constexpr size_t RANGES_BYTES = size_t(128) << 20;
 
 private:
     class WRITER;
     void write_rows(WRITER& out, char separator, bool aligned) const;
     void write_vcd(WRITER& out) const;
+    void write_vcd_changes(WRITER& out, const std::vector<std::string>& codes) const;
+    // The "#" line of a sample's time into at (room for TIME_LINE_BYTES); its length.
+    size_t time_line(char* at, int64_t sample) const;
+    static constexpr size_t TIME_LINE_BYTES = 24;
+    void choose_vcd_scale();
+    // The VCD time of a sample's start, in the chosen unit.
+    int64_t vcd_time(int64_t sample) const;
+    std::string vcd_time_scale() const;
 
     WEND_DATA_LOG* m_log = nullptr;
     HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT m_type = HEST_OUTPUT_TABLE;
     int64_t m_interval = 1;
     int m_samples = 0;
+    // VCD time unit: 10^m_scale_power picoseconds (100 s at most).
+    static constexpr int MAX_SCALE_POWER = 14;
+    int m_scale_power = 0;
+    int64_t m_scale = 1;
     // Per column: the log signal, its name and whether it was connected.
     std::vector<std::string> m_names;
     std::vector<char> m_connected;

@@ -41,12 +41,13 @@ uint16_t read16(const std::vector<uint8_t>& bytes, size_t at)
 bool load_elf(const std::string& path, std::vector<uint8_t>* memory, uint32_t* entry, std::string* error)
 {
     std::string text, reason;
-    if (!fio_read_regular_file(path, MAX_ELF_BYTES, &text, &reason)) {
+    const bool read = fio_read_regular_file(path, MAX_ELF_BYTES, &text, &reason);
+    if (!read && reason != FIO_TOO_LARGE) {
         *error = path + ": " + reason;
         return false;
     }
     const std::vector<uint8_t> bytes(text.begin(), text.end());
-    if (bytes.size() > MAX_ELF_BYTES) {
+    if (!read || bytes.size() > MAX_ELF_BYTES) {
         *error = path + ": too large for the CPU's program";
         return false;
     }

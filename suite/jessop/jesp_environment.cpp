@@ -141,12 +141,13 @@ bool to_int(const std::string& text, int base, long long min, long long max, lon
 bool parse(const std::string& file, STATE* out, std::string* error)
 {
     std::string text, reason;
-    if (!fio_read_regular_file(file, MAX_CONFIG_BYTES, &text, &reason)) {
+    const bool read = fio_read_regular_file(file, MAX_CONFIG_BYTES, &text, &reason);
+    if (!read && reason != FIO_TOO_LARGE) {
         if (error)
             *error = file + ": " + reason;
         return false;
     }
-    if (text.size() > MAX_CONFIG_BYTES) {
+    if (!read || text.size() > MAX_CONFIG_BYTES) {
         if (error)
             *error = file + ": too large for an environment file";
         return false;

@@ -1,13 +1,17 @@
 #include "quorin.h"
 
+#include "fio.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <sstream>
 #include <mutex>
 
 namespace {
 std::mutex g_mutex;
 std::string g_ini_file = "morvane.ini";
+// Far more than a file of on/off switches holds.
+constexpr std::size_t MAX_INI_BYTES = 1 << 20;
 
 std::string trim(const std::string& s)
 {
@@ -42,9 +46,11 @@ bool cfg_is_on(const char* name, bool default_value)
 {
     if (!name || !*name)
         return default_value;
-    std::ifstream in(cfg_get_ini_file());
-    if (!in)
+    // The file sits in the working folder: a pipe or a device there must not stall the editor.
+    std::string text, reason;
+    if (!fio_read_regular_file(cfg_get_ini_file(), MAX_INI_BYTES, &text, &reason) || text.size() > MAX_INI_BYTES)
         return default_value;
+    std::istringstream in(text);
     bool result = default_value;
     std::string line;
     while (std::getline(in, line)) {

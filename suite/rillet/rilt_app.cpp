@@ -1,12 +1,15 @@
 #include "rilt_app.h"
 #include "rilt_frame_mgr.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <cstdio>
 
+#include "glnd_project.h"
+#include "harw_manager.h"
 #include "pellow.h"
 #include "tesl.h"
 #include "wplat.h"
@@ -32,6 +35,23 @@ const DOC_KIND* find_doc_kind(const MAL_CLSID& clsid)
         }
     }
     return nullptr;
+}
+
+// A session lives in its design's project folder: the first project file there (in name
+// order) that the design layer reads becomes the open project. False when none was opened.
+bool open_project_beside(const QString& document)
+{
+    if (HARW_MANAGER::is_project_open()) {
+        return false;
+    }
+    const QDir folder = QFileInfo(document).absoluteDir();
+    for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Readable, QDir::Name)) {
+        std::string error;
+        if (glnd_open_project(QFile::encodeName(folder.filePath(name)).toStdString(), &error)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 template <typename... ARGS>
@@ -139,6 +159,9 @@ bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
     }
     m_main_frame->show();
     if (argc > 1 && argv && argv[1] && argv[1][0]) {
+        // Names of the design resolve (insertion, validity, the node finder) once its
+        // project is open, before the document's nodes are checked.
+        m_opened_project = open_project_beside(QString::fromLocal8Bit(argv[1]));
         // A file that cannot be opened is reported; the window stays for the next one.
         m_main_frame->open_file(QString::fromLocal8Bit(argv[1]), false, false, false, true, true);
     }
@@ -149,6 +172,10 @@ void RILT_APP::exit_instance()
 {
     delete m_main_frame;
     m_main_frame = nullptr;
+    if (m_opened_project) {
+        glnd_close_project();
+        m_opened_project = false;
+    }
     msg_set_post_handler(nullptr);
     // No hardware simulation runs in this shell yet; nothing to stop before unloading.
     if (m_library) {

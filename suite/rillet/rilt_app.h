@@ -27,7 +27,8 @@ public:
     ~RILT_APP() override;
 
     // Starts the shell: the Tcl interpreter, the document kind's library, its window
-    // (the main window when m_single_document is set) and the file named by argv[1].
+    // (the main window when m_single_document is set) and the file named by argv[1], with
+    // the design project of that file's folder open when there is one.
     // False, after telling the user, when the kind or its library cannot be used.
     bool init_instance(int argc, char** argv, RILT_CMD_LINE* cmd_line = nullptr);
     // Closes the frames, unloads the library and deletes the interpreter.
@@ -59,6 +60,8 @@ private:
     void* m_library = nullptr;
     QString m_library_path;
     RILT_FRAME_WND* m_main_frame = nullptr;
+    // The design project found beside the document of the command line, closed on exit.
+    bool m_opened_project = false;
     // The shell's project user interface, installed while the application lives; no
     // project is open in it unless one is opened.
     RILT_PRJ_UI_MGR m_prj_ui_mgr;

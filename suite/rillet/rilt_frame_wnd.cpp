@@ -134,7 +134,12 @@ void RILT_FRAME_WND::connect_framework_items()
         auto command = entry.command;
         connect(m_menu->get_action(entry.id), &QAction::triggered, this, [this, command]() { (this->*command)(); });
     }
-    connect(m_menu->get_action(MALQ_ACTION_NEW), &QAction::triggered, this, [this]() { new_file(); });
+    // New replaces the document, so its changes are offered for saving first, as on close.
+    connect(m_menu->get_action(MALQ_ACTION_NEW), &QAction::triggered, this, [this]() {
+        if (save_modified(true)) {
+            new_file();
+        }
+    });
     connect(m_menu->get_action(MALQ_ACTION_SAVE), &QAction::triggered, this, [this]() {
         if (m_file_path.isEmpty()) {
             save_as(FIO_PATH());

@@ -147,12 +147,13 @@ std::unique_ptr<TRUN_TRANSFORMATION_SET> TRUN_READER::read_file(const std::strin
     // Refuses what is not a regular file without blocking on it, and takes memory after the
     // file's size rather than the limit's.
     std::string text, reason;
-    if (!fio_read_regular_file(path, static_cast<std::size_t>(MAX_FILE_SIZE), &text, &reason)) {
+    const bool read = fio_read_regular_file(path, static_cast<std::size_t>(MAX_FILE_SIZE), &text, &reason);
+    if (!read && reason != FIO_TOO_LARGE) {
         if (error)
             *error = path + ": $: cannot be read";
         return nullptr;
     }
-    if (static_cast<long long>(text.size()) > MAX_FILE_SIZE) {
+    if (!read || static_cast<long long>(text.size()) > MAX_FILE_SIZE) {
         if (error)
             *error = path + ": $: larger than 16 MiB";
         return nullptr;

@@ -137,7 +137,10 @@ bool WEND_DATA_LOG::take_capture()
     std::swap(m_connected, store->m_connected);
     std::swap(m_segment_size, store->m_segment_size);
     std::swap(m_trigger_positions, store->m_trigger_positions);
-    std::swap(m_summary, store->m_summary);
+    // A summary reads the log it was made for, and the store goes now: one for this log.
+    m_summary.reset();
+    if (store->m_summary)
+        build_summary();
     std::swap(m_state_value, store->m_state_value);
     std::swap(m_flag_values, store->m_flag_values);
     std::swap(m_counter_values, store->m_counter_values);

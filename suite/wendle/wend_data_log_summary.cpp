@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -92,21 +94,25 @@ WEND_DATA_LOG_SUMMARY::WEND_DATA_LOG_SUMMARY(const WEND_DATA_LOG& log)
     }
     const int width = log.get_data_width();
     m_changes = make_levels(static_cast<size_t>(width));
-    for (int signal = 0; signal < width; ++signal) {
-        // Bit s of the changes: sample s differs from sample s - 1 (never for sample 0).
-        const uint8_t* row = log.get_row(signal);
-        uint64_t carry = m_words > 0 ? row[0] & 1 : 0;
-        build_row(m_changes, static_cast<size_t>(signal), [row, &carry](int64_t i) {
-            const uint64_t word = load_word(row, i);
-            const uint64_t changes = word ^ ((word << 1) | carry);
-            carry = word >> 63;
-            return changes;
-        });
-    }
+    m_changes_built.reset(new std::atomic<bool>[static_cast<size_t>(width)]());
     m_invalid = make_levels(1);
     build_row(m_invalid, 0, [this](int64_t i) { return ~load_word(m_log.validity_data(), i); });
     const LEVEL& top = m_invalid.back();
     m_any_invalid = std::any_of(top.flags.begin(), top.flags.end(), [](uint64_t w) { return w != 0; });
+}
+
+void WEND_DATA_LOG_SUMMARY::ZEROED_WORDS::FREE::operator()(uint64_t* words) const
+{
+    std::free(words);
+}
+
+void WEND_DATA_LOG_SUMMARY::ZEROED_WORDS::assign(size_t count)
+{
+    // Fresh pages from calloc are zero without being touched.
+    m_words.reset(static_cast<uint64_t*>(std::calloc(std::max<size_t>(count, 1), sizeof(uint64_t))));
+    if (!m_words)
+        throw std::bad_alloc();
+    m_count = count;
 }
 
 std::vector<WEND_DATA_LOG_SUMMARY::LEVEL> WEND_DATA_LOG_SUMMARY::make_levels(size_t rows) const
@@ -114,13 +120,35 @@ std::vector<WEND_DATA_LOG_SUMMARY::LEVEL> WEND_DATA_LOG_SUMMARY::make_levels(siz
     std::vector<LEVEL> levels(m_level_words.size());
     for (size_t l = 0; l < levels.size(); ++l) {
         levels[l].words_per_row = m_level_words[l];
-        levels[l].flags.assign(m_level_words[l] * rows, 0);
+        levels[l].flags.assign(m_level_words[l] * rows);
     }
     return levels;
 }
 
+// A signal's flags are made the first time it is asked about: a capture is ready as soon as
+// its bits are, and a view asks about the signals it shows.
+void WEND_DATA_LOG_SUMMARY::build_changes(int signal) const
+{
+    std::atomic<bool>& built = m_changes_built[static_cast<size_t>(signal)];
+    if (built.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(m_build_mutex);
+    if (built.load(std::memory_order_relaxed))
+        return;
+    // Bit s of the changes: sample s differs from sample s - 1 (never for sample 0).
+    const uint8_t* row = m_log.get_row(signal);
+    uint64_t carry = m_words > 0 ? row[0] & 1 : 0;
+    build_row(m_changes, static_cast<size_t>(signal), [row, &carry](int64_t i) {
+        const uint64_t word = load_word(row, i);
+        const uint64_t changes = word ^ ((word << 1) | carry);
+        carry = word >> 63;
+        return changes;
+    });
+    built.store(true, std::memory_order_release);
+}
+
 template <class BASE>
-void WEND_DATA_LOG_SUMMARY::build_row(std::vector<LEVEL>& levels, size_t row, BASE base)
+void WEND_DATA_LOG_SUMMARY::build_row(std::vector<LEVEL>& levels, size_t row, BASE base) const
 {
     // Each level flags the 16-bit groups of the level below (the base bits for level 0);
     // sixteen words below make one word of flags. base is called once per word, in order.
@@ -233,6 +261,7 @@ bool WEND_DATA_LOG_SUMMARY::has_transition(int signal, int64_t from, int64_t to)
     const uint8_t* row = m_log.get_row(signal);
     if (row == nullptr)
         return false;
+    build_changes(signal);
     from = std::max<int64_t>(from, 1);
     to = std::min(to, m_samples);
     return any(m_changes, static_cast<size_t>(signal), start_level(to - from), from, to,
@@ -276,6 +305,8 @@ void WEND_DATA_LOG_SUMMARY::get_columns(int signal, double first, double samples
                                         WEND_DATA_LOG_COLUMN* out) const
 {
     const uint8_t* row = m_log.get_row(signal);
+    if (row != nullptr)
+        build_changes(signal);
     auto clamp = [this](int64_t s) { return std::min(std::max<int64_t>(s, 0), m_samples); };
     int64_t start = clamp(column_start(first, samples_per_column, 0));
     const int64_t view_end = clamp(column_start(first, samples_per_column, count));

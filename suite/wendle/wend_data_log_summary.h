@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class WEND_DATA_LOG;
@@ -14,10 +17,11 @@ struct WEND_DATA_LOG_COLUMN
     bool invalid = false;    // a sample of the column is not valid
 };
 
-// Per-signal change summary of a filled log, built once: a "changed" flag per block of 16
+// Per-signal change summary of a filled log: a "changed" flag per block of 16
 // samples, then per 256, per 4,096 and so on, and the same for invalid samples. A query
 // finds the next change from the coarse flags down, skipping unchanged blocks, and answers
-// every column before it without a search. Read-only once built; the log must outlive it.
+// every column before it without a search. A signal's flags are made when it is first asked
+// about (from any thread); the log must outlive the summary and stay unchanged.
 class WEND_DATA_LOG_SUMMARY
 {
 public:
@@ -40,11 +44,31 @@ public:
     int get_level_count() const { return static_cast<int>(m_level_words.size()); }
 
 private:
+    // Words that start as 0 and take memory only as far as they are written: a signal's rows
+    // are written when it is first asked about.
+    class ZEROED_WORDS
+    {
+    public:
+        void assign(size_t count);
+        uint64_t* data() { return m_words.get(); }
+        const uint64_t* data() const { return m_words.get(); }
+        const uint64_t* begin() const { return m_words.get(); }
+        const uint64_t* end() const { return m_words.get() + m_count; }
+
+    private:
+        struct FREE
+        {
+            void operator()(uint64_t* words) const;
+        };
+        std::unique_ptr<uint64_t[], FREE> m_words;
+        size_t m_count = 0;
+    };
+
     // Flags of one level: per row (signals, or the one validity row) words of 64 flags.
     struct LEVEL
     {
         size_t words_per_row = 0;
-        std::vector<uint64_t> flags;
+        ZEROED_WORDS flags;
     };
 
     uint64_t transition_word(const uint8_t* row, int64_t index) const;
@@ -60,7 +84,8 @@ private:
     int64_t next_transition(int signal, const uint8_t* row, int64_t from, int64_t to) const;
     int64_t next_invalid(int64_t from, int64_t to) const;
     template <class BASE>
-    void build_row(std::vector<LEVEL>& levels, size_t row, BASE base);
+    void build_row(std::vector<LEVEL>& levels, size_t row, BASE base) const;
+    void build_changes(int signal) const;
     std::vector<LEVEL> make_levels(size_t rows) const;
     int start_level(int64_t span) const;
 
@@ -68,7 +93,9 @@ private:
     int64_t m_samples;
     int64_t m_words;                    // 64-bit words of one bit row
     std::vector<size_t> m_level_words;  // flag words per row of each level
-    std::vector<LEVEL> m_changes;       // rows: signals
+    mutable std::vector<LEVEL> m_changes; // rows: signals, each made when first asked about
+    std::unique_ptr<std::atomic<bool>[]> m_changes_built;
+    mutable std::mutex m_build_mutex;
     std::vector<LEVEL> m_invalid;       // one row
     bool m_any_invalid = false;
 };

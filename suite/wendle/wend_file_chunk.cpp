@@ -1,12 +1,18 @@
 #include "wend_file_chunk.h"
 
+// Before Qt, whose emit keyword clashes with a name in oneTBB.
+#include <tbb/parallel_for.h>
+
 #include "wend_data_log.h"
+#include "wend_fork_join.h"
 
 #include <QIODevice>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <vector>
 
 #include <zlib.h>
 
@@ -16,6 +22,9 @@ namespace {
 
 // Trigger positions pass through this many at a time in file byte order.
 constexpr size_t POSITION_BLOCK = 1024;
+
+// Bytes of a piece a block is filled and summed in; a smaller block is one piece.
+constexpr size_t PIECE = size_t(1) << 20;
 
 template <class SINK>
 bool each_position_block(const WEND_DATA_LOG& log, SINK sink)
@@ -66,6 +75,32 @@ uint32_t checksum(uint32_t crc, const void* data, size_t size)
         size -= piece;
     }
     return crc;
+}
+
+bool fill_and_checksum(uint32_t* crc, uint8_t* data, size_t size, const FILL& fill)
+{
+    const size_t pieces = (size + PIECE - 1) / PIECE;
+    std::vector<uint32_t> sums(pieces);
+    std::atomic<bool> filled{true};
+    char spawned = 0, done = 0;
+    wend_fork_join::release(&spawned);
+    tbb::parallel_for(size_t(0), pieces, [&](size_t i) {
+        wend_fork_join::acquire(&spawned);
+        const size_t offset = i * PIECE, length = std::min(PIECE, size - offset);
+        if (!filled.load(std::memory_order_relaxed) || !fill(offset, data + offset, length))
+            filled.store(false, std::memory_order_relaxed);
+        else
+            sums[i] = checksum(0, data + offset, length);
+        wend_fork_join::release(&done);
+    });
+    wend_fork_join::acquire(&done);
+    if (!filled.load())
+        return false;
+    for (size_t i = 0; i < pieces; ++i) {
+        const size_t length = std::min(PIECE, size - i * PIECE);
+        *crc = static_cast<uint32_t>(crc32_combine(*crc, sums[i], static_cast<z_off_t>(length)));
+    }
+    return true;
 }
 
 uint32_t checksum(const WEND_DATA_LOG& log)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class QIODevice;
 class WEND_DATA_LOG;
@@ -21,6 +22,11 @@ int64_t chunk_size(int samples, int width, int segment_size);
 // zlib's CRC-32 over the log's chunk as it will be written.
 uint32_t checksum(const WEND_DATA_LOG& log);
 uint32_t checksum(uint32_t crc, const void* data, size_t size);
+// Fills a block piece by piece on several threads, each piece summed as soon as it is in
+// place, and continues crc over the whole block. fill gets a piece's offset in the block, its
+// bytes and their count, and may run on any thread; false when any piece could not be filled.
+using FILL = std::function<bool(size_t offset, uint8_t* bytes, size_t size)>;
+bool fill_and_checksum(uint32_t* crc, uint8_t* data, size_t size, const FILL& fill);
 // Writes the chunk straight from the log's buffers; false on a short write.
 bool write(QIODevice* device, const WEND_DATA_LOG& log);
 

@@ -7,6 +7,8 @@
 #include "wend_file_chunk.h"
 #include "wend_file_format.h"
 
+#include "fio.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
@@ -14,8 +16,11 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <unistd.h>
 
 namespace fmt = wend_file_format;
 
@@ -27,7 +32,8 @@ class CHUNK_SOURCE
 public:
     virtual ~CHUNK_SOURCE() = default;
     virtual int64_t size() const = 0;
-    // Exactly size bytes at offset into out; the range was checked against size().
+    // Exactly size bytes at offset into out; the range was checked against size(). Reads of
+    // ranges that do not overlap may run at once on several threads.
     virtual bool read(int64_t offset, void* out, int64_t size) = 0;
 };
 
@@ -38,7 +44,19 @@ public:
     int64_t size() const override { return m_file.size(); }
     bool read(int64_t offset, void* out, int64_t size) override
     {
-        return m_file.seek(offset) && m_file.read(static_cast<char*>(out), size) == size;
+        // Positioned reads of the descriptor: no shared file position, no buffer of QFile's.
+        auto* bytes = static_cast<char*>(out);
+        while (size > 0) {
+            const ssize_t n = ::pread(m_file.handle(), bytes, static_cast<size_t>(size), offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            bytes += n;
+            offset += n;
+            size -= n;
+        }
+        return true;
     }
 
 private:
@@ -943,13 +961,18 @@ private:
         static_assert(sizeof(int) == sizeof(int32_t), "trigger positions are stored as 32 bits");
         std::vector<int>& positions = data->trigger_positions();
         const int64_t position_bytes = static_cast<int64_t>(positions.size() * sizeof(int32_t));
-        if (!m_source->read(offset, data->bits_data(), static_cast<int64_t>(data->bits_size())) ||
-            !m_source->read(offset + static_cast<int64_t>(data->bits_size()), data->validity_data(),
-                            static_cast<int64_t>(data->validity_size())) ||
+        // Rows and validity land and are summed piece by piece on several threads.
+        auto from = [this](int64_t start) {
+            return [this, start](size_t at, uint8_t* bytes, size_t n) {
+                return m_source->read(start + static_cast<int64_t>(at), bytes, static_cast<int64_t>(n));
+            };
+        };
+        uint32_t sum = 0;
+        if (!wend_file_chunk::fill_and_checksum(&sum, data->bits_data(), data->bits_size(), from(offset)) ||
+            !wend_file_chunk::fill_and_checksum(&sum, data->validity_data(), data->validity_size(),
+                                                from(offset + static_cast<int64_t>(data->bits_size()))) ||
             !m_source->read(offset + size - position_bytes, positions.data(), position_bytes))
             return fail("cannot read the chunk of " + what);
-        uint32_t sum = wend_file_chunk::checksum(0, data->bits_data(), data->bits_size());
-        sum = wend_file_chunk::checksum(sum, data->validity_data(), data->validity_size());
         sum = wend_file_chunk::checksum(sum, positions.data(), static_cast<size_t>(position_bytes));
         if (sum != static_cast<uint32_t>(crc))
             return fail("the chunk of " + what + " is damaged (its checksum does not match)");
@@ -1102,27 +1125,58 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_bytes(const char* data
 
 std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& path, std::string* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::string name = path.toLocal8Bit().toStdString();
+    auto fail = [&](const std::string& why) -> std::unique_ptr<WEND_DATA_SESSION> {
         if (error)
-            *error = "Cannot open \"" + path.toStdString() + "\": " + file.errorString().toStdString();
+            *error = "\"" + name + "\" " + why;
         return nullptr;
+    };
+    std::string reason;
+    const int fd = fio_open_regular_file(name, UINT64_MAX, &reason);
+    if (fd < 0)
+        return fail(reason == FIO_CANNOT_BE_READ ? reason + ": " + std::strerror(errno) : reason);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(FIO_CANNOT_BE_READ);
     }
-    // Only the XML part is read as text; the chunks go straight into their logs.
-    QByteArray head;
-    int64_t length = -1;
+    // Looks for the end of the XML part without holding it: only that part is read as
+    // text, the chunks go straight into their logs.
+    const int tail = static_cast<int>(std::strlen(fmt::ROOT_END)) - 1;
+    QByteArray window;
+    int64_t scanned = 0, length = -1;
+    bool text = true;
     while (length < 0) {
         const QByteArray block = file.read(1 << 20);
         if (block.isEmpty())
             break;
-        const int from = std::max(0, head.size() - static_cast<int>(std::strlen(fmt::ROOT_END)));
-        head += block;
-        length = xml_length(head, from);
+        window = window.right(tail) + block;
+        const int at = window.indexOf(fmt::ROOT_END);
+        const int zero = window.indexOf('\0', std::max(0, window.size() - block.size()));
+        if (at >= 0 && (zero < 0 || zero > at))
+            length = scanned - (window.size() - block.size()) + at + tail + 1;
+        else if (zero >= 0)
+            text = false;  // not UTF-8 XML; the stream reader below says what it is
+        if (!text)
+            break;
+        scanned += block.size();
+        if (length < 0 && scanned > MAX_XML_BYTES)
+            return fail("is too large: its XML part is longer than a session holds");
     }
-    if (length < 0)
+    QByteArray head;
+    auto read_head = [&](int64_t size) {
+        head = file.seek(0) ? file.read(size) : QByteArray();
+        return head.size() == size;
+    };
+    if (length < 0 && text && file.size() <= MAX_XML_BYTES) {
+        // A session without instances or global data has a self-closed root.
+        if (!read_head(file.size()))
+            return fail(FIO_CANNOT_BE_READ);
         length = self_closed_root_length(head);
-    if (length >= 0) {
-        head.truncate(static_cast<int>(length));
+    }
+    if (length >= 0 && length <= MAX_XML_BYTES) {
+        if (!read_head(length))
+            return fail(FIO_CANNOT_BE_READ);
         if (format_of(head) >= wend_file_format::FIRST_CHUNK_FORMAT) {
             FILE_SOURCE source(file);
             PARSER parser(head, &source);
@@ -1131,10 +1185,7 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
     }
     // The earlier text form is one XML document.
     head.clear();
-    if (!file.seek(0)) {
-        if (error)
-            *error = "Cannot read \"" + path.toStdString() + "\": " + file.errorString().toStdString();
-        return nullptr;
-    }
+    if (!file.seek(0))
+        return fail(FIO_CANNOT_BE_READ);
     return read(&file, error);
 }

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,11 @@ class WEND_DATA_SESSION;
 class WEND_FILE_READER
 {
 public:
+    // The XML part is held as one text while read; a file is refused before its XML part
+    // grows past this (the chunks after it carry their own limits).
+    static constexpr int64_t MAX_XML_BYTES = INT_MAX;
+
+    // Refuses, with the file's name, anything but a regular file without waiting on it.
     static std::unique_ptr<WEND_DATA_SESSION> read_file(const QString& path, std::string* error);
     static std::unique_ptr<WEND_DATA_SESSION> read(QIODevice* device, std::string* error);
     static std::unique_ptr<WEND_DATA_SESSION> read_bytes(const char* data, size_t size, std::string* error);

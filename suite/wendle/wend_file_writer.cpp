@@ -5,6 +5,8 @@
 #include "wend_file_chunk.h"
 #include "wend_file_format.h"
 
+#include "fio.h"
+
 #include <QBuffer>
 #include <QSaveFile>
 #include <QStringList>
@@ -652,6 +654,13 @@ int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* dev
 
 bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error)
 {
+    // Written through a temporary and renamed: a pipe or device there would be replaced.
+    std::string reason;
+    if (!fio_is_write_target(path.toLocal8Bit().toStdString(), &reason)) {
+        if (error)
+            *error = "Cannot save \"" + path.toStdString() + "\": it " + reason;
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -42,11 +42,12 @@ bool WEND_TX_SESSION::embed_glm_file(const char* path, const char* name)
     }
     EMBEDDED file;
     std::string reason;
-    if (!fio_read_regular_file(path, WEND_DATA_SESSION::MAX_EMBEDDED_GLM_BYTES, &file.bytes, &reason)) {
+    const bool read = fio_read_regular_file(path, WEND_DATA_SESSION::MAX_EMBEDDED_GLM_BYTES, &file.bytes, &reason);
+    if (!read && reason != FIO_TOO_LARGE) {
         m_last_error = std::string(path) + " " + reason;
         return false;
     }
-    if (file.bytes.size() > WEND_DATA_SESSION::MAX_EMBEDDED_GLM_BYTES) {
+    if (!read || file.bytes.size() > WEND_DATA_SESSION::MAX_EMBEDDED_GLM_BYTES) {
         m_last_error = std::string(path) + " is too large to embed";
         return false;
     }
@@ -61,6 +62,12 @@ bool WEND_TX_SESSION::extract_glm_file(int index, const char* path)
     const EMBEDDED* file = embedded_at(m_data, index);
     if (file == nullptr || path == nullptr || *path == '\0')
         return false;
+    // Written through a temporary and renamed: a pipe or device there would be replaced.
+    std::string reason;
+    if (!fio_is_write_target(path, &reason)) {
+        m_last_error = std::string(path) + " " + reason;
+        return false;
+    }
     QSaveFile out(QString::fromLocal8Bit(path));
     if (!out.open(QIODevice::WriteOnly))
         return false;

@@ -71,7 +71,8 @@ void WEND_TX_SIGNAL_NODES::append_row(const WEND_DATA_NODE& node)
     const int row = list->size();
     WEND_DATA_NODE top = node;
     top.depth = 0;
-    list->insert_row(row, top);
+    // A drop appends many rows: appending goes without indexing the whole list again.
+    list->append_leaf(top);
     m_instance->get_session()->record_row_change(m_instance, [list, row] { list->erase_row(row); },
                                                  [list, row, top] { list->insert_row(row, top); });
 }

@@ -2,8 +2,10 @@
 #include "envUtils.h"
 #include "nw_test_support.h"
 #include "zopConfig.h"
+#include "../suite/fio/fio_test_hostile.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 using nwtest::TempDir;
@@ -404,6 +406,28 @@ TEST_F(EnvUtilsTest, ParseVersionFile) {
   EXPECT_EQ(parse_version_file(tmp / "missing.txt", out), 0);
   EXPECT_EQ(out, "unknown");
 #endif
+}
+
+TEST_F(EnvUtilsTest, AHostileVersionFileIsAnUnknownVersionAndIsNamed) {
+  FIO_HOSTILE_FILES files(tmp.path(), 64 * 1024);
+  ASSERT_TRUE(files.made());
+  files.check_reader(
+      [](const std::string& path) {
+        ::testing::internal::CaptureStderr();
+#if NWRAP_POINTER_FORM
+        char out[16];
+        EXPECT_EQ(parse_version_file(path.c_str(), out, sizeof out), 0);
+        EXPECT_STREQ(out, "unknown");
+#else
+        std::string out;
+        EXPECT_EQ(parse_version_file(path, out), 0);
+        EXPECT_EQ(out, "unknown");
+#endif
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        // A file gone before its open is a missing file: the usual unknown version, unsaid.
+        return said.empty() && !std::filesystem::exists(path) ? "gone " + path : said;
+      },
+      "");
 }
 
 TEST_F(EnvUtilsTest, SuiteVersions) {

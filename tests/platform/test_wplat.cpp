@@ -1,4 +1,5 @@
 // The system layer of the launcher library.
+#include "../suite/fio/fio_test_hostile.h"
 #include "wplat.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,13 @@ TEST(Wplat, FilesFoldersAndEnvironment) {
   EXPECT_FALSE(wplat::is_directory(t.path + "/missing"));
   EXPECT_TRUE(wplat::is_readable_file(f));
   EXPECT_FALSE(wplat::is_readable_file(t.path + "/missing"));
+  {
+    // Only regular files are readable files; a pipe is refused without waiting for a writer.
+    FIO_HOSTILE_FILES files(t.path, FIO_HOSTILE_FILES::NO_BOUND);
+    ASSERT_TRUE(files.made());
+    files.check_reader([](const std::string& path) { return wplat::is_readable_file(path) ? "" : "refused " + path; },
+                       "refused");
+  }
 
   auto names = wplat::list_dir(t.path);
   ASSERT_TRUE(names);

@@ -1,5 +1,6 @@
 // archcheck over archives written here byte by byte, plus two made by zip.
 
+#include "../suite/fio/fio_test_hostile.h"
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -126,7 +127,7 @@ TEST(Archcheck, ArchivesAndTheirVerdicts)
         const RunResult r = run_program(kProgram, {dir.file("t.zip")});
         EXPECT_EQ(r.exit_code, c.exit_code);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : dir.file("t.zip") + ": " + c.err);
     }
 }
 
@@ -155,6 +156,20 @@ TEST(Archcheck, CommandLine)
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+TEST(Archcheck, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
+{
+    TempDir dir;
+    FIO_HOSTILE_FILES files(dir.path(), 3 * std::uint64_t(UINT32_MAX) + 22 + 0xFFFF);
+    ASSERT_TRUE(files.made());
+    files.check_reader(
+        [](const std::string& path) {
+            const RunResult r = run_program(kProgram, {path});
+            EXPECT_EQ(r.exit_code, 255) << path;
+            return r.err;
+        },
+        "Error");
 }
 
 // An entry of almost 4 GiB (in a sparse file): the skip past it must land
@@ -196,7 +211,7 @@ TEST(Archcheck, EntryLargerThan2GiBIsSkippedExactly)
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(header.size()) + size + 3), 0);
     r = run_program(kProgram, {path});
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_EQ(r.err, kNotValid);
+    EXPECT_EQ(r.err, path + ": " + kNotValid);
 }
 
 // Archives written by the zip program: stored entries carry version 1.0,
@@ -215,7 +230,7 @@ TEST(Archcheck, ArchivesMadeByZip)
     EXPECT_EQ(r.err, "");
     r = run_program(kProgram, {dir.file("deflated.zip")});
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_EQ(r.err, "This file requires version 20 we only support up to version 10\n");
+    EXPECT_EQ(r.err, dir.file("deflated.zip") + ": This file requires version 20 we only support up to version 10\n");
 }
 
 } // namespace

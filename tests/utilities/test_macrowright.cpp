@@ -1,6 +1,7 @@
 // macrowright end to end: golden files for the example system in every
 // format, file naming, progress messages and the mended failure paths.
 
+#include "../suite/fio/fio_test_hostile.h"
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -65,6 +66,21 @@ TEST_P(GoldenFormat, SingleFileOutputMatchesGolden)
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(list_dir(dir.path()), std::vector<std::string>{"cpu0_single." + fmt});
     expect_golden(kGolden + "/single/cpu0_single." + fmt, read_file(out));
+}
+
+TEST(Macrowright, AnOutputThatIsNotARegularFileIsRefusedBeforeAnythingIsWritten)
+{
+    TempDir dir;
+    FIO_HOSTILE_FILES files(dir.path(), 0);
+    ASSERT_TRUE(files.made());
+    // The check runs in the program, so no target can be swapped between its check and open.
+    files.check_writer(
+        [](const std::string& path) {
+            const RunResult r = run({"--swinfo", kExample, "--silent", "--single", path, "--module", "cpu0"});
+            EXPECT_EQ(r.exit_code, 1) << path;
+            return r.err;
+        },
+        "Can't open file '", false);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, GoldenFormat, ::testing::Values("h", "m4", "sh", "mk", "pm", "c"),
@@ -273,11 +289,14 @@ TEST(Macrowright, DeviceWithUnknownModuleFailsOnlyItsFiles)
 
 TEST(Macrowright, WriteErrorFailsTheFile)
 {
-    if (!file_exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    const RunResult r = run({"--swinfo", kExample, "--single", "/dev/full", "--module", "cpu0", "--silent"});
+    // A disk that fills up after a kilobyte, through the shell's file-size limit (the message
+    // is shorter than that, the output is longer).
+    TempDir dir;
+    const std::string out = dir.file("full.h");
+    const RunResult r = run_program("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 2 && exec \"$0\" \"$@\"", kProgram,
+                                                "--swinfo", kExample, "--single", out, "--module", "cpu0", "--silent"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "macrowright: Error writing file '/dev/full'\n");
+    EXPECT_EQ(r.err, "macrowright: Error writing file '" + out + "'\n");
 }
 
 } // namespace

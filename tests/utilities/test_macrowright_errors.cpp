@@ -175,8 +175,8 @@ const std::vector<ErrorCase> kCases = {
      "macrowright: Can't find module 'ghost' associated with device 'dev'\n"},
     {"unsafe file name", {"--swinfo", "@D/unsafe.swinfo", "--output-dir", "@D", "--silent"}, 1, "",
      "macrowright: Can't use '../up' from the TREL Builder system as a file name\n"},
-    {"write error", {"--swinfo", "@D/ok.swinfo", "--single", "/dev/full", "--silent"}, 1, "",
-     "macrowright: Error writing file '/dev/full'\n"},
+    {"device as output", {"--swinfo", "@D/ok.swinfo", "--single", "/dev/full", "--silent"}, 1, "",
+     "macrowright: Can't open file '/dev/full' for writing\n"},
 };
 
 TEST(MacrowrightErrors, EveryMessageHasItsStreamAndExitCode)

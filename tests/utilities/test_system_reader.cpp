@@ -1,10 +1,12 @@
 // What the description reader finds and how it reads texts.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../suite/fio/fio_test_hostile.h"
 #include "exit_request.h"
 #include "system_reader.h"
 #include "utility_test_support.h"
@@ -29,6 +31,20 @@ TEST(SystemReader, FindsTheFirstSystemAtAnyDepth)
 </Outer>)");
     const SystemReader r("t", dir.file("in.swinfo"));
     EXPECT_EQ(r.get_system_name(), "first system");  // blanks around the text collapse away
+}
+
+TEST(SystemReader, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
+{
+    TempDir dir;
+    FIO_HOSTILE_FILES files(dir.path(), std::uint64_t(64) << 20);
+    ASSERT_TRUE(files.made());
+    files.check_reader(
+        [](const std::string& path) {
+            ::testing::internal::CaptureStderr();
+            EXPECT_THROW(SystemReader("t", path), ExitRequest) << path;
+            return ::testing::internal::GetCapturedStderr();
+        },
+        "t: Failed to load *.swinfo file");
 }
 
 TEST(SystemReader, TextsAndAssignments)

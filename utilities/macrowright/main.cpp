@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include "exit_request.h"
+#include "fio.h"
 #include "macro_writer.h"
 #include "system_reader.h"
 #include "usage_text.h"
@@ -189,7 +191,12 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 FilePtr open_output(const std::string& path)
 {
-    FilePtr f(std::fopen(path.c_str(), "w"));
+    // A pipe or a device given as output is refused before anything is written.
+    std::string reason;
+    const int fd = fio_open_write_target(path, &reason);
+    FilePtr f(fd >= 0 ? fdopen(fd, "w") : nullptr);
+    if (!f && fd >= 0)
+        close(fd);
     if (!f)
         std::fprintf(stderr, "%s: Can't open file '%s' for writing\n", kProgram, path.c_str());
     return f;

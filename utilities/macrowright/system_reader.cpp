@@ -2,17 +2,28 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "exit_request.h"
+#include "fio.h"
 
 namespace {
 const char* const kConfigPrefix = "fwkit.configuration.";
+// Far more than any system description; a larger file is not one.
+constexpr size_t kMaxSystemFileBytes = size_t(64) << 20;
 }
 
 SystemReader::SystemReader(std::string program, const std::string& path)
     : m_program(std::move(program)), m_doc(true, tinyxml2::COLLAPSE_WHITESPACE)
 {
-    if (m_doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+    // Read whole before parsing, so a pipe, a device or an oversized file is refused first.
+    std::string text, reason;
+    const bool read = fio_read_regular_file(path, kMaxSystemFileBytes, &text, &reason);
+    if (read && text.size() > kMaxSystemFileBytes)
+        reason = FIO_TOO_LARGE;
+    if (!reason.empty() && (reason != FIO_CANNOT_BE_READ || FIO_FILE_SYSTEM::exists(path.c_str())))
+        std::fprintf(stderr, "%s: \"%s\" %s\n", m_program.c_str(), path.c_str(), reason.c_str());
+    if (!reason.empty() || m_doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         std::fprintf(stderr, "%s: Failed to load *.swinfo file \"%s\"\n", m_program.c_str(), path.c_str());
         throw ExitRequest{1};
     }

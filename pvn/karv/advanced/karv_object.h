@@ -242,6 +242,7 @@ private:
 class KARV_WIDTH_PASS {
 public:
     explicit KARV_WIDTH_PASS(KARV_OBJECT* object);
+    explicit KARV_WIDTH_PASS(KARV_TRIGGER_OBJECT* level);
     ~KARV_WIDTH_PASS();
     KARV_WIDTH_PASS(const KARV_WIDTH_PASS&) = delete;
     KARV_WIDTH_PASS& operator=(const KARV_WIDTH_PASS&) = delete;

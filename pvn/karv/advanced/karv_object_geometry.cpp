@@ -228,8 +228,10 @@ struct KARV_WIDTH_CACHE {
     std::unordered_map<const KARV_OBJECT*, int> output[2];  // [ask_parent]
 };
 
-KARV_WIDTH_PASS::KARV_WIDTH_PASS(KARV_OBJECT* object)
-    : m_level(object->m_trigger_object), m_cache(m_level->m_width_cache ? nullptr : new KARV_WIDTH_CACHE)
+KARV_WIDTH_PASS::KARV_WIDTH_PASS(KARV_OBJECT* object) : KARV_WIDTH_PASS(object->m_trigger_object) {}
+
+KARV_WIDTH_PASS::KARV_WIDTH_PASS(KARV_TRIGGER_OBJECT* level)
+    : m_level(level), m_cache(m_level->m_width_cache ? nullptr : new KARV_WIDTH_CACHE)
 {
     if (m_cache) {
         m_level->m_width_cache = m_cache;

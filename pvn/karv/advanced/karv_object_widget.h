@@ -123,6 +123,16 @@ public:
     // ---- painting (karv_object_widget_paint.cpp)
     // The title of a level (-3 .. -1 the storage-qualifier conditions).
     static QString level_title(int level);
+    // The expression line as drawn in `room` pixels when its start is hidden by `shift`:
+    // cut to the longest prefix that fits with "...", then its first characters replaced by
+    // the fewest blanks as wide as the shift and "...".
+    // Where an object's painting can reach, in model units; the wire to its parent reaches
+    // no further than the two objects' reaches.
+    static QRect painted_reach(KARV_OBJECT* object);
+    // The start of a line drawn left-aligned that reaches past `room` pixels.
+    static QString visible_part(const QFontMetrics& metrics, const QString& text, int room);
+    static QString shorten_expression(const QFontMetrics& metrics, const QString& text, int full_width, int shift,
+                                      int room);
     // Paints the diagram in model units (the painter already scaled) over the area
     // `area` (model units, below the title strip).
     void paint_diagram(QPainter& painter, const QRect& area);

@@ -130,13 +130,26 @@ void KARV_OBJECT_WIDGET::paint_diagram(QPainter& painter, const QRect& area)
         paint_error(painter, area);
     }
 
+    // Objects and wires wholly outside the area are passed over: a level of a thousand
+    // objects shows a few dozen of them when zoomed in.
     const bool incremental = m_manager && m_manager->is_incremental_compile();
+    const KARV_WIDTH_PASS widths(m_level_root);
     for (KARV_OBJECT* object : *m_objects) {
-        object->paint(painter, hasFocus(), incremental);
+        if (painted_reach(object).intersects(area)) {
+            object->paint(painter, hasFocus(), incremental);
+        }
     }
     const QPoint cursor = to_model(mapFromGlobal(QCursor::pos()));
+    // A connection being dragged runs to the pointer, wherever that is.
+    const bool connecting = m_dragging && m_pointer_shape == Qt::CrossCursor;
     for (KARV_OBJECT* object : *m_objects) {
-        object->paint_connections(painter, cursor);
+        QRect reach = painted_reach(object);
+        if (object->m_parent) {
+            reach |= painted_reach(object->m_parent);
+        }
+        if (connecting || reach.intersects(area)) {
+            object->paint_connections(painter, cursor);
+        }
     }
 
     if (hasFocus() && !m_dragging && (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
@@ -151,6 +164,33 @@ void KARV_OBJECT_WIDGET::paint_diagram(QPainter& painter, const QRect& area)
             painter.restore();
         }
     }
+}
+
+QString KARV_OBJECT_WIDGET::visible_part(const QFontMetrics& metrics, const QString& text, int room)
+{
+    // Glyphs past the right edge are clipped anyway, but zoomed in each one costs its
+    // outline. Two characters more keep the spacing of the last one that shows.
+    if (metrics.horizontalAdvance(text) <= room) {
+        return text;
+    }
+    int low = 1;
+    int high = text.length();  // too wide
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (metrics.horizontalAdvance(text.left(middle)) > room) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return text.left(low + 2);
+}
+
+QRect KARV_OBJECT_WIDGET::painted_reach(KARV_OBJECT* object)
+{
+    // The body with its frame, halo, pins, stubs and width marks (whose numbers run right
+    // of the output wire), and the wires into its input pins.
+    return object->get_rect().adjusted(-40, -40, 120, 40);
 }
 
 void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& area)
@@ -194,23 +234,7 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
                 shift = static_cast<int>((full + label_width + area.left() - area.right() - 1) *
                                          (2.0 * position / maximum - 1));
             }
-            if (full - shift + label_width > available) {
-                for (int length = text.length() - 1; length >= 0; --length) {
-                    const QString cut = text.left(length) + QStringLiteral("...");
-                    if (metrics.horizontalAdvance(cut) - shift + label_width <= available) {
-                        text = cut;
-                        break;
-                    }
-                }
-            }
-            if (shift > 0) {
-                for (int blanks = 1; blanks <= text.length(); ++blanks) {
-                    if (metrics.horizontalAdvance(QString(blanks, QLatin1Char(' '))) >= shift) {
-                        text = QString(blanks, QLatin1Char(' ')) + QStringLiteral("...") + text.mid(blanks + 3);
-                        break;
-                    }
-                }
-            }
+            text = shorten_expression(metrics, text, full, shift, available - label_width);
             painter.drawText(QRect(QPoint(r.left() - shift, r.top()), QPoint(area.right(), r.bottom())),
                              Qt::AlignLeft | Qt::AlignTop, text);
         }
@@ -223,11 +247,52 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
             }
             QString text;
             object->get_label_text(text, mark, 0);
-            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, text);
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, visible_part(metrics, text, area.right() + 1 - r.left()));
             r.setTop(r.top() + metrics.lineSpacing());
         }
         painter.restore();
     }
+}
+
+QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, const QString& text, int full_width,
+                                               int shift, int room)
+{
+    // Widths grow with the number of characters, so both searches halve their range.
+    QString out = text;
+    if (full_width - shift > room && !text.isEmpty()) {
+        const QString ellipsis = QStringLiteral("...");
+        auto fits = [&](int length) { return metrics.horizontalAdvance(text.left(length) + ellipsis) - shift <= room; };
+        if (fits(0)) {
+            int low = 0;  // fits
+            int high = text.length() - 1;
+            while (low < high) {
+                const int middle = low + (high - low + 1) / 2;
+                if (fits(middle)) {
+                    low = middle;
+                } else {
+                    high = middle - 1;
+                }
+            }
+            out = text.left(low) + ellipsis;
+        }
+    }
+    if (shift > 0 && !out.isEmpty()) {
+        auto blanks_width = [&](int count) { return metrics.horizontalAdvance(QString(count, QLatin1Char(' '))); };
+        if (blanks_width(out.length()) >= shift) {
+            int low = 1;
+            int high = out.length();  // wide enough
+            while (low < high) {
+                const int middle = low + (high - low) / 2;
+                if (blanks_width(middle) >= shift) {
+                    high = middle;
+                } else {
+                    low = middle + 1;
+                }
+            }
+            out = QString(low, QLatin1Char(' ')) + QStringLiteral("...") + out.mid(low + 3);
+        }
+    }
+    return out;
 }
 
 void KARV_OBJECT_WIDGET::paint_error(QPainter& painter, const QRect& area)

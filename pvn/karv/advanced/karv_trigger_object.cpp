@@ -1,7 +1,14 @@
 #include "advanced/karv_trigger_object.h"
 
 #include "advanced/karv_object.h"
+#include "core/karv_session_object.h"
 #include "core/karv_tree_object_errors.h"
+
+namespace {
+const bool g_registered = KARV_SESSION_OBJECT::register_trigger_kind([]() -> WEND_TX_TREE_OBJECT* {
+    return new KARV_TRIGGER_OBJECT;
+});
+}  // namespace
 
 KARV_TRIGGER_OBJECT::KARV_TRIGGER_OBJECT() = default;
 

@@ -1,11 +1,27 @@
 #include "core/karv_session_object.h"
 
-#include "trigger/karv_state_machine_object.h"
+#include "core/karv_internal_error.h"
 #include "core/karv_tree_object_errors.h"
-#include "advanced/karv_trigger_object.h"
 
 namespace {
 constexpr int STATE_MACHINE_TYPE = 1;
+
+// Constant-initialised, so a registration made while the library loads is never undone
+// by a later initialiser.
+KARV_SESSION_OBJECT::CHILD_MAKER g_make_trigger = nullptr;
+KARV_SESSION_OBJECT::CHILD_MAKER g_make_state_machine = nullptr;
+}  // namespace
+
+bool KARV_SESSION_OBJECT::register_trigger_kind(CHILD_MAKER maker)
+{
+    g_make_trigger = maker;
+    return true;
+}
+
+bool KARV_SESSION_OBJECT::register_state_machine_kind(CHILD_MAKER maker)
+{
+    g_make_state_machine = maker;
+    return true;
 }
 
 KARV_SESSION_OBJECT::KARV_SESSION_OBJECT() = default;
@@ -31,11 +47,13 @@ int KARV_SESSION_OBJECT::get_child_count()
 WEND_TX_TREE_OBJECT* KARV_SESSION_OBJECT::create_child_object(int type)
 {
     if (type == STATE_MACHINE_TYPE) {
-        KARV_STATE_MACHINE_OBJECT* machine = new KARV_STATE_MACHINE_OBJECT;
+        KARV_ASSERT(g_make_state_machine != nullptr);
+        WEND_TX_TREE_OBJECT* machine = g_make_state_machine();
         m_state_machines.append(machine);
         return machine;
     }
-    KARV_TRIGGER_OBJECT* trigger = new KARV_TRIGGER_OBJECT;
+    KARV_ASSERT(g_make_trigger != nullptr);
+    WEND_TX_TREE_OBJECT* trigger = g_make_trigger();
     m_triggers.append(trigger);
     return trigger;
 }

@@ -6,9 +6,6 @@
 
 #include "wend_tx_tree_object.h"
 
-class KARV_TRIGGER_OBJECT;
-class KARV_STATE_MACHINE_OBJECT;
-
 class KARV_SESSION_OBJECT : public WEND_TX_TREE_OBJECT {
 public:
     KARV_SESSION_OBJECT();
@@ -33,7 +30,13 @@ public:
 
     int get_state_machine_count() const { return m_state_machines.size(); }
 
+    // The child kinds are defined above the core: their folders register the maker of
+    // each kind when the library loads.
+    using CHILD_MAKER = WEND_TX_TREE_OBJECT* (*)();
+    static bool register_trigger_kind(CHILD_MAKER maker);
+    static bool register_state_machine_kind(CHILD_MAKER maker);
+
 private:
-    QList<KARV_TRIGGER_OBJECT*> m_triggers;
-    QList<KARV_STATE_MACHINE_OBJECT*> m_state_machines;
+    QList<WEND_TX_TREE_OBJECT*> m_triggers;
+    QList<WEND_TX_TREE_OBJECT*> m_state_machines;
 };

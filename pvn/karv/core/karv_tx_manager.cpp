@@ -12,11 +12,8 @@
 #include <cstddef>
 
 #include "fio.h"
-#include "window/karv_frame_wnd.h"
 #include "core/karv_globals.h"
 #include "core/karv_internal_error.h"
-#include "window/karv_layout_widget.h"
-#include "data/karv_plugin_library.h"
 #include "larq_dialog.h"
 #include "malq_connect.h"
 #include "moxn_partition_manager.h"
@@ -46,11 +43,9 @@ bool KARV_TX_MANAGER::m_cfg_show_leading_zeroes = true;
 bool KARV_TX_MANAGER::m_cfg_show_vert_grid = false;
 bool KARV_TX_MANAGER::m_cfg_show_time_bars = true;
 int KARV_TX_MANAGER::m_manager_count = 0;
-QMap<QString, KARV_PLUGIN_LIBRARY*> KARV_TX_MANAGER::plugin_map;
 
 namespace {
 const int NOT_RUNNING = KARV_HINT_ACQ_NOT_RUNNING;
-const int PLUGIN_NAME_BUFFER_SIZE = 1024;
 
 // Hints of the protocol's own broadcasts.
 const int HINT_COMPILE_STATUS = KARV_HINT_UNLOCKED | KARV_HINT_INSTANCE;                    // 0x4000010
@@ -61,125 +56,13 @@ const int HINT_UNDO_PANES = KARV_HINT_CONTENT | KARV_HINT_VIEW | KARV_HINT_HIERA
 const int HINT_UNDO_INSTANCES = KARV_HINT_CONTENT | KARV_HINT_POSITIONS | KARV_HINT_INSTANCE;  // 0x60000010
 const int HINT_LOCK_MODE = KARV_HINT_VIEW | KARV_HINT_CONFIG | KARV_HINT_INSTANCE;         // 0x15
 
-QString g_plugin_search_folder;
-
 const int g_plugin_struct_list_type =
     qRegisterMetaType<KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST>("KARV_PLUGIN_STRUCT_LIST");
 
-bool is_pane_action(int id)
-{
-    return id == 698 || id == 700 || id == 701 || id == 702 || id == 705;
-}
-
-template <typename FN>
-FN resolve_entry(QLibrary* library, const char* name)
-{
-    return reinterpret_cast<FN>(library->resolve(name));
-}
-
-void discard_library(QLibrary* library)
-{
-    library->unload();
-    delete library;
-}
-
-// Loads one plug-in file; the record of an acceptable plug-in goes into plugin_map,
-// anything else is unloaded again.
-void load_plugin(const QString& path)
-{
-    auto* library = new QLibrary(path);
-    if (!library->load()) {
-        delete library;
-        return;
-    }
-    auto get_version = resolve_entry<PLUGIN_GET_VERSION_FN>(library, "plugin_get_version");
-    int version = 0;
-    if (!get_version || get_version(&version) != 0 || version != PLUGIN_INTERFACE_VERSION) {
-        discard_library(library);
-        return;
-    }
-    auto open = resolve_entry<PLUGIN_OPEN_FN>(library, "plugin_open");
-    auto record = new KARV_PLUGIN_LIBRARY;
-    record->plugin_close = resolve_entry<PLUGIN_CLOSE_FN>(library, "plugin_close");
-    record->plugin_get_mnemonic_tables =
-        resolve_entry<PLUGIN_GET_MNEMONIC_TABLES_FN>(library, "plugin_get_mnemonic_tables");
-    record->plugin_open_mnemonic_table =
-        resolve_entry<PLUGIN_OPEN_MNEMONIC_TABLE_FN>(library, "plugin_open_mnemonic_table");
-    record->plugin_close_mnemonic_table =
-        resolve_entry<PLUGIN_CLOSE_MNEMONIC_TABLE_FN>(library, "plugin_close_mnemonic_table");
-    record->plugin_set_user_options = resolve_entry<PLUGIN_SET_USER_OPTIONS_FN>(library, "plugin_set_user_options");
-    record->plugin_refresh_display_mnemonics =
-        resolve_entry<PLUGIN_REFRESH_DISPLAY_MNEMONICS_FN>(library, "plugin_refresh_display_mnemonics");
-    record->plugin_get_display_mnemonic =
-        resolve_entry<PLUGIN_GET_DISPLAY_MNEMONIC_FN>(library, "plugin_get_display_mnemonic");
-    record->plugin_get_trigger_data = resolve_entry<PLUGIN_GET_TRIGGER_DATA_FN>(library, "plugin_get_trigger_data");
-    record->plugin_get_error_msg = resolve_entry<PLUGIN_GET_ERROR_MSG_FN>(library, "plugin_get_error_msg");
-    if (!open || !record->plugin_close || !record->plugin_get_mnemonic_tables ||
-        !record->plugin_open_mnemonic_table || !record->plugin_close_mnemonic_table ||
-        !record->plugin_set_user_options || !record->plugin_refresh_display_mnemonics ||
-        !record->plugin_get_display_mnemonic || !record->plugin_get_trigger_data || !record->plugin_get_error_msg) {
-        delete record;
-        discard_library(library);
-        return;
-    }
-
-    char name[PLUGIN_NAME_BUFFER_SIZE] = {};
-    char** markers = nullptr;
-    int marker_count = 0;
-    const int result = open(name, PLUGIN_NAME_BUFFER_SIZE, &markers, &marker_count);
-    // Whatever the plug-in wrote, the name ends inside the buffer.
-    name[PLUGIN_NAME_BUFFER_SIZE - 1] = '\0';
-    if (result != 0) {
-        const char* text = record->plugin_get_error_msg();
-        const QString message = text ? QString::fromLocal8Bit(text) : QString();
-        delete record;
-        discard_library(library);
-        if (!message.isEmpty()) {
-            QMessageBox::critical(nullptr, QStringLiteral("Morvane"), message);
-        }
-        return;
-    }
-
-    record->library = library;
-    for (int i = 0; markers && i < marker_count; ++i) {
-        if (markers[i]) {
-            record->hierarchy_markers << QString::fromLocal8Bit(markers[i]);
-        }
-    }
-    const QString key = QString::fromLocal8Bit(name);
-    // A later library of the same name wins; the earlier one is unloaded, not leaked.
-    if (KARV_PLUGIN_LIBRARY* earlier = KARV_TX_MANAGER::plugin_map.value(key)) {
-        discard_library(earlier->library);
-        delete earlier;
-    }
-    KARV_TX_MANAGER::plugin_map.insert(key, record);
-}
 }  // namespace
 
 // ------------------------------------------------------------------------------------
 // Construction
-
-KARV_TX_MANAGER::KARV_TX_MANAGER(KARV_FRAME_WND* frame) : QObject(nullptr), m_frame_wnd(frame)
-{
-    cfg_initialize_user_registry_settings();
-    if (m_frame_wnd && m_frame_wnd->is_main_window()) {
-        m_lock_mode = KARV_LOCK_MODE_TRIGGER;
-    }
-    m_acq_status = new KARV_ACQ_STATUS[MAX_INSTANCES];
-    for (int i = 0; i < MAX_INSTANCES; ++i) {
-        m_acq_status[i] = NOT_RUNNING;
-    }
-    if (m_manager_count++ == 0) {
-        discover_plugins();
-    }
-    if (m_frame_wnd) {
-        connect(get_action(MALQ_ACTION_AUTO_LOGGING), SIGNAL(toggled(bool)), this, SLOT(set_logging(bool)));
-        connect(get_action(MALQ_ACTION_SAVE_TO_LOG), SIGNAL(triggered(bool)), this, SLOT(save_to_log()));
-        m_node_finder = new LARQ_DIALOG(m_frame_wnd, true);
-        malq_safe_connect(m_node_finder, SIGNAL(on_selected_list(const MALQ_INSTANCE_NAME_LIST&)), this,
-                          SLOT(on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&)));
-    }
-}
 
 KARV_TX_MANAGER::~KARV_TX_MANAGER()
 {
@@ -204,54 +87,6 @@ KARV_TX_MANAGER::~KARV_TX_MANAGER()
 std::string KARV_TX_MANAGER::get_help_prefix() const
 {
     return "KAR";
-}
-
-void KARV_TX_MANAGER::set_plugin_search_folder(const QString& folder)
-{
-    g_plugin_search_folder = folder;
-}
-
-void KARV_TX_MANAGER::discover_plugins()
-{
-    QString folder = g_plugin_search_folder;
-    if (folder.isEmpty()) {
-        folder = QString::fromStdString(gen_get_module_path(reinterpret_cast<const void*>(&karv_try_connect)));
-    }
-    // Code is only ever loaded from the editor's own folder, named absolutely; a relative
-    // answer would make the search depend on the current folder.
-    if (folder.isEmpty() || !QFileInfo(folder).isAbsolute()) {
-        return;
-    }
-    if (!folder.endsWith(QLatin1Char('/'))) {
-        folder += QLatin1Char('/');
-    }
-    const std::string pattern = (folder + QStringLiteral("pvn_kar_*.so")).toStdString();
-    FIO_FIND_DATA found;
-    const std::intptr_t handle = FIO_FILE_SYSTEM::findfirst(pattern.c_str(), &found);
-    if (handle == -1) {
-        return;
-    }
-    do {
-        if (!found.is_directory) {
-            load_plugin(folder + QString::fromStdString(found.name));
-        }
-    } while (FIO_FILE_SYSTEM::findnext(handle, &found) != -1);
-    FIO_FILE_SYSTEM::findclose(handle);
-}
-
-void KARV_TX_MANAGER::unload_plugins()
-{
-    // The records go with their libraries, so that nothing points into unloaded code;
-    // the next first manager discovers the plug-ins again.
-    for (KARV_PLUGIN_LIBRARY* record : plugin_map) {
-        if (record->library) {
-            // The tables the documents opened go with the plug-in.
-            record->plugin_close();
-            discard_library(record->library);
-        }
-        delete record;
-    }
-    plugin_map.clear();
 }
 
 // ------------------------------------------------------------------------------------
@@ -303,40 +138,6 @@ void KARV_TX_MANAGER::cfg_initialize_user_registry_settings()
 
 // ------------------------------------------------------------------------------------
 // Action table
-
-QAction* KARV_TX_MANAGER::get_action(MALQ_ACTION_ENUM id, const QVariant& data)
-{
-    auto found = m_actions.constFind(id);
-    if (found != m_actions.constEnd()) {
-        return found.value();
-    }
-    QAction* action = malq_create_action(id, nullptr);
-    m_owned_actions << action;
-    // A window that re-parents an action may delete it before the manager goes: forget
-    // it then, so the table never hands out a deleted action.
-    connect(action, &QObject::destroyed, this, [this](QObject* gone) {
-        for (int i = m_owned_actions.size() - 1; i >= 0; --i) {
-            if (static_cast<QObject*>(m_owned_actions[i]) == gone) {
-                m_owned_actions.removeAt(i);
-            }
-        }
-        for (auto it = m_actions.begin(); it != m_actions.end();) {
-            it = static_cast<QObject*>(it.value()) == gone ? m_actions.erase(it) : std::next(it);
-        }
-    });
-    if (is_pane_action(id)) {
-        action->setChecked(true);
-        // A frameless manager has no View menu; its pane switches stay menu-less.
-        if (m_frame_wnd && m_frame_wnd->get_view_menu()) {
-            m_frame_wnd->get_view_menu()->addAction(action);
-        }
-    } else {
-        action->setEnabled(false);
-    }
-    action->setData(data);
-    m_actions.insert(id, action);
-    return action;
-}
 
 void KARV_TX_MANAGER::insert_action(MALQ_ACTION_ENUM id, QAction* action)
 {
@@ -489,15 +290,6 @@ void KARV_TX_MANAGER::update_modified_flag()
     emit updated(nullptr, HINT_MODIFIED);
 }
 
-void KARV_TX_MANAGER::set_modified_flag(bool modified)
-{
-    if (m_frame_wnd && modified != m_modified) {
-        m_modified = modified;
-        m_frame_wnd->setWindowModified(modified);
-        m_frame_wnd->modified();
-    }
-}
-
 void KARV_TX_MANAGER::update_advanced_modified_flag(bool level_modified, bool document_modified)
 {
     if (!m_tx_trigger) {
@@ -639,26 +431,6 @@ KARV_LOCK_MODE KARV_TX_MANAGER::get_lock_mode(bool power_up_aware) const
         return KARV_LOCK_MODE_TRIGGER;
     }
     return m_lock_mode;
-}
-
-bool KARV_TX_MANAGER::is_data_mode(int instance) const
-{
-    if (!m_frame_wnd) {
-        return false;
-    }
-    KARV_ASSERT(this->m_layout_widget != NULL);
-    QTabWidget* tabs = m_layout_widget->get_data_setup_tab_widget(instance);
-    return tabs && tabs->currentIndex() == 0;
-}
-
-bool KARV_TX_MANAGER::is_setup_mode() const
-{
-    if (!m_frame_wnd) {
-        return false;
-    }
-    KARV_ASSERT(this->m_layout_widget != NULL);
-    QTabWidget* tabs = m_layout_widget->get_data_setup_tab_widget(-1);
-    return !tabs || tabs->currentIndex() == 1;
 }
 
 bool KARV_TX_MANAGER::is_incremental_compile() const

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -672,6 +673,9 @@ public:
     void show_post_fitting_invalid_partition_msg(const char* name, MOXN_PARTITION* partition);
     // The validity marks, as the views and the panel read them.
     bool is_node_invalid(int row);
+    // What is_node_invalid answers for every row of the Data tab at once: the names whose
+    // first trigger row is invalid (empty while no trigger row is).
+    std::unordered_set<std::string> get_invalid_trigger_node_names();
     bool is_clock_invalid();
     bool is_clock_post_fitting();
 

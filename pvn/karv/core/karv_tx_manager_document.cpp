@@ -5,10 +5,8 @@
 
 #include "fio.h"
 #include "harw_manager.h"
-#include "view/karv_view.h"
-#include "window/karv_layout_widget.h"
 #include "core/karv_msg.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_open_error.h"
 #include "core/karv_session_object.h"
 #include "core/karv_tx_manager.h"
 #include "malq_file_dlg.h"
@@ -26,6 +24,9 @@
 #include "wend_tx_trigger.h"
 
 namespace {
+// Every manager runs on the one GUI thread; a script asks right after its open.
+std::string g_open_error;
+
 const char ACTIVE_INSTANCE_KEY[] = "active instance";
 const char LOCK_MODE_KEY[] = "lock mode";
 
@@ -34,8 +35,6 @@ constexpr int HINT_OPEN_PANES = KARV_HINT_CONTENT | KARV_HINT_LAYOUT | KARV_HINT
 constexpr int HINT_NEW_PANES = KARV_HINT_CONTENT | KARV_HINT_LAYOUT | KARV_HINT_INSTANCE;                  // 0x20000050
 constexpr int HINT_REFILL_VIEW = KARV_HINT_CONTENT | KARV_HINT_VIEW;                                     // 0x20000001
 constexpr int HINT_RESET_JTAG = KARV_HINT_RESET | KARV_HINT_JTAG;                                        // 0x10000020
-constexpr int HINT_SAVED_BUSY = KARV_HINT_CONTENT | KARV_HINT_DATA_LOG | KARV_HINT_VIEW;                 // 0x20000009
-constexpr int HINT_SAVED = HINT_SAVED_BUSY | KARV_HINT_CONFIG;                                           // 0x2000000d
 
 const char ENABLED_VALUE[] = "On";
 
@@ -148,6 +147,11 @@ void KARV_TX_MANAGER::read_active_instance_and_lock_mode()
     refresh_tx_cache();
 }
 
+const std::string& karv_get_open_error()
+{
+    return g_open_error;
+}
+
 void KARV_TX_MANAGER::read_lock_mode()
 {
     const int mode = m_tx_session->get_global_data(LOCK_MODE_KEY);
@@ -164,11 +168,13 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     if (name_changed) {
         *name_changed = false;
     }
+    g_open_error.clear();
     // The file is read into a session of its own: a refused file leaves the open one as it was.
     auto session = std::make_unique<WEND_TX_SESSION>(new KARV_SESSION_OBJECT, true);
     if (!session->open_session(path)) {
         MSG_E message;
         message.fill_args("The file '%1!s!' is not opened: %2!s!", path ? path : "", session->get_last_error().c_str());
+        g_open_error = message.get_text();
         message.post();
         keep_a_session_after_refused_open();
         return false;
@@ -189,7 +195,9 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     if (session->is_stripped_version()) {
         prompt_ok(OKARV_AUTO_RENAME_STRIPPED_TEXT, OKARV_AUTO_RENAME_STRIPPED_ID);
         if (!session->rename_a_stripped_version()) {
-            karv_prompt_and_delete(new_OKARV_AUTO_RENAME_STRIPPED_ERR());
+            MSG_PROMPT* refusal = new_OKARV_AUTO_RENAME_STRIPPED_ERR();
+            g_open_error = refusal->get_text();
+            karv_prompt_and_delete(refusal);
             keep_a_session_after_refused_open();
             return false;
         }
@@ -202,7 +210,9 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     }
     if (newer) {
         // Left open, the newer file could be saved over in the older format of this version.
-        karv_prompt_and_delete(new_OKARV_NEWER_VERSION());
+        MSG_PROMPT* refusal = new_OKARV_NEWER_VERSION();
+        g_open_error = refusal->get_text();
+        karv_prompt_and_delete(refusal);
         keep_a_session_after_refused_open();
         return false;
     }
@@ -325,54 +335,6 @@ bool KARV_TX_MANAGER::new_document(const char* path)
 
 // ------------------------------------------------------------------------------------
 // Saving
-
-bool KARV_TX_MANAGER::save_document(const char* path)
-{
-    if (!is_empty()) {
-        check_nodes_allocated(-1);
-    }
-    if (!save_modified()) {
-        return false;
-    }
-    save_scroll_position();
-
-    WEND_DATA_SESSION* open_under_path =
-        WEND_DATA_MANAGER::get_data_repository_manager()->get_session_opened(path ? path : "");
-    if (open_under_path && (!m_tx_session || open_under_path != m_tx_session->get_data_session())) {
-        karv_prompt_and_delete(new_OKARV_SAVE_TO_OPEN_FILE());
-        return false;
-    }
-
-    warn_before_save();
-
-    if (!register_with_project(path ? path : "")) {
-        return false;
-    }
-
-    save_active_tabs();
-    if (m_layout_widget) {
-        m_layout_widget->save_layout_state();
-    }
-
-    bool result = false;
-    if (m_tx_session && m_tx_session->save_session(path)) {
-        set_modified_flag(false);
-        result = true;
-    } else {
-        karv_prompt_and_delete(new_OKARV_CANNOT_SAVE());
-    }
-
-    m_data_log = m_current_instance_index < 0 || !m_tx_session
-                     ? nullptr
-                     : m_tx_session->get_log_at(m_current_instance_index, false);
-
-    if (is_empty()) {
-        return result;
-    }
-    const bool busy = karv_acq_status_is_busy(get_instance_acq_state(m_current_instance_index));
-    update_all_views(nullptr, busy ? HINT_SAVED_BUSY : HINT_SAVED);
-    return result;
-}
 
 void KARV_TX_MANAGER::warn_before_save()
 {
@@ -525,12 +487,4 @@ bool KARV_TX_MANAGER::save_modified()
         return false;
     }
     return true;
-}
-
-// The grid keeps the scroll positions; a window without layout or grid has none to store.
-void KARV_TX_MANAGER::save_scroll_position()
-{
-    if (m_layout_widget != nullptr && m_layout_widget->get_view() != nullptr && m_tx_instance != nullptr) {
-        m_layout_widget->get_view()->save_scroll_position();
-    }
 }

@@ -1,6 +1,8 @@
 #include "data/karv_image_export.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRadioButton>
@@ -8,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/karv_tx_manager.h"
+#include "core/karv_write_target.h"
 #include "view/karv_view.h"
 
 KARV_IMAGE_EXPORT_OPTION::KARV_IMAGE_EXPORT_OPTION(QWidget* parent) : MALQ_DIALOG(parent)
@@ -94,7 +97,16 @@ bool export_view_image(KARV_VIEW* view, const QString& file_name)
         QPainter painter(&image);
         view->paint(&painter, view->rect());
     }
-    saved = image.save(file_name);
+    // The file's ending names the image format, as the user chose it.
+    QFile file;
+    if (karv_open_write_target(&file, file_name, QIODevice::WriteOnly)) {
+        saved = image.save(&file, QFileInfo(file_name).suffix().toLatin1().constData()) && file.flush();
+        file.close();
+        if (!saved) {
+            // A part of an image is no image.
+            QFile::remove(file_name);
+        }
+    }
     view->setGeometry(geometry);
     if (fit_all) {
         view->m_zoom = zoom;

@@ -9,6 +9,7 @@
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
+#include "core/karv_write_target.h"
 #include "data/karv_wave_rows.h"
 #include "view/karv_number.h"
 #include "view/karv_view.h"
@@ -155,8 +156,8 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     }
     text += "sample\n\n";
 
-    QFile file(file_name);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    QFile file;
+    bool ok = karv_open_write_target(&file, file_name, QIODevice::WriteOnly | QIODevice::Text);
     auto flush = [&] {
         if (ok && file.write(text) != text.size()) {
             ok = false;

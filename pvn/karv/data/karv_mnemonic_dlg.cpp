@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -102,6 +103,8 @@ void KARV_MNEMONIC_DLG::create_controls()
 
 void KARV_MNEMONIC_DLG::load_tables()
 {
+    // The view shows the current table once, at the end, not as each table comes in.
+    QSignalBlocker quiet(m_combo);
     m_combo->clear();
     WEND_TX_SESSION* session = get_manager()->get_tx_session();
     KARV_ASSERT_TEXT(session != NULL && session->get_data_session() != NULL, "wend_data_session != NULL");
@@ -111,18 +114,21 @@ void KARV_MNEMONIC_DLG::load_tables()
         const QString name = QString::fromLocal8Bit(table->get_name());
         add_table(name, table->get_width());
         KARV_MNEMONIC_SET* set = make_current(name);
+        // The table's own order: sorting here would swap entries of one pattern at each open.
         for (int e = 0; e < table->get_num_entries(); ++e) {
             const char* symbol = table->get_first_symbol(e);
-            insert_entry(set, QString::fromLocal8Bit(table->get_value(e)), QString::fromLocal8Bit(symbol ? symbol : ""),
-                         table->get_width());
+            add_entry(set, QString::fromLocal8Bit(table->get_value(e)), QString::fromLocal8Bit(symbol ? symbol : ""),
+                      table->get_width(), set->last);
         }
     }
     m_combo->setCurrentIndex(0);
+    quiet.unblock();
     if (make_current(m_combo->currentText())) {
         fill_entry_table(m_current);
         m_delete_table->setEnabled(true);
         m_add_entry->setEnabled(true);
     } else {
+        fill_entry_table(nullptr);
         disable_table_buttons();
     }
 }
@@ -171,16 +177,24 @@ bool KARV_MNEMONIC_DLG::insert_entry(KARV_MNEMONIC_SET* table, const QString& pa
     if (table == nullptr || width != table->width) {
         return false;
     }
+    KARV_MNEMONIC_ENTRY* before = nullptr;
+    for (KARV_MNEMONIC_ENTRY* at = table->first; at != nullptr && at->pattern < pattern; at = at->next) {
+        before = at;
+    }
+    return add_entry(table, pattern, symbol, width, before);
+}
+
+bool KARV_MNEMONIC_DLG::add_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width,
+                                  KARV_MNEMONIC_ENTRY* before)
+{
+    if (table == nullptr || width != table->width) {
+        return false;
+    }
     auto* entry = new KARV_MNEMONIC_ENTRY;
     entry->pattern = pattern;
     entry->symbol = symbol;
     entry->width = width;
-    KARV_MNEMONIC_ENTRY* before = nullptr;
-    KARV_MNEMONIC_ENTRY* at = table->first;
-    while (at != nullptr && at->pattern < pattern) {
-        before = at;
-        at = at->next;
-    }
+    KARV_MNEMONIC_ENTRY* at = before != nullptr ? before->next : table->first;
     entry->next = at;
     if (before != nullptr) {
         before->next = entry;
@@ -285,22 +299,21 @@ void KARV_MNEMONIC_DLG::disable_table_buttons()
 
 bool KARV_MNEMONIC_DLG::fill_entry_table(KARV_MNEMONIC_SET* table)
 {
-    QStandardItemModel* model = m_view->get_model();
-    model->clear();
-    model->setColumnCount(2);
-    model->setHorizontalHeaderLabels({QStringLiteral("Pattern"), QStringLiteral("Mnemonic")});
-    m_view->setColumnWidth(0, KARV_MNEMONIC_TABLE_VIEW::COLUMN_WIDTH);
-    m_view->setColumnWidth(1, KARV_MNEMONIC_TABLE_VIEW::COLUMN_WIDTH);
     int rows = 0;
+    QList<QStandardItem*> patterns;
+    QList<QStandardItem*> symbols;
     if (table != nullptr) {
+        patterns.reserve(table->count + 1);
+        symbols.reserve(table->count + 1);
         for (KARV_MNEMONIC_ENTRY* entry = table->first; entry != nullptr && rows < table->count;
              entry = entry->next, ++rows) {
-            model->appendRow({new QStandardItem(entry->pattern), new QStandardItem(entry->symbol)});
-            m_view->resizeRowToContents(rows);
+            patterns.append(new QStandardItem(entry->pattern));
+            symbols.append(new QStandardItem(entry->symbol));
         }
-        model->appendRow({new QStandardItem(NEW_ROW), new QStandardItem(NEW_ROW)});
-        m_view->resizeRowToContents(rows);
+        patterns.append(new QStandardItem(NEW_ROW));
+        symbols.append(new QStandardItem(NEW_ROW));
     }
+    m_view->set_rows(patterns, symbols);
     if (table == nullptr || table->count == 0) {
         m_delete_entry->setEnabled(false);
     }

@@ -71,6 +71,9 @@ public slots:
 
 private:
     static void free_entries(KARV_MNEMONIC_SET* table);
+    // Links a new entry in after `before` (first when null).
+    bool add_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width,
+                   KARV_MNEMONIC_ENTRY* before);
     void disable_table_buttons();
 
     KARV_MNEMONIC_SET* m_current = nullptr;

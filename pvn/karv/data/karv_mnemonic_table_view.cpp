@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 
 #include "data/karv_mnemonic_dlg.h"
@@ -10,9 +11,7 @@ KARV_MNEMONIC_TABLE_VIEW::KARV_MNEMONIC_TABLE_VIEW(QWidget* parent, KARV_MNEMONI
     : QTableView(parent), m_model(new QStandardItemModel(0, 2, this)), m_dialog(dialog)
 {
     setModel(m_model);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Pattern"), QStringLiteral("Mnemonic")});
-    setColumnWidth(0, COLUMN_WIDTH);
-    setColumnWidth(1, COLUMN_WIDTH);
+    set_rows({}, {});
     setShowGrid(true);
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -21,6 +20,7 @@ KARV_MNEMONIC_TABLE_VIEW::KARV_MNEMONIC_TABLE_VIEW(QWidget* parent, KARV_MNEMONI
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setLineWidth(2);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &KARV_MNEMONIC_TABLE_VIEW::size_shown_rows);
 }
 
 KARV_MNEMONIC_TABLE_VIEW::~KARV_MNEMONIC_TABLE_VIEW() = default;
@@ -40,6 +40,55 @@ QString KARV_MNEMONIC_TABLE_VIEW::normalise_pattern(const QString& text, int wid
         return QString(width, QLatin1Char('X'));
     }
     return QString(width - kept.size(), QLatin1Char('0')) + kept;
+}
+
+void KARV_MNEMONIC_TABLE_VIEW::set_rows(const QList<QStandardItem*>& patterns, const QList<QStandardItem*>& symbols)
+{
+    // The height of a one-line row, measured on a model of one row: rows come in at that
+    // height, and only rows with taller contents change when they are sized.
+    QStandardItemModel probe(0, 2);
+    probe.appendRow({new QStandardItem(KARV_MNEMONIC_DLG::NEW_ROW), new QStandardItem(KARV_MNEMONIC_DLG::NEW_ROW)});
+    setModel(&probe);
+    setColumnWidth(0, COLUMN_WIDTH);
+    setColumnWidth(1, COLUMN_WIDTH);
+    resizeRowToContents(0);
+    const int height = rowHeight(0);
+    // Filled while no view watches: cell by cell each one knows its place, so that a large
+    // table is filled and later dropped in linear time.
+    setModel(nullptr);
+    verticalHeader()->setDefaultSectionSize(height);
+    m_model->clear();
+    m_model->setColumnCount(2);
+    m_model->setRowCount(patterns.size());
+    for (int row = 0; row < patterns.size(); ++row) {
+        m_model->setItem(row, 0, patterns.at(row));
+        m_model->setItem(row, 1, symbols.at(row));
+    }
+    m_model->setHorizontalHeaderLabels({QStringLiteral("Pattern"), QStringLiteral("Mnemonic")});
+    setModel(m_model);
+    setColumnWidth(0, COLUMN_WIDTH);
+    setColumnWidth(1, COLUMN_WIDTH);
+    m_sized.assign(static_cast<size_t>(m_model->rowCount()), false);
+    size_shown_rows();
+}
+
+void KARV_MNEMONIC_TABLE_VIEW::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    size_shown_rows();
+}
+
+void KARV_MNEMONIC_TABLE_VIEW::size_shown_rows()
+{
+    const int rows = m_model->rowCount();
+    m_sized.resize(static_cast<size_t>(rows), false);
+    const int bottom = viewport()->height();
+    for (int row = qMax(0, rowAt(0)); row < rows && rowViewportPosition(row) < bottom; ++row) {
+        if (!m_sized[static_cast<size_t>(row)]) {
+            m_sized[static_cast<size_t>(row)] = true;
+            resizeRowToContents(row);
+        }
+    }
 }
 
 void KARV_MNEMONIC_TABLE_VIEW::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

@@ -2,8 +2,11 @@
 // and a last "<<new>>" row; an edited cell is normalised and stored when its editor closes.
 #pragma once
 
+#include <QList>
 #include <QTableView>
+#include <vector>
 
+class QStandardItem;
 class QStandardItemModel;
 class KARV_MNEMONIC_DLG;
 
@@ -19,12 +22,22 @@ public:
     // The pattern a typed text stands for in a table of width n (column 0 edits; a symbol
     // edit in the "<<new>>" row gives the all-"X" pattern).
     static QString normalise_pattern(const QString& text, int width, bool symbol_column);
+    // Replaces the rows by these cells (both lists as long), each row sized to its contents:
+    // the rows on screen at once, the others as they come into view, so that a table of tens
+    // of thousands of entries shows at once.
+    void set_rows(const QList<QStandardItem*>& patterns, const QList<QStandardItem*>& symbols);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 protected slots:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    void size_shown_rows();
+
     QStandardItemModel* m_model;
+    std::vector<bool> m_sized;  // per row: sized to its contents
     KARV_MNEMONIC_DLG* m_dialog;
 };

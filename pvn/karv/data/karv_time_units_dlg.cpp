@@ -26,6 +26,24 @@ int step_of(const QString& unit)
     return step >= 0 && step <= PS_STEP ? step : PS_STEP;
 }
 
+// The periods the time-units form takes in a unit: those that lie between 1e-280 and 1e280
+// in every unit offered, so that a period, and a range of samples times it, stays a finite,
+// non-zero number whatever unit the insert-time-bar form turns it into.
+void period_limits(const QString& unit, double* lowest, double* highest)
+{
+    const double bound = 1e280;
+    // In "MHz" the period in "us" is the reciprocal: its limits are those of "us" turned round.
+    const int step = unit == QLatin1String("MHz") ? US_STEP : step_of(unit);
+    *lowest = 1 / bound;
+    *highest = bound;
+    for (int s = 0; s < step; ++s) {
+        *lowest *= 1000;
+    }
+    for (int s = step; s < PS_STEP; ++s) {
+        *highest /= 1000;
+    }
+}
+
 // A bound as printf's "%g" writes it: up to 6 significant digits, the shorter notation.
 QString bound_text(double value)
 {
@@ -66,6 +84,9 @@ void KARV_TIME_UNITS_DLG::create_controls()
 
 void KARV_TIME_UNITS_DLG::initialize_dialog()
 {
+    if (!m_insert_time_bar) {
+        set_time_form_range();
+    }
     {
         // Selecting the preset unit is no change of unit.
         const QSignalBlocker blocker(m_controls.unit_combo);
@@ -98,6 +119,7 @@ void KARV_TIME_UNITS_DLG::on_sel_change_time_units_combo(QString unit)
 {
     if (!m_insert_time_bar) {
         m_unit = m_controls.unit_combo->currentText();
+        set_time_form_range();
         return;
     }
     const QString old_unit = m_unit;
@@ -131,13 +153,31 @@ double KARV_TIME_UNITS_DLG::convert_period(double period, const QString& from, c
     return period;
 }
 
+void KARV_TIME_UNITS_DLG::set_time_form_range()
+{
+    double least = 0;
+    period_limits(m_unit, &least, &m_highest);
+}
+
 void KARV_TIME_UNITS_DLG::accept()
 {
-    if (m_lowest <= m_value && m_value <= m_highest) {
+    double lowest = m_lowest;
+    double highest = m_highest;
+    bool usable = true;
+    // 0 is no period at all; any other period must stay usable in every unit.
+    if (!m_insert_time_bar && m_value != 0) {
+        double least = 0;
+        period_limits(m_unit, &least, &highest);
+        usable = m_value >= least && m_value <= highest;
+        if (m_value > 0 && m_value < least) {
+            lowest = least;
+        }
+    }
+    if (usable && m_lowest <= m_value && m_value <= m_highest) {
         MALQ_DIALOG::accept();
         return;
     }
-    karv_prompt_value_out_of_range(bound_text(m_lowest), bound_text(m_highest));
+    karv_prompt_value_out_of_range(bound_text(lowest), bound_text(highest));
 }
 
 #include "moc_karv_time_units_dlg.cpp"

@@ -12,7 +12,7 @@ class QDoubleValidator;
 class KARV_TIME_UNITS_DLG : public MALQ_DIALOG {
     Q_OBJECT
 public:
-    // The time-units form: any value from 0 up.
+    // The time-units form: 0 (no period) or a period between 1e-280 and 1e280 in every unit.
     explicit KARV_TIME_UNITS_DLG(QWidget* parent);
     // The insert-time-bar form: a time between lowest and highest sample times period.
     KARV_TIME_UNITS_DLG(QWidget* parent, int lowest_sample, int highest_sample, double period, bool master);
@@ -43,6 +43,8 @@ public slots:
 
 private:
     void create_controls();
+    // The time form's range in its unit: 0 up to the largest period usable in every unit.
+    void set_time_form_range();
 
     KARV_TIME_DLG_CONTROLS m_controls;
     QString m_unit;

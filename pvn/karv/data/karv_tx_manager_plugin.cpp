@@ -364,6 +364,10 @@ bool group_plugin_rows(WEND_TX_SIGNAL_NODES* list, int first, int last, KARV_TX_
     if (!list->group_node(first, last, false)) {
         return false;
     }
+    // The plug-in lists a table's members least significant first.
+    if (!list->get_node_lsb_to_msb(first)) {
+        list->set_node_lsb_to_msb(first, true);
+    }
     const bool opened = open(first);
     list->set_group_node_name(first, (prefix + nodes->group_name).toLocal8Bit().constData());
     list->set_node_alias(first, nodes->short_name.toLocal8Bit().constData());

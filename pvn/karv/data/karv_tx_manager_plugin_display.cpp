@@ -37,6 +37,23 @@ WEND_DATA_PLUGIN* table_record(WEND_TX_SIGNAL_NODES* list, int row)
     return record && record->has_table() ? record : nullptr;
 }
 
+// A group's session mnemonic table, found by the group's table name (for a plug-in group its
+// menu text), which answers in place of a plug-in; false when the group names no table.
+bool find_group_session_table(KARV_TX_MANAGER* manager, int row, WEND_TX_SIGNAL_NODES* list,
+                              const WEND_DATA_MNEMONICS_TABLE** table)
+{
+    *table = nullptr;
+    QString table_name;
+    if (!manager->get_node_mnemonics_table_name(row, &table_name, list)) {
+        return false;
+    }
+    WEND_TX_SESSION* session = manager->get_session();
+    WEND_DATA_SESSION* data = session ? session->get_data_session() : nullptr;
+    WEND_DATA_MNEMONICS* tables = data ? data->get_mnemonics() : nullptr;
+    *table = tables ? tables->find_table(table_name.toLocal8Bit().constData()) : nullptr;
+    return true;
+}
+
 int option_type_code(const QString& type)
 {
     if (type == QLatin1String("number")) {
@@ -258,12 +275,10 @@ bool KARV_TX_MANAGER::get_node_mnemonics_symbol(int row, const QString& value, Q
     const QByteArray bits = value.toLocal8Bit();
     const WEND_DATA_MNEMONICS_TABLE* table = nullptr;
     if (list) {
-        QString table_name;
         // A stored plug-in group may lack its record: it has no symbol.
-        if (!get_node_mnemonics_table_name(row, &table_name, list)) {
+        if (!find_group_session_table(this, row, list, &table)) {
             return false;
         }
-        table = tables ? tables->find_table(table_name.toLocal8Bit().constData()) : nullptr;
         if (table == nullptr) {
             return get_plugin_mnemonic(symbol, bits.constData(), row, list);
         }
@@ -411,6 +426,13 @@ void KARV_TX_MANAGER::set_view_log(int instance, WEND_DATA_LOG* log)
         if (record == nullptr) {
             continue;
         }
+        // Without its plug-in, and without a session table in its place, nothing can
+        // rebuild the texts: the log keeps those it holds.
+        const WEND_DATA_MNEMONICS_TABLE* in_place = nullptr;
+        if (loaded_plugin(record->get_plugin_name()) == nullptr &&
+            !(find_group_session_table(this, row, signal_set, &in_place) && in_place != nullptr)) {
+            continue;
+        }
         int members = 0;
         while (row + members + 1 < signal_set->get_node_count()) {
             const int kind = signal_set->get_node_display_type(row + members + 1);
@@ -432,8 +454,11 @@ void KARV_TX_MANAGER::set_view_log(int instance, WEND_DATA_LOG* log)
         if (table == nullptr) {
             continue;
         }
+        // The table is keyed by the value as the view reads it: in the group's bit order.
+        const bool lsb_to_msb = signal_set->get_node_lsb_to_msb(row);
         for (int sample = 0; sample < depth; ++sample) {
             KARV_NUMBER number(rows, sample);
+            number.m_lsb_to_msb = lsb_to_msb;
             const QString bits = QString::fromLatin1(number.to_binary_text(false, -1));
             QString symbol;
             if (!get_node_mnemonics_symbol(row, bits, &symbol, signal_set)) {

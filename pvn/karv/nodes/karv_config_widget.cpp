@@ -323,9 +323,7 @@ QWidget* KARV_CONFIG_WIDGET::build()
             &QWidget::setEnabled);
 
     // Items.
-    add_items(m_sample_depth_combo, {{"0", 0}, {"64", 0}, {"128", 0}, {"256", 0}, {"512", 0}, {"1 K", 0},
-                                     {"2 K", 0}, {"4 K", 0}, {"8 K", 0}, {"16 K", 0}, {"32 K", 0}, {"64 K", 0},
-                                     {"128 K", 0}});
+    m_sample_depth_combo->addItems(KARV_SAMPLE_DEPTH_COMBO_BOX::depth_texts());
     for (const char* ram_type : RAM_TYPE_ITEMS) {
         m_ram_type_combo->addItem(QString::fromUtf8(ram_type));
     }

@@ -30,11 +30,15 @@ QStandardItem* new_level_item(const QString& text)
     return item;
 }
 
-QStandardItem* child_with_text(QStandardItem* parent, const QString& text)
+QStandardItem* child_with_text(QStandardItem* parent, QStringView text)
 {
     for (int row = 0; row < parent->rowCount(); ++row) {
         QStandardItem* child = parent->child(row, 0);
-        if (child && child->text() == text) {
+        if (child == nullptr) {
+            continue;
+        }
+        const QString child_text = child->text();
+        if (QStringView(child_text) == text) {
             return child;
         }
     }
@@ -190,13 +194,15 @@ bool KARV_HIERARCHY_WIDGET::find_item(const QString& name, QStandardItem* parent
             return false;
         }
     }
-    QString rest = name;
-    for (int bar = rest.indexOf(QLatin1Char('|')); bar >= 0; bar = rest.indexOf(QLatin1Char('|'))) {
-        parent = child_with_text(parent, rest.left(bar));
+    // Asked for every row of every repaint: the parts are read in place, not copied out.
+    const QStringView path(name);
+    int start = 0;
+    for (int bar = name.indexOf(QLatin1Char('|')); bar >= 0; bar = name.indexOf(QLatin1Char('|'), start)) {
+        parent = child_with_text(parent, path.mid(start, bar - start));
         if (parent == nullptr) {
             return false;
         }
-        rest = rest.mid(bar + 1);
+        start = bar + 1;
     }
     return parent->checkState() == Qt::Unchecked;
 }

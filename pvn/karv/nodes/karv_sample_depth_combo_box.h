@@ -3,11 +3,15 @@
 #pragma once
 
 #include <QComboBox>
+#include <QStringList>
 
 class KARV_SAMPLE_DEPTH_COMBO_BOX : public QComboBox {
     Q_OBJECT
 public:
     KARV_SAMPLE_DEPTH_COMBO_BOX();
+
+    // The depths offered, in order: "0", "64" ... "128 K".
+    static QStringList depth_texts();
 
 signals:
     void sample_depth_selected(bool selected);

@@ -16,18 +16,27 @@ QString KARV_SEGMENT_COMBO_BOX::segment_text(int segments, int size)
     return QStringLiteral("%1  %2 sample segments").arg(count_text(segments), count_text(size));
 }
 
+QStringList KARV_SEGMENT_COMBO_BOX::segment_texts(int depth)
+{
+    if (depth <= 0) {
+        return {QStringLiteral("0 segments")};
+    }
+    QStringList texts;
+    for (long long segments = 2; segments <= depth; segments *= 2) {
+        texts << segment_text(static_cast<int>(segments), depth / static_cast<int>(segments));
+    }
+    return texts;
+}
+
 void KARV_SEGMENT_COMBO_BOX::sample_depth_changed(int index)
 {
     clear();
     if (index <= 0) {
-        addItem(QStringLiteral("0 segments"));
+        addItems(segment_texts(0));
         setEnabled(false);
         return;
     }
     // 32 << index must stay a valid int shift.
     KARV_ASSERT(index <= 12);
-    const int depth = 32 << index;
-    for (int segments = 2; segments <= depth; segments *= 2) {
-        addItem(segment_text(segments, depth / segments));
-    }
+    addItems(segment_texts(32 << index));
 }

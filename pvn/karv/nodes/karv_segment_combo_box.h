@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QStringList>
 
 class KARV_SEGMENT_COMBO_BOX : public QComboBox {
     Q_OBJECT
@@ -10,6 +11,8 @@ public:
 
     // The entry text for g segments of size samples each ("4  16 K sample segments").
     static QString segment_text(int segments, int size);
+    // The entries for a sample depth: "0 segments" for depth 0, else 2, 4 ... depth segments.
+    static QStringList segment_texts(int depth);
 
 public slots:
     // index: the sample-depth entry, 0 for depth 0, 1..12 for 64..128 K samples.

@@ -109,6 +109,13 @@ bool member_before(const std::string& a, const std::string& b)
     }
     return a.substr(a1) < b.substr(b1);
 }
+
+// A member named with an index ("d[3]"), as a bus's bits are; record fields and state
+// registers are not.
+bool is_bit_of_bus(const std::string& path)
+{
+    return !path.empty() && path.back() == ']' && path.find('[') != std::string::npos;
+}
 }  // namespace
 
 void KARV_TX_MANAGER::set_top_entity_from(CRAN_NAMESPACE* space)
@@ -359,6 +366,12 @@ bool KARV_TX_MANAGER::insert_node(const QString& name, WEND_DATA_WIRE_TAP_MODE t
         return false;
     }
     name_group_uniquely(trigger, c0, node_name);
+    // The design lists a bus's bits most significant first; when the index order put that
+    // bit last, the group reads least significant bit first, as the design counts.
+    if (ordered.size() > 1 && ordered.back() == members.front() && is_bit_of_bus(members.front()->get_short_hpath(0)) &&
+        !trigger->get_node_lsb_to_msb(c0)) {
+        trigger->set_node_lsb_to_msb(c0, true);
+    }
     if (m_cfg_link_groups) {
         trigger->link_group_node(c0, group_link_bits());
     }

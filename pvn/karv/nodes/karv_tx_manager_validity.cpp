@@ -295,6 +295,29 @@ bool KARV_TX_MANAGER::is_node_invalid(int row)
     return false;
 }
 
+std::unordered_set<std::string> KARV_TX_MANAGER::get_invalid_trigger_node_names()
+{
+    std::unordered_set<std::string> invalid;
+    const WEND_TX_TRIGGER* trigger = trigger_of(-1);
+    const int count = trigger != nullptr ? trigger->get_node_count() : 0;
+    int first_invalid = 0;
+    while (first_invalid < count && !trigger->is_node_invalid(first_invalid)) {
+        ++first_invalid;
+    }
+    if (first_invalid == count) {
+        return invalid;
+    }
+    // A name stands for its first row only, as in is_node_invalid.
+    std::unordered_set<std::string> seen;
+    for (int i = 0; i < count; ++i) {
+        const char* name = trigger->get_node_name(i);
+        if (seen.insert(name).second && i >= first_invalid && trigger->is_node_invalid(i)) {
+            invalid.insert(name);
+        }
+    }
+    return invalid;
+}
+
 bool KARV_TX_MANAGER::check_nodes_allocated(int instance)
 {
     if (is_empty()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "core/karv_open_error.h"
 #include "core/karv_tx_manager.h"
 #include "malq_app.h"
 #include "pellow_location_handle.h"
@@ -235,8 +236,12 @@ int karv_tcl_run_open_file(Tcl_Interp* interp, const TESL_ARGS& args)
 {
     const QString file = text_option(args, KARV_ARG_FILENAME);
     return run_hook(interp, "karv_open_file", [&file](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
-        frame->open_file(file);
-        return nullptr;
+        if (frame->open_file(file)) {
+            return nullptr;
+        }
+        // A refused file is the script's error too, with the text the user was shown.
+        const std::string& error = karv_get_open_error();
+        return error.empty() ? "the file was not opened" : error.c_str();
     });
 }
 

@@ -77,6 +77,8 @@ public:
     bool toggle_node(int row);
     void create_mnemonic_table(int node, const QString& name, const QStringList& mnemonics,
                                const QStringList& patterns);
+    // The text setters answer false, and change nothing, for a text their setting does not
+    // offer (the configuration panel's entries; segments: those of the present depth).
     bool set_sample_depth(const QString& text);
     bool set_number_of_segments(const QString& text);
     bool set_ram_type(const QString& text);

@@ -8,6 +8,8 @@
 #include "core/karv_globals.h"
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
+#include "nodes/karv_sample_depth_combo_box.h"
+#include "nodes/karv_segment_combo_box.h"
 #include "crum_advanced_trigger_factory.h"
 #include "wend_data_node_types.h"
 #include "wend_data_session.h"
@@ -20,6 +22,33 @@
 #include "wend_tx_trigger.h"
 #include "wend_tx_trigger_in_interface.h"
 #include "wend_tx_trigger_out_interface.h"
+
+namespace {
+// The texts a setting offers; a text forwarder refuses any other, which its setter would
+// read as some value (an unknown depth as 0) or drop without a word.
+QStringList ram_type_texts()
+{
+    return QStringList(std::begin(KARV_RAM_TYPE_NAMES), std::end(KARV_RAM_TYPE_NAMES));
+}
+
+QStringList storage_qualifier_type_texts()
+{
+    QStringList texts;
+    for (const char* name : KARV_STORAGE_QUALIFIER_TYPE_NAMES) {
+        texts << QLatin1String(name);
+    }
+    return texts;
+}
+
+QStringList trigger_level_texts()
+{
+    QStringList texts;
+    for (int level = 1; level <= KARV_WIZARD::MAX_LEVELS; ++level) {
+        texts << QString::number(level);
+    }
+    return texts;
+}
+}  // namespace
 
 // ------------------------------------------------------------------------------------
 // Parameterisation
@@ -165,24 +194,36 @@ void KARV_WIZARD::create_mnemonic_table(int node, const QString& name, const QSt
 
 bool KARV_WIZARD::set_sample_depth(const QString& text)
 {
+    if (!KARV_SAMPLE_DEPTH_COMBO_BOX::depth_texts().contains(text)) {
+        return false;
+    }
     manager()->set_sample_depth(text);
     return true;
 }
 
 bool KARV_WIZARD::set_number_of_segments(const QString& text)
 {
+    if (!KARV_SEGMENT_COMBO_BOX::segment_texts(get_sample_depth()).contains(text)) {
+        return false;
+    }
     manager()->set_number_of_segments(text);
     return true;
 }
 
 bool KARV_WIZARD::set_ram_type(const QString& text)
 {
+    if (!ram_type_texts().contains(text)) {
+        return false;
+    }
     manager()->set_ram_type(text);
     return true;
 }
 
 bool KARV_WIZARD::set_storage_qualifier_type(const QString& text)
 {
+    if (!storage_qualifier_type_texts().contains(text)) {
+        return false;
+    }
     manager()->set_storage_qualifier_type(text);
     return true;
 }
@@ -199,6 +240,9 @@ bool KARV_WIZARD::set_trigger_nodes_allocated(const QString& text)
 
 bool KARV_WIZARD::set_trigger_level(const QString& text)
 {
+    if (!trigger_level_texts().contains(text)) {
+        return false;
+    }
     manager()->set_trigger_level(text);
     return true;
 }

@@ -3,7 +3,14 @@
 #include <cstring>
 
 #include "core/karv_internal_error.h"
+#include "core/karv_session_object.h"
 #include "core/karv_tree_object_errors.h"
+
+namespace {
+const bool g_registered = KARV_SESSION_OBJECT::register_state_machine_kind([]() -> WEND_TX_TREE_OBJECT* {
+    return new KARV_STATE_MACHINE_OBJECT;
+});
+}  // namespace
 
 KARV_STATE_MACHINE_OBJECT::KARV_STATE_MACHINE_OBJECT() = default;
 

@@ -62,9 +62,11 @@ void KARV_TRIGGER_COMPARE_DLG::create_widgets()
 
     auto* buttons = new QHBoxLayout();
     m_ok_button = new QPushButton(tr("Ok"), this);
-    m_ok_button->setFixedWidth(BUTTON_WIDTH);
+    m_ok_button->setMinimumWidth(BUTTON_WIDTH);
+    m_ok_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_cancel_button = new QPushButton(tr("Cancel"), this);
-    m_cancel_button->setFixedWidth(BUTTON_WIDTH);
+    m_cancel_button->setMinimumWidth(BUTTON_WIDTH);
+    m_cancel_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     buttons->addWidget(m_ok_button, 2);
     buttons->addWidget(m_cancel_button, 2);
 

@@ -103,9 +103,11 @@ void KARV_TRIGGER_VALUE_DLG::create_widgets()
     m_mnemonic_label = new QLabel(tr("Mnemonic:"), this);
     m_mnemonic_edit = new QLineEdit(this);
     m_ok_button = new QPushButton(tr("OK"), this);
-    m_ok_button->setFixedWidth(BUTTON_WIDTH);
+    m_ok_button->setMinimumWidth(BUTTON_WIDTH);
+    m_ok_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_find_previous_button = new QPushButton(tr("Find &Previous"), this);
-    m_find_previous_button->setFixedWidth(BUTTON_WIDTH);
+    m_find_previous_button->setMinimumWidth(BUTTON_WIDTH);
+    m_find_previous_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_find_previous_button->hide();
     m_button_box = new QDialogButtonBox(QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
 

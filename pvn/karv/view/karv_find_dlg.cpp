@@ -302,57 +302,13 @@ bool KARV_FIND_DLG::ask_wrap_around()
            MSG_PROMPT::MSG_VALUE_YES;
 }
 
-void KARV_FIND_DLG::on_find_next_clicked()
+bool KARV_FIND_DLG::search_from_last_match()
 {
     const size_t count = m_targets.size();
-    // Without targets there is nothing to place a cursor on: straight to the question.
-    bool found = false;
-    if (count > 0) {
-        if (m_has_last_match && m_direction == 2) {
-            if (m_target_index >= 2 && m_target_index < count + 2) {
-                m_target_index -= 2;
-                const size_t last = last_position_of(m_target_index);
-                if (last != SIZE_MAX) {
-                    m_position = last;
-                }
-            } else {
-                m_target_index = 0;
-                m_position = 0;
-            }
-            m_match_length = 0;
-        } else if (m_has_last_match) {
-            ++m_position;
-        } else if (m_direction == 2) {
-            m_target_index = count == 1 ? 0 : count - 2;
-            m_position = SIZE_MAX;
-            m_match_length = 0;
-        } else {
-            m_target_index = 0;
-            m_position = 0;
-            m_match_length = 0;
-        }
-        found = search();
-    } else {
-        m_last_found = nullptr;
-        m_has_last_match = false;
-    }
-    if (!found && ask_wrap_around()) {
-        on_find_next_clicked();
-        return;
-    }
-    save_options();
-}
-
-void KARV_FIND_DLG::find_next_node()
-{
-    // The menu offers Find Next only after a find text was entered; without one there is
-    // nothing to search, and asking to wrap around would never end.
-    if (m_find_text.empty()) {
-        return;
-    }
-    const size_t count = m_targets.size();
-    bool found = false;
-    if (count > 0) {
+    // Up from the first target, or without targets, there is nothing left to search: the
+    // engine would take a match at the start of the first target again and again.
+    bool go_on = count > 0;
+    if (go_on) {
         if (m_has_last_match && m_direction == 2) {
             if (m_target_index > 0 && m_target_index <= count) {
                 --m_target_index;
@@ -361,8 +317,7 @@ void KARV_FIND_DLG::find_next_node()
                     m_position = last;
                 }
             } else {
-                m_target_index = 0;
-                m_position = 0;
+                go_on = false;
             }
             m_match_length = 0;
         } else if (m_has_last_match) {
@@ -376,11 +331,32 @@ void KARV_FIND_DLG::find_next_node()
             m_position = 0;
             m_match_length = 0;
         }
-        found = search();
-    } else {
-        m_last_found = nullptr;
-        m_has_last_match = false;
     }
+    if (go_on) {
+        return search();
+    }
+    m_last_found = nullptr;
+    m_has_last_match = false;
+    return false;
+}
+
+void KARV_FIND_DLG::on_find_next_clicked()
+{
+    if (!search_from_last_match() && ask_wrap_around()) {
+        on_find_next_clicked();
+        return;
+    }
+    save_options();
+}
+
+void KARV_FIND_DLG::find_next_node()
+{
+    // The menu offers Find Next only after a find text was entered; without one there is
+    // nothing to search, and asking to wrap around would never end.
+    if (m_find_text.empty()) {
+        return;
+    }
+    const bool found = search_from_last_match();
     KARV_VIEW* view = m_frame->get_layout_widget()->get_view();
     if (view != nullptr) {
         view->m_find_target_index = m_target_index;

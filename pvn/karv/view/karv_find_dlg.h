@@ -88,6 +88,9 @@ private:
     size_t last_position_of(size_t index);
     // Runs the engine from the prepared cursor; true when it found a target.
     bool search();
+    // Places the cursor after the last match (before it going Up), or at the first target
+    // (the last going Up) without one, and searches: the walk of both Find Next commands.
+    bool search_from_last_match();
     // Asks whether to go on from the other end; true for Yes.
     bool ask_wrap_around();
     void save_options();

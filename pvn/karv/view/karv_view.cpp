@@ -9,7 +9,6 @@
 #include "core/karv_tx_manager.h"
 #include "malq_resources.h"
 #include "wend_tx_session.h"
-#include "window/karv_frame_wnd.h"
 
 namespace {
 bool forward_assignments_changed(NTFQ_NOTIFY_TARGET* target, std::uint64_t message, bool flag)

@@ -33,11 +33,13 @@
 #include <QPoint>
 #include <QRubberBand>
 #include <QString>
+#include <QStringList>
 #include <QToolButton>
 #include <QWidget>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ambry.h"
@@ -107,6 +109,9 @@ struct KARV_PAINT_CONTEXT {
     bool sequential = false;
     // Bus texts get "_" every eight digits (a user setting, read once per pass).
     bool split_bus_values = false;
+    // On the Data tab: the names whose rows show as invalid, looked up once per pass (a row
+    // stands for the trigger row of its name); null elsewhere.
+    std::shared_ptr<const std::unordered_set<std::string>> invalid_names;
 };
 
 // The view's notification target: re-reads the device's VSK when the assignments change.
@@ -174,6 +179,8 @@ public:
     int set_column_width(int column, int x, bool no_store);
     int get_ruler_tick_interval();
     int get_print_ruler_tick_interval(QPainter* painter, const QRect& ruler, int first, int last);
+    // The texts among which the widest label of the sample ruler over first..last lies.
+    QStringList widest_ruler_label_candidates(int first, int last);
     bool center_on_sample(int sample, bool apply);
     // The zoom band from the press position to corner, snapped to whole samples; returns
     // the band's width.
@@ -475,6 +482,8 @@ public:
                               const QRect& rect, const KARV_PAINT_CONTEXT& context);
     bool paint_icon_cell(int icon_id, const QRect& rect, const KARV_PAINT_CONTEXT& context, bool highlight,
                          bool selected, bool dot, bool need_focus);
+    // Whether the row shows as invalid, from the pass's names on the Data tab.
+    bool is_painted_node_invalid(int node, const KARV_PAINT_CONTEXT& context);
     bool paint_node_name_cell(const QString& name, int node, WEND_DATA_NODE_DISPLAY_TYPE kind, bool selected,
                               const QRect& rect, const KARV_PAINT_CONTEXT& context);
     bool paint_tree_lines(int node, const QRect& rect, QPainter* painter);

@@ -6,7 +6,7 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
-#include "core/wend_tx_undo_action_resize_event.h"
+#include "view/wend_tx_undo_action_resize_event.h"
 #include "harw_manager.h"
 #include "view/karv_edit.h"
 #include "view/karv_view.h"

@@ -7,9 +7,12 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/karv_tx_manager.h"
+#include "malq_resources.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "view/karv_view.h"
 #include "window/karv_layout_widget.h"
@@ -387,9 +390,45 @@ int KARV_VIEW::get_ruler_tick_interval()
     if (pixels <= 0.0) {
         return 0;
     }
-    const QString label = format_sample_offset(get_last_visible_sample()) + QLatin1Char('M');
-    const int width = static_cast<int>(fontMetrics().boundingRect(label).width() * 1.5);
+    // Spaced by the widest label the ruler draws over the visible samples: offsets from the
+    // trigger (or from each segment's own trigger), with their signs and units, in the
+    // ruler's font as well as the view's.
+    const int first = bar_value(m_hscroll);
+    const int last = get_last_visible_sample();
+    const QFontMetrics ruler_font(MALQ_FONT(62), this);
+    const QFontMetrics view_font = fontMetrics();
+    int widest = 0;
+    for (const QString& text : widest_ruler_label_candidates(first, last)) {
+        const QString label = text + QLatin1Char('M');
+        widest = std::max({widest, ruler_font.boundingRect(label).width(), view_font.boundingRect(label).width()});
+    }
+    const int width = static_cast<int>(widest * 1.5);
     return round_tick_interval(width / pixels);
+}
+
+QStringList KARV_VIEW::widest_ruler_label_candidates(int first, int last)
+{
+    // Labels grow with their distance from zero, so the widest lies at an end of the visible
+    // range, or, in a segmented capture, at an end of a segment inside it.
+    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
+    const WEND_TX_TRIGGER* trigger_object = m_tx_manager->get_trigger_object();
+    const bool segmented = trigger_object != nullptr && trigger_object->is_segmented_acquisition_enabled();
+    QStringList labels;
+    if (!segmented) {
+        const long long trigger = std::max(0, log != nullptr ? log->get_data_trigger_position(0) : 0);
+        labels << format_sample_offset(first - trigger) << format_sample_offset(last - trigger);
+        return labels;
+    }
+    std::vector<int> samples{first, last};
+    const int size = m_tx_manager->get_data_segment_size();
+    if (size > 0 && last / size != first / size) {
+        samples.push_back(std::min(last, (first / size + 1) * size - 1));
+        samples.push_back(std::max(first, (last / size) * size));
+    }
+    for (int sample : samples) {
+        labels << format_sample_offset(get_relative_sample_number(sample, nullptr));
+    }
+    return labels;
 }
 
 int KARV_VIEW::get_print_ruler_tick_interval(QPainter* painter, const QRect& ruler, int first, int last)
@@ -508,7 +547,9 @@ void KARV_VIEW::resizeEvent(QResizeEvent*)
         const int x = get_column_width(0) + get_column_width(1) + get_column_width(2) + label_width;
         const int room = usable_width - 1 - x;
         if (room >= 20) {
-            m_lock_mode_combo.setGeometry(x, 0, std::min(room + 1, 222), 22);
+            // 222 at least, wider where the font needs it for the longest mode's text.
+            const int wanted = std::max(222, m_lock_mode_combo.sizeHint().width());
+            m_lock_mode_combo.setGeometry(x, 0, std::min(room + 1, wanted), 22);
             m_lock_mode_combo.show();
         } else {
             m_lock_mode_combo.hide();
@@ -549,9 +590,17 @@ void KARV_VIEW::update_advanced_trigger_combo_positions()
     WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
     const int levels = std::min(trigger != nullptr ? trigger->get_trigger_level_count() : 0, 10);
     for (int level = 0; level < levels; ++level) {
-        const int text = metrics.boundingRect(QString::number(level + 1)).width();
         const int width = m_column_width[12 + level];
-        m_level_combo[3 + level].setGeometry(x + text + 19, y, width - text - 20, height);
+        // The combo starts after the level number and its box as the header painter places
+        // them in the cell's content, so it never covers either.
+        QRect content(QPoint(x + 1, y + 1), QPoint(x + width - 2, y + height));
+        QRect box = content;
+        paint_level_header(level, box, nullptr, true, false, false);
+        // A segmented level shows "Seg" in place of them.
+        const int left = box.isValid() ? box.right() + 2
+                                       : content.left() + 6 +
+                                             QFontMetrics(MALQ_FONT(55), this).boundingRect(QStringLiteral("Seg")).width();
+        m_level_combo[3 + level].setGeometry(left, y, std::max(0, content.right() - left + 1), height);
         x += width;
     }
 }

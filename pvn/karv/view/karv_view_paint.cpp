@@ -56,6 +56,10 @@ KARV_PAINT_CONTEXT KARV_VIEW::make_paint_context(QPainter* painter)
     context.incremental = has_list && m_tx_manager->is_incremental_compile();
     context.sequential = m_tx_manager->is_sequential_mode(-1);
     context.split_bus_values = cfg_is_on("pvn_split_bus_values", false);
+    if (has_list && !m_tx_manager->is_setup_mode()) {
+        context.invalid_names =
+            std::make_shared<const std::unordered_set<std::string>>(m_tx_manager->get_invalid_trigger_node_names());
+    }
     return context;
 }
 

@@ -12,6 +12,7 @@
 #include "nodes/karv_node.h"
 #include "view/karv_draw_text.h"
 #include "view/karv_view.h"
+#include "wend_tx_signal_set.h"
 
 namespace {
 const int k_indent = 30;
@@ -172,6 +173,16 @@ bool KARV_VIEW::paint_group_condition(int node, int level, const QRect& rect, co
     return true;
 }
 
+bool KARV_VIEW::is_painted_node_invalid(int node, const KARV_PAINT_CONTEXT& context)
+{
+    if (context.invalid_names == nullptr) {
+        return m_tx_manager->is_node_invalid(node);
+    }
+    // The names of the signal set's rows, as is_node_invalid reads them.
+    const WEND_TX_SIGNAL_SET* signals_set = m_tx_manager->get_signals();
+    return signals_set != nullptr && context.invalid_names->count(signals_set->get_node_name(node)) != 0;
+}
+
 bool KARV_VIEW::paint_node_name_cell(const QString& name, int node, WEND_DATA_NODE_DISPLAY_TYPE kind, bool selected,
                                      const QRect& rect, const KARV_PAINT_CONTEXT& context)
 {
@@ -237,12 +248,12 @@ bool KARV_VIEW::paint_node_name_cell(const QString& name, int node, WEND_DATA_NO
     } else if (head) {
         const int count = get_node_row_count();
         for (int member = node + 1; member < count && is_member_node(member); ++member) {
-            if (m_tx_manager->is_node_invalid(member)) {
+            if (is_painted_node_invalid(member, context)) {
                 text_pen = QPen(MALQ_COLOR(5));
                 break;
             }
         }
-    } else if (m_tx_manager->is_node_invalid(node)) {
+    } else if (is_painted_node_invalid(node, context)) {
         text_pen = QPen(MALQ_COLOR(5));
     }
 

@@ -1,5 +1,6 @@
 // Row 0's strips (title, lock mode, time bars) and the rulers of rows 1 and 2 over the value
 // and waveform columns.
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -121,7 +122,11 @@ bool KARV_VIEW::paint_wave_header(int column, int row, const QRect& rect, QPaint
     if (band.left() + 1 < band.right()) {
         const bool value_title = row == 2 || get_row_height(1) <= 0 ||
                                  (m_tx_manager->is_data_mode(-1) && m_tx_manager->get_data_segment_size() == 1);
-        paint_header_text(band, painter, value_title ? QStringLiteral("Value") : QStringLiteral("Segment"));
+        const QString title = value_title ? QStringLiteral("Value") : QStringLiteral("Segment");
+        // Only whole, between the two labels: a title cut by them reads as a third label.
+        if (QFontMetrics(MALQ_FONT(55), painter->device()).boundingRect(title).width() + 2 <= band.width()) {
+            paint_header_text(band, painter, title);
+        }
     }
     return true;
 }

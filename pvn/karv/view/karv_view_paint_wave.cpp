@@ -368,9 +368,23 @@ bool KARV_VIEW::paint_wave_cell(int node, int column, const QRect& content, cons
     std::vector<int> wires(static_cast<size_t>(members));
     std::vector<char> inverts(static_cast<size_t>(members));
     const int last_child = group ? m_tx_manager->get_last_child_index(node) : node;
+    // A row's wire counts the leaf rows before it: asked once, then counted on through the
+    // members rather than over the whole list for each of them.
+    const int first_row = group ? node + 1 : node;
+    std::vector<int> row_wires(static_cast<size_t>(last_child - first_row + 1), -1);
+    int next_wire = -1;
+    for (int row = first_row; row <= last_child; ++row) {
+        const bool head = signal_set->get_node_display_type(row) == WEND_NTYPE_GROUP ||
+                          signal_set->get_node_display_type(row) == WEND_NTYPE_NESTED_GROUP;
+        if (head) {
+            continue;
+        }
+        next_wire = next_wire < 0 ? signal_set->get_node_wire_index(row) : next_wire;
+        row_wires[static_cast<size_t>(row - first_row)] = next_wire++;
+    }
     for (int i = 0; i < members; ++i) {
         const int member = !group ? node : (chart && lsb_to_msb) ? last_child - i : node + 1 + i;
-        const int wire = signal_set->get_node_wire_index(member);
+        const int wire = row_wires[static_cast<size_t>(member - first_row)];
         if (wire == -1 || !log->get_connection_status(wire)) {
             return true;
         }

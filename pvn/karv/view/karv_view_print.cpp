@@ -1,16 +1,22 @@
 // Printing the node table: a row per shown node with its number, type letters, alias and
 // name, and a waveform column of its captured bits, on fixed pages of 800 x 800 units.
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPalette>
 #include <QPrinter>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <string>
+#include <unistd.h>
 #include <qdrawutil.h>
 #include <vector>
 
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
+#include "fio.h"
 #include "malq_resources.h"
 #include "pellow.h"
 #include "view/karv_number.h"
@@ -134,6 +140,21 @@ struct PRINT_JOB {
     bool show_alias = true;
 };
 
+// True when the file ends with the end-of-file mark every complete PDF carries.
+bool is_whole_pdf(const QString& path)
+{
+    std::string reason;
+    const int fd = fio_open_regular_file(path.toLocal8Bit().toStdString(), UINT64_MAX, &reason);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    return file.size() >= 6 && file.seek(std::max<qint64>(0, file.size() - 32)) && file.readAll().contains("%%EOF");
+}
+
 }  // namespace
 
 void KARV_VIEW::on_print(QPrinter* printer)
@@ -179,8 +200,8 @@ void KARV_VIEW::on_print(QPrinter* printer)
     if (!no_file) {
         printer->setResolution(DOTS_PER_INCH);
     }
-    QPainter painter;
-    if (no_file || !painter.begin(printer)) {
+    const QString file_name = printer->outputFileName();
+    auto refuse = [&] {
         printer->setResolution(resolution);
         // No file, or one that cannot be written: nothing is printed, and the user hears why.
         MSG_E message;
@@ -188,9 +209,17 @@ void KARV_VIEW::on_print(QPrinter* printer)
             message.fill_args("Cannot print: no file is chosen for the printout/EKARV_CANT_PRINT");
         } else {
             message.fill_args("Cannot print: the printout cannot be written to '%1!s!'/EKARV_CANT_PRINT",
-                              printer->outputFileName().toLocal8Bit().constData());
+                              file_name.toLocal8Bit().constData());
         }
         message.post();
+    };
+    // A pipe or a device as the PDF file would block or swallow the printout.
+    std::string reason;
+    const bool to_file = !file_name.isEmpty();
+    QPainter painter;
+    if (no_file || (to_file && !fio_is_write_target(file_name.toLocal8Bit().toStdString(), &reason)) ||
+        !painter.begin(printer)) {
+        refuse();
         return;
     }
     const QRect area = printer->pageLayout().paintRectPixels(printer->resolution());
@@ -245,8 +274,16 @@ void KARV_VIEW::on_print(QPrinter* printer)
             bottom = print_row(job.shown[i] + 3, top);
         }
     }
-    painter.end();
+    const bool ended = painter.end();
     printer->setResolution(resolution);
+    // Qt does not say when the file could not be stored whole (a full disk): a printout
+    // is only done when its file ends as a PDF ends.
+    if (to_file && printer->outputFormat() == QPrinter::PdfFormat && (!ended || !is_whole_pdf(file_name))) {
+        if (QFileInfo(file_name).isFile()) {
+            QFile::remove(file_name);
+        }
+        refuse();
+    }
 }
 
 bool KARV_VIEW::print_cell_frame(int row, int kind, const QRect& rect, QPainter* painter)

@@ -134,11 +134,16 @@ void KARV_WAVE_COLUMNS::or_changes(const int* wires, int count, KARV_WAVE_WALK* 
     const int64_t w1 = m_depth > 0 ? (std::min(m_end, m_depth - 1) >> 6) + 1 : w0;
     walk->changes.assign(static_cast<size_t>(std::max<int64_t>(1, w1 - w0)), 0);
     constexpr int64_t CHUNK = 64;  // words
+    // A stretch whose every sample already changes in some member takes nothing from the
+    // members after it: a bus with a fast member is read once, not once per member.
+    std::vector<char> full(static_cast<size_t>(w1 / CHUNK - w0 / CHUNK + 1), 0);
     for (int i = 0; i < count; ++i) {
         const uint8_t* row = m_log->get_row(wires[i]);
         for (int64_t c = w0; c < w1; c = (c / CHUNK + 1) * CHUNK) {
             const int64_t c_end = std::min(w1, (c / CHUNK + 1) * CHUNK);
-            if (summary != nullptr && !summary->has_transition(wires[i], c * 64, c_end * 64)) {
+            char& chunk_full = full[static_cast<size_t>(c / CHUNK - w0 / CHUNK)];
+            if (chunk_full != 0 ||
+                (summary != nullptr && !summary->has_transition(wires[i], c * 64, c_end * 64))) {
                 continue;
             }
             // The chunk's words and the one before (sample 0 has none: its own first bit
@@ -152,9 +157,12 @@ void KARV_WAVE_COLUMNS::or_changes(const int* wires, int count, KARV_WAVE_WALK* 
                 words[0] = (words[1] & 1u) << 63;
             }
             uint64_t* out = walk->changes.data() + (c - w0);
+            uint64_t all = ~uint64_t(0);
             for (int64_t k = 0; k < n; ++k) {
                 out[k] |= words[k + 1] ^ ((words[k + 1] << 1) | (words[k] >> 63));
+                all &= out[k];
             }
+            chunk_full = all == ~uint64_t(0) ? 1 : 0;
         }
     }
 }

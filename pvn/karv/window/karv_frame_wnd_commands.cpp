@@ -57,7 +57,12 @@ bool KARV_FRAME_WND::new_file()
     // The title as shown: without the placeholder of the modified mark.
     QString title = windowTitle();
     title.remove(QStringLiteral("[*]"));
-    return m_tx_manager->new_document(title.toLocal8Bit().constData());
+    if (!m_tx_manager->new_document(title.toLocal8Bit().constData())) {
+        return false;
+    }
+    // The new document is unmodified, whatever the one it replaced was.
+    m_tx_manager->update_modified_flag();
+    return true;
 }
 
 void KARV_FRAME_WND::set_standard_shortcuts(bool set)

@@ -219,6 +219,18 @@ void KARV_INSTANCE_WIDGET::on_sel_change_instance_tab(int index)
         }
     }
     connect_item_changed();
+    // The chosen tab's instance is the active one now: its row shows as the selection.
+    if (index >= 0 && index < m_model.rowCount()) {
+        select_row(m_model.item(index, COLUMN_INSTANCE)->index());
+    }
+}
+
+void KARV_INSTANCE_WIDGET::select_row(const QModelIndex& index)
+{
+    m_table->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Current |
+                                                 QItemSelectionModel::Rows);
+    m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    m_table->scrollTo(index);
 }
 
 void KARV_INSTANCE_WIDGET::update_instance_list()
@@ -287,7 +299,6 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
             row.append(usage);
         }
         m_model.appendRow(row);
-        int entry = j;
         if (session->is_power_up_trigger(j)) {
             auto* child = new QStandardItem(QStringLiteral("Power-Up Trigger"));
             child->setEditable(false);
@@ -297,13 +308,12 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
             name->appendRow(child);
             m_table->expand(name->index());
             ++j;
-            entry = j;
         }
-        if (entry == active) {
-            const QModelIndex index = entry != name->data(INSTANCE_INDEX_ROLE).toInt() ? name->child(0)->index()
-                                                                                      : name->index();
-            m_table->selectionModel()->select(
-                index, QItemSelectionModel::Select | QItemSelectionModel::Current | QItemSelectionModel::Rows);
+        // The active entry's row is the selection: the power-up row for an active power-up
+        // view, the instance's own row otherwise (also when it has a power-up row).
+        if (active == j || active == name->data(INSTANCE_INDEX_ROLE).toInt()) {
+            select_row(active == j && j != name->data(INSTANCE_INDEX_ROLE).toInt() ? name->child(0)->index()
+                                                                                  : name->index());
         }
     }
     connect_item_changed();

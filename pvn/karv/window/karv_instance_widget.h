@@ -71,6 +71,7 @@ private:
     // Column-0 items of the selected rows.
     QList<QStandardItem*> selected_items() const;
     bool is_row_selected(QStandardItem* item) const;
+    void select_row(const QModelIndex& index);
     // Decides the status field from the session (the rules after a refresh).
     void update_status_field();
     // Acquisition (karv_instance_widget_acquisition.cpp).

@@ -206,4 +206,13 @@ void KARV_INSTANCE_WIDGET::update_instance_table()
     }
     m_table->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Current);
     connect_item_changed();
+    // The totals in the headers and the counts below them read whole: a usage column grows
+    // to its header and cells and the table scrolls sideways instead.
+    for (int c = FIRST_USAGE_COLUMN; c < FIRST_USAGE_COLUMN + 5; ++c) {
+        const int before = m_table->columnWidth(c);
+        m_table->resizeColumnToContents(c);
+        if (m_table->columnWidth(c) < before) {
+            m_table->setColumnWidth(c, before);
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QSplitterHandle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -137,6 +138,7 @@ KARV_LAYOUT_WIDGET::KARV_LAYOUT_WIDGET(KARV_FRAME_WND* frame)
     QWidget* holder = box(lower, 4, 6, 4, 0);
     m_instance_tab_widget = new QTabWidget(holder);
     m_instance_tab_widget->setTabPosition(QTabWidget::South);
+    m_instance_tab_widget->tabBar()->installEventFilter(this);
     holder->layout()->addWidget(m_instance_tab_widget);
     lower->layout()->addWidget(holder);
     addWidget(top);
@@ -161,6 +163,7 @@ KARV_LAYOUT_WIDGET::~KARV_LAYOUT_WIDGET()
     disconnect(m_instance_tab_widget, SIGNAL(currentChanged(int)), this, SLOT(on_sel_change_instance_tab(int)));
     // Emptied first: a pane that asks the layout while it goes gets no widget of a gone page.
     m_data_setup_tab_widget_map.clear();
+    m_page_instance_map.clear();
     m_hierarchy_widget_map.clear();
     delete_instance_pages();
     m_instance_tab_widget->clear();
@@ -262,6 +265,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_instance_page(int instance_index)
     apply_page_sizes(page, panes);
 
     page->setProperty(INSTANCE_INDEX, instance_index);
+    m_page_instance_map.insert(page, instance_index);
     connect(page, SIGNAL(splitterMoved(int, int)), this, SLOT(on_instance_splitter_moved(int, int)));
     return page;
 }
@@ -272,6 +276,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_data_setup_area(int instance_index, QWidget* 
     QWidget* inner = box(holder, 4, 3, 4, 0);
     auto* tabs = new QTabWidget(inner);
     tabs->setTabPosition(QTabWidget::South);
+    tabs->tabBar()->installEventFilter(this);
     inner->layout()->addWidget(tabs);
     m_data_setup_tab_widget_map.insert(instance_index, tabs);
 
@@ -401,6 +406,7 @@ void KARV_LAYOUT_WIDGET::delete_instance_pages()
 void KARV_LAYOUT_WIDGET::update_instance_tabs()
 {
     m_data_setup_tab_widget_map.clear();
+    m_page_instance_map.clear();
     m_hierarchy_widget_map.clear();
     m_view->m_tabs_rebuilding = true;
     delete_instance_pages();
@@ -420,7 +426,11 @@ QTabWidget* KARV_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance_index)
     }
     if (instance_index == -1) {
         const int current = m_instance_tab_widget->currentIndex();
-        instance_index = current == -1 ? 0 : m_instance_tab_widget->widget(current)->property(INSTANCE_INDEX).toInt();
+        const QWidget* page = current == -1 ? nullptr : m_instance_tab_widget->widget(current);
+        const auto known = m_page_instance_map.constFind(page);
+        instance_index = page == nullptr                       ? 0
+                         : known != m_page_instance_map.cend() ? known.value()
+                                                               : page->property(INSTANCE_INDEX).toInt();
     }
     KARV_ASSERT(this->m_data_setup_tab_widget_map.contains(instance_index));
     return m_data_setup_tab_widget_map.value(instance_index);
@@ -559,6 +569,10 @@ void KARV_LAYOUT_WIDGET::rebuild_tabs()
 
 bool KARV_LAYOUT_WIDGET::eventFilter(QObject* watched, QEvent* event)
 {
+    // A tab is the user's choice: the wheel passing over a tab bar picks no instance or tab.
+    if (event->type() == QEvent::Wheel && qobject_cast<QTabBar*>(watched) != nullptr) {
+        return true;
+    }
     auto* pane = qobject_cast<QWidget*>(watched);
     QWidget* parent = pane ? pane->parentWidget() : nullptr;
     if (parent && event->type() == QEvent::Hide) {

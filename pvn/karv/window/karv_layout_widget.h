@@ -3,6 +3,7 @@
 // window's one node grid and one canvas to whichever tab is shown.
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QSplitter>
 
@@ -92,6 +93,9 @@ private:
     // The tabs are being rebuilt: their changes store no positions.
     bool m_rebuilding_tabs = false;
     QMap<int, QTabWidget*> m_data_setup_tab_widget_map;
+    // The instance of each page, as its "instance index" property says: asked on every
+    // paint of a cell, where reading a property by name costs too much.
+    QHash<const QWidget*, int> m_page_instance_map;
     QMap<int, KARV_HIERARCHY_WIDGET*> m_hierarchy_widget_map;
     QMap<int, KARV_SPLITTER*> m_splitter_group_map;
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tbb/task_arena.h>
 #include <vector>
 
 namespace {
@@ -96,9 +97,13 @@ int main(int argc, char** argv)
     struct stat info{};
     stat(path.c_str(), &info);
     const double mb = static_cast<double>(info.st_size) / 1e6;
-    std::printf("VCD of %d samples x %d signals: %.1f MB in %.3f s, %.0f MB/s (goal 325 MB/s)\n",
-                log->get_data_sample_depth(), log->get_data_width(), mb, best, mb / best);
-    std::printf("peak memory grew by %ld KiB while writing\n", peak_kib() - before);
+    const long grown_kib = peak_kib() - before;
+    const bool fast = mb / best >= 1000, small = grown_kib <= 64 * 1024;
+    std::printf("VCD of %d samples x %d signals on %d threads: %.1f MB in %.3f s, %.0f MB/s (goal 1,000 MB/s: %s)\n",
+                log->get_data_sample_depth(), log->get_data_width(), tbb::this_task_arena::max_concurrency(), mb,
+                best, mb / best, fast ? "met" : "NOT met");
+    std::printf("peak memory grew by %ld KiB while writing (goal 65,536 KiB: %s)\n", grown_kib,
+                small ? "met" : "NOT met");
     std::remove(path.c_str());
     return 0;
 }

@@ -1,11 +1,17 @@
 // Save and open of sessions holding one large log: time (best and median of several runs)
 // and peak memory above the process's size before the step, each step in its own child
-// process so that its peak is its own. Run by hand on a release build:
+// process so that its peak is its own. The open of the largest log is set against
+// sigrok-cli reading the same samples as raw binary, when sigrok-cli is on the PATH.
+// Run by hand on a release build:
 //   log_file_bench [folder]
 // Built with -DWENDLE_TEXT_FORM against the earlier library it measures the text form.
 
+#include "wend_bit_matrix.h"
+#include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_session.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
 #include "wend_file_reader.h"
 #include "wend_file_writer.h"
 
@@ -18,8 +24,11 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -89,7 +98,8 @@ bool in_child(double* seconds, int64_t* peak, const std::function<bool(double*, 
     return ok == 1;
 }
 
-void run(const std::string& folder, int samples, int width, int runs)
+// Best time of the open, 0 when it failed.
+double run(const std::string& folder, int samples, int width, int runs)
 {
     const std::string path = folder + "/bench_" + std::to_string(samples) + "x" + std::to_string(width) + ".lmq";
     const double mib = double(samples) * width / 8 / (1 << 20);
@@ -125,7 +135,7 @@ void run(const std::string& folder, int samples, int width, int runs)
         open_peak = std::max(open_peak, peak);
         if (!opened) {
             std::printf("%d x %d: failed\n", samples, width);
-            return;
+            return 0;
         }
         saves.push_back(save_s);
         opens.push_back(open_s);
@@ -145,6 +155,96 @@ void run(const std::string& folder, int samples, int width, int runs)
                 double(open_peak) / (1 << 20));
     std::printf("  save+open   best %.3f s  median %.3f s\n", best(totals), median(totals));
     std::remove(path.c_str());
+    return best(opens);
+}
+
+// A program on the PATH, empty when there is none.
+std::string on_path(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/" + name;
+        if (end > start && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+// The log's samples one after the other, each as width / 8 bytes, signal 0 in the lowest bit:
+// the raw binary form sigrok-cli reads. width is a multiple of 64.
+bool write_raw(const WEND_DATA_LOG& log, const std::string& path)
+{
+    const int samples = log.get_data_sample_depth(), width = log.get_data_width();
+    const size_t unit = static_cast<size_t>(width) / 8;
+    std::vector<uint8_t> raw(unit * static_cast<size_t>(samples));
+    uint64_t words[64];
+    for (int first = 0; first < samples; first += 64)
+        for (int group = 0; group < width / 64; ++group) {
+            for (int k = 0; k < 64; ++k)
+                std::memcpy(&words[k], log.get_row(group * 64 + k) + first / 8, 8);
+            wend_bit_matrix::transpose_64(words);
+            for (int i = 0; i < 64 && first + i < samples; ++i)
+                std::memcpy(&raw[static_cast<size_t>(first + i) * unit + static_cast<size_t>(group) * 8], &words[i], 8);
+        }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    return bool(out);
+}
+
+// Seconds of one run of a program to its end; negative when it did not end well.
+double timed_run(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The goal: the open of the largest log at least three times as fast as sigrok-cli's read of
+// the same samples.
+void against_sigrok(const std::string& folder, int samples, int width, double open_seconds)
+{
+    const std::string sigrok = on_path("sigrok-cli");
+    if (sigrok.empty()) {
+        std::printf("  sigrok-cli is not installed: no comparison\n");
+        return;
+    }
+    const std::string path = folder + "/bench_" + std::to_string(samples) + "x" + std::to_string(width) + ".bin";
+    if (open_seconds <= 0 || !write_raw(*make_session(samples, width)->get_instance_at(0)->get_signal_set_at(0)
+                                             ->get_trigger_at(0)->get_log_at(0),
+                                         path)) {
+        std::printf("  no comparison with sigrok-cli: the open failed or the raw file could not be written\n");
+        return;
+    }
+    double best = -1;
+    for (int r = 0; r < 3; ++r) {
+        const double s = timed_run({sigrok, "-I", "binary:numchannels=" + std::to_string(width), "-i", path, "-O", "null"});
+        if (s < 0) {
+            std::printf("  sigrok-cli failed to read %s\n", path.c_str());
+            std::remove(path.c_str());
+            return;
+        }
+        best = best < 0 ? s : std::min(best, s);
+    }
+    std::remove(path.c_str());
+    const double ratio = best / open_seconds;
+    std::printf("  sigrok-cli reads the same samples (raw binary) in best %.3f s: open is %.1fx as fast (goal 3x: %s)\n",
+                best, ratio, ratio >= 3 ? "met" : "NOT met");
 }
 
 } // namespace
@@ -153,6 +253,7 @@ int main(int argc, char** argv)
 {
     const std::string folder = argc > 1 ? argv[1] : "/tmp";
     run(folder, 4 << 20, 32, 5);
-    run(folder, 128 << 10, 4096, 3);
+    const double open_seconds = run(folder, 128 << 10, 4096, 3);
+    against_sigrok(folder, 128 << 10, 4096, open_seconds);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "harw_manager.h"
 #include "rilt_app.h"
 #include "rilt_frame_wnd.h"
 
@@ -56,6 +57,8 @@ private:
                     .arg(!frame->windowIcon().isNull()));
             say(QStringLiteral("title ") + frame->windowTitle());
             say(QStringLiteral("platform ") + QGuiApplication::platformName());
+            say(QStringLiteral("design project ") +
+                (HARW_MANAGER::is_project_open() ? QStringLiteral("open") : QStringLiteral("none")));
             if (auto* app = qobject_cast<RILT_APP*>(QCoreApplication::instance())) {
                 Tcl_Interp* interp = app->get_interpreter();
                 const int status = Tcl_Eval(interp, "package present ::morvane::karv");

@@ -200,6 +200,8 @@ TEST_F(Analyzer, RunsUnderARealXServer)
     EXPECT_EQ(result.status, 4) << result.output;
     EXPECT_TRUE(result.has("probe: platform xcb\n")) << result.output;
     EXPECT_TRUE(result.has("probe: title x.lmq[*]\n")) << result.output;
+    // No design project beside the session.
+    EXPECT_TRUE(result.has("probe: design project none\n")) << result.output;
 }
 
 // The README's main job: scripts/run builds (here: finds built) and starts the analyzer on
@@ -218,6 +220,8 @@ TEST_F(Analyzer, TheRunCommandShowsTheExampleSessionUnderXvfb)
     EXPECT_TRUE(result.has("probe: platform xcb\n")) << result.output;
     EXPECT_TRUE(result.has("probe: title demo.lmq[*]\n")) << result.output;
     EXPECT_TRUE(result.has("probe: tabs demo_tap|flow_tap|adv_tap|cpu_tap\n")) << result.output;
+    // The example's design project lies beside the session: its names resolve.
+    EXPECT_TRUE(result.has("probe: design project open\n")) << result.output;
     EXPECT_TRUE(result.has("probe: tabs Data|Setup\n")) << result.output;
     for (const char* pane : {"KARV_INSTANCE_WIDGET", "KARV_JTAG_WIDGET", "KARV_CONFIG_WIDGET", "KARV_HIERARCHY_WIDGET"}) {
         EXPECT_TRUE(result.has(std::string("probe: pane ") + pane + "\n")) << pane << result.output;

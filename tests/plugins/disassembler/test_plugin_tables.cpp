@@ -1,5 +1,6 @@
 // Tables opened through the entry points: options, registry, user option,
 // display texts, trigger patterns and the error buffer.
+#include "../../suite/fio/fio_test_hostile.h"
 #include "elf_writer.h"
 #include "error_buffer.h"
 #include "plugin_fixture.h"
@@ -191,11 +192,12 @@ TEST_F(PluginTables, UserOptionLoadsTheElfFile)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(display(pc, bus), "0x1010") << "a failed load drops the symbols";
 
-    // A FIFO would block the editor on open.
-    const std::string fifo = "/tmp/ulva2_fifo_" + std::to_string(getpid());
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(setElf(setup, fifo), "Can't open ELF file '" + fifo + "'");
-    unlink(fifo.c_str());
+    // A pipe or a device named in a document would block the editor on open.
+    {
+        FIO_HOSTILE_FILES files(UINT32_MAX);
+        ASSERT_TRUE(files.made());
+        files.check_reader([&](const std::string& path) { return setElf(setup, path); }, "Can't open ELF file");
+    }
 
     // A file that is no ELF: short message in messages[0], details in the error buffer.
     TempFile junk("/tmp/ulva2_junk_" + std::to_string(getpid()));

@@ -1,5 +1,6 @@
 // Latency of trees, coordinated delays of the levels and the Verilog text of a level.
 #include <QDir>
+#include "../fio/fio_test_hostile.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -168,6 +169,29 @@ TEST_F(CrumleyHdl, ALinkAtTheTargetIsReplacedNotFollowed)
     EXPECT_EQ(read_all(outside), "keep");
     EXPECT_FALSE(QFileInfo(path("m.v")).isSymLink());
     EXPECT_TRUE(read_all(path("m.v")).contains("module m"));
+}
+
+TEST_F(CrumleyHdl, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas)
+{
+    FIO_TEST_FIFO pipe(path("pipe.v").toStdString());
+    ASSERT_TRUE(pipe.made());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.v"));
+    ASSERT_TRUE(QFile::link("/dev/full", path("full.v")));
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.v")));
+    TREE tree("'a'");
+    for (const char* module : {"pipe", "folder", "full", "zero"}) {
+        bool written = true;
+        fio_test_within(20, module, [&] {
+            written = CRUM_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(module, tree.root(), false, false, false,
+                                                                                 dir.path().toLocal8Bit().constData());
+        });
+        EXPECT_FALSE(written) << module;
+        const std::string target = path(QString(module) + ".v").toStdString();
+        EXPECT_EQ(CRUM_ADVANCED_TRIGGER_UTILITY::get_last_error(), "cannot write '" + target + "': it is not a regular file");
+    }
+    EXPECT_FALSE(QFileInfo(path("pipe.v")).isFile());
+    EXPECT_TRUE(QFileInfo(path("full.v")).isSymLink());
+    EXPECT_FALSE(pipe.blocked());
 }
 
 // Every seed text of the reader is written; where Icarus Verilog is installed, each module

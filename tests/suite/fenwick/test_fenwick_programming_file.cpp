@@ -1,18 +1,33 @@
 // Programming files: what the writer writes the reader and the export read back.
 
 #include "fenw_programming_file.h"
-#include "../fio/fio_test_fifo.h"
+#include "../fio/fio_test_hostile.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
 std::string temp(const char* name)
 {
     return ::testing::TempDir() + name;
+}
+
+// Reads a file the reader must refuse, with no keys found; its reason.
+std::string refusal(const std::string& path)
+{
+    bool found = true;
+    std::vector<FENW_INSTANCE_KEY> keys;
+    std::string error;
+    EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH(path), &found, &keys, &error)) << path;
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(keys.empty());
+    return error;
 }
 
 TEST(FenwickTest, TheExportGivesTheWrittenKeysInUpperCaseHex)
@@ -68,12 +83,7 @@ TEST(FenwickTest, ARefusedFileGivesNoKeysOfAnEarlierLine)
 {
     const std::string path = temp("fenwick_bad_second_line.glm");
     std::ofstream(path, std::ios::binary) << "GLEAMFILE-SIM 1\ninstances 0001A000,1234ABCD\ninstances 00000002,40 d0003\n";
-    bool found = true;
-    std::vector<FENW_INSTANCE_KEY> keys;
-    std::string error;
-    EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH(path), &found, &keys, &error));
-    EXPECT_FALSE(found);
-    EXPECT_TRUE(keys.empty());
+    const std::string error = refusal(path);
     EXPECT_NE(error.find("bad instance key"), std::string::npos) << error;
     std::remove(path.c_str());
 }
@@ -94,16 +104,38 @@ TEST(FenwickTest, AFileWithoutEndOrTooLargeIsRefusedUnread)
     std::remove(large.c_str());
 }
 
-TEST(FenwickTest, APipeIsRefusedWithoutWaitingForAWriter)
+TEST(FenwickTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
 {
-    FIO_TEST_FIFO fifo(temp("fenwick_fifo.glm"));
-    ASSERT_TRUE(fifo.made());
-    bool found = true;
-    std::vector<FENW_INSTANCE_KEY> keys;
+    {
+        FIO_HOSTILE_FILES files(1 << 20);
+        ASSERT_TRUE(files.made());
+        files.check_reader(refusal, "");
+        files.check_writer(
+            [](const std::string& path) {
+                std::string error;
+                return fenw_write_programming_file(FIO_PATH(path), "demo", {{0x1A000, 0x1234ABCD}}, &error)
+                           ? std::string()
+                           : error;
+            },
+            "is not a regular file");
+    }
+    // A disk that fills up while the file is written.
+    const std::string path = temp("fenwick_full.glm");
     std::string error;
-    EXPECT_FALSE(fenw_read_instance_keys(FIO_PATH(fifo.path()), &found, &keys, &error));
-    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
-    EXPECT_FALSE(fifo.blocked());
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 8;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(3);
+        const bool written = fenw_write_programming_file(FIO_PATH(path), "demo", {{1, 2}}, &error);
+        _exit(!written && error == path + ": cannot be written" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::remove(path.c_str());
 }
 
 } // namespace

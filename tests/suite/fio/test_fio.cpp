@@ -1,5 +1,6 @@
 #include "fio.h"
 #include "fio_test_fifo.h"
+#include "fio_test_hostile.h"
 
 #include <gtest/gtest.h>
 
@@ -131,15 +132,16 @@ TEST(FioPath, ComparesAndRelatesFullPaths)
         EXPECT_EQ(FIO_PATH(c.path).get_relative_to(FIO_PATH(c.base)), c.expected) << c.path << " / " << c.base;
 }
 
-TEST(FioReadRegularFile, ReadsFilesUpToOnePastTheLimitAndRefusesEverythingElse)
+TEST(FioReadRegularFile, ReadsFilesUpToTheLimitAndRefusesEverythingElse)
 {
     const std::string path = ::testing::TempDir() + "fio_regular.txt";
     std::ofstream(path) << "0123456789";
     std::string text, reason;
     ASSERT_TRUE(fio_read_regular_file(path, 100, &text, &reason)) << reason;
     EXPECT_EQ(text, "0123456789");
-    ASSERT_TRUE(fio_read_regular_file(path, 4, &text, &reason)) << reason;
-    EXPECT_EQ(text, "01234");
+    EXPECT_FALSE(fio_read_regular_file(path, 9, &text, &reason));
+    EXPECT_EQ(reason, "is too large");
+    EXPECT_EQ(text, "");
     EXPECT_TRUE(fio_is_regular_file(path));
     std::remove(path.c_str());
 
@@ -156,6 +158,67 @@ TEST(FioReadRegularFile, ReadsFilesUpToOnePastTheLimitAndRefusesEverythingElse)
     EXPECT_EQ(reason, "is not a regular file");
     EXPECT_FALSE(fio_is_regular_file(fifo.path()));
     EXPECT_FALSE(fifo.blocked());
+}
+
+TEST(FioReadRegularFile, AnswersEachHostileFileWithItsReasonAndNeverWaits)
+{
+    {
+        FIO_HOSTILE_FILES files(1000);
+        ASSERT_TRUE(files.made());
+        files.check_reader(
+            [](const std::string& path) {
+                std::string text, reason;
+                if (fio_read_regular_file(path, 1000, &text, &reason))
+                    return std::string();
+                EXPECT_EQ(text, "");
+                return path + " " + reason;
+            },
+            "");
+    }
+}
+
+TEST(FioOpenWriteTarget, WritesRegularFilesAndRefusesEveryOtherTargetBeforeWriting)
+{
+    char pattern[] = "/tmp/fio_target_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/out.txt";
+    std::ofstream(path) << "an older and longer text";
+    std::string reason;
+    int fd = fio_open_write_target(path, &reason);
+    ASSERT_GE(fd, 0) << reason;
+    EXPECT_TRUE(fio_write_all(fd, "new", 3));
+    EXPECT_TRUE(fio_close_written(fd));
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    EXPECT_TRUE(fio_is_write_target(path, &reason));
+    EXPECT_TRUE(fio_is_write_target(std::string(pattern) + "/not_yet.txt", &reason));
+
+    {
+        FIO_HOSTILE_FILES files(pattern, 0);
+        ASSERT_TRUE(files.made());
+        files.check_writer(
+            [](const std::string& target) {
+                std::string why;
+                const int out = fio_open_write_target(target, &why);
+                if (out >= 0) {
+                    fio_close_written(out);
+                    return std::string();
+                }
+                EXPECT_EQ(why, FIO_NOT_REGULAR) << target;
+                return target + " " + why;
+            },
+            "is not a regular file");
+        for (const char* device : {"/dev/full", "/dev/null"}) {
+            EXPECT_FALSE(fio_is_write_target(device, &reason));
+            EXPECT_EQ(reason, "is not a regular file");
+        }
+    }
+    // A device that takes no more bytes, as a full disk does: the failure is answered.
+    fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(fio_write_all(fd, "x", 1));
+    ::close(fd);
+    fs::remove_all(pattern);
 }
 
 }  // namespace

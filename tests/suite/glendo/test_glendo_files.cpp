@@ -1,6 +1,7 @@
 // Opening design projects from fixtures: what a good file gives, and how a bad one fails.
 #include "glendo_test_support.h"
 #include "glnd_reader.h"
+#include "../fio/fio_test_hostile.h"
 
 #include <list>
 #include <string>
@@ -130,6 +131,27 @@ TEST_F(GlendoFiles, FilesOver16MiBAreRefusedUnread)
     EXPECT_FALSE(glnd_open_project(path, &error));
     EXPECT_EQ(error, path + ": the file is larger than 16 MiB");
     expect_nothing_open();
+}
+
+TEST_F(GlendoFiles, HostileProjectAndViewFilesAreRefusedWithTheirNameAndNeverWaitedOn)
+{
+    FIO_HOSTILE_FILES files(m_dir.path().toStdString(), GLND_READER::MAX_FILE_SIZE);
+    ASSERT_TRUE(files.made());
+    auto open = [](const std::string& path) {
+        std::string error;
+        EXPECT_FALSE(glnd_open_project(path, &error)) << path;
+        expect_nothing_open();
+        return error;
+    };
+    files.check_reader(open, "");
+    // The same files named by a project as its view.
+    write("pre.json", view("[]"));
+    files.check_reader(
+        [&](const std::string& path) {
+            const std::string project_path = write("project.json", project("\"post_fitting_view\": \"" + path + "\","));
+            return open(project_path);
+        },
+        "");
 }
 
 TEST_F(GlendoFiles, AViewFileThatCannotBeReadNamesTheProjectMemberNamingIt)

@@ -1,18 +1,29 @@
 #include "hest_data_log_exporter.h"
+#include "../fio/fio_test_hostile.h"
 
+#include "wend_data_instance.h"
 #include "wend_data_log.h"
+#include "wend_data_session.h"
 #include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_file_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +127,108 @@ bool exists(const char* program)
     return *program != '\0' && access(program, X_OK) == 0;
 }
 
+// The VCD text of a log written the plain way, sample after sample, to hold the exporter's
+// output against: scopes in the order their names first appear, a value line wherever a
+// signal's value text differs from the sample before.
+std::string reference_vcd(const WEND_DATA_LOG& log, int64_t interval)
+{
+    const WEND_DATA_SIGNAL_SET& set = *log.get_signal_set();
+    const int width = set.get_data_wire_width();
+    auto word = [](std::string text) {
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) <= ' ' || c == 127)
+                c = '_';
+        return text.empty() ? std::string("_") : text;
+    };
+    std::vector<std::string> codes(static_cast<size_t>(width));
+    for (int w = 0; w < width; ++w)
+        for (int n = w;; n /= 94) {
+            codes[static_cast<size_t>(w)] += static_cast<char>('!' + n % 94);
+            if (n < 94)
+                break;
+        }
+    struct SCOPE
+    {
+        std::string name;
+        std::vector<int> vars;
+        std::vector<SCOPE> children;
+    };
+    SCOPE root{word(*set.get_name() != '\0' ? set.get_name() : "log"), {}, {}};
+    std::vector<std::string> leaves(static_cast<size_t>(width));
+    for (int w = 0; w < width; ++w) {
+        std::istringstream parts(set.get_data_wire_at(w)->name);
+        std::vector<std::string> path;
+        std::string part;
+        while (std::getline(parts, part, '|'))
+            path.push_back(part);
+        if (path.empty() || set.get_data_wire_at(w)->name.back() == '|')
+            path.push_back("");
+        SCOPE* scope = &root;
+        for (size_t i = 0; i + 1 < path.size(); ++i) {
+            auto found = std::find_if(scope->children.begin(), scope->children.end(),
+                                      [&](const SCOPE& child) { return child.name == word(path[i]); });
+            if (found == scope->children.end()) {
+                scope->children.push_back({word(path[i]), {}, {}});
+                found = scope->children.end() - 1;
+            }
+            scope = &*found;
+        }
+        leaves[static_cast<size_t>(w)] = word(path.back());
+        scope->vars.push_back(w);
+    }
+    std::string text = "$timescale 1 ps $end\n";
+    std::function<void(const SCOPE&)> write_scope = [&](const SCOPE& scope) {
+        text += "$scope module " + scope.name + " $end\n";
+        for (int w : scope.vars)
+            text += "$var wire 1 " + codes[static_cast<size_t>(w)] + " " + leaves[static_cast<size_t>(w)] + " $end\n";
+        for (const SCOPE& child : scope.children)
+            write_scope(child);
+        text += "$upscope $end\n";
+    };
+    write_scope(root);
+    text += "$enddefinitions $end\n";
+    auto value = [&](int w, int s) {
+        if (!log.get_connection_status(w) || !log.is_bit_valid(s))
+            return 'x';
+        return log.get_bit(w, s) ? '1' : '0';
+    };
+    text += "#0\n$dumpvars\n";
+    for (int w = 0; w < width; ++w)
+        text += value(w, 0) + codes[static_cast<size_t>(w)] + "\n";
+    text += "$end\n";
+    for (int s = 1; s < log.get_data_sample_depth(); ++s) {
+        std::string lines;
+        for (int w = 0; w < width; ++w)
+            if (value(w, s) != value(w, s - 1))
+                lines += value(w, s) + codes[static_cast<size_t>(w)] + "\n";
+        if (!lines.empty())
+            text += "#" + std::to_string(s * interval) + "\n" + lines;
+    }
+    return text + "#" + std::to_string(log.get_data_sample_depth() * interval) + "\n";
+}
+
+// Where two texts part, with a little of each from there; empty when they are the same.
+std::string difference(const std::string& got, const std::string& expected)
+{
+    if (got == expected)
+        return "";
+    const auto at = std::mismatch(got.begin(), got.begin() + std::min(got.size(), expected.size()), expected.begin());
+    const size_t offset = static_cast<size_t>(at.first - got.begin());
+    const size_t from = offset > 40 ? offset - 40 : 0;
+    return "texts part at byte " + std::to_string(offset) + " of " + std::to_string(got.size()) + " (expected " +
+           std::to_string(expected.size()) + "):\n got: " + got.substr(from, 80) + "\n expected: " +
+           expected.substr(from, 80);
+}
+
+std::string exported_vcd(WEND_DATA_LOG* log, int64_t interval, const QTemporaryDir& dir)
+{
+    HEST_DATA_LOG_EXPORTER exporter;
+    EXPECT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, interval));
+    const QString path = QDir(dir.path()).filePath("out.vcd");
+    EXPECT_TRUE(exporter.export_file(path.toLocal8Bit().constData()));
+    return read_text(path);
+}
+
 } // namespace
 
 TEST(HestleWires, SignalSetListsItsSignalRowsAsTheLogsWires)
@@ -168,6 +281,33 @@ TEST(HestleExporter, RefusesWhatItCannotExport)
     ASSERT_EQ(stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_TRUE(exporter.export_file(QDir(dir.path()).filePath("ok.csv").toLocal8Bit().constData()));
+}
+
+TEST(HestleExporter, TargetsThatAreNotRegularFilesAreRefusedAndAFullDiskIsAFailure)
+{
+    FIXTURE f;
+    HEST_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_VCD, 1000));
+    QTemporaryDir dir;
+    {
+        FIO_HOSTILE_FILES files(dir.path().toStdString(), 0);
+        ASSERT_TRUE(files.made());
+        files.check_writer([&](const std::string& path) { return exporter.export_file(path.c_str()) ? "" : "refused " + path; },
+                           "refused");
+    }
+    // The disk fills up midway: a failure, and no partial file is left.
+    const std::string path = QDir(dir.path()).filePath("full.vcd").toStdString();
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 64;
+        _exit(setrlimit(RLIMIT_FSIZE, &limit) == 0 && !exporter.export_file(path.c_str()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
 }
 
 TEST(HestleExporter, TableIsAlignedWithXForInvalidAndUnconnected)
@@ -283,5 +423,135 @@ TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
         }
         for (const auto& c : list)
             EXPECT_EQ(c.first % interval, 0) << names[w];
+    }
+}
+
+TEST(HestleExporter, VcdOfTheExampleCaptureIsTheSampleBySampleText)
+{
+    std::string error;
+    const std::unique_ptr<WEND_DATA_SESSION> session = WEND_FILE_READER::read_file(EXAMPLE_SESSION, &error);
+    ASSERT_TRUE(session) << error;
+    WEND_DATA_LOG* capture = nullptr;
+    for (int i = 0; i < session->get_num_instances() && capture == nullptr; ++i) {
+        WEND_DATA_SIGNAL_SET* set = session->get_instance_at(i)->get_signal_set_at(0);
+        WEND_DATA_TRIGGER* trigger = set != nullptr ? set->get_trigger_at(0) : nullptr;
+        WEND_DATA_LOG* log = trigger != nullptr && trigger->get_num_logs() > 0 ? trigger->get_log_at(0) : nullptr;
+        if (log != nullptr && log->is_data_available(true))
+            capture = log;
+    }
+    ASSERT_NE(capture, nullptr);
+    QTemporaryDir dir;
+    const std::string text = exported_vcd(capture, 10000, dir);
+    EXPECT_GT(text.size(), size_t(10000));
+    EXPECT_EQ(difference(text, reference_vcd(*capture, 10000)), "");
+}
+
+// A capture wide and long enough to be formatted in several ranges at once: a width that is
+// no multiple of 64, unconnected signals, runs of invalid samples, a depth that ends inside
+// a 64-sample block; written the same as sample by sample. A full device stops the writing.
+TEST(HestleExporter, VcdOfALargeCaptureIsTheSampleBySampleText)
+{
+    constexpr int SAMPLES = 20000 + 37, WIDTH = 600;
+    WEND_DATA_SIGNAL_SET set("big set");
+    std::vector<WEND_DATA_NODE> rows;
+    for (int w = 0; w < WIDTH; ++w)
+        rows.push_back(row(w % 3 == 0 ? ("top|u" + std::to_string(w % 7) + "|s" + std::to_string(w)).c_str()
+                                      : ("s" + std::to_string(w)).c_str(),
+                           0));
+    std::string error;
+    ASSERT_TRUE(set.get_nodes().set_rows(rows, &error)) << error;
+    WEND_DATA_LOG* log = set.create_trigger("t")->create_log("l");
+    ASSERT_TRUE(log->set_data_size(SAMPLES, WIDTH));
+    std::mt19937 random(7);
+    for (int w = 0; w < WIDTH; ++w) {
+        // Signals that toggle often, seldom, or never.
+        const unsigned odds = w % 5 == 0 ? 2 : w % 5 == 1 ? 500 : w % 5 == 2 ? 0 : 20;
+        bool level = w % 2;
+        for (int s = 0; s < SAMPLES; ++s) {
+            if (odds != 0 && random() % odds == 0)
+                level = !level;
+            log->set_bit(w, s, level);
+        }
+    }
+    for (int s = 0; s < SAMPLES; ++s)
+        if (s == 1 || (s >= 4000 && s < 4130) || random() % 300 == 0)
+            log->set_bit_valid(s, false);
+    log->set_bit_valid(SAMPLES - 1, false);
+    for (int w : {5, 64, 127, 599})
+        log->set_connection_status(w, false);
+    log->set_data_available(true);
+
+    QTemporaryDir dir;
+    EXPECT_EQ(difference(exported_vcd(log, 3, dir), reference_vcd(*log, 3)), "");
+
+    HEST_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, 3));
+    EXPECT_FALSE(exporter.export_file("/dev/full"));
+}
+
+// Long captures at long periods pass 64 bits of picoseconds: the unit grows so that every
+// time stamp is the sample's start (to the nearest unit) and the stamps keep rising.
+TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
+{
+    struct CASE
+    {
+        int64_t interval;
+        int samples;
+        const char* scale;
+        int64_t unit_ps;
+    };
+    const CASE cases[] = {
+        {2500, 70, "1 ps", 1},
+        {10000000000000000, 922, "1 ps", 1},       // 10000 s: the last start still fits
+        {10000000000000000, 2000, "10 ps", 10},    // ... the end of 2000 samples does not
+        {10000000000000000, 131072, "1 ns", 1000}, // the longest period over 128 K samples
+        {INT64_MAX, 3, "10 ps", 10},               // an interval ten does not divide
+        {INT64_MAX, 131072, "1 us", 1000000},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::to_string(c.interval) + " ps x " + std::to_string(c.samples));
+        WEND_DATA_SIGNAL_SET set{"set"};
+        std::string error;
+        ASSERT_TRUE(set.get_nodes().set_rows({row("clk", 0)}, &error)) << error;
+        WEND_DATA_LOG* log = set.create_trigger("trig")->create_log("log");
+        log->set_data_size(c.samples, 1);
+        for (int s = 0; s < c.samples; ++s)
+            log->set_bit(0, s, s % 2);
+        log->set_data_available(true);
+        HEST_DATA_LOG_EXPORTER exporter;
+        ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, c.interval));
+        QTemporaryDir dir;
+        const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
+        ASSERT_TRUE(exporter.export_file(vcd.c_str()));
+
+        std::istringstream in(read_text(QString::fromStdString(vcd)));
+        std::string line, scale;
+        std::vector<std::string> stamps;
+        while (std::getline(in, line)) {
+            if (line.rfind("$timescale ", 0) == 0)
+                scale = line.substr(11, line.size() - 11 - 5);
+            else if (!line.empty() && line[0] == '#')
+                stamps.push_back(line.substr(1));
+        }
+        EXPECT_EQ(scale, c.scale);
+        // One stamp per sample (the clock changes at each) and one for the end.
+        ASSERT_EQ(stamps.size(), static_cast<size_t>(c.samples) + 1);
+        for (size_t s = 0; s < stamps.size(); ++s) {
+            ASSERT_EQ(stamps[s].find_first_not_of("0123456789"), std::string::npos) << stamps[s];
+            // The start of sample s in units, exact or rounded to nearest, in decimal.
+            const __int128 ps = static_cast<__int128>(s) * c.interval;
+            __int128 units = (ps + c.unit_ps / 2) / c.unit_ps;
+            std::string expected;
+            do {
+                expected.insert(expected.begin(), static_cast<char>('0' + static_cast<int>(units % 10)));
+                units /= 10;
+            } while (units > 0);
+            ASSERT_EQ(stamps[s], expected) << "sample " << s;
+            if (s > 0) {
+                const std::string& before = stamps[s - 1];
+                EXPECT_TRUE(before.size() < stamps[s].size() || (before.size() == stamps[s].size() && before < stamps[s]))
+                    << before << " then " << stamps[s];
+            }
+        }
     }
 }

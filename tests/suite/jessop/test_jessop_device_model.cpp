@@ -1,7 +1,7 @@
 // The device model maps the design's tappable names to its signal generators.
 
 #include "jesp_device_model.h"
-#include "../fio/fio_test_fifo.h"
+#include "../fio/fio_test_hostile.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +45,19 @@ TEST(JessopDeviceModelTest, ABracketWithoutItsOpeningOneIsAnUnknownBitNotACrash)
     EXPECT_LE(source.bit, 31);
 }
 
-TEST(JessopDeviceModelTest, AProgramWithoutEndIsRefusedUnread)
+TEST(JessopDeviceModelTest, AHostileProgramFileIsRefusedWithItsNameAndNeverWaitedOn)
 {
-    std::string error;
-    EXPECT_EQ(JESP_DEVICE_MODEL::load(JESSOP_EXAMPLE_PROJECT, "/dev/zero", &error), nullptr);
-    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
-    FIO_TEST_FIFO fifo(::testing::TempDir() + "jessop_program_fifo");
-    ASSERT_TRUE(fifo.made());
-    EXPECT_EQ(JESP_DEVICE_MODEL::load(JESSOP_EXAMPLE_PROJECT, fifo.path(), &error), nullptr);
-    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
-    EXPECT_FALSE(fifo.blocked());
+    {
+        FIO_HOSTILE_FILES files(16u << 20);
+        ASSERT_TRUE(files.made());
+        files.check_reader(
+            [](const std::string& path) {
+                std::string error;
+                EXPECT_EQ(JESP_DEVICE_MODEL::load(JESSOP_EXAMPLE_PROJECT, path, &error), nullptr);
+                return error;
+            },
+            "");
+    }
 }
 
 } // namespace

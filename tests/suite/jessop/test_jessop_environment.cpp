@@ -3,7 +3,7 @@
 
 #include "jessop_test_support.h"
 
-#include "../fio/fio_test_fifo.h"
+#include "../fio/fio_test_hostile.h"
 #include "fenw_programming_file.h"
 #include "jesp_control_nodes_scan.h"
 #include "wend_data_node_info.h"
@@ -136,20 +136,43 @@ TEST_F(JessopEnvironmentTest, AFileThatIsNotWellFormedIsRefusedWithItsLineAndCha
     EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
 }
 
-TEST_F(JessopEnvironmentTest, APipeIsRefusedWithoutWaitingForAWriter)
+TEST_F(JessopEnvironmentTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
 {
-    FIO_TEST_FIFO fifo(::testing::TempDir() + "jessop_fifo");
-    ASSERT_TRUE(fifo.made());
-    std::string error;
-    EXPECT_FALSE(JESP_ENVIRONMENT::load(fifo.path().c_str(), &error));
-    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
-    const std::string named = write("jessop_names_fifo.cfg", "hardware h\ndevice d\nprogramming_file " + fifo.path() + "\n");
-    EXPECT_FALSE(JESP_ENVIRONMENT::load(named.c_str(), &error));
-    EXPECT_NE(error.find(":3: " + fifo.path() + ": is not a regular file"), std::string::npos) << error;
-    EXPECT_FALSE(JESP_ENVIRONMENT::program_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE, JESP_ENVIRONMENT::DEFAULT_DEVICE,
-                                                  fifo.path(), &error));
-    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
-    EXPECT_FALSE(fifo.blocked());
+    {
+        FIO_HOSTILE_FILES files(1 << 20);
+        ASSERT_TRUE(files.made());
+        auto unchanged = [] {
+            ASSERT_EQ(JESP_ENVIRONMENT::get_hardware().size(), 1u);
+            EXPECT_EQ(JESP_ENVIRONMENT::get_hardware()[0].name, JESP_ENVIRONMENT::DEFAULT_HARDWARE);
+        };
+        // The environment file itself, a programming file it names, and one given to program a device.
+        files.check_reader(
+            [&](const std::string& path) {
+                std::string error;
+                EXPECT_FALSE(JESP_ENVIRONMENT::load(path.c_str(), &error));
+                unchanged();
+                return error;
+            },
+            "");
+        files.check_reader(
+            [&](const std::string& path) {
+                const std::string named = write("jessop_names.cfg", "hardware h\ndevice d\nprogramming_file " + path + "\n");
+                std::string error;
+                EXPECT_FALSE(JESP_ENVIRONMENT::load(named.c_str(), &error));
+                EXPECT_NE(error.find(":3: " + path + ": "), std::string::npos) << error;
+                unchanged();
+                return error;
+            },
+            "");
+        files.check_reader(
+            [&](const std::string& path) {
+                std::string error;
+                EXPECT_FALSE(JESP_ENVIRONMENT::program_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE,
+                                                              JESP_ENVIRONMENT::DEFAULT_DEVICE, path, &error));
+                return error;
+            },
+            "");
+    }
 }
 
 TEST_F(JessopEnvironmentTest, TheScanReportsTheCrcsOnlyAfterProgrammingFromAFile)

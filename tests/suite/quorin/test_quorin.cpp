@@ -1,4 +1,5 @@
 #include "quorin.h"
+#include "../fio/fio_test_hostile.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,22 @@ protected:
 TEST_F(QuorinTest, DefaultsToMorvaneIniInTheCurrentFolder)
 {
     EXPECT_EQ(m_saved, "morvane.ini");
+}
+
+TEST_F(QuorinTest, AHostileIniFileGivesTheDefaultsWithoutWaiting)
+{
+    {
+        FIO_HOSTILE_FILES files(1 << 20);
+        ASSERT_TRUE(files.made());
+        // The switches say nothing of a file they cannot use: each answers its default.
+        files.check_reader(
+            [](const std::string& path) {
+                cfg_set_ini_file(path);
+                const bool defaults = cfg_is_on("s", true) && !cfg_is_on("s", false);
+                return defaults ? "default " + path : std::string();
+            },
+            "default");
+    }
 }
 
 TEST_F(QuorinTest, MissingFileOrSwitchGivesTheDefault)

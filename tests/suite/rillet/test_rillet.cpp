@@ -353,6 +353,32 @@ TEST(RiltFrameWnd, ClosingAModifiedDocumentAsksFirst)
     }
 }
 
+TEST(RiltFrameWnd, NewOnAModifiedDocumentAsksFirst)
+{
+    MSG_TEST_SEAM seam;
+    RECORDING_FRAME frame;
+    frame.set_qstring_filepath(QStringLiteral("/data/run/x.lmq"));
+    QAction* item = frame.get_menu()->get_action(MALQ_ACTION_NEW);
+    item->setEnabled(true);
+    const struct {
+        int answer;
+        std::vector<std::string> calls;
+    } cases[] = {{MSG_PROMPT::MSG_VALUE_CANCEL, {}},
+                 {MSG_PROMPT::MSG_VALUE_NO, {"new_file"}},
+                 {MSG_PROMPT::MSG_VALUE_YES, {"save_file", "new_file"}}};
+    for (const auto& c : cases) {
+        frame.set_qstring_filepath(QStringLiteral("/data/run/x.lmq"));
+        frame.setWindowModified(true);
+        frame.calls.clear();
+        seam.clear();
+        seam.push_answer(c.answer);
+        item->trigger();
+        EXPECT_EQ(frame.calls, c.calls) << c.answer;
+        ASSERT_EQ(seam.get_prompted().size(), 1u) << c.answer;
+        EXPECT_EQ(seam.get_prompted()[0].text, "Do you want to save the changes to '/data/run/x.lmq'?");
+    }
+}
+
 TEST(RiltFrameWnd, OpenFileIsFoundInItsFrameUnderAnySpelling)
 {
     QTemporaryDir dir;

@@ -1,6 +1,6 @@
 // The keypoint database stand-in: the example's map file through the iterators, 1-based
 // indices, names given by the manager, and files it refuses.
-#include "../fio/fio_test_fifo.h"
+#include "../fio/fio_test_hostile.h"
 #include "trun_keypoints_manager.h"
 #include "trun_reader.h"
 
@@ -172,11 +172,16 @@ TEST_F(Trundle, MissingAndInvalidFilesLoadNothingAndSayWhere)
     EXPECT_EQ(load(dir.filePath("missing.trun").toStdString(), "x"), nullptr);
     EXPECT_NE(manager->get_last_error().find("cannot be read"), std::string::npos);
     EXPECT_EQ(load(dir.path().toStdString(), "x"), nullptr);  // a folder
-    FIO_TEST_FIFO fifo(dir.filePath("pipe.trun").toStdString());  // refused, never waited on
-    ASSERT_TRUE(fifo.made());
-    EXPECT_EQ(load(fifo.path(), "x"), nullptr);
-    EXPECT_NE(manager->get_last_error().find("cannot be read"), std::string::npos);
-    EXPECT_FALSE(fifo.blocked());
+    {
+        FIO_HOSTILE_FILES files(dir.path().toStdString(), TRUN_READER::MAX_FILE_SIZE);
+        ASSERT_TRUE(files.made());
+        files.check_reader(
+            [&](const std::string& path) {
+                EXPECT_EQ(load(path, "x"), nullptr);
+                return manager->get_last_error();
+            },
+            "");
+    }
     EXPECT_EQ(manager->load_keypoints_db(nullptr, "x"), nullptr);
 
     // A machine without registers is kept: its states have empty codes.

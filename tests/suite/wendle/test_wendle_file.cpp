@@ -2,6 +2,7 @@
 // without harming the file they were to replace.
 
 #include "wendle_test_support.h"
+#include "../fio/fio_test_hostile.h"
 
 #include "wend_data_node_list.h"
 #include "wend_file_reader.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -309,6 +311,19 @@ TEST(FileReaderTest, FuzzSeedsAreValidSessions)
     }
 }
 
+TEST(FileReaderTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
+{
+    QTemporaryDir dir;
+    FIO_HOSTILE_FILES files(dir.path().toStdString(), WEND_FILE_READER::MAX_XML_BYTES);
+    ASSERT_TRUE(files.made());
+    files.check_reader(
+        [](const std::string& path) {
+            std::string error;
+            return WEND_FILE_READER::read_file(QString::fromStdString(path), &error) ? std::string() : error;
+        },
+        "", false);
+}
+
 // Runs body in a child process (dropping root rights first when asked) and answers its exit code.
 int in_child(bool drop_root, const std::function<int()>& body)
 {
@@ -372,6 +387,21 @@ TEST_F(FailedSaveTest, FolderWithoutWritePermission)
     });
     EXPECT_EQ(code, 0);
     expect_old_file_intact();
+}
+
+TEST_F(FailedSaveTest, TargetsThatAreNotRegularFilesAreRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir other;
+    FIO_HOSTILE_FILES files(other.path().toStdString(), 0);
+    ASSERT_TRUE(files.made());
+    // Saved through a temporary and a rename, so a pipe swapped in late is replaced, not waited on.
+    files.check_writer(
+        [&](const std::string& path) {
+            return session.save_session(path.c_str()) ? std::string() : session.get_last_error();
+        },
+        "is not a regular file", false);
+    expect_old_file_intact();
+    EXPECT_FALSE(QFileInfo(other.path() + "/pipe").isFile());
 }
 
 TEST_F(FailedSaveTest, WriteThatFailsHalfway)

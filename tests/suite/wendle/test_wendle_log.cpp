@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -239,6 +240,11 @@ TEST(DataLogTest, AHandedOverCaptureBecomesTheLogsWhenTakenAndTheNewestWins)
     EXPECT_FALSE(log.get_bit(0, 3));
     EXPECT_EQ(log.get_data_trigger_position(), 20);
     ASSERT_NE(log.get_summary(), nullptr);
+    // The summary answers about the taken capture once the store is gone.
+    EXPECT_TRUE(log.get_summary()->has_transition(2, 20, 21));
+    EXPECT_TRUE(log.get_summary()->has_transition(2, 21, 128));
+    EXPECT_FALSE(log.get_summary()->has_transition(2, 0, 20));
+    EXPECT_FALSE(log.get_summary()->has_transition(0, 0, 128));
     EXPECT_TRUE(log.is_data_available(true));
     // The plug-in texts of the old capture are gone with it.
     EXPECT_EQ(log.get_static_plugin_mnemonics_table(7), nullptr);
@@ -255,6 +261,41 @@ TEST(DataLogSummaryTest, ColumnsEqualAWalkOverEverySampleAtEveryZoom)
                               {0.0, 5.5, -7.0});
     const auto large = random_log(1200001, 2, 2);
     expect_columns_match_walk(*large, {255.0, 256.0, 1000.0, 4095.0, 4096.0, 65536.0, 100000.0}, {0.0, 12345.0});
+}
+
+// A signal's flags are made when it is first asked about: threads asking about the signals at
+// once, in different orders, get what one thread alone gets.
+TEST(DataLogSummaryTest, ThreadsAskingAtOnceGetTheAnswersOfOneThreadAlone)
+{
+    constexpr int SIGNALS = 16, COLUMNS = 400, THREADS = 4;
+    const auto log = random_log(20000, SIGNALS, 3);
+    auto answers = [](const WEND_DATA_LOG_SUMMARY& summary, int signal) {
+        std::vector<WEND_DATA_LOG_COLUMN> columns(COLUMNS);
+        summary.get_columns(signal, 0.0, 50.0, COLUMNS, columns.data());
+        std::string text;
+        for (const WEND_DATA_LOG_COLUMN& c : columns)
+            text += static_cast<char>('0' + c.level + 2 * c.transition + 4 * c.invalid);
+        return text + (summary.has_transition(signal, 100, 19000) ? "t" : "-");
+    };
+    const WEND_DATA_LOG_SUMMARY alone(*log);
+    std::vector<std::string> expected;
+    for (int signal = 0; signal < SIGNALS; ++signal)
+        expected.push_back(answers(alone, signal));
+
+    const WEND_DATA_LOG_SUMMARY shared(*log);
+    std::vector<std::vector<std::string>> got(THREADS, std::vector<std::string>(SIGNALS));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < SIGNALS; ++k) {
+                const int signal = t % 2 == 0 ? (k + 5 * t) % SIGNALS : SIGNALS - 1 - k;
+                got[static_cast<size_t>(t)][static_cast<size_t>(signal)] = answers(shared, signal);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < THREADS; ++t)
+        EXPECT_EQ(got[static_cast<size_t>(t)], expected) << "thread " << t;
 }
 
 TEST(DataLogSummaryTest, AZoomedInViewEndingInsideTheLogShowsItsLastSampleAsItIs)

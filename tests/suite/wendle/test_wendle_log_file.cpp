@@ -1,5 +1,6 @@
 // Logs in the session file: binary chunks that come back bit for bit, damaged or cut
-// chunks that fail the open, the earlier text form, and a log at the size limit.
+// chunks that fail the open (also in a chunk of many pieces), the earlier text form, and a
+// log at the size limit.
 
 #include "wendle_test_support.h"
 
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+
+#include <zlib.h>
 
 namespace {
 
@@ -205,6 +209,67 @@ TEST_F(LogFileTest, AFileOfTheEarlierTextFormOpens)
     // Saved again, it takes the current form.
     ASSERT_TRUE(session.save_session(path("new.lmq").toLocal8Bit().constData()));
     EXPECT_TRUE(read_all(path("new.lmq")).contains("format=\"2\""));
+}
+
+// A chunk of several pieces (read and summed on several threads): it comes back byte for byte,
+// its stated checksum is zlib's over the whole chunk, and a byte flipped or a cut in a later
+// piece fails the open from the file and from memory.
+TEST_F(LogFileTest, AChunkOfManyPiecesComesBackWholeAndFailsWhenDamagedAnywhere)
+{
+    const int samples = 65536 + 64, width = 400; // a little over 3 MiB of rows
+    {
+        WEND_TX_SESSION session(new TEST_OBJECT, true);
+        ASSERT_TRUE(session.create_session(path("many.lmq").toLocal8Bit().constData()));
+        WEND_DATA_LOG* log = session.get_trigger_at(0)->get_data_trigger()->create_log("many");
+        ASSERT_TRUE(log->set_data_size(samples, width));
+        std::mt19937_64 random(11);
+        for (size_t i = 0; i + 8 <= log->bits_size(); i += 8) {
+            const uint64_t word = random();
+            std::memcpy(log->bits_data() + i, &word, 8);
+        }
+        log->set_bit_valid(samples - 2, false);
+        log->set_data_available(true);
+        ASSERT_TRUE(session.save_session(path("many.lmq").toLocal8Bit().constData())) << session.get_last_error();
+    }
+    const QByteArray good = read_all(path("many.lmq"));
+    const int xml_end = good.indexOf("</lumascope_session>");
+    ASSERT_GT(xml_end, 0);
+    auto attribute = [&](const char* name) {
+        const int at = good.lastIndexOf(QByteArray(name) + "=\"", xml_end) + static_cast<int>(std::strlen(name)) + 2;
+        return good.mid(at, good.indexOf('"', at) - at).toLongLong();
+    };
+    const qint64 offset = attribute("chunk_offset"), size = attribute("chunk_size");
+    ASSERT_EQ(offset + size, good.size());
+    ASSERT_GT(size, 3 << 20);
+    EXPECT_EQ(static_cast<uLong>(attribute("chunk_crc32")),
+              crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(good.constData() + offset),
+                    static_cast<uInt>(size)));
+
+    {
+        WEND_TX_SESSION back(new TEST_OBJECT, true);
+        ASSERT_TRUE(back.open_session(path("many.lmq").toLocal8Bit().constData())) << back.get_last_error();
+        const WEND_DATA_LOG* log = back.get_log_at(0);
+        ASSERT_NE(log, nullptr);
+        ASSERT_EQ(log->bits_size() + log->validity_size() + sizeof(int32_t), static_cast<size_t>(size));
+        EXPECT_EQ(std::memcmp(log->bits_data(), good.constData() + offset, log->bits_size()), 0);
+        EXPECT_EQ(std::memcmp(log->validity_data(), good.constData() + offset + log->bits_size(), log->validity_size()),
+                  0);
+        EXPECT_FALSE(log->is_bit_valid(samples - 2));
+    }
+
+    QByteArray flipped = good;
+    const qint64 late = offset + (5 << 19); // inside the third piece
+    flipped[static_cast<int>(late)] = static_cast<char>(flipped[static_cast<int>(late)] ^ 0x01);
+    for (const QByteArray& damaged : {flipped, good.left(static_cast<int>(late))}) {
+        ASSERT_TRUE(write_all(path("bad.lmq"), damaged));
+        WEND_TX_SESSION reopened(new TEST_OBJECT, true);
+        EXPECT_FALSE(reopened.open_session(path("bad.lmq").toLocal8Bit().constData()));
+        EXPECT_FALSE(reopened.get_last_error().empty());
+        std::string error;
+        EXPECT_EQ(WEND_FILE_READER::read_bytes(damaged.constData(), static_cast<size_t>(damaged.size()), &error),
+                  nullptr);
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 TEST_F(LogFileTest, ALogAtTheSizeLimitSavesAndReopens)

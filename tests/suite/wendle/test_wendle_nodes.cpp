@@ -130,6 +130,38 @@ TEST_F(NodesTest, DisplayTypesAndTreeQueries)
     EXPECT_TRUE(trigger->is_parent_visible(3));
 }
 
+// Leaves inserted after a group stand at the top level: the group keeps its members, and
+// every leaf keeps its wire (the leaf rows before it); the signal set, which holds the
+// leaves alone, gets the new leaf at its end.
+TEST_F(NodesTest, LeavesInsertedAfterAGroupKeepTheTreeAndTheirWires)
+{
+    build({"a", "m[1]", "m[0]"}, {{1, 2}});
+    build({"b"});
+    ASSERT_TRUE(instance->begin_action());
+    ASSERT_TRUE(trigger->insert_node("c", WEND_STYPE_REGISTERED, WEND_TAP_PRE_SYNTHESIS, false));
+    ASSERT_TRUE(instance->end_action());
+    auto wires = [](WEND_TX_SIGNAL_NODES* list) {
+        std::vector<int> out;
+        for (int row = 0; row < list->get_node_count(); ++row)
+            out.push_back(list->get_node_wire_index(row));
+        return out;
+    };
+    ASSERT_EQ(shape(trigger), "a/0 m/1 .m[1]/3 .m[0]/4 b/0 c/0");
+    EXPECT_EQ(trigger->get_last_child_index(1), 3);
+    EXPECT_EQ(trigger->get_last_child_index(4), 4);
+    EXPECT_FALSE(trigger->has_parent(4));
+    EXPECT_FALSE(trigger->has_parent(5));
+    EXPECT_EQ(wires(trigger), (std::vector<int>{0, -1, 1, 2, 3, 4}));
+    ASSERT_EQ(shape(shown), "a/0 m[1]/0 m[0]/0 b/0 c/0");
+    EXPECT_EQ(wires(shown), (std::vector<int>{0, 1, 2, 3, 4}));
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(shape(trigger), "a/0 m/1 .m[1]/3 .m[0]/4 b/0");
+    EXPECT_EQ(shape(shown), "a/0 m[1]/0 m[0]/0 b/0");
+    ASSERT_TRUE(instance->redo());
+    EXPECT_EQ(shape(trigger), "a/0 m/1 .m[1]/3 .m[0]/4 b/0 c/0");
+    EXPECT_EQ(wires(trigger), (std::vector<int>{0, -1, 1, 2, 3, 4}));
+}
+
 // Every row argument is checked: a row outside the list answers the neutral value.
 TEST_F(NodesTest, BadRowsAnswerNeutrallyAndChangeNothing)
 {

@@ -8,13 +8,11 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "view/bench/karv_bench_support.h"
 #include "view/karv_wave_columns.h"
 #include "view/karv_wave_paint.h"
 #include "wend_data_log.h"
@@ -22,42 +20,11 @@
 
 namespace {
 
-using CLOCK = std::chrono::steady_clock;
 constexpr int SIGNALS = 4096;
 constexpr int SAMPLES = 131072;
 constexpr int WIDTH = 1600;
 constexpr int HEIGHT = 1000;
 constexpr int ROW = 20;
-
-void fill(WEND_DATA_LOG* log)
-{
-    std::mt19937 random(7);
-    std::vector<uint8_t> bits(SAMPLES);
-    for (int signal = 0; signal < SIGNALS; ++signal) {
-        const int kind = signal % 4;
-        bool level = false;
-        for (int s = 0; s < SAMPLES; ++s) {
-            switch (kind) {
-            case 0:  // counter bits
-                bits[static_cast<size_t>(s)] = ((s >> (signal / 4 % 12)) & 1) != 0;
-                break;
-            case 1:  // random toggles
-                bits[static_cast<size_t>(s)] = random() & 1;
-                break;
-            case 2:  // slow
-                level = random() % 5000 == 0 ? !level : level;
-                bits[static_cast<size_t>(s)] = level;
-                break;
-            default:  // idle
-                bits[static_cast<size_t>(s)] = 0;
-                break;
-            }
-        }
-        log->set_signal_bits(signal, 0, SAMPLES, bits.data());
-    }
-    log->set_data_available(true);
-    log->build_summary();
-}
 
 bool g_walk_only = false;
 // On a busy machine the thread's processor time tells more than the wall clock.
@@ -65,12 +32,7 @@ bool g_cpu_time = false;
 
 double now_ms()
 {
-    if (g_cpu_time) {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-    }
-    return std::chrono::duration<double, std::milli>(CLOCK::now().time_since_epoch()).count();
+    return karv_bench_now_ms(g_cpu_time);
 }
 
 // One repaint of the waveform column: rows first_row.. as far as the image reaches.
@@ -136,7 +98,7 @@ int main(int argc, char** argv)
     }
     WEND_DATA_LOG log("bench");
     log.set_data_size(SAMPLES, SIGNALS);
-    fill(&log);
+    karv_bench_fill_log(&log);
     // The summary's flags: one bit per 16 samples, per 256, ... per signal, and validity.
     double flags = 0;
     for (int64_t block = 16; block / 16 < SAMPLES; block *= 16) {

@@ -35,6 +35,16 @@ QByteArray read_all(const std::string& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+int find_row(const WEND_TX_SIGNAL_NODES* list, const std::string& name)
+{
+    for (int row = 0; row < list->get_node_count(); ++row) {
+        if (list->get_node_name(row) == name) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 std::vector<std::string> names(const WEND_TX_SIGNAL_NODES* list, bool groups)
 {
     std::vector<std::string> out;
@@ -95,6 +105,16 @@ TEST(DemoSession, ItHoldsATappedInstanceWithAConditionAndTheDevicesCapture)
     const std::vector<std::string> groups = names(trigger, true);
     for (const char* group : {"cpu|W_iw", "cpu|W_pc", "timer|count", "ctrl|state"}) {
         EXPECT_NE(std::find(groups.begin(), groups.end(), group), groups.end()) << group;
+    }
+    // The buses list bit 0 first and read least significant bit first, in both lists.
+    for (WEND_TX_SIGNAL_NODES* list : {static_cast<WEND_TX_SIGNAL_NODES*>(trigger),
+                                       static_cast<WEND_TX_SIGNAL_NODES*>(signal_set)}) {
+        for (const char* bus : {"cpu|W_iw", "cpu|W_pc", "timer|count"}) {
+            const int row = find_row(list, bus);
+            ASSERT_GE(row, 0) << bus;
+            EXPECT_EQ(list->get_node_name(row + 1), std::string(bus) + "[0]");
+            EXPECT_TRUE(list->get_node_lsb_to_msb(row)) << bus;
+        }
     }
     const std::vector<std::string> leaves = names(trigger, false);
     EXPECT_EQ(std::count(leaves.begin(), leaves.end(), "cpu|W_iw[31]"), 1);
@@ -175,6 +195,31 @@ TEST(DemoSession, ItsThirdInstanceHasAnAdvancedLevelThatValidates)
     std::string text;
     ASSERT_TRUE(level->get_equation(text, nullptr, trigger, 1, false)) << text;
     EXPECT_EQ(text.rfind("and('uart_tx',compare(64,==,{'cpu|W_pc[13]',", 0), 0u) << text;
+    // The Bus reads cpu|W_pc as the group shows it: its inputs are the members in row
+    // order and its own Bit Order is the group's, so 40h is the program counter's 40h.
+    const int group = find_row(trigger, "cpu|W_pc");
+    ASSERT_GE(group, 0);
+    KARV_OBJECT* bus = nullptr;
+    for (KARV_OBJECT* object : level->m_objects) {
+        if (object->m_property.get_parameter(KARV_INT_TYPE) == KARV_TYPE_BUS) {
+            bus = object;
+        }
+    }
+    ASSERT_NE(bus, nullptr);
+    const bool lsb_first = trigger->get_node_lsb_to_msb(group);
+    EXPECT_TRUE(lsb_first);
+    EXPECT_EQ(bus->m_property.get_parameter(KARV_INT_BIT_ORDER), lsb_first ? 1 : 0);
+    ASSERT_EQ(bus->m_inputs.size(), 14);
+    std::string msb_first;
+    for (int i = 0; i < 14; ++i) {
+        const int member = group + 1 + i;
+        QString input;
+        EXPECT_TRUE(bus->m_inputs.at(i)->m_property.get_string_value_text(KARV_STRING_NAME, input, KARV_PROPERTY_CURRENT));
+        EXPECT_EQ(input.toStdString(), trigger->get_node_name(member));
+        const std::string name = trigger->get_node_name(lsb_first ? group + 14 - i : member);
+        msb_first += (i ? ",'" : "{'") + name + "'";
+    }
+    EXPECT_NE(text.find("compare(64,==," + msb_first + "}"), std::string::npos) << text;
     // Inputs were placed left of their parents.
     KARV_OBJECT* result = level->m_objects.at(karv_find_object_index_by_type(&level->m_objects, 2));
     ASSERT_EQ(result->m_inputs.size(), 1);
@@ -204,6 +249,7 @@ TEST(DemoSession, ItsFourthInstanceShowsTheCpuThroughThePlugin)
             }
             groups.push_back(std::string(list->get_node_name(row)) + " " + list->get_node_alias(row));
             EXPECT_STREQ(record->get_plugin_name(), "Ulva II");
+            EXPECT_TRUE(list->get_node_lsb_to_msb(row)) << list->get_node_name(row);
             std::string value;
             for (int i = 0; record->get_user_option(i, nullptr, &value, nullptr, nullptr); ++i) {
                 EXPECT_EQ(value, "");

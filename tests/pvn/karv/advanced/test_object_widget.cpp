@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
 #include <QMetaMethod>
@@ -459,7 +460,8 @@ TEST_F(ObjectWidget, WiresWidthMarksAndStubs)
     make_bus(*level, equal, "n", 8);
     KARV_OBJECT* bit = make_object(*level, equal, KARV_TYPE_BIT_VALUE);
     ASSERT_FALSE(equal->is_input_compatible(bit));
-    KARV_OBJECT* both = add_root(KARV_TYPE_LOGICAL, 600, 600);
+    // Inside the 400 x 300 canvas: what lies wholly outside it is not painted.
+    KARV_OBJECT* both = add_root(KARV_TYPE_LOGICAL, 250, 150);
     both->set_kind(QStringLiteral("Logical And"));
     result()->layout_inputs();
     const PAINTED painted = paint(*canvas);
@@ -480,16 +482,40 @@ TEST_F(ObjectWidget, WiresWidthMarksAndStubs)
     int circles = 0;
     for (const KARV_PAINT_RECORD& record : painted.records) {
         if (record.kind == KARV_PAINT_RECORD::LINE && record.points.size() == 2 &&
-            record.points[0] == QPointF(604, middle + 0) && record.points[1] == QPointF(593, middle)) {
+            record.points[0] == QPointF(254, middle + 0) && record.points[1] == QPointF(243, middle)) {
             ++stubs;
         }
         if (record.kind == KARV_PAINT_RECORD::ELLIPSE && record.brush.color() == QColor(Qt::black) &&
-            record.rect.center().x() < 600 && std::abs(record.rect.center().y() - middle) < 2) {
+            record.rect.center().x() < 250 && std::abs(record.rect.center().y() - middle) < 2) {
             ++circles;
         }
     }
     EXPECT_EQ(stubs, 1);
     EXPECT_EQ(circles, 1);
+}
+
+TEST_F(ObjectWidget, WhatLiesWhollyOutsideIsPassedOverAndAWireAcrossIsDrawn)
+{
+    canvas->on_update(nullptr, ADVANCED);
+    // A Logical And right of the 400 x 300 canvas with a Node left of it: their wire crosses.
+    KARV_OBJECT* both = add_root(KARV_TYPE_LOGICAL, 900, 100);
+    both->set_kind(QStringLiteral("Logical And"));
+    KARV_OBJECT* input = make_object(*level, both, KARV_TYPE_NODE);
+    input->set_position(-700, 100);
+    add_root(KARV_TYPE_NODE, 900, 900);  // below and right, with nothing reaching the canvas
+    const PAINTED painted = paint(*canvas);
+    int crossing = 0;
+    for (const KARV_PAINT_RECORD& record : painted.records) {
+        crossing += record.kind == KARV_PAINT_RECORD::POLYGON && !record.points.isEmpty() &&
+                    record.points.first() == QPointF(-600, 100 + input->get_height() / 2);
+        for (const QPointF& point : record.points) {
+            EXPECT_LT(point.y(), 880) << "a point of the object below the canvas";
+        }
+        if (record.kind == KARV_PAINT_RECORD::PIXMAP) {
+            EXPECT_LT(record.rect.right(), 860) << "an icon of an object right of the canvas";
+        }
+    }
+    EXPECT_EQ(crossing, 1);
 }
 
 TEST_F(ObjectWidget, AnErrorUnderACollapsedParentIsUncoveredOnce)
@@ -619,6 +645,71 @@ TEST_F(ObjectWidgetWindow, TheContextMenuFollowsTheEditingOrder)
     EXPECT_EQ(manager->get_action(MALQ_ACTION_RENAME_OBJECT)->shortcut(), QKeySequence(Qt::Key_F2));
     // The object actions stay connected and start disabled.
     EXPECT_FALSE(manager->get_action(MALQ_ACTION_INSERT_OBJECT)->isEnabled());
+}
+
+// ---- the expression line shortened to the room beside its label -------------------------
+
+// The shortening measured length by length: the longest prefix that fits with "...", tried
+// from one character less than the whole text down; then the fewest blanks as wide as the
+// shift take the place of the hidden start.
+QString shortened_length_by_length(const QFontMetrics& metrics, QString text, int shift, int room)
+{
+    if (metrics.horizontalAdvance(text) - shift > room) {
+        for (int length = text.length() - 1; length >= 0; --length) {
+            const QString cut = text.left(length) + QStringLiteral("...");
+            if (metrics.horizontalAdvance(cut) - shift <= room) {
+                text = cut;
+                break;
+            }
+        }
+    }
+    if (shift > 0) {
+        for (int blanks = 1; blanks <= text.length(); ++blanks) {
+            if (metrics.horizontalAdvance(QString(blanks, QLatin1Char(' '))) >= shift) {
+                text = QString(blanks, QLatin1Char(' ')) + QStringLiteral("...") + text.mid(blanks + 3);
+                break;
+            }
+        }
+    }
+    return text;
+}
+
+TEST(ExpressionLine, ShortenedAsMeasuringEveryLengthWould)
+{
+    QFont courier(QStringLiteral("Courier"), 12);
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
+    QFont proportional(QStringLiteral("Sans Serif"), 9);
+    QString long_text;
+    for (int i = 0; long_text.size() < 300; ++i) {
+        long_text += QStringLiteral("(top|block_%1|sig_%2 == 8'h%3) && ").arg(i % 7).arg(i).arg(i * 37 % 256, 0, 16);
+    }
+    const QString texts[] = {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("x && y"),
+                             QStringLiteral("WWWWiiii....WiWi"), long_text};
+    const int shifts[] = {0, 1, 7, 60, 1000};
+    const int rooms[] = {-20, 0, 5, 17, 64, 333, 5000};
+    int cut = 0;
+    int moved = 0;
+    for (const QFont& font : {courier, proportional}) {
+        const QFontMetrics metrics(font);
+        for (const QString& text : texts) {
+            for (int shift : shifts) {
+                for (int room : rooms) {
+                    const QString expected = shortened_length_by_length(metrics, text, shift, room);
+                    EXPECT_EQ(KARV_OBJECT_WIDGET::shorten_expression(metrics, text, metrics.horizontalAdvance(text),
+                                                                     shift, room),
+                              expected)
+                        << font.family().toStdString() << " length " << text.size() << " shift " << shift << " room "
+                        << room;
+                    cut += expected.size() < text.size() && expected.endsWith(QStringLiteral("..."));
+                    moved += expected.startsWith(QLatin1Char(' '));
+                }
+            }
+        }
+    }
+    // The table reaches both steps, with and without room for a prefix.
+    EXPECT_GT(cut, 20);
+    EXPECT_GT(moved, 20);
 }
 
 // ---- the library ----------------------------------------------------------------------

@@ -15,7 +15,7 @@
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
 #include "core/wend_tx_undo_action_check_node_validity.h"
-#include "core/wend_tx_undo_action_resize_event.h"
+#include "view/wend_tx_undo_action_resize_event.h"
 
 namespace {
 // A guarded setter written the way the manager's setters are: the instance's enable.

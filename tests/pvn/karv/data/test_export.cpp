@@ -1,4 +1,5 @@
 // The export dialog, its record and the picture of the data view.
+#include "../../../suite/fio/fio_test_hostile.h"
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -237,6 +238,20 @@ TEST_F(ExportTest, PicturesLoadBackAtTheComputedSize)
         QImage image(path(name));
         EXPECT_EQ(image.size(), QSize(width, height)) << name;
     }
+    EXPECT_EQ(view->geometry(), geometry);
+}
+
+TEST_F(ExportTest, APictureIsNotWrittenIntoWhatIsNotARegularFile)
+{
+    capture(40);
+    const QRect geometry = view->geometry();
+    FIO_HOSTILE_FILES files(dir.path().toStdString(), 0);
+    ASSERT_TRUE(files.made());
+    files.check_writer(
+        [&](const std::string& target) {
+            return export_view_image(view, QString::fromStdString(target)) ? std::string() : "refused " + target;
+        },
+        "refused");
     EXPECT_EQ(view->geometry(), geometry);
 }
 

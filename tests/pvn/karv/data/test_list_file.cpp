@@ -1,4 +1,5 @@
 // The list file: its text for small captures, its name, and who opens it.
+#include "../../../suite/fio/fio_test_hostile.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -238,6 +239,23 @@ TEST_F(ListFileTest, NoLogOrAnUnwritableFileIsReportedAndNothingIsOpened)
     for (const MSG_RECORD& record : prompted) {
         EXPECT_EQ(record.id, 268027);
     }
+}
+
+TEST_F(ListFileTest, ATargetThatIsNotARegularFileIsReportedAndNothingIsOpened)
+{
+    capture({leaf("a")}, 2, [](int, int) { return true; });
+    FIO_HOSTILE_FILES files(dir.path().toStdString(), 0);
+    ASSERT_TRUE(files.made());
+    files.check_writer(
+        [&](const std::string& path) {
+            MSG_TEST_SEAM seam;
+            const bool written = KARV_VIEW::write_list_file(view, QString::fromStdString(path));
+            const std::vector<MSG_RECORD> prompted = seam.get_prompted();
+            EXPECT_EQ(prompted.size(), 1u) << path;
+            return written || prompted.empty() || prompted[0].id != 268027 ? std::string() : "refused " + path;
+        },
+        "refused");
+    EXPECT_TRUE(g_opened.isEmpty());
 }
 
 TEST_F(ListFileTest, OnePressOfTheCommandWritesOneFileAndOpensOneViewer)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -149,8 +150,8 @@ TEST_F(MnemonicDlg, OneTableIsShownAndDeletingItEmptiesTheDialog)
     EXPECT_EQ(combo_items(), QStringList{QStringLiteral("fsm")});
     ASSERT_NE(dialog->get_current_table(), nullptr);
     EXPECT_EQ(dialog->get_current_table()->width, 2);
-    // Loading sorts the entries; the "<<new>>" row is last.
-    EXPECT_EQ(shown(), (ENTRIES{{"00", "idle"}, {"10", "run"}, {"<<new>>", "<<new>>"}}));
+    // Loading keeps the table's order; the "<<new>>" row is last.
+    EXPECT_EQ(shown(), (ENTRIES{{"10", "run"}, {"00", "idle"}, {"<<new>>", "<<new>>"}}));
     EXPECT_TRUE(dialog->get_delete_table_button()->isEnabled());
     EXPECT_TRUE(dialog->get_add_entry_button()->isEnabled());
     EXPECT_FALSE(dialog->get_delete_entry_button()->isEnabled());
@@ -166,7 +167,7 @@ TEST_F(MnemonicDlg, OneTableIsShownAndDeletingItEmptiesTheDialog)
     EXPECT_EQ(dialog->get_current_table()->count, 2);
     view->setCurrentIndex(view->get_model()->index(0, 0));
     dialog->get_delete_entry_button()->click();
-    EXPECT_EQ(shown(), (ENTRIES{{"10", "run"}, {"<<new>>", "<<new>>"}}));
+    EXPECT_EQ(shown(), (ENTRIES{{"00", "idle"}, {"<<new>>", "<<new>>"}}));
 
     dialog->get_delete_table_button()->click();
     EXPECT_EQ(dialog->get_table_combo()->count(), 0);
@@ -372,6 +373,35 @@ TEST_F(MnemonicDlg, OkWithUnchangedTablesWritesThemAgainAndMarksTheDocument)
     EXPECT_EQ(document_entries(tables()->get_table(0)), (ENTRIES{{"01", "a"}}));
     EXPECT_TRUE(manager->get_tx_session()->is_modified());
     EXPECT_TRUE(frame->isWindowModified());
+}
+
+TEST_F(MnemonicDlg, OpeningAndOkKeepTheTablesOrderAndTheSavedFile)
+{
+    // Entries out of sorted order, and two symbol-first entries with one pattern: the first
+    // of them is the symbol a value of that pattern shows.
+    const ENTRIES entries{{"XXXX", "go"}, {"XXXX", "<enter symbol>"}, {"0010", "two"}, {"0001", "one"}};
+    add_document_table("t", 4, entries);
+    add_document_table("u", 2, {{"11", "b"}, {"01", "a"}, {"11", "c"}});
+    QTemporaryDir dir;
+    const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("s.lmq")).toLocal8Bit();
+    auto saved = [&] {
+        EXPECT_TRUE(manager->get_tx_session()->save_session(path.constData()));
+        QFile file(QString::fromLocal8Bit(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray before = saved();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        open();
+        EXPECT_EQ(entries_of(dialog->get_current_table()), entries);
+        ENTRIES rows = entries;
+        rows.emplace_back("<<new>>", "<<new>>");
+        EXPECT_EQ(shown(), rows);
+        dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_STREQ(tables()->find_table("t")->get_first_symbol("1111"), "go");
+        EXPECT_EQ(saved(), before);
+    }
 }
 
 TEST_F(MnemonicDlg, ATableAddedInTheDialogIsSavedWithTheDocument)

@@ -1,6 +1,7 @@
 // Importing mnemonic tables from a second analyzer file the tests write in another folder:
 // choosing tables, overwriting, missing and damaged files, the document's own file as
 // source, and what stays after the setup dialog is cancelled.
+#include "../../../suite/fio/fio_test_hostile.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,6 +25,7 @@
 #include "pellow_test_seam.h"
 #include "support/karv_test_support.h"
 #include "wend_data_manager.h"
+#include "wend_file_reader.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 
@@ -250,6 +252,29 @@ TEST_F(MnemonicImport, AMissingFileAndADamagedFileGiveTheirMessages)
     KARV_MNEMONIC_IMPORT_DLG broken(own(), damaged, nullptr);
     EXPECT_EQ(ids_of(seam.get_prompted()), std::vector<int>{268082});
     EXPECT_EQ(broken.get_available_list()->count(), 0);
+}
+
+TEST_F(MnemonicImport, AHostileFileGivesItsMessageAndLeavesTheOwnTablesAlone)
+{
+    FIO_HOSTILE_FILES files(folder.path().toStdString(), WEND_FILE_READER::MAX_XML_BYTES);
+    ASSERT_TRUE(files.made());
+    WEND_DATA_MANAGER* repository = WEND_DATA_MANAGER::get_data_repository_manager();
+    const int sessions = repository->get_num_sessions();
+    // The message names the file without its folder.
+    files.check_reader(
+        [&](const std::string& path) {
+            seam.clear();
+            KARV_MNEMONIC_IMPORT_DLG import(own(), QString::fromStdString(path), nullptr);
+            const std::vector<MSG_RECORD> shown = seam.get_prompted();
+            EXPECT_EQ(ids_of(shown), std::vector<int>{268082}) << path;
+            EXPECT_EQ(import.get_available_list()->count(), 0);
+            EXPECT_EQ(describe(own_tables()).size(), 2);
+            EXPECT_EQ(repository->get_num_sessions(), sessions);
+            const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+            return !shown.empty() && shown[0].text.find("\"" + name + "\"") != std::string::npos ? shown[0].text
+                                                                                               : std::string();
+        },
+        "Invalid Lumascope File", false);
 }
 
 TEST_F(MnemonicImport, TheFileIsOpenedByItsFullPathNotBySameNameElsewhere)

@@ -110,7 +110,7 @@ const CASE cases[] = {
          EXPECT_EQ(dialog->result(), QDialog::Rejected);
          EXPECT_EQ(run.prompts(), (std::vector<std::string>{"Enter a value between -3 and 1.23457e+06"}));
      }},
-    {"time form takes any value from 0 and its bounds read as %g",
+    {"time form takes a period from 0 and its bounds read as %g",
      [](RUN& run) {
          run.seam.push_answer(OK);
          KARV_TIME_UNITS_DLG dialog(nullptr);
@@ -124,7 +124,55 @@ const CASE cases[] = {
          dialog.controls().time_edit->setText("-1");
          dialog.accept();
          EXPECT_EQ(dialog.result(), QDialog::Rejected);
-         EXPECT_EQ(run.prompts(), (std::vector<std::string>{"Enter a value between 0 and 1.79769e+308"}));
+         EXPECT_EQ(run.prompts(), (std::vector<std::string>{"Enter a value between 0 and 1e+274"}));
+     }},
+    {"time form takes only periods finite in every unit, so no later unit change breaks them",
+     [](RUN& run) {
+         struct PERIOD {
+             const char* unit;
+             const char* text;
+             const char* refusal;  // null: accepted
+         };
+         const PERIOD periods[] = {
+             {"s", "1e300", "Enter a value between 0 and 1e+268"},
+             {"s", "5e267", nullptr},
+             {"ms", "2e271", "Enter a value between 0 and 1e+271"},
+             {"ps", "1e279", nullptr},
+             {"ps", "1e-300", "Enter a value between 1e-268 and 1e+280"},
+             {"MHz", "1e273", nullptr},
+             {"MHz", "1e-300", "Enter a value between 1e-274 and 1e+274"},
+             {"us", "0", nullptr},
+             {"ns", "2.5", nullptr},
+         };
+         for (const PERIOD& p : periods) {
+             SCOPED_TRACE(std::string(p.unit) + " " + p.text);
+             run.seam.clear();
+             run.seam.push_answer(OK);
+             KARV_TIME_UNITS_DLG dialog(nullptr);
+             dialog.set_unit("ns");
+             dialog.initialize_dialog();
+             dialog.controls().unit_combo->setCurrentText(p.unit);
+             dialog.controls().time_edit->setText(p.text);
+             dialog.accept();
+             if (p.refusal != nullptr) {
+                 EXPECT_EQ(dialog.result(), QDialog::Rejected);
+                 EXPECT_EQ(run.prompts(), (std::vector<std::string>{p.refusal}));
+                 continue;
+             }
+             EXPECT_EQ(dialog.result(), QDialog::Accepted);
+             EXPECT_TRUE(run.prompts().empty());
+             if (dialog.get_value() == 0) {
+                 continue;
+             }
+             // The insert-time-bar form over the accepted period, walked through every unit.
+             auto insert = insert_form(-100, 131072, dialog.get_value(), p.unit);
+             for (const char* unit : {"ps", "s", "MHz", "ms", "ps", "us", "MHz", "ns", "s"}) {
+                 insert->controls().unit_combo->setCurrentText(unit);
+                 EXPECT_TRUE(std::isfinite(insert->get_period()) && insert->get_period() > 0) << unit;
+                 EXPECT_TRUE(std::isfinite(insert->get_lowest()) && insert->get_lowest() < 0) << unit;
+                 EXPECT_TRUE(std::isfinite(insert->get_highest()) && insert->get_highest() > 0) << unit;
+             }
+         }
      }},
     {"sample form -5..10 refuses 11 and accepts 10",
      [](RUN& run) {

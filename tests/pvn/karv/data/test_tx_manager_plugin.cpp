@@ -31,6 +31,7 @@
 #include "malq_message_box.h"
 #include "pellow_test_seam.h"
 #include "support/karv_test_support.h"
+#include "view/karv_number.h"
 #include "wend_data_log.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_plugin.h"
@@ -249,6 +250,8 @@ TEST_F(PluginHostTest, BothGenerationsBuildTheSetupGroupInTheTriggerAndTheDataGr
             EXPECT_STREQ(e.list->get_node_alias(row), e.alias);
             EXPECT_EQ(e.list->get_node_group_display_type(row), WEND_GTYPE_PLUGIN);
             EXPECT_EQ(e.list->get_num_leaf_children(row), e.count);
+            // The plug-in lists the members least significant first: the group reads so.
+            EXPECT_TRUE(e.list->get_node_lsb_to_msb(row));
             const WEND_DATA_PLUGIN* record = e.list->get_node_plugin(row);
             ASSERT_NE(record, nullptr);
             EXPECT_STREQ(record->get_plugin_name(), "Ulva II");
@@ -364,15 +367,17 @@ TEST_F(PluginHostTest, AnActivatedLogKeepsOneTextPerDistinctValueWithoutThePlugi
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->get_width(), 47);
 
-    // The distinct values of the group over the capture, read back member by member.
+    // The distinct values of the group over the capture, read back member by member; the
+    // first member is the least significant, the last character of a value.
     const int depth = log->get_data_sample_depth();
     std::vector<std::string> values(static_cast<size_t>(depth), std::string(47, '0'));
+    ASSERT_TRUE(signal_set->get_node_lsb_to_msb(dis));
     for (int m = 0; m < 47; ++m) {
         KARV_WAVE_BUFFER buffer(depth);
         ASSERT_TRUE(manager->get_wave(dis + 1 + m, reinterpret_cast<bool*>(KARV_WAVE_BUFFER::data()), -1, true,
                                       cpu));
         for (int s = 0; s < depth; ++s) {
-            values[static_cast<size_t>(s)][static_cast<size_t>(m)] = KARV_WAVE_BUFFER::data()[s] ? '1' : '0';
+            values[static_cast<size_t>(s)][static_cast<size_t>(46 - m)] = KARV_WAVE_BUFFER::data()[s] ? '1' : '0';
         }
     }
     const std::set<std::string> distinct(values.begin(), values.end());
@@ -434,6 +439,53 @@ TEST_F(PluginHostTest, ASessionTableNamedLikeTheMenuTextWinsOverThePlugin)
     EXPECT_EQ(after->get_num_entries(), 1);  // the table answers no other value
 }
 
+// Without the plug-in, activating a log keeps the texts it was saved with; a session table
+// named like a group's menu text still rebuilds that group's texts.
+TEST_F(PluginHostTest, WithoutThePluginALogKeepsItsTextsUnlessASessionTableStandsIn)
+{
+    manager.reset();
+    KARV_TX_MANAGER::set_plugin_search_folder(QStringLiteral("/nonexistent/karv-plugins/"));
+    manager = std::make_unique<KARV_TX_MANAGER>(nullptr);
+    ASSERT_EQ(manager->get_plugin_count(), 0);
+    open();
+    const int cpu = cpu_tap();
+    WEND_TX_SIGNAL_SET* signal_set = manager->get_session()->get_signal_set_at(cpu);
+    WEND_DATA_LOG* log = manager->get_session()->get_log_at(cpu);
+    ASSERT_NE(log, nullptr);
+    // Each plug-in group's texts as the file holds them: pattern to text.
+    auto texts_of = [&](int row) {
+        std::map<std::string, std::string> texts;
+        const WEND_DATA_MNEMONICS_TABLE* table =
+            log->get_static_plugin_mnemonics_table(signal_set->get_node_plugin(row)->get_static_table_id());
+        for (int e = 0; table != nullptr && e < table->get_num_entries(); ++e) {
+            texts[table->get_entry_pattern(e)] = table->get_entry_name(e);
+        }
+        return texts;
+    };
+    const int dis = find_row(signal_set, DIS);
+    const int pc = find_row(signal_set, PC);
+    ASSERT_GE(dis, 0);
+    ASSERT_GE(pc, 0);
+    const auto dis_texts = texts_of(dis);
+    const auto pc_texts = texts_of(pc);
+    ASSERT_GT(dis_texts.size(), 1u);
+    ASSERT_GT(pc_texts.size(), 1u);
+
+    manager->set_view_log(cpu, log);
+    EXPECT_EQ(texts_of(dis), dis_texts);
+    EXPECT_EQ(texts_of(pc), pc_texts);
+
+    WEND_DATA_MNEMONICS_TABLE* mine = manager->get_session()->get_data_session()->get_mnemonics()->create_table(
+        "Ulva II Inst Address : width = 15", 15);
+    ASSERT_NE(mine, nullptr);
+    const std::string value = pc_texts.begin()->first;
+    ASSERT_TRUE(mine->add_entry("MINE", value.c_str()));
+    manager->set_view_log(cpu, log);
+    EXPECT_EQ(texts_of(pc), (std::map<std::string, std::string>{{value, "MINE"}}));
+    EXPECT_EQ(texts_of(dis), dis_texts);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
 TEST_F(PluginHostTest, TriggerSymbolsAndPatternsOfTheSetupGroup)
 {
     ASSERT_TRUE(build_groups(false));
@@ -455,6 +507,27 @@ TEST_F(PluginHostTest, TriggerSymbolsAndPatternsOfTheSetupGroup)
     // Valid, any word, then the word address 0x41 in the 14 address bits.
     EXPECT_EQ(pattern, QStringLiteral("1") + QString(32, QLatin1Char('X')) + QStringLiteral("00000001000001"));
     EXPECT_TRUE(manager->refresh_plugin_mnemonics(inst, trigger));
+
+    // Typed on the group, the address reaches the members of its name: each address bit
+    // as 0x41 has it, the valid bit high, the word's bits don't care.
+    QString typed = QStringLiteral("0x104");
+    manager->begin_action(-1);
+    EXPECT_TRUE(KARV_NUMBER(&typed).set_bus_trigger_condition(manager.get(), inst, 0, -1));
+    manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
+    const std::string pc_bit = "cpu|W_pc[";
+    int checked = 0;
+    for (int row = inst + 1; row <= inst + 47; ++row) {
+        const std::string name = trigger->get_node_name(row);
+        int want = WEND_CTYPE_DONT_CARE;
+        if (name == "cpu|W_valid") {
+            want = WEND_CTYPE_HIGH;
+        } else if (name.compare(0, pc_bit.size(), pc_bit) == 0) {
+            want = ((0x41 >> std::stoi(name.substr(pc_bit.size()))) & 1) ? WEND_CTYPE_HIGH : WEND_CTYPE_LOW;
+        }
+        EXPECT_EQ(trigger->get_node_trigger_condition(row, 0), want) << name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 47);
 }
 
 TEST_F(PluginHostTest, ReopeningShowsAMissingElfOnceAndIgnoresAnAbsentPlugin)

@@ -2,6 +2,7 @@
 // netlist-type questions (the questions switched on, as by default), and the notices a
 // batch collects.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "support/karv_validity_test_support.h"
@@ -196,6 +197,32 @@ TEST_F(RowValidity, DataTabRowsAnswerForTheTriggerRowOfTheirName)
     EXPECT_FALSE(wizard.is_node_invalid(0));
     EXPECT_TRUE(wizard.is_node_invalid(1));
     EXPECT_FALSE(wizard.is_node_invalid(2));
+}
+
+// A repaint asks for the names of the invalid rows once; they are the rows is_node_invalid
+// marks, also where a name stands twice in the trigger (its first row answers).
+TEST_F(RowValidity, InvalidNamesOfARepaintAreTheRowsMarkedOneByOne)
+{
+    KARV_TX_MANAGER wizard(nullptr);
+    open_new_session(&wizard);
+    EXPECT_TRUE(wizard.get_invalid_trigger_node_names().empty());
+    WEND_TX_TRIGGER* t = wizard.get_trigger_object();
+    for (const char* name : {"ok", "bad", "twice", "twice", "late"}) {
+        ASSERT_TRUE(t->insert_node(name, WEND_STYPE_REGISTERED, WEND_TAP_PRE_SYNTHESIS, true));
+    }
+    EXPECT_TRUE(wizard.get_invalid_trigger_node_names().empty());
+    WEND_DATA_NODE_LIST* rows = t->get_node_list();
+    for (int row : {1, 3, 4}) {
+        rows->set_invalid(row, true);
+    }
+    // "twice" answers for its first, valid row; the second, invalid one is not asked.
+    EXPECT_EQ(wizard.get_invalid_trigger_node_names(), (std::unordered_set<std::string>{"bad", "late"}));
+    WEND_TX_SIGNAL_SET* shown = wizard.get_signals();
+    for (int row = 0; row < shown->get_node_count(); ++row) {
+        EXPECT_EQ(wizard.is_node_invalid(row), std::string(shown->get_node_name(row)) == "bad" ||
+                                                   std::string(shown->get_node_name(row)) == "late")
+            << row;
+    }
 }
 
 TEST_F(RowValidity, MissingClockIsReportedOnlyWithDataOrTriggerNodes)

@@ -66,7 +66,27 @@ protected:
         ASSERT_TRUE(trigger->get_node_list()->set_rows(list));
     }
 
+    // Replaces the example's project with a design of our own whose top "t" holds the
+    // children (JSON), in one view.
+    void open_design(const char* children)
+    {
+        glnd_close_project();
+        auto write = [&](const char* name, const std::string& text) {
+            QFile file(m_design.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text.c_str());
+        };
+        write("p.json", R"({"format": "glendo-project", "version": 1, "top_entity": "t", "revision": "t",
+            "case_sensitive": false, "db_dir": ".", "glnd_flow": false, "incremental_mode": 0,
+            "pre_synthesis_view": "pre.json", "post_fitting_view": "pre.json", "assignments": [], "partitions": []})");
+        write("pre.json", std::string(R"({"format": "glendo-view", "version": 1, "assignments": [{"type": 350,
+            "value": "t"}], "top": {"name": "t", "children": )") + children + "}}");
+        std::string error;
+        ASSERT_TRUE(glnd_open_project(m_design.filePath("p.json").toStdString(), &error)) << error;
+    }
+
     MSG_TEST_SEAM seam;
+    QTemporaryDir m_design;
 };
 
 // ---- node-finder elements
@@ -183,6 +203,8 @@ TEST_F(Insert, ABusByNameComesInNumericMemberOrderUnderItsName)
     }
     EXPECT_EQ(names(trigger), want);
     EXPECT_TRUE(manager->is_group_node(0));
+    // Declared [15..0]: bit 0 comes first and is the least significant.
+    EXPECT_TRUE(trigger->get_node_lsb_to_msb(0));
     EXPECT_EQ(trigger->get_node_signal_type(1), WEND_STYPE_REGISTERED);
     EXPECT_STREQ(shown->get_top_entity_name(), "demo_top");
 }
@@ -202,25 +224,36 @@ TEST_F(Insert, ANameTheDesignLacksIsOnePlainNodeAndADuplicateIsRefused)
 // A design of our own with a 2-D array, which the example lacks.
 TEST_F(Insert, ATwoDimensionalArrayByNameBecomesOneGroupPerRow)
 {
-    glnd_close_project();
-    QTemporaryDir dir;
-    auto write = [&](const char* name, const char* text) {
-        QFile file(dir.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    };
-    write("p.json", R"({"format": "glendo-project", "version": 1, "top_entity": "t", "revision": "t",
-        "case_sensitive": false, "db_dir": ".", "glnd_flow": false, "incremental_mode": 0,
-        "pre_synthesis_view": "pre.json", "post_fitting_view": "pre.json", "assignments": [], "partitions": []})");
-    write("pre.json", R"({"format": "glendo-view", "version": 1, "assignments": [{"type": 350, "value": "t"}],
-        "top": {"name": "t", "children": [{"name": "m", "signal": "reg", "array": [[0, 1], [1, 0]]}]}})");
-    std::string error;
-    ASSERT_TRUE(glnd_open_project(dir.filePath("p.json").toStdString(), &error)) << error;
+    open_design(R"([{"name": "m", "signal": "reg", "array": [[0, 1], [1, 0]]}])");
     EXPECT_TRUE(manager->insert_node(QStringLiteral("m"), WEND_TAP_PRE_SYNTHESIS));
     EXPECT_EQ(names(trigger), (NAMES{"m[0]", "m[0][0]", "m[0][1]", "m[1]", "m[1][0]", "m[1][1]"}));
     EXPECT_TRUE(manager->is_group_node(0));
     EXPECT_TRUE(manager->is_group_node(3));
     EXPECT_FALSE(manager->has_parent(3));
+}
+
+// The bit order of a group by name follows the design's declaration: its first bit is the
+// most significant.
+TEST_F(Insert, AGroupByNameReadsItsBitsAsTheDesignDeclaresThem)
+{
+    open_design(R"([{"name": "down", "signal": "reg", "bus": [3, 0]}, {"name": "up", "signal": "reg", "bus": [0, 3]},
+                    {"name": "r", "record": [{"name": "b", "signal": "reg"}, {"name": "a", "signal": "reg"}]}])");
+    // A name with the design's top comes in under its path below the top.
+    const struct {
+        const char* name;
+        const char* group;
+        const char* first_member;
+        bool lsb_first;
+    } cases[] = {{"down", "down", "down[0]", true}, {"t|up", "up", "up[0]", false}, {"r", "r", "r.a", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int row = trigger->get_node_count();
+        ASSERT_TRUE(manager->insert_node(QString::fromLatin1(c.name), WEND_TAP_PRE_SYNTHESIS));
+        ASSERT_TRUE(manager->is_group_node(row));
+        EXPECT_STREQ(trigger->get_node_name(row), c.group);
+        EXPECT_STREQ(trigger->get_node_name(row + 1), c.first_member);
+        EXPECT_EQ(trigger->get_node_lsb_to_msb(row), c.lsb_first);
+    }
 }
 
 // ---- named groups and plug-in data nodes

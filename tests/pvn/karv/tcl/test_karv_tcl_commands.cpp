@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../suite/fio/fio_test_hostile.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_insert_time_bar_dlg.h"
 #include "data/karv_mnemonic_dlg.h"
@@ -34,6 +35,8 @@
 #include "wend_tx_trigger.h"
 #include "wend_data_mnemonics_table.h"
 #include "wend_data_session.h"
+#include "wend_file_reader.h"
+#include "wend_tx_session.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
 
@@ -293,6 +296,30 @@ TEST_F(KarvTclCommands, WithoutTheExpectedDialogAFollowUpFailsAndTheHostGoesOn)
     }
     EXPECT_EQ(eval("karv_dlg_trigger_property_dialog_accept"), TCL_OK);
     EXPECT_EQ(result(), "1");
+}
+
+TEST_F(KarvTclCommands, OpeningAFileThatCannotBeReadIsAScriptErrorAndKeepsTheSession)
+{
+    QTemporaryDir dir;
+    FIO_HOSTILE_FILES files(dir.path().toStdString(), WEND_FILE_READER::MAX_XML_BYTES);
+    ASSERT_TRUE(files.made());
+    WEND_TX_SESSION* session = manager->get_tx_session();
+    files.check_reader(
+        [&](const std::string& path) {
+            seam.clear();
+            const int code = eval("karv_open_file -filename {" + path + "}");
+            EXPECT_EQ(code, TCL_ERROR) << path;
+            EXPECT_EQ(manager->get_tx_session(), session) << path;
+            EXPECT_EQ(frame->get_qstring_filepath(), QStringLiteral("first.lmq")) << path;
+            // The user sees the same text in the message list.
+            const std::vector<MSG_RECORD> posted = seam.get_posted();
+            EXPECT_EQ(posted.size(), 1u) << path;
+            if (!posted.empty()) {
+                EXPECT_NE(result().find(posted.front().text), std::string::npos) << result();
+            }
+            return code == TCL_ERROR ? result() : std::string();
+        },
+        "is not opened");
 }
 
 TEST_F(KarvTclCommands, WithoutAMainWindowEveryWindowCommandFails)

@@ -13,7 +13,9 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tcl/karv_tcl_args_auto.h"
 #include "tesl.h"
@@ -378,6 +380,34 @@ TEST_F(KarvHeadlessShell, TheExampleScriptWritesTheCapturesListFile)
         EXPECT_NE(text.find(name), std::string::npos) << name;
     // The capture's 1024 samples follow the legend.
     EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 1024) << text.size();
+    // The timer's counter reads one more at each sample, in hexadecimal.
+    std::istringstream lines(text);
+    std::string line;
+    int key = -1;
+    bool data = false;
+    std::vector<long> counts;
+    while (std::getline(lines, line)) {
+        const std::string legend = " = timer|count";
+        if (!data && key < 0 && line.size() > legend.size() &&
+            line.compare(line.size() - legend.size(), legend.size(), legend) == 0) {
+            key = std::stoi(line);
+        } else if (line == "sample") {
+            data = true;
+        } else if (data && key >= 0 && !line.empty()) {
+            std::istringstream fields(line);
+            std::string field;
+            for (int k = -1; k <= key && fields >> field; ++k) {
+            }
+            ASSERT_FALSE(field.empty()) << line;
+            ASSERT_EQ(field.back(), 'h') << line;
+            counts.push_back(std::stol(field.substr(0, field.size() - 1), nullptr, 16));
+        }
+    }
+    ASSERT_GE(key, 0) << text.substr(0, 400);
+    ASSERT_EQ(counts.size(), 1024u);
+    for (size_t s = 1; s < counts.size(); ++s) {
+        ASSERT_EQ(counts[s], (counts[s - 1] + 1) & 0xFFFF) << "sample " << s;
+    }
 }
 
 // In the headless host a follow-up without its dialog fails, and the shell goes on.

@@ -271,6 +271,60 @@ TEST_F(Wizard, ForwardersReachTheManagerInsideTheBracketAsOneStep)
     EXPECT_FALSE(wizard.is_advanced_trigger(0));
 }
 
+// A text setter refuses a text its setting does not offer, answering false and changing
+// nothing; an offered text is set.
+TEST_F(Wizard, TextSettersRefuseATextTheirListDoesNotOffer)
+{
+    make_document();
+    ASSERT_TRUE(wizard.set_sample_depth("2 K"));
+    ASSERT_TRUE(wizard.set_number_of_segments("4  512 sample segments"));
+    ASSERT_TRUE(wizard.set_ram_type(KARV_RAM_TYPE_NAMES[2]));
+    ASSERT_TRUE(wizard.set_storage_qualifier_type("Transitional"));
+    ASSERT_TRUE(wizard.set_trigger_level(QStringLiteral("3")));
+    auto settings = [&] {
+        QString depth, ram, levels, storage;
+        EXPECT_TRUE(wizard.get_sample_depth(&depth));
+        const QString segments = QString::number(wizard.get_segment_size());
+        EXPECT_TRUE(wizard.get_ram_type(&ram));
+        EXPECT_TRUE(wizard.get_trigger_level(&levels));
+        EXPECT_TRUE(manager()->get_storage_qualifier_type(&storage, -1));
+        return QStringList{depth, segments, ram, levels, storage};
+    };
+    const QStringList before = settings();
+    EXPECT_EQ(before, (QStringList{"2 K", "512", KARV_RAM_TYPE_NAMES[2], "3", "Transitional"}));
+    EXPECT_EQ(wizard.get_sample_depth(), 2048);
+
+    struct CASE {
+        const char* what;
+        std::function<bool()> set;
+    };
+    const CASE refused[] = {
+        {"depth bogus", [&] { return wizard.set_sample_depth("bogus"); }},
+        {"depth 100", [&] { return wizard.set_sample_depth("100"); }},
+        {"depth 2k", [&] { return wizard.set_sample_depth("2k"); }},
+        {"segments bogus", [&] { return wizard.set_number_of_segments("bogus"); }},
+        {"segments of another depth", [&] { return wizard.set_number_of_segments("4  16 sample segments"); }},
+        {"ram bogus", [&] { return wizard.set_ram_type("bogus"); }},
+        {"ram in other case", [&] { return wizard.set_ram_type(KARV_RAM_TYPE_NAMES[1].toLower()); }},
+        {"storage bogus", [&] { return wizard.set_storage_qualifier_type("bogus"); }},
+        {"levels 0", [&] { return wizard.set_trigger_level(QStringLiteral("0")); }},
+        {"levels 11", [&] { return wizard.set_trigger_level(QStringLiteral("11")); }},
+        {"levels bogus", [&] { return wizard.set_trigger_level(QStringLiteral("bogus")); }},
+    };
+    for (const CASE& c : refused) {
+        EXPECT_FALSE(c.set()) << c.what;
+        EXPECT_EQ(settings(), before) << c.what;
+    }
+    EXPECT_EQ(wizard.get_sample_depth(), 2048);
+
+    EXPECT_TRUE(wizard.set_sample_depth("128 K"));
+    EXPECT_EQ(wizard.get_sample_depth(), 128 * 1024);
+    EXPECT_TRUE(wizard.set_number_of_segments("1 K  128 sample segments"));
+    EXPECT_EQ(wizard.get_segment_size(), 128);
+    EXPECT_TRUE(wizard.set_trigger_level(QStringLiteral("10")));
+    EXPECT_EQ(settings()[3], QStringLiteral("10"));
+}
+
 TEST_F(Wizard, GettersAnswerTheirDefaultsWithoutADocument)
 {
     EXPECT_EQ(wizard.get_sample_depth(), 0);

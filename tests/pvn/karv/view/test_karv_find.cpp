@@ -212,6 +212,48 @@ TEST_F(FindTest, WrapQuestionsAndTheirAnswers)
     EXPECT_EQ(selected(), std::vector<int>{4});
 }
 
+// The first row's name starting with the text: going Up ends there with the question, from
+// the view's Find Next and from the dialog's button alike, and no row is passed over.
+TEST_F(FindTest, UpEndsAtAFirstRowThatStartsWithTheText)
+{
+    // 0 top|a, 1 top|bus { 2 top|bus|b0, 3 top|bus|b1 }, 4 top|c
+    add({"top|a", "top|bus|b0", "top|bus|b1", "top|c"});
+    group(1, 2);
+    ASSERT_TRUE(trigger->set_group_node_name(1, "top|bus"));
+    ASSERT_EQ(view->get_node_row_count(), 5);
+    const std::vector<int> upwards{4, 3, 2, 1, 0};
+
+    set_find("top", "Up");
+    std::vector<int> found;
+    for (int i = 0; i < 5; ++i) {
+        view->on_edit_find_next();
+        found.push_back(selected().front());
+    }
+    EXPECT_EQ(found, upwards);
+    EXPECT_TRUE(seam.get_prompted().empty());
+    seam.push_answer(NO);
+    view->on_edit_find_next();
+    EXPECT_EQ(ids_of(seam.get_prompted()), std::vector<int>{YNKARV_START_OF_DOCUMENT_REACHED_ID});
+    EXPECT_EQ(view->m_find_last_found, 0u);
+
+    seam.clear();
+    found.clear();
+    on_next_modal<KARV_FIND_DLG>([&](KARV_FIND_DLG* dialog) {
+        dialog->get_find_edit()->setText(QStringLiteral("top"));
+        dialog->get_direction_combo()->setCurrentIndex(0);
+        for (int i = 0; i < 5; ++i) {
+            dialog->get_find_next_button()->click();
+            found.push_back(selected().front());
+        }
+        seam.push_answer(NO);
+        dialog->get_find_next_button()->click();
+        dialog->reject();
+    });
+    view->on_edit_find();
+    EXPECT_EQ(found, upwards);
+    EXPECT_EQ(ids_of(seam.get_prompted()), std::vector<int>{YNKARV_START_OF_DOCUMENT_REACHED_ID});
+}
+
 TEST_F(FindTest, NoRowsAskAtOnceAndRowsHiddenInTheHierarchyAreNeverFound)
 {
     set_find("uart", "Down");

@@ -13,6 +13,7 @@
 #include "malq_resources.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "support/karv_recording_paint_device.h"
+#include "support/karv_capture_view_test_support.h"
 #include "support/karv_paint_view_test_support.h"
 #include "view/karv_draw_text.h"
 #include "wend_data_instance.h"
@@ -526,6 +527,45 @@ TEST_F(ViewPaintTest, PowerUpBandOnTheDataTab)
     EXPECT_EQ(image.pixel(name.right() - 3, name.center().y()) & 0xffffff, tint & 0xffffff);
     const QRect wave = content(3, 23);
     EXPECT_NE(image.pixel(wave.left() + 5, wave.center().y()) & 0xffffff, tint & 0xffffff);
+}
+
+// On the Data tab a row shows invalid when the trigger row of its name is: a leaf, and a
+// bus whose member is; a row the trigger lacks, and the valid ones, keep the usual colour.
+// Each bus reads its own members' wires, also after other leaves and buses: g1 holds 1, g2 2
+// (a wire off by one would read 3).
+TEST_F(ViewPaintTest, DataTabNamesShowTheirTriggerRowsValidityAndBusesTheirOwnWires)
+{
+    add({"top|a", "top|x1", "top|x0", "top|y1", "top|y0"});
+    trigger->set_node_invalid(0, true);
+    trigger->set_node_invalid(4, true);
+    WEND_DATA_SIGNAL_SET* set = manager->get_tx_instance()->get_data_instance()->get_global_signal_set();
+    std::vector<WEND_DATA_NODE> rows{karv_leaf_row("top|a"),       karv_leaf_row("top|orphan"),
+                                     karv_group_row("g1"),         karv_leaf_row("top|x1", 1),
+                                     karv_leaf_row("top|x0", 1),   karv_group_row("g2"),
+                                     karv_leaf_row("top|y1", 1),   karv_leaf_row("top|y0", 1)};
+    // Wires: a 0, orphan 1, x1 2, x0 3, y1 4, y0 5.
+    const std::vector<bool> levels{true, false, false, true, true, false};
+    karv_make_capture(manager, set, rows, 8, [&](int wire, int) { return levels[static_cast<size_t>(wire)]; });
+    show_data_tab();
+    view->limit_zoom_to_data(true);
+    view->resizeEvent(nullptr);
+    const std::vector<KARV_PAINT_RECORD> records = record();
+    struct EXPECTED {
+        int node;
+        bool invalid;
+    };
+    for (const EXPECTED& e : {EXPECTED{0, true}, EXPECTED{1, false}, EXPECTED{2, false}, EXPECTED{3, false},
+                              EXPECTED{5, true}, EXPECTED{7, true}}) {
+        const KARV_PAINT_RECORD* name = find_text(records, QString::fromStdString(rows[static_cast<size_t>(e.node)].name));
+        ASSERT_NE(name, nullptr) << e.node;
+        EXPECT_EQ(name->pen.color() == MALQ_COLOR(5), e.invalid) << rows[static_cast<size_t>(e.node)].name;
+    }
+    auto bus_texts = [&](int node) {
+        const std::vector<QString> texts = texts_in(records, content(node + 3, 23));
+        return QStringList(texts.begin(), texts.end()).join(QLatin1Char('/')).toStdString();
+    };
+    EXPECT_EQ(bus_texts(2), "1h");
+    EXPECT_EQ(bus_texts(5), "2h");
 }
 
 TEST_F(ViewPaintTest, NameColoursAndElision)

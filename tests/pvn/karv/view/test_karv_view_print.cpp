@@ -1,5 +1,9 @@
 // Printing the node table: the page arithmetic, what each page holds (read back from the
 // PDF with poppler), and the cell painters on images and a recording device.
+#include "../../../suite/fio/fio_test_hostile.h"
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -285,6 +289,42 @@ TEST_F(PrintTest, APrinterWithoutAFilePrintsNothingAndTellsTheUser)
     printer.setOutputFileName(dir.filePath(QStringLiteral("later.pdf")));
     view->on_print(&printer);
     EXPECT_EQ(karv_pdf_page_count(printer.outputFileName()), 1);
+}
+
+TEST_F(PrintTest, AFileThatIsNotARegularFileOrFillsTheDiskIsReportedNotPrinted)
+{
+    capture(numbered_leaves(3), 4);
+    FIO_HOSTILE_FILES files(dir.path().toStdString(), 0);
+    ASSERT_TRUE(files.made());
+    auto print_to = [&](const std::string& path) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(path));
+        MSG_TEST_SEAM seam;
+        view->on_print(&printer);
+        const std::vector<MSG_RECORD> posted = seam.get_posted();
+        EXPECT_EQ(posted.size(), 1u) << path;
+        return posted.empty() ? std::string() : posted[0].text;
+    };
+    // Qt opens the file itself, so only the name is checked before it.
+    files.check_writer(print_to, "Cannot print: the printout cannot be written to '", false);
+    // The disk fills up while Qt writes: reported, and no partial printout is left.
+    const std::string path = dir.filePath(QStringLiteral("full.pdf")).toStdString();
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 512;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            _exit(3);
+        }
+        const std::string message = print_to(path);
+        _exit(message.rfind("Cannot print: the printout cannot be written to '" + path + "'", 0) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
 }
 
 TEST_F(PrintTest, HeaderTitlesAndTypeLettersDoubledForHeads)

@@ -138,6 +138,30 @@ TEST_F(FrameCommands, ANewFileGivesTheWindowANewOneInstanceDocumentNamedAfterIt)
     EXPECT_FALSE(recorder.take().empty());
 }
 
+// File > New over a modified document asks first: Cancel keeps the changes, No drops them.
+TEST_F(FrameCommands, NewAsksToSaveAModifiedDocumentFirst)
+{
+    ASSERT_TRUE(frame->new_file());
+    MSG_TEST_SEAM seam;
+    QString depth;
+    for (int answer : {MSG_PROMPT::MSG_VALUE_CANCEL, MSG_PROMPT::MSG_VALUE_NO}) {
+        SCOPED_TRACE(answer);
+        manager->set_sample_depth(QStringLiteral("64"));
+        ASSERT_TRUE(manager->get_sample_depth(&depth, -1));
+        ASSERT_EQ(depth, QStringLiteral("64"));
+        ASSERT_TRUE(frame->isWindowModified());
+        seam.clear();
+        seam.push_answer(answer);
+        item(MALQ_ACTION_NEW)->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(seam.get_prompted().size(), 1u);
+        EXPECT_EQ(seam.get_prompted()[0].kind, MSG_KIND_YNC);
+        ASSERT_TRUE(manager->get_sample_depth(&depth, -1));
+        EXPECT_EQ(depth == QStringLiteral("64"), answer == MSG_PROMPT::MSG_VALUE_CANCEL) << depth.toStdString();
+        EXPECT_EQ(frame->isWindowModified(), answer == MSG_PROMPT::MSG_VALUE_CANCEL);
+    }
+}
+
 TEST_F(FrameCommands, CompileAndFastRecompileAskTheShellForTheirFlows)
 {
     RILT_FRAME_WND::clear_flow_requests();

@@ -1,4 +1,4 @@
-#include "core/wend_tx_undo_action_resize_event.h"
+#include "view/wend_tx_undo_action_resize_event.h"
 
 #include "view/karv_view.h"
 

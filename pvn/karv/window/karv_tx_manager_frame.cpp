@@ -1,0 +1,87 @@
+// The manager's side of its frame window: construction with the window's finder dialog,
+// the action table that fills the View menu, and the window's modified mark.
+#include <QAction>
+#include <QMenu>
+
+#include "core/karv_tx_manager.h"
+#include "larq_dialog.h"
+#include "malq_connect.h"
+#include "window/karv_frame_wnd.h"
+
+namespace {
+const int NOT_RUNNING = KARV_HINT_ACQ_NOT_RUNNING;
+
+bool is_pane_action(int id)
+{
+    return id == 698 || id == 700 || id == 701 || id == 702 || id == 705;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------
+// Construction
+
+KARV_TX_MANAGER::KARV_TX_MANAGER(KARV_FRAME_WND* frame) : QObject(nullptr), m_frame_wnd(frame)
+{
+    cfg_initialize_user_registry_settings();
+    if (m_frame_wnd && m_frame_wnd->is_main_window()) {
+        m_lock_mode = KARV_LOCK_MODE_TRIGGER;
+    }
+    m_acq_status = new KARV_ACQ_STATUS[MAX_INSTANCES];
+    for (int i = 0; i < MAX_INSTANCES; ++i) {
+        m_acq_status[i] = NOT_RUNNING;
+    }
+    if (m_manager_count++ == 0) {
+        discover_plugins();
+    }
+    if (m_frame_wnd) {
+        connect(get_action(MALQ_ACTION_AUTO_LOGGING), SIGNAL(toggled(bool)), this, SLOT(set_logging(bool)));
+        connect(get_action(MALQ_ACTION_SAVE_TO_LOG), SIGNAL(triggered(bool)), this, SLOT(save_to_log()));
+        m_node_finder = new LARQ_DIALOG(m_frame_wnd, true);
+        malq_safe_connect(m_node_finder, SIGNAL(on_selected_list(const MALQ_INSTANCE_NAME_LIST&)), this,
+                          SLOT(on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST&)));
+    }
+}
+
+QAction* KARV_TX_MANAGER::get_action(MALQ_ACTION_ENUM id, const QVariant& data)
+{
+    auto found = m_actions.constFind(id);
+    if (found != m_actions.constEnd()) {
+        return found.value();
+    }
+    QAction* action = malq_create_action(id, nullptr);
+    m_owned_actions << action;
+    // A window that re-parents an action may delete it before the manager goes: forget
+    // it then, so the table never hands out a deleted action.
+    connect(action, &QObject::destroyed, this, [this](QObject* gone) {
+        for (int i = m_owned_actions.size() - 1; i >= 0; --i) {
+            if (static_cast<QObject*>(m_owned_actions[i]) == gone) {
+                m_owned_actions.removeAt(i);
+            }
+        }
+        for (auto it = m_actions.begin(); it != m_actions.end();) {
+            it = static_cast<QObject*>(it.value()) == gone ? m_actions.erase(it) : std::next(it);
+        }
+    });
+    if (is_pane_action(id)) {
+        action->setChecked(true);
+        // A frameless manager has no View menu; its pane switches stay menu-less.
+        if (m_frame_wnd && m_frame_wnd->get_view_menu()) {
+            m_frame_wnd->get_view_menu()->addAction(action);
+        }
+    } else {
+        action->setEnabled(false);
+    }
+    action->setData(data);
+    m_actions.insert(id, action);
+    return action;
+}
+
+void KARV_TX_MANAGER::set_modified_flag(bool modified)
+{
+    if (m_frame_wnd && modified != m_modified) {
+        m_modified = modified;
+        m_frame_wnd->setWindowModified(modified);
+        m_frame_wnd->modified();
+    }
+}

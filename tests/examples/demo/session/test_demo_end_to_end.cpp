@@ -1,0 +1,416 @@
+// The example session end to end: demo_tap and cpu_tap read their capture from the
+// simulated device, and what the editor shows (the Data tab's texts, the list file's
+// columns, the Disassembly) is checked against sources that share no code with it: the
+// device's own run of the design (program counter, instruction word, timer) and the
+// program's words read here from demo.elf.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <cstdint>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jesp_device_model.h"
+#include "jesp_environment.h"
+#include "data/karv_plugin_library.h"
+#include "data/karv_wave_rows.h"
+#include "support/karv_plugin_test_support.h"
+#include "view/karv_number.h"
+#include "view/karv_view.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+#include "wend_data_log.h"
+#include "wend_data_node_types.h"
+#include "wend_data_plugin.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+
+namespace {
+const char* const PROJECT = DEMO_DIR "/demo_project.json";
+const char* const PROGRAM = DEMO_DIR "/sw/demo.elf";
+constexpr int DEMO_TAP = 0;
+constexpr int CPU_TAP = 3;
+constexpr int TIMER_BITS = 16;
+constexpr int PC_BITS = 14;
+
+// The program's 32-bit words by byte address, from the loadable segments of an ELF32 file.
+class PROGRAM_WORDS {
+public:
+    explicit PROGRAM_WORDS(const char* path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        m_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    bool word_at(uint32_t address, uint32_t* word) const
+    {
+        if (m_bytes.size() < 52 || m_bytes[0] != 0x7f || m_bytes[1] != 'E' || m_bytes[4] != 1) {
+            return false;
+        }
+        const uint32_t table = u32(28), entry_size = u16(42), entries = u16(44);
+        for (uint32_t i = 0; i < entries; ++i) {
+            const size_t at = size_t(table) + size_t(i) * entry_size;
+            if (at + 32 > m_bytes.size() || u32(at) != 1) {  // PT_LOAD
+                continue;
+            }
+            const uint32_t offset = u32(at + 4), start = u32(at + 8), size = u32(at + 16);
+            if (address >= start && uint64_t(address) + 4 <= uint64_t(start) + size &&
+                size_t(offset) + (address - start) + 4 <= m_bytes.size()) {
+                *word = u32(size_t(offset) + (address - start));
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    uint32_t byte(size_t at) const { return at < m_bytes.size() ? uint32_t(uint8_t(m_bytes[at])) : 0; }
+    bool little() const { return byte(5) == 1; }
+    uint32_t u16(size_t at) const { return little() ? byte(at) | byte(at + 1) << 8 : byte(at) << 8 | byte(at + 1); }
+    uint32_t u32(size_t at) const
+    {
+        return little() ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+    }
+
+    std::vector<char> m_bytes;
+};
+
+// One sample of the device's own run of the design.
+struct DEVICE_SAMPLE {
+    uint32_t pc = 0;  // word address
+    uint32_t iw = 0;
+    bool valid = false;
+    uint32_t count = 0;
+    bool tx = true;
+};
+
+// The device's run from its start, as long as asked for.
+class DEVICE_RECORD {
+public:
+    DEVICE_RECORD()
+    {
+        std::string error;
+        m_model = JESP_DEVICE_MODEL::load(PROJECT, "", &error);
+        EXPECT_NE(m_model, nullptr) << error;
+        if (m_model) {
+            m_run = std::make_unique<JESP_DEVICE_MODEL::RUN>(*m_model);
+        }
+    }
+    const DEVICE_SAMPLE& at(size_t sample)
+    {
+        while (m_run && m_samples.size() <= sample) {
+            using M = JESP_DEVICE_MODEL;
+            const uint32_t* v = m_run->values();
+            m_samples.push_back({v[M::CPU_PC], v[M::CPU_IW], v[M::CPU_VALID] != 0, v[M::TIMER_COUNT], v[M::UART_TX] != 0});
+            m_run->step();
+        }
+        return m_samples.at(sample);
+    }
+    // The device sample a capture starts at: its trigger (the serial line's first falling
+    // edge once the pre-trigger part is there) less the capture's trigger position.
+    size_t capture_start(int trigger_position)
+    {
+        for (size_t s = size_t(trigger_position); s < (size_t(1) << 20); ++s) {
+            if (at(s - 1).tx && !at(s).tx) {
+                return s - size_t(trigger_position);
+            }
+        }
+        ADD_FAILURE() << "the serial line never falls";
+        return 0;
+    }
+
+private:
+    std::shared_ptr<const JESP_DEVICE_MODEL> m_model;
+    std::unique_ptr<JESP_DEVICE_MODEL::RUN> m_run;
+    std::vector<DEVICE_SAMPLE> m_samples;
+};
+
+uint32_t reversed(uint32_t value, int bits)
+{
+    uint32_t out = 0;
+    for (int i = 0; i < bits; ++i) {
+        out |= ((value >> i) & 1u) << (bits - 1 - i);
+    }
+    return out;
+}
+
+// A hexadecimal text as the editor writes it ("1F0h"); -1 for anything else.
+long long hex_value(const QString& text)
+{
+    if (!text.endsWith(QLatin1Char('h'))) {
+        return -1;
+    }
+    bool ok = false;
+    const long long value = text.chopped(1).toLongLong(&ok, 16);
+    return ok ? value : -1;
+}
+
+QString bits_msb_first(uint32_t value, int bits)
+{
+    QString text;
+    for (int i = bits - 1; i >= 0; --i) {
+        text += ((value >> i) & 1u) ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    return text;
+}
+
+class DemoEndToEnd : public KARV_PLUGIN_PROJECT_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_PLUGIN_PROJECT_TEST::SetUp();
+        JESP_ENVIRONMENT::use_default();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        KARV_PLUGIN_PROJECT_TEST::TearDown();
+    }
+
+    // Opens the file in a new window and shows the instance's Data tab.
+    void open(const QString& path, int instance)
+    {
+        frame = std::make_unique<KARV_FRAME_WND>();
+        ASSERT_TRUE(frame->open_file(path));
+        QCoreApplication::processEvents();
+        manager = frame->get_tx_manager();
+        show(instance);
+    }
+    void show(int instance)
+    {
+        KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+        layout->get_instance_tab_widget()->setCurrentIndex(instance);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(manager->get_current_instance_index(), instance);
+        layout->get_data_setup_tab_widget(instance)->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(manager->get_nodes(-1), manager->get_signals());
+        view = layout->get_view();
+        ASSERT_NE(view, nullptr);
+    }
+
+    // Read Data: the device's capture into a new log, shown.
+    void read_data(int instance)
+    {
+        ASSERT_TRUE(manager->read_data(instance));
+        QCoreApplication::processEvents();
+        log = manager->get_session()->get_log_at(instance);
+        ASSERT_NE(log, nullptr);
+        depth = log->get_data_sample_depth();
+        ASSERT_EQ(depth, 1024);
+        start = device.capture_start(log->get_data_trigger_position(0));
+    }
+
+    int row_of(const char* name) const
+    {
+        WEND_TX_SIGNAL_SET* list = manager->get_signals();
+        for (int row = 0; row < list->get_node_count(); ++row) {
+            if (std::string(list->get_node_name(row)) == name) {
+                return row;
+            }
+        }
+        ADD_FAILURE() << "no row " << name;
+        return -1;
+    }
+
+    // The texts the Data tab paints for the group at every sample of the shown log.
+    std::vector<QString> shown(const char* group)
+    {
+        const int row = row_of(group);
+        std::vector<QString> texts;
+        if (row < 0) {
+            return texts;
+        }
+        WEND_TX_SIGNAL_SET* list = manager->get_signals();
+        int members = 0;
+        while (row + members + 1 < list->get_node_count() &&
+               (list->get_node_display_type(row + members + 1) == WEND_NTYPE_MEMBER ||
+                list->get_node_display_type(row + members + 1) == WEND_NTYPE_LAST_MEMBER)) {
+            ++members;
+        }
+        KARV_WAVE_ROWS rows(members, depth);
+        for (int m = 0; m < members; ++m) {
+            EXPECT_TRUE(manager->get_wave(row + 1 + m, reinterpret_cast<bool*>(rows.rows[m]), -1, true, -1));
+        }
+        for (int sample = 0; sample < depth; ++sample) {
+            KARV_NUMBER number(rows, sample);
+            char* first = nullptr;
+            number.format_node_value(manager, row, &first, true, true, nullptr, -1);
+            texts.push_back(first ? QString::fromLocal8Bit(first) : QString());
+        }
+        return texts;
+    }
+
+    // Group (or signal) name -> the list file's texts of it, one per sample.
+    std::map<std::string, std::vector<QString>> list_file()
+    {
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("capture.txt"));
+        EXPECT_TRUE(KARV_VIEW::write_list_file(view, path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+        std::map<int, std::string> keys;
+        std::map<std::string, std::vector<QString>> columns;
+        bool data = false;
+        for (const QString& line : lines) {
+            const int equals = line.indexOf(QStringLiteral(" = "));
+            if (!data && equals > 0) {
+                keys[line.left(equals).trimmed().toInt()] = line.mid(equals + 3).toStdString();
+            } else if (line == QLatin1String("sample")) {
+                data = true;
+            } else if (data && !line.trimmed().isEmpty()) {
+                const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                for (int k = 1; k < fields.size(); ++k) {
+                    columns[keys[k - 1]].push_back(fields[k]);
+                }
+            }
+        }
+        return columns;
+    }
+
+    // demo_tap's buses against the device, most significant first or reversed.
+    void expect_demo_tap_reads_the_device(bool reversed_order)
+    {
+        const std::vector<QString> count = shown("timer|count");
+        const std::vector<QString> pc = shown("cpu|W_pc");
+        const std::vector<QString> iw = shown("cpu|W_iw");
+        ASSERT_EQ(count.size(), size_t(depth));
+        ASSERT_EQ(pc.size(), size_t(depth));
+        ASSERT_EQ(iw.size(), size_t(depth));
+        for (int s = 0; s < depth; ++s) {
+            const DEVICE_SAMPLE& d = device.at(start + size_t(s));
+            SCOPED_TRACE("sample " + std::to_string(s));
+            const uint32_t want_count = reversed_order ? reversed(d.count, TIMER_BITS) : d.count;
+            const uint32_t want_pc = reversed_order ? reversed(d.pc, PC_BITS) : d.pc;
+            ASSERT_EQ(hex_value(count[size_t(s)]), want_count) << count[size_t(s)].toStdString();
+            ASSERT_EQ(hex_value(pc[size_t(s)]), want_pc) << pc[size_t(s)].toStdString();
+            ASSERT_EQ(hex_value(iw[size_t(s)]), d.iw) << iw[size_t(s)].toStdString();
+            uint32_t word = 0;
+            if (d.valid) {
+                ASSERT_TRUE(program.word_at(d.pc * 4, &word)) << d.pc;
+                ASSERT_EQ(word, d.iw) << "the device runs the program's word at " << d.pc * 4;
+            }
+        }
+    }
+
+    DEVICE_RECORD device;
+    PROGRAM_WORDS program{PROGRAM};
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    KARV_VIEW* view = nullptr;
+    WEND_DATA_LOG* log = nullptr;
+    int depth = 0;
+    size_t start = 0;
+};
+
+TEST_F(DemoEndToEnd, DemoTapReadsTheCounterProgramCounterAndWordsTheDeviceRan)
+{
+    open(QStringLiteral(DEMO_DIR "/demo.lmq"), DEMO_TAP);
+    read_data(DEMO_TAP);
+    expect_demo_tap_reads_the_device(false);
+    // The counter steps by one per sample, and the CPU moves through its program.
+    const std::vector<QString> count = shown("timer|count");
+    for (int s = 1; s < depth; ++s) {
+        ASSERT_EQ(hex_value(count[size_t(s)]), (hex_value(count[size_t(s - 1)]) + 1) & 0xFFFF) << s;
+    }
+
+    // The list file's columns say the same.
+    std::map<std::string, std::vector<QString>> columns = list_file();
+    ASSERT_EQ(columns["timer|count"].size(), size_t(depth));
+    ASSERT_EQ(columns["cpu|W_pc"].size(), size_t(depth));
+    for (int s = 0; s < depth; ++s) {
+        const DEVICE_SAMPLE& d = device.at(start + size_t(s));
+        ASSERT_EQ(hex_value(columns["timer|count"][size_t(s)]), d.count) << s;
+        ASSERT_EQ(hex_value(columns["cpu|W_pc"][size_t(s)]), d.pc) << s;
+        ASSERT_EQ(hex_value(columns["cpu|W_iw"][size_t(s)]), d.iw) << s;
+    }
+
+    // Bus Bit Order switched to MSB first reads the bits the other way round; the order
+    // is saved with the session and read back.
+    view->select_all_nodes(false);
+    view->select_node(row_of("timer|count"), true);
+    view->select_node(row_of("cpu|W_pc"), true);
+    ASSERT_TRUE(QMetaObject::invokeMethod(view, "on_bus_order",
+                                          Q_ARG(QAction*, manager->get_action(static_cast<MALQ_ACTION_ENUM>(356)))));
+    QCoreApplication::processEvents();
+    expect_demo_tap_reads_the_device(true);
+    const QString saved = QDir(m_dir.path()).filePath(QStringLiteral("saved.lmq"));
+    ASSERT_TRUE(manager->get_session()->save_session(saved.toLocal8Bit().constData()));
+    const size_t captured_from = start;
+    open(saved, DEMO_TAP);
+    log = manager->get_session()->get_log_at(DEMO_TAP);
+    ASSERT_NE(log, nullptr);
+    start = captured_from;
+    expect_demo_tap_reads_the_device(true);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+TEST_F(DemoEndToEnd, CpuTapShowsTheAddressesTheCpuRanAndTheProgramsInstructions)
+{
+    open(QStringLiteral(DEMO_DIR "/demo.lmq"), CPU_TAP);
+    read_data(CPU_TAP);
+
+    // The plug-in's own decoding of a word at an address, asked directly with the value
+    // put together here, most significant member first: valid, word, address.
+    const int dis_row = row_of("cpu|Ulva II Disassembly");
+    ASSERT_GE(dis_row, 0);
+    const WEND_DATA_PLUGIN* record = manager->get_signals()->get_node_plugin(dis_row);
+    ASSERT_NE(record, nullptr);
+    std::vector<std::string> names, values;
+    for (int i = 0; i < record->get_internal_option_count(); ++i) {
+        std::string name, value;
+        ASSERT_TRUE(record->get_internal_option(i, &name, &value));
+        names.push_back(name);
+        values.push_back(value);
+    }
+    std::vector<PLUGIN_INTERNAL_OPTION> options;
+    for (size_t i = 0; i < names.size(); ++i) {
+        options.push_back({&names[i][0], &values[i][0]});
+    }
+    KARV_PLUGIN_LIBRARY* plugin = KARV_TX_MANAGER::plugin_map.value(QStringLiteral("Ulva II"));
+    ASSERT_NE(plugin, nullptr);
+    void* decoder = nullptr;
+    ASSERT_EQ(plugin->plugin_open_mnemonic_table(&decoder, "Ulva II Disassembly", options.data(), int(options.size())),
+              0);
+    auto decoded = [&](uint32_t address_word, uint32_t word) {
+        const QByteArray bus = (QStringLiteral("1") + bits_msb_first(word, 32) + bits_msb_first(address_word, PC_BITS))
+                                   .toLatin1();
+        char text[1024] = "";
+        EXPECT_EQ(plugin->plugin_get_display_mnemonic(decoder, text, sizeof text, bus.constData()), 0);
+        return QString::fromLocal8Bit(text);
+    };
+
+    const std::vector<QString> pc = shown("cpu|Ulva II Inst Address");
+    const std::vector<QString> dis = shown("cpu|Ulva II Disassembly");
+    ASSERT_EQ(pc.size(), size_t(depth));
+    ASSERT_EQ(dis.size(), size_t(depth));
+    int executed = 0;
+    for (int s = 0; s < depth; ++s) {
+        const DEVICE_SAMPLE& d = device.at(start + size_t(s));
+        SCOPED_TRACE("sample " + std::to_string(s));
+        if (!d.valid) {
+            EXPECT_EQ(pc[size_t(s)].toStdString(), "<empty>");
+            EXPECT_EQ(dis[size_t(s)].toStdString(), "<empty>");
+            continue;
+        }
+        ++executed;
+        ASSERT_EQ(pc[size_t(s)].toLower().toStdString(), QStringLiteral("0x%1").arg(d.pc * 4, 0, 16).toStdString());
+        uint32_t word = 0;
+        ASSERT_TRUE(program.word_at(d.pc * 4, &word)) << d.pc * 4;
+        ASSERT_EQ(d.iw, word);
+        const QString instruction = decoded(d.pc, word);
+        ASSERT_FALSE(instruction.isEmpty());
+        ASSERT_EQ(dis[size_t(s)].toStdString(), instruction.toStdString()) << "at 0x" << std::hex << d.pc * 4;
+    }
+    plugin->plugin_close_mnemonic_table(decoder);
+    EXPECT_GT(executed, depth / 2);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+}  // namespace

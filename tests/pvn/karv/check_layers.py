@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Fails when a file of the editor library includes a folder above its own.
+
+Layers, lowest first: core; nodes, trigger, advanced, data (which may include each
+other); view; window; tcl. The upward includes that remain by design are listed in the
+README's "Upward includes" block; a new one, or core or anything else reaching up into
+tcl/, fails. Usage: check_layers.py <pvn/karv folder> [--list]
+"""
+import os
+import re
+import sys
+
+RANK = {"core": 0, "nodes": 1, "trigger": 1, "advanced": 1, "data": 1, "view": 2, "window": 3, "tcl": 4}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/([^"]+)"', re.M)
+
+
+def upward_includes(root):
+    found = []
+    for folder in sorted(RANK):
+        path = os.path.join(root, folder)
+        for name in sorted(os.listdir(path)):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            with open(os.path.join(path, name), encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            for target, header in INCLUDE.findall(text):
+                if target in RANK and RANK[target] > RANK[folder]:
+                    found.append("%s/%s: %s/%s" % (folder, name, target, header))
+    return found
+
+
+def allowed_list(readme):
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    block = re.search(r"<!-- upward includes -->\s*```\n(.*?)```", text, re.S)
+    if not block:
+        sys.exit("check_layers: %s has no upward includes block" % readme)
+    return {line.strip() for line in block.group(1).splitlines() if line.strip()}
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    root = sys.argv[1]
+    found = upward_includes(root)
+    if "--list" in sys.argv[2:]:
+        print("\n".join(found))
+        return 0
+    allowed = allowed_list(os.path.join(root, "README.md"))
+    bad = []
+    for line in found:
+        folder, target = line.split("/", 1)[0], line.split(": ", 1)[1].split("/", 1)[0]
+        if folder == "core" or target == "tcl" or line not in allowed:
+            bad.append(line)
+    for line in bad:
+        print("upward include not allowed: " + line)
+    stale = sorted(allowed - set(found))
+    for line in stale:
+        print("listed in README.md but no longer included (remove it from the list): " + line)
+    print("%d upward includes, %d listed as allowed" % (len(found), len(allowed)))
+    return 1 if bad or stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,419 @@
+// The stand-alone window on the example session as a user meets it, in the font the program
+// gets on X: at four common window sizes no button, label, check box, tab or header section
+// shows its text cut, no widget runs out of what its parent shows, for each instance's
+// Setup and Data tabs and the find, find-bus-value and export dialogs.
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QRadioButton>
+#include <QSplitterHandle>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/karv_tx_manager.h"
+#include "data/karv_export_dlg.h"
+#include "malq_message_box.h"
+#include "support/karv_recording_paint_device.h"
+#include "support/karv_standalone_window_test_support.h"
+#include "support/karv_test_support.h"
+#include "trigger/karv_trigger_value_dlg.h"
+#include "view/karv_find_dlg.h"
+#include "view/karv_view.h"
+#include "wend_tx_session.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_instance_widget.h"
+#include "window/karv_layout_widget.h"
+
+namespace {
+struct WINDOW_SIZE {
+    int width;
+    int height;
+};
+
+// The program on X gets the generic desktop font, "Sans Serif" at 9 points; the offscreen
+// platform would give a larger one.
+const QFont PROGRAM_FONT(QStringLiteral("Sans Serif"), 9);
+
+QString without_mnemonic(QString text)
+{
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+int text_width(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    return widest;
+}
+
+QString name_of(const QWidget* widget)
+{
+    QString path;
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                       : w->objectName();
+        path = path.isEmpty() ? name : name + QLatin1Char('/') + path;
+    }
+    return path;
+}
+
+// Texts wider than the room their widget gives them: "widget: text (needed > room)".
+QStringList cut_texts(QWidget* widget)
+{
+    QStringList cut;
+    auto check = [&](const QString& text, int needed, int room) {
+        if (needed > room) {
+            cut << QStringLiteral("%1: \"%2\" (%3 > %4)").arg(name_of(widget), text).arg(needed).arg(room);
+        }
+    };
+    QStyle* style = widget->style();
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (!label->text().isEmpty() && !label->wordWrap() && !Qt::mightBeRichText(label->text())) {
+            const QString text = label->buddy() != nullptr ? without_mnemonic(label->text()) : label->text();
+            check(text, text_width(label->fontMetrics(), text),
+                  label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent()));
+        }
+    } else if (auto* push = qobject_cast<QPushButton*>(widget)) {
+        if (!push->text().isEmpty()) {
+            QStyleOptionButton option;
+            option.initFrom(push);
+            option.text = push->text();
+            const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+            const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
+            const QString text = without_mnemonic(push->text());
+            check(text, text_width(push->fontMetrics(), text) + icon, contents.width());
+        }
+    } else if (qobject_cast<QCheckBox*>(widget) != nullptr || qobject_cast<QRadioButton*>(widget) != nullptr) {
+        auto* button = static_cast<QAbstractButton*>(widget);
+        if (!button->text().isEmpty()) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const bool box = qobject_cast<QCheckBox*>(widget) != nullptr;
+            const QRect contents =
+                style->subElementRect(box ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option,
+                                      button);
+            const QString text = without_mnemonic(button->text());
+            check(text, text_width(button->fontMetrics(), text), contents.width());
+        }
+    } else if (auto* tool = qobject_cast<QToolButton*>(widget)) {
+        if (!tool->text().isEmpty() && tool->toolButtonStyle() != Qt::ToolButtonIconOnly &&
+            (tool->icon().isNull() || tool->toolButtonStyle() != Qt::ToolButtonFollowStyle)) {
+            const QString text = without_mnemonic(tool->text());
+            const int icon = tool->icon().isNull() || tool->toolButtonStyle() == Qt::ToolButtonTextOnly
+                                 ? 0
+                                 : tool->iconSize().width() + 4;
+            check(text, text_width(tool->fontMetrics(), text) + icon, tool->contentsRect().width() - 4);
+        }
+    } else if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+        if (bar->elideMode() == Qt::ElideNone) {
+            for (int i = 0; i < bar->count(); ++i) {
+                const int icon = bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width() + 4;
+                const QString text = without_mnemonic(bar->tabText(i));
+                check(text, text_width(bar->fontMetrics(), text) + icon, bar->tabRect(i).width() - 8);
+            }
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        if (!combo->isEditable() && !combo->currentText().isEmpty()) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = false;
+            option.currentText = combo->currentText();
+            const QRect field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            check(combo->currentText(), text_width(combo->fontMetrics(), combo->currentText()), field.width());
+        }
+    } else if (auto* header = qobject_cast<QHeaderView*>(widget)) {
+        if (header->model() != nullptr) {
+            const int margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->isSectionHidden(i)) {
+                    continue;
+                }
+                const QString text = header->model()->headerData(i, header->orientation()).toString();
+                if (header->orientation() == Qt::Horizontal) {
+                    check(text, text_width(header->fontMetrics(), text) + margin, header->sectionSize(i));
+                }
+            }
+        }
+    }
+    return cut;
+}
+
+// Widgets not inside what their parent shows. Contents scrolled in a viewport are shown
+// through it by design.
+QStringList outside_parent(QWidget* widget)
+{
+    QWidget* parent = widget->parentWidget();
+    if (widget->isWindow() || parent == nullptr) {
+        return {};
+    }
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget())) {
+        if (area->viewport() == parent) {
+            return {};
+        }
+    }
+    // An empty widget shows nothing to cut.
+    if (widget->geometry().isEmpty() || parent->rect().contains(widget->geometry())) {
+        return {};
+    }
+    return {QStringLiteral("%1: %2,%3 %4x%5 outside %6x%7")
+                .arg(name_of(widget))
+                .arg(widget->x())
+                .arg(widget->y())
+                .arg(widget->width())
+                .arg(widget->height())
+                .arg(parent->width())
+                .arg(parent->height())};
+}
+
+// Rows of a list that the user must scroll to: the Instance Manager shows every instance.
+QStringList rows_out_of_sight(QTreeView* table)
+{
+    QStringList faults;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QModelIndex index = table->model()->index(row, 0);
+        if (!table->viewport()->rect().contains(table->visualRect(index))) {
+            faults << QStringLiteral("%1: row \"%2\" out of sight").arg(name_of(table), index.data().toString());
+        }
+    }
+    return faults;
+}
+
+// Every fault a user would see in the shown widgets of a window.
+QStringList faults_in(QWidget* window, const WINDOW_SIZE& screen)
+{
+    QStringList faults;
+    if (window->width() > screen.width || window->height() > screen.height) {
+        faults << QStringLiteral("%1 is %2x%3 on a %4x%5 screen")
+                      .arg(name_of(window))
+                      .arg(window->width())
+                      .arg(window->height())
+                      .arg(screen.width)
+                      .arg(screen.height);
+    }
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisible() || widget->window() != window) {
+            continue;
+        }
+        faults << cut_texts(widget) << outside_parent(widget);
+    }
+    return faults;
+}
+
+class WindowFit : public ::testing::TestWithParam<WINDOW_SIZE> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previous_font = QApplication::font();
+        QApplication::setFont(PROGRAM_FONT);
+        tarq_set_settings_file(dir.filePath(QStringLiteral("settings.ini")));
+        KARV_TX_MANAGER::set_plugin_search_folder(QString());
+        previous_hook = malq_set_message_box_hook([](const QString&, int) {});
+        frame = karv_open_standalone_window(EXAMPLE_SESSION, GetParam().width, GetParam().height);
+        ASSERT_NE(frame, nullptr);
+        manager = frame->get_tx_manager();
+        layout = frame->get_layout_widget();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        malq_set_message_box_hook(previous_hook);
+        KARV_TX_MANAGER::set_plugin_search_folder(QString());
+        tarq_set_settings_file(QString());
+        QApplication::setFont(previous_font);
+    }
+    QStringList faults_in_dialog(QDialog* dialog)
+    {
+        dialog->show();
+        karv_settle();
+        QStringList faults = faults_in(dialog, GetParam());
+        dialog->hide();
+        return faults;
+    }
+
+    QTemporaryDir dir;
+    QFont previous_font;
+    MALQ_MESSAGE_BOX_HOOK previous_hook = nullptr;
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    KARV_LAYOUT_WIDGET* layout = nullptr;
+};
+
+TEST_P(WindowFit, EveryInstanceTabAndDialogReadsWhole)
+{
+    const WINDOW_SIZE screen = GetParam();
+    QTabWidget* instances = layout->get_instance_tab_widget();
+    ASSERT_GE(instances->count(), 4) << "the example's four instances";
+    QTreeView* instance_table = frame->findChild<KARV_INSTANCE_WIDGET*>()->get_table();
+    for (int i = 0; i < instances->count(); ++i) {
+        instances->setCurrentIndex(i);
+        karv_settle();
+        QTabWidget* tabs = layout->get_data_setup_tab_widget(-1);
+        ASSERT_NE(tabs, nullptr);
+        for (int tab : {1, 0}) {
+            tabs->setCurrentIndex(tab);
+            karv_settle();
+            const QStringList faults = faults_in(frame.get(), screen) + rows_out_of_sight(instance_table);
+            EXPECT_TRUE(faults.isEmpty()) << screen.width << "x" << screen.height << ", "
+                                          << instances->tabText(i).toStdString() << ", "
+                                          << tabs->tabText(tab).toStdString() << ":\n"
+                                          << faults.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+
+    // The lock-mode list in each mode, over the first instance's Setup tab.
+    instances->setCurrentIndex(0);
+    layout->get_data_setup_tab_widget(-1)->setCurrentIndex(1);
+    for (KARV_LOCK_MODE mode : {KARV_LOCK_MODE_INCREMENTAL, KARV_LOCK_MODE_TRIGGER, KARV_LOCK_MODE_ALL}) {
+        manager->set_lock_mode(mode, true);
+        karv_settle();
+        const QStringList faults = faults_in(frame.get(), screen);
+        EXPECT_TRUE(faults.isEmpty()) << screen.width << "x" << screen.height << ", lock mode " << mode << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The JTAG pane's status line in every state it can report.
+    auto* status = frame->findChild<QLabel*>(QStringLiteral("jtag_status"));
+    ASSERT_NE(status, nullptr);
+    const QString shown = status->text();
+    for (const char* text : {"JTAG ready", "Acquisition in progress", "Looking for devices", "Programming device",
+                             "No device is selected", "No devices detected", "Selected device not found",
+                             "JTAG communication error"}) {
+        status->setText(QString::fromLatin1(text));
+        karv_settle();
+        const QStringList faults = faults_in(frame.get(), screen);
+        EXPECT_TRUE(faults.isEmpty()) << screen.width << "x" << screen.height << ", JTAG status \"" << text << "\":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    status->setText(shown);
+
+    // The dialogs, over the first instance's capture.
+    instances->setCurrentIndex(0);
+    karv_settle();
+    layout->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
+    karv_settle();
+    KARV_VIEW* view = layout->get_view();
+    {
+        KARV_FIND_DLG find(view, frame.get(), true);
+        const QStringList faults = faults_in_dialog(&find);
+        EXPECT_TRUE(faults.isEmpty()) << "Find:\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    {
+        KARV_TRIGGER_VALUE_DLG find_bus_value(view, 8, 5);
+        const QStringList faults = faults_in_dialog(&find_bus_value);
+        EXPECT_TRUE(faults.isEmpty()) << "Find Bus Value:\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    {
+        ASSERT_NE(manager->get_data_log(), nullptr) << "the example's first instance holds a capture";
+        KARV_EXPORT_DLG export_dialog(manager->get_data_log(), frame.get(), frame.get(), manager);
+        const QStringList faults = faults_in_dialog(&export_dialog);
+        EXPECT_TRUE(faults.isEmpty()) << "Export:\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommonScreens, WindowFit,
+                         ::testing::Values(WINDOW_SIZE{1200, 675}, WINDOW_SIZE{1366, 768}, WINDOW_SIZE{1600, 900},
+                                           WINDOW_SIZE{1920, 1080}),
+                         [](const ::testing::TestParamInfo<WINDOW_SIZE>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+}  // namespace
+
+namespace {
+struct DRAWN_LABEL {
+    QString text;
+    double left;
+    double right;
+};
+
+// The sample ruler's labels as drawn over the waveform column, left to right.
+std::vector<DRAWN_LABEL> ruler_labels(KARV_VIEW* view)
+{
+    KARV_RECORDING_PAINT_DEVICE device(view->width(), view->height());
+    QPainter painter(&device);
+    view->paint(&painter, view->rect());
+    painter.end();
+    QRect ruler;
+    EXPECT_TRUE(view->get_cell_rect(2, 23, &ruler));
+    std::vector<DRAWN_LABEL> labels;
+    for (const KARV_PAINT_RECORD& record : device.records()) {
+        if (record.kind == KARV_PAINT_RECORD::TEXT && ruler.contains(record.rect.topLeft().toPoint())) {
+            const double width = QFontMetricsF(record.font, &device).horizontalAdvance(record.text);
+            labels.push_back({record.text, record.rect.left(), record.rect.left() + width});
+        }
+    }
+    std::sort(labels.begin(), labels.end(),
+              [](const DRAWN_LABEL& a, const DRAWN_LABEL& b) { return a.left < b.left; });
+    return labels;
+}
+}  // namespace
+
+TEST_P(WindowFit, SampleRulerLabelsStandApartAtEveryZoomStep)
+{
+    QTabWidget* instances = layout->get_instance_tab_widget();
+    instances->setCurrentIndex(0);
+    karv_settle();
+    layout->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
+    karv_settle();
+    KARV_VIEW* view = layout->get_view();
+    ASSERT_GT(view->get_sample_depth(), 0) << "the example's first instance holds a capture";
+    QScrollBar* scroll = nullptr;
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Horizontal) {
+            scroll = bar;
+        }
+    }
+    ASSERT_NE(scroll, nullptr);
+    // A gap of a few pixels at least: labels that touch read as one number.
+    constexpr double GAP = 4.0;
+    for (const bool times : {false, true}) {
+        view->m_show_time_units = times;
+        view->m_time_period = 10.0;
+        view->m_time_unit = QStringLiteral("ns");
+        QMetaObject::invokeMethod(view, "on_fit_in_window");
+        int steps = 0;
+        do {
+            ++steps;
+            for (const bool at_end : {false, true}) {
+                scroll->setValue(at_end ? scroll->maximum() : scroll->minimum());
+                const std::vector<DRAWN_LABEL> labels = ruler_labels(view);
+                EXPECT_FALSE(labels.empty()) << "step " << steps;
+                for (size_t i = 1; i < labels.size(); ++i) {
+                    EXPECT_GE(labels[i].left - labels[i - 1].right, GAP)
+                        << "step " << steps << (times ? " in times" : " in samples") << (at_end ? ", scrolled to the end" : "")
+                        << ": \"" << labels[i - 1].text.toStdString() << "\" and \"" << labels[i].text.toStdString()
+                        << "\"";
+                }
+            }
+        } while (view->zoom_in(nullptr));
+        EXPECT_GT(steps, 3) << "the capture zooms in several steps";
+    }
+}
