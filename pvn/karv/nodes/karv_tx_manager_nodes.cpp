@@ -447,6 +447,10 @@ bool KARV_TX_MANAGER::set_node_capture_type(int row, WEND_DATA_WIRE_CAPTURE_TYPE
 {
     const bool accepted = trigger_of(-1)->set_node_capture_type(row, type);
     if (accepted) {
+        if (m_tx_session && m_tx_session->is_action_open()) {
+            // The Data tab's rows follow when the edit closes (end_action).
+            setProperty("capture type changed", true);
+        }
         update_modified_flag();
     }
     return accepted;

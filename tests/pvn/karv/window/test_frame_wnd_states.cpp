@@ -33,6 +33,7 @@
 #include "wend_data_trigger.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_instance.h"
+#include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
@@ -550,6 +551,48 @@ TEST_F(WindowRouting, UndoAndRedoFollowTheStackOfWhereTheFocusIs)
     EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{false, true}));
     action(459)->trigger();
     EXPECT_FALSE(manager->get_tx_instance()->is_enabled());
+}
+
+TEST_F(WindowRouting, ADataEnableEditStaysUndoableAfterAVisitToAnAdvancedTab)
+{
+    // Turning data capture off takes the rows off the Data tab; the tab change must not
+    // cost the user the step.
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    show_tab(1);
+    ASSERT_NO_FATAL_FAILURE(focus(view));
+    WEND_TX_SIGNAL_SET* data_rows = manager->get_signal_nodes(-1);
+    ASSERT_EQ(data_rows->get_node_count(), 3);
+    manager->begin_action();
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_TRUE(manager->toggle_data(row));
+    }
+    manager->end_action(KARV_CHECK_COMPILATION_ALWAYS);
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{true, false}));
+
+    show_tab(2);
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    show_tab(1);
+    ASSERT_NO_FATAL_FAILURE(focus(view));
+    EXPECT_EQ(data_rows->get_node_count(), 0);
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{true, false}));
+
+    action(694)->trigger();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(manager->get_node_capture_type(row), WEND_CTYPE_DATA_AND_TRIGGER) << row;
+    }
+    // The Data tab's rows come back with the step, in their order.
+    ASSERT_EQ(data_rows->get_node_count(), 3);
+    EXPECT_STREQ(data_rows->get_node_name(0), "top|a");
+    EXPECT_STREQ(data_rows->get_node_name(2), "top|c");
+    EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{false, true}));
+
+    // Another visit keeps the redo side too.
+    show_tab(2);
+    show_tab(1);
+    ASSERT_NO_FATAL_FAILURE(focus(view));
+    action(459)->trigger();
+    EXPECT_EQ(manager->get_node_capture_type(1), WEND_CTYPE_TRIGGER);
+    EXPECT_EQ(data_rows->get_node_count(), 0);
 }
 
 // What a control shows: the chosen entry of a combo, the text of a spin box.
