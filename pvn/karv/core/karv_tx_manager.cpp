@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstddef>
+#include <vector>
 
 #include "fio.h"
 #include "core/karv_globals.h"
 #include "core/karv_internal_error.h"
+#include "core/karv_modified_batch.h"
 #include "larq_dialog.h"
 #include "malq_connect.h"
 #include "moxn_partition_manager.h"
@@ -287,7 +289,63 @@ void KARV_TX_MANAGER::end_action(KARV_CHECK_COMPILATION_STATUS status, int insta
 void KARV_TX_MANAGER::update_modified_flag()
 {
     set_modified_flag(m_tx_session ? m_tx_session->is_modified() : true);
-    emit updated(nullptr, HINT_MODIFIED);
+    if (KARV_MODIFIED_BATCH::take_broadcast(this)) {
+        emit updated(nullptr, HINT_MODIFIED);
+    }
+}
+
+namespace {
+struct OPEN_BATCH {
+    const KARV_TX_MANAGER* manager;
+    int depth;
+    bool sent;
+};
+// Few at a time: one per window that is inserting.
+std::vector<OPEN_BATCH>& open_batches()
+{
+    static std::vector<OPEN_BATCH> batches;
+    return batches;
+}
+OPEN_BATCH* find_batch(const KARV_TX_MANAGER* manager)
+{
+    for (OPEN_BATCH& batch : open_batches()) {
+        if (batch.manager == manager) {
+            return &batch;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+KARV_MODIFIED_BATCH::KARV_MODIFIED_BATCH(const KARV_TX_MANAGER* manager) : m_manager(manager)
+{
+    if (OPEN_BATCH* batch = find_batch(manager)) {
+        ++batch->depth;
+    } else {
+        open_batches().push_back({manager, 1, false});
+    }
+}
+
+KARV_MODIFIED_BATCH::~KARV_MODIFIED_BATCH()
+{
+    std::vector<OPEN_BATCH>& batches = open_batches();
+    for (auto it = batches.begin(); it != batches.end(); ++it) {
+        if (it->manager == m_manager && --it->depth == 0) {
+            batches.erase(it);
+            return;
+        }
+    }
+}
+
+bool KARV_MODIFIED_BATCH::take_broadcast(const KARV_TX_MANAGER* manager)
+{
+    OPEN_BATCH* batch = find_batch(manager);
+    if (batch == nullptr) {
+        return true;
+    }
+    const bool first = !batch->sent;
+    batch->sent = true;
+    return first;
 }
 
 void KARV_TX_MANAGER::update_advanced_modified_flag(bool level_modified, bool document_modified)

@@ -14,6 +14,7 @@
 #include "harw_manager.h"
 #include "window/karv_frame_wnd.h"
 #include "core/karv_internal_error.h"
+#include "core/karv_modified_batch.h"
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "wend_tx_session.h"
@@ -288,6 +289,7 @@ bool KARV_TX_MANAGER::insert_nodes(const QList<MALQ_INSTANCE_NAME>& elements)
         }
     }
     bool limit_reached = false;
+    KARV_MODIFIED_BATCH batch(this);
     for (const MALQ_INSTANCE_NAME& element : elements) {
         if (m_tx_trigger && m_tx_trigger->get_node_count() >= KARV_MAX_NODES) {
             limit_reached = true;
