@@ -262,7 +262,8 @@ TEST_F(ViewDropTest, ANodeFinderDropInsertsItsList)
 }
 
 // However many names one drop brings, the modified mark is broadcast once; the window is
-// marked, both lists hold every new row in order, and one undo takes the whole drop back.
+// marked, both lists hold every new row in order (a name the list has, or that the drop
+// repeats, once), and one undo takes the whole drop back.
 TEST_F(ViewDropTest, ADropOfManyNamesBroadcastsTheModifiedMarkOnce)
 {
     grid->own = false;
@@ -280,11 +281,14 @@ TEST_F(ViewDropTest, ADropOfManyNamesBroadcastsTheModifiedMarkOnce)
         std::function<std::unique_ptr<QMimeData>(const QStringList&)> data;
     };
     const CASE cases[] = {
-        {"text", names("t"), [this](const QStringList& list) { return text_drag(list.join('\n')); }},
+        {"text", names("t"),
+         [this](const QStringList& list) {
+             return text_drag(list.join('\n') + QStringLiteral("\ntop|a\n") + list.first());
+         }},
         {"node finder list", names("f"),
          [](const QStringList& list) {
              MALQ_INSTANCE_NAME_LIST elements;
-             for (const QString& name : list) {
+             for (const QString& name : list + QStringList{QStringLiteral("top|a"), list.last()}) {
                  elements << MALQ_INSTANCE_NAME(name);
              }
              auto data = std::make_unique<QMimeData>();
