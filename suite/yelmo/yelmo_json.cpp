@@ -1,12 +1,12 @@
 #include "yelmo_json.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
-#include <QString>
+#include <QJsonParseError>
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -18,22 +18,22 @@ struct JSON_ERROR {
     int offset;
 };
 
-class JSON_READER {
+// Checks the text strictly, repeated keys included, without building anything.
+class JSON_CHECK {
 public:
-    explicit JSON_READER(const QByteArray& text) : m_p(text.constData()), m_begin(m_p), m_end(m_p + text.size()) {}
+    explicit JSON_CHECK(const QByteArray& text) : m_p(text.constData()), m_begin(m_p), m_end(m_p + text.size()) {}
 
-    QJsonValue document()
+    void document()
     {
         skip_blanks();
         if (m_p == m_end || (*m_p != '{' && *m_p != '[')) {
             fail("not an object or an array");
         }
-        QJsonValue root = value(0);
+        value(0);
         skip_blanks();
         if (m_p != m_end) {
             fail("text after the end of the document");
         }
-        return root;
     }
 
 private:
@@ -68,63 +68,48 @@ private:
         return true;
     }
 
-    QJsonValue value(int depth)
+    void value(int depth)
     {
         skip_blanks();
         if (m_p == m_end) {
             fail("missing value");
         }
-        switch (*m_p) {
-        case '{':
-            return object(depth + 1);
-        case '[':
-            return array(depth + 1);
-        case '"':
-            return QJsonValue(string());
-        case 't':
-            if (take_word("true")) {
-                return QJsonValue(true);
-            }
-            break;
-        case 'f':
-            if (take_word("false")) {
-                return QJsonValue(false);
-            }
-            break;
-        case 'n':
-            if (take_word("null")) {
-                return QJsonValue(QJsonValue::Null);
-            }
-            break;
-        default:
-            if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9')) {
-                return number();
-            }
+        const char c = *m_p;
+        if (c == '{') {
+            object(depth + 1);
+        } else if (c == '[') {
+            array(depth + 1);
+        } else if (c == '"') {
+            string(nullptr);
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            number();
+        } else if (!take_word("true") && !take_word("false") && !take_word("null")) {
+            fail("not a value");
         }
-        fail("not a value");
     }
 
-    QJsonValue object(int depth)
+    void object(int depth)
     {
         if (depth > MAX_DEPTH) {
             fail("nested too deeply");
         }
         ++m_p;
-        std::vector<std::pair<QString, QJsonValue>> members;
         skip_blanks();
         if (m_p != m_end && *m_p == '}') {
             ++m_p;
-            return QJsonObject();
+            return;
         }
+        // Each key as UTF-16 code units in UTF-8 form, with where it starts.
+        std::vector<std::pair<std::string, int>> keys;
         for (;;) {
             skip_blanks();
             if (m_p == m_end || *m_p != '"') {
                 fail("missing member name");
             }
-            QString key = string();
+            keys.emplace_back(std::string(), static_cast<int>(m_p - m_begin));
+            string(&keys.back().first);
             expect(':', "missing ':' after a member name");
-            QJsonValue item = value(depth);
-            members.emplace_back(std::move(key), std::move(item));
+            value(depth);
             skip_blanks();
             if (m_p != m_end && *m_p == ',') {
                 ++m_p;
@@ -133,39 +118,35 @@ private:
             expect('}', "unterminated object");
             break;
         }
-        // Sorted first, so that each insert lands at the end; of equal keys the last stays.
-        std::stable_sort(members.begin(), members.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        QJsonObject out;
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            if (i + 1 == members.size() || members[i + 1].first != members[i].first) {
-                out.insert(members[i].first, members[i].second);
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t i = 1; i < keys.size(); ++i) {
+            if (keys[i].first == keys[i - 1].first) {
+                m_p = m_begin + keys[i].second;
+                fail("a repeated member name");
             }
         }
-        return out;
     }
 
-    QJsonValue array(int depth)
+    void array(int depth)
     {
         if (depth > MAX_DEPTH) {
             fail("nested too deeply");
         }
         ++m_p;
-        QJsonArray out;
         skip_blanks();
         if (m_p != m_end && *m_p == ']') {
             ++m_p;
-            return out;
+            return;
         }
         for (;;) {
-            out.append(value(depth));
+            value(depth);
             skip_blanks();
             if (m_p != m_end && *m_p == ',') {
                 ++m_p;
                 continue;
             }
             expect(']', "unterminated array");
-            return out;
+            return;
         }
     }
 
@@ -218,32 +199,55 @@ private:
         return code;
     }
 
-    QString string()
+    // Appends a UTF-16 code unit in UTF-8 form, so that equal keys give equal bytes.
+    static void put_unit(std::string* out, char32_t code)
+    {
+        if (code < 0x80) {
+            out->push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out->push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out->push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out->push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+
+    // Skips a string; with `out`, its text as UTF-16 code units.
+    void string(std::string* out)
     {
         ++m_p;
-        QString out;
         for (;;) {
-            // A run of plain ASCII is taken at once.
             const char* run = m_p;
             while (m_p != m_end && *m_p != '"' && *m_p != '\\' && static_cast<unsigned char>(*m_p) >= 0x20 &&
                    static_cast<unsigned char>(*m_p) < 0x80) {
                 ++m_p;
             }
-            out.append(QLatin1String(run, static_cast<int>(m_p - run)));
+            if (out) {
+                out->append(run, static_cast<std::size_t>(m_p - run));
+            }
             if (m_p == m_end) {
                 fail("unterminated string");
             }
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 ++m_p;
-                return out;
+                return;
             }
             if (c < 0x20) {
                 fail("control character in a string");
             }
             if (c >= 0x80) {
                 const char32_t code = utf8();
-                out.append(QString::fromUcs4(&code, 1));
+                if (out) {
+                    if (code >= 0x10000) {
+                        put_unit(out, 0xD800 + ((code - 0x10000) >> 10));
+                        put_unit(out, 0xDC00 + ((code - 0x10000) & 0x3FF));
+                    } else {
+                        put_unit(out, code);
+                    }
+                }
                 continue;
             }
             ++m_p;  // the backslash
@@ -251,25 +255,28 @@ private:
                 fail("unterminated string");
             }
             const char e = *m_p++;
+            char32_t unit = 0;
             switch (e) {
-            case '"': out.append(QLatin1Char('"')); break;
-            case '\\': out.append(QLatin1Char('\\')); break;
-            case '/': out.append(QLatin1Char('/')); break;
-            case 'b': out.append(QLatin1Char('\b')); break;
-            case 'f': out.append(QLatin1Char('\f')); break;
-            case 'n': out.append(QLatin1Char('\n')); break;
-            case 'r': out.append(QLatin1Char('\r')); break;
-            case 't': out.append(QLatin1Char('\t')); break;
-            case 'u': out.append(QChar(static_cast<ushort>(hex4()))); break;
+            case '"': unit = '"'; break;
+            case '\\': unit = '\\'; break;
+            case '/': unit = '/'; break;
+            case 'b': unit = '\b'; break;
+            case 'f': unit = '\f'; break;
+            case 'n': unit = '\n'; break;
+            case 'r': unit = '\r'; break;
+            case 't': unit = '\t'; break;
+            case 'u': unit = static_cast<char32_t>(hex4()); break;
             default: --m_p; fail("not an escape");
+            }
+            if (out) {
+                put_unit(out, unit);
             }
         }
     }
 
-    QJsonValue number()
+    void number()
     {
         const char* start = m_p;
-        bool integer = true;
         auto digits = [&] {
             const char* from = m_p;
             while (m_p != m_end && *m_p >= '0' && *m_p <= '9') {
@@ -290,7 +297,6 @@ private:
         if (m_p != m_end && *m_p == '.') {
             ++m_p;
             digits();
-            integer = false;
         }
         if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
             ++m_p;
@@ -298,22 +304,11 @@ private:
                 ++m_p;
             }
             digits();
-            integer = false;
         }
-        const QByteArray text = QByteArray::fromRawData(start, static_cast<int>(m_p - start));
-        bool ok = false;
-        if (integer) {
-            const qlonglong whole = text.toLongLong(&ok);
-            if (ok) {
-                return QJsonValue(whole);
-            }
-        }
-        const double value = text.toDouble(&ok);
-        if (!std::isfinite(value)) {
+        if (!std::isfinite(QByteArray::fromRawData(start, static_cast<int>(m_p - start)).toDouble())) {
             m_p = start;
             fail("a number beyond the double range");
         }
-        return QJsonValue(value);
     }
 
     const char* m_p;
@@ -326,11 +321,21 @@ private:
 QJsonValue gen_read_json(const QByteArray& text, std::string* reason)
 {
     try {
-        return JSON_READER(text).document();
+        JSON_CHECK(text).document();
     } catch (const JSON_ERROR& e) {
         if (reason) {
             *reason = std::string(e.what) + " at offset " + std::to_string(e.offset);
         }
         return QJsonValue(QJsonValue::Undefined);
     }
+    // Checked text without repeated keys: Qt's parser frees all it builds on it.
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) {
+        if (reason) {
+            *reason = error.errorString().toStdString() + " at offset " + std::to_string(error.offset);
+        }
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
 }

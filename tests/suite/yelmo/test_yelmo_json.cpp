@@ -1,5 +1,5 @@
-// Our JSON reader against Qt's parser, which shares no code with it, on documents where
-// Qt's parser loses nothing; and on repeated keys, where it does, against the values written.
+// The JSON reading of our files: what it takes is what Qt's parser reads; what it refuses says
+// why and where, repeated member names among it (Qt's parser would leak on some).
 #include "yelmo_json.h"
 
 #include <QJsonArray>
@@ -84,21 +84,36 @@ TEST(GenReadJson, RefusesWhatIsNotJsonAndSaysWhere)
     EXPECT_TRUE(gen_read_json(QByteArray(1024, '[') + QByteArray(1024, ']'), &reason).isArray()) << reason;
 }
 
-TEST(GenReadJson, LastValueOfARepeatedKeyCounts)
+TEST(GenReadJson, RefusesAMemberNameRepeatedInOneObject)
 {
-    // Qt's parser leaks the dropped array or object here, so the expected values are written out.
-    std::string reason;
-    const QJsonValue read =
-        gen_read_json("{\"a\":[1,{\"x\":2}],\"b\":{\"c\":{}},\"a\":3,\"b\":{\"c\":[4],\"c\":{\"d\":5}},\"a\":\"last\"}", &reason);
-    ASSERT_TRUE(read.isObject()) << reason;
-    const QJsonObject expected{{"a", "last"}, {"b", QJsonObject{{"c", QJsonObject{{"d", 5}}}}}};
-    EXPECT_EQ(read.toObject(), expected);
-    EXPECT_EQ(read.toObject().size(), 2);
+    struct CASE {
+        const char* text;
+        const char* reason;  // empty: taken
+    };
+    const CASE cases[] = {
+        {"{\"a\":[1],\"a\":2}", "a repeated member name at offset 9"},
+        {"{\"a\":1,\"b\":{\"c\":{},\"c\":[]}}", "a repeated member name at offset 19"},
+        {"[{\"a\":1},{\"a\":1}]", ""},              // one per object
+        {"{\"a\":{\"a\":{\"a\":1}}}", ""},
+        {"{\"a\":1,\"\\u0061\":2}", "a repeated member name at offset 7"},  // the same name escaped
+        {"{\"\\ud83d\\ude00\":1,\"\xf0\x9f\x98\x80\":2}", "a repeated member name at offset 18"},
+        {"{\"\\u00e9\":1,\"\xc3\xa9\":2}", "a repeated member name at offset 12"},
+        {"{\"ab\":1,\"a\":2,\"b\":3,\"\":4}", ""},
+    };
+    for (const CASE& c : cases) {
+        std::string reason;
+        const QJsonValue read = gen_read_json(c.text, &reason);
+        EXPECT_EQ(reason, c.reason) << c.text;
+        EXPECT_EQ(read.isUndefined(), *c.reason != '\0') << c.text;
+        if (!*c.reason) {
+            EXPECT_EQ(read, qt_read(c.text)) << c.text;
+        }
+    }
 }
 
 TEST(GenReadJson, ManyMembersReadInLinearTime)
 {
-    // 200,000 keys in falling order: inserting each at the front would take minutes.
+    // 200,000 names in falling order, each compared with its neighbours only.
     QByteArray text = "{";
     for (int i = 200000; i > 0; --i)
         text += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + (i > 1 ? "," : "}");
