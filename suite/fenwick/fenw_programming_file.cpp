@@ -41,15 +41,33 @@ std::string fenw_key_text(const FENW_INSTANCE_KEY& key)
     return text;
 }
 
-bool fenw_write_programming_file(const FIO_PATH& path, const std::string& design,
-                                 const std::vector<FENW_INSTANCE_KEY>& keys, std::string* error)
+namespace {
+
+std::string joined(const std::vector<FENW_INSTANCE_KEY>& keys)
+{
+    std::string text;
+    for (size_t i = 0; i < keys.size(); ++i)
+        text += (i ? ";" : "") + fenw_key_text(keys[i]);
+    return text;
+}
+
+} // namespace
+
+bool fenw_programming_file_text(const std::string& design, const std::vector<FENW_INSTANCE_KEY>& keys,
+                                std::string* text, std::string* error)
 {
     if (design.find_first_of("\r\n") != std::string::npos)
         return fail(error, "A design name holds no line break");
-    std::string text = std::string(MAGIC) + "\ndesign " + design + "\ninstances ";
-    for (size_t i = 0; i < keys.size(); ++i)
-        text += (i ? ";" : "") + fenw_key_text(keys[i]);
-    text += "\n";
+    *text = std::string(MAGIC) + "\ndesign " + design + "\ninstances " + joined(keys) + "\n";
+    return true;
+}
+
+bool fenw_write_programming_file(const FIO_PATH& path, const std::string& design,
+                                 const std::vector<FENW_INSTANCE_KEY>& keys, std::string* error)
+{
+    std::string text;
+    if (!fenw_programming_file_text(design, keys, &text, error))
+        return false;
     std::string reason;
     const int fd = fio_open_write_target(path.get_string(), &reason);
     if (fd < 0)
@@ -69,12 +87,22 @@ bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW
     const bool read = fio_read_regular_file(path.get_string(), static_cast<size_t>(MAX_FILE_BYTES), &text, &reason);
     if (!read && reason != FIO_TOO_LARGE)
         return fail(error, path.get_string() + ": " + reason);
-    if (!read || static_cast<std::streamoff>(text.size()) > MAX_FILE_BYTES)
+    if (!read)
         return fail(error, path.get_string() + ": too large for a programming file");
+    return fenw_read_instance_keys_bytes(text, path.get_string(), found, keys, error);
+}
+
+bool fenw_read_instance_keys_bytes(const std::string& text, const std::string& name, bool* found,
+                                   std::vector<FENW_INSTANCE_KEY>* keys, std::string* error)
+{
+    *found = false;
+    keys->clear();
+    if (static_cast<std::streamoff>(text.size()) > MAX_FILE_BYTES)
+        return fail(error, name + ": too large for a programming file");
     std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || (line != MAGIC && line != std::string(MAGIC) + "\r"))
-        return fail(error, path.get_string() + ": not a programming file");
+        return fail(error, name + ": not a programming file");
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -90,7 +118,7 @@ bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW
                 // A refused file gives no keys, not those of an earlier line.
                 *found = false;
                 keys->clear();
-                return fail(error, path.get_string() + ": bad instance key \"" + item + "\"");
+                return fail(error, name + ": bad instance key \"" + item + "\"");
             }
             read.push_back(key);
         }
@@ -100,19 +128,33 @@ bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW
     return true;
 }
 
+namespace {
+
+bool export_keys(bool read, bool has, const std::vector<FENW_INSTANCE_KEY>& keys, bool* found, std::string* info)
+{
+    if (!read)
+        return false;
+    if (found)
+        *found = has;
+    if (has && info)
+        *info = joined(keys);
+    return true;
+}
+
+} // namespace
+
 bool fenw_export_pvn_data(const FIO_PATH& path, bool* found, std::string* info)
 {
     bool has = false;
     std::vector<FENW_INSTANCE_KEY> keys;
-    if (!fenw_read_instance_keys(path, &has, &keys))
-        return false;
-    if (found)
-        *found = has;
-    if (has && info) {
-        std::string text;
-        for (size_t i = 0; i < keys.size(); ++i)
-            text += (i ? ";" : "") + fenw_key_text(keys[i]);
-        *info = text;
-    }
-    return true;
+    const bool read = fenw_read_instance_keys(path, &has, &keys);
+    return export_keys(read, has, keys, found, info);
+}
+
+bool fenw_export_pvn_data_bytes(const std::string& bytes, const std::string& name, bool* found, std::string* info)
+{
+    bool has = false;
+    std::vector<FENW_INSTANCE_KEY> keys;
+    const bool read = fenw_read_instance_keys_bytes(bytes, name, &has, &keys);
+    return export_keys(read, has, keys, found, info);
 }

@@ -23,6 +23,10 @@ struct FENW_INSTANCE_KEY
 // The key text of one instance.
 std::string fenw_key_text(const FENW_INSTANCE_KEY& key);
 
+// The text of a programming file; false with the reason when the design name cannot be written.
+bool fenw_programming_file_text(const std::string& design, const std::vector<FENW_INSTANCE_KEY>& keys,
+                                std::string* text, std::string* error = nullptr);
+
 // Writes a programming file; false with the reason when it cannot be written.
 bool fenw_write_programming_file(const FIO_PATH& path, const std::string& design,
                                  const std::vector<FENW_INSTANCE_KEY>& keys, std::string* error = nullptr);
@@ -32,7 +36,14 @@ bool fenw_write_programming_file(const FIO_PATH& path, const std::string& design
 bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW_INSTANCE_KEY>* keys,
                              std::string* error = nullptr);
 
+// As fenw_read_instance_keys, from the file's bytes; name is the file's name in messages.
+bool fenw_read_instance_keys_bytes(const std::string& bytes, const std::string& name, bool* found,
+                                   std::vector<FENW_INSTANCE_KEY>* keys, std::string* error = nullptr);
+
 // The instance information of a programming file as text: the keys joined by ';'. True when
 // the file was read; found tells whether it carries instance information (info is set only
 // then).
 bool fenw_export_pvn_data(const FIO_PATH& path, bool* found, std::string* info);
+
+// As fenw_export_pvn_data, from the file's bytes; name is the file's name in messages.
+bool fenw_export_pvn_data_bytes(const std::string& bytes, const std::string& name, bool* found, std::string* info);

@@ -139,3 +139,33 @@ TEST(FenwickTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
 }
 
 } // namespace
+
+TEST(FenwickTest, BytesAreReadAsTheFileWouldBeUnderTheGivenName)
+{
+    struct CASE
+    {
+        std::string bytes;
+        bool read, found;
+        std::string keys_or_error;
+    } cases[] = {
+        {"GLEAMFILE-SIM 1\r\ndesign d\r\ninstances 0001a000,1234ABCD;00000001,0000BEEF\r\n", true, true,
+         "0001A000,1234ABCD;00000001,0000BEEF"},
+        {"GLEAMFILE-SIM 1\ndesign d\n", true, false, ""},
+        {"GLEAMFILE-SIM 2\n", false, false, "mem.glm: not a programming file"},
+        {"GLEAMFILE-SIM 1\ninstances 1,2\n", false, false, "mem.glm: bad instance key \"1,2\""},
+        {"GLEAMFILE-SIM 1\n" + std::string(1 << 20, '#'), false, false, "mem.glm: too large for a programming file"},
+    };
+    for (const CASE& c : cases) {
+        bool found = !c.found;
+        std::vector<FENW_INSTANCE_KEY> keys{{3, 4}};
+        std::string error, info = "unset";
+        EXPECT_EQ(fenw_read_instance_keys_bytes(c.bytes, "mem.glm", &found, &keys, &error), c.read) << c.keys_or_error;
+        EXPECT_EQ(found, c.found) << c.keys_or_error;
+        EXPECT_EQ(fenw_export_pvn_data_bytes(c.bytes, "mem.glm", &found, &info), c.read) << c.keys_or_error;
+        EXPECT_EQ(c.read ? info : error, c.read && !c.found ? "unset" : c.keys_or_error);
+    }
+    std::string text;
+    EXPECT_FALSE(fenw_programming_file_text("a\nb", {}, &text));
+    ASSERT_TRUE(fenw_programming_file_text("demo", {{0x1A000, 0xBEEF}}, &text));
+    EXPECT_EQ(text, "GLEAMFILE-SIM 1\ndesign demo\ninstances 0001A000,0000BEEF\n");
+}
