@@ -108,15 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string dir = folder();
     static const std::string input = dir + "/input.cfg", again = dir + "/again.cfg";
-    const ENVIRONMENT before = snapshot();
+    // Every run starts from START, so its snapshot is taken once.
+    static const ENVIRONMENT before = (check(JESP_ENVIRONMENT::load_text(START, "start", nullptr)), snapshot());
     std::string error;
     if (!JESP_ENVIRONMENT::load_text(std::string(reinterpret_cast<const char*>(data), size), input, &error)) {
+        // Refused: the environment is START's still, as checked.
         check(error.rfind(input + ":", 0) == 0 && snapshot() == before);
-    } else {
-        const ENVIRONMENT loaded = snapshot();
-        check(JESP_ENVIRONMENT::load_text(write(loaded), again, &error));
-        check(snapshot() == loaded);
+        return 0;
     }
+    const ENVIRONMENT loaded = snapshot();
+    check(JESP_ENVIRONMENT::load_text(write(loaded), again, &error));
+    check(snapshot() == loaded);
     check(JESP_ENVIRONMENT::load_text(START, "start", nullptr));
     return 0;
 }
