@@ -51,17 +51,22 @@ QByteArray read_file(const std::string& path)
     return QByteArray::fromStdString(text);
 }
 
+QJsonObject document_object(const QJsonValue& document, const std::string& reason)
+{
+    if (document.isUndefined())
+        fail("", "not JSON (" + reason + ")");
+    if (!document.isObject())
+        fail("$", "not a JSON object");
+    return document.toObject();
+}
+
 QJsonObject parse_object(const QByteArray& bytes)
 {
     if (bytes.size() > GLND_READER::MAX_FILE_SIZE)
         fail("", "the file is larger than 16 MiB");
     std::string reason;
     const QJsonValue document = gen_read_json(bytes, &reason);
-    if (document.isUndefined())
-        fail("", "not JSON (" + reason + ")");
-    if (!document.isObject())
-        fail("$", "not a JSON object");
-    return document.toObject();
+    return document_object(document, reason);
 }
 
 void check_format(const QJsonObject& root, const char* format)
@@ -416,8 +421,22 @@ std::shared_ptr<CRAN_NAMESPACE> GLND_READER::read_view_bytes(const QByteArray& b
                                                              const std::string& top, bool case_sensitive,
                                                              bool post_fitting, std::string* error)
 {
+    if (bytes.size() > GLND_READER::MAX_FILE_SIZE) {
+        set_error(error, with_file(label, READ_ERROR{"", "the file is larger than 16 MiB"}));
+        return nullptr;
+    }
+    std::string reason;
+    const QJsonValue document = gen_read_json(bytes, &reason);
+    return read_view_json(document, reason, label, top, case_sensitive, post_fitting, error);
+}
+
+std::shared_ptr<CRAN_NAMESPACE> GLND_READER::read_view_json(const QJsonValue& document, const std::string& reason,
+                                                            const std::string& label, const std::string& top,
+                                                            bool case_sensitive, bool post_fitting,
+                                                            std::string* error)
+{
     try {
-        const QJsonObject root = parse_object(bytes);
+        const QJsonObject root = document_object(document, reason);
         check_format(root, VIEW_FORMAT);
         const auto assignments = read_assignments(root, "$");
         if (!root.contains(QLatin1String("top")))

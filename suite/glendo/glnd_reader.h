@@ -59,6 +59,7 @@
 #include "cran_namespace.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 
 #include <memory>
 #include <string>
@@ -103,6 +104,11 @@ public:
     static std::shared_ptr<CRAN_NAMESPACE> read_view_bytes(const QByteArray& bytes, const std::string& label,
                                                            const std::string& top, bool case_sensitive,
                                                            bool post_fitting, std::string* error);
+    // The same from what gen_read_json gave for the bytes (undefined with its reason when they are
+    // not JSON), so that one text can be offered to several readers.
+    static std::shared_ptr<CRAN_NAMESPACE> read_view_json(const QJsonValue& document, const std::string& reason,
+                                                          const std::string& label, const std::string& top,
+                                                          bool case_sensitive, bool post_fitting, std::string* error);
 };
 
 #endif

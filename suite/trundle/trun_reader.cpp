@@ -67,6 +67,11 @@ public:
             fail("$", "larger than 16 MiB");
         std::string reason;
         const QJsonValue document = gen_read_json(bytes, &reason);
+        return read(document, reason);
+    }
+
+    std::unique_ptr<TRUN_TRANSFORMATION_SET> read(const QJsonValue& document, const std::string& reason)
+    {
         if (document.isUndefined())
             fail("$", "not JSON (" + reason + ")");
         const QJsonObject root = object(document.isObject() ? document : QJsonValue(), "$");
@@ -133,6 +138,18 @@ std::unique_ptr<TRUN_TRANSFORMATION_SET> TRUN_READER::read_bytes(const QByteArra
 {
     try {
         return READER(label).read(bytes);
+    } catch (const READ_ERROR& e) {
+        if (error)
+            *error = e.text;
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TRUN_TRANSFORMATION_SET> TRUN_READER::read_json(const QJsonValue& document, const std::string& reason,
+                                                                const std::string& label, std::string* error)
+{
+    try {
+        return READER(label).read(document, reason);
     } catch (const READ_ERROR& e) {
         if (error)
             *error = e.text;

@@ -21,6 +21,7 @@
 #include "trun_transformation_set.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ public:
     // The same from bytes; `label` names them in errors.
     static std::unique_ptr<TRUN_TRANSFORMATION_SET> read_bytes(const QByteArray& bytes, const std::string& label,
                                                                std::string* error);
+    // The same from what gen_read_json gave for the bytes (undefined with its reason when they are
+    // not JSON), so that one text can be offered to several readers.
+    static std::unique_ptr<TRUN_TRANSFORMATION_SET> read_json(const QJsonValue& document, const std::string& reason,
+                                                              const std::string& label, std::string* error);
 };
 
 #endif

@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to the design view reader and the keypoint reader: they must
+// Feeds arbitrary bytes, read as JSON once, to the design view reader and the keypoint reader: they must
 // reject or accept them without crashing, hanging or allocating without bound.
 #include "glnd_reader.h"
 #include "trun_reader.h"
+#include "yelmo_json.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // its views serve as seeds.
     const bool case_sensitive = size > 0 && (data[0] & 1);
     const bool post_fitting = size > 0 && (data[0] & 2);
-    std::string error;
-    auto ns = GLND_READER::read_view_bytes(bytes, "fuzz", "demo_top", case_sensitive, post_fitting, &error);
+    // The JSON text is read once and offered to both readers.
+    std::string reason, error;
+    const QJsonValue document = gen_read_json(bytes, &reason);
+    auto ns = GLND_READER::read_view_json(document, reason, "fuzz", "demo_top", case_sensitive, post_fitting, &error);
     if (!ns && error.empty())
         __builtin_trap();  // a rejection always says why
     if (ns && !ns->get_instance_name("demo_top"))
         __builtin_trap();
 
     error.clear();
-    auto set = TRUN_READER::read_bytes(bytes, "fuzz", &error);
+    auto set = TRUN_READER::read_json(document, reason, "fuzz", &error);
     if (!set && error.empty())
         __builtin_trap();
     if (set) {
