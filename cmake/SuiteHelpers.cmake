@@ -34,6 +34,12 @@ endfunction()
 # Every fuzz program, so that scripts/fuzz builds them and nothing else.
 add_custom_target(fuzz_targets)
 
+# The sanitizers' settings of every fuzz run. The quarantine holds freed blocks back so that a use
+# after free is caught; one run frees far less than 64 MB, and cycling the default 256 MB cost each
+# target half or more of its speed.
+set(SUITE_FUZZ_ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/fuzz_lsan.supp;ASAN_OPTIONS=quarantine_size_mb=64")
+
 # suite_add_fuzz_test(NAME n COMPILER clang++ SECONDS s SEEDS dir [COMMENT text]
 #                     [OPTIONS fuzzer options ...] [FLAGS compile flags ...] [LIBS link items ...]
 #                     SOURCES a.cpp ...)
@@ -56,6 +62,5 @@ function(suite_add_fuzz_test)
            COMMAND ${bin} -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 ${F_OPTIONS}
                    -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_artifacts/
                    ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus ${F_SEEDS})
-  set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 120 LABELS fuzz
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/fuzz_lsan.supp")
+  set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 120 LABELS fuzz ENVIRONMENT "${SUITE_FUZZ_ENVIRONMENT}")
 endfunction()
