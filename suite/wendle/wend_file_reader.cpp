@@ -574,8 +574,12 @@ private:
             std::string pattern;
             if (!get_text(attrs, "name", symbol, nullptr, true) || !get_text(attrs, "pattern", pattern, nullptr, true))
                 return false;
-            if (!table.add_entry(symbol.c_str(), pattern.c_str()))
+            // The table keeps C strings: a decoded text ends at its first NUL.
+            symbol.resize(std::char_traits<char>::length(symbol.c_str()));
+            pattern.resize(std::char_traits<char>::length(pattern.c_str()));
+            if (pattern.size() != static_cast<size_t>(table.get_width()))
                 return fail("the pattern of mnemonic \"" + symbol + "\" is not as wide as its table");
+            table.add_entry(std::move(symbol), std::move(pattern));
             return skip();
         });
     }
