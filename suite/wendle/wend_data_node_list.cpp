@@ -44,24 +44,34 @@ std::string WEND_DATA_NODE_LIST::check_rows(const std::vector<WEND_DATA_NODE>& r
 
 void WEND_DATA_NODE_LIST::insert_row(int row, const WEND_DATA_NODE& node)
 {
+    // A drop and its redo append leaves one by one: those go without a walk over the rows.
+    if (row == size() && node.depth == 0 && !node.group) {
+        m_parent.push_back(-1);
+        m_last.push_back(size());
+        m_display.push_back(WEND_NTYPE_STANDALONE);
+        m_rows.push_back(node);
+        return;
+    }
     m_rows.insert(m_rows.begin() + row, node);
     reindex();
 }
 
 void WEND_DATA_NODE_LIST::append_leaf(const WEND_DATA_NODE& node)
 {
-    if (node.depth != 0 || node.group) {
-        insert_row(size(), node);
-        return;
-    }
-    m_parent.push_back(-1);
-    m_last.push_back(size());
-    m_display.push_back(WEND_NTYPE_STANDALONE);
-    m_rows.push_back(node);
+    insert_row(size(), node);
 }
 
 void WEND_DATA_NODE_LIST::erase_row(int row)
 {
+    // The undo of a drop takes its rows off the end: a last top-level row belongs to no
+    // group and has no members, so no other row's tree changes.
+    if (row == size() - 1 && m_rows.back().depth == 0) {
+        m_rows.pop_back();
+        m_parent.pop_back();
+        m_last.pop_back();
+        m_display.pop_back();
+        return;
+    }
     m_rows.erase(m_rows.begin() + row);
     reindex();
 }

@@ -4,6 +4,7 @@
 #include "wend_tx_session.h"
 
 #include <memory>
+#include <utility>
 
 using ROWS = std::vector<WEND_DATA_NODE>;
 
@@ -73,8 +74,9 @@ void WEND_TX_SIGNAL_NODES::append_row(const WEND_DATA_NODE& node)
     top.depth = 0;
     // A drop appends many rows: appending goes without indexing the whole list again.
     list->append_leaf(top);
+    // The redo keeps the row itself: a row is large, and a drop copies thousands.
     m_instance->get_session()->record_row_change(m_instance, [list, row] { list->erase_row(row); },
-                                                 [list, row, top] { list->insert_row(row, top); });
+                                                 [list, row, top = std::move(top)] { list->insert_row(row, top); });
 }
 
 // ---- rows

@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstddef>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "fio.h"
 #include "core/karv_globals.h"
 #include "core/karv_internal_error.h"
+#include "core/karv_insert_batch.h"
 #include "larq_dialog.h"
 #include "malq_connect.h"
 #include "moxn_partition_manager.h"
@@ -287,7 +291,98 @@ void KARV_TX_MANAGER::end_action(KARV_CHECK_COMPILATION_STATUS status, int insta
 void KARV_TX_MANAGER::update_modified_flag()
 {
     set_modified_flag(m_tx_session ? m_tx_session->is_modified() : true);
-    emit updated(nullptr, HINT_MODIFIED);
+    if (KARV_INSERT_BATCH::take_broadcast(this)) {
+        emit updated(nullptr, HINT_MODIFIED);
+    }
+}
+
+namespace {
+struct OPEN_BATCH {
+    const KARV_TX_MANAGER* manager;
+    int depth;
+    bool sent;
+    // The trigger's leaf names, good while the trigger and its row count are these.
+    const WEND_TX_TRIGGER* trigger;
+    int rows;
+    std::unordered_set<std::string> leaves;
+};
+// Few at a time: one per window that is inserting.
+std::vector<OPEN_BATCH>& open_batches()
+{
+    static std::vector<OPEN_BATCH> batches;
+    return batches;
+}
+OPEN_BATCH* find_batch(const KARV_TX_MANAGER* manager)
+{
+    for (OPEN_BATCH& batch : open_batches()) {
+        if (batch.manager == manager) {
+            return &batch;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+KARV_INSERT_BATCH::KARV_INSERT_BATCH(const KARV_TX_MANAGER* manager) : m_manager(manager)
+{
+    if (OPEN_BATCH* batch = find_batch(manager)) {
+        ++batch->depth;
+    } else {
+        open_batches().push_back({manager, 1, false, nullptr, -1, {}});
+    }
+}
+
+KARV_INSERT_BATCH::~KARV_INSERT_BATCH()
+{
+    std::vector<OPEN_BATCH>& batches = open_batches();
+    for (auto it = batches.begin(); it != batches.end(); ++it) {
+        if (it->manager == m_manager && --it->depth == 0) {
+            batches.erase(it);
+            return;
+        }
+    }
+}
+
+bool KARV_INSERT_BATCH::take_broadcast(const KARV_TX_MANAGER* manager)
+{
+    OPEN_BATCH* batch = find_batch(manager);
+    if (batch == nullptr) {
+        return true;
+    }
+    const bool first = !batch->sent;
+    batch->sent = true;
+    return first;
+}
+
+KARV_INSERT_BATCH::LEAF KARV_INSERT_BATCH::find_leaf(const KARV_TX_MANAGER* manager, const WEND_TX_TRIGGER* trigger,
+                                                     const std::string& name)
+{
+    OPEN_BATCH* batch = find_batch(manager);
+    if (batch == nullptr || trigger == nullptr) {
+        return NO_BATCH;
+    }
+    // Rows the batch did not append (a bus's group row, another trigger): the names again.
+    if (batch->trigger != trigger || batch->rows != trigger->get_node_count()) {
+        batch->trigger = trigger;
+        batch->rows = trigger->get_node_count();
+        batch->leaves.clear();
+        for (const WEND_DATA_NODE& node : trigger->get_node_list()->rows()) {
+            if (!node.group) {
+                batch->leaves.insert(node.name);
+            }
+        }
+    }
+    return batch->leaves.count(name) != 0 ? KNOWN : UNKNOWN;
+}
+
+void KARV_INSERT_BATCH::note_leaf(const KARV_TX_MANAGER* manager, const WEND_TX_TRIGGER* trigger,
+                                  const std::string& name)
+{
+    OPEN_BATCH* batch = find_batch(manager);
+    if (batch != nullptr && batch->trigger == trigger && batch->rows + 1 == trigger->get_node_count()) {
+        batch->rows = trigger->get_node_count();
+        batch->leaves.insert(name);
+    }
 }
 
 void KARV_TX_MANAGER::update_advanced_modified_flag(bool level_modified, bool document_modified)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cran_asgn_container.h"
@@ -14,6 +15,7 @@
 #include "harw_manager.h"
 #include "window/karv_frame_wnd.h"
 #include "core/karv_internal_error.h"
+#include "core/karv_insert_batch.h"
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "wend_tx_session.h"
@@ -158,9 +160,15 @@ bool KARV_TX_MANAGER::insert_node(const QString& name, WEND_DATA_SIGNAL_TYPE typ
     }
     WEND_TX_TRIGGER* return_value = m_tx_trigger;
     KARV_ASSERT_TEXT(return_value, "return_value");
-    if (!return_value->insert_node(name.toLocal8Bit().constData(), type, tap, allow_duplicate)) {
+    const std::string local = name.toLocal8Bit().constData();
+    // A batch knows the leaf names already: the trigger need not look for a repeat again.
+    const KARV_INSERT_BATCH::LEAF known =
+        allow_duplicate ? KARV_INSERT_BATCH::NO_BATCH : KARV_INSERT_BATCH::find_leaf(this, return_value, local);
+    if (known == KARV_INSERT_BATCH::KNOWN ||
+        !return_value->insert_node(local.c_str(), type, tap, allow_duplicate || known == KARV_INSERT_BATCH::UNKNOWN)) {
         return false;
     }
+    KARV_INSERT_BATCH::note_leaf(this, return_value, local);
     if (docked) {
         if (is_incremental_compile()) {
             check_node_partition(name, tap);
@@ -288,6 +296,7 @@ bool KARV_TX_MANAGER::insert_nodes(const QList<MALQ_INSTANCE_NAME>& elements)
         }
     }
     bool limit_reached = false;
+    KARV_INSERT_BATCH batch(this);
     for (const MALQ_INSTANCE_NAME& element : elements) {
         if (m_tx_trigger && m_tx_trigger->get_node_count() >= KARV_MAX_NODES) {
             limit_reached = true;

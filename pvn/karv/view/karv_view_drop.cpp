@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/karv_internal_error.h"
+#include "core/karv_insert_batch.h"
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "malq_data_transfer_manager.h"
@@ -179,6 +180,7 @@ void KARV_VIEW::drop_text(const QString& text)
                                                                                 : WEND_TAP_PRE_SYNTHESIS;
     WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_nodes(-1);
     bool limit_reached = false;
+    KARV_INSERT_BATCH batch(m_tx_manager);
     for (const QString& name : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         // The same node limit as the node finder's insertion.
         if (trigger != nullptr && trigger->get_node_count() >= KARV_MAX_NODES) {

@@ -3,6 +3,7 @@
 
 #include "wendle_test_support.h"
 
+#include "wend_data_node_list.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
@@ -160,6 +161,61 @@ TEST_F(NodesTest, LeavesInsertedAfterAGroupKeepTheTreeAndTheirWires)
     ASSERT_TRUE(instance->redo());
     EXPECT_EQ(shape(trigger), "a/0 m/1 .m[1]/3 .m[0]/4 b/0 c/0");
     EXPECT_EQ(wires(trigger), (std::vector<int>{0, -1, 1, 2, 3, 4}));
+}
+
+// A row put in or taken out at the end leaves the tree a list indexed afresh from the same
+// rows has: parents, last descendants and display types.
+TEST(NodeListTest, EndEditsKeepTheTreeOfAFreshList)
+{
+    auto row = [](const char* name, int depth, bool group) {
+        WEND_DATA_NODE node;
+        node.name = name;
+        node.depth = depth;
+        node.group = group;
+        return node;
+    };
+    auto same_tree = [](const WEND_DATA_NODE_LIST& list) {
+        WEND_DATA_NODE_LIST fresh;
+        EXPECT_TRUE(fresh.set_rows(list.rows()));
+        for (int i = 0; i < fresh.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(list.parent(i), fresh.parent(i));
+            EXPECT_EQ(list.last_descendant(i), fresh.last_descendant(i));
+            EXPECT_EQ(list.display_type(i), fresh.display_type(i));
+        }
+        return list.size() == fresh.size();
+    };
+    const WEND_DATA_NODE a = row("a", 0, false), g = row("g", 0, true), h = row("h", 1, true);
+    const WEND_DATA_NODE m = row("m", 1, false), n = row("n", 2, false), e = row("e", 0, true);
+    struct CASE {
+        const char* what;
+        std::vector<WEND_DATA_NODE> rows;
+        WEND_DATA_NODE added;
+    };
+    const CASE cases[] = {
+        {"a leaf after a leaf", {a}, a},
+        {"a leaf after a group's last member", {a, g, m}, a},
+        {"a leaf after a nested group's member", {g, h, n}, a},
+        {"a member at the end of a group", {g, m}, m},
+        {"a member of the inner group", {g, h, n}, n},
+        {"a group after a group", {g, m}, e},
+        {"a leaf after an empty group", {e}, a},
+        {"a leaf in an empty list", {}, a},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        WEND_DATA_NODE_LIST list;
+        ASSERT_TRUE(list.set_rows(c.rows));
+        list.insert_row(list.size(), c.added);
+        ASSERT_TRUE(same_tree(list));
+        ASSERT_EQ(list.size(), static_cast<int>(c.rows.size()) + 1);
+        // Taking the last row out again, and then the one before it.
+        for (int left = list.size() - 1; left >= 0; --left) {
+            list.erase_row(list.size() - 1);
+            ASSERT_EQ(list.size(), left);
+            ASSERT_TRUE(same_tree(list));
+        }
+    }
 }
 
 // Every row argument is checked: a row outside the list answers the neutral value.

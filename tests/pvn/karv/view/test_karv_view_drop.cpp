@@ -1,13 +1,18 @@
 // Drag and drop on the grid, through synthetic drag events: where a drop lands, what is
 // refused, and what each kind of drop does to the node list.
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "malq_data_transfer_manager.h"
 #include "support/karv_view_test_support.h"
 #include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
 
 namespace {
 constexpr unsigned DROPPED = 0x20000007;
@@ -254,4 +259,65 @@ TEST_F(ViewDropTest, ANodeFinderDropInsertsItsList)
     ASSERT_EQ(view->get_node_row_count(), 2);
     EXPECT_EQ(name_of(0), QStringLiteral("top|p"));
     EXPECT_EQ(hints.hints.back(), DROPPED);
+}
+
+// However many names one drop brings, the modified mark is broadcast once; the window is
+// marked, both lists hold every new row in order (a name the list has, or that the drop
+// repeats, once), and one undo takes the whole drop back.
+TEST_F(ViewDropTest, ADropOfManyNamesBroadcastsTheModifiedMarkOnce)
+{
+    grid->own = false;
+    constexpr int N = 40;
+    auto names = [](const char* stem) {
+        QStringList out;
+        for (int i = 0; i < N; ++i) {
+            out << QStringLiteral("top|%1_%2").arg(QLatin1String(stem)).arg(i);
+        }
+        return out;
+    };
+    struct CASE {
+        const char* what;
+        QStringList names;
+        std::function<std::unique_ptr<QMimeData>(const QStringList&)> data;
+    };
+    const CASE cases[] = {
+        {"text", names("t"),
+         [this](const QStringList& list) {
+             return text_drag(list.join('\n') + QStringLiteral("\ntop|a\n") + list.first());
+         }},
+        {"node finder list", names("f"),
+         [](const QStringList& list) {
+             MALQ_INSTANCE_NAME_LIST elements;
+             for (const QString& name : list + QStringList{QStringLiteral("top|a"), list.last()}) {
+                 elements << MALQ_INSTANCE_NAME(name);
+             }
+             auto data = std::make_unique<QMimeData>();
+             MALQ_DATA_TRANSFER_MANAGER::get_instance()->set_instance_name_list_transfer_data(data.get(), elements);
+             return data;
+         }},
+    };
+    add({"top|a"});
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->get_session()->set_modified(false);
+        manager->set_modified_flag(false);
+        HINT_RECORDER hints(manager);
+        auto data = c.data(c.names);
+        ASSERT_TRUE(enter(grid.get(), data.get()));
+        drop(grid.get(), QPoint(100, 590), data.get(), Qt::CopyAction);
+        EXPECT_EQ(std::count(hints.hints.begin(), hints.hints.end(), 0x80000020u), 1);
+        EXPECT_EQ(hints.hints.back(), DROPPED);
+        EXPECT_TRUE(frame->isWindowModified());
+        QCoreApplication::processEvents();  // the panes take their queued updates
+        ASSERT_EQ(view->get_node_row_count(), 1 + N);
+        ASSERT_EQ(manager->get_signals()->get_node_count(), 1 + N);
+        for (int i = 0; i < N; ++i) {
+            EXPECT_EQ(name_of(1 + i), c.names[i]);
+            EXPECT_EQ(QString::fromLocal8Bit(manager->get_signals()->get_node_name(1 + i)), c.names[i]);
+        }
+        ASSERT_TRUE(manager->get_tx_instance()->undo());
+        EXPECT_EQ(view->get_node_row_count(), 1);
+        EXPECT_EQ(manager->get_signals()->get_node_count(), 1);
+        EXPECT_EQ(name_of(0), QStringLiteral("top|a"));
+    }
 }
