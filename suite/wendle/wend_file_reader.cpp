@@ -1150,8 +1150,11 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
     QByteArray window;
     int64_t scanned = 0, length = -1;
     bool text = true;
+    // Small blocks first: the XML part is mostly short, and every block is fresh memory.
+    int64_t block_size = 64 << 10;
     while (length < 0) {
-        const QByteArray block = file.read(1 << 20);
+        const QByteArray block = file.read(block_size);
+        block_size = std::min<int64_t>(block_size * 2, 1 << 20);
         if (block.isEmpty())
             break;
         window = window.right(tail) + block;
