@@ -280,7 +280,9 @@ int fio_open_write_target(const std::string& path, std::string* reason)
         return fail_open(fd, reason, FIO_CANNOT_BE_WRITTEN);
     if (!S_ISREG(info.st_mode))
         return fail_open(fd, reason, FIO_NOT_REGULAR);
-    if (::ftruncate(fd, 0) != 0 || !make_blocking(fd))
+    // An empty file is not cut: on some file systems a cut to nothing makes the close wait
+    // for the written data to be placed on disk.
+    if ((info.st_size != 0 && ::ftruncate(fd, 0) != 0) || !make_blocking(fd))
         return fail_open(fd, reason, FIO_CANNOT_BE_WRITTEN);
     return fd;
 }

@@ -72,6 +72,7 @@ public:
         m_used = 0;
     }
     bool ok() const { return m_ok; }
+    void fail() { m_ok = false; }
 
 private:
     std::FILE* m_file;
@@ -365,7 +366,8 @@ namespace {
 // The text of one range of samples' changes, and what formatting it needs of its own.
 struct VCD_RANGE
 {
-    std::unique_ptr<char[]> text;
+    // In huge pages: fresh small pages cost a fault each, every export.
+    WEND_DATA_LOG::BLOCK text;
     size_t used = 0;
     int64_t first = 0;
     // Per sample of a 64-sample block, per group of 64 columns: the columns' bits.
@@ -417,7 +419,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
     auto bit = [](const uint8_t* row, int64_t sample) { return (row[sample >> 3] >> (sample & 7)) & 1; };
     auto format = [&](VCD_RANGE& range) {
         const int64_t end = std::min<int64_t>(range.first + range_samples, m_samples);
-        char* at = range.text.get();
+        char* at = reinterpret_cast<char*>(range.text.get());
         range.block.resize(64 * groups);
         range.before.assign(groups, 0);
         const int64_t previous = std::max<int64_t>(range.first - 1, 0);
@@ -471,7 +473,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
             if (count > 0)
                 std::copy_n(range.block.data() + static_cast<size_t>(count - 1) * groups, groups, range.before.data());
         }
-        range.used = static_cast<size_t>(at - range.text.get());
+        range.used = static_cast<size_t>(at - reinterpret_cast<char*>(range.text.get()));
     };
     // Ranges are made as tokens allow and go back to the free list once written.
     std::vector<std::unique_ptr<VCD_RANGE>> made;
@@ -479,8 +481,9 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
     std::mutex free_mutex;
     int64_t next = 0;
     std::atomic<bool> write_failed{false};
+    bool out_of_memory = false;
     auto next_range = [&](tbb::flow_control& control) -> VCD_RANGE* {
-        if (next >= ranges || write_failed.load()) {
+        if (next >= ranges || write_failed.load() || out_of_memory) {
             control.stop();
             return nullptr;
         }
@@ -493,9 +496,15 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
             }
         }
         if (range == nullptr) {
-            made.push_back(std::make_unique<VCD_RANGE>());
+            auto fresh = std::make_unique<VCD_RANGE>();
+            fresh->text = WEND_DATA_LOG::allocate_block(text_bytes);
+            if (!fresh->text) {
+                out_of_memory = true;
+                control.stop();
+                return nullptr;
+            }
+            made.push_back(std::move(fresh));
             range = made.back().get();
-            range->text.reset(new char[text_bytes]);
         }
         range->first = next++ * range_samples;
         return range;
@@ -525,7 +534,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
             tbb::make_filter<VCD_RANGE*, void>(tbb::filter_mode::serial_in_order, [&](VCD_RANGE* range) {
                 wend_fork_join::acquire(range);
                 wend_fork_join::acquire(&output);
-                out.pass(range->text.get(), range->used);
+                out.pass(reinterpret_cast<const char*>(range->text.get()), range->used);
                 if (!out.ok())
                     write_failed.store(true);
                 wend_fork_join::release(&output);
@@ -537,4 +546,6 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
             }));
     wend_fork_join::acquire(&done);
     wend_fork_join::acquire(&input);
+    if (out_of_memory)
+        out.fail();
 }

@@ -65,27 +65,23 @@ void spread_bits(const uint8_t* row, int64_t first, int64_t count, char* out, bo
         out[done] = static_cast<char>(bit_at(row, first + done) ^ flip);
 }
 
-// Huge pages: a capture's rows are filled once, front to back, right after allocation.
-constexpr size_t HUGE_PAGE = size_t(2) << 20;
-
-// Bytes for the rows; large blocks sit on huge-page boundaries and ask for huge pages, so that
-// filling them takes a few page faults instead of one per 4 KiB page.
-uint8_t* allocate_rows(size_t bytes)
-{
-    if (bytes < HUGE_PAGE)
-        return static_cast<uint8_t*>(std::malloc(std::max<size_t>(1, bytes)));
-    const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-    void* rows = std::aligned_alloc(HUGE_PAGE, rounded);
-    if (rows != nullptr)
-        madvise(rows, rounded, MADV_HUGEPAGE); // only a hint: without it the pages are small
-    return static_cast<uint8_t*>(rows);
-}
-
 } // namespace
 
 void WEND_DATA_LOG::FREE::operator()(uint8_t* bytes) const
 {
     std::free(bytes);
+}
+
+// A capture's rows are filled once, front to back, right after allocation.
+WEND_DATA_LOG::BLOCK WEND_DATA_LOG::allocate_block(size_t bytes)
+{
+    if (bytes < HUGE_PAGE)
+        return BLOCK(static_cast<uint8_t*>(std::malloc(std::max<size_t>(1, bytes))));
+    const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    void* block = std::aligned_alloc(HUGE_PAGE, rounded);
+    if (block != nullptr)
+        madvise(block, rounded, MADV_HUGEPAGE); // only a hint: without it the pages are small
+    return BLOCK(static_cast<uint8_t*>(block));
 }
 
 WEND_DATA_LOG::WEND_DATA_LOG(const char* name) : WEND_DATA_TREE_ITEM<WEND_DATA_LOG>(name)
@@ -172,7 +168,7 @@ bool WEND_DATA_LOG::allocate(int samples, int width, bool clear)
     if (bytes < 0 || bytes > MAX_DATA_BYTES)
         return false;
     const size_t row = static_cast<size_t>(row_bytes(samples));
-    std::unique_ptr<uint8_t[], FREE> bits(allocate_rows(static_cast<size_t>(bytes)));
+    BLOCK bits = allocate_block(static_cast<size_t>(bytes));
     std::unique_ptr<uint8_t[]> valid(new (std::nothrow) uint8_t[std::max<size_t>(1, row)]);
     if (!bits || !valid)
         return false;

@@ -26,6 +26,17 @@ public:
     // Largest block of signal bits a log holds, in bytes: the largest capture a device keeps
     // (128K samples of 4,096 signals). Save and open carry a log of this size.
     static constexpr int64_t MAX_DATA_BYTES = int64_t(1) << 26;
+    // Rows of at least this many bytes sit on boundaries of this size, in huge pages.
+    static constexpr size_t HUGE_PAGE = size_t(2) << 20;
+    // Memory for a large block filled right after it is taken (nullptr when there is none):
+    // from HUGE_PAGE bytes on, in huge pages, so that filling it takes a few page faults
+    // instead of one per 4 KiB page.
+    struct FREE
+    {
+        void operator()(uint8_t* bytes) const;
+    };
+    using BLOCK = std::unique_ptr<uint8_t[], FREE>;
+    static BLOCK allocate_block(size_t bytes);
 
     explicit WEND_DATA_LOG(const char* name = nullptr);
     ~WEND_DATA_LOG();
@@ -165,12 +176,8 @@ private:
     int m_width = 0;
     size_t m_row_bytes = 0;
     size_t m_bits_size = 0;
-    struct FREE
-    {
-        void operator()(uint8_t* bytes) const;
-    };
     // Left uninitialised by the allocation: the reader fills them straight from the file.
-    std::unique_ptr<uint8_t[], FREE> m_bits;
+    BLOCK m_bits;
     std::unique_ptr<uint8_t[]> m_valid;
     std::vector<uint8_t> m_connected;
     std::map<int, std::unique_ptr<WEND_DATA_MNEMONICS_TABLE>> m_static_tables;

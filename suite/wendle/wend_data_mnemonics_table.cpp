@@ -54,17 +54,22 @@ const char* WEND_DATA_MNEMONICS_TABLE::get_first_symbol(const char* value) const
 
 bool WEND_DATA_MNEMONICS_TABLE::add_entry(const char* name, const char* pattern)
 {
-    if (name == nullptr || pattern == nullptr || std::char_traits<char>::length(pattern) != static_cast<size_t>(m_width))
+    return name != nullptr && pattern != nullptr && add_entry(std::string(name), std::string(pattern));
+}
+
+bool WEND_DATA_MNEMONICS_TABLE::add_entry(std::string name, std::string pattern)
+{
+    if (pattern.size() != static_cast<size_t>(m_width))
         return false;
     // At most half full, so that probes stay short.
     if ((m_entries.size() + 1) * 2 > m_slots.size())
         grow_index();
     const size_t slot = find_slot(name);
-    m_entries.emplace_back(name, pattern);
+    m_entries.emplace_back(std::move(name), std::move(pattern));
     if (m_slots[slot] == 0)
         m_slots[slot] = static_cast<uint32_t>(m_entries.size());
-    m_first_of_value.emplace(pattern, m_entries.size() - 1);
     const std::string& added = m_entries.back().second;
+    m_first_of_value.emplace(added, m_entries.size() - 1);
     if (added.find_first_of("Xx") != std::string::npos)
         m_open_entries.push_back(m_entries.size() - 1);
     return true;
@@ -93,6 +98,9 @@ size_t WEND_DATA_MNEMONICS_TABLE::find_slot(std::string_view name) const
 void WEND_DATA_MNEMONICS_TABLE::grow_index()
 {
     m_slots.assign(m_slots.empty() ? 64 : m_slots.size() * 2, 0);
+    // The pattern index grows in the same steps rather than rehashing on its own.
+    m_first_of_value.reserve(m_slots.size() / 2);
+    m_entries.reserve(m_slots.size() / 2);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const size_t slot = find_slot(m_entries[i].first);
         if (m_slots[slot] == 0)

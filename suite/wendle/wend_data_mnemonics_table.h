@@ -30,6 +30,8 @@ public:
     // False only for a pattern of another width than the table's (or a null argument):
     // repeated symbols and repeated patterns are entries of their own.
     bool add_entry(const char* name, const char* pattern);
+    // As above, taking over the texts (a file's reader has them already).
+    bool add_entry(std::string name, std::string pattern);
     // Takes the width and the entries of other; the name stays.
     void clone(const WEND_DATA_MNEMONICS_TABLE& other);
 

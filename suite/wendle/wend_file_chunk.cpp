@@ -23,8 +23,9 @@ namespace {
 // Trigger positions pass through this many at a time in file byte order.
 constexpr size_t POSITION_BLOCK = 1024;
 
-// Bytes of a piece a block is filled and summed in; a smaller block is one piece.
-constexpr size_t PIECE = size_t(1) << 20;
+// Bytes of a piece a block is filled and summed in; a smaller block is one piece. One huge
+// page of the rows: two threads faulting in the same huge page would each clear one.
+constexpr size_t PIECE = WEND_DATA_LOG::HUGE_PAGE;
 
 template <class SINK>
 bool each_position_block(const WEND_DATA_LOG& log, SINK sink)

@@ -574,8 +574,12 @@ private:
             std::string pattern;
             if (!get_text(attrs, "name", symbol, nullptr, true) || !get_text(attrs, "pattern", pattern, nullptr, true))
                 return false;
-            if (!table.add_entry(symbol.c_str(), pattern.c_str()))
+            // The table keeps C strings: a decoded text ends at its first NUL.
+            symbol.resize(std::char_traits<char>::length(symbol.c_str()));
+            pattern.resize(std::char_traits<char>::length(pattern.c_str()));
+            if (pattern.size() != static_cast<size_t>(table.get_width()))
                 return fail("the pattern of mnemonic \"" + symbol + "\" is not as wide as its table");
+            table.add_entry(std::move(symbol), std::move(pattern));
             return skip();
         });
     }
@@ -1146,8 +1150,11 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
     QByteArray window;
     int64_t scanned = 0, length = -1;
     bool text = true;
+    // Small blocks first: the XML part is mostly short, and every block is fresh memory.
+    int64_t block_size = 64 << 10;
     while (length < 0) {
-        const QByteArray block = file.read(1 << 20);
+        const QByteArray block = file.read(block_size);
+        block_size = std::min<int64_t>(block_size * 2, 1 << 20);
         if (block.isEmpty())
             break;
         window = window.right(tail) + block;

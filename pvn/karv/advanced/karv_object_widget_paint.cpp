@@ -301,9 +301,12 @@ void KARV_OBJECT_WIDGET::paint_error(QPainter& painter, const QRect& area)
     painter.setFont(MALQ_FONT(5));
     painter.setPen(Qt::red);
     const int bar_height = m_horizontal_scroll_bar->isVisible() ? to_model(m_horizontal_scroll_bar->height()) : 0;
-    painter.drawText(area.adjusted(7, 0, 0, -(7 + bar_height)), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
-                     QString::fromUtf8(m_error_code >= 1 && m_error_code <= 24 ? karv_equation_error_text(m_error_code)
-                                                                               : ""));
+    const QRect line = area.adjusted(7, 0, 0, -(7 + bar_height));
+    const QString text =
+        QString::fromUtf8(m_error_code >= 1 && m_error_code <= 24 ? karv_equation_error_text(m_error_code) : "");
+    // Zoomed in, the message runs past the right edge like the loose roots' lines.
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                     visible_part(painter.fontMetrics(), text, line.width()));
     painter.restore();
 
     KARV_OBJECT* object = m_error_object;

@@ -26,6 +26,23 @@
 #include "wend_tx_session.h"
 #include "window/karv_frame_wnd.h"
 
+namespace {
+// Patterns and most symbols are plain ASCII, which every locale's codec reads as Latin-1
+// does, at a fraction of the codec's cost per call.
+QString from_local(const char* text)
+{
+    if (text == nullptr) {
+        return QString();
+    }
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) {
+            return QString::fromLocal8Bit(text);
+        }
+    }
+    return QString::fromLatin1(text);
+}
+}  // namespace
+
 const QString KARV_MNEMONIC_DLG::ENTER_SYMBOL = QStringLiteral("<enter symbol>");
 const QString KARV_MNEMONIC_DLG::NEW_ROW = QStringLiteral("<<new>>");
 
@@ -117,8 +134,8 @@ void KARV_MNEMONIC_DLG::load_tables()
         // The table's own order: sorting here would swap entries of one pattern at each open.
         for (int e = 0; e < table->get_num_entries(); ++e) {
             const char* symbol = table->get_first_symbol(e);
-            add_entry(set, QString::fromLocal8Bit(table->get_value(e)), QString::fromLocal8Bit(symbol ? symbol : ""),
-                      table->get_width(), set->last);
+            add_entry(set, from_local(table->get_value(e)), from_local(symbol ? symbol : ""), table->get_width(),
+                      set->last);
         }
     }
     m_combo->setCurrentIndex(0);
@@ -300,18 +317,18 @@ void KARV_MNEMONIC_DLG::disable_table_buttons()
 bool KARV_MNEMONIC_DLG::fill_entry_table(KARV_MNEMONIC_SET* table)
 {
     int rows = 0;
-    QList<QStandardItem*> patterns;
-    QList<QStandardItem*> symbols;
+    QStringList patterns;
+    QStringList symbols;
     if (table != nullptr) {
         patterns.reserve(table->count + 1);
         symbols.reserve(table->count + 1);
         for (KARV_MNEMONIC_ENTRY* entry = table->first; entry != nullptr && rows < table->count;
              entry = entry->next, ++rows) {
-            patterns.append(new QStandardItem(entry->pattern));
-            symbols.append(new QStandardItem(entry->symbol));
+            patterns.append(entry->pattern);
+            symbols.append(entry->symbol);
         }
-        patterns.append(new QStandardItem(NEW_ROW));
-        symbols.append(new QStandardItem(NEW_ROW));
+        patterns.append(NEW_ROW);
+        symbols.append(NEW_ROW);
     }
     m_view->set_rows(patterns, symbols);
     if (table == nullptr || table->count == 0) {

@@ -42,7 +42,7 @@ QString KARV_MNEMONIC_TABLE_VIEW::normalise_pattern(const QString& text, int wid
     return QString(width - kept.size(), QLatin1Char('0')) + kept;
 }
 
-void KARV_MNEMONIC_TABLE_VIEW::set_rows(const QList<QStandardItem*>& patterns, const QList<QStandardItem*>& symbols)
+void KARV_MNEMONIC_TABLE_VIEW::set_rows(const QStringList& patterns, const QStringList& symbols)
 {
     // The height of a one-line row, measured on a model of one row: rows come in at that
     // height, and only rows with taller contents change when they are sized.
@@ -57,12 +57,28 @@ void KARV_MNEMONIC_TABLE_VIEW::set_rows(const QList<QStandardItem*>& patterns, c
     // table is filled and later dropped in linear time.
     setModel(nullptr);
     verticalHeader()->setDefaultSectionSize(height);
-    m_model->clear();
     m_model->setColumnCount(2);
-    m_model->setRowCount(patterns.size());
-    for (int row = 0; row < patterns.size(); ++row) {
-        m_model->setItem(row, 0, patterns.at(row));
-        m_model->setItem(row, 1, symbols.at(row));
+    const int rows = patterns.size();
+    // The cells already there take the new texts: dropping tens of thousands of cells and
+    // making them again costs far more than the texts.
+    const int kept = qMin(rows, m_model->rowCount());
+    for (int row = 0; row < kept; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QString& text = (column == 0 ? patterns : symbols).at(row);
+            if (QStandardItem* item = m_model->item(row, column)) {
+                item->setText(text);
+            } else {
+                m_model->setItem(row, column, new QStandardItem(text));
+            }
+        }
+    }
+    if (m_model->rowCount() > rows) {
+        m_model->removeRows(rows, m_model->rowCount() - rows);
+    }
+    m_model->setRowCount(rows);
+    for (int row = kept; row < rows; ++row) {
+        m_model->setItem(row, 0, new QStandardItem(patterns.at(row)));
+        m_model->setItem(row, 1, new QStandardItem(symbols.at(row)));
     }
     m_model->setHorizontalHeaderLabels({QStringLiteral("Pattern"), QStringLiteral("Mnemonic")});
     setModel(m_model);
@@ -80,6 +96,11 @@ void KARV_MNEMONIC_TABLE_VIEW::resizeEvent(QResizeEvent* event)
 
 void KARV_MNEMONIC_TABLE_VIEW::size_shown_rows()
 {
+    // While set_rows has the view on its probe or on nothing, a resize would size the
+    // table's rows against another model.
+    if (model() != m_model) {
+        return;
+    }
     const int rows = m_model->rowCount();
     m_sized.resize(static_cast<size_t>(rows), false);
     const int bottom = viewport()->height();

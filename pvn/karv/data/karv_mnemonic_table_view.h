@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QTableView>
 #include <vector>
 
@@ -22,10 +23,10 @@ public:
     // The pattern a typed text stands for in a table of width n (column 0 edits; a symbol
     // edit in the "<<new>>" row gives the all-"X" pattern).
     static QString normalise_pattern(const QString& text, int width, bool symbol_column);
-    // Replaces the rows by these cells (both lists as long), each row sized to its contents:
+    // Replaces the rows by these texts (both lists as long), each row sized to its contents:
     // the rows on screen at once, the others as they come into view, so that a table of tens
     // of thousands of entries shows at once.
-    void set_rows(const QList<QStandardItem*>& patterns, const QList<QStandardItem*>& symbols);
+    void set_rows(const QStringList& patterns, const QStringList& symbols);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

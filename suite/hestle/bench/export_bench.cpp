@@ -1,6 +1,6 @@
 // VCD export of the example session's capture tiled to the largest size (128K samples x
 // 4,096 signals), written to a file under /tmp (or the folder given); prints the text rate of the best of
-// a few runs and how far the process grew while writing.
+// a few runs, each to a new file, and how far the process grew while writing.
 #include "hest_data_log_exporter.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
@@ -86,6 +86,8 @@ int main(int argc, char** argv)
     const long before = peak_kib();
     double best = 1e9;
     for (int round = 0; round < 3; ++round) {
+        // Each round writes a new file: cutting the last round's output is the file system's work.
+        std::remove(path.c_str());
         const auto start = std::chrono::steady_clock::now();
         HEST_DATA_LOG_EXPORTER exporter;
         if (!exporter.create_vector_database(log, HEST_OUTPUT_VCD, 10000) || !exporter.export_file(path.c_str())) {

@@ -216,7 +216,7 @@ TEST_F(LogFileTest, AFileOfTheEarlierTextFormOpens)
 // piece fails the open from the file and from memory.
 TEST_F(LogFileTest, AChunkOfManyPiecesComesBackWholeAndFailsWhenDamagedAnywhere)
 {
-    const int samples = 65536 + 64, width = 400; // a little over 3 MiB of rows
+    const int samples = 65536 + 64, width = 656; // a little over 5 MiB of rows: three pieces
     {
         WEND_TX_SESSION session(new TEST_OBJECT, true);
         ASSERT_TRUE(session.create_session(path("many.lmq").toLocal8Bit().constData()));
@@ -240,7 +240,7 @@ TEST_F(LogFileTest, AChunkOfManyPiecesComesBackWholeAndFailsWhenDamagedAnywhere)
     };
     const qint64 offset = attribute("chunk_offset"), size = attribute("chunk_size");
     ASSERT_EQ(offset + size, good.size());
-    ASSERT_GT(size, 3 << 20);
+    ASSERT_GT(size, 5 << 20);
     EXPECT_EQ(static_cast<uLong>(attribute("chunk_crc32")),
               crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(good.constData() + offset),
                     static_cast<uInt>(size)));
@@ -258,7 +258,7 @@ TEST_F(LogFileTest, AChunkOfManyPiecesComesBackWholeAndFailsWhenDamagedAnywhere)
     }
 
     QByteArray flipped = good;
-    const qint64 late = offset + (5 << 19); // inside the third piece
+    const qint64 late = offset + (9 << 19); // inside the third piece
     flipped[static_cast<int>(late)] = static_cast<char>(flipped[static_cast<int>(late)] ^ 0x01);
     for (const QByteArray& damaged : {flipped, good.left(static_cast<int>(late))}) {
         ASSERT_TRUE(write_all(path("bad.lmq"), damaged));

@@ -404,6 +404,33 @@ TEST_F(MnemonicDlg, OpeningAndOkKeepTheTablesOrderAndTheSavedFile)
     }
 }
 
+TEST_F(MnemonicDlg, SwitchingTablesShowsEachTablesOwnRows)
+{
+    // The view's cells are refilled in place: longer, shorter and equally long tables in
+    // turn, and a symbol beyond ASCII that only the locale's codec reads.
+    const QByteArray beyond_ascii("gr\xc3\xbc\xc3\x9f");
+    const ENTRIES three{{"01", "a"}, {"10", "b"}, {"11", "c"}};
+    const ENTRIES one{{"1", QString::fromLocal8Bit(beyond_ascii)}};
+    const ENTRIES other_three{{"00", "x"}, {"11", "y"}, {"01", "z"}};
+    add_document_table("three", 2, three);
+    WEND_DATA_MNEMONICS_TABLE* table = tables()->create_table("one", 1);
+    ASSERT_TRUE(table->add_entry(beyond_ascii.constData(), "1"));
+    add_document_table("other", 2, other_three);
+    add_document_table("none", 3, {});
+    open();
+    const struct {
+        const char* table;
+        ENTRIES rows;
+    } cases[] = {{"one", one}, {"three", three}, {"none", {}}, {"other", other_three}, {"three", three}, {"one", one}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        dialog->get_table_combo()->setCurrentIndex(dialog->get_table_combo()->findText(QLatin1String(c.table)));
+        ENTRIES rows = c.rows;
+        rows.emplace_back("<<new>>", "<<new>>");
+        EXPECT_EQ(shown(), rows);
+    }
+}
+
 TEST_F(MnemonicDlg, ATableAddedInTheDialogIsSavedWithTheDocument)
 {
     QTemporaryDir dir;
