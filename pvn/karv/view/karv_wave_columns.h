@@ -37,6 +37,7 @@ struct KARV_WAVE_WALK {
     int depth = 0;
     std::vector<char> differs;           // a bus element's value differs from the one before
     std::vector<uint64_t> changes;       // a bus's per-sample change flags (scratch)
+    std::vector<int> open;               // elements not yet known to differ (scratch)
     std::vector<char> column;            // one element's bits as rows (scratch)
     std::vector<char*> row_pointers;
     int left = 0;
@@ -83,7 +84,7 @@ private:
     void push(KARV_WAVE_WALK* walk, int sample, int x_sample, bool valid) const;
     // The bus's change flags hold a change at a sample in [from, to) (first <= from, to <= end + 1).
     bool changed_inside(const KARV_WAVE_WALK& walk, int from, int to) const;
-    void mark_differences(KARV_WAVE_WALK* walk) const;
+    void mark_differences(const int* wires, int count, KARV_WAVE_WALK* walk) const;
     bool read_bit(int wire, char invert, int sample) const;
     // The bus's change flags over the range, the members' changes OR-ed once per row.
     void or_changes(const int* wires, int count, KARV_WAVE_WALK* walk) const;
