@@ -3,9 +3,9 @@
 // both agree to the pixel) and groups samples into pixel columns. Per row it hands the
 // painter the samples to walk: every sample of a column that holds an invalid sample or
 // just one sample, else a column's first and last sample with the changes between them
-// reduced to what draws the same picture (a signal asks the change summary; a bus ORs its
-// members' change flags once per row and keeps a column's last sample only, where the
-// sample before the column draws the crossing).
+// reduced to what draws the same picture (a signal asks the change summary; a bus asks its
+// members whether they change between neighbouring elements and keeps a column's last sample
+// only, where the sample before the column draws the crossing).
 #pragma once
 
 #include <cstddef>
