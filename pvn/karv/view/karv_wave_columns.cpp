@@ -118,16 +118,28 @@ bool KARV_WAVE_COLUMNS::read_bit(int wire, char invert, int sample) const
 
 int KARV_WAVE_COLUMNS::count_changes(int wire, int from, int to, int cap) const
 {
-    int found = 0;
-    const uint8_t* row = m_log->get_row(wire);
-    auto at = [&](int s) { return s >= 0 && s < m_depth && ((row[s >> 3] >> (s & 7)) & 1) != 0; };
-    bool previous = at(from - 1);
-    for (int s = from; s < to && found < cap; ++s) {
-        const bool bit = at(s);
-        found += bit != previous ? 1 : 0;
-        previous = bit;
+    // A word of change flags at a time: a column of a hundred samples is two words.
+    from = std::max(from, 0);
+    to = std::min(to, m_depth);
+    if (from >= to) {
+        return 0;
     }
-    return found;
+    const uint8_t* row = m_log->get_row(wire);
+    int found = 0;
+    for (int64_t w = from >> 6; w <= (to - 1) >> 6 && found < cap; ++w) {
+        uint64_t word = 0;
+        uint64_t before = 0;  // no sample before sample 0: it changes from a 0
+        std::memcpy(&word, row + w * 8, sizeof word);
+        if (w > 0) {
+            std::memcpy(&before, row + (w - 1) * 8, sizeof before);
+        }
+        const uint64_t changes = word ^ ((word << 1) | (before >> 63));
+        const int64_t lo = std::max<int64_t>(from, w * 64) - w * 64;
+        const int64_t hi = std::min<int64_t>(to, w * 64 + 64) - w * 64;
+        const uint64_t mask = hi - lo >= 64 ? ~uint64_t(0) : ((uint64_t(1) << (hi - lo)) - 1) << lo;
+        found += __builtin_popcountll(changes & mask);
+    }
+    return std::min(found, cap);
 }
 
 void KARV_WAVE_COLUMNS::push(KARV_WAVE_WALK* walk, int sample, int x_sample, bool valid) const
@@ -396,7 +408,7 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
         }
         push_sample(a);
         if (count == 1) {
-            const int changes = summary->has_transition(wires[0], a + 1, b) ? count_changes(wires[0], a + 1, b, 3) : 0;
+            const int changes = count_changes(wires[0], a + 1, b, 3);
             const bool first_bit = walk->bit(static_cast<int>(walk->sample.size()) - 1);
             const bool last_bit = read_bit(wires[0], invert[0], b - 1);
             // Past two changes the lines repeat: three or four keep the parity and the set.
