@@ -137,7 +137,10 @@ int KARV_WAVE_COLUMNS::count_changes(int wire, int from, int to, int cap) const
         const int64_t lo = std::max<int64_t>(from, w * 64) - w * 64;
         const int64_t hi = std::min<int64_t>(to, w * 64 + 64) - w * 64;
         const uint64_t mask = hi - lo >= 64 ? ~uint64_t(0) : ((uint64_t(1) << (hi - lo)) - 1) << lo;
-        found += __builtin_popcountll(changes & mask);
+        // At most cap bits taken off one by one: no population count instruction is assumed.
+        for (uint64_t left = changes & mask; left != 0 && found < cap; left &= left - 1) {
+            ++found;
+        }
     }
     return std::min(found, cap);
 }
