@@ -3,11 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include "fio.h"
+#include "yelmo_json.h"
 
 #include <cmath>
 #include <map>
@@ -56,14 +55,13 @@ QJsonObject parse_object(const QByteArray& bytes)
 {
     if (bytes.size() > GLND_READER::MAX_FILE_SIZE)
         fail("", "the file is larger than 16 MiB");
-    QJsonParseError parse_error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse_error);
-    if (parse_error.error != QJsonParseError::NoError)
-        fail("", "not JSON (" + parse_error.errorString().toStdString() + " at offset " +
-                     std::to_string(parse_error.offset) + ")");
+    std::string reason;
+    const QJsonValue document = gen_read_json(bytes, &reason);
+    if (document.isUndefined())
+        fail("", "not JSON (" + reason + ")");
     if (!document.isObject())
         fail("$", "not a JSON object");
-    return document.object();
+    return document.toObject();
 }
 
 void check_format(const QJsonObject& root, const char* format)

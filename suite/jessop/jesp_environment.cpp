@@ -75,6 +75,7 @@ STATE default_state()
 }
 
 bool parse(const std::string& file, STATE* out, std::string* error);
+bool parse_text(const std::string& text, const std::string& file, STATE* out, std::string* error);
 
 // The state of the process: the file the variable names, else the default.
 STATE& state()
@@ -138,6 +139,13 @@ bool to_int(const std::string& text, int base, long long min, long long max, lon
     return true;
 }
 
+bool too_large(const std::string& file, std::string* error)
+{
+    if (error)
+        *error = file + ": too large for an environment file";
+    return false;
+}
+
 bool parse(const std::string& file, STATE* out, std::string* error)
 {
     std::string text, reason;
@@ -147,11 +155,16 @@ bool parse(const std::string& file, STATE* out, std::string* error)
             *error = file + ": " + reason;
         return false;
     }
-    if (!read || text.size() > MAX_CONFIG_BYTES) {
-        if (error)
-            *error = file + ": too large for an environment file";
-        return false;
-    }
+    if (!read)
+        return too_large(file, error);
+    return parse_text(text, file, out, error);
+}
+
+bool parse_text(const std::string& text, const std::string& file, STATE* out, std::string* error)
+{
+    // A file that grew while read holds one byte past the bound.
+    if (text.size() > MAX_CONFIG_BYTES)
+        return too_large(file, error);
     std::istringstream in(text);
     const std::string folder = folder_of(file);
     STATE state;
@@ -243,6 +256,16 @@ bool JESP_ENVIRONMENT::load(const char* path, std::string* error)
     if (path == nullptr || *path == '\0')
         loaded = default_state();
     else if (!parse(path, &loaded, error))
+        return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    state() = std::move(loaded);
+    return true;
+}
+
+bool JESP_ENVIRONMENT::load_text(const std::string& text, const std::string& file, std::string* error)
+{
+    STATE loaded;
+    if (!parse_text(text, file, &loaded, error))
         return false;
     std::lock_guard<std::mutex> lock(mutex);
     state() = std::move(loaded);

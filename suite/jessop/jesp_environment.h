@@ -68,6 +68,9 @@ public:
     // Reads the file (null or empty: the built-in default); false with the reason (file and
     // line) and the environment unchanged when the file cannot be read or is not well formed.
     static bool load(const char* path, std::string* error = nullptr);
+    // The same from the text of the file `file`, which names it in errors and whose folder
+    // holds the files the text names by a relative path.
+    static bool load_text(const std::string& text, const std::string& file, std::string* error = nullptr);
     // The built-in default.
     static void use_default();
 

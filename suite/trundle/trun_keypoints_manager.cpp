@@ -31,7 +31,18 @@ TRUN_KEYPOINTS_DB* TRUN_KEYPOINTS_MANAGER::load_keypoints_db(const char* path, c
         m_last_error = "no file";
         return nullptr;
     }
-    std::unique_ptr<TRUN_TRANSFORMATION_SET> set = TRUN_READER::read_file(path, &m_last_error);
+    return add(TRUN_READER::read_file(path, &m_last_error), name);
+}
+
+TRUN_KEYPOINTS_DB* TRUN_KEYPOINTS_MANAGER::load_keypoints_db_bytes(const QByteArray& bytes, const std::string& label,
+                                                                   const char* name)
+{
+    m_last_error.clear();
+    return add(TRUN_READER::read_bytes(bytes, label, &m_last_error), name);
+}
+
+TRUN_KEYPOINTS_DB* TRUN_KEYPOINTS_MANAGER::add(std::unique_ptr<TRUN_TRANSFORMATION_SET> set, const char* name)
+{
     if (!set)
         return nullptr;
     const std::string key = free_name(name ? name : "");

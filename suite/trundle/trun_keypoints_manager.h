@@ -4,6 +4,8 @@
 
 #include "trun_keypoints_db.h"
 
+#include <QByteArray>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@ public:
     // name of ours ("keypoints_db_<n>", resp. "<name> (<n>)"): read the name from the
     // database. Null for a missing or invalid file, with the reason in get_last_error.
     TRUN_KEYPOINTS_DB* load_keypoints_db(const char* path, const char* name);
+    // The same from a keypoint file's bytes; `label` names them in errors.
+    TRUN_KEYPOINTS_DB* load_keypoints_db_bytes(const QByteArray& bytes, const std::string& label, const char* name);
     // Frees the database of that name; false when none is loaded under it.
     bool destroy_keypoints_db(const char* name);
     int get_loaded_count() const { return static_cast<int>(m_databases.size()); }
@@ -25,6 +29,7 @@ public:
 private:
     TRUN_KEYPOINTS_MANAGER() = default;
     std::string free_name(const std::string& wanted);
+    TRUN_KEYPOINTS_DB* add(std::unique_ptr<TRUN_TRANSFORMATION_SET> set, const char* name);
 
     std::map<std::string, std::unique_ptr<TRUN_KEYPOINTS_DB>> m_databases;
     std::string m_last_error;

@@ -1,11 +1,10 @@
 #include "trun_reader.h"
 
 #include "fio.h"
+#include "yelmo_json.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 namespace {
 
@@ -66,12 +65,11 @@ public:
     {
         if (bytes.size() > TRUN_READER::MAX_FILE_SIZE)
             fail("$", "larger than 16 MiB");
-        QJsonParseError parse_error;
-        const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse_error);
-        if (parse_error.error != QJsonParseError::NoError)
-            fail("$", "not JSON (" + parse_error.errorString().toStdString() + " at offset " +
-                          std::to_string(parse_error.offset) + ")");
-        const QJsonObject root = object(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), "$");
+        std::string reason;
+        const QJsonValue document = gen_read_json(bytes, &reason);
+        if (document.isUndefined())
+            fail("$", "not JSON (" + reason + ")");
+        const QJsonObject root = object(document.isObject() ? document : QJsonValue(), "$");
         if (text(root, "$", "format", false) != "trundle-keypoints")
             fail("$.format", "not \"trundle-keypoints\"");
         const QJsonValue version = member(root, "$", "version");

@@ -38,13 +38,23 @@ WEND_DATA_SESSION* WEND_DATA_MANAGER::create_session(const char* name)
 
 WEND_DATA_SESSION* WEND_DATA_MANAGER::open_session(const char* path)
 {
+    return open_with(path, [&] { return WEND_FILE_READER::read_file(QString::fromLocal8Bit(path), &m_last_error); });
+}
+
+WEND_DATA_SESSION* WEND_DATA_MANAGER::open_session_bytes(const char* path, const char* data, size_t size)
+{
+    return open_with(path, [&] { return WEND_FILE_READER::read_bytes(data, size, &m_last_error); });
+}
+
+WEND_DATA_SESSION* WEND_DATA_MANAGER::open_with(const char* path,
+                                                const std::function<std::unique_ptr<WEND_DATA_SESSION>()>& read)
+{
     m_last_error.clear();
     if (path == nullptr || *path == '\0') {
         m_last_error = "No file name given";
         return nullptr;
     }
-    std::unique_ptr<WEND_DATA_SESSION> session =
-        WEND_FILE_READER::read_file(QString::fromLocal8Bit(path), &m_last_error);
+    std::unique_ptr<WEND_DATA_SESSION> session = read();
     if (!session)
         return nullptr;
     session->set_name(path);

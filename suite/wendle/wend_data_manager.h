@@ -2,6 +2,7 @@
 
 #include "wend_data_session.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ public:
     WEND_DATA_SESSION* create_session(const char* name);
     // Reads the file into a new registered session; null with the reason in get_last_error.
     WEND_DATA_SESSION* open_session(const char* path);
+    // The same from the file's bytes, registered under path.
+    WEND_DATA_SESSION* open_session_bytes(const char* path, const char* data, size_t size);
     // The first open session registered under the name; paths compare after resolving links
     // and "../" parts (for a file not written yet, those of its folder).
     WEND_DATA_SESSION* get_session_opened(const char* name) const;
@@ -36,6 +39,7 @@ public:
     static bool is_same_name(const char* a, const char* b);
 
 private:
+    WEND_DATA_SESSION* open_with(const char* path, const std::function<std::unique_ptr<WEND_DATA_SESSION>()>& read);
     WEND_DATA_MANAGER() = default;
 
     std::vector<std::unique_ptr<WEND_DATA_SESSION>> m_sessions;

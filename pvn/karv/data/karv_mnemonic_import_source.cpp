@@ -6,7 +6,8 @@
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 
-KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_source(const QString& path, WEND_DATA_SESSION* own)
+namespace {
+KARV_MNEMONIC_IMPORT_SOURCE read_source(const QString& path, WEND_DATA_SESSION* own, const QByteArray* bytes)
 {
     KARV_MNEMONIC_IMPORT_SOURCE source;
     source.path = QFileInfo(path).absoluteFilePath();
@@ -15,7 +16,9 @@ KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_source(const QString& path
     if (own != nullptr && WEND_DATA_MANAGER::is_same_name(own->get_name(), name.constData())) {
         source.session = own;
     } else {
-        source.session = repository->open_session(name.constData());
+        source.session = bytes ? repository->open_session_bytes(name.constData(), bytes->constData(),
+                                                                 static_cast<size_t>(bytes->size()))
+                               : repository->open_session(name.constData());
         source.opened_here = source.session != nullptr;
     }
     if (source.session != nullptr) {
@@ -25,6 +28,18 @@ KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_source(const QString& path
         }
     }
     return source;
+}
+}  // namespace
+
+KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_source(const QString& path, WEND_DATA_SESSION* own)
+{
+    return read_source(path, own, nullptr);
+}
+
+KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_bytes(const QString& path, const QByteArray& bytes,
+                                                            WEND_DATA_SESSION* own)
+{
+    return read_source(path, own, &bytes);
 }
 
 void karv_close_mnemonic_import_source(KARV_MNEMONIC_IMPORT_SOURCE* source)

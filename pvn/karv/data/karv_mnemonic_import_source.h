@@ -2,6 +2,7 @@
 // import, kept apart from the dialog so that any file's bytes can be fed to it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +18,8 @@ struct KARV_MNEMONIC_IMPORT_SOURCE {
 // Opens the file at path through the data repository and lists its tables; the open
 // document's own file gives own instead of a second copy.
 KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_source(const QString& path, WEND_DATA_SESSION* own);
+// The same from the file's bytes, the session registered under path.
+KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_bytes(const QString& path, const QByteArray& bytes,
+                                                            WEND_DATA_SESSION* own);
 // Closes a session the import opened, never the document's own; the source is then empty.
 void karv_close_mnemonic_import_source(KARV_MNEMONIC_IMPORT_SOURCE* source);

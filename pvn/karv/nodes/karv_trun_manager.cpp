@@ -7,6 +7,9 @@
 #include "yelmo.h"
 
 namespace {
+// The map database's name among the keypoint manager's databases.
+const char* const MAP_DATABASE_NAME = "my_lumascope_db";
+
 QString machine_name(const char* fsm_name)
 {
     return QString::fromLocal8Bit(fsm_name).replace(QLatin1Char('/'), QLatin1Char('|'));
@@ -28,11 +31,17 @@ KARV_TRUN_MANAGER::KARV_TRUN_MANAGER()
     const char* project_revision_name = wikl_manager->get_revision_name();
     KARV_ASSERT_TEXT(project_revision_name != NULL, "project_revision_name != NULL");
     const std::string base = gen_get_db_dir_path_string() + project_revision_name;
-    m_map_database = m_trun_keypoints_manager->load_keypoints_db((base + ".map.trun").c_str(), "my_lumascope_db");
+    m_map_database = m_trun_keypoints_manager->load_keypoints_db((base + ".map.trun").c_str(), MAP_DATABASE_NAME);
     m_compile_database = m_trun_keypoints_manager->load_keypoints_db((base + ".cmp.trun").c_str(), "");
     if (m_map_database && m_compile_database) {
         m_map_database->compose_on_transformed(m_compile_database, "");
     }
+}
+
+KARV_TRUN_MANAGER::KARV_TRUN_MANAGER(const QByteArray& map_bytes, const std::string& label)
+{
+    m_trun_keypoints_manager = TRUN_KEYPOINTS_MANAGER::get_instance();
+    m_map_database = m_trun_keypoints_manager->load_keypoints_db_bytes(map_bytes, label, MAP_DATABASE_NAME);
 }
 
 KARV_TRUN_MANAGER::~KARV_TRUN_MANAGER()

@@ -2,7 +2,10 @@
 // machine's register transformation with its state names and encodings.
 #pragma once
 
+#include <QByteArray>
+
 #include <functional>
+#include <string>
 
 #include "nodes/karv_base_manager.h"
 
@@ -15,6 +18,9 @@ public:
     // Loads the revision's map and compile databases from the project's database folder;
     // one that does not load stays null.
     KARV_TRUN_MANAGER();
+    // The map database from a keypoint file's bytes (`label` names them in errors), without
+    // a compile database.
+    KARV_TRUN_MANAGER(const QByteArray& map_bytes, const std::string& label);
     ~KARV_TRUN_MANAGER() override;
     KARV_TRUN_MANAGER(const KARV_TRUN_MANAGER&) = delete;
     KARV_TRUN_MANAGER& operator=(const KARV_TRUN_MANAGER&) = delete;

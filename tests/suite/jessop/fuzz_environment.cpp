@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes, as a configuration file, to the simulated JTAG environment. A
+// Feeds arbitrary bytes, as the text of a configuration file, to the simulated JTAG environment. A
 // refusal names the file and leaves the environment as it was; an accepted file gives an
 // environment that, written back as a configuration file and loaded again, is the same.
 #include "fenw_programming_file.h"
@@ -88,14 +88,8 @@ std::string write(const ENVIRONMENT& e)
     return out + "ram_max_width " + std::to_string(std::get<5>(e)) + "\n";
 }
 
-void put(const std::string& path, const void* data, size_t size)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    check(f != nullptr && std::fwrite(data, 1, size, f) == size && std::fclose(f) == 0);
-}
-
-// Memory-backed when the machine has it: the target writes files at every run. It holds a
-// programming file the seeds name.
+// Memory-backed when the machine has it. It holds a programming file the seeds name; the
+// inputs themselves are never written.
 std::string folder()
 {
     char name[] = "/dev/shm/jessop_fuzz_XXXXXX";
@@ -104,23 +98,25 @@ std::string folder()
     return name;
 }
 
+// The environment every run starts from and ends in, so that no run keeps memory of an earlier
+// one (libFuzzer takes a run that ends with more blocks than it began with for a leak).
+const char* const START = "hardware \"cable\"\ndevice \"dev\"\ninstance 1a000 5\ndelay_ms 7\nfault busy\n";
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string dir = folder();
     static const std::string input = dir + "/input.cfg", again = dir + "/again.cfg";
-    put(input, data, size);
     const ENVIRONMENT before = snapshot();
     std::string error;
-    if (!JESP_ENVIRONMENT::load(input.c_str(), &error)) {
+    if (!JESP_ENVIRONMENT::load_text(std::string(reinterpret_cast<const char*>(data), size), input, &error)) {
         check(error.rfind(input + ":", 0) == 0 && snapshot() == before);
-        return 0;
+    } else {
+        const ENVIRONMENT loaded = snapshot();
+        check(JESP_ENVIRONMENT::load_text(write(loaded), again, &error));
+        check(snapshot() == loaded);
     }
-    const ENVIRONMENT loaded = snapshot();
-    const std::string text = write(loaded);
-    put(again, text.data(), text.size());
-    check(JESP_ENVIRONMENT::load(again.c_str(), &error));
-    check(snapshot() == loaded);
+    check(JESP_ENVIRONMENT::load_text(START, "start", nullptr));
     return 0;
 }

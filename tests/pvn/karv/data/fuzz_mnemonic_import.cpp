@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes, as a file on disk, to the mnemonic-table import: the file is read
+// Feeds arbitrary bytes, as a file's contents, to the mnemonic-table import: they are read
 // as an import source and every table it lists is copied into a fresh document as the
 // import dialog copies it. A refused file must say why; an accepted one must yield tables
 // whose entries have the table's width, found again under the names the dialog shows, and
@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -26,25 +25,6 @@ void check(bool holds, const char* what)
         std::fprintf(stderr, "mnemonic import: %s\n", what);
         std::abort();
     }
-}
-
-// One file per process, rewritten for every input; in memory where the machine has
-// /dev/shm, as a disk write per input would slow the run several times.
-const std::string& input_path()
-{
-    // Never freed, so that it outlives the clean-up at exit.
-    static const std::string* path = [] {
-        const bool shm = access("/dev/shm", W_OK) == 0;
-        std::string folder = std::string(shm ? "/dev/shm" : "/tmp") + "/karv_fuzz_mnemonic_import_XXXXXX";
-        check(mkdtemp(folder.data()) != nullptr, "cannot make a work folder");
-        auto* made = new std::string(folder + "/source.lmq");
-        std::atexit([] {
-            unlink(input_path().c_str());
-            rmdir(input_path().substr(0, input_path().rfind('/')).c_str());
-        });
-        return made;
-    }();
-    return *path;
 }
 
 void check_entries(const WEND_DATA_MNEMONICS_TABLE& table)
@@ -81,17 +61,14 @@ void check_copy(const WEND_DATA_MNEMONICS_TABLE& from, const WEND_DATA_MNEMONICS
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = input_path();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    check(file != nullptr, "cannot write the input file");
-    check(std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0, "cannot write the input file");
-
     WEND_DATA_MANAGER* repository = WEND_DATA_MANAGER::get_data_repository_manager();
     const int sessions = repository->get_num_sessions();
     WEND_DATA_SESSION* own = repository->create_session("/nonexistent/karv_fuzz_document.lmq");
     check(own != nullptr, "no fresh document");
 
-    KARV_MNEMONIC_IMPORT_SOURCE source = karv_read_mnemonic_import_source(QString::fromLocal8Bit(path.c_str()), own);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    KARV_MNEMONIC_IMPORT_SOURCE source =
+        karv_read_mnemonic_import_bytes(QStringLiteral("/nonexistent/karv_fuzz_source.lmq"), bytes, own);
     if (source.session == nullptr) {
         check(!repository->get_last_error().empty(), "a refused file gives no reason");
         check(source.table_names.isEmpty(), "a refused file lists tables");

@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes, as the fitted design's keypoint file, to the state-machine finder's
-// keypoint back end. A file the reader refuses leaves no database and no machine. Of a file
-// it accepts, every machine goes through the finder's table building: the states that can be
+// Feeds arbitrary bytes, as the bytes of the fitted design's keypoint file, to the
+// state-machine finder's keypoint back end. A file the reader refuses leaves no database and
+// no machine. Of a file it accepts, every machine goes through the finder's table building: the states that can be
 // entries are kept, the others listed, and a table as wide as the machine's registers takes
 // every kept state as an entry of its width under its own name. Nothing on the way is an
 // internal error, and every database is freed with the back end.
@@ -10,13 +10,9 @@
 #include "trun_keypoints_manager.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_mnemonics_table.h"
-#include "wikl_manager.h"
-#include "yelmo.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -26,33 +22,6 @@ void check(bool condition)
 {
     if (!condition)
         __builtin_trap();
-}
-
-std::string folder()
-{
-    // Memory-backed when the machine has it: the target writes the file at every run.
-    char name[] = "/dev/shm/karv_keypoint_fuzz_XXXXXX";
-    check(mkdtemp(name) != nullptr);
-    return name;
-}
-
-void put(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    check(f != nullptr && std::fwrite(data, 1, size, f) == size && std::fclose(f) == 0);
-}
-
-// The design "fuzz" is open and its databases are in a folder of ours; its map database is
-// the input, and it has no compile database.
-const std::string& map_file()
-{
-    static const std::string path = [] {
-        const std::string dir = folder();
-        gen_set_db_dir_path_string(dir);
-        WIKL_MANAGER::get_wikl_manager(0)->set_design("fuzz", nullptr, nullptr);
-        return dir + "/fuzz.map.trun";
-    }();
-    return path;
 }
 
 void build_tables(KARV_TRUN_MANAGER& back_end)
@@ -91,10 +60,10 @@ void build_tables(KARV_TRUN_MANAGER& back_end)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    put(map_file(), data, size);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<int>(size));
     MSG_TEST_SEAM seam;
     {
-        KARV_TRUN_MANAGER back_end;
+        KARV_TRUN_MANAGER back_end(bytes, "fuzz.map.trun");
         if (!back_end.is_database_loaded()) {
             QStringList machines{"unset"};
             back_end.get_state_machine_list(&machines);
