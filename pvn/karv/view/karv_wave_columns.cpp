@@ -12,6 +12,14 @@
 #include "wend_data_log_summary.h"
 
 namespace {
+// The bits of word w (samples 64 w to 64 w + 63) that lie in [from, to).
+uint64_t range_mask(int64_t w, int64_t from, int64_t to)
+{
+    const int64_t lo = std::max(from, w * 64) - w * 64;
+    const int64_t hi = std::min(to, w * 64 + 64) - w * 64;
+    return hi <= lo ? 0 : hi - lo >= 64 ? ~uint64_t(0) : ((uint64_t(1) << (hi - lo)) - 1) << lo;
+}
+
 // A sample in [from, to) differs from the one before it (1 <= from < to): the bits from - 1 to
 // to - 1 are not all the same. Rows are whole 64-bit words.
 bool changes_in(const uint8_t* row, int64_t from, int64_t to)
@@ -21,10 +29,7 @@ bool changes_in(const uint8_t* row, int64_t from, int64_t to)
     for (int64_t w = a >> 6; w <= (to - 1) >> 6; ++w) {
         uint64_t word = 0;
         std::memcpy(&word, row + w * 8, sizeof word);
-        const int64_t lo = std::max(a, w * 64) - w * 64;
-        const int64_t hi = std::min(to, w * 64 + 64) - w * 64;
-        const uint64_t mask = hi - lo >= 64 ? ~uint64_t(0) : ((uint64_t(1) << (hi - lo)) - 1) << lo;
-        if (((word ^ fill) & mask) != 0) {
+        if (((word ^ fill) & range_mask(w, a, to)) != 0) {
             return true;
         }
     }
@@ -134,11 +139,8 @@ int KARV_WAVE_COLUMNS::count_changes(int wire, int from, int to, int cap) const
             std::memcpy(&before, row + (w - 1) * 8, sizeof before);
         }
         const uint64_t changes = word ^ ((word << 1) | (before >> 63));
-        const int64_t lo = std::max<int64_t>(from, w * 64) - w * 64;
-        const int64_t hi = std::min<int64_t>(to, w * 64 + 64) - w * 64;
-        const uint64_t mask = hi - lo >= 64 ? ~uint64_t(0) : ((uint64_t(1) << (hi - lo)) - 1) << lo;
         // At most cap bits taken off one by one: no population count instruction is assumed.
-        for (uint64_t left = changes & mask; left != 0 && found < cap; left &= left - 1) {
+        for (uint64_t left = changes & range_mask(w, from, to); left != 0 && found < cap; left &= left - 1) {
             ++found;
         }
     }
