@@ -28,6 +28,28 @@ QRect strip_of(const QRect& content, int view_right)
     strip.setRight(view_right);
     return strip;
 }
+
+// Whether a count that steps by one is a multiple of m (0: never), kept as a remainder: a
+// ruler fully zoomed out steps over every sample, and two divisions a sample cost more
+// than the rest of its walk.
+class MULTIPLE_STEP {
+public:
+    MULTIPLE_STEP(long long start, long long m) : m_m(m < 0 ? -m : m)
+    {
+        m_rest = m_m != 0 ? ((start % m_m) + m_m) % m_m : 1;
+    }
+    bool multiple() const { return m_m != 0 && m_rest == 0; }
+    void step()
+    {
+        if (m_m != 0 && ++m_rest == m_m) {
+            m_rest = 0;
+        }
+    }
+
+private:
+    long long m_m;
+    long long m_rest;
+};
 }  // namespace
 
 bool KARV_VIEW::paint_title_strip(const QRect& content, QPainter* painter)
@@ -195,23 +217,26 @@ bool KARV_VIEW::paint_sample_ruler(const QRect& rect, QPainter* painter, int col
         const WEND_TX_TRIGGER* trigger_object = m_tx_manager->get_trigger_object();
         const bool segmented = trigger_object != nullptr && trigger_object->is_segmented_acquisition_enabled();
         const int half = interval / 2;
-        for (int v = first, k = 0; v <= end; ++v, ++k) {
+        // An offset from the trigger is already relative: only a segmented capture's
+        // sample is made relative to its own segment's trigger.
+        MULTIPLE_STEP segment_start(first, per_segment > 0 ? per_segment : 0);
+        MULTIPLE_STEP labelled(segmented ? first : static_cast<long long>(first) - trigger, interval);
+        MULTIPLE_STEP half_tick(static_cast<long long>(first) - trigger, half);
+        for (int v = first, k = 0; v <= end;
+             ++v, ++k, segment_start.step(), labelled.step(), half_tick.step()) {
             const int x = strip.left() + static_cast<int>(k * step);
             const long long i = static_cast<long long>(v) - trigger;
             bool allow_tick = true;
             bool allow_label = true;
-            if (segment_ruler && (per_segment <= 0 || v % per_segment != 0)) {
+            if (segment_ruler && !segment_start.multiple()) {
                 allow_tick = false;
                 allow_label = k == 0;
             }
             const long long numbered = segmented ? v : i;
-            // An offset from the trigger is already relative: only a segmented capture's
-            // sample is made relative to its own segment's trigger.
             int length = 2;
-            if (column == 23 && (interval == 0 || numbered % interval != 0)) {
+            if (column == 23 && !labelled.multiple()) {
                 allow_label = false;
-                // A multiple of 0 is no multiple.
-                length = half != 0 && i % half == 0 ? 3 : 2;
+                length = half_tick.multiple() ? 3 : 2;
             }
             if (allow_label) {
                 const QString text =

@@ -11,6 +11,32 @@
 #include "wend_data_log.h"
 #include "wend_data_log_summary.h"
 
+namespace {
+// The bits of word w (samples 64 w to 64 w + 63) that lie in [from, to).
+uint64_t range_mask(int64_t w, int64_t from, int64_t to)
+{
+    const int64_t lo = std::max(from, w * 64) - w * 64;
+    const int64_t hi = std::min(to, w * 64 + 64) - w * 64;
+    return hi <= lo ? 0 : hi - lo >= 64 ? ~uint64_t(0) : ((uint64_t(1) << (hi - lo)) - 1) << lo;
+}
+
+// A sample in [from, to) differs from the one before it (1 <= from < to): the bits from - 1 to
+// to - 1 are not all the same. Rows are whole 64-bit words.
+bool changes_in(const uint8_t* row, int64_t from, int64_t to)
+{
+    const int64_t a = from - 1;
+    const uint64_t fill = ((row[a >> 3] >> (a & 7)) & 1) != 0 ? ~uint64_t(0) : 0;
+    for (int64_t w = a >> 6; w <= (to - 1) >> 6; ++w) {
+        uint64_t word = 0;
+        std::memcpy(&word, row + w * 8, sizeof word);
+        if (((word ^ fill) & range_mask(w, a, to)) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 bool KARV_WAVE_WALK::bit_of(int row, int element) const
 {
     if (!lazy) {
@@ -78,6 +104,8 @@ KARV_WAVE_COLUMNS::KARV_WAVE_COLUMNS(const WEND_DATA_LOG* log, int first, int en
     m_first = std::max(0, std::min(first, m_depth));
     m_end = std::max(m_first, std::min(end, m_depth));
     m_x.resize(static_cast<size_t>(m_end - m_first) + 1);
+    // A column per pixel at most, or per sample zoomed in.
+    m_starts.reserve(static_cast<size_t>(std::min(static_cast<double>(m_x.size()), px * static_cast<double>(m_x.size()) + 3)));
     double accumulator = left;
     for (size_t k = 0; k < m_x.size(); ++k) {
         m_x[k] = static_cast<int>(accumulator);
@@ -95,16 +123,28 @@ bool KARV_WAVE_COLUMNS::read_bit(int wire, char invert, int sample) const
 
 int KARV_WAVE_COLUMNS::count_changes(int wire, int from, int to, int cap) const
 {
-    int found = 0;
-    const uint8_t* row = m_log->get_row(wire);
-    auto at = [&](int s) { return s >= 0 && s < m_depth && ((row[s >> 3] >> (s & 7)) & 1) != 0; };
-    bool previous = at(from - 1);
-    for (int s = from; s < to && found < cap; ++s) {
-        const bool bit = at(s);
-        found += bit != previous ? 1 : 0;
-        previous = bit;
+    // A word of change flags at a time: a column of a hundred samples is two words.
+    from = std::max(from, 0);
+    to = std::min(to, m_depth);
+    if (from >= to) {
+        return 0;
     }
-    return found;
+    const uint8_t* row = m_log->get_row(wire);
+    int found = 0;
+    for (int64_t w = from >> 6; w <= (to - 1) >> 6 && found < cap; ++w) {
+        uint64_t word = 0;
+        uint64_t before = 0;  // no sample before sample 0: it changes from a 0
+        std::memcpy(&word, row + w * 8, sizeof word);
+        if (w > 0) {
+            std::memcpy(&before, row + (w - 1) * 8, sizeof before);
+        }
+        const uint64_t changes = word ^ ((word << 1) | (before >> 63));
+        // At most cap bits taken off one by one: no population count instruction is assumed.
+        for (uint64_t left = changes & range_mask(w, from, to); left != 0 && found < cap; left &= left - 1) {
+            ++found;
+        }
+    }
+    return std::min(found, cap);
 }
 
 void KARV_WAVE_COLUMNS::push(KARV_WAVE_WALK* walk, int sample, int x_sample, bool valid) const
@@ -182,17 +222,21 @@ bool KARV_WAVE_COLUMNS::changed_inside(const KARV_WAVE_WALK& walk, int from, int
     return false;
 }
 
-void KARV_WAVE_COLUMNS::mark_differences(KARV_WAVE_WALK* walk) const
+void KARV_WAVE_COLUMNS::mark_differences(const int* wires, int count, KARV_WAVE_WALK* walk) const
 {
-    // Neighbouring elements differ where a change flag lies between their samples; outside the
+    // Neighbouring elements differ where a member changes between their samples; outside the
     // log (all zeros) the values are compared.
     const size_t n = walk->sample.size();
     walk->differs.assign(n, 0);
+    std::vector<int>& open = walk->open;
+    open.clear();
     for (size_t e = 1; e < n; ++e) {
         const int s0 = walk->sample[e - 1];
         const int s1 = walk->sample[e];
         if (s0 >= 0 && s0 + 1 >= m_first && s1 <= m_end && s1 < m_depth) {
-            walk->differs[e] = s1 != s0 && changed_inside(*walk, s0 + 1, s1 + 1) ? 1 : 0;
+            if (s1 != s0) {
+                open.push_back(static_cast<int>(e));
+            }
         } else {
             bool differ = false;
             for (int r = 0; r < walk->width && !differ; ++r) {
@@ -200,6 +244,38 @@ void KARV_WAVE_COLUMNS::mark_differences(KARV_WAVE_WALK* walk) const
             }
             walk->differs[e] = differ ? 1 : 0;
         }
+    }
+    if (open.empty()) {
+        return;
+    }
+    auto from_of = [&](int e) { return walk->sample[static_cast<size_t>(e) - 1] + 1; };
+    auto to_of = [&](int e) { return walk->sample[static_cast<size_t>(e)] + 1; };
+    // Neighbours a pixel column of many samples apart are asked member by member, and a pair
+    // is done with once a member changes in it: a bus with a busy member then reads little of
+    // the others. Neighbours close together read the members' change flags once.
+    const int64_t span = static_cast<int64_t>(to_of(open.back())) - from_of(open.front());
+    if (span < 32 * static_cast<int64_t>(open.size())) {
+        or_changes(wires, count, walk);
+        for (int e : open) {
+            walk->differs[static_cast<size_t>(e)] = changed_inside(*walk, from_of(e), to_of(e)) ? 1 : 0;
+        }
+        return;
+    }
+    const WEND_DATA_LOG_SUMMARY* summary = m_log->get_summary();
+    for (int i = 0; i < count && !open.empty(); ++i) {
+        if (summary != nullptr && !summary->has_transition(wires[i], from_of(open.front()), to_of(open.back()))) {
+            continue;
+        }
+        const uint8_t* row = m_log->get_row(wires[i]);
+        size_t kept = 0;
+        for (int e : open) {
+            if (changes_in(row, from_of(e), to_of(e))) {
+                walk->differs[static_cast<size_t>(e)] = 1;
+            } else {
+                open[kept++] = e;
+            }
+        }
+        open.resize(kept);
     }
 }
 
@@ -259,9 +335,6 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
         if (invert[i] != 0) {
             walk->invert_words[static_cast<size_t>(i >> 6)] |= uint64_t(1) << (i & 63);
         }
-    }
-    if (lazy) {
-        or_changes(wires, count, walk);
     }
     // Each element's bits follow its push (a bus's are read when asked for).
     auto set_bits = [&](int sample) {
@@ -340,7 +413,7 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
         }
         push_sample(a);
         if (count == 1) {
-            const int changes = summary->has_transition(wires[0], a + 1, b) ? count_changes(wires[0], a + 1, b, 3) : 0;
+            const int changes = count_changes(wires[0], a + 1, b, 3);
             const bool first_bit = walk->bit(static_cast<int>(walk->sample.size()) - 1);
             const bool last_bit = read_bit(wires[0], invert[0], b - 1);
             // Past two changes the lines repeat: three or four keep the parity and the set.
@@ -365,7 +438,7 @@ bool KARV_WAVE_COLUMNS::make_walk(const int* wires, const char* invert, int coun
         zero_bits();
     }
     if (lazy) {
-        mark_differences(walk);
+        mark_differences(wires, count, walk);
     }
     return true;
 }

@@ -3,9 +3,9 @@
 // both agree to the pixel) and groups samples into pixel columns. Per row it hands the
 // painter the samples to walk: every sample of a column that holds an invalid sample or
 // just one sample, else a column's first and last sample with the changes between them
-// reduced to what draws the same picture (a signal asks the change summary; a bus ORs its
-// members' change flags once per row and keeps a column's last sample only, where the
-// sample before the column draws the crossing).
+// reduced to what draws the same picture (a signal asks the change summary; a bus asks its
+// members whether they change between neighbouring elements and keeps a column's last sample
+// only, where the sample before the column draws the crossing).
 #pragma once
 
 #include <cstddef>
@@ -37,6 +37,7 @@ struct KARV_WAVE_WALK {
     int depth = 0;
     std::vector<char> differs;           // a bus element's value differs from the one before
     std::vector<uint64_t> changes;       // a bus's per-sample change flags (scratch)
+    std::vector<int> open;               // elements not yet known to differ (scratch)
     std::vector<char> column;            // one element's bits as rows (scratch)
     std::vector<char*> row_pointers;
     int left = 0;
@@ -83,7 +84,7 @@ private:
     void push(KARV_WAVE_WALK* walk, int sample, int x_sample, bool valid) const;
     // The bus's change flags hold a change at a sample in [from, to) (first <= from, to <= end + 1).
     bool changed_inside(const KARV_WAVE_WALK& walk, int from, int to) const;
-    void mark_differences(KARV_WAVE_WALK* walk) const;
+    void mark_differences(const int* wires, int count, KARV_WAVE_WALK* walk) const;
     bool read_bit(int wire, char invert, int sample) const;
     // The bus's change flags over the range, the members' changes OR-ed once per row.
     void or_changes(const int* wires, int count, KARV_WAVE_WALK* walk) const;

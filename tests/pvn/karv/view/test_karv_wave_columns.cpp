@@ -47,8 +47,9 @@ std::unique_ptr<WEND_DATA_LOG> random_log(unsigned seed, int samples)
     return log;
 }
 
-// WIDE_BUS: 70 members (two words of bits), the signals repeated, some inverted.
-enum KIND { BIT, BUS, WIDE_BUS, CHART_UB, CHART_UL, CHART_SB, CHART_SL };
+// WIDE_BUS: 70 members (two words of bits), the signals repeated, some inverted. SLOW_BUS:
+// the rarely toggling signals only, so that many columns show no change in any member.
+enum KIND { BIT, BUS, WIDE_BUS, CHART_UB, CHART_UL, CHART_SB, CHART_SL, SLOW_BUS };
 
 QImage draw(const KARV_WAVE_COLUMNS& columns, KIND kind, bool every, const QRect& content)
 {
@@ -59,11 +60,12 @@ QImage draw(const KARV_WAVE_COLUMNS& columns, KIND kind, bool every, const QRect
     KARV_WAVE_WALK walk;
     const int bit_wire[1] = {2};
     const int bus_wires[4] = {11, 10, 3, 8};
+    const int slow_wires[4] = {4, 5, 6, 7};
     const char invert[4] = {0, 1, 0, 0};
     if (kind == BIT) {
         columns.make_walk(bit_wire, invert, 1, every, &walk);
         karv_paint_bit_walk(&painter, walk, content, pens, false, columns.px());
-    } else if (kind == BUS || kind == WIDE_BUS) {
+    } else if (kind == BUS || kind == WIDE_BUS || kind == SLOW_BUS) {
         std::vector<int> wide_wires(70);
         std::vector<char> wide_invert(70);
         for (size_t i = 0; i < wide_wires.size(); ++i) {
@@ -72,6 +74,8 @@ QImage draw(const KARV_WAVE_COLUMNS& columns, KIND kind, bool every, const QRect
         }
         if (kind == BUS) {
             columns.make_walk(bus_wires, invert, 4, every, &walk);
+        } else if (kind == SLOW_BUS) {
+            columns.make_walk(slow_wires, invert, 4, every, &walk);
         } else {
             columns.make_walk(wide_wires.data(), wide_invert.data(), 70, every, &walk);
         }
@@ -113,11 +117,31 @@ TEST(WaveColumnsTest, ColumnPathPaintsLikeEverySample)
         for (const ZOOM& zoom : zooms) {
             const double px = (content.right() - content.left() - 4) / double(zoom.visible);
             const KARV_WAVE_COLUMNS columns(log.get(), zoom.first, zoom.first + zoom.visible, px, content.left());
-            for (KIND kind : {BIT, BUS, WIDE_BUS, CHART_UB, CHART_UL, CHART_SB, CHART_SL}) {
+            for (KIND kind : {BIT, BUS, WIDE_BUS, CHART_UB, CHART_UL, CHART_SB, CHART_SL, SLOW_BUS}) {
                 const QImage reference = draw(columns, kind, true, content);
                 const QImage fast = draw(columns, kind, false, content);
                 EXPECT_TRUE(reference == fast) << "seed " << seed << " first " << zoom.first << " visible "
                                                << zoom.visible << " kind " << kind;
+            }
+        }
+    }
+}
+
+// Zoomed far out, a pixel column holds a hundred samples and more, and a bus's neighbours are
+// told apart member by member.
+TEST(WaveColumnsTest, BusColumnsOfManySamplesPaintLikeEverySample)
+{
+    const int samples = 65536;
+    const QRect content(QPoint(40, 3), QPoint(40 + 600, 3 + 20));
+    const ZOOM zooms[] = {{0, samples}, {777, 40000}, {samples - 20000, 20000}, {5, 25000}};
+    for (unsigned seed = 1; seed <= 2; ++seed) {
+        const std::unique_ptr<WEND_DATA_LOG> log = random_log(seed, samples);
+        for (const ZOOM& zoom : zooms) {
+            const double px = (content.right() - content.left() - 4) / double(zoom.visible);
+            const KARV_WAVE_COLUMNS columns(log.get(), zoom.first, zoom.first + zoom.visible, px, content.left());
+            for (KIND kind : {BUS, WIDE_BUS, SLOW_BUS}) {
+                EXPECT_TRUE(draw(columns, kind, true, content) == draw(columns, kind, false, content))
+                    << "seed " << seed << " first " << zoom.first << " visible " << zoom.visible << " kind " << kind;
             }
         }
     }
