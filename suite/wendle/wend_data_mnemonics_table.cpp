@@ -25,16 +25,16 @@ const char* WEND_DATA_MNEMONICS_TABLE::get_value(const char* symbol) const
 {
     if (symbol == nullptr || m_slots.empty())
         return nullptr;
-    const uint32_t entry = m_slots[find_slot(symbol)];
+    const uint32_t entry = m_slots[find_slot(m_slots, &ENTRY::first, symbol)];
     return entry == 0 ? nullptr : m_entries[entry - 1].second.c_str();
 }
 
 const char* WEND_DATA_MNEMONICS_TABLE::get_first_symbol(const char* value) const
 {
-    if (value == nullptr)
+    if (value == nullptr || m_value_slots.empty())
         return nullptr;
-    const auto found = m_first_of_value.find(value);
-    size_t first = found == m_first_of_value.end() ? m_entries.size() : found->second;
+    const uint32_t found = m_value_slots[find_slot(m_value_slots, &ENTRY::second, value)];
+    size_t first = found == 0 ? m_entries.size() : found - 1;
     // An earlier entry with X positions may match the value too.
     const size_t length = std::char_traits<char>::length(value);
     for (size_t index : m_open_entries) {
@@ -64,12 +64,14 @@ bool WEND_DATA_MNEMONICS_TABLE::add_entry(std::string name, std::string pattern)
     // At most half full, so that probes stay short.
     if ((m_entries.size() + 1) * 2 > m_slots.size())
         grow_index();
-    const size_t slot = find_slot(name);
+    const size_t slot = find_slot(m_slots, &ENTRY::first, name);
+    const size_t value_slot = find_slot(m_value_slots, &ENTRY::second, pattern);
     m_entries.emplace_back(std::move(name), std::move(pattern));
     if (m_slots[slot] == 0)
         m_slots[slot] = static_cast<uint32_t>(m_entries.size());
+    if (m_value_slots[value_slot] == 0)
+        m_value_slots[value_slot] = static_cast<uint32_t>(m_entries.size());
     const std::string& added = m_entries.back().second;
-    m_first_of_value.emplace(added, m_entries.size() - 1);
     if (added.find_first_of("Xx") != std::string::npos)
         m_open_entries.push_back(m_entries.size() - 1);
     return true;
@@ -86,11 +88,12 @@ void WEND_DATA_MNEMONICS_TABLE::clone(const WEND_DATA_MNEMONICS_TABLE& other)
     m_name = std::move(name);
 }
 
-size_t WEND_DATA_MNEMONICS_TABLE::find_slot(std::string_view name) const
+size_t WEND_DATA_MNEMONICS_TABLE::find_slot(const std::vector<uint32_t>& slots, std::string ENTRY::*part,
+                                            std::string_view key) const
 {
-    const size_t mask = m_slots.size() - 1;
-    size_t slot = std::hash<std::string_view>()(name) & mask;
-    while (m_slots[slot] != 0 && m_entries[m_slots[slot] - 1].first != name)
+    const size_t mask = slots.size() - 1;
+    size_t slot = std::hash<std::string_view>()(key) & mask;
+    while (slots[slot] != 0 && m_entries[slots[slot] - 1].*part != key)
         slot = (slot + 1) & mask;
     return slot;
 }
@@ -98,12 +101,15 @@ size_t WEND_DATA_MNEMONICS_TABLE::find_slot(std::string_view name) const
 void WEND_DATA_MNEMONICS_TABLE::grow_index()
 {
     m_slots.assign(m_slots.empty() ? 64 : m_slots.size() * 2, 0);
-    // The pattern index grows in the same steps rather than rehashing on its own.
-    m_first_of_value.reserve(m_slots.size() / 2);
+    m_value_slots.assign(m_slots.size(), 0);
     m_entries.reserve(m_slots.size() / 2);
+    // In entry order, so that each slot keeps the first entry of its name or pattern.
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        const size_t slot = find_slot(m_entries[i].first);
+        const size_t slot = find_slot(m_slots, &ENTRY::first, m_entries[i].first);
         if (m_slots[slot] == 0)
             m_slots[slot] = static_cast<uint32_t>(i + 1);
+        const size_t value_slot = find_slot(m_value_slots, &ENTRY::second, m_entries[i].second);
+        if (m_value_slots[value_slot] == 0)
+            m_value_slots[value_slot] = static_cast<uint32_t>(i + 1);
     }
 }

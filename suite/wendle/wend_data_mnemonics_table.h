@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,16 +37,18 @@ public:
 private:
     std::string m_name;
     int m_width;
-    // The slot of name in the index: where it is, or the free slot where it would go.
-    size_t find_slot(std::string_view name) const;
+    using ENTRY = std::pair<std::string, std::string>;  // name, pattern
+    // The slot of key in slots, an index on the entries' part: where it is, or the free
+    // slot where it would go.
+    size_t find_slot(const std::vector<uint32_t>& slots, std::string ENTRY::*part, std::string_view key) const;
     void grow_index();
 
-    std::vector<std::pair<std::string, std::string>> m_entries;
-    // Index of the first entry of each name, open-addressed so that a large
-    // table loads without a node per entry: 0 is a free slot, else an entry's index + 1.
+    std::vector<ENTRY> m_entries;
+    // Indexes of the first entry of each name and of each pattern, open-addressed so that
+    // a large table loads without a node or a copied text per entry: 0 is a free slot,
+    // else an entry's index + 1. Both stay at most half full.
     std::vector<uint32_t> m_slots;
-    // The first entry of each pattern.
-    std::unordered_map<std::string, size_t> m_first_of_value;
+    std::vector<uint32_t> m_value_slots;
     // Entries whose pattern holds an X, which matches either bit of a value.
     std::vector<size_t> m_open_entries;
 };
