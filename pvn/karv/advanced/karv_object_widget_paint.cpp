@@ -169,7 +169,7 @@ void KARV_OBJECT_WIDGET::paint_diagram(QPainter& painter, const QRect& area)
 QString KARV_OBJECT_WIDGET::visible_part(const QFontMetrics& metrics, const QString& text, int room)
 {
     // Glyphs past the right edge are clipped anyway, but zoomed in each one costs its
-    // outline. Two characters more keep the spacing of the last one that shows.
+    // outline. One character more keeps any ink it has left of its start.
     if (metrics.horizontalAdvance(text) <= room) {
         return text;
     }
@@ -183,7 +183,7 @@ QString KARV_OBJECT_WIDGET::visible_part(const QFontMetrics& metrics, const QStr
             low = middle + 1;
         }
     }
-    return text.left(low + 2);
+    return text.left(low + 1);
 }
 
 QRect KARV_OBJECT_WIDGET::painted_reach(KARV_OBJECT* object)
@@ -240,7 +240,7 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
         }
         r.setTop(r.top() + metrics.lineSpacing());
         r.setLeft(area.left() + 5);
-        for (int i = m_objects->size() - 1; i >= 0; --i) {
+        for (int i = m_objects->size() - 1; i >= 0 && r.top() <= area.bottom(); --i) {
             KARV_OBJECT* object = m_objects->at(i);
             if (object->m_parent || object->m_property.get_parameter(KARV_INT_TYPE) == KARV_TYPE_RESULT) {
                 continue;

@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <QtMath>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -710,6 +712,49 @@ TEST(ExpressionLine, ShortenedAsMeasuringEveryLengthWould)
     // The table reaches both steps, with and without room for a prefix.
     EXPECT_GT(cut, 20);
     EXPECT_GT(moved, 20);
+}
+
+// ---- a long line cut to the part that can show --------------------------------------------
+
+// The cut draws the same pixels as the whole text clipped at the edge, zoomed in and out, in
+// a fixed-pitch face and in an italic one whose glyphs lean past their start.
+TEST(ExpressionLine, VisiblePartPaintsAsTheWholeLineClipped)
+{
+    QFont courier(QStringLiteral("Courier"), 12);
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
+    QFont italic(QStringLiteral("Sans Serif"), 9);
+    italic.setItalic(true);
+    const QString texts[] = {QStringLiteral("The object is missing a module name."),
+                             QStringLiteral("^{W_pc[1],W_pc[2],W_pc[3]}&&(|{fff,WWW})"), QStringLiteral("Wf/jW_fW")};
+    const int rooms[] = {1, 9, 23, 40, 75};
+    int cut = 0;
+    for (const QFont& font : {courier, italic}) {
+        const QFontMetrics metrics(font);
+        for (const QString& text : texts) {
+            for (int room : rooms) {
+                for (qreal scale : {1.0, 10.0}) {
+                    const QString part = KARV_OBJECT_WIDGET::visible_part(metrics, text, room);
+                    ASSERT_TRUE(text.startsWith(part));
+                    cut += part.size() < text.size();
+                    auto paint = [&](const QString& line) {
+                        QImage image(qCeil(60 * scale), qCeil(30 * scale), QImage::Format_RGB32);
+                        image.fill(Qt::white);
+                        QPainter painter(&image);
+                        painter.setClipRect(QRectF(0, 0, (5 + room) * scale, image.height()));
+                        painter.scale(scale, scale);
+                        painter.setFont(font);
+                        painter.drawText(QRect(5, 2, 200, 25), Qt::AlignLeft | Qt::AlignTop, line);
+                        return image;
+                    };
+                    EXPECT_TRUE(paint(part) == paint(text))
+                        << font.family().toStdString() << " \"" << text.toStdString() << "\" room " << room
+                        << " scale " << scale;
+                }
+            }
+        }
+    }
+    EXPECT_GT(cut, 20);
 }
 
 // ---- the library ----------------------------------------------------------------------
