@@ -9,6 +9,7 @@
 
 #include "advanced/karv_object.h"
 #include "advanced/karv_object_widget.h"
+#include "advanced/karv_text_cache.h"
 #include "core/karv_enum.h"
 #include "core/karv_globals.h"
 #include "core/karv_tx_manager.h"
@@ -215,7 +216,7 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
             bold.setWeight(75);
             painter.save();
             painter.setFont(bold);
-            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, label);
+            KARV_TEXT_CACHE::draw_text(painter, r, Qt::AlignLeft | Qt::AlignTop, label);
             painter.restore();
         }
         r.setLeft(r.left() + label_width);
@@ -235,7 +236,7 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
                                          (2.0 * position / maximum - 1));
             }
             text = shorten_expression(metrics, text, full, shift, available - label_width);
-            painter.drawText(QRect(QPoint(r.left() - shift, r.top()), QPoint(area.right(), r.bottom())),
+            KARV_TEXT_CACHE::draw_text(painter, QRect(QPoint(r.left() - shift, r.top()), QPoint(area.right(), r.bottom())),
                              Qt::AlignLeft | Qt::AlignTop, text);
         }
         r.setTop(r.top() + metrics.lineSpacing());
@@ -247,7 +248,7 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
             }
             QString text;
             object->get_label_text(text, mark, 0);
-            painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, visible_part(metrics, text, area.right() + 1 - r.left()));
+            KARV_TEXT_CACHE::draw_text(painter, r, Qt::AlignLeft | Qt::AlignTop, visible_part(metrics, text, area.right() + 1 - r.left()));
             r.setTop(r.top() + metrics.lineSpacing());
         }
         painter.restore();
@@ -305,7 +306,7 @@ void KARV_OBJECT_WIDGET::paint_error(QPainter& painter, const QRect& area)
     const QString text =
         QString::fromUtf8(m_error_code >= 1 && m_error_code <= 24 ? karv_equation_error_text(m_error_code) : "");
     // Zoomed in, the message runs past the right edge like the loose roots' lines.
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+    KARV_TEXT_CACHE::draw_text(painter, line, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
                      visible_part(painter.fontMetrics(), text, line.width()));
     painter.restore();
 

@@ -2,7 +2,8 @@
 // session's advanced level (Result <- Logical And (Equality (Bus, Bus Value), Node)) grown by
 // groups under its Logical And that use every object kind (comparisons, bitwise, reduction,
 // shift, detector, counter, bit values, custom HDL, CIRN, Nodes with aliases), plus a few
-// loose top-level objects. The canvas is 1,200 x 800 px; each figure is the best of three.
+// loose top-level objects. The canvas is 1,200 x 800 px; each figure is the best of three but
+// the first paints at each zoom.
 //   karv_canvas_bench [--save out.lmq]   (--save writes the grown session for the program)
 #include <QApplication>
 #include <QImage>
@@ -205,6 +206,25 @@ int main(int argc, char** argv)
 
     QImage image(canvas.size(), QImage::Format_RGB32);
     auto repaint = [&] { canvas.render(&image); };
+    // The first paint at each zoom, which also fills the glyph caches, timed once; at zoom 1
+    // it also draws the text images later paints copy. The canvas's very first paint, which
+    // loads its fonts, belongs to the window's opening.
+    repaint();
+    KARV_BENCH_FIGURE first;
+    for (int zoom = 40; zoom >= 1; --zoom) {
+        const KARV_BENCH_TIMER timer;
+        canvas.set_zoom_level(zoom);
+        repaint();
+        KARV_BENCH_FIGURE once;
+        once.keep_best(timer);
+        if (zoom > 1) {
+            first.keep_worst(once);
+        } else {
+            std::printf("  %-52s cpu %8.2f ms  wall %8.2f ms  (text images drawn)\n", "first paint at zoom 1", once.cpu,
+                        once.wall);
+        }
+    }
+    report("first paint at each zoom (slowest of 2..40)", first, ZOOM_STEP_MS);
     for (int zoom : {1, 10, 40}) {
         canvas.set_zoom_level(zoom);
         QScrollBar* vertical = canvas.get_vertical_scroll_bar();

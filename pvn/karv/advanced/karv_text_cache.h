@@ -1,0 +1,40 @@
+// Text drawn through the canvas's zoom. Qt keeps glyphs up to 64 device pixels in its glyph
+// cache and fills every larger glyph from its outline on each paint, so zoomed in, a few
+// lines of text cost most of a repaint. Such text is drawn once into an image kept here and
+// copied on later paints, wherever it moved to; smaller text and painters other than the
+// raster engine (printing, recording) draw as usual.
+#pragma once
+
+#include <QCache>
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QPoint;
+class QRect;
+
+class KARV_TEXT_CACHE {
+public:
+    // As QPainter::drawText with a rectangle and flags, or with a baseline point.
+    static void draw_text(QPainter& painter, const QRect& rect, int flags, const QString& text);
+    static void draw_text(QPainter& painter, const QPoint& baseline, const QString& text);
+
+    // Glyphs this many device pixels tall or less come from Qt's own cache.
+    static constexpr int QT_CACHED_GLYPH_SIZE = 64;
+    // The images kept, at most, in bytes; text whose image could take more than an eighth of
+    // that is drawn as usual.
+    static constexpr int MAX_BYTES = 32 << 20;
+
+    // How many images are kept and how many bytes they hold.
+    static int image_count();
+    static qint64 byte_count();
+    static void clear();
+
+private:
+    struct ENTRY {
+        QImage image;
+        QPoint offset;  // of the image from the text's anchor, in whole device pixels
+    };
+    static bool draw(QPainter& painter, const QRect* rect, const QPoint* baseline, int flags, const QString& text);
+    static QCache<QString, ENTRY>& cache();
+};
