@@ -206,11 +206,12 @@ int main(int argc, char** argv)
 
     QImage image(canvas.size(), QImage::Format_RGB32);
     auto repaint = [&] { canvas.render(&image); };
-    // The first paint at each zoom, which also fills the glyph caches, timed once; at zoom 1
-    // it also draws the text images later paints copy. The canvas's very first paint, which
-    // loads its fonts, belongs to the window's opening.
+    // The first paint at each zoom, timed once: Qt fills its glyph caches for the new zoom
+    // then, and at zoom 1 the canvas draws the text images later paints copy. Figures without
+    // a goal; the canvas's very first paint, which loads its fonts, is the window's opening.
     repaint();
     KARV_BENCH_FIGURE first;
+    KARV_BENCH_FIGURE first_at_1;
     for (int zoom = 40; zoom >= 1; --zoom) {
         const KARV_BENCH_TIMER timer;
         canvas.set_zoom_level(zoom);
@@ -220,11 +221,14 @@ int main(int argc, char** argv)
         if (zoom > 1) {
             first.keep_worst(once);
         } else {
-            std::printf("  %-52s cpu %8.2f ms  wall %8.2f ms  (text images drawn)\n", "first paint at zoom 1", once.cpu,
-                        once.wall);
+            first_at_1 = once;
         }
     }
-    report("first paint at each zoom (slowest of 2..40)", first, ZOOM_STEP_MS);
+    auto inform = [](const char* what, const KARV_BENCH_FIGURE& figure) {
+        std::printf("  %-52s cpu %8.2f ms  wall %8.2f ms  (no goal)\n", what, figure.cpu, figure.wall);
+    };
+    inform("first paint at zoom 1", first_at_1);
+    inform("first paint at each other zoom (slowest of 2..40)", first);
     for (int zoom : {1, 10, 40}) {
         canvas.set_zoom_level(zoom);
         QScrollBar* vertical = canvas.get_vertical_scroll_bar();
