@@ -88,20 +88,36 @@ private:
         }
     }
 
-    void object(int depth)
+    // The items of an object or an array, up to `close`, each read by `item`.
+    template <class ITEM>
+    void items(int depth, char close, const char* unterminated, const ITEM& item)
     {
         if (depth > MAX_DEPTH) {
             fail("nested too deeply");
         }
         ++m_p;
         skip_blanks();
-        if (m_p != m_end && *m_p == '}') {
+        if (m_p != m_end && *m_p == close) {
             ++m_p;
             return;
         }
+        for (;;) {
+            item();
+            skip_blanks();
+            if (m_p != m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            expect(close, unterminated);
+            return;
+        }
+    }
+
+    void object(int depth)
+    {
         // Each key as UTF-16 code units in UTF-8 form, with where it starts.
         std::vector<std::pair<std::string, int>> keys;
-        for (;;) {
+        items(depth, '}', "unterminated object", [&] {
             skip_blanks();
             if (m_p == m_end || *m_p != '"') {
                 fail("missing member name");
@@ -110,14 +126,7 @@ private:
             string(&keys.back().first);
             expect(':', "missing ':' after a member name");
             value(depth);
-            skip_blanks();
-            if (m_p != m_end && *m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            expect('}', "unterminated object");
-            break;
-        }
+        });
         std::sort(keys.begin(), keys.end());
         for (std::size_t i = 1; i < keys.size(); ++i) {
             if (keys[i].first == keys[i - 1].first) {
@@ -129,25 +138,7 @@ private:
 
     void array(int depth)
     {
-        if (depth > MAX_DEPTH) {
-            fail("nested too deeply");
-        }
-        ++m_p;
-        skip_blanks();
-        if (m_p != m_end && *m_p == ']') {
-            ++m_p;
-            return;
-        }
-        for (;;) {
-            value(depth);
-            skip_blanks();
-            if (m_p != m_end && *m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            expect(']', "unterminated array");
-            return;
-        }
+        items(depth, ']', "unterminated array", [&] { value(depth); });
     }
 
     int hex4()

@@ -36,7 +36,7 @@ void draw_elided(QPainter& painter, const QRect& rect, const QString& text, cons
     painter.save();
     painter.setPen(colour);
     KARV_TEXT_CACHE::draw_text(painter, rect, Qt::AlignCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(text, Qt::ElideLeft, rect.width()));
+                               painter.fontMetrics().elidedText(text, Qt::ElideLeft, rect.width()));
     painter.restore();
 }
 
@@ -122,7 +122,8 @@ void KARV_OBJECT::paint(QPainter& painter, bool has_focus, bool incremental)
         painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.drawLine(x, middle - 6, x + 6, middle + 6);
         painter.setPen(text_pen);
-        KARV_TEXT_CACHE::draw_text(painter, QPoint(text_x, middle + 18), width < 1 ? QStringLiteral("?") : QString::number(width));
+        KARV_TEXT_CACHE::draw_text(painter, QPoint(text_x, middle + 18),
+                                   width < 1 ? QStringLiteral("?") : QString::number(width));
     };
     if (info.output_signal == KARV_SIGNAL_BUS) {
         width_mark(left + 104, left + 107, get_output_width(true));
@@ -137,7 +138,8 @@ void KARV_OBJECT::paint_kind_label(QPainter& painter, int kind, const QRect& rec
     painter.save();
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::TransparentMode);
-    KARV_TEXT_CACHE::draw_text(painter, rect, Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf8(karv_kind_info(kind).short_label));
+    KARV_TEXT_CACHE::draw_text(painter, rect, Qt::AlignCenter | Qt::TextSingleLine,
+                               QString::fromUtf8(karv_kind_info(kind).short_label));
     painter.restore();
 }
 
@@ -213,7 +215,7 @@ void KARV_OBJECT::paint_label(QPainter& painter, int type, int kind, bool increm
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::TransparentMode);
     KARV_TEXT_CACHE::draw_text(painter, line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(detail, Qt::ElideRight, line.width()));
+                               painter.fontMetrics().elidedText(detail, Qt::ElideRight, line.width()));
     painter.restore();
 }
 

@@ -236,8 +236,9 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
                                          (2.0 * position / maximum - 1));
             }
             text = shorten_expression(metrics, text, full, shift, available - label_width);
-            KARV_TEXT_CACHE::draw_text(painter, QRect(QPoint(r.left() - shift, r.top()), QPoint(area.right(), r.bottom())),
-                             Qt::AlignLeft | Qt::AlignTop, text);
+            KARV_TEXT_CACHE::draw_text(painter,
+                                       QRect(QPoint(r.left() - shift, r.top()), QPoint(area.right(), r.bottom())),
+                                       Qt::AlignLeft | Qt::AlignTop, text);
         }
         r.setTop(r.top() + metrics.lineSpacing());
         r.setLeft(area.left() + 5);
@@ -248,7 +249,8 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
             }
             QString text;
             object->get_label_text(text, mark, 0);
-            KARV_TEXT_CACHE::draw_text(painter, r, Qt::AlignLeft | Qt::AlignTop, visible_part(metrics, text, area.right() + 1 - r.left()));
+            KARV_TEXT_CACHE::draw_text(painter, r, Qt::AlignLeft | Qt::AlignTop,
+                                       visible_part(metrics, text, area.right() + 1 - r.left()));
             r.setTop(r.top() + metrics.lineSpacing());
         }
         painter.restore();
@@ -307,7 +309,7 @@ void KARV_OBJECT_WIDGET::paint_error(QPainter& painter, const QRect& area)
         QString::fromUtf8(m_error_code >= 1 && m_error_code <= 24 ? karv_equation_error_text(m_error_code) : "");
     // Zoomed in, the message runs past the right edge like the loose roots' lines.
     KARV_TEXT_CACHE::draw_text(painter, line, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
-                     visible_part(painter.fontMetrics(), text, line.width()));
+                               visible_part(painter.fontMetrics(), text, line.width()));
     painter.restore();
 
     KARV_OBJECT* object = m_error_object;

@@ -100,8 +100,8 @@ bool KARV_TEXT_CACHE::draw(QPainter& painter, const QRect* rect, const QPoint* b
 
     // Every pixel the glyphs may reach: their ink on the line's baseline, widened by an eighth
     // of a line, as the metrics come from the unzoomed font.
-    const QRectF ink = metrics.boundingRect(text).translated(
-        rect ? QPointF(laid_out.left(), laid_out.top() + metrics.ascent()) : start);
+    const QRectF ink = rect ? metrics.boundingRect(text).translated(laid_out.left(), laid_out.top() + metrics.ascent())
+                            : laid_out;
     const double margin = metrics.height() / 8;
     const QRect box = zoom.mapRect(ink.adjusted(-margin, -margin, margin, margin)).toAlignedRect().translated(-whole);
     if (box.isEmpty() || static_cast<qint64>(box.width()) * box.height() * 4 > MAX_BYTES / 8) {
