@@ -31,6 +31,17 @@ function(suite_add_gtest)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;${T_ENV}")
 endfunction()
 
+# The analyzer's allocator (oneTBB's scalable malloc) in place of the process's, for the program
+# and for the benches that time what it does. The sanitizers bring their own allocator, so
+# sanitized builds keep theirs.
+function(suite_use_scalable_allocator target)
+  if(NOT SUITE_SANITIZE)
+    find_package(TBB REQUIRED COMPONENTS tbbmalloc_proxy)
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    target_link_libraries(${target} PRIVATE TBB::tbbmalloc_proxy)
+  endif()
+endfunction()
+
 # Every fuzz program, so that scripts/fuzz builds them and nothing else.
 add_custom_target(fuzz_targets)
 

@@ -1,7 +1,8 @@
 // How the operations a user repeats on a list grow with the list: each list a user can grow
 // is taken at 1x, 4x and 16x its size in the example session, in an editor window opened on
-// that session, and its operations timed (best of three runs, each of as many repeats as make
-// the 1x run last a few milliseconds). The goal: 4x the size costs at most 5x the time.
+// that session, and its operations timed (best of five runs, each of as many repeats as make
+// the 1x run last about 20 ms; on a shared machine a slow spell can spoil a run or two). The
+// goal: 4x the size costs at most 5x the time.
 // Run by hand on a release build: karv_growth_bench EXAMPLE_SESSION [case names...].
 #include <QAction>
 #include <QApplication>
@@ -113,11 +114,11 @@ struct ROW {
 // What an operation leaves behind, taken back before the next repeat and not timed.
 std::function<void()> g_undo_op;
 
-// Best of three runs of reps repeats, per repeat.
+// Best of five runs of reps repeats, per repeat.
 double time_op(const std::function<void()>& op, int reps)
 {
     double best = 1e30;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         double spent = 0.0;
         for (int i = 0; i < reps; ++i) {
             const double start = now_ms();
