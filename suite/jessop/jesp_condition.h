@@ -1,0 +1,68 @@
+#pragma once
+
+#include "jesp_device_model.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class WEND_DATA_TRIGGER;
+
+// One condition the device evaluates as its design runs, one sample at a time: a trigger
+// level, a condition of a state-based flow, or a storage qualifier's condition.
+class JESP_CONDITION
+{
+public:
+    // The design's signals at the sample being evaluated and at the one before it (at
+    // sample 0 both are the first sample's values).
+    struct SAMPLE
+    {
+        const uint32_t* now = nullptr;
+        const uint32_t* previous = nullptr;
+        int64_t sample = 0;
+        // The bit a source gives at this sample, or at the one before.
+        bool bit(const JESP_DEVICE_MODEL::SOURCE& source, bool before = false) const
+        {
+            const uint32_t* v = before ? previous : now;
+            const int64_t s = before ? sample - 1 : sample;
+            switch (source.kind) {
+            case JESP_DEVICE_MODEL::SOURCE::SIGNAL_BIT: return (v[source.signal] >> source.bit) & 1;
+            case JESP_DEVICE_MODEL::SOURCE::COUNTER_BIT: return ((s + source.offset) >> source.bit) & 1;
+            default: return false;
+            }
+        }
+    };
+
+    virtual ~JESP_CONDITION() = default;
+    // Called for every sample of the run, in order and exactly once each; answers whether the
+    // condition holds at that sample. Conditions with memory (edges, counters, states) keep it
+    // here, so nothing rescans the past.
+    virtual bool step(const SAMPLE& sample) = 0;
+    // Back to the state before the first sample (a new segment arms the trigger anew).
+    virtual void reset() = 0;
+};
+
+// The tapped source of a node, by the name the instance's rows or an expression give it.
+using JESP_RESOLVER = std::function<JESP_DEVICE_MODEL::SOURCE(const std::string& name)>;
+
+// The condition of an advanced trigger level: the expression the editor generated for it,
+// read with the compiler's parser. Null with the reason when the level has no expression or
+// the device cannot evaluate it.
+std::unique_ptr<JESP_CONDITION> jesp_make_advanced_condition(WEND_DATA_TRIGGER* trigger, int level, bool power_up,
+                                                             const JESP_RESOLVER& resolve, std::string* error);
+
+// A state-based flow as the device runs it. Its conditions ("condition1" ...) are the
+// trigger's levels, made on request.
+class JESP_STATE_FLOW : public JESP_CONDITION
+{
+public:
+    using LEVEL_MAKER = std::function<std::unique_ptr<JESP_CONDITION>(int level)>;
+    // Null with the reason when the flow does not read.
+    static std::unique_ptr<JESP_STATE_FLOW> make(const WEND_DATA_TRIGGER* trigger, bool power_up,
+                                                 const LEVEL_MAKER& make_level, const JESP_RESOLVER& resolve,
+                                                 std::string* error);
+    // step() answers whether the flow triggers at that sample; storing() whether the flow's
+    // storage statements keep that sample (for the "State-based" storage qualifier).
+    virtual bool storing() const = 0;
+};
