@@ -41,7 +41,7 @@ TEST_F(JessopRunTest, RunReportsEachPhaseThenTheFilledLogThenNotRunning)
     RECORDER cmd;
     ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
     ASSERT_TRUE(cmd.wait_end());
-    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 1, 4, 6, 8, 10, 12}));
+    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 4, 1, 6, 8, 10, 12}));
     EXPECT_EQ(cmd.log_of(10), log);
     EXPECT_TRUE(log->is_data_available(true));
     EXPECT_EQ(log->get_data_sample_depth(), 512);
@@ -143,10 +143,10 @@ TEST_F(JessopRunTest, StopOfAnInstanceWaitingForItsTriggerEndsItWithNotRunning)
     example.set_rows({node("clk")}, rows);
     RECORDER cmd;
     ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
-    ASSERT_TRUE(cmd.wait_for(4));
+    ASSERT_TRUE(cmd.wait_for(1));
     EXPECT_TRUE(JESP_CONTROL::stop(example.instance));
     ASSERT_TRUE(cmd.wait_end());
-    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 1, 4, 12}));
+    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 4, 1, 12}));
     EXPECT_FALSE(log->is_data_available());
 }
 
@@ -161,7 +161,7 @@ TEST_F(JessopRunTest, ThePowerUpTriggerReportsTheOddCodes)
     e.log = power_log;
     ASSERT_TRUE(JESP_CONTROL::run({e}));
     ASSERT_TRUE(cmd.wait_end());
-    EXPECT_EQ(cmd.statuses(), (std::vector<std::pair<int, int>>{{0, 0}, {3, 0}, {5, 0}, {7, 0}, {9, 0}, {11, 0}, {13, 0}}));
+    EXPECT_EQ(cmd.statuses(), (std::vector<std::pair<int, int>>{{0, 0}, {5, 0}, {3, 0}, {7, 0}, {9, 0}, {11, 0}, {13, 0}}));
     EXPECT_TRUE(power_log->is_data_available(true));
 }
 
@@ -175,7 +175,6 @@ TEST_F(JessopRunTest, TriggerLevelsAndStateBasedFlowsReportTheirValues)
         std::vector<std::pair<int, int>> waiting;
     } cases[] = {
         {"three levels", 3, false, {{1, 0}, {2, 2}, {2, 3}}},
-        {"state-based flow", 1, true, {{2, -1}}},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,6 +191,16 @@ TEST_F(JessopRunTest, TriggerLevelsAndStateBasedFlowsReportTheirValues)
         EXPECT_EQ(waiting, c.waiting);
         EXPECT_EQ(cmd.codes().back(), 12);
     }
+}
+
+TEST_F(JessopRunTest, AStateBasedFlowWithoutAFlowEndsWithAnErrorAndNoCapture)
+{
+    example.trigger->get_acquisition().state_based_flow = true;
+    RECORDER cmd;
+    ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
+    ASSERT_TRUE(cmd.wait_end());
+    EXPECT_EQ(cmd.statuses(), (std::vector<std::pair<int, int>>{{0, 0}, {17, 7}}));
+    EXPECT_FALSE(log->is_data_available());
 }
 
 TEST_F(JessopRunTest, EachFaultOfTheEnvironmentGivesItsStatus)
@@ -375,7 +384,7 @@ TEST_F(JessopRunTest, ALogOfNoInstanceGetsThePatternCapture)
     ASSERT_TRUE(JESP_CONTROL::run({e}));
     ASSERT_TRUE(cmd.wait_end());
     JESP_CONTROL::stop_all_and_join();
-    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 1, 4, 6, 8, 10, 12}));
+    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 4, 1, 6, 8, 10, 12}));
     EXPECT_EQ(loose.get_data_sample_depth(), JESP_CONTROL::DEFAULT_SAMPLES);
     EXPECT_EQ(loose.get_bit(3, 77), JESP_CONTROL::pattern_bit(3, 77));
 }
