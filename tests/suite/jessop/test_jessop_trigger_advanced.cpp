@@ -139,9 +139,13 @@ std::vector<CASE> cases()
     }
     {
         auto n = std::make_shared<int>(0);
-        c.push_back({"Continuous counter", "ec(3,6,c,1,and('timer|count[3]','ctrl|state.RUN'))", [n](const RECORD& r) {
+        // With hold the output stays high once six came in a row.
+        auto held = std::make_shared<bool>(false);
+        c.push_back({"Continuous counter", "ec(3,6,c,1,and('timer|count[3]','ctrl|state.RUN'))",
+                     [n, held](const RECORD& r) {
                          *n = ((r.now[M::TIMER_COUNT] >> 3) & 1) && ((r.now[M::CTRL_STATE] >> 2) & 1) ? *n + 1 : 0;
-                         return *n >= 6;
+                         *held = *held || *n >= 6;
+                         return *held;
                      }});
     }
     {
