@@ -3,6 +3,7 @@
 // current data log says about its capture.
 #include <QMessageBox>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "core/karv_internal_error.h"
@@ -12,9 +13,12 @@
 #include "view/karv_number.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
+#include "wend_data_session.h"
+#include "wend_data_trigger.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
+#include "wend_tx_tree_object.h"
 #include "wend_tx_trigger.h"
 #include "window/karv_control_cmd_ela_int.h"
 #include "window/karv_frame_wnd.h"
@@ -27,6 +31,28 @@ constexpr int FLOW_FAST_RECOMPILE = 80;
 int instance_of(const JESP_CONTROL::ACQ_PARAMETER& entry)
 {
     return static_cast<const KARV_CONTROL_CMD_ELA_INT*>(entry.cmd)->get_instance();
+}
+
+// The device runs the trigger as the editor shows it, not as it was last saved: the state flow
+// and the advanced levels' expressions go into the session before the run is planned. A level
+// whose objects do not validate keeps the expression it had.
+void store_device_settings(const KARV_TX_MANAGER& manager, WEND_TX_SESSION* session, int instance)
+{
+    session->commit_session();
+    if (session->is_power_up_view(instance)) {
+        return;
+    }
+    WEND_TX_TRIGGER* trigger = session->get_trigger_at(instance);
+    WEND_DATA_SESSION* data = session->get_data_session();
+    WEND_DATA_MNEMONICS* mnemonics = data ? data->get_mnemonics() : nullptr;
+    for (int level = 0; trigger && level < trigger->get_trigger_level_count(); ++level) {
+        WEND_TX_TREE_OBJECT* object =
+            manager.is_advanced_trigger(level, instance) ? trigger->get_trigger_object(level) : nullptr;
+        std::string expression;
+        if (object && object->get_equation(expression, mnemonics, trigger, level + 1, false)) {
+            trigger->get_data_trigger()->set_advanced_trigger_expression(level, expression.c_str());
+        }
+    }
 }
 
 // A log this run made, and what the instance showed before.
@@ -83,6 +109,7 @@ void KARV_TX_MANAGER::run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries)
                 end_action(KARV_CHECK_COMPILATION_POWER_UP, a);
             }
         }
+        store_device_settings(*this, m_tx_session, a);
         WEND_DATA_LOG* previous = m_tx_session->get_log_at(a, false);
         WEND_DATA_LOG* log = m_tx_session->create_new_log(a);
         if (!log) {
