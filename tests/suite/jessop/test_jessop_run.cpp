@@ -3,6 +3,8 @@
 
 #include "jessop_test_support.h"
 
+#include "wend_data_trigger_level_type.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -175,6 +177,7 @@ TEST_F(JessopRunTest, TriggerLevelsAndStateBasedFlowsReportTheirValues)
         std::vector<std::pair<int, int>> waiting;
     } cases[] = {
         {"three levels", 3, false, {{1, 0}, {2, 2}, {2, 3}}},
+        {"state-based flow", 1, true, {{2, -1}}},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,9 +196,9 @@ TEST_F(JessopRunTest, TriggerLevelsAndStateBasedFlowsReportTheirValues)
     }
 }
 
-TEST_F(JessopRunTest, AStateBasedFlowWithoutAFlowEndsWithAnErrorAndNoCapture)
+TEST_F(JessopRunTest, AnAdvancedLevelWithoutExpressionEndsWithAnErrorAndNoCapture)
 {
-    example.trigger->get_acquisition().state_based_flow = true;
+    ASSERT_TRUE(example.trigger->set_trigger_level_type(0, WEND_LTYPE_ADVANCED));
     RECORDER cmd;
     ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
     ASSERT_TRUE(cmd.wait_end());
