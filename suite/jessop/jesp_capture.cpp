@@ -566,6 +566,31 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan(WEND_DATA_LOG* log, std::shared
     return capture;
 }
 
+int64_t JESP_CAPTURE::search(int64_t samples) const
+{
+    if (!m_error.empty() || !is_device_capture())
+        return -1;
+    MACHINE& m = *m_machine;
+    m.begin();
+    STEPPER stepper;
+    stepper.m = &m;
+    const int64_t length = m_segment, pre = std::min<int64_t>(m_position, length - 1);
+    stepper.start_segment(pre, length, 0, true);
+    JESP_DEVICE_MODEL::RUN run(*m_model);
+    uint32_t previous[JESP_DEVICE_MODEL::SIGNAL_COUNT];
+    std::memcpy(previous, run.values(), sizeof previous);
+    int64_t fired = 0;
+    for (int64_t s = 0; s < samples; ++s) {
+        const STEPPER::OUT out = stepper.step(SAMPLE{run.values(), previous, s});
+        fired += out.fired;
+        if (out.full)
+            stepper.start_segment(pre, length, s + 1, false);
+        std::memcpy(previous, run.values(), sizeof previous);
+        run.step();
+    }
+    return fired;
+}
+
 bool JESP_CAPTURE::fill_pattern(WEND_DATA_LOG* log) const
 {
     return JESP_CONTROL::offload_pattern(log);

@@ -64,6 +64,12 @@ public:
     // raised meanwhile. Each call starts the design and every condition from the start.
     bool fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool* waiting, const REPORT& report = {}) const;
 
+    // Steps the design and every condition over the run's first samples as the device's
+    // search does, re-arming after each window, and keeps nothing: how many times the
+    // trigger fired; -1 for a plan with an error or without the device (the bench times the
+    // device's evaluation with it).
+    int64_t search(int64_t samples) const;
+
     // The conditions the device evaluates, and their state over a run (jesp_capture.cpp).
     struct MACHINE;
 
