@@ -126,37 +126,33 @@ struct JESP_CAPTURE::MACHINE
     // State over a run.
     size_t at = 0;
     bool storing = false;
-    bool flow_running = false;
 
-    // Before the run's first sample.
+    // Before the run's first sample: every condition starts with the run.
     void begin()
     {
-        at = 0;
         storing = false;
-        flow_running = false;
         for (auto& q : qualifier)
             if (q)
                 q->reset();
         if (trigger_in)
             trigger_in->reset();
-        // The state-based storage qualifier is the flow's: it runs from the start.
-        if (flow && storage == WEND_SQ_STATE_BASED) {
+        if (flow)
             flow->reset();
-            flow_running = true;
-        }
+        else
+            start_level(0);
     }
-    // The segment's pre-trigger part is stored: the trigger's conditions start here.
-    void arm(bool first_segment)
+    // A level's condition starts when the sequence reaches it.
+    void start_level(size_t level)
     {
-        if (flow) {
-            if (!flow_running) {
-                flow->reset();
-                flow_running = true;
-            }
-            return;
-        }
-        at = first_segment || !segmented ? 0 : levels.size() - 1;
+        at = level;
         levels[at]->reset();
+    }
+    // After a window: the next one waits for the segmented-acquisition level (the last), or
+    // for the whole sequence again.
+    void next_window()
+    {
+        if (!flow)
+            start_level(segmented ? levels.size() - 1 : 0);
     }
     // Whether the sample is stored; steps the storage conditions (every sample).
     bool qualifies(const SAMPLE& s)
@@ -186,17 +182,18 @@ struct JESP_CAPTURE::MACHINE
             return true;
         }
     }
-    // At an armed sample: whether the trigger fires. Levels advance one per sample; level
-    // (at + 1) of the status is reported as met.
-    bool fires(const SAMPLE& s, bool in, bool flow_fired, const REPORT* report)
+    // Every sample until the trigger: whether it fires. The sequence advances one level per
+    // sample (level at + 1 of the status is reported as met); the last level, like the
+    // flow's trigger, counts only once the window is armed.
+    bool fires(const SAMPLE& s, bool in, bool flow_fired, bool armed, const REPORT* report)
     {
         if (flow)
-            return flow_fired && in;
+            return armed && flow_fired && in;
         if (!levels[at]->step(s) || (at == 0 && !in))
             return false;
-        if (++at == levels.size())
-            return true;
-        levels[at]->reset();
+        if (at + 1 == levels.size())
+            return armed;
+        start_level(at + 1);
         if (report && *report)
             (*report)(JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, static_cast<int>(at) + 1);
         return false;
@@ -227,6 +224,8 @@ struct STEPPER
 
     void start_segment(int64_t pre_part, int64_t samples, int64_t sample, bool first_segment)
     {
+        if (!first_segment)
+            m->next_window();
         pre = pre_part;
         length = samples;
         count = 0;
@@ -242,9 +241,12 @@ struct STEPPER
         if (!armed && count >= pre) {
             armed = true;
             since = s.sample;
-            m->arm(first);
-            if (first && report && *report)
+            // Waiting for the trigger, with the levels met already.
+            if (first && report && *report) {
                 (*report)(armed_code, armed_value);
+                for (size_t level = 1; !m->flow && level <= m->at; ++level)
+                    (*report)(JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, static_cast<int>(level) + 1);
+            }
         }
         const bool in = m->trigger_in ? m->trigger_in->step(s) : true;
         if (in && armed && report_in && !in_met && !triggered()) {
@@ -252,9 +254,9 @@ struct STEPPER
             if (first && report && *report)
                 (*report)(JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, 1);
         }
-        const bool flow_fired = m->flow && m->flow_running && m->flow->step(s);
-        if (armed && !triggered())
-            out.fired = m->fires(s, in, flow_fired, first ? report : nullptr);
+        const bool flow_fired = m->flow && m->flow->step(s);
+        if (!triggered())
+            out.fired = m->fires(s, in, flow_fired, armed, first && armed ? report : nullptr);
         out.stored = m->qualifies(s) || out.fired;
         if (out.stored)
             ++count;

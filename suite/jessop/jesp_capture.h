@@ -22,11 +22,13 @@ class WEND_DATA_LOG;
 // design sample by sample and evaluates every condition once per sample:
 // - the storage qualifier decides which samples are stored ("Continuous" and a disabled
 //   qualifier: all); the trigger sample is always stored;
-// - the trigger is armed once the window's pre-trigger part is stored (pre: an eighth in,
-//   center: half-way, post: seven eighths in); its conditions start at that sample;
+// - every condition runs from the run's first sample; the trigger counts only once the
+//   window's pre-trigger part is stored (pre: an eighth in, center: half-way, post: seven
+//   eighths in);
 // - sequential flow: levels 1 to N, each looked for from the sample after the one before
-//   held; a level whose pattern is disabled holds at once; trigger in is a condition of
-//   level 1; state-based flow: the flow's trigger, gated by trigger in;
+//   held (its condition starts there); a level whose pattern is disabled holds at once;
+//   trigger in is a condition of level 1; state-based flow: the flow's trigger, gated by
+//   trigger in;
 // - segmented: each segment is armed anew; in the sequential flow levels 1 to N-1 hold once
 //   and each segment then triggers on the last level (the segmented-acquisition level).
 // A log of no known instance, or of an instance without data rows, gets the fixed pattern

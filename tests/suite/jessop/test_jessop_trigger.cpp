@@ -135,10 +135,11 @@ int pre_of(int segment, int position)
     }
 }
 
-// The samples of the run each segment's window holds, by the oracle's reading: the
-// trigger is looked for once the pre-trigger part is stored, level after level (each from
-// the sample after the one before held; later segments only the last level), the trigger
-// sample is stored whatever the qualifier says.
+// The samples of the run each segment's window holds, by the oracle's reading: levels are
+// looked for from the run's start, level after level (each from the sample after the one
+// before held; later segments only the last level); the last level counts once the
+// window's pre-trigger part is stored; the trigger sample is stored whatever the qualifier
+// says.
 std::vector<std::vector<int64_t>> expected_windows(const CASE& c)
 {
     std::vector<std::vector<int64_t>> windows;
@@ -154,9 +155,13 @@ std::vector<std::vector<int64_t>> expected_windows(const CASE& c)
         size_t level = windows.empty() ? 0 : c.levels.size() - 1;
         int64_t trigger = -1;
         for (; s < RECORDED && trigger < 0; ++s) {
-            if (before.size() >= pre && c.levels[level](s) && ++level == c.levels.size()) {
-                trigger = s;
-                break;
+            if (c.levels[level](s)) {
+                if (level + 1 < c.levels.size()) {
+                    ++level;
+                } else if (before.size() >= pre) {
+                    trigger = s;
+                    break;
+                }
             }
             if (keep[static_cast<size_t>(s)])
                 before.push_back(s);
@@ -490,12 +495,13 @@ void flow(WEND_DATA_TRIGGER* t, const char* text)
     t->set_state_machine_tree(std::move(tree));
 }
 
-// The flow's own evaluation has its tests; these take it through the capture: it starts
-// once the pre-trigger part is stored (with the state-based storage qualifier, at once).
+// The flow's own evaluation has its tests; these take it through the capture, from the
+// run's first sample on.
 TEST_F(JessopTriggerTest, StateBasedFlowsDecideTheTriggerAndWhatIsStored)
 {
     auto ticks = std::make_shared<int>(0);
     auto written = std::make_shared<bool>(false);
+    auto fifth = std::make_shared<int>(0);
     auto storing = std::make_shared<bool>(true);
     const CASE cases[] = {
         {"a counter and a flag: the fifth tick after a write",
@@ -520,8 +526,29 @@ TEST_F(JessopTriggerTest, StateBasedFlowsDecideTheTriggerAndWhatIsStored)
              }
              if (!*written || !rose(s, M::TIMER_TICK))
                  return false;
-             return (*ticks)++ == 4;
+             if (*ticks == 4)
+                 return true;
+             ++*ticks;
+             return false;
          }}},
+        {"a counter: the fifth tick of the run, past the pre-trigger part",
+         [](auto& r, auto* t) {
+             level(r, "timer|tick", 0, WEND_CTYPE_RISING_EDGE);
+             WEND_DATA_STATE_FLOW_RESOURCES& res = t->get_state_flow_resources();
+             res.set_counter_count(1);
+             res.set_counter_name(0, "c1");
+             res.set_counter_width(0, 4);
+             flow(t, "state ST1: if (condition1 && c1 == 4) trigger; else if (condition1) increment c1;");
+         },
+         {[fifth](int64_t s) {
+             if (!rose(s, M::TIMER_TICK))
+                 return false;
+             if (*fifth == 4)
+                 return s == 79; // the design's fifth tick
+             ++*fifth;
+             return false;
+         }},
+         nullptr, 320},
         {"the state-based storage qualifier: stored from count[5] rising to count[2] rising",
          [](auto& r, auto* t) {
              t->set_trigger_level_count(3);
