@@ -72,3 +72,48 @@ inline void capture_twice(int depth, const std::function<void(EXAMPLE_SESSION&)>
 }
 
 } // namespace jessoptest
+
+namespace jessoptest {
+
+// The example session's instance of that name captured by the device: its log and the run
+// samples' record at its trigger sample (null log when the instance is missing).
+struct EXAMPLE_CAPTURE
+{
+    WEND_DATA_SESSION* session = nullptr;
+    WEND_DATA_LOG* log = nullptr;
+    std::vector<std::string> wires; // the log's signals by name
+    int wire(const std::string& name) const
+    {
+        for (size_t w = 0; w < wires.size(); ++w)
+            if (wires[w] == name)
+                return static_cast<int>(w);
+        ADD_FAILURE() << "no row " << name;
+        return 0;
+    }
+    ~EXAMPLE_CAPTURE()
+    {
+        if (session)
+            WEND_DATA_MANAGER::get_data_repository_manager()->close_session(session);
+    }
+};
+
+inline void capture_example(const char* instance_name, EXAMPLE_CAPTURE* out)
+{
+    WEND_DATA_MANAGER* manager = WEND_DATA_MANAGER::get_data_repository_manager();
+    out->session = manager->open_session(DEMO_SESSION);
+    ASSERT_NE(out->session, nullptr) << manager->get_last_error();
+    WEND_DATA_INSTANCE* instance = out->session->find_instance(instance_name);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_GE(instance->get_num_signal_sets(), 1);
+    WEND_DATA_SIGNAL_SET* set = instance->get_signal_set_at(0);
+    ASSERT_GE(set->get_num_triggers(), 1);
+    WEND_DATA_TRIGGER* trigger = set->get_trigger_at(0);
+    for (const WEND_DATA_NODE& n : set->get_nodes().rows())
+        if (!n.group)
+            out->wires.push_back(n.name);
+    out->log = trigger->create_log(nullptr);
+    ASSERT_TRUE(JESP_CONTROL::offload(out->log));
+    ASSERT_TRUE(out->log->is_data_available());
+}
+
+} // namespace jessoptest

@@ -349,4 +349,42 @@ TEST(JessopTriggerAdvancedCaptureTest, TheCapturesTriggerSampleIsWhereTheLevelFi
     }
 }
 
+// The example's adv_tap: the program counter at the word address of the program's filter
+// function (10h) while the serial line is high.
+TEST(JessopTriggerAdvancedCaptureTest, TheExamplesAdvancedInstanceTriggersWhereTheCpuEntersFilter)
+{
+    EXAMPLE_CAPTURE example;
+    capture_example("adv_tap", &example);
+    ASSERT_NE(example.log, nullptr);
+    WEND_DATA_LOG* log = example.log;
+    const int t = log->get_data_trigger_position();
+    uint32_t pc = 0;
+    for (int b = 13; b >= 0; --b)
+        pc = pc << 1 | (log->get_bit(example.wire("cpu|W_pc[" + std::to_string(b) + "]"), t) ? 1 : 0);
+    EXPECT_EQ(pc, 0x10u);
+    EXPECT_TRUE(log->get_bit(example.wire("uart_tx"), t));
+    // The first such sample once the pre-trigger part is stored.
+    int64_t expected = -1;
+    walk(1 << 20, [&](const RECORD& r) {
+        if (r.sample >= t && r.now[M::CPU_PC] == 0x10 && r.now[M::UART_TX] == 1)
+            expected = r.sample;
+        return expected >= 0;
+    });
+    ASSERT_GE(expected, 0);
+    // The sample before the trigger is the run's sample before it: the CPU was elsewhere.
+    uint32_t before = 0;
+    for (int b = 13; b >= 0; --b)
+        before = before << 1 | (log->get_bit(example.wire("cpu|W_pc[" + std::to_string(b) + "]"), t - 1) ? 1 : 0);
+    EXPECT_NE(before, 0x10u);
+    const int64_t first = expected - t;
+    walk(first + log->get_data_sample_depth(), [&](const RECORD& r) {
+        if (r.sample >= first)
+            EXPECT_EQ(log->get_bit(example.wire("uart_tx"), static_cast<int>(r.sample - first)), r.now[M::UART_TX] == 1)
+                << r.sample;
+        return false;
+    });
+    std::printf("adv_tap: trigger at run sample %lld, log sample %d, W_pc %x -> %x\n",
+                static_cast<long long>(expected), t, before, pc);
+}
+
 } // namespace

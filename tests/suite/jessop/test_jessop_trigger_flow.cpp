@@ -411,4 +411,35 @@ TEST(JessopTriggerFlowCaptureTest, TheStateBasedQualifierStoresOnlyBetweenTheFlo
         });
 }
 
+// The example's flow_tap: ST1 -> ST2 -> ST3 on falling edges of the serial line; it
+// triggers on the third falling edge of the run (or the first after the pre-trigger part).
+TEST(JessopTriggerFlowCaptureTest, TheExamplesFlowInstanceTriggersOnTheThirdFallOfTheSerialLine)
+{
+    EXAMPLE_CAPTURE example;
+    capture_example("flow_tap", &example);
+    ASSERT_NE(example.log, nullptr);
+    WEND_DATA_LOG* log = example.log;
+    const int t = log->get_data_trigger_position();
+    EXPECT_FALSE(log->get_bit(example.wire("uart_tx"), t));
+    EXPECT_TRUE(log->get_bit(example.wire("uart_tx"), t - 1));
+    int falls = 0;
+    int64_t expected = -1;
+    walk(1 << 20, [&](const RECORD& r) {
+        if (r.now[M::UART_TX] == 0 && r.before[M::UART_TX] == 1 && ++falls >= 3 && r.sample >= t)
+            expected = r.sample;
+        return expected >= 0;
+    });
+    ASSERT_GE(expected, 0);
+    // The window is the run's samples around it.
+    const int64_t first = expected - t;
+    walk(first + log->get_data_sample_depth(), [&](const RECORD& r) {
+        if (r.sample >= first)
+            EXPECT_EQ(log->get_bit(example.wire("uart_tx"), static_cast<int>(r.sample - first)), r.now[M::UART_TX] == 1)
+                << r.sample;
+        return false;
+    });
+    std::printf("flow_tap: trigger at run sample %lld (fall %d), log sample %d\n", static_cast<long long>(expected),
+                falls, t);
+}
+
 } // namespace
