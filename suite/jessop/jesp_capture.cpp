@@ -1,6 +1,9 @@
 #include "jesp_capture.h"
 
+#include "jesp_basic_condition.h"
+#include "jesp_condition.h"
 #include "jesp_control.h"
+#include "jesp_control_int.h"
 #include "wend_data_acquisition.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
@@ -12,16 +15,19 @@
 #include "wend_data_trigger_level_type.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
-#include <map>
 
 namespace {
 
 using SOURCE = JESP_DEVICE_MODEL::SOURCE;
+using SAMPLE = JESP_CONDITION::SAMPLE;
+
+// Instances whose trigger in comes from another instance, one behind the other, at most.
+constexpr int MAX_TRIGGER_IN_CHAIN = 8;
 
 struct OWNER
 {
+    WEND_DATA_SESSION* session = nullptr;
     WEND_DATA_INSTANCE* instance = nullptr;
     WEND_DATA_SIGNAL_SET* set = nullptr;
     WEND_DATA_TRIGGER* trigger = nullptr;
@@ -40,21 +46,22 @@ OWNER find_owner(const WEND_DATA_LOG* log)
 {
     WEND_DATA_MANAGER* manager = WEND_DATA_MANAGER::get_data_repository_manager();
     for (int i = 0; i < manager->get_num_sessions(); ++i) {
-        const WEND_DATA_SESSION* session = manager->get_session_at(i);
+        WEND_DATA_SESSION* session = manager->get_session_at(i);
         for (int n = 0; n < session->get_num_instances(); ++n) {
             WEND_DATA_INSTANCE* instance = session->get_instance_at(n);
             WEND_DATA_SIGNAL_SET* global = instance->get_global_signal_set();
             for (bool power_up : {false, true})
                 if (global != nullptr && instance->find_temp_log(power_up) == log)
-                    return {instance, global, power_up && global->get_power_up_trigger() ? global->get_power_up_trigger()
-                                                                                          : global->get_global_trigger()};
+                    return {session, instance, global,
+                            power_up && global->get_power_up_trigger() ? global->get_power_up_trigger()
+                                                                       : global->get_global_trigger()};
             for (int s = 0; s < instance->get_num_signal_sets(); ++s) {
                 WEND_DATA_SIGNAL_SET* set = instance->get_signal_set_at(s);
                 for (int t = 0; t < set->get_num_triggers(); ++t)
                     if (listed_in(set->get_trigger_at(t), log))
-                        return {instance, set, set->get_trigger_at(t)};
+                        return {session, instance, set, set->get_trigger_at(t)};
                 if (listed_in(set->get_power_up_trigger(), log))
-                    return {instance, set, set->get_power_up_trigger()};
+                    return {session, instance, set, set->get_power_up_trigger()};
             }
         }
     }
@@ -66,39 +73,7 @@ int64_t counter_value(const SOURCE& source, int64_t sample)
     return ((sample + source.offset) >> source.bit) & 1;
 }
 
-bool bit_of(const SOURCE& source, const uint32_t* values, int64_t sample)
-{
-    switch (source.kind) {
-    case SOURCE::SIGNAL_BIT:
-        return (values[source.signal] >> source.bit) & 1;
-    case SOURCE::COUNTER_BIT:
-        return counter_value(source, sample) != 0;
-    default:
-        return false;
-    }
-}
-
-bool bit_condition(int condition, bool now, bool before)
-{
-    switch (condition) {
-    case WEND_CTYPE_ACTIVE_HIGH:
-    case WEND_CTYPE_HIGH:
-        return now;
-    case WEND_CTYPE_ACTIVE_LOW:
-    case WEND_CTYPE_LOW:
-        return !now;
-    case WEND_CTYPE_RISING_EDGE:
-        return now && !before;
-    case WEND_CTYPE_FALLING_EDGE:
-        return !now && before;
-    case WEND_CTYPE_EITHER_EDGE:
-        return now != before;
-    default:
-        return true;
-    }
-}
-
-// Bits (source at sample first + i) for i in 0 .. 63, from recorded values.
+// Bits (source at samples[first + i]) for i in 0 .. count - 1, from recorded values.
 uint64_t row_word(const SOURCE& source, const std::vector<uint32_t>& values, const std::vector<int64_t>& samples,
                   size_t first, size_t count)
 {
@@ -113,8 +88,426 @@ uint64_t row_word(const SOURCE& source, const std::vector<uint32_t>& values, con
     return word;
 }
 
+// A tapped node as a trigger-in line.
+class NODE_LINE : public JESP_CONDITION
+{
+public:
+    NODE_LINE(SOURCE source, int condition) : m_source(source), m_condition(condition) {}
+    bool step(const SAMPLE& s) override
+    {
+        return jesp_bit_condition(m_condition, s.bit(m_source), s.bit(m_source, true));
+    }
+    void reset() override {}
+
+private:
+    SOURCE m_source;
+    int m_condition;
+};
+
 } // namespace
 
+// What one instance's device evaluates, and where it stands in the run.
+struct JESP_CAPTURE::MACHINE
+{
+    // The trigger: levels in order, or a state-based flow; trigger in, when used.
+    std::vector<std::unique_ptr<JESP_CONDITION>> levels;
+    std::unique_ptr<JESP_STATE_FLOW> flow;
+    std::unique_ptr<JESP_CONDITION> trigger_in;
+    bool segmented = false;
+    // The storage qualifier as the device applies it (continuous when disabled).
+    int storage = WEND_SQ_CONTINUOUS;
+    std::unique_ptr<JESP_CONDITION> qualifier[3]; // conditional; start, stop
+    SOURCE port;
+    std::vector<SOURCE> transitional;
+    bool record_gaps = false;
+    // The window: depth, samples per segment and the trigger's place in a segment.
+    int depth = 0, segment = 0, position = 0;
+
+    // State over a run.
+    size_t at = 0;
+    bool storing = false;
+    bool flow_running = false;
+
+    // Before the run's first sample.
+    void begin()
+    {
+        at = 0;
+        storing = false;
+        flow_running = false;
+        for (auto& q : qualifier)
+            if (q)
+                q->reset();
+        if (trigger_in)
+            trigger_in->reset();
+        // The state-based storage qualifier is the flow's: it runs from the start.
+        if (flow && storage == WEND_SQ_STATE_BASED) {
+            flow->reset();
+            flow_running = true;
+        }
+    }
+    // The segment's pre-trigger part is stored: the trigger's conditions start here.
+    void arm(bool first_segment)
+    {
+        if (flow) {
+            if (!flow_running) {
+                flow->reset();
+                flow_running = true;
+            }
+            return;
+        }
+        at = first_segment || !segmented ? 0 : levels.size() - 1;
+        levels[at]->reset();
+    }
+    // Whether the sample is stored; steps the storage conditions (every sample).
+    bool qualifies(const SAMPLE& s)
+    {
+        switch (storage) {
+        case WEND_SQ_CONDITIONAL:
+            return qualifier[0]->step(s);
+        case WEND_SQ_START_STOP: {
+            const bool start = qualifier[1]->step(s), stop = qualifier[2]->step(s);
+            if (start)
+                storing = true;
+            const bool kept = storing;
+            if (stop)
+                storing = false;
+            return kept;
+        }
+        case WEND_SQ_TRANSITIONAL:
+            for (const SOURCE& t : transitional)
+                if (s.bit(t) != s.bit(t, true))
+                    return true;
+            return false;
+        case WEND_SQ_INPUT_PORT:
+            return s.bit(port);
+        case WEND_SQ_STATE_BASED:
+            return flow->storing();
+        default:
+            return true;
+        }
+    }
+    // At an armed sample: whether the trigger fires. Levels advance one per sample; level
+    // (at + 1) of the status is reported as met.
+    bool fires(const SAMPLE& s, bool in, bool flow_fired, const REPORT* report)
+    {
+        if (flow)
+            return flow_fired && in;
+        if (!levels[at]->step(s) || (at == 0 && !in))
+            return false;
+        if (++at == levels.size())
+            return true;
+        levels[at]->reset();
+        if (report && *report)
+            (*report)(JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, static_cast<int>(at) + 1);
+        return false;
+    }
+};
+
+namespace {
+
+// One instance's device over the samples of a run: stores, arms and triggers, one segment
+// after the other.
+struct STEPPER
+{
+    JESP_CAPTURE::MACHINE* m = nullptr;
+    const JESP_CAPTURE::REPORT* report = nullptr;
+    int armed_code = JESP_CONTROL_ELA_INT::WAITING_FOR_TRIGGER, armed_value = 0;
+    bool report_in = false;
+
+    int64_t pre = 0, length = 0;
+    int64_t count = 0;          // samples stored in the segment
+    int64_t trigger_index = -1; // of the trigger sample among them
+    int64_t since = 0;          // sample the current search began
+    bool first = true, armed = false, in_met = false;
+
+    struct OUT
+    {
+        bool stored = false, fired = false, full = false;
+    };
+
+    void start_segment(int64_t pre_part, int64_t samples, int64_t sample, bool first_segment)
+    {
+        pre = pre_part;
+        length = samples;
+        count = 0;
+        trigger_index = -1;
+        since = sample;
+        first = first_segment;
+        armed = false;
+    }
+    bool triggered() const { return trigger_index >= 0; }
+    OUT step(const SAMPLE& s)
+    {
+        OUT out;
+        if (!armed && count >= pre) {
+            armed = true;
+            since = s.sample;
+            m->arm(first);
+            if (first && report && *report)
+                (*report)(armed_code, armed_value);
+        }
+        const bool in = m->trigger_in ? m->trigger_in->step(s) : true;
+        if (in && armed && report_in && !in_met && !triggered()) {
+            in_met = true;
+            if (first && report && *report)
+                (*report)(JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, 1);
+        }
+        const bool flow_fired = m->flow && m->flow_running && m->flow->step(s);
+        if (armed && !triggered())
+            out.fired = m->fires(s, in, flow_fired, first ? report : nullptr);
+        out.stored = m->qualifies(s) || out.fired;
+        if (out.stored)
+            ++count;
+        if (out.fired) {
+            trigger_index = count - 1;
+            since = s.sample;
+        }
+        out.full = triggered() && count == trigger_index - pre + length;
+        return out;
+    }
+};
+
+// The trigger-out line of another instance of the chain, as this one's trigger in: active
+// from that instance's (first) trigger on, when its trigger out is enabled.
+class INSTANCE_LINE : public JESP_CONDITION
+{
+public:
+    INSTANCE_LINE(std::unique_ptr<JESP_CAPTURE::MACHINE> other, bool driven, bool active_high, int condition)
+        : m_other(std::move(other)), m_driven(driven), m_active_high(active_high), m_condition(condition)
+    {
+        m_stepper.m = m_other.get();
+    }
+    bool step(const SAMPLE& s) override
+    {
+        if (!m_fired) {
+            m_fired = m_stepper.step(s).fired;
+            if (!m_fired && m_stepper.armed && s.sample - m_stepper.since >= JESP_CAPTURE::TRIGGER_SEARCH_LIMIT)
+                m_stepper.since = s.sample; // that device keeps waiting too
+        }
+        const bool line = m_driven && (m_fired == m_active_high);
+        const bool holds = jesp_bit_condition(m_condition, line, m_started ? m_line : line);
+        m_line = line;
+        m_started = true;
+        return holds;
+    }
+    void reset() override
+    {
+        m_other->begin();
+        const int64_t length = std::min(m_other->segment, m_other->depth);
+        m_stepper.start_segment(std::max<int64_t>(0, std::min<int64_t>(m_other->position, length - 1)), length, 0,
+                                true);
+        m_fired = m_started = m_line = false;
+    }
+
+private:
+    std::unique_ptr<JESP_CAPTURE::MACHINE> m_other;
+    STEPPER m_stepper;
+    bool m_driven, m_active_high;
+    int m_condition;
+    bool m_fired = false, m_started = false, m_line = false;
+};
+
+// What a machine is built from.
+struct BUILD
+{
+    WEND_DATA_SESSION* session = nullptr;
+    WEND_DATA_INSTANCE* instance = nullptr;
+    WEND_DATA_SIGNAL_SET* set = nullptr;
+    WEND_DATA_TRIGGER* settings = nullptr;      // levels, flow and acquisition settings
+    const WEND_DATA_TRIGGER* rows_of = nullptr; // the rows and their conditions
+    bool power_up = false;
+    const JESP_DEVICE_MODEL* model = nullptr;
+    int chain = 0;
+};
+
+std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error);
+
+// The window of a trigger's captures: depth, segment size and trigger position.
+void window_of(JESP_CAPTURE::MACHINE* m, const WEND_DATA_SIGNAL_SET* set, const WEND_DATA_TRIGGER* settings)
+{
+    m->depth = set->get_sample_depth();
+    m->segment = m->depth;
+    if (settings->get_acquisition().segmented && settings->get_segment_size() > 0 &&
+        settings->get_segment_size() <= m->depth)
+        m->segment = settings->get_segment_size();
+    switch (settings->get_acquisition().trigger_position) {
+    case WEND_TRIGGER_POSITION_CENTER: m->position = m->segment / 2; break;
+    case WEND_TRIGGER_POSITION_POST: m->position = m->segment - m->segment / 8 - 1; break;
+    default: m->position = m->segment / 8; break;
+    }
+    m->segmented = m->segment < m->depth;
+}
+
+std::unique_ptr<JESP_CONDITION> trigger_in_of(const BUILD& b, std::string* error)
+{
+    const WEND_DATA_TRIGGER_IN& in = b.settings->get_trigger_in();
+    if (!in.enabled || in.condition == WEND_CTYPE_DONT_CARE)
+        return nullptr;
+    if (in.condition < WEND_CTYPE_ACTIVE_HIGH || in.condition > WEND_CTYPE_EITHER_EDGE) {
+        *error = "the trigger in's condition is not one the device takes";
+        return nullptr;
+    }
+    switch (in.source) {
+    case WEND_TRIGGER_IO_NODE: {
+        const SOURCE source = b.model->source_of(in.node_name, in.node_post_fitting);
+        if (source.kind == SOURCE::NONE) {
+            *error = "the trigger in's node \"" + in.node_name + "\" is not tapped in the design";
+            return nullptr;
+        }
+        return std::make_unique<NODE_LINE>(source, in.condition);
+    }
+    case WEND_TRIGGER_IO_INSTANCE: {
+        WEND_DATA_INSTANCE* other = b.session ? b.session->find_instance(in.instance_name.c_str()) : nullptr;
+        WEND_DATA_SIGNAL_SET* set = other ? other->get_global_signal_set() : nullptr;
+        WEND_DATA_TRIGGER* trigger = set ? set->get_global_trigger() : nullptr;
+        if (trigger == nullptr || other == b.instance) {
+            *error = "the trigger in's instance \"" + in.instance_name + "\" is not another instance of the chain";
+            return nullptr;
+        }
+        if (b.chain >= MAX_TRIGGER_IN_CHAIN) {
+            *error = "the trigger in comes round from the instance itself";
+            return nullptr;
+        }
+        BUILD ob = b;
+        ob.instance = other;
+        ob.set = set;
+        ob.settings = trigger;
+        ob.rows_of = trigger;
+        ob.power_up = false;
+        ob.chain = b.chain + 1;
+        std::string why;
+        auto machine = build(ob, &why);
+        if (!machine) {
+            *error = "the trigger in's instance \"" + in.instance_name + "\" cannot run: " + why;
+            return nullptr;
+        }
+        const WEND_DATA_TRIGGER_OUT& out = trigger->get_trigger_out();
+        const bool active_high = out.condition != WEND_CTYPE_ACTIVE_LOW && out.condition != WEND_CTYPE_LOW;
+        return std::make_unique<INSTANCE_LINE>(std::move(machine), out.enabled, active_high, in.condition);
+    }
+    default:
+        *error = "a trigger in from a pin or the processor subsystem is not simulated";
+        return nullptr;
+    }
+}
+
+std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error)
+{
+    auto m = std::make_unique<JESP_CAPTURE::MACHINE>();
+    window_of(m.get(), b.set, b.settings);
+    const int kind = b.power_up ? 1 : 0;
+    const WEND_DATA_NODE_LIST& rows = b.rows_of->get_nodes();
+    const JESP_DEVICE_MODEL* model = b.model;
+    const JESP_BASIC_CONDITION::SOURCE_OF source_of = [model](const WEND_DATA_NODE& n) {
+        return model->source_of(n.name, n.tap_mode == WEND_TAP_POST_FITTING);
+    };
+    // A name in an expression or a flow: the row of that name gives the tap mode.
+    const WEND_DATA_NODE_LIST* lists[] = {&rows, &b.set->get_nodes()};
+    const JESP_RESOLVER resolve = [model, lists](const std::string& name) {
+        for (const WEND_DATA_NODE_LIST* list : lists)
+            for (int r = 0; r < list->size(); ++r)
+                if (!list->at(r).group && list->at(r).name == name)
+                    return model->source_of(name, list->at(r).tap_mode == WEND_TAP_POST_FITTING);
+        const SOURCE pre = model->source_of(name, false);
+        return pre.kind != SOURCE::NONE ? pre : model->source_of(name, true);
+    };
+    const bool state_based = b.settings->get_acquisition().state_based_flow;
+    const int count = std::max(1, b.settings->get_trigger_level_count());
+    // level counts from 0.
+    auto make_level = [&](int level) -> std::unique_ptr<JESP_CONDITION> {
+        if (level < 0 || level >= count) {
+            *error = "the trigger has no condition " + std::to_string(level + 1);
+            return nullptr;
+        }
+        const int type = b.settings->get_trigger_level_type(level);
+        if (type == WEND_LTYPE_ADVANCED) {
+            std::string why;
+            auto c = jesp_make_advanced_condition(b.settings, level, b.power_up, resolve, &why);
+            if (!c)
+                *error = "trigger level " + std::to_string(level + 1) + ": " + why;
+            return c;
+        }
+        // A level whose pattern is off holds at once; never so in the state-based flow or
+        // on the segmented-acquisition level.
+        const bool pattern = state_based || (m->segmented && level == count - 1) ||
+                             b.settings->get_level_settings().pattern_enabled[level];
+        if (!pattern)
+            return std::make_unique<JESP_BASIC_CONDITION>();
+        return std::make_unique<JESP_BASIC_CONDITION>(rows, kind, level, false, type, source_of);
+    };
+    if (state_based) {
+        std::string why;
+        m->flow = JESP_STATE_FLOW::make(b.settings, b.power_up, make_level, resolve, &why);
+        if (!m->flow) {
+            if (error->empty())
+                *error = "the state-based flow: " + why;
+            return nullptr;
+        }
+    } else {
+        for (int level = 0; level < count; ++level) {
+            m->levels.push_back(make_level(level));
+            if (!m->levels.back())
+                return nullptr;
+        }
+    }
+
+    // The storage qualifier.
+    const WEND_DATA_TRIGGER_ACQUISITION& acq = b.settings->get_acquisition();
+    const int type = b.settings->get_storage_qualifier_type();
+    m->storage = acq.storage_qualifier_disabled ? WEND_SQ_CONTINUOUS : type;
+    m->record_gaps = b.settings->is_storage_qualifier_gap_record();
+    auto qualifier = [&](int index) -> std::unique_ptr<JESP_CONDITION> {
+        const int t = b.settings->get_storage_qualifier_level_type(index);
+        if (t == WEND_LTYPE_ADVANCED) {
+            *error = "an advanced storage-qualifier condition is not simulated";
+            return nullptr;
+        }
+        return std::make_unique<JESP_BASIC_CONDITION>(rows, kind, index, true, t, source_of);
+    };
+    switch (m->storage) {
+    case WEND_SQ_CONDITIONAL:
+        if (!(m->qualifier[0] = qualifier(0)))
+            return nullptr;
+        break;
+    case WEND_SQ_START_STOP:
+        if (!(m->qualifier[1] = qualifier(1)) || !(m->qualifier[2] = qualifier(2)))
+            return nullptr;
+        break;
+    case WEND_SQ_TRANSITIONAL:
+        for (int r = 0; r < rows.size(); ++r)
+            if (!rows.at(r).group && rows.at(r).storage_enabled && rows.at(r).transition_enabled)
+                m->transitional.push_back(source_of(rows.at(r)));
+        break;
+    case WEND_SQ_INPUT_PORT:
+        m->port = model->source_of(acq.storage_qualifier_input_port, acq.storage_qualifier_input_port_post_fitting);
+        if (m->port.kind == SOURCE::NONE) {
+            *error = "the storage qualifier's input port \"" + acq.storage_qualifier_input_port +
+                     "\" is not tapped in the design";
+            return nullptr;
+        }
+        break;
+    case WEND_SQ_STATE_BASED:
+        if (!m->flow) {
+            *error = "the state-based storage qualifier needs the state-based flow";
+            return nullptr;
+        }
+        break;
+    case WEND_SQ_CONTINUOUS:
+        break;
+    default:
+        *error = "unknown storage qualifier";
+        return nullptr;
+    }
+
+    m->trigger_in = trigger_in_of(b, error);
+    if (!error->empty())
+        return nullptr;
+    return m;
+}
+
+} // namespace
+
+JESP_CAPTURE::JESP_CAPTURE() = default;
 JESP_CAPTURE::~JESP_CAPTURE() = default;
 
 std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan(WEND_DATA_LOG* log, std::shared_ptr<const JESP_DEVICE_MODEL> model)
@@ -130,7 +523,7 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan(WEND_DATA_LOG* log, std::shared
     // A power-up trigger shows its trigger's rows, with the second set of conditions.
     const bool power_up = capture->m_power_up || owner.trigger == set->get_power_up_trigger();
     capture->m_power_up = power_up;
-    const WEND_DATA_TRIGGER* settings = owner.trigger;
+    WEND_DATA_TRIGGER* settings = owner.trigger;
     if (power_up && set->get_power_up_trigger() != nullptr)
         settings = set->get_power_up_trigger();
     const WEND_DATA_TRIGGER* rows_of = owner.trigger == set->get_power_up_trigger() ? set->get_global_trigger() : owner.trigger;
@@ -138,18 +531,9 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan(WEND_DATA_LOG* log, std::shared
         rows_of = owner.trigger;
 
     capture->m_model = std::move(model);
-    capture->m_depth = set->get_sample_depth();
-    capture->m_segment = capture->m_depth;
-    if (settings->get_acquisition().segmented && settings->get_segment_size() > 0 &&
-        settings->get_segment_size() <= capture->m_depth)
-        capture->m_segment = settings->get_segment_size();
-    switch (settings->get_acquisition().trigger_position) {
-    case WEND_TRIGGER_POSITION_CENTER: capture->m_position = capture->m_segment / 2; break;
-    case WEND_TRIGGER_POSITION_POST: capture->m_position = capture->m_segment - capture->m_segment / 8 - 1; break;
-    default: capture->m_position = capture->m_segment / 8; break;
-    }
     capture->m_levels = std::max(1, settings->get_trigger_level_count());
     capture->m_state_based = settings->get_acquisition().state_based_flow;
+    capture->m_trigger_in = settings->get_trigger_in().enabled;
     if (capture->m_model == nullptr)
         return capture;
 
@@ -159,114 +543,52 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan(WEND_DATA_LOG* log, std::shared
         if (!node.group)
             capture->m_wires.push_back(capture->m_model->source_of(node.name, node.tap_mode == WEND_TAP_POST_FITTING));
     }
-
-    // The first level's conditions.
-    const int type = settings->get_trigger_level_type(0);
-    if (type == WEND_LTYPE_ADVANCED)
+    if (capture->m_wires.empty())
         return capture;
-    capture->m_any_of = type == WEND_LTYPE_BASIC_OR;
-    const int kind = power_up ? 1 : 0;
-    const WEND_DATA_NODE_LIST& rows = rows_of->get_nodes();
-    auto source = [&](int r) {
-        const WEND_DATA_NODE& n = rows.at(r);
-        return capture->m_model->source_of(n.name, n.tap_mode == WEND_TAP_POST_FITTING);
-    };
-    for (int r = 0; r < rows.size(); ++r) {
-        const WEND_DATA_NODE& node = rows.at(r);
-        const WEND_DATA_NODE_CONDITIONS& c = node.conditions[kind];
-        TERM term;
-        if (!node.group) {
-            if ((node.capture_type & WEND_CTYPE_TRIGGER) == 0 || c.condition[0] < WEND_CTYPE_ACTIVE_HIGH ||
-                c.condition[0] > WEND_CTYPE_EITHER_EDGE)
-                continue;
-            term.kind = TERM::BIT;
-            term.condition = c.condition[0];
-            term.members.push_back(source(r));
-        } else {
-            for (int m = r + 1; m <= rows.last_descendant(r); ++m)
-                if (!rows.at(m).group)
-                    term.members.push_back(source(m));
-            if (node.lsb_to_msb)
-                std::reverse(term.members.begin(), term.members.end());
-            const WEND_DATA_NODE_COMPARISON& cmp = c.comparison[0];
-            if (type == WEND_LTYPE_COMPARISON && cmp.enabled && cmp.is_well_formed()) {
-                term.kind = TERM::COMPARE;
-                term.operand_a = cmp.operand_a;
-                term.operand_b = cmp.operand_b;
-                term.value_a = cmp.value_a;
-                term.value_b = cmp.value_b;
-            } else if (c.condition[0] >= WEND_CTYPE_GROUP_FIRST && c.condition[0] < WEND_CTYPE_GROUP_LAST) {
-                term.kind = TERM::GROUP;
-                term.condition = c.condition[0];
-            } else {
-                continue;
-            }
-        }
-        capture->m_terms.push_back(std::move(term));
+
+    BUILD b;
+    b.session = owner.session;
+    b.instance = owner.instance;
+    b.set = set;
+    b.settings = settings;
+    b.rows_of = rows_of;
+    b.power_up = power_up;
+    b.model = capture->m_model.get();
+    capture->m_machine = build(b, &capture->m_error);
+    if (!capture->m_machine) {
+        if (capture->m_error.empty())
+            capture->m_error = "the device cannot evaluate the trigger";
+        return capture;
     }
+    capture->m_depth = capture->m_machine->depth;
+    capture->m_segment = capture->m_machine->segment;
+    capture->m_position = capture->m_machine->position;
     return capture;
 }
 
-bool JESP_CAPTURE::holds(const JESP_DEVICE_MODEL::RUN& run, const uint32_t* previous, int64_t previous_sample) const
+int64_t JESP_CAPTURE::search(int64_t samples) const
 {
-    if (m_terms.empty())
-        return true;
-    const int64_t s = run.sample();
-    const uint32_t* now = run.values();
-    for (const TERM& term : m_terms) {
-        bool met = false;
-        if (term.kind == TERM::BIT) {
-            met = bit_condition(term.condition, bit_of(term.members[0], now, s),
-                                bit_of(term.members[0], previous, previous_sample));
-        } else if (term.kind == TERM::GROUP) {
-            int high = 0, rising = 0, falling = 0;
-            for (const SOURCE& m : term.members) {
-                const bool a = bit_of(m, now, s), b = bit_of(m, previous, previous_sample);
-                high += a;
-                rising += a && !b;
-                falling += !a && b;
-            }
-            const int n = static_cast<int>(term.members.size());
-            switch (term.condition) {
-            case 9: met = rising + falling > 0; break;  // any change
-            case 10: met = high == n; break;            // all high
-            case 11: met = high == 0; break;            // all low
-            case 12: met = high > 0; break;             // any high
-            case 13: met = high < n; break;             // any low
-            case 14: met = rising > 0; break;
-            case 15: met = falling > 0; break;
-            case 16: met = rising + falling > 0; break; // any edge
-            default: met = true; break;
-            }
-        } else {
-            // A bus wider than 63 bits with a 1 beyond that is past every operand.
-            long long value = 0;
-            bool beyond = false;
-            for (const SOURCE& m : term.members) {
-                beyond = beyond || (value >> 62) != 0;
-                value = ((value << 1) & LLONG_MAX) | (bit_of(m, now, s) ? 1 : 0);
-            }
-            if (beyond)
-                value = LLONG_MAX;
-            auto compare = [value](int op, long long v) {
-                switch (op) {
-                case WEND_CTYPE_COMPARE_GREATER_THAN: return value > v;
-                case WEND_CTYPE_COMPARE_GREATER_THAN_OR_EQUAL_TO: return value >= v;
-                case WEND_CTYPE_COMPARE_EQUAL_TO: return value == v;
-                case WEND_CTYPE_COMPARE_LESS_THAN_OR_EQUAL_TO: return value <= v;
-                case WEND_CTYPE_COMPARE_LESS_THAN: return value < v;
-                default: return true;
-                }
-            };
-            met = compare(term.operand_a, term.value_a) &&
-                  (term.operand_b == WEND_CTYPE_COMPARE_TRUE || compare(term.operand_b, term.value_b));
-        }
-        if (met && m_any_of)
-            return true;
-        if (!met && !m_any_of)
-            return false;
+    if (!m_error.empty() || !is_device_capture())
+        return -1;
+    MACHINE& m = *m_machine;
+    m.begin();
+    STEPPER stepper;
+    stepper.m = &m;
+    const int64_t length = m_segment, pre = std::min<int64_t>(m_position, length - 1);
+    stepper.start_segment(pre, length, 0, true);
+    JESP_DEVICE_MODEL::RUN run(*m_model);
+    uint32_t previous[JESP_DEVICE_MODEL::SIGNAL_COUNT];
+    std::memcpy(previous, run.values(), sizeof previous);
+    int64_t fired = 0;
+    for (int64_t s = 0; s < samples; ++s) {
+        const STEPPER::OUT out = stepper.step(SAMPLE{run.values(), previous, s});
+        fired += out.fired;
+        if (out.full)
+            stepper.start_segment(pre, length, s + 1, false);
+        std::memcpy(previous, run.values(), sizeof previous);
+        run.step();
     }
-    return !m_any_of;
+    return fired;
 }
 
 bool JESP_CAPTURE::fill_pattern(WEND_DATA_LOG* log) const
@@ -274,19 +596,27 @@ bool JESP_CAPTURE::fill_pattern(WEND_DATA_LOG* log) const
     return JESP_CONTROL::offload_pattern(log);
 }
 
-bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool* triggered) const
+bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool* waiting, const REPORT& report) const
 {
-    if (triggered)
-        *triggered = true;
-    if (!is_device_capture())
+    if (waiting)
+        *waiting = false;
+    if (!m_error.empty())
+        return false;
+    if (!is_device_capture()) {
+        // The pattern triggers at once.
+        if (report && (!report(JESP_CONTROL_ELA_INT::PRE_TRIGGER, 0) ||
+                       !report(m_power_up ? JESP_CONTROL_ELA_INT::TRIGGER_LEVEL : JESP_CONTROL_ELA_INT::WAITING_FOR_TRIGGER, 0) ||
+                       !report(JESP_CONTROL_ELA_INT::POST_TRIGGER, 0)))
+            return false;
         return fill_pattern(log);
+    }
     auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
     // A size the device or a log cannot keep is refused before anything is recorded for it.
     const int64_t bytes = WEND_DATA_LOG::packed_size(m_depth, static_cast<int>(m_wires.size()));
     if (m_depth <= 0 || m_depth > MAX_SAMPLES || bytes < 0 || bytes > WEND_DATA_LOG::MAX_DATA_BYTES)
         return false;
 
-    // The signals the rows read, recorded sample by sample over the kept windows.
+    // The signals the rows read, recorded as they are stored.
     std::vector<int> needed;
     for (const SOURCE& w : m_wires)
         if (w.kind == SOURCE::SIGNAL_BIT && std::find(needed.begin(), needed.end(), w.signal) == needed.end())
@@ -298,53 +628,81 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
         values[n].assign(depth, 0);
     std::vector<int64_t> samples(depth, 0);
     std::vector<int> positions(static_cast<size_t>(segments), -1);
-    // The window's samples before the trigger are found only once the trigger is: keep the
-    // last segment's worth of every needed signal in a ring.
+    // The window's samples before the trigger are known only once the trigger is: keep the
+    // last segment's worth of stored samples in a ring.
     std::vector<std::vector<uint32_t>> ring(JESP_DEVICE_MODEL::SIGNAL_COUNT);
     for (int n : needed)
         ring[n].assign(segment, 0);
+    std::vector<int64_t> ring_samples(segment, 0);
+
+    MACHINE& m = *m_machine;
+    m.begin();
+    bool halted = false;
+    const REPORT progress = [&](int code, int value) {
+        if (report && !report(code, value))
+            halted = true;
+        return !halted;
+    };
+    STEPPER stepper;
+    stepper.m = &m;
+    stepper.report = &progress;
+    stepper.report_in = m_trigger_in;
+    if (m_state_based)
+        stepper.armed_code = JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, stepper.armed_value = -1;
+    else if (m_power_up)
+        stepper.armed_code = JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, stepper.armed_value = 0;
+    progress(JESP_CONTROL_ELA_INT::PRE_TRIGGER, 0);
 
     JESP_DEVICE_MODEL::RUN run(*m_model);
     uint32_t previous[JESP_DEVICE_MODEL::SIGNAL_COUNT];
     std::memcpy(previous, run.values(), sizeof previous);
-    int64_t earliest = 0;
+    std::vector<int> gaps;
     size_t kept = 0;
     for (int seg = 0; seg < segments; ++seg) {
         const size_t length = std::min(segment, depth - kept);
         const int64_t pre = std::min<int64_t>(m_position, static_cast<int64_t>(length) - 1);
-        int64_t trigger = -1;
-        const int64_t limit = earliest + pre + TRIGGER_SEARCH_LIMIT;
-        // Step to the trigger (not before the window's pre-trigger part is there), then to
-        // the end of the window, keeping every sample in the ring.
+        stepper.start_segment(pre, static_cast<int64_t>(length), run.sample(), seg == 0);
         while (true) {
             const int64_t s = run.sample();
-            for (int n : needed)
-                ring[n][static_cast<size_t>(s) % segment] = run.values()[n];
-            if (trigger < 0 && s >= earliest + pre && holds(run, previous, s - 1))
-                trigger = s;
-            if (trigger >= 0 && s == trigger - pre + static_cast<int64_t>(length) - 1)
+            const STEPPER::OUT out = stepper.step(SAMPLE{run.values(), previous, s});
+            if (out.stored) {
+                const size_t at = static_cast<size_t>(stepper.count - 1) % length;
+                for (int n : needed)
+                    ring[n][at] = run.values()[n];
+                ring_samples[at] = s;
+            }
+            if (out.fired && seg == 0)
+                progress(JESP_CONTROL_ELA_INT::POST_TRIGGER, 0);
+            if (out.full)
                 break;
-            if ((trigger < 0 && s >= limit) || ((s & 4095) == 0 && stopped())) {
-                if (triggered && trigger < 0 && !stopped())
-                    *triggered = false;
+            // Nothing more within the search limit: the device keeps waiting.
+            if (s - stepper.since >= TRIGGER_SEARCH_LIMIT) {
+                if (waiting && !stopped())
+                    *waiting = true;
                 return false;
             }
+            if (halted || ((s & 4095) == 0 && stopped()))
+                return false;
             std::memcpy(previous, run.values(), sizeof previous);
             run.step();
         }
-        const int64_t start = trigger - pre;
+        const int64_t first = stepper.trigger_index - pre;
         for (size_t i = 0; i < length; ++i) {
-            const int64_t s = start + static_cast<int64_t>(i);
-            samples[kept + i] = s;
+            const size_t at = static_cast<size_t>(first + static_cast<int64_t>(i)) % length;
+            samples[kept + i] = ring_samples[at];
             for (int n : needed)
-                values[n][kept + i] = ring[n][static_cast<size_t>(s) % segment];
+                values[n][kept + i] = ring[n][at];
+            // Samples left out before this one: a discontinuity, when recorded.
+            if (m.record_gaps && i > 0 && samples[kept + i] != samples[kept + i - 1] + 1)
+                gaps.push_back(static_cast<int>(kept + i));
         }
         positions[static_cast<size_t>(seg)] = static_cast<int>(pre);
         kept += length;
-        earliest = start + static_cast<int64_t>(length);
         std::memcpy(previous, run.values(), sizeof previous);
         run.step();
     }
+    if (halted)
+        return false;
 
     const int width = static_cast<int>(m_wires.size());
     // From here on the earlier bits are gone: the log holds data again only once filled.
@@ -383,6 +741,7 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
         log->set_data_segment_size(m_segment);
     for (int seg = 0; seg < segments; ++seg)
         log->set_data_trigger_position(positions[static_cast<size_t>(seg)], seg);
+    log->set_gap_breaks(std::move(gaps));
     log->build_summary();
     log->set_data_available(true);
     return true;

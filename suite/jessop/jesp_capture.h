@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,20 +13,29 @@ class WEND_DATA_INSTANCE;
 class WEND_DATA_LOG;
 
 // One capture of a simulated device into a log, planned on the thread that owns the session
-// (it reads the instance's nodes, trigger conditions and settings once) and carried out on
-// any thread (it then touches only the log).
+// (it reads the instance's nodes, trigger conditions and settings once, and builds the
+// conditions the device evaluates) and carried out on any thread (it then touches only the
+// log and its own conditions).
 //
 // The log's instance is looked up in the open sessions. Its data rows take their samples
-// from the device model; untapped rows stay 0 and report no connection. The trigger sample
-// is the first at which the first level's basic conditions hold (an advanced level, or no
-// condition: the first sample the window allows); the window places it by the trigger
-// position setting (pre: an eighth in, center: half-way, post: seven eighths in) in each
-// segment of a segmented trigger, one segment after the other. A log of no known instance,
-// or of an instance without data rows, gets the fixed pattern of JESP_CONTROL instead.
+// from the device model; untapped rows stay 0 and report no connection. The device steps the
+// design sample by sample and evaluates every condition once per sample:
+// - the storage qualifier decides which samples are stored ("Continuous" and a disabled
+//   qualifier: all); the trigger sample is always stored;
+// - the trigger is armed once the window's pre-trigger part is stored (pre: an eighth in,
+//   center: half-way, post: seven eighths in); its conditions start at that sample;
+// - sequential flow: levels 1 to N, each looked for from the sample after the one before
+//   held; a level whose pattern is disabled holds at once; trigger in is a condition of
+//   level 1; state-based flow: the flow's trigger, gated by trigger in;
+// - segmented: each segment is armed anew; in the sequential flow levels 1 to N-1 hold once
+//   and each segment then triggers on the last level (the segmented-acquisition level).
+// A log of no known instance, or of an instance without data rows, gets the fixed pattern
+// of JESP_CONTROL instead.
 class JESP_CAPTURE
 {
 public:
-    // Samples searched for a trigger before the device gives up (it then keeps waiting).
+    // Samples searched for a trigger (and, once triggered, for the rest of the window)
+    // before the device gives up (it then keeps waiting).
     static constexpr int64_t TRIGGER_SEARCH_LIMIT = int64_t(1) << 20;
     // The deepest capture the device keeps.
     static constexpr int MAX_SAMPLES = 128 * 1024;
@@ -40,37 +50,44 @@ public:
     bool is_power_up() const { return m_power_up; }
     int get_level_count() const { return m_levels; }
     bool is_state_based() const { return m_state_based; }
+    // Why the device cannot be programmed with the instance's settings (empty: it can); fill
+    // then makes no capture.
+    const std::string& get_error() const { return m_error; }
 
-    // Fills the log (sizes, bits, validity, connections, trigger positions, summary) and marks
-    // it as holding data. False, with the log left without data, when the device cannot keep
-    // the depth or the log refuses the size, no trigger came within the search limit
-    // (triggered is false then), or stop was raised meanwhile.
-    bool fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool* triggered) const;
+    // Progress while filling: the status code (JESP_CONTROL_ELA_INT) and its value; false
+    // asks the fill to end.
+    using REPORT = std::function<bool(int code, int value)>;
+    // Fills the log (sizes, bits, validity, connections, trigger positions, discontinuities,
+    // summary) and marks it as holding data. False, with the log left without data, when
+    // the plan has an error, the device cannot keep the depth or the log refuses the size,
+    // the window did not fill within the search limit (waiting is true then), or stop was
+    // raised meanwhile. Each call starts the design and every condition from the start.
+    bool fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool* waiting, const REPORT& report = {}) const;
+
+    // Steps the design and every condition over the run's first samples as the device's
+    // search does, re-arming after each window, and keeps nothing: how many times the
+    // trigger fired; -1 for a plan with an error or without the device (the bench times the
+    // device's evaluation with it).
+    int64_t search(int64_t samples) const;
+
+    // The conditions the device evaluates, and their state over a run (jesp_capture.cpp).
+    struct MACHINE;
 
 private:
-    struct TERM
-    {
-        enum KIND { BIT, GROUP, COMPARE };
-        KIND kind = BIT;
-        int condition = 0;
-        std::vector<JESP_DEVICE_MODEL::SOURCE> members; // BIT: one; groups: most significant first
-        int operand_a = 0, operand_b = 0;
-        long long value_a = 0, value_b = 0;
-    };
-
-    JESP_CAPTURE() = default;
-    bool holds(const JESP_DEVICE_MODEL::RUN& run, const uint32_t* previous, int64_t previous_counter) const;
+    JESP_CAPTURE();
     bool fill_pattern(WEND_DATA_LOG* log) const;
 
     std::shared_ptr<const JESP_DEVICE_MODEL> m_model;
     WEND_DATA_INSTANCE* m_instance = nullptr;
     bool m_power_up = false;
     bool m_state_based = false;
+    bool m_trigger_in = false;
     int m_levels = 1;
     int m_depth = 0;
     int m_segment = 0;
     int m_position = 0;
+    std::string m_error;
     std::vector<JESP_DEVICE_MODEL::SOURCE> m_wires;
-    bool m_any_of = false; // Basic OR
-    std::vector<TERM> m_terms;
+    // Mutable: a fill steps the conditions it holds.
+    std::unique_ptr<MACHINE> m_machine;
 };

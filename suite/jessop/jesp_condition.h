@@ -57,6 +57,8 @@ std::unique_ptr<JESP_CONDITION> jesp_make_advanced_condition(WEND_DATA_TRIGGER* 
 class JESP_STATE_FLOW : public JESP_CONDITION
 {
 public:
+    // level counts from 0 ("condition1" is level 0); null when the level cannot be made (the
+    // capture then reports why).
     using LEVEL_MAKER = std::function<std::unique_ptr<JESP_CONDITION>(int level)>;
     // Null with the reason when the flow does not read.
     static std::unique_ptr<JESP_STATE_FLOW> make(const WEND_DATA_TRIGGER* trigger, bool power_up,

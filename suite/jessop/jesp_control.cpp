@@ -220,23 +220,20 @@ void JOB::work()
         wait_for_stop(0);
         return finish(JESP_CONTROL_ELA_INT::NOT_RUNNING);
     }
+    // Settings the device cannot be programmed with: no capture at all.
+    if (!capture->get_error().empty())
+        return finish(JESP_CONTROL_ELA_INT::ERROR, 7);
+    // The capture's progress: pre-trigger data, waiting for the trigger (a state-based flow
+    // tells its state, a power-up trigger its own text), the levels met, post-trigger data.
+    const JESP_CAPTURE::REPORT report = [&](int c, int value) {
+        const bool waiting = c == JESP_CONTROL_ELA_INT::WAITING_FOR_TRIGGER ||
+                             (c == JESP_CONTROL_ELA_INT::TRIGGER_LEVEL && value <= 0);
+        if (!phases && !waiting)
+            return !stop;
+        post(c, value);
+        return pause(delay_ms);
+    };
     while (true) {
-        if (!pause(delay_ms))
-            break;
-        // Waiting for the trigger: a state-based flow tells its state, levels their count.
-        if (capture->is_state_based())
-            post(JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, -1);
-        else
-            post(power_up ? JESP_CONTROL_ELA_INT::TRIGGER_LEVEL : JESP_CONTROL_ELA_INT::WAITING_FOR_TRIGGER, 0);
-        for (int level = 1; phases && level < capture->get_level_count(); ++level) {
-            if (!pause(delay_ms))
-                break;
-            post(JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, level + 1);
-        }
-        if (!pause(delay_ms))
-            break;
-        if (phases)
-            post(JESP_CONTROL_ELA_INT::PRE_TRIGGER);
         if (!pause(delay_ms))
             break;
         if (log_gone)
@@ -250,18 +247,17 @@ void JOB::work()
         } else {
             log->set_acquiring_data(true);
         }
-        bool triggered = true;
-        const bool filled = capture->fill(store ? store.get() : log, &stop, &triggered);
+        bool waiting = false;
+        const bool filled = capture->fill(store ? store.get() : log, &stop, &waiting, report);
         if (!store && !log_gone)
             log->set_acquiring_data(false);
         if (!filled) {
-            // No trigger came: the device waits until it is stopped or gives up.
-            if (!triggered && !stop)
+            // No trigger (or not the whole window) came: the device waits until it is stopped
+            // or gives up.
+            if (waiting && !stop)
                 wait_for_stop(entry.trigger_timeout_ms);
             break;
         }
-        if (phases)
-            post(JESP_CONTROL_ELA_INT::POST_TRIGGER);
         if (!pause(delay_ms))
             break;
         if (entry.skip_offload)
@@ -414,6 +410,8 @@ bool JESP_CONTROL::offload(WEND_DATA_LOG* log)
     if (model_failed)
         return false;
     const auto capture = JESP_CAPTURE::plan(log, model);
+    if (!capture->get_error().empty())
+        return false;
     log->set_acquiring_data(true);
     log->set_data_available(false);
     const bool filled = capture->fill(log, nullptr, nullptr);

@@ -133,6 +133,7 @@ bool WEND_DATA_LOG::take_capture()
     std::swap(m_connected, store->m_connected);
     std::swap(m_segment_size, store->m_segment_size);
     std::swap(m_trigger_positions, store->m_trigger_positions);
+    std::swap(m_gaps, store->m_gaps);
     // A summary reads the log it was made for, and the store goes now: one for this log.
     m_summary.reset();
     if (store->m_summary)
@@ -190,6 +191,7 @@ bool WEND_DATA_LOG::allocate(int samples, int width, bool clear)
     m_connected.assign(static_cast<size_t>(width), 1);
     m_segment_size = samples;
     m_trigger_positions.assign(1, -1);
+    m_gaps.clear();
     m_current_segment = 0;
     return true;
 }
@@ -351,7 +353,28 @@ bool WEND_DATA_LOG::is_bit_trigger(int sample) const
 
 bool WEND_DATA_LOG::is_break_previous(int sample) const
 {
-    return sample > 0 && sample < m_samples && m_segment_size > 0 && sample % m_segment_size == 0;
+    if (sample <= 0 || sample >= m_samples)
+        return false;
+    return (m_segment_size > 0 && sample % m_segment_size == 0) ||
+           std::binary_search(m_gaps.begin(), m_gaps.end(), sample);
+}
+
+int WEND_DATA_LOG::count_breaks_through(int sample) const
+{
+    const int last = std::min(sample, m_samples - 1);
+    if (last <= 0)
+        return 0;
+    const int segments = m_segment_size > 0 ? last / m_segment_size : 0;
+    return segments + static_cast<int>(std::upper_bound(m_gaps.begin(), m_gaps.end(), last) - m_gaps.begin());
+}
+
+void WEND_DATA_LOG::set_gap_breaks(std::vector<int> samples)
+{
+    m_gaps.clear();
+    for (int s : samples)
+        if (s > 0 && s < m_samples && (m_gaps.empty() || s > m_gaps.back()) &&
+            (m_segment_size <= 0 || s % m_segment_size != 0))
+            m_gaps.push_back(s);
 }
 
 bool WEND_DATA_LOG::get_flag_value(int index) const

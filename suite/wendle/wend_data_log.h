@@ -126,8 +126,16 @@ public:
     int get_data_trigger_position(int segment = -1) const;
     // The sample is the trigger sample of its segment.
     bool is_bit_trigger(int sample) const;
-    // The sample starts a segment after the first.
+    // The sample starts a segment after the first, or a stretch after samples the storage
+    // qualifier left out (a recorded data discontinuity).
     bool is_break_previous(int sample) const;
+    // Samples from 1 to sample (inclusive) that start a segment or a stretch after a gap.
+    int count_breaks_through(int sample) const;
+    // The recorded discontinuities: samples that follow samples left out, ascending; set
+    // after the segment size. Entries outside the log, out of order or on a segment start
+    // are dropped.
+    void set_gap_breaks(std::vector<int> samples);
+    const std::vector<int>& get_gap_breaks() const { return m_gaps; }
 
     // Null until build_summary.
     const WEND_DATA_LOG_SUMMARY* get_summary() const { return m_summary.get(); }
@@ -184,6 +192,7 @@ private:
     bool m_post_acq_done = false;
     int m_segment_size = 0;
     std::vector<int> m_trigger_positions = std::vector<int>(1, -1);
+    std::vector<int> m_gaps;
     int m_current_segment = 0;
     bool m_available = false;
     bool m_power_up = false;

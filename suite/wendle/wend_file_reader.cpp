@@ -934,6 +934,9 @@ private:
             !get_int_list(attrs, "counter_values", counter_values, WEND_DATA_STATE_FLOW_RESOURCES::MAX_COUNTERS,
                           INT_MIN, INT_MAX))
             return false;
+        std::vector<int> gaps;
+        if (!get_int_list(attrs, "gaps", gaps, std::max(samples, 0), 1, std::max(samples - 1, 1)))
+            return false;
         const std::string what = "log \"" + name + "\"";
         if (WEND_DATA_LOG::packed_size(samples, width) > WEND_DATA_LOG::MAX_DATA_BYTES)
             return fail(what + " declares more samples than a log can hold");
@@ -997,6 +1000,7 @@ private:
         data->set_state_value(state);
         data->set_flag_values(std::vector<bool>(flag_values.begin(), flag_values.end()));
         data->set_counter_values(std::move(counter_values));
+        data->set_gap_breaks(std::move(gaps));
         data->build_summary();
         return children([&] {
             if (r.name() == QLatin1String(fmt::STATIC_TABLE))

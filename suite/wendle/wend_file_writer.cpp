@@ -522,6 +522,12 @@ private:
             flag("current", true);
         if (&data == m_instance->get_chosen_log(true))
             flag("current_power_up", true);
+        if (!data.get_gap_breaks().empty()) {
+            QStringList gaps;
+            for (int g : data.get_gap_breaks())
+                gaps << QString::number(g);
+            w.writeAttribute("gaps", gaps.join(' '));
+        }
         QStringList disconnected;
         for (int s = 0; s < data.get_data_width(); ++s)
             if (!data.get_connection_status(s))

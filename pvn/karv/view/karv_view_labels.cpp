@@ -84,10 +84,8 @@ int KARV_VIEW::count_discontinuities(int sample)
     if (log == nullptr) {
         return 0;
     }
-    const int last = std::min(sample, log->get_data_sample_depth() - 1);
-    const int size = log->get_data_segment_size();
-    // Breaks are the segment starts after the first.
-    return size > 0 && last > 0 ? last / size : 0;
+    // Breaks are the segment starts after the first and the recorded discontinuities.
+    return log->count_breaks_through(sample);
 }
 
 void KARV_VIEW::format_time_bar_texts(int value, int second, bool is_signed, QString& out, QString* second_out)

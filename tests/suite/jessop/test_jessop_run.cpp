@@ -3,6 +3,8 @@
 
 #include "jessop_test_support.h"
 
+#include "wend_data_trigger_level_type.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -41,7 +43,7 @@ TEST_F(JessopRunTest, RunReportsEachPhaseThenTheFilledLogThenNotRunning)
     RECORDER cmd;
     ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
     ASSERT_TRUE(cmd.wait_end());
-    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 1, 4, 6, 8, 10, 12}));
+    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 4, 1, 6, 8, 10, 12}));
     EXPECT_EQ(cmd.log_of(10), log);
     EXPECT_TRUE(log->is_data_available(true));
     EXPECT_EQ(log->get_data_sample_depth(), 512);
@@ -143,10 +145,10 @@ TEST_F(JessopRunTest, StopOfAnInstanceWaitingForItsTriggerEndsItWithNotRunning)
     example.set_rows({node("clk")}, rows);
     RECORDER cmd;
     ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
-    ASSERT_TRUE(cmd.wait_for(4));
+    ASSERT_TRUE(cmd.wait_for(1));
     EXPECT_TRUE(JESP_CONTROL::stop(example.instance));
     ASSERT_TRUE(cmd.wait_end());
-    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 1, 4, 12}));
+    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 4, 1, 12}));
     EXPECT_FALSE(log->is_data_available());
 }
 
@@ -161,7 +163,7 @@ TEST_F(JessopRunTest, ThePowerUpTriggerReportsTheOddCodes)
     e.log = power_log;
     ASSERT_TRUE(JESP_CONTROL::run({e}));
     ASSERT_TRUE(cmd.wait_end());
-    EXPECT_EQ(cmd.statuses(), (std::vector<std::pair<int, int>>{{0, 0}, {3, 0}, {5, 0}, {7, 0}, {9, 0}, {11, 0}, {13, 0}}));
+    EXPECT_EQ(cmd.statuses(), (std::vector<std::pair<int, int>>{{0, 0}, {5, 0}, {3, 0}, {7, 0}, {9, 0}, {11, 0}, {13, 0}}));
     EXPECT_TRUE(power_log->is_data_available(true));
 }
 
@@ -192,6 +194,16 @@ TEST_F(JessopRunTest, TriggerLevelsAndStateBasedFlowsReportTheirValues)
         EXPECT_EQ(waiting, c.waiting);
         EXPECT_EQ(cmd.codes().back(), 12);
     }
+}
+
+TEST_F(JessopRunTest, AnAdvancedLevelWithoutExpressionEndsWithAnErrorAndNoCapture)
+{
+    ASSERT_TRUE(example.trigger->set_trigger_level_type(0, WEND_LTYPE_ADVANCED));
+    RECORDER cmd;
+    ASSERT_TRUE(JESP_CONTROL::run({entry(&cmd)}));
+    ASSERT_TRUE(cmd.wait_end());
+    EXPECT_EQ(cmd.statuses(), (std::vector<std::pair<int, int>>{{0, 0}, {17, 7}}));
+    EXPECT_FALSE(log->is_data_available());
 }
 
 TEST_F(JessopRunTest, EachFaultOfTheEnvironmentGivesItsStatus)
@@ -375,7 +387,7 @@ TEST_F(JessopRunTest, ALogOfNoInstanceGetsThePatternCapture)
     ASSERT_TRUE(JESP_CONTROL::run({e}));
     ASSERT_TRUE(cmd.wait_end());
     JESP_CONTROL::stop_all_and_join();
-    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 1, 4, 6, 8, 10, 12}));
+    EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 4, 1, 6, 8, 10, 12}));
     EXPECT_EQ(loose.get_data_sample_depth(), JESP_CONTROL::DEFAULT_SAMPLES);
     EXPECT_EQ(loose.get_bit(3, 77), JESP_CONTROL::pattern_bit(3, 77));
 }
