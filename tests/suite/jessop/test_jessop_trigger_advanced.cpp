@@ -241,8 +241,7 @@ TEST_F(JessopTriggerAdvancedTest, AResetStartsTheCountersAgain)
 TEST_F(JessopTriggerAdvancedTest, ALevelArmedLateSeesAnEdgeAtItsFirstSample)
 {
     // The capture steps a level only once it is armed: an edge at that very sample counts.
-    for (const std::string& expression : {std::string("mbpm('R',{'timer|tick'})"), std::string("ec(2,1,s,1,'timer|tick')"),
-                                          "imbpm('R',{'timer|tick'})"}) {
+    for (const char* expression : {"mbpm('R',{'timer|tick'})", "ec(2,1,s,1,'timer|tick')", "imbpm('R',{'timer|tick'})"}) {
         SCOPED_TRACE(expression);
         std::string error;
         std::unique_ptr<JESP_CONDITION> condition = advanced(expression, &error);
@@ -378,9 +377,10 @@ TEST(JessopTriggerAdvancedCaptureTest, TheExamplesAdvancedInstanceTriggersWhereT
     EXPECT_NE(before, 0x10u);
     const int64_t first = expected - t;
     walk(first + log->get_data_sample_depth(), [&](const RECORD& r) {
-        if (r.sample >= first)
+        if (r.sample >= first) {
             EXPECT_EQ(log->get_bit(example.wire("uart_tx"), static_cast<int>(r.sample - first)), r.now[M::UART_TX] == 1)
                 << r.sample;
+        }
         return false;
     });
     std::printf("adv_tap: trigger at run sample %lld, log sample %d, W_pc %x -> %x\n",

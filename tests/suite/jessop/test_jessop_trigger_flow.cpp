@@ -433,9 +433,10 @@ TEST(JessopTriggerFlowCaptureTest, TheExamplesFlowInstanceTriggersOnTheThirdFall
     // The window is the run's samples around it.
     const int64_t first = expected - t;
     walk(first + log->get_data_sample_depth(), [&](const RECORD& r) {
-        if (r.sample >= first)
+        if (r.sample >= first) {
             EXPECT_EQ(log->get_bit(example.wire("uart_tx"), static_cast<int>(r.sample - first)), r.now[M::UART_TX] == 1)
                 << r.sample;
+        }
         return false;
     });
     std::printf("flow_tap: trigger at run sample %lld (fall %d), log sample %d\n", static_cast<long long>(expected),
