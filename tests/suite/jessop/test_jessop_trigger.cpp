@@ -8,6 +8,7 @@
 #include "jesp_capture.h"
 #include "jesp_device_model.h"
 #include "wend_data_node_types.h"
+#include "wend_data_tree_node.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_file_writer.h"
 
@@ -225,7 +226,7 @@ protected:
     void check(WEND_DATA_TRIGGER* trigger, const std::vector<std::vector<int64_t>>& windows, const CASE& c)
     {
         WEND_DATA_LOG* log = trigger->create_log(nullptr);
-        ASSERT_TRUE(JESP_CONTROL::offload(log));
+        ASSERT_TRUE(JESP_CONTROL::offload(log)) << why(log);
         ASSERT_EQ(log->get_data_sample_depth(), c.depth);
         ASSERT_EQ(log->get_segment_count(), static_cast<int>(windows.size()));
         const std::vector<WIRE> w = wires();
@@ -254,6 +255,17 @@ protected:
         EXPECT_EQ(log->get_gap_breaks(), gaps);
         for (int g : gaps)
             EXPECT_TRUE(log->is_break_previous(g)) << g;
+    }
+
+    // Why the device made no capture of the log's trigger.
+    static std::string why(WEND_DATA_LOG* log)
+    {
+        JESP_ENVIRONMENT::DEVICE device;
+        std::string error;
+        if (!JESP_ENVIRONMENT::get_selected_device(nullptr, &device))
+            return "no device";
+        const auto capture = JESP_CAPTURE::plan(log, M::load(device.design, device.program, &error));
+        return capture->get_error().empty() ? "no trigger within the search" : capture->get_error();
     }
 
     QTemporaryDir dir;
@@ -468,6 +480,72 @@ TEST_F(JessopTriggerTest, StorageQualifiersStoreOnlyQualifiedSamples)
             SCOPED_TRACE(gaps ? "discontinuities recorded" : "discontinuities not recorded");
             run_case(c);
         }
+}
+
+void flow(WEND_DATA_TRIGGER* t, const char* text)
+{
+    t->get_acquisition().state_based_flow = true;
+    auto tree = std::make_unique<WEND_DATA_TREE_NODE>(1);
+    tree->add_attribute("state_machine_flow_expression", text);
+    t->set_state_machine_tree(std::move(tree));
+}
+
+// The flow's own evaluation has its tests; these take it through the capture: it starts
+// once the pre-trigger part is stored (with the state-based storage qualifier, at once).
+TEST_F(JessopTriggerTest, StateBasedFlowsDecideTheTriggerAndWhatIsStored)
+{
+    auto ticks = std::make_shared<int>(0);
+    auto written = std::make_shared<bool>(false);
+    auto storing = std::make_shared<bool>(true);
+    const CASE cases[] = {
+        {"a counter and a flag: the fifth tick after a write",
+         [](auto& r, auto* t) {
+             t->set_trigger_level_count(2);
+             level(r, "timer|tick", 0, WEND_CTYPE_RISING_EDGE);
+             level(r, "mem|we", 1, WEND_CTYPE_RISING_EDGE);
+             WEND_DATA_STATE_FLOW_RESOURCES& res = t->get_state_flow_resources();
+             res.set_counter_count(1);
+             res.set_counter_name(0, "c1");
+             res.set_counter_width(0, 4);
+             res.set_flag_count(1);
+             res.set_flag_name(0, "f1");
+             flow(t, "state ST1:\nif (condition2) set f1;\nelse if (f1 && condition1 && c1 == 4) trigger;\n"
+                     "else if (f1 && condition1) increment c1;");
+         },
+         // The flow read by hand: the first branch that holds, the counter at 4 triggers.
+         {[written, ticks](int64_t s) {
+             if (rose(s, M::MEM_WE)) {
+                 *written = true;
+                 return false;
+             }
+             if (!*written || !rose(s, M::TIMER_TICK))
+                 return false;
+             return (*ticks)++ == 4;
+         }}},
+        {"the state-based storage qualifier: stored from count[5] rising to count[2] rising",
+         [](auto& r, auto* t) {
+             t->set_trigger_level_count(3);
+             level(r, "timer|count[5]", 0, WEND_CTYPE_RISING_EDGE);
+             level(r, "timer|count[2]", 1, WEND_CTYPE_RISING_EDGE);
+             level(r, "timer|tick", 2, WEND_CTYPE_RISING_EDGE);
+             t->set_storage_qualifier_type(WEND_SQ_STATE_BASED);
+             flow(t, "state ST1:\nif (condition3) trigger;\nelse if (condition1) start_store;\n"
+                     "else if (condition2) stop_store;");
+         },
+         {[](int64_t s) { return rose(s, M::TIMER_TICK); }},
+         [storing](int64_t s) {
+             if (s == 0)
+                 *storing = false;
+             if (rose(s, M::TIMER_COUNT, 5))
+                 *storing = true;
+             if (rose(s, M::TIMER_COUNT, 2))
+                 *storing = false;
+             return *storing;
+         },
+         128, 0, WEND_TRIGGER_POSITION_PRE, true},
+    };
+    for (const CASE& c : cases)
+        run_case(c);
 }
 
 TEST_F(JessopTriggerTest, TriggerPositionsAndSegments)
