@@ -63,7 +63,8 @@ constexpr int TOP_AREA_HEIGHT = 150;
 constexpr int LEVEL_COLUMN_WIDTH = 140;
 
 // The second instance: the serial line watched by a small state machine, which triggers on
-// the third falling edge of the line (the first sets f1, the second counts c1).
+// the eleventh falling edge of the line since the run began (the first sets f1, c1 counts the
+// next eight, the tenth moves on to ST3).
 const char* const FLOW_INSTANCE_NAME = "flow_tap";
 const char* const FLOW_NODES[] = {"ctrl|state", "uart_rx", "uart_tx"};
 const char* const FLOW_TEXT =
@@ -71,10 +72,11 @@ const char* const FLOW_TEXT =
     "if (condition1) begin set f1; goto ST2; end\n"
     "\n"
     "state ST2:\n"
-    "if (condition1 && f1) begin increment c1; goto ST3; end\n"
+    "if (condition1 && c1 == 8) goto ST3;\n"
+    "else if (condition1) increment c1;\n"
     "\n"
     "state ST3:\n"
-    "if (condition1 && c1 >= 1) trigger;\n";
+    "if (condition1 && f1) trigger;\n";
 
 // The third instance: level 1 fires when the program counter reaches the word address of
 // the program's filter function (byte address 40h in demo.elf) while the serial line is high.

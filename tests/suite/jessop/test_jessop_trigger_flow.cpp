@@ -412,8 +412,8 @@ TEST(JessopTriggerFlowCaptureTest, TheStateBasedQualifierStoresOnlyBetweenTheFlo
 }
 
 // The example's flow_tap: ST1 -> ST2 -> ST3 on falling edges of the serial line; it
-// triggers on the third falling edge of the run (or the first after the pre-trigger part).
-TEST(JessopTriggerFlowCaptureTest, TheExamplesFlowInstanceTriggersOnTheThirdFallOfTheSerialLine)
+// triggers on the eleventh falling edge of the run (or the first after the pre-trigger part).
+TEST(JessopTriggerFlowCaptureTest, TheExamplesFlowInstanceTriggersOnTheEleventhFallOfTheSerialLine)
 {
     EXAMPLE_CAPTURE example;
     capture_example("flow_tap", &example);
@@ -425,11 +425,12 @@ TEST(JessopTriggerFlowCaptureTest, TheExamplesFlowInstanceTriggersOnTheThirdFall
     int falls = 0;
     int64_t expected = -1;
     walk(1 << 20, [&](const RECORD& r) {
-        if (r.now[M::UART_TX] == 0 && r.before[M::UART_TX] == 1 && ++falls >= 3 && r.sample >= t)
+        if (r.now[M::UART_TX] == 0 && r.before[M::UART_TX] == 1 && ++falls >= 11 && r.sample >= t)
             expected = r.sample;
         return expected >= 0;
     });
     ASSERT_GE(expected, 0);
+    EXPECT_EQ(falls, 11);  // the pre-trigger part is stored before the eleventh
     // The window is the run's samples around it.
     const int64_t first = expected - t;
     walk(first + log->get_data_sample_depth(), [&](const RECORD& r) {
