@@ -62,30 +62,28 @@ constexpr int TRIGGER_CONDITION = 6;  // "Falling Edge"
 constexpr int TOP_AREA_HEIGHT = 150;
 constexpr int LEVEL_COLUMN_WIDTH = 140;
 
-// The second instance: the serial line watched by a small state machine.
+// The second instance: the serial line watched by a small state machine, which triggers on
+// the eleventh falling edge of the line since the run began (the first sets f1, c1 counts the
+// next eight, the tenth moves on to ST3).
 const char* const FLOW_INSTANCE_NAME = "flow_tap";
 const char* const FLOW_NODES[] = {"ctrl|state", "uart_rx", "uart_tx"};
 const char* const FLOW_TEXT =
     "state ST1:\n"
-    "if (condition1) goto ST2;\n"
+    "if (condition1) begin set f1; goto ST2; end\n"
     "\n"
     "state ST2:\n"
-    "begin\n"
-    "increment c1;\n"
-    "set f1;\n"
-    "goto ST3;\n"
-    "end\n"
+    "if (condition1 && c1 == 8) goto ST3;\n"
+    "else if (condition1) increment c1;\n"
     "\n"
     "state ST3:\n"
-    "if (c1 >= 3) trigger;\n"
-    "else goto ST2;\n";
+    "if (condition1 && f1) trigger;\n";
 
-// The third instance: level 1 fires when the program counter equals a constant while
-// the serial line is high.
+// The third instance: level 1 fires when the program counter reaches the word address of
+// the program's filter function (byte address 40h in demo.elf) while the serial line is high.
 const char* const ADVANCED_INSTANCE_NAME = "adv_tap";
 const char* const ADVANCED_BUS = "cpu|W_pc";
 const char* const ADVANCED_NODE = "uart_tx";
-const char* const ADVANCED_PC_VALUE = "40";
+const char* const ADVANCED_PC_VALUE = "10";
 
 int fail(const std::string& what)
 {
@@ -186,7 +184,9 @@ bool build_advanced_level(KARV_TX_MANAGER& manager)
     node->set_name(ADVANCED_NODE);
     result->layout_inputs();
     std::string text;
-    return level->get_equation(text, manager.get_session()->get_data_session()->get_mnemonics(), trigger, 1, false);
+    // The session keeps the level's expression, which the device (and a compile) reads.
+    return level->get_equation(text, manager.get_session()->get_data_session()->get_mnemonics(), trigger, 1, false) &&
+           trigger->get_data_trigger()->set_advanced_trigger_expression(0, text.c_str());
 }
 
 // ---- cpu_tap: the CPU through the disassembler plug-in

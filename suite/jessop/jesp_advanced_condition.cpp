@@ -282,20 +282,22 @@ public:
 
     bool step(const SAMPLE& sample) override
     {
-        // A run that starts over (or skips samples) has no sample before this one to compare with.
-        m_first = m_steps == 0 || sample.sample == 0 || sample.sample != m_last_sample + 1;
-        m_last_sample = sample.sample;
-        for (OPERATION& op : m_ops) {
-            op.value = evaluate(op, sample) & op.mask;
-            // No sample before the first: nothing has changed there.
-            if (m_first)
-                op.previous = op.value;
+        // Stepped first, or again after a pause (a level armed late): the sample before this one
+        // is read first, so that edges at this sample count as the design's own do. At the run's
+        // first sample nothing came before, and nothing has changed.
+        const bool resumed = m_steps == 0 || sample.sample != m_last_sample + 1;
+        if (resumed) {
+            SAMPLE before = sample;
+            before.now = sample.previous;
+            before.sample = sample.sample > 0 ? sample.sample - 1 : 0;
+            m_priming = true;
+            pass(before, true);
+            m_priming = false;
         }
+        m_last_sample = sample.sample;
+        pass(sample, false);
         ++m_steps;
-        const bool fired = m_ops.back().value != 0;
-        for (OPERATION& op : m_ops)
-            op.previous = op.value;
-        return fired;
+        return m_ops.back().value != 0;
     }
 
     // The counters start again; the signals' history (edges, data delays) goes on with the run.
@@ -308,6 +310,20 @@ public:
     }
 
 private:
+    // One evaluation of every operation, inputs first; first: no sample before this one.
+    void pass(const SAMPLE& sample, bool first)
+    {
+        m_first = first;
+        for (OPERATION& op : m_ops) {
+            op.value = evaluate(op, sample) & op.mask;
+            if (first)
+                op.previous = op.value;
+        }
+        for (OPERATION& op : m_ops)
+            op.previous = op.value;
+        ++m_passes;
+    }
+
     const OPERATION& in(const OPERATION& op, size_t i) const { return m_ops[static_cast<size_t>(op.inputs[i])]; }
 
     uint64_t evaluate(OPERATION& op, const SAMPLE& sample)
@@ -321,7 +337,7 @@ private:
             const size_t size = op.ring.size();
             if (m_first)
                 std::fill(op.ring.begin(), op.ring.end(), bit);
-            const size_t at = static_cast<size_t>(m_steps % static_cast<int64_t>(size));
+            const size_t at = static_cast<size_t>(m_passes % static_cast<int64_t>(size));
             op.ring[at] = bit;
             return op.ring[(at + 1) % size];
         }
@@ -388,7 +404,8 @@ private:
         case OPERATION::SHIFT:
             return shifted(op, in(op, 0).value & op.mask);
         case OPERATION::COUNTER:
-            return count(op, in(op, 0));
+            // The sample read to find edges is not counted.
+            return m_priming ? 0 : count(op, in(op, 0));
         case OPERATION::MATCH: {
             const OPERATION& bus = in(op, 0);
             return op.pattern.met(bus.value, bus.previous) ? 1 : 0;
@@ -471,7 +488,9 @@ private:
 
     std::vector<OPERATION> m_ops;
     bool m_first = true;
+    bool m_priming = false;
     int64_t m_steps = 0;
+    int64_t m_passes = 0;
     int64_t m_last_sample = -1;
 };
 

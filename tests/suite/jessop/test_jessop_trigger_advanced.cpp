@@ -1,6 +1,7 @@
 // The simulated device's advanced trigger levels: the level's expression, in the form the
 // trigger editor writes it, fires where a hand-written reading of the design's own run says.
 
+#include "jessop_trigger_capture.h"
 #include "jessop_trigger_oracle.h"
 
 #include "wend_data_trigger.h"
@@ -237,6 +238,27 @@ TEST_F(JessopTriggerAdvancedTest, AResetStartsTheCountersAgain)
     EXPECT_EQ(std::count(fired.begin(), fired.end(), 63), 1);
 }
 
+TEST_F(JessopTriggerAdvancedTest, ALevelArmedLateSeesAnEdgeAtItsFirstSample)
+{
+    // The capture steps a level only once it is armed: an edge at that very sample counts.
+    for (const char* expression : {"mbpm('R',{'timer|tick'})", "ec(2,1,s,1,'timer|tick')", "imbpm('R',{'timer|tick'})"}) {
+        SCOPED_TRACE(expression);
+        std::string error;
+        std::unique_ptr<JESP_CONDITION> condition = advanced(expression, &error);
+        ASSERT_NE(condition, nullptr) << error;
+        int64_t fired = -1;
+        walk(100, [&](const RECORD& r) {
+            if (r.sample < 15)
+                return false;
+            JESP_CONDITION::SAMPLE sample{r.now, r.before, r.sample};
+            if (condition->step(sample))
+                fired = r.sample;
+            return fired >= 0;
+        });
+        EXPECT_EQ(fired, 15);
+    }
+}
+
 TEST_F(JessopTriggerAdvancedTest, WhatTheDeviceCannotEvaluateIsRefusedWithTheReason)
 {
     struct REFUSED
@@ -279,6 +301,90 @@ TEST_F(JessopTriggerAdvancedTest, APowerUpTriggerRunsItsOwnExpressionOrElseTheLe
     auto power_up = jesp_make_advanced_condition(&trigger, 0, true, resolver(), &error);
     ASSERT_NE(power_up, nullptr) << error;
     EXPECT_EQ(device_fires(*power_up, 1, 1024), std::vector<int64_t>{200});
+}
+
+// Through the whole capture: level 1 is the advanced level; the window places its trigger
+// sample an eighth in. The level is armed once that part is stored, so the oracle starts there.
+TEST(JessopTriggerAdvancedCaptureTest, TheCapturesTriggerSampleIsWhereTheLevelFirstHoldsOnceArmed)
+{
+    constexpr int DEPTH = 128, PRE = DEPTH / 8;
+    const std::string count = bus("timer|count", 15, 0);
+    const std::string pc = bus("cpu|W_pc", 13, 0);
+    auto ticks = std::make_shared<int>(0);
+    const CASE cases[] = {
+        {"Equality on a bus", "'comparison_0':(compare(256,==," + count + ",cc,uc))",
+         [](const RECORD& r) { return r.now[M::TIMER_COUNT] == 256; }},
+        {"Logical And", "'logical_0':(and('uart_tx',compare(16,==," + pc + ",cc,uc)))",
+         [](const RECORD& r) { return r.now[M::CPU_PC] == 16 && r.now[M::UART_TX] == 1; }},
+        {"edge object", "mbpm('R',{'timer|tick'})", [](const RECORD& r) { return rose(r, M::TIMER_TICK, 0); }},
+        {"event counter", "ec(4,5,e,1,'timer|tick')",
+         [ticks](const RECORD& r) { return (*ticks += r.now[M::TIMER_TICK] == 1) >= 5; }},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        *ticks = 0;
+        std::vector<int64_t> expected;
+        walk(1 << 16, [&](const RECORD& r) {
+            if (r.sample >= PRE && c.oracle(r))
+                expected.push_back(r.sample);
+            return !expected.empty();
+        });
+        ASSERT_EQ(expected.size(), 1u);
+        capture_twice(
+            DEPTH,
+            [&](EXAMPLE_SESSION& example) {
+                ASSERT_TRUE(example.trigger->set_trigger_level_type(0, WEND_LTYPE_ADVANCED));
+                ASSERT_TRUE(example.trigger->set_advanced_trigger_expression(0, c.expression.c_str()));
+            },
+            [&](const EXAMPLE_SESSION& example, WEND_DATA_LOG* log) {
+                ASSERT_TRUE(log->is_data_available());
+                const int t = log->get_data_trigger_position();
+                ASSERT_EQ(t, PRE);
+                // Every sample of the window, one after the other around the trigger sample.
+                const std::vector<int64_t> samples = run_samples(example, log);
+                for (int i = 0; i < DEPTH; ++i)
+                    ASSERT_EQ(samples[static_cast<size_t>(i)], expected[0] - PRE + i) << i;
+            });
+    }
+}
+
+// The example's adv_tap: the program counter at the word address of the program's filter
+// function (10h) while the serial line is high.
+TEST(JessopTriggerAdvancedCaptureTest, TheExamplesAdvancedInstanceTriggersWhereTheCpuEntersFilter)
+{
+    EXAMPLE_CAPTURE example;
+    capture_example("adv_tap", &example);
+    ASSERT_NE(example.log, nullptr);
+    WEND_DATA_LOG* log = example.log;
+    const int t = log->get_data_trigger_position();
+    uint32_t pc = 0;
+    for (int b = 13; b >= 0; --b)
+        pc = pc << 1 | (log->get_bit(example.wire("cpu|W_pc[" + std::to_string(b) + "]"), t) ? 1 : 0);
+    EXPECT_EQ(pc, 0x10u);
+    EXPECT_TRUE(log->get_bit(example.wire("uart_tx"), t));
+    // The first such sample once the pre-trigger part is stored.
+    int64_t expected = -1;
+    walk(1 << 20, [&](const RECORD& r) {
+        if (r.sample >= t && r.now[M::CPU_PC] == 0x10 && r.now[M::UART_TX] == 1)
+            expected = r.sample;
+        return expected >= 0;
+    });
+    ASSERT_GE(expected, 0);
+    // The sample before the trigger is the run's sample before it: the CPU was elsewhere.
+    uint32_t before = 0;
+    for (int b = 13; b >= 0; --b)
+        before = before << 1 | (log->get_bit(example.wire("cpu|W_pc[" + std::to_string(b) + "]"), t - 1) ? 1 : 0);
+    EXPECT_NE(before, 0x10u);
+    const int64_t first = expected - t;
+    walk(first + log->get_data_sample_depth(), [&](const RECORD& r) {
+        if (r.sample >= first) {
+            EXPECT_EQ(log->get_bit(example.wire("uart_tx"), static_cast<int>(r.sample - first)), r.now[M::UART_TX] == 1)
+                << r.sample;
+        }
+        return false;
+    });
+    std::printf("adv_tap: trigger at run sample %lld, log sample %d, W_pc %x -> %x\n",
+                static_cast<long long>(expected), t, before, pc);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The simulated device's state-based flow: the flow text the editor's check accepts, run sample
 // by sample, triggers and stores where a hand-written reading of the design's own run says.
 
+#include "jessop_trigger_capture.h"
 #include "jessop_trigger_oracle.h"
 
 #include "wend_data_trigger.h"
@@ -315,6 +316,132 @@ TEST(JessopTriggerFlowTest, AFlowTheCheckRefusesOrALevelTheDeviceCannotRunIsRefu
         ASSERT_NE(flow, nullptr) << error;
         EXPECT_EQ(device_fires(*flow, 1, 10), std::vector<int64_t>{0});
     }
+}
+
+// Through the whole capture, saved and reopened too. The flow runs from the run's first
+// sample; its trigger counts once the window's pre-trigger part is stored.
+void set_flow(EXAMPLE_SESSION& example, const std::string& text, const std::vector<std::string>& levels)
+{
+    WEND_DATA_TRIGGER* t = example.trigger;
+    ASSERT_TRUE(t->set_trigger_level_count(static_cast<int>(levels.size())));
+    for (size_t l = 0; l < levels.size(); ++l) {
+        ASSERT_TRUE(t->set_trigger_level_type(static_cast<int>(l), WEND_LTYPE_ADVANCED));
+        ASSERT_TRUE(t->set_advanced_trigger_expression(static_cast<int>(l), levels[l].c_str()));
+    }
+    t->get_acquisition().state_based_flow = true;
+    auto tree = std::make_unique<WEND_DATA_TREE_NODE>(1);
+    tree->add_attribute("state_machine_flow_expression", text);
+    t->set_state_machine_tree(std::move(tree));
+}
+
+TEST(JessopTriggerFlowCaptureTest, TheIssuesFlowTriggersTheCaptureAtTheFifthTickOfTheRun)
+{
+    // 256 samples: the pre-trigger part is 32 samples, past the first two ticks (15, 31).
+    capture_twice(
+        256,
+        [](EXAMPLE_SESSION& example) {
+            set_flow(example, "state ST1: if (condition1 && c1 == 4) trigger; else if (condition1) increment c1;",
+                     {TICK_RISES});
+            WEND_DATA_STATE_FLOW_RESOURCES& r = example.trigger->get_state_flow_resources();
+            ASSERT_TRUE(r.set_counter_count(1));
+            ASSERT_TRUE(r.set_counter_name(0, "c1"));
+        },
+        [](const EXAMPLE_SESSION& example, WEND_DATA_LOG* log) {
+            ASSERT_TRUE(log->is_data_available());
+            const int t = log->get_data_trigger_position();
+            ASSERT_EQ(t, 32);
+            EXPECT_EQ(example.bus(log, "timer|count", 15, t), 79u);
+            EXPECT_TRUE(log->get_bit(example.wire("timer|tick"), t));
+            EXPECT_FALSE(log->get_bit(example.wire("timer|tick"), t - 1));
+        });
+}
+
+TEST(JessopTriggerFlowCaptureTest, TheStateBasedQualifierStoresOnlyBetweenTheFlowsTwoEvents)
+{
+    // Storing from the first RUN to the next tick, and again from the trigger, the third RUN.
+    const std::string text = "state ST1:\nif (condition2) begin start_store; goto ST2; end\n\n"
+                             "state ST2:\nif (condition1) begin stop_store; goto ST3; end\n\n"
+                             "state ST3:\nif (condition2 && c1 == 1) begin trigger; start_store; end\n"
+                             "else if (condition2) increment c1;";
+    std::vector<int64_t> kept;
+    int64_t trigger = -1;
+    {
+        int phase = 0, runs = 0;
+        walk(1 << 14, [&](const RECORD& r) {
+            const bool tick = rose(r, M::TIMER_TICK, 0), run = rose(r, M::CTRL_STATE, 2);
+            bool store = phase == 1;
+            if (phase == 0 && run) {
+                phase = 1;
+                store = true;
+            } else if (phase == 1 && tick) {
+                phase = 2;
+                store = false;
+            } else if (phase == 2 && run && ++runs == 2) {
+                trigger = r.sample;
+                store = true;
+            }
+            if (store)
+                kept.push_back(r.sample);
+            return trigger >= 0;
+        });
+    }
+    ASSERT_GT(trigger, 0);
+    constexpr int DEPTH = 16;
+    const size_t at = std::find(kept.begin(), kept.end(), trigger) - kept.begin();
+    ASSERT_GE(at, 2u);
+    capture_twice(
+        DEPTH,
+        [&](EXAMPLE_SESSION& example) {
+            set_flow(example, text, {TICK_RISES, RUN_RISES});
+            WEND_DATA_STATE_FLOW_RESOURCES& r = example.trigger->get_state_flow_resources();
+            ASSERT_TRUE(r.set_counter_count(1));
+            ASSERT_TRUE(r.set_counter_name(0, "c1"));
+            ASSERT_TRUE(example.trigger->set_storage_qualifier_type(WEND_SQ_STATE_BASED));
+            example.trigger->get_acquisition().trigger_position = WEND_TRIGGER_POSITION_POST;
+        },
+        [&](const EXAMPLE_SESSION& example, WEND_DATA_LOG* log) {
+            ASSERT_TRUE(log->is_data_available());
+            const int t = log->get_data_trigger_position();
+            ASSERT_EQ(t, DEPTH - DEPTH / 8 - 1);
+            const std::vector<int64_t> samples = run_samples(example, log);
+            // The stored samples before the trigger: the last t of those the flow kept.
+            ASSERT_GE(at, static_cast<size_t>(t));
+            const std::vector<int64_t> expected(kept.begin() + static_cast<long>(at) - t, kept.begin() + static_cast<long>(at) + 1);
+            EXPECT_EQ(std::vector<int64_t>(samples.begin(), samples.begin() + t + 1), expected);
+        });
+}
+
+// The example's flow_tap: ST1 -> ST2 -> ST3 on falling edges of the serial line; it
+// triggers on the eleventh falling edge of the run (or the first after the pre-trigger part).
+TEST(JessopTriggerFlowCaptureTest, TheExamplesFlowInstanceTriggersOnTheEleventhFallOfTheSerialLine)
+{
+    EXAMPLE_CAPTURE example;
+    capture_example("flow_tap", &example);
+    ASSERT_NE(example.log, nullptr);
+    WEND_DATA_LOG* log = example.log;
+    const int t = log->get_data_trigger_position();
+    EXPECT_FALSE(log->get_bit(example.wire("uart_tx"), t));
+    EXPECT_TRUE(log->get_bit(example.wire("uart_tx"), t - 1));
+    int falls = 0;
+    int64_t expected = -1;
+    walk(1 << 20, [&](const RECORD& r) {
+        if (r.now[M::UART_TX] == 0 && r.before[M::UART_TX] == 1 && ++falls >= 11 && r.sample >= t)
+            expected = r.sample;
+        return expected >= 0;
+    });
+    ASSERT_GE(expected, 0);
+    EXPECT_EQ(falls, 11);  // the pre-trigger part is stored before the eleventh
+    // The window is the run's samples around it.
+    const int64_t first = expected - t;
+    walk(first + log->get_data_sample_depth(), [&](const RECORD& r) {
+        if (r.sample >= first) {
+            EXPECT_EQ(log->get_bit(example.wire("uart_tx"), static_cast<int>(r.sample - first)), r.now[M::UART_TX] == 1)
+                << r.sample;
+        }
+        return false;
+    });
+    std::printf("flow_tap: trigger at run sample %lld (fall %d), log sample %d\n", static_cast<long long>(expected),
+                falls, t);
 }
 
 } // namespace

@@ -194,9 +194,12 @@ TEST(DemoSession, ItsThirdInstanceHasAnAdvancedLevelThatValidates)
     ASSERT_NE(level, nullptr);
     std::string text;
     ASSERT_TRUE(level->get_equation(text, nullptr, trigger, 1, false)) << text;
-    EXPECT_EQ(text.rfind("and('uart_tx',compare(64,==,{'cpu|W_pc[13]',", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("and('uart_tx',compare(16,==,{'cpu|W_pc[13]',", 0), 0u) << text;
+    // The session keeps the expression the device runs.
+    ASSERT_NE(trigger->get_data_trigger()->get_advanced_trigger_expression(0), nullptr);
+    EXPECT_EQ(trigger->get_data_trigger()->get_advanced_trigger_expression(0), text);
     // The Bus reads cpu|W_pc as the group shows it: its inputs are the members in row
-    // order and its own Bit Order is the group's, so 40h is the program counter's 40h.
+    // order and its own Bit Order is the group's, so 10h is the program counter's 10h (filter).
     const int group = find_row(trigger, "cpu|W_pc");
     ASSERT_GE(group, 0);
     KARV_OBJECT* bus = nullptr;
@@ -219,7 +222,7 @@ TEST(DemoSession, ItsThirdInstanceHasAnAdvancedLevelThatValidates)
         const std::string name = trigger->get_node_name(lsb_first ? group + 14 - i : member);
         msb_first += (i ? ",'" : "{'") + name + "'";
     }
-    EXPECT_NE(text.find("compare(64,==," + msb_first + "}"), std::string::npos) << text;
+    EXPECT_NE(text.find("compare(16,==," + msb_first + "}"), std::string::npos) << text;
     // Inputs were placed left of their parents.
     KARV_OBJECT* result = level->m_objects.at(karv_find_object_index_by_type(&level->m_objects, 2));
     ASSERT_EQ(result->m_inputs.size(), 1);
