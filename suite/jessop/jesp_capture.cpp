@@ -161,13 +161,11 @@ struct JESP_CAPTURE::MACHINE
         case WEND_SQ_CONDITIONAL:
             return qualifier[0]->step(s);
         case WEND_SQ_START_STOP: {
+            // As the flow's start_store and stop_store: from the start sample on, up to the
+            // stop sample, which is not stored.
             const bool start = qualifier[1]->step(s), stop = qualifier[2]->step(s);
-            if (start)
-                storing = true;
-            const bool kept = storing;
-            if (stop)
-                storing = false;
-            return kept;
+            storing = (storing || start) && !stop;
+            return storing;
         }
         case WEND_SQ_TRANSITIONAL:
             for (const SOURCE& t : transitional)

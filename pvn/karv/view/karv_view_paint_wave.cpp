@@ -488,6 +488,13 @@ bool KARV_VIEW::paint_trigger_markers(const QRect& area, QPainter* painter, int 
                 }
             }
         }
+        // The discontinuities a storage qualifier left, from the log's list of them.
+        if (mode == SECTIONS) {
+            const std::vector<int>& gaps = log->get_gap_breaks();
+            for (auto it = std::lower_bound(gaps.begin(), gaps.end(), first); it != gaps.end() && *it <= end; ++it) {
+                line_at(breaks, *it);
+            }
+        }
         if (log_segment > 0) {
             for (int k = std::max(0, first / log_segment); k < log->get_segment_count(); ++k) {
                 const long long start = static_cast<long long>(k) * log_segment;

@@ -445,7 +445,7 @@ TEST_F(JessopTriggerTest, StorageQualifiersStoreOnlyQualifiedSamples)
                 row(r, "timer|count[4]").conditions[0].sq_condition[0] = WEND_CTYPE_LOW;
             }),
          tick, [](int64_t s) { return bit(s, M::TIMER_COUNT, 1) && !bit(s, M::TIMER_COUNT, 4); }},
-        {"Start/Stop: from count bit 5 rising to count bit 2 rising",
+        {"Start/Stop: from count bit 5 rising up to count bit 2 rising",
          sq(WEND_SQ_START_STOP,
             [](auto& r, auto*) {
                 row(r, "timer|count[5]").conditions[0].sq_condition[1] = WEND_CTYPE_RISING_EDGE;
@@ -457,10 +457,9 @@ TEST_F(JessopTriggerTest, StorageQualifiersStoreOnlyQualifiedSamples)
                  *start_stop = false;
              if (rose(s, M::TIMER_COUNT, 5))
                  *start_stop = true;
-             const bool kept = *start_stop;
              if (rose(s, M::TIMER_COUNT, 2))
                  *start_stop = false;
-             return kept;
+             return *start_stop;
          }},
         {"Disable storage qualifier: a conditional one stores everything",
          sq(WEND_SQ_CONDITIONAL,
@@ -662,6 +661,18 @@ TEST_F(JessopTriggerTest, TriggerInFromAnotherInstanceWaitsForThatInstancesTrigg
                  [](auto& r, auto*) { level(r, "timer|tick", 0, WEND_CTYPE_RISING_EDGE); },
                  {[other](int64_t s) { return s >= other && rose(s, M::TIMER_TICK); }}};
     run_case(c, other_setup);
+
+    // From a node: its bit, with the pattern's condition, joins level 1.
+    const CASE node_case{"trigger in from a node",
+                         [](auto& r, auto*) { level(r, "timer|tick", 0, WEND_CTYPE_RISING_EDGE); },
+                         {[](int64_t s) { return rose(s, M::TIMER_TICK) && bit(s, M::TIMER_COUNT, 7); }}};
+    run_case(node_case, [](EXAMPLE_SESSION& example) {
+        WEND_DATA_TRIGGER_IN& in = example.trigger->get_trigger_in();
+        in.enabled = true;
+        in.source = WEND_TRIGGER_IO_NODE;
+        in.node_name = "timer|count[7]";
+        in.condition = WEND_CTYPE_HIGH;
+    });
 
     // A trigger in from the instance itself, or from one that does not exist, is refused.
     EXAMPLE_SESSION example(64);
