@@ -304,7 +304,8 @@ TEST_F(JessopTriggerAdvancedTest, APowerUpTriggerRunsItsOwnExpressionOrElseTheLe
 }
 
 // Through the whole capture: level 1 is the advanced level; the window places its trigger
-// sample an eighth in. The level is armed once that part is stored, so the oracle starts there.
+// sample an eighth in. The level runs from the run's first sample (its counter counts from
+// there); the trigger counts once that part is stored.
 TEST(JessopTriggerAdvancedCaptureTest, TheCapturesTriggerSampleIsWhereTheLevelFirstHoldsOnceArmed)
 {
     constexpr int DEPTH = 128, PRE = DEPTH / 8;
@@ -325,7 +326,7 @@ TEST(JessopTriggerAdvancedCaptureTest, TheCapturesTriggerSampleIsWhereTheLevelFi
         *ticks = 0;
         std::vector<int64_t> expected;
         walk(1 << 16, [&](const RECORD& r) {
-            if (r.sample >= PRE && c.oracle(r))
+            if (c.oracle(r) && r.sample >= PRE)
                 expected.push_back(r.sample);
             return !expected.empty();
         });
