@@ -66,7 +66,9 @@ TEST_F(StateFlowTab, TheExampleShowsItsFlowInTheThreePanes)
     KARV_STATE_LIST_WIDGET* list = diagram->m_state_list;
     ASSERT_EQ(list->count(), 4);
     EXPECT_EQ(list->item(3)->text(), QStringLiteral("ST3"));
-    EXPECT_EQ(list->get_state(3)->successors, QList<KARV_STATE*>{list->get_state(2)});
+    // ST1 goes to ST2, ST2 to ST3, and ST3 triggers.
+    EXPECT_EQ(list->get_state(2)->successors, QList<KARV_STATE*>{list->get_state(3)});
+    EXPECT_TRUE(list->get_state(3)->successors.isEmpty());
     EXPECT_TRUE(list->get_state(3)->reached);
     EXPECT_EQ(resources->m_flag_list->topLevelItem(0)->text(0), QStringLiteral("f1"));
     EXPECT_EQ(resources->m_counter_list->topLevelItem(0)->text(0), QStringLiteral("c1"));
