@@ -279,11 +279,8 @@ public:
     }
     bool step(const SAMPLE& s) override
     {
-        if (!m_fired) {
+        if (!m_fired)
             m_fired = m_stepper.step(s).fired;
-            if (!m_fired && m_stepper.armed && s.sample - m_stepper.since >= JESP_CAPTURE::TRIGGER_SEARCH_LIMIT)
-                m_stepper.since = s.sample; // that device keeps waiting too
-        }
         const bool line = m_driven && (m_fired == m_active_high);
         const bool holds = jesp_bit_condition(m_condition, line, m_started ? m_line : line);
         m_line = line;

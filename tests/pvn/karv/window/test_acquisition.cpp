@@ -738,7 +738,7 @@ TEST_F(Acquisition, RunWalksTheStatusCellAndTheNewLogHoldsTheDesignsSamples)
     });
     const int before = log_count(DEMO_TAP);
     run_once(DEMO_TAP);
-    EXPECT_EQ(walk, QStringList({"Waiting for trigger", "Acquiring pre-trigger data", "Acquiring post-trigger data",
+    EXPECT_EQ(walk, QStringList({"Acquiring pre-trigger data", "Waiting for trigger", "Acquiring post-trigger data",
                                  "Offloading acquired data", "Not running"}));
     ASSERT_EQ(log_count(DEMO_TAP), before + 1);
     WEND_DATA_LOG* log = last_log(DEMO_TAP);
