@@ -127,7 +127,8 @@ TEST(Archcheck, ArchivesAndTheirVerdicts)
         const RunResult r = run_program(kProgram, {dir.file("t.zip")});
         EXPECT_EQ(r.exit_code, c.exit_code);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err.empty() ? "" : dir.file("t.zip") + ": " + c.err);
+        // The verdict exactly as the rule's text, with nothing in front of it.
+        EXPECT_EQ(r.err, c.err);
     }
 }
 
@@ -211,7 +212,7 @@ TEST(Archcheck, EntryLargerThan2GiBIsSkippedExactly)
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(header.size()) + size + 3), 0);
     r = run_program(kProgram, {path});
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_EQ(r.err, path + ": " + kNotValid);
+    EXPECT_EQ(r.err, kNotValid);
 }
 
 // Archives written by the zip program: stored entries carry version 1.0,
@@ -230,7 +231,7 @@ TEST(Archcheck, ArchivesMadeByZip)
     EXPECT_EQ(r.err, "");
     r = run_program(kProgram, {dir.file("deflated.zip")});
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_EQ(r.err, dir.file("deflated.zip") + ": This file requires version 20 we only support up to version 10\n");
+    EXPECT_EQ(r.err, "This file requires version 20 we only support up to version 10\n");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "utility_test_support.h"
+#include "write_rule_cases.h"
 
 namespace {
 
@@ -81,6 +82,30 @@ TEST(Macrowright, AnOutputThatIsNotARegularFileIsRefusedBeforeAnythingIsWritten)
             return r.err;
         },
         "Can't open file '", false);
+}
+
+// An output file meets the cases every writer of a user's file meets; the program's sync is
+// made to fail by a library preloaded into it.
+TEST(Macrowright, AnOutputReplacesItsTargetWholeOrNotAtAll)
+{
+    TempDir dir;
+    write_rule::run_cases(dir.path(), ".h", [](const std::string& target, std::string* message) {
+        const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        if (write_rule::sync_failing()) {
+            ::setenv("LD_PRELOAD", SUITE_FAILING_SYNC_LIBRARY, 1);
+            ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+        }
+        const RunResult r = run({"--swinfo", kExample, "--silent", "--single", target, "--module", "cpu0"});
+        if (write_rule::sync_failing()) {
+            ::unsetenv("LD_PRELOAD");
+            if (asan.empty())
+                ::unsetenv("ASAN_OPTIONS");
+            else
+                ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        }
+        *message = r.err;
+        return r.exit_code == 0;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, GoldenFormat, ::testing::Values("h", "m4", "sh", "mk", "pm", "c"),

@@ -10,6 +10,16 @@ MSG* make_msg(const char* text, int id, const ARGS&... args)
     return msg;
 }
 
+// The system's reason for a failure, on a line of its own below the message's own text.
+std::string with_reason(const char* text, const std::string& reason)
+{
+    const std::string full = text;
+    const auto tail = full.rfind('/');
+    if (reason.empty() || tail == std::string::npos)
+        return full;
+    return full.substr(0, tail) + "\n" + reason + full.substr(tail);
+}
+
 // Information and warning: the null variant when the user suppressed the id.
 template <typename MSG, typename NULL_MSG, typename... ARGS>
 MSG* make_suppressible_msg(const char* text, int id, const ARGS&... args)
@@ -544,9 +554,9 @@ MSG_O* new_OKARV_AUTO_RENAME_STRIPPED_ERR()
     return make_msg<MSG_O>(OKARV_AUTO_RENAME_STRIPPED_ERR_TEXT, OKARV_AUTO_RENAME_STRIPPED_ERR_ID);
 }
 
-MSG_O* new_OKARV_CANNOT_SAVE()
+MSG_O* new_OKARV_CANNOT_SAVE(const std::string& reason)
 {
-    return make_msg<MSG_O>(OKARV_CANNOT_SAVE_TEXT, OKARV_CANNOT_SAVE_ID);
+    return make_msg<MSG_O>(with_reason(OKARV_CANNOT_SAVE_TEXT, reason).c_str(), OKARV_CANNOT_SAVE_ID);
 }
 
 MSG_O* new_OKARV_CANT_CLOSE_LMQ_FILE()
@@ -589,14 +599,14 @@ MSG_YN* new_YNKARV_END_OF_DOCUMENT_REACHED()
     return make_msg<MSG_YN>(YNKARV_END_OF_DOCUMENT_REACHED_TEXT, YNKARV_END_OF_DOCUMENT_REACHED_ID);
 }
 
-MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE()
+MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(const std::string& reason)
 {
-    return make_msg<MSG_O>(OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_TEXT, OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_ID);
+    return make_msg<MSG_O>(with_reason(OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_TEXT, reason).c_str(), OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_ID);
 }
 
-MSG_O* new_OKARV_FAILED_EXPORT()
+MSG_O* new_OKARV_FAILED_EXPORT(const std::string& reason)
 {
-    return make_msg<MSG_O>(OKARV_FAILED_EXPORT_TEXT, OKARV_FAILED_EXPORT_ID);
+    return make_msg<MSG_O>(with_reason(OKARV_FAILED_EXPORT_TEXT, reason).c_str(), OKARV_FAILED_EXPORT_ID);
 }
 
 MSG_O* new_OKARV_FIND_BUS_VALUE_NO_BUS_DATA()
@@ -719,9 +729,9 @@ MSG_O* new_OKARV_LIMIT_PASSED()
     return make_msg<MSG_O>(OKARV_LIMIT_PASSED_TEXT, OKARV_LIMIT_PASSED_ID);
 }
 
-MSG_O* new_OKARV_LIST_NOT_WRITTEN()
+MSG_O* new_OKARV_LIST_NOT_WRITTEN(const std::string& reason)
 {
-    return make_msg<MSG_O>(OKARV_LIST_NOT_WRITTEN_TEXT, OKARV_LIST_NOT_WRITTEN_ID);
+    return make_msg<MSG_O>(with_reason(OKARV_LIST_NOT_WRITTEN_TEXT, reason).c_str(), OKARV_LIST_NOT_WRITTEN_ID);
 }
 
 MSG_O* new_OKARV_MISSING_LUMASCOPE_CLOCK_ASSIGNMENT_ITEM()

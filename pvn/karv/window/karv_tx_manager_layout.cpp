@@ -96,7 +96,7 @@ bool KARV_TX_MANAGER::save_document(const char* path)
         set_modified_flag(false);
         result = true;
     } else {
-        karv_prompt_and_delete(new_OKARV_CANNOT_SAVE());
+        karv_prompt_and_delete(new_OKARV_CANNOT_SAVE(m_tx_session ? m_tx_session->get_last_error() : std::string()));
     }
 
     m_data_log = m_current_instance_index < 0 || !m_tx_session

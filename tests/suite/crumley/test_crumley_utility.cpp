@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "write_rule_cases.h"
+
 #include "crum_advanced_trigger_factory.h"
 #include "crum_advanced_trigger_utility.h"
 
@@ -235,6 +237,30 @@ TEST_F(CrumleyHdl, EverySeedTreeGivesVerilogThatCompiles)
                                      << read_all(path(module + ".v")).toStdString();
     }
     EXPECT_GT(written, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The wizard's HDL meets the cases every writer of a user's file meets; its file is named
+// after the module, so odd names are the folder's.
+TEST(CrumleyHdlWriteRule, ReplacesItsFileWholeOrNotAtAll)
+{
+    TREE tree("and(('c':(compare({'top|a[1]','top|a[0]'},==,2,cc,uc)))#2,'top|b',('top|b'@1))");
+    QTemporaryDir dir;
+    write_rule::run_cases(
+        dir.path().toStdString(), ".v",
+        [&](const std::string& target, std::string* message) {
+            const auto slash = target.rfind('/');
+            const std::string folder = target.substr(0, slash);
+            const std::string module = target.substr(slash + 1, target.size() - slash - 1 - 2);
+            const bool ok = CRUM_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(module.c_str(), tree.root(), false,
+                                                                                     false, false, folder.c_str());
+            *message = CRUM_ADVANCED_TRIGGER_UTILITY::get_last_error();
+            return ok;
+        },
+        nullptr, true);
 }
 
 }  // namespace
