@@ -1,4 +1,5 @@
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 
 namespace {
 template <typename MSG, typename... ARGS>
@@ -554,6 +555,11 @@ MSG_O* new_OKARV_AUTO_RENAME_STRIPPED_ERR()
     return make_msg<MSG_O>(OKARV_AUTO_RENAME_STRIPPED_ERR_TEXT, OKARV_AUTO_RENAME_STRIPPED_ERR_ID);
 }
 
+MSG_O* new_OKARV_CANNOT_SAVE()
+{
+    return new_OKARV_CANNOT_SAVE(std::string());
+}
+
 MSG_O* new_OKARV_CANNOT_SAVE(const std::string& reason)
 {
     return make_msg<MSG_O>(with_reason(OKARV_CANNOT_SAVE_TEXT, reason).c_str(), OKARV_CANNOT_SAVE_ID);
@@ -599,9 +605,19 @@ MSG_YN* new_YNKARV_END_OF_DOCUMENT_REACHED()
     return make_msg<MSG_YN>(YNKARV_END_OF_DOCUMENT_REACHED_TEXT, YNKARV_END_OF_DOCUMENT_REACHED_ID);
 }
 
+MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE()
+{
+    return new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(std::string());
+}
+
 MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(const std::string& reason)
 {
     return make_msg<MSG_O>(with_reason(OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_TEXT, reason).c_str(), OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_ID);
+}
+
+MSG_O* new_OKARV_FAILED_EXPORT()
+{
+    return new_OKARV_FAILED_EXPORT(std::string());
 }
 
 MSG_O* new_OKARV_FAILED_EXPORT(const std::string& reason)
@@ -727,6 +743,11 @@ MSG_I* new_IKARV_JTAG_SELECTED_DEVICE_NOT_FOUND()
 MSG_O* new_OKARV_LIMIT_PASSED()
 {
     return make_msg<MSG_O>(OKARV_LIMIT_PASSED_TEXT, OKARV_LIMIT_PASSED_ID);
+}
+
+MSG_O* new_OKARV_LIST_NOT_WRITTEN()
+{
+    return new_OKARV_LIST_NOT_WRITTEN(std::string());
 }
 
 MSG_O* new_OKARV_LIST_NOT_WRITTEN(const std::string& reason)

@@ -306,8 +306,7 @@ MSG_I* new_IKARV_ACQUIRING_POST_TRIGGER_DATA();
 MSG_I* new_IKARV_ACQUIRING_PRE_TRIGGER_DATA();
 MSG_I* new_IKARV_ACQUISITION_IN_PROGRESS();
 MSG_O* new_OKARV_AUTO_RENAME_STRIPPED_ERR();
-// reason: the system's reason, shown below the text when given.
-MSG_O* new_OKARV_CANNOT_SAVE(const std::string& reason = std::string());
+MSG_O* new_OKARV_CANNOT_SAVE();
 MSG_O* new_OKARV_CANT_CLOSE_LMQ_FILE();
 MSG_O* new_OKARV_CANT_DELETE_INSTANCE();
 MSG_O* new_OKARV_CLK_CONFLICT(const std::string& signal);
@@ -316,10 +315,8 @@ MSG_O* new_OKARV_CONVERSION_OVER_BOUNDS(int bits);
 MSG_O* new_OKARV_DUPLICATE_NAME();
 MSG_YNC* new_YNCKARV_ENABLE_CURRENT_LUMASCOPE_FILE_ON_SAVE(const std::string& file);
 MSG_YN* new_YNKARV_END_OF_DOCUMENT_REACHED();
-// reason: the system's reason, shown below the text when given.
-MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(const std::string& reason = std::string());
-// reason: the system's reason, shown below the text when given.
-MSG_O* new_OKARV_FAILED_EXPORT(const std::string& reason = std::string());
+MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE();
+MSG_O* new_OKARV_FAILED_EXPORT();
 MSG_O* new_OKARV_FIND_BUS_VALUE_NO_BUS_DATA();
 MSG_I* new_IKARV_INVALID_JTAG_CONFIGURATION();
 MSG_O* new_OKARV_INVALID_POST_FITTING_NODE_ASSIGNMENTS();
@@ -344,8 +341,7 @@ MSG_I* new_IKARV_JTAG_READY();
 MSG_I* new_IKARV_JTAG_RUNNING();
 MSG_I* new_IKARV_JTAG_SELECTED_DEVICE_NOT_FOUND();
 MSG_O* new_OKARV_LIMIT_PASSED();
-// reason: the system's reason, shown below the text when given.
-MSG_O* new_OKARV_LIST_NOT_WRITTEN(const std::string& reason = std::string());
+MSG_O* new_OKARV_LIST_NOT_WRITTEN();
 MSG_O* new_OKARV_MISSING_LUMASCOPE_CLOCK_ASSIGNMENT_ITEM();
 MSG_O* new_OKARV_NEWER_VERSION();
 MSG_O* new_OKARV_NOTHING_TO_DELETE();

@@ -9,6 +9,7 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_image_export.h"
 #include "data/karv_waveform_export_data.h"

@@ -8,6 +8,7 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
 #include "fio_replacing_qfile.h"
 #include "data/karv_wave_rows.h"

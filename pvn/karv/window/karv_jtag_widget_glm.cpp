@@ -16,6 +16,7 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
 #include "fio.h"
 #include "malq_file_dlg.h"

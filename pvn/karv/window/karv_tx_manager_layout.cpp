@@ -3,6 +3,7 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
 #include "view/karv_view.h"
 #include "wend_data_manager.h"

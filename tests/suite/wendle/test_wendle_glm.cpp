@@ -169,7 +169,8 @@ TEST_F(WENDLE_GLM, SaveAndExtractReplaceTheirTargetWholeOrNotAtAll)
             return ok;
         },
         [&](const std::string& saved) {
-            const std::string copy = root + "/reopened.lmq";
+            static int copies = 0;
+            const std::string copy = root + "/reopened" + std::to_string(++copies) + ".lmq";
             write_rule::write_bytes(copy, saved);
             WEND_TX_SESSION reopened(nullptr, false);
             return reopened.open_session(copy.c_str()) && reopened.get_embedded_glm_file_count() == 1;

@@ -44,7 +44,8 @@ TEST_F(WriteRuleTest, SaveAsReplacesTheSessionFileWholeOrNotAtAll)
             return ok;
         },
         [&](const std::string& saved) {
-            const std::string copy = dir.path().toStdString() + "/reopened.lmq";
+            static int copies = 0;
+            const std::string copy = dir.path().toStdString() + "/reopened" + std::to_string(++copies) + ".lmq";
             write_rule::write_bytes(copy, saved);
             WEND_TX_SESSION reopened(nullptr, false);
             return reopened.open_session(copy.c_str()) && reopened.get_num_instances() == 1;

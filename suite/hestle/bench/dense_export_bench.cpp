@@ -1,8 +1,9 @@
 // VCD export of a dense capture (32,768 samples x 4,096 wires, every wire changing every
-// sample) through the record the Export dialog writes with, as the analyzer runs it (its
-// allocator included); prints how far the process grew while writing, beside the goal, and
-// the text rate. The file goes to /tmp or the folder given and is removed afterwards.
-#include "data/karv_waveform_export_data.h"
+// sample) the way the Export dialog's record writes it (checked, then written to the file
+// named) and with the analyzer's allocator; prints how far the process grew while writing,
+// beside the goal, and the text rate. The file goes to /tmp or the folder given and is
+// removed afterwards.
+#include "hest_data_log_exporter.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_manager.h"
@@ -52,15 +53,12 @@ int main(int argc, char** argv)
     }
     log->set_data_available(true);
 
-    KARV_WAVEFORM_EXPORT_DATA record;
-    record.set_filename(path.c_str());
-    record.set_type(HEST_OUTPUT_VCD);
-    record.set_clock_interval(10000);
     std::remove(path.c_str());
     const long before = peak_kib();
     const auto start = std::chrono::steady_clock::now();
-    if (!record.create_vector_database(log)) {
-        std::printf("export failed: %s\n", record.get_error().c_str());
+    HEST_DATA_LOG_EXPORTER exporter;
+    if (!exporter.create_vector_database(log, HEST_OUTPUT_VCD, 10000) || !exporter.export_file(path.c_str())) {
+        std::printf("export failed: %s\n", exporter.get_error().c_str());
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
