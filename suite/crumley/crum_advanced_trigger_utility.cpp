@@ -449,6 +449,10 @@ bool write_file(const std::string& folder, const std::string& file_name, const s
     }
     const std::string target = folder + "/" + file_name;
     std::string reason;
+    if (!fio_is_write_target(target, &reason)) {
+        g_last_error = "cannot write '" + target + "': it " + reason;
+        return false;
+    }
     if (!fio_replace_file(target, text.data(), text.size(), &reason)) {
         g_last_error = "cannot write '" + target + "': " + reason;
         return false;

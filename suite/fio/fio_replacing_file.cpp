@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
+// The before-open hook of fio.cpp, for tests that swap the target at that moment.
+void fio_run_before_open_hook(const std::string& path);
+
 namespace {
 std::atomic<int (*)(int)> g_sync_hook{nullptr};
 std::atomic<unsigned> g_serial{0};
@@ -102,9 +105,10 @@ bool FIO_REPLACING_FILE::open(const std::string& target)
     struct stat info {};
     const bool exists = ::stat(m_final.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode)) {
-        fail(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : FIO_NOT_REGULAR);
+        fail(FIO_NOT_REGULAR);
         return false;
     }
+    fio_run_before_open_hook(m_final);
     // A hidden name beside the file, short enough for any name the file has.
     const std::string folder = folder_of(m_final);
     const std::string base = "." + name_of(m_final).substr(0, 200) + ".";
@@ -184,6 +188,13 @@ bool FIO_REPLACING_FILE::commit()
     m_fd = -1;
     if (::close(fd) != 0) {
         fail_errno(errno);
+        cancel();
+        return false;
+    }
+    // A pipe or device put there meanwhile stays: the new file never takes its place.
+    struct stat info {};
+    if (::stat(m_final.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        fail(FIO_NOT_REGULAR);
         cancel();
         return false;
     }

@@ -1,34 +1,32 @@
-// Qt's writers (images, XML, text streams) write into the new file of FIO_REPLACING_FILE
-// through a QFile on its descriptor.
+// Qt's writers (images, the session's XML and logs, text) write into the new file of
+// FIO_REPLACING_FILE through this device, so every write is checked by the rule itself and a
+// failure keeps the system's reason.
 #ifndef FIO_REPLACING_QFILE_H
 #define FIO_REPLACING_QFILE_H
 
 #include "fio_replacing_file.h"
 
-#include <QFile>
+#include <QIODevice>
 
-// Opens qfile on file's new file (file stays the descriptor's owner); false, with the failure
-// recorded in file, when file is not open.
-inline bool fio_open_qfile(FIO_REPLACING_FILE* file, QFile* qfile, QIODevice::OpenMode mode = QIODevice::WriteOnly)
-{
-    if (file->descriptor() < 0 || !qfile->open(file->descriptor(), mode, QFileDevice::DontCloseHandle)) {
-        file->fail(qfile->errorString().toLocal8Bit().toStdString());
-        return false;
+class FIO_REPLACING_DEVICE : public QIODevice {
+public:
+    // Open for writing when file is.
+    explicit FIO_REPLACING_DEVICE(FIO_REPLACING_FILE* file) : m_file(file)
+    {
+        if (file->descriptor() >= 0)
+            open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-    return true;
-}
+    bool isSequential() const override { return true; }
 
-// Flushes what Qt holds and closes qfile; a write Qt could not make is recorded in file with
-// its reason. written: false when the writer itself reported a failure.
-inline bool fio_close_qfile(FIO_REPLACING_FILE* file, QFile* qfile, bool written)
-{
-    const bool flushed = qfile->flush();
-    const bool ok = written && flushed && qfile->error() == QFileDevice::NoError;
-    if (!ok)
-        file->fail(qfile->error() != QFileDevice::NoError ? qfile->errorString().toLocal8Bit().toStdString()
-                                                          : std::string("The file could not be written"));
-    qfile->close();
-    return ok;
-}
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        return m_file->write(data, static_cast<std::size_t>(size)) ? size : -1;
+    }
+
+private:
+    FIO_REPLACING_FILE* m_file;
+};
 
 #endif

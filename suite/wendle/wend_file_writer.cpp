@@ -657,16 +657,14 @@ bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QStrin
 {
     // Written beside the target and renamed over it: the earlier file stays whole until then.
     FIO_REPLACING_FILE out;
-    QFile file;
-    if (out.open(path.toLocal8Bit().toStdString()) && fio_open_qfile(&out, &file)) {
+    if (out.open(path.toLocal8Bit().toStdString())) {
         // The logs go straight from their buffers into the file; nothing is staged in memory.
+        FIO_REPLACING_DEVICE device(&out);
         std::string write_error;
-        const int64_t size = write(session, &file, &write_error);
-        if (size < 0 && file.error() == QFileDevice::NoError)
+        const int64_t size = write(session, &device, &write_error);
+        if (size < 0)
             out.fail(write_error);
-        // A write that fell short unnoticed shows in the file's size.
-        if (fio_close_qfile(&out, &file, size >= 0) && out.descriptor() >= 0 &&
-            ::lseek(out.descriptor(), 0, SEEK_END) != size)
+        else if (::lseek(out.descriptor(), 0, SEEK_END) != size)
             out.fail("No space left on device");
     }
     if (out.commit())

@@ -132,8 +132,8 @@ inline int failing_sync(int)
 
 struct CASE {
     const char* name;
-    // What the user is told names this reason; null when the write succeeds.
-    const char* reason;
+    // What the user is told names this reason; empty when the write succeeds.
+    std::string reason;
 };
 
 // Runs every case against writer in fresh folders under root; extension names the file kind.
@@ -143,8 +143,8 @@ inline void run_cases(const std::string& root, const std::string& extension, con
 {
     const std::string clean = make_folder(root, "clean");
     std::string message;
-    ASSERT_TRUE(writer(clean + "/first" + extension, &message)) << message;
-    const std::string reference = read_bytes(clean + "/first" + extension);
+    ASSERT_TRUE(writer(clean + "/out" + extension, &message)) << message;
+    const std::string reference = read_bytes(clean + "/out" + extension);
     ASSERT_FALSE(reference.empty());
     if (!whole)
         whole = [reference](const std::string& bytes) { return bytes == reference; };
@@ -152,9 +152,9 @@ inline void run_cases(const std::string& root, const std::string& extension, con
 
     const CASE cases[] = {
         {"full disk", std::strerror(EFBIG)},   {"failed sync", std::strerror(ENOSPC)},
-        {"read-only folder", std::strerror(EACCES)}, {"link to a file", nullptr},
-        {"link to a missing file", nullptr},   {"blanks in the name", nullptr},
-        {"non-ASCII name", nullptr},
+        {"read-only folder", std::strerror(EACCES)}, {"link to a file", ""},
+        {"link to a missing file", ""},   {"blanks in the name", ""},
+        {"non-ASCII name", ""},
     };
     int index = 0;
     for (const CASE& c : cases) {
@@ -218,7 +218,7 @@ inline void run_cases(const std::string& root, const std::string& extension, con
         }
 
         const std::string now = read_bytes(named);
-        if (c.reason != nullptr) {
+        if (!c.reason.empty()) {
             EXPECT_FALSE(ok) << "a failure reported as success";
             EXPECT_EQ(now, earlier) << "the earlier file was changed";
             EXPECT_NE(message.find(c.reason), std::string::npos) << "message: " << message;

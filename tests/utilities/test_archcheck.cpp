@@ -164,13 +164,19 @@ TEST(Archcheck, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
     TempDir dir;
     FIO_HOSTILE_FILES files(dir.path(), 3 * std::uint64_t(UINT32_MAX) + 22 + 0xFFFF);
     ASSERT_TRUE(files.made());
+    // Verdicts on what was read are the rule's texts alone; only archcheck's own refusals of a
+    // folder, a pipe or a device name the file.
     files.check_reader(
         [](const std::string& path) {
             const RunResult r = run_program(kProgram, {path});
             EXPECT_EQ(r.exit_code, 255) << path;
             return r.err;
         },
-        "Error");
+        "Error", false);
+    for (const std::string& path : {dir.path(), std::string("/dev/zero")}) {
+        const RunResult r = run_program(kProgram, {path});
+        EXPECT_EQ(r.err, "Error " + path + " is not a regular file\n");
+    }
 }
 
 // An entry of almost 4 GiB (in a sparse file): the skip past it must land

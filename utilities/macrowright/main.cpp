@@ -211,13 +211,19 @@ FilePtr open_output(const std::string& path)
         close(fd);
     if (!f->stream) {
         std::fprintf(stderr, "%s: Can't open file '%s' for writing\n", kProgram, path.c_str());
+        // Then why, in the system's words.
+        if (f->file.reason() == FIO_NOT_REGULAR)
+            std::fprintf(stderr, "%s: '%s' %s\n", kProgram, path.c_str(), FIO_NOT_REGULAR);
+        else if (!f->file.reason().empty())
+            std::fprintf(stderr, "%s: %s\n", kProgram, f->file.reason().c_str());
         return nullptr;
     }
     return f;
 }
 
-// Closes the file and puts it in place; a write, close or sync error counts as a failed file.
-bool close_output(FilePtr f, const std::string& path)
+// Closes the file and puts it in place when complete; a write, close or sync error counts as
+// a failed file, with its reason. A failed file leaves the target as it was.
+bool close_output(FilePtr f, const std::string& path, bool complete)
 {
     const bool written = std::ferror(f->stream) == 0;
     const int error = written ? 0 : errno;
@@ -228,7 +234,12 @@ bool close_output(FilePtr f, const std::string& path)
         f->file.fail_errno(error);
     else if (!closed)
         f->file.fail_errno(close_error);
-    if (!f->file.commit()) {
+    // A file that failed for what it holds had its own message.
+    if (!f->file.failed() && !complete) {
+        f->file.cancel();
+        return false;
+    }
+    if (!f->file.commit() || !complete) {
         std::fprintf(stderr, "%s: Error writing file '%s': %s\n", kProgram, path.c_str(), f->file.reason().c_str());
         return false;
     }
@@ -255,8 +266,7 @@ bool write_master_group_file(const Options& opt, MacroWriter& writer, const Syst
                     writer.write_master_group_header(f->stream, module, group) &&
                     writer.write_system_macros(f->stream) && writer.write_module_macros(f->stream, module, prefix) &&
                     writer.write_device_macros(f->stream, group, {}) && writer.write_epilogue(f->stream, guard);
-    const bool closed = close_output(std::move(f), path);
-    return ok && closed;
+    return close_output(std::move(f), path, ok);
 }
 
 bool write_system_file(const Options& opt, MacroWriter& writer, const SystemReader& reader, const std::string& path,
@@ -284,8 +294,7 @@ bool write_system_file(const Options& opt, MacroWriter& writer, const SystemRead
         }
     }
     ok = ok && writer.write_epilogue(f->stream, guard);
-    const bool closed = close_output(std::move(f), path);
-    return ok && closed;
+    return close_output(std::move(f), path, ok);
 }
 
 int run(int argc, char** argv)

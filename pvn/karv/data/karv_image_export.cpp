@@ -100,9 +100,11 @@ bool export_view_image(KARV_VIEW* view, const QString& file_name, std::string* e
     // The file's ending names the image format, as the user chose it.
     // Written beside the target and renamed over it: an earlier file stays whole until then.
     FIO_REPLACING_FILE out;
-    QFile file;
-    if (out.open(file_name.toLocal8Bit().toStdString()) && fio_open_qfile(&out, &file)) {
-        fio_close_qfile(&out, &file, image.save(&file, QFileInfo(file_name).suffix().toLatin1().constData()));
+    if (out.open(file_name.toLocal8Bit().toStdString())) {
+        FIO_REPLACING_DEVICE device(&out);
+        if (!image.save(&device, QFileInfo(file_name).suffix().toLatin1().constData())) {
+            out.fail("The picture could not be made");
+        }
     }
     saved = out.commit();
     if (error != nullptr) {

@@ -159,8 +159,8 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
 
     // Written beside the target and renamed over it: an earlier listing stays whole until then.
     FIO_REPLACING_FILE out;
-    QFile file;
-    bool ok = out.open(file_name.toLocal8Bit().toStdString()) && fio_open_qfile(&out, &file, QIODevice::WriteOnly | QIODevice::Text);
+    bool ok = out.open(file_name.toLocal8Bit().toStdString());
+    FIO_REPLACING_DEVICE file(&out);
     auto flush = [&] {
         if (ok && file.write(text) != text.size()) {
             ok = false;
@@ -198,9 +198,6 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
         }
     }
     flush();
-    if (file.isOpen()) {
-        fio_close_qfile(&out, &file, ok);
-    }
     if (!out.commit()) {
         // Neither a missing nor a stale file is shown as the listing.
         karv_prompt_and_delete(new_OKARV_LIST_NOT_WRITTEN(out.reason()));

@@ -157,7 +157,8 @@ TEST_F(CrumleyHdl, NamesVerilogCannotSpellGetMadeUpPortsWithTheNameInAComment)
     EXPECT_EQ(text.count("input wire crum_port"), 3);
 }
 
-TEST_F(CrumleyHdl, ALinkAtTheTargetIsReplacedNotFollowed)
+// As with every writer of a user's file, a link stays and the file it names is replaced.
+TEST_F(CrumleyHdl, ALinkAtTheTargetStaysAndTheFileItNamesIsReplaced)
 {
     const QString outside = path("outside.txt");
     QFile file(outside);
@@ -168,9 +169,8 @@ TEST_F(CrumleyHdl, ALinkAtTheTargetIsReplacedNotFollowed)
     TREE tree("'a'");
     ASSERT_TRUE(CRUM_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl("m", tree.root(), false, false, false,
                                                                           dir.path().toLocal8Bit().constData()));
-    EXPECT_EQ(read_all(outside), "keep");
-    EXPECT_FALSE(QFileInfo(path("m.v")).isSymLink());
-    EXPECT_TRUE(read_all(path("m.v")).contains("module m"));
+    EXPECT_TRUE(QFileInfo(path("m.v")).isSymLink());
+    EXPECT_TRUE(read_all(outside).contains("module m"));
 }
 
 TEST_F(CrumleyHdl, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas)

@@ -38,7 +38,7 @@ TEST(FioReplacingFile, RefusesFoldersAndPipesAndKeepsTheFileMode)
     const std::string root = fresh_folder();
     std::string reason;
     EXPECT_FALSE(fio_replace_file(root, "x", 1, &reason));
-    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_EQ(reason, FIO_NOT_REGULAR);
     const std::string fifo = root + "/pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(fio_replace_file(fifo, "x", 1, &reason));
