@@ -37,9 +37,13 @@ TEST_F(WriteRuleTest, SaveAsReplacesTheSessionFileWholeOrNotAtAll)
             MSG_TEST_SEAM seam;
             const bool ok = manager->save_document(target.c_str());
             const std::vector<MSG_RECORD> prompted = seam.get_prompted();
-            if (!ok) {
-                EXPECT_EQ(prompted.size(), 1u);
+            // The failure is told once.
+            int failures = 0;
+            for (const MSG_RECORD& record : prompted) {
+                failures += record.identifier == "OKARV_CANNOT_SAVE";
             }
+            EXPECT_EQ(failures, ok ? 0 : 1);
+            // The empty session's warnings come first; the failure is the last prompt.
             *message = prompted.empty() ? std::string() : prompted.back().text;
             return ok;
         },
