@@ -354,22 +354,21 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
     const char* const command = "karv_on_mnemonic_dialog";
     const std::string action = raw_option(args, KARV_ARG_ACTION);
     std::string queued;
+    // What the chain will refuse, changing nothing: the script hears it as an error.
+    std::string refusal;
     if (action == "add table") {
-        // The Add Table dialog would refuse these with a prompt and change nothing.
-        const QString name = text_option(args, KARV_ARG_TABLE_NAME);
+        queued = follow_up("karv_dlg_trigger_add_table_dialog", args, {KARV_ARG_TABLE_NAME, KARV_ARG_TABLE_WIDTH});
+        // The Add Table dialog's own checks, with the texts of its prompts.
         const int width = KARV_MNEMONIC_NEW_TABLE_DLG::read_width(text_option(args, KARV_ARG_TABLE_WIDTH));
-        if (name.isEmpty()) {
-            MSG_O message;
+        MSG_O message;
+        if (text_option(args, KARV_ARG_TABLE_NAME).isEmpty()) {
             message.fill_args(OKARV_NO_NAME_TEXT);
-            return karv_tcl_error(interp, command, message.get_text().c_str());
-        }
-        if (width < KARV_MNEMONIC_NEW_TABLE_DLG::MIN_WIDTH || width > KARV_MNEMONIC_NEW_TABLE_DLG::MAX_WIDTH) {
-            MSG_O message;
+            refusal = message.get_text();
+        } else if (width < KARV_MNEMONIC_NEW_TABLE_DLG::MIN_WIDTH || width > KARV_MNEMONIC_NEW_TABLE_DLG::MAX_WIDTH) {
             message.fill_args(OKARV_VALUE_OUT_OF_RANGE_TEXT, std::to_string(KARV_MNEMONIC_NEW_TABLE_DLG::MIN_WIDTH),
                               std::to_string(KARV_MNEMONIC_NEW_TABLE_DLG::MAX_WIDTH));
-            return karv_tcl_error(interp, command, message.get_text().c_str());
+            refusal = message.get_text();
         }
-        queued = follow_up("karv_dlg_trigger_add_table_dialog", args, {KARV_ARG_TABLE_NAME, KARV_ARG_TABLE_WIDTH});
     } else if (action == "import file") {
         queued = follow_up("karv_dlg_trigger_file_dialog", args, {KARV_ARG_IMPORT_FILENAME});
     } else if (action == "delete table") {
@@ -380,10 +379,14 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
     } else if (action == "delete entry") {
         queued = follow_up("karv_dlg_trigger_delete_entry", args, {KARV_ARG_ENTRY_ROW});
     } else if (!action.empty()) {
-        // Only the setup dialog itself is opened without an action.
-        return karv_tcl_error(interp, command, ("unknown action \"" + action + "\"").c_str());
+        // Only the setup dialog itself is opened, without an action.
+        refusal = "unknown action \"" + action + "\"";
     }
-    return run_hook(interp, command, karv_test_open_mnemonic_setup, false, &queued);
+    const int status = run_hook(interp, command, karv_test_open_mnemonic_setup, false, &queued);
+    if (status == TCL_OK && !refusal.empty()) {
+        return karv_tcl_error(interp, command, refusal.c_str());
+    }
+    return status;
 }
 
 int karv_tcl_run_dlg_trigger_add_table_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
