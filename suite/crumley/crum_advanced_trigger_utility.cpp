@@ -1,6 +1,7 @@
 #include "crum_advanced_trigger_utility.h"
 
 #include "fio.h"
+#include "fio_replacing_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -437,9 +438,8 @@ private:
     std::string m_error;
 };
 
-// Writes through a new file beside the target and renames it over the target, so a link
-// at the target's place is replaced rather than followed and a failed write leaves the
-// old file whole.
+// Written beside the target and renamed over it: a failed write leaves the old file whole,
+// and a link at the target's place stays (the file it names is replaced).
 bool write_file(const std::string& folder, const std::string& file_name, const std::string& text)
 {
     struct stat info;
@@ -448,31 +448,13 @@ bool write_file(const std::string& folder, const std::string& file_name, const s
         return false;
     }
     const std::string target = folder + "/" + file_name;
-    // Written through a temporary and renamed: a pipe or device there would be replaced.
     std::string reason;
     if (!fio_is_write_target(target, &reason)) {
         g_last_error = "cannot write '" + target + "': it " + reason;
         return false;
     }
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder + "/." + file_name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd < 0) {
-        g_last_error = "cannot create a file in '" + folder + "': " + std::strerror(errno);
-        return false;
-    }
-    const bool ok = fio_write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-    const int saved = errno;
-    ::close(fd);
-    if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        g_last_error = "cannot write '" + target + "': " + std::strerror(ok ? errno : saved);
-        ::unlink(temporary.c_str());
+    if (!fio_replace_file(target, text.data(), text.size(), &reason)) {
+        g_last_error = "cannot write '" + target + "': " + reason;
         return false;
     }
     return true;

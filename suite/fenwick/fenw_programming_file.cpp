@@ -1,4 +1,5 @@
 #include "fenw_programming_file.h"
+#include "fio_replacing_file.h"
 
 #include <cstdio>
 #include <fstream>
@@ -68,13 +69,10 @@ bool fenw_write_programming_file(const FIO_PATH& path, const std::string& design
     std::string text;
     if (!fenw_programming_file_text(design, keys, &text, error))
         return false;
+    // Written beside the target and renamed over it: an earlier file stays whole on a failure.
     std::string reason;
-    const int fd = fio_open_write_target(path.get_string(), &reason);
-    if (fd < 0)
+    if (!fio_replace_file(path.get_string(), text.data(), text.size(), &reason))
         return fail(error, path.get_string() + ": " + reason);
-    const bool written = fio_write_all(fd, text.data(), text.size());
-    if (!fio_close_written(fd) || !written)
-        return fail(error, path.get_string() + ": cannot be written");
     return true;
 }
 

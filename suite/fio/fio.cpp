@@ -183,6 +183,11 @@ void fio_set_before_open_hook(void (*hook)(const char* path))
     g_before_open = hook;
 }
 
+void fio_run_before_open_hook(const std::string& path)
+{
+    before_open(path);
+}
+
 int fio_open_regular_file(const std::string& path, std::uint64_t max_bytes, std::string* reason, std::uint64_t* size)
 {
     struct stat info {};

@@ -8,7 +8,7 @@
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
 
-#include "fio.h"
+#include "fio_replacing_file.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +26,7 @@
 class HEST_DATA_LOG_EXPORTER::WRITER
 {
 public:
-    explicit WRITER(std::FILE* file) : m_file(file), m_buffer(new char[BUFFER_BYTES]) {}
+    explicit WRITER(FIO_REPLACING_FILE* file) : m_file(file), m_buffer(new char[BUFFER_BYTES]) {}
 
     void put(char c)
     {
@@ -62,12 +62,12 @@ public:
     void pass(const char* text, size_t length)
     {
         flush();
-        if (length > 0 && m_ok && std::fwrite(text, 1, length, m_file) != length)
+        if (length > 0 && m_ok && !m_file->write(text, length))
             m_ok = false;
     }
     void flush()
     {
-        if (m_used > 0 && m_ok && std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used)
+        if (m_used > 0 && m_ok && !m_file->write(m_buffer.get(), m_used))
             m_ok = false;
         m_used = 0;
     }
@@ -75,7 +75,7 @@ public:
     void fail() { m_ok = false; }
 
 private:
-    std::FILE* m_file;
+    FIO_REPLACING_FILE* m_file;
     std::unique_ptr<char[]> m_buffer;
     size_t m_used = 0;
     bool m_ok = true;
@@ -179,34 +179,30 @@ bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DAT
 
 bool HEST_DATA_LOG_EXPORTER::export_file(const char* file_name)
 {
+    m_error.clear();
     if (m_log == nullptr || file_name == nullptr || *file_name == '\0')
         return false;
-    // A pipe or device given as the target is refused before anything is written.
-    std::string reason;
-    const int fd = fio_open_write_target(file_name, &reason);
-    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (file == nullptr) {
-        if (fd >= 0)
-            ::close(fd);
+    // Written beside the target and renamed over it: an earlier file stays whole until then.
+    FIO_REPLACING_FILE file;
+    if (!file.open(file_name)) {
+        m_error = file.reason();
         return false;
     }
-    bool ok;
     {
-        WRITER out(file);
+        WRITER out(&file);
         if (m_type == HEST_OUTPUT_VCD)
             write_vcd(out);
         else
             write_rows(out, m_type == HEST_OUTPUT_CSV ? ',' : ' ', m_type == HEST_OUTPUT_TABLE);
         out.flush();
-        ok = out.ok();
+        if (!out.ok())
+            file.fail(file.failed() ? file.reason() : std::string("Cannot allocate memory"));
     }
-    if (std::fclose(file) != 0)
-        ok = false;
-    // A partial output is taken away, but never a device or other special file.
-    struct stat info{};
-    if (!ok && ::stat(file_name, &info) == 0 && S_ISREG(info.st_mode))
-        std::remove(file_name);
-    return ok;
+    if (!file.commit()) {
+        m_error = file.reason();
+        return false;
+    }
+    return true;
 }
 
 void HEST_DATA_LOG_EXPORTER::write_rows(WRITER& out, char separator, bool aligned) const
@@ -406,20 +402,31 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
             ++connected_count;
         }
     }
-    // Ranges whose text cannot outgrow its buffer, and a bounded number of them at once
-    // (a buffer takes memory only as far as it is written).
+    // Ranges whose text cannot outgrow its buffer, and no more of them at once than
+    // RANGES_BYTES holds, counted in the huge pages a buffer is made of.
     const size_t sample_bytes = TIME_LINE_BYTES + connected_count * longest;
-    const int64_t range_samples = std::max<int64_t>(64, static_cast<int64_t>(RANGE_BYTES / sample_bytes) / 64 * 64);
-    const size_t text_bytes = static_cast<size_t>(range_samples) * sample_bytes + sizeof(LINE::bytes);
-    const int64_t ranges = (m_samples + range_samples - 1) / range_samples;
+    int64_t range_samples = static_cast<int64_t>((RANGE_BYTES - sizeof(LINE::bytes)) / sample_bytes) / 64 * 64;
     const size_t threads = static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
-    const size_t tokens = std::max<size_t>(2, std::min(2 * threads, RANGES_BYTES / text_bytes));
+    size_t text_bytes = static_cast<size_t>(range_samples) * sample_bytes + sizeof(LINE::bytes);
+    const size_t page = size_t(2) << 20;
+    size_t tokens = range_samples > 0 ? std::min(2 * threads, RANGES_BYTES / ((text_bytes + page - 1) / page * page)) : 0;
+    // Too wide for two ranges at once: one range at a time, its text written out whenever
+    // the buffer fills, so that no capture holds more.
+    const bool spill = tokens < 2;
+    if (spill) {
+        range_samples = 64;
+        text_bytes = RANGE_BYTES;
+    }
+    const int64_t ranges = (m_samples + range_samples - 1) / range_samples;
+    // Room one group of 64 columns of one sample may take.
+    const size_t group_bytes = TIME_LINE_BYTES + 64 * longest + sizeof(LINE::bytes);
 
     const uint8_t* valid_row = m_log->validity_data();
     auto bit = [](const uint8_t* row, int64_t sample) { return (row[sample >> 3] >> (sample & 7)) & 1; };
-    auto format = [&](VCD_RANGE& range) {
+    auto format = [&](VCD_RANGE& range, WRITER* spill_to) {
         const int64_t end = std::min<int64_t>(range.first + range_samples, m_samples);
-        char* at = reinterpret_cast<char*>(range.text.get());
+        char* const start = reinterpret_cast<char*>(range.text.get());
+        char* at = start;
         range.block.resize(64 * groups);
         range.before.assign(groups, 0);
         const int64_t previous = std::max<int64_t>(range.first - 1, 0);
@@ -456,6 +463,10 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
                     uint64_t changed = valid_changed ? connected[g] : (now[g] ^ before[g]) & connected[g];
                     if (changed == 0)
                         continue;
+                    if (spill_to != nullptr && static_cast<size_t>(at - start) + group_bytes > text_bytes) {
+                        spill_to->pass(start, static_cast<size_t>(at - start));
+                        at = start;
+                    }
                     if (!stamped) {
                         at += time_line(at, first + i);
                         stamped = true;
@@ -473,8 +484,22 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
             if (count > 0)
                 std::copy_n(range.block.data() + static_cast<size_t>(count - 1) * groups, groups, range.before.data());
         }
-        range.used = static_cast<size_t>(at - reinterpret_cast<char*>(range.text.get()));
+        range.used = static_cast<size_t>(at - start);
     };
+    if (spill) {
+        VCD_RANGE range;
+        range.text = WEND_DATA_LOG::allocate_block(text_bytes);
+        if (!range.text) {
+            out.fail();
+            return;
+        }
+        for (int64_t r = 0; r < ranges && out.ok(); ++r) {
+            range.first = r * range_samples;
+            format(range, &out);
+            out.pass(reinterpret_cast<const char*>(range.text.get()), range.used);
+        }
+        return;
+    }
     // Ranges are made as tokens allow and go back to the free list once written.
     std::vector<std::unique_ptr<VCD_RANGE>> made;
     std::vector<VCD_RANGE*> free_ranges;
@@ -527,7 +552,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
             tbb::make_filter<VCD_RANGE*, VCD_RANGE*>(tbb::filter_mode::parallel,
                                                      [&](VCD_RANGE* range) {
                                                          wend_fork_join::acquire(range);
-                                                         format(*range);
+                                                         format(*range, nullptr);
                                                          wend_fork_join::release(range);
                                                          return range;
                                                      }) &

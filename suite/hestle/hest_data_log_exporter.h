@@ -36,17 +36,22 @@ public:
     // unchanged until export_file. A clock interval of 0 or less counts one unit a sample.
     bool create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
                                 int64_t clock_interval_ps);
-    // Writes the recorded output; false without a recorded log, or when the file cannot be
-    // opened or written (a partial regular file is removed).
+    // Writes the recorded output into a new file beside the target and renames it over the
+    // target (a link stays, the file it names is replaced); false without a recorded log, or
+    // when the file cannot be written, and then the target is as it was.
     bool export_file(const char* file_name);
+    // Why the last export_file failed, in the system's words; empty when it did not.
+    const std::string& get_error() const { return m_error; }
 
     // Bytes of the buffer the text passes through.
     static constexpr size_t BUFFER_BYTES = size_t(1) << 20;
-    // Most bytes of the text of one range of samples the VCD changes are formatted in (at
-    // least 64 samples a range), and of all ranges at once: ranges are formatted on several
-    // threads and written in order.
-    static constexpr size_t RANGE_BYTES = size_t(8) << 20;
-    static constexpr size_t RANGES_BYTES = size_t(128) << 20;
+    // Most bytes of the text of one range of samples the VCD changes are formatted in, and
+    // of all ranges at once: ranges are formatted on several threads and written in order.
+    // A capture too wide for two ranges is formatted one range at a time into one buffer of
+    // RANGE_BYTES, written out whenever it fills. With the buffer above, an export holds at
+    // most about 50 MiB of text whatever the capture.
+    static constexpr size_t RANGE_BYTES = size_t(4) << 20;
+    static constexpr size_t RANGES_BYTES = size_t(48) << 20;
 
 private:
     class WRITER;
@@ -72,4 +77,5 @@ private:
     // Per column: the log signal, its name and whether it was connected.
     std::vector<std::string> m_names;
     std::vector<char> m_connected;
+    std::string m_error;
 };

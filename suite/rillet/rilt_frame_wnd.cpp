@@ -179,7 +179,7 @@ bool RILT_FRAME_WND::open_file(const QString& path, bool, bool, bool, bool updat
         // The document may have told the window a new name while opening.
         setWindowTitle(QFileInfo(m_file_path).fileName() + QStringLiteral("[*]"));
     }
-    if (!result && report_failure) {
+    if (!result && report_failure && !open_failure_reported()) {
         MSG_E message;
         message.fill_args("Can't open file '%1!s!'", path.toLocal8Bit().constData());
         message.post();

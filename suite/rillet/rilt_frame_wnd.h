@@ -97,6 +97,9 @@ public:
     // file and an error message when opening failed.
     bool open_file(const QString& path, bool add_to_recent, bool read_only, bool as_copy, bool update_title,
                    bool report_failure);
+    // True when the last open_file(path) that failed told the user why itself; the shell's
+    // open then adds no message of its own, so a refusal is reported once.
+    virtual bool open_failure_reported() const { return false; }
     virtual bool save_file(const QString& path);
     // The shell's save-as: saves under the path, or the current file when it is empty.
     virtual bool save_as(const FIO_PATH& path);

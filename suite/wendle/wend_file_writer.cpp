@@ -6,10 +6,11 @@
 #include "wend_file_format.h"
 
 #include "fio.h"
+#include "fio_replacing_qfile.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <QStringList>
+#include <unistd.h>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -660,33 +661,21 @@ int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* dev
 
 bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error)
 {
-    // Written through a temporary and renamed: a pipe or device there would be replaced.
-    std::string reason;
-    if (!fio_is_write_target(path.toLocal8Bit().toStdString(), &reason)) {
-        if (error)
-            *error = "Cannot save \"" + path.toStdString() + "\": it " + reason;
-        return false;
+    // Written beside the target and renamed over it: the earlier file stays whole until then.
+    FIO_REPLACING_FILE out;
+    if (out.open(path.toLocal8Bit().toStdString())) {
+        // The logs go straight from their buffers into the file; nothing is staged in memory.
+        FIO_REPLACING_DEVICE device(&out);
+        std::string write_error;
+        const int64_t size = write(session, &device, &write_error);
+        if (size < 0)
+            out.fail(write_error);
+        else if (::lseek(out.descriptor(), 0, SEEK_END) != size)
+            out.fail("No space left on device");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = "Cannot create \"" + path.toStdString() + "\": " + file.errorString().toStdString();
-        return false;
-    }
-    // The logs go straight from their buffers into the file; nothing is staged in memory.
-    // A short write (a full disk) is not reported by the commit, so the temporary file is
-    // measured before it may replace the target.
-    const int64_t size = write(session, &file, error);
-    if (size < 0 || !file.flush() || file.size() != size) {
-        file.cancelWriting();
-        if (error)
-            *error = "Cannot write \"" + path.toStdString() + "\" completely; the disk may be full";
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = "Cannot save \"" + path.toStdString() + "\": " + file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    if (out.commit())
+        return true;
+    if (error)
+        *error = "Cannot save \"" + path.toStdString() + "\": " + out.reason();
+    return false;
 }

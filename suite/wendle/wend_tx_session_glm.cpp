@@ -2,9 +2,9 @@
 #include "wend_tx_session.h"
 
 #include "fio.h"
+#include "fio_replacing_file.h"
 #include "wend_data_session.h"
 
-#include <QSaveFile>
 #include <QString>
 
 namespace {
@@ -59,24 +59,19 @@ bool WEND_TX_SESSION::embed_glm_file(const char* path, const char* name)
 
 bool WEND_TX_SESSION::extract_glm_file(int index, const char* path)
 {
+    m_last_error.clear();
     const EMBEDDED* file = embedded_at(m_data, index);
-    if (file == nullptr || path == nullptr || *path == '\0')
+    if (file == nullptr || path == nullptr || *path == '\0') {
+        m_last_error = "No embedded programming file at index " + std::to_string(index);
         return false;
-    // Written through a temporary and renamed: a pipe or device there would be replaced.
+    }
+    // The same rule as the session's own file: the target is replaced whole or not at all.
     std::string reason;
-    if (!fio_is_write_target(path, &reason)) {
-        m_last_error = std::string(path) + " " + reason;
+    if (!fio_replace_file(path, file->bytes.data(), file->bytes.size(), &reason)) {
+        m_last_error = std::string(path) + ": " + reason;
         return false;
     }
-    QSaveFile out(QString::fromLocal8Bit(path));
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(file->bytes.data(), static_cast<qint64>(file->bytes.size())) !=
-        static_cast<qint64>(file->bytes.size())) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return true;
 }
 
 int WEND_TX_SESSION::get_embedded_glm_file_count() const

@@ -127,7 +127,8 @@ TEST(Archcheck, ArchivesAndTheirVerdicts)
         const RunResult r = run_program(kProgram, {dir.file("t.zip")});
         EXPECT_EQ(r.exit_code, c.exit_code);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err.empty() ? "" : dir.file("t.zip") + ": " + c.err);
+        // The verdict exactly as the rule's text, with nothing in front of it.
+        EXPECT_EQ(r.err, c.err);
     }
 }
 
@@ -163,13 +164,19 @@ TEST(Archcheck, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
     TempDir dir;
     FIO_HOSTILE_FILES files(dir.path(), 3 * std::uint64_t(UINT32_MAX) + 22 + 0xFFFF);
     ASSERT_TRUE(files.made());
+    // Verdicts on what was read are the rule's texts alone; only archcheck's own refusals of a
+    // folder, a pipe or a device name the file.
     files.check_reader(
         [](const std::string& path) {
             const RunResult r = run_program(kProgram, {path});
             EXPECT_EQ(r.exit_code, 255) << path;
             return r.err;
         },
-        "Error");
+        "Error", false);
+    for (const std::string& path : {dir.path(), std::string("/dev/zero")}) {
+        const RunResult r = run_program(kProgram, {path});
+        EXPECT_EQ(r.err, "Error " + path + " is not a regular file\n");
+    }
 }
 
 // An entry of almost 4 GiB (in a sparse file): the skip past it must land
@@ -211,7 +218,7 @@ TEST(Archcheck, EntryLargerThan2GiBIsSkippedExactly)
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(header.size()) + size + 3), 0);
     r = run_program(kProgram, {path});
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_EQ(r.err, path + ": " + kNotValid);
+    EXPECT_EQ(r.err, kNotValid);
 }
 
 // Archives written by the zip program: stored entries carry version 1.0,
@@ -230,7 +237,7 @@ TEST(Archcheck, ArchivesMadeByZip)
     EXPECT_EQ(r.err, "");
     r = run_program(kProgram, {dir.file("deflated.zip")});
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_EQ(r.err, dir.file("deflated.zip") + ": This file requires version 20 we only support up to version 10\n");
+    EXPECT_EQ(r.err, "This file requires version 20 we only support up to version 10\n");
 }
 
 } // namespace

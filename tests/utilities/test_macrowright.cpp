@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "utility_test_support.h"
+#include "write_rule_cases.h"
 
 namespace {
 
@@ -81,6 +82,35 @@ TEST(Macrowright, AnOutputThatIsNotARegularFileIsRefusedBeforeAnythingIsWritten)
             return r.err;
         },
         "Can't open file '", false);
+}
+
+// An output file meets the cases every writer of a user's file meets; the program's sync is
+// made to fail by a library preloaded into it.
+TEST(Macrowright, AnOutputReplacesItsTargetWholeOrNotAtAll)
+{
+    TempDir dir;
+    write_rule::run_cases(dir.path(), ".h", [](const std::string& target, std::string* message) {
+        const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+        if (write_rule::sync_failing()) {
+            ::setenv("LD_PRELOAD", SUITE_FAILING_SYNC_LIBRARY, 1);
+            ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+        }
+        const RunResult r = run({"--swinfo", kExample, "--silent", "--single", target, "--module", "cpu0"});
+        if (write_rule::sync_failing()) {
+            ::unsetenv("LD_PRELOAD");
+            if (asan.empty())
+                ::unsetenv("ASAN_OPTIONS");
+            else
+                ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        }
+        *message = r.err;
+        return r.exit_code == 0;
+    },
+    // The header's guard follows the file's name: a whole file ends with it.
+    [](const std::string& text) {
+        return text.size() > 1000 && text.compare(text.size() - 5, 5, "_ */\n") == 0 &&
+               text.rfind("\n#endif /* _KORWEN_") != std::string::npos;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, GoldenFormat, ::testing::Values("h", "m4", "sh", "mk", "pm", "c"),
@@ -282,8 +312,9 @@ TEST(Macrowright, DeviceWithUnknownModuleFailsOnlyItsFiles)
     const std::string msg = "macrowright: Can't find module 'ghost' associated with device 'dev'\n";
     EXPECT_EQ(r.err, msg + msg);  // the system file and g.h
     EXPECT_NE(r.out.find("Creating macro file '" + dir.file("d.h") + "'"), std::string::npos);
-    // The failed files stay as far as they were written; the good one is complete.
-    EXPECT_EQ(read_file(dir.file("g.h")).find("#endif"), std::string::npos);
+    // The failed files are not written (an earlier file would stay as it was); the good one
+    // is complete.
+    EXPECT_FALSE(file_exists(dir.file("g.h")));
     EXPECT_NE(read_file(dir.file("d.h")).find("#endif /* _KORWEN_D_H_ */"), std::string::npos);
 }
 
@@ -296,7 +327,8 @@ TEST(Macrowright, WriteErrorFailsTheFile)
     const RunResult r = run_program("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 2 && exec \"$0\" \"$@\"", kProgram,
                                                 "--swinfo", kExample, "--single", out, "--module", "cpu0", "--silent"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "macrowright: Error writing file '" + out + "'\n");
+    EXPECT_EQ(r.err, "macrowright: Error writing file '" + out + "': File too large\n");
+    EXPECT_FALSE(file_exists(out));
 }
 
 } // namespace

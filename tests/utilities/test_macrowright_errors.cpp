@@ -170,13 +170,13 @@ const std::vector<ErrorCase> kCases = {
      ""},
     // Files that fail.
     {"cannot open", {"--swinfo", "@D/ok.swinfo", "--single", "@D/no/such/x.h", "--silent"}, 1, "",
-     "macrowright: Can't open file '@D/no/such/x.h' for writing\n"},
+     "macrowright: Can't open file '@D/no/such/x.h' for writing\nmacrowright: No such file or directory\n"},
     {"device module missing", {"--swinfo", "@D/ghost.swinfo", "--single", "@D/x.h", "--silent"}, 1, "",
      "macrowright: Can't find module 'ghost' associated with device 'dev'\n"},
     {"unsafe file name", {"--swinfo", "@D/unsafe.swinfo", "--output-dir", "@D", "--silent"}, 1, "",
      "macrowright: Can't use '../up' from the TREL Builder system as a file name\n"},
     {"device as output", {"--swinfo", "@D/ok.swinfo", "--single", "/dev/full", "--silent"}, 1, "",
-     "macrowright: Can't open file '/dev/full' for writing\n"},
+     "macrowright: Can't open file '/dev/full' for writing\nmacrowright: '/dev/full' is not a regular file\n"},
 };
 
 TEST(MacrowrightErrors, EveryMessageHasItsStreamAndExitCode)

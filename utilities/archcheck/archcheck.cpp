@@ -53,7 +53,8 @@ int main(int argc, char** argv)
     const bool ok = check_archive(f, &message);
     std::fclose(f);
     if (!ok) {
-        std::fprintf(stderr, "%s: %s", argv[1], message.c_str());
+        // The verdict alone, as scripts match it.
+        std::fputs(message.c_str(), stderr);
         return -1;
     }
     return 0;

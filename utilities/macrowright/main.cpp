@@ -1,6 +1,7 @@
 // macrowright: writes address and configuration macro files from a system
 // description (.swinfo).
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 #include "exit_request.h"
 #include "fio.h"
+#include "fio_replacing_file.h"
 #include "macro_writer.h"
 #include "system_reader.h"
 #include "usage_text.h"
@@ -184,32 +186,64 @@ Element select_master_group(const SystemReader& reader, Element module, const ch
     return groups[0];
 }
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
+// An output file: written beside its target through a stream of its own and renamed over
+// the target once whole, so a failed file leaves an earlier one as it was.
+struct Output {
+    FIO_REPLACING_FILE file;
+    FILE* stream = nullptr;
+    FILE* get() const { return stream; }
+    explicit operator bool() const { return stream != nullptr; }
+    ~Output()
+    {
+        if (stream)
+            std::fclose(stream);
+    }
 };
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+using FilePtr = std::unique_ptr<Output>;
 
 FilePtr open_output(const std::string& path)
 {
     // A pipe or a device given as output is refused before anything is written.
-    std::string reason;
-    const int fd = fio_open_write_target(path, &reason);
-    FilePtr f(fd >= 0 ? fdopen(fd, "w") : nullptr);
-    if (!f && fd >= 0)
+    FilePtr f(new Output);
+    const int fd = f->file.open(path) ? ::dup(f->file.descriptor()) : -1;
+    f->stream = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (!f->stream && fd >= 0)
         close(fd);
-    if (!f)
+    if (!f->stream) {
         std::fprintf(stderr, "%s: Can't open file '%s' for writing\n", kProgram, path.c_str());
+        // Then why, in the system's words.
+        if (f->file.reason() == FIO_NOT_REGULAR)
+            std::fprintf(stderr, "%s: '%s' %s\n", kProgram, path.c_str(), FIO_NOT_REGULAR);
+        else if (!f->file.reason().empty())
+            std::fprintf(stderr, "%s: %s\n", kProgram, f->file.reason().c_str());
+        return nullptr;
+    }
     return f;
 }
 
-// Closes the file; a write or close error counts as a failed file.
-bool close_output(FilePtr f, const std::string& path)
+// Closes the file and puts it in place when complete; a write, close or sync error counts as
+// a failed file, with its reason. A failed file leaves the target as it was.
+bool close_output(FilePtr f, const std::string& path, bool complete)
 {
-    bool ok = std::ferror(f.get()) == 0;
-    ok = std::fclose(f.release()) == 0 && ok;
-    if (!ok)
-        std::fprintf(stderr, "%s: Error writing file '%s'\n", kProgram, path.c_str());
-    return ok;
+    const bool written = std::ferror(f->stream) == 0;
+    const int error = written ? 0 : errno;
+    const bool closed = std::fclose(f->stream) == 0;
+    const int close_error = errno;
+    f->stream = nullptr;
+    if (!written)
+        f->file.fail_errno(error);
+    else if (!closed)
+        f->file.fail_errno(close_error);
+    // A file that failed for what it holds had its own message.
+    if (!f->file.failed() && !complete) {
+        f->file.cancel();
+        return false;
+    }
+    if (!f->file.commit() || !complete) {
+        std::fprintf(stderr, "%s: Error writing file '%s': %s\n", kProgram, path.c_str(), f->file.reason().c_str());
+        return false;
+    }
+    return true;
 }
 
 bool write_master_group_file(const Options& opt, MacroWriter& writer, const SystemReader& reader,
@@ -228,12 +262,11 @@ bool write_master_group_file(const Options& opt, MacroWriter& writer, const Syst
         std::printf("\n");
     }
     const std::string guard = make_header_guard(base_name);
-    const bool ok = writer.write_prologue(f.get(), guard, base_name) &&
-                    writer.write_master_group_header(f.get(), module, group) &&
-                    writer.write_system_macros(f.get()) && writer.write_module_macros(f.get(), module, prefix) &&
-                    writer.write_device_macros(f.get(), group, {}) && writer.write_epilogue(f.get(), guard);
-    const bool closed = close_output(std::move(f), path);
-    return ok && closed;
+    const bool ok = writer.write_prologue(f->stream, guard, base_name) &&
+                    writer.write_master_group_header(f->stream, module, group) &&
+                    writer.write_system_macros(f->stream) && writer.write_module_macros(f->stream, module, prefix) &&
+                    writer.write_device_macros(f->stream, group, {}) && writer.write_epilogue(f->stream, guard);
+    return close_output(std::move(f), path, ok);
 }
 
 bool write_system_file(const Options& opt, MacroWriter& writer, const SystemReader& reader, const std::string& path,
@@ -246,23 +279,22 @@ bool write_system_file(const Options& opt, MacroWriter& writer, const SystemRead
         std::printf("%s: Creating macro file '%s' for TREL Builder system '%s'\n", kProgram, path.c_str(),
                     system_name.c_str());
     const std::string guard = make_header_guard(system_name);
-    bool ok = writer.write_prologue(f.get(), guard, system_name) && writer.write_system_header(f.get()) &&
-              writer.write_system_macros(f.get());
+    bool ok = writer.write_prologue(f->stream, guard, system_name) && writer.write_system_header(f->stream) &&
+              writer.write_system_macros(f->stream);
     for (Element module : reader.get_master_modules()) {
         if (!ok)
             break;
         std::string prefix = reader.get_name(module).value_or("") + "_";
         to_upper_in_place(prefix);
-        ok = writer.write_module_macros(f.get(), module, prefix);
+        ok = writer.write_module_macros(f->stream, module, prefix);
         for (Element group : reader.get_master_groups(module)) {
             if (!ok)
                 break;
-            ok = writer.write_device_macros(f.get(), group, {reader.get_master_group_desc(group).value_or("")});
+            ok = writer.write_device_macros(f->stream, group, {reader.get_master_group_desc(group).value_or("")});
         }
     }
-    ok = ok && writer.write_epilogue(f.get(), guard);
-    const bool closed = close_output(std::move(f), path);
-    return ok && closed;
+    ok = ok && writer.write_epilogue(f->stream, guard);
+    return close_output(std::move(f), path, ok);
 }
 
 int run(int argc, char** argv)

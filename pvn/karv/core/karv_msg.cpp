@@ -1,4 +1,5 @@
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 
 namespace {
 template <typename MSG, typename... ARGS>
@@ -8,6 +9,16 @@ MSG* make_msg(const char* text, int id, const ARGS&... args)
     msg->fill_args(text, args...);
     msg->set_id(id);
     return msg;
+}
+
+// The system's reason for a failure, on a line of its own below the message's own text.
+std::string with_reason(const char* text, const std::string& reason)
+{
+    const std::string full = text;
+    const auto tail = full.rfind('/');
+    if (reason.empty() || tail == std::string::npos)
+        return full;
+    return full.substr(0, tail) + "\n" + reason + full.substr(tail);
 }
 
 // Information and warning: the null variant when the user suppressed the id.
@@ -546,7 +557,12 @@ MSG_O* new_OKARV_AUTO_RENAME_STRIPPED_ERR()
 
 MSG_O* new_OKARV_CANNOT_SAVE()
 {
-    return make_msg<MSG_O>(OKARV_CANNOT_SAVE_TEXT, OKARV_CANNOT_SAVE_ID);
+    return new_OKARV_CANNOT_SAVE(std::string());
+}
+
+MSG_O* new_OKARV_CANNOT_SAVE(const std::string& reason)
+{
+    return make_msg<MSG_O>(with_reason(OKARV_CANNOT_SAVE_TEXT, reason).c_str(), OKARV_CANNOT_SAVE_ID);
 }
 
 MSG_O* new_OKARV_CANT_CLOSE_LMQ_FILE()
@@ -591,12 +607,22 @@ MSG_YN* new_YNKARV_END_OF_DOCUMENT_REACHED()
 
 MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE()
 {
-    return make_msg<MSG_O>(OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_TEXT, OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_ID);
+    return new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(std::string());
+}
+
+MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(const std::string& reason)
+{
+    return make_msg<MSG_O>(with_reason(OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_TEXT, reason).c_str(), OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_ID);
 }
 
 MSG_O* new_OKARV_FAILED_EXPORT()
 {
-    return make_msg<MSG_O>(OKARV_FAILED_EXPORT_TEXT, OKARV_FAILED_EXPORT_ID);
+    return new_OKARV_FAILED_EXPORT(std::string());
+}
+
+MSG_O* new_OKARV_FAILED_EXPORT(const std::string& reason)
+{
+    return make_msg<MSG_O>(with_reason(OKARV_FAILED_EXPORT_TEXT, reason).c_str(), OKARV_FAILED_EXPORT_ID);
 }
 
 MSG_O* new_OKARV_FIND_BUS_VALUE_NO_BUS_DATA()
@@ -721,7 +747,12 @@ MSG_O* new_OKARV_LIMIT_PASSED()
 
 MSG_O* new_OKARV_LIST_NOT_WRITTEN()
 {
-    return make_msg<MSG_O>(OKARV_LIST_NOT_WRITTEN_TEXT, OKARV_LIST_NOT_WRITTEN_ID);
+    return new_OKARV_LIST_NOT_WRITTEN(std::string());
+}
+
+MSG_O* new_OKARV_LIST_NOT_WRITTEN(const std::string& reason)
+{
+    return make_msg<MSG_O>(with_reason(OKARV_LIST_NOT_WRITTEN_TEXT, reason).c_str(), OKARV_LIST_NOT_WRITTEN_ID);
 }
 
 MSG_O* new_OKARV_MISSING_LUMASCOPE_CLOCK_ASSIGNMENT_ITEM()

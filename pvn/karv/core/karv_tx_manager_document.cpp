@@ -152,6 +152,11 @@ const std::string& karv_get_open_error()
     return g_open_error;
 }
 
+void karv_clear_open_error()
+{
+    g_open_error.clear();
+}
+
 void KARV_TX_MANAGER::read_lock_mode()
 {
     const int mode = m_tx_session->get_global_data(LOCK_MODE_KEY);

@@ -9,6 +9,7 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_image_export.h"
 #include "data/karv_waveform_export_data.h"
@@ -146,11 +147,12 @@ void KARV_EXPORT_DLG::accept()
     record.set_filename(file_name.toLocal8Bit().constData());
     record.set_type(static_cast<HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT>(format.type));
     bool done = false;
+    std::string error;
     if (format.type == 3 || format.type == 4) {
         KARV_VIEW* view = m_frame != nullptr && m_frame->get_layout_widget() != nullptr
                               ? m_frame->get_layout_widget()->get_view()
                               : nullptr;
-        done = view != nullptr && export_view_image(view, file_name);
+        done = view != nullptr && export_view_image(view, file_name, &error);
     } else {
         static const BIG_TIME::TIME_UNIT units[] = {BIG_TIME::S, BIG_TIME::MS, BIG_TIME::US,
                                                     BIG_TIME::NS, BIG_TIME::PS, BIG_TIME::MHZ};
@@ -162,10 +164,11 @@ void KARV_EXPORT_DLG::accept()
         }
         MALQ_WAIT_CURSOR wait;
         done = record.create_vector_database(m_log);
+        error = record.get_error();
     }
     if (done) {
         karv_prompt_and_delete(new_OKARV_SUCCESSFUL_EXPORT(file_name.toLocal8Bit().toStdString()));
     } else {
-        karv_prompt_and_delete(new_OKARV_FAILED_EXPORT());
+        karv_prompt_and_delete(new_OKARV_FAILED_EXPORT(error));
     }
 }

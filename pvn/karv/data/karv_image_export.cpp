@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/karv_tx_manager.h"
-#include "core/karv_write_target.h"
+#include "fio_replacing_qfile.h"
 #include "view/karv_view.h"
 
 KARV_IMAGE_EXPORT_OPTION::KARV_IMAGE_EXPORT_OPTION(QWidget* parent) : MALQ_DIALOG(parent)
@@ -61,7 +61,7 @@ int get_view_image_height(KARV_VIEW* view)
     return height + (height == 0 ? 18 : 19);
 }
 
-bool export_view_image(KARV_VIEW* view, const QString& file_name)
+bool export_view_image(KARV_VIEW* view, const QString& file_name, std::string* error)
 {
     int width = get_view_image_width(view);
     const int height = get_view_image_height(view);
@@ -98,14 +98,17 @@ bool export_view_image(KARV_VIEW* view, const QString& file_name)
         view->paint(&painter, view->rect());
     }
     // The file's ending names the image format, as the user chose it.
-    QFile file;
-    if (karv_open_write_target(&file, file_name, QIODevice::WriteOnly)) {
-        saved = image.save(&file, QFileInfo(file_name).suffix().toLatin1().constData()) && file.flush();
-        file.close();
-        if (!saved) {
-            // A part of an image is no image.
-            QFile::remove(file_name);
+    // Written beside the target and renamed over it: an earlier file stays whole until then.
+    FIO_REPLACING_FILE out;
+    if (out.open(file_name.toLocal8Bit().toStdString())) {
+        FIO_REPLACING_DEVICE device(&out);
+        if (!image.save(&device, QFileInfo(file_name).suffix().toLatin1().constData())) {
+            out.fail("The picture could not be made");
         }
+    }
+    saved = out.commit();
+    if (error != nullptr) {
+        *error = out.reason();
     }
     view->setGeometry(geometry);
     if (fit_all) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "malq_dialog.h"
 
@@ -34,5 +35,7 @@ constexpr int KARV_MAX_IMAGE_WIDTH = 32765;
 
 int get_view_image_width(KARV_VIEW* view);
 int get_view_image_height(KARV_VIEW* view);
-// False when the user declines the size question or the picture cannot be saved.
-bool export_view_image(KARV_VIEW* view, const QString& file_name);
+// False when the user declines the size question or the picture cannot be saved; error then
+// holds the system's reason (empty for a declined question). The picture is written beside
+// the target and renamed over it, so an earlier file stays whole on a failure.
+bool export_view_image(KARV_VIEW* view, const QString& file_name, std::string* error = nullptr);

@@ -8,8 +8,9 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
-#include "core/karv_write_target.h"
+#include "fio_replacing_qfile.h"
 #include "data/karv_wave_rows.h"
 #include "view/karv_number.h"
 #include "view/karv_view.h"
@@ -156,8 +157,10 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     }
     text += "sample\n\n";
 
-    QFile file;
-    bool ok = karv_open_write_target(&file, file_name, QIODevice::WriteOnly | QIODevice::Text);
+    // Written beside the target and renamed over it: an earlier listing stays whole until then.
+    FIO_REPLACING_FILE out;
+    bool ok = out.open(file_name.toLocal8Bit().toStdString());
+    FIO_REPLACING_DEVICE file(&out);
     auto flush = [&] {
         if (ok && file.write(text) != text.size()) {
             ok = false;
@@ -195,13 +198,9 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
         }
     }
     flush();
-    if (ok) {
-        file.close();
-        ok = file.error() == QFileDevice::NoError;
-    }
-    if (!ok) {
+    if (!out.commit()) {
         // Neither a missing nor a stale file is shown as the listing.
-        karv_prompt_and_delete(new_OKARV_LIST_NOT_WRITTEN());
+        karv_prompt_and_delete(new_OKARV_LIST_NOT_WRITTEN(out.reason()));
         return false;
     }
     return true;

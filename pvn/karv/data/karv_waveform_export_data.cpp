@@ -53,6 +53,13 @@ bool KARV_WAVEFORM_EXPORT_DATA::create_vector_database(WEND_DATA_LOG* log)
         return false;
     }
     HEST_DATA_LOG_EXPORTER exporter;
-    return exporter.create_vector_database(log, m_type, m_clock_interval) &&
-           exporter.export_file(m_file_name.c_str());
+    m_error.clear();
+    if (!exporter.create_vector_database(log, m_type, m_clock_interval)) {
+        return false;
+    }
+    if (!exporter.export_file(m_file_name.c_str())) {
+        m_error = exporter.get_error();
+        return false;
+    }
+    return true;
 }

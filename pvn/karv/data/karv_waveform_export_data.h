@@ -31,8 +31,11 @@ public:
     const WEND_DATA_SIGNAL_WIRE* get_full_data_signal_by_index(WEND_DATA_LOG* log, int index) const;
     // Writes the file through the exporter; false for a null log or when either step fails.
     bool create_vector_database(WEND_DATA_LOG* log);
+    // Why the file could not be written, in the system's words; empty otherwise.
+    const std::string& get_error() const { return m_error; }
 
 private:
+    std::string m_error;
     std::string m_file_name;
     HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT m_type = HEST_OUTPUT_TABLE;
     int64_t m_clock_interval = 0;

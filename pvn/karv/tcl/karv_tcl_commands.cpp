@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "core/karv_globals.h"
+#include "core/karv_msg.h"
 #include "core/karv_open_error.h"
 #include "core/karv_tx_manager.h"
 #include "malq_app.h"
@@ -20,7 +22,10 @@
 #include "tcl/karv_tcl_args_auto.h"
 #include "tcl/karv_tcl_follow_up.h"
 #include "tcl/karv_test.h"
+#include "data/karv_mnemonic_new_table_dlg.h"
+#include "view/karv_print_error.h"
 #include "view/karv_view.h"
+#include "wend_data_acquisition.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
 
@@ -235,13 +240,19 @@ int karv_tcl_run_add_node(Tcl_Interp* interp, const TESL_ARGS& args)
 int karv_tcl_run_open_file(Tcl_Interp* interp, const TESL_ARGS& args)
 {
     const QString file = text_option(args, KARV_ARG_FILENAME);
-    return run_hook(interp, "karv_open_file", [&file](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
+    std::string text;
+    return run_hook(interp, "karv_open_file", [&file, &text](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
+        karv_clear_open_error();
         if (frame->open_file(file)) {
             return nullptr;
         }
-        // A refused file is the script's error too, with the text the user was shown.
-        const std::string& error = karv_get_open_error();
-        return error.empty() ? "the file was not opened" : error.c_str();
+        // A refused file is the script's error too, with the text the user was shown; a
+        // file refused before it was read is named as the shell names it.
+        text = karv_get_open_error();
+        if (text.empty()) {
+            text = "Can't open file '" + file.toStdString() + "'";
+        }
+        return text.c_str();
     });
 }
 
@@ -251,7 +262,9 @@ int karv_tcl_run_on_print_file(Tcl_Interp* interp, const TESL_ARGS&)
         // PDF output without a file name, as scripts have always had it.
         frame->get_printer()->setOutputFormat(QPrinter::PdfFormat);
         frame->on_print_file();
-        return nullptr;
+        // Nothing printed (no file chosen, or one that cannot be written) is the script's error.
+        const std::string& error = karv_get_print_error();
+        return error.empty() ? nullptr : error.c_str();
     });
 }
 
@@ -286,9 +299,19 @@ int karv_tcl_run_redo_view(Tcl_Interp* interp, const TESL_ARGS&)
 int karv_tcl_run_set_storage_qualifier(Tcl_Interp* interp, const TESL_ARGS& args)
 {
     const QString type = text_option(args, KARV_ARG_TYPE);
-    return run_hook(interp, "karv_set_storage_qualifier", [&type](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
+    std::string text;
+    return run_hook(interp, "karv_set_storage_qualifier", [&type, &text](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
+        // A name no type has (the names are compared exactly) changes nothing: the script hears so.
+        bool known = false;
+        for (int i = WEND_SQ_CONTINUOUS; i <= WEND_SQ_LAST; ++i) {
+            known = known || type == QLatin1String(KARV_STORAGE_QUALIFIER_TYPE_NAMES[i]);
+        }
         frame->get_tx_manager()->set_storage_qualifier_type(type);
-        return nullptr;
+        if (known) {
+            return nullptr;
+        }
+        text = "set_storage_qualifier_type: unknown type \"" + type.toStdString() + "\" ignored";
+        return text.c_str();
     });
 }
 
@@ -328,10 +351,24 @@ int karv_tcl_run_test_update_waveform_menu(Tcl_Interp* interp, const TESL_ARGS&)
 
 int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
+    const char* const command = "karv_on_mnemonic_dialog";
     const std::string action = raw_option(args, KARV_ARG_ACTION);
     std::string queued;
+    // What the chain will refuse, changing nothing: the script hears it as an error.
+    std::string refusal;
     if (action == "add table") {
         queued = follow_up("karv_dlg_trigger_add_table_dialog", args, {KARV_ARG_TABLE_NAME, KARV_ARG_TABLE_WIDTH});
+        // The Add Table dialog's own checks, with the texts of its prompts.
+        const int width = KARV_MNEMONIC_NEW_TABLE_DLG::read_width(text_option(args, KARV_ARG_TABLE_WIDTH));
+        MSG_O message;
+        if (text_option(args, KARV_ARG_TABLE_NAME).isEmpty()) {
+            message.fill_args(OKARV_NO_NAME_TEXT);
+            refusal = message.get_text();
+        } else if (width < KARV_MNEMONIC_NEW_TABLE_DLG::MIN_WIDTH || width > KARV_MNEMONIC_NEW_TABLE_DLG::MAX_WIDTH) {
+            message.fill_args(OKARV_VALUE_OUT_OF_RANGE_TEXT, std::to_string(KARV_MNEMONIC_NEW_TABLE_DLG::MIN_WIDTH),
+                              std::to_string(KARV_MNEMONIC_NEW_TABLE_DLG::MAX_WIDTH));
+            refusal = message.get_text();
+        }
     } else if (action == "import file") {
         queued = follow_up("karv_dlg_trigger_file_dialog", args, {KARV_ARG_IMPORT_FILENAME});
     } else if (action == "delete table") {
@@ -341,8 +378,15 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
                            {KARV_ARG_ENTRY_VALUE, KARV_ARG_ENTRY_RADIX, KARV_ARG_ENTRY_MNEMONIC});
     } else if (action == "delete entry") {
         queued = follow_up("karv_dlg_trigger_delete_entry", args, {KARV_ARG_ENTRY_ROW});
+    } else if (!action.empty()) {
+        // Only the setup dialog itself is opened, without an action.
+        refusal = "unknown action \"" + action + "\"";
     }
-    return run_hook(interp, "karv_on_mnemonic_dialog", karv_test_open_mnemonic_setup, false, &queued);
+    const int status = run_hook(interp, command, karv_test_open_mnemonic_setup, false, &queued);
+    if (status == TCL_OK && !refusal.empty()) {
+        return karv_tcl_error(interp, command, refusal.c_str());
+    }
+    return status;
 }
 
 int karv_tcl_run_dlg_trigger_add_table_dialog(Tcl_Interp* interp, const TESL_ARGS& args)

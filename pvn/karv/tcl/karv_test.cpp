@@ -30,6 +30,7 @@
 #include "trigger/karv_trigger_value_dlg.h"
 #include "view/karv_find_dlg.h"
 #include "view/karv_view.h"
+#include "wend_tx_session.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
 
@@ -585,9 +586,15 @@ KARV_TEST_ERROR karv_test_set_active(KARV_FRAME_WND* frame, const QString& signa
     if (!manager) {
         return "manager != NULL";
     }
-    manager->set_active(signal_set, trigger, log);
+    const bool accepted = manager->set_active(signal_set, trigger, log);
     emit manager->updated(nullptr, 0x20000005);
-    return nullptr;
+    if (accepted) {
+        return nullptr;
+    }
+    // Names the session has not (or an activation the user declined) are the script's error.
+    static std::string text;
+    text = manager->get_session() != nullptr ? manager->get_session()->get_last_error() : std::string();
+    return text.empty() ? "the data was not made active" : text.c_str();
 }
 
 KARV_TEST_ERROR karv_test_update_view_waveform_menu(KARV_FRAME_WND* frame)

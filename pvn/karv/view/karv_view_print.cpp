@@ -7,7 +7,9 @@
 #include <QPalette>
 #include <QPrinter>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <unistd.h>
@@ -17,9 +19,11 @@
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "fio.h"
+#include "fio_replacing_file.h"
 #include "malq_resources.h"
 #include "pellow.h"
 #include "view/karv_number.h"
+#include "view/karv_print_error.h"
 #include "view/karv_print_layout.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
@@ -140,6 +144,8 @@ struct PRINT_JOB {
     bool show_alias = true;
 };
 
+std::string g_print_error;
+
 // True when the file ends with the end-of-file mark every complete PDF carries.
 bool is_whole_pdf(const QString& path)
 {
@@ -156,6 +162,11 @@ bool is_whole_pdf(const QString& path)
 }
 
 }  // namespace
+
+const std::string& karv_get_print_error()
+{
+    return g_print_error;
+}
 
 void KARV_VIEW::on_print(QPrinter* printer)
 {
@@ -201,24 +212,42 @@ void KARV_VIEW::on_print(QPrinter* printer)
         printer->setResolution(DOTS_PER_INCH);
     }
     const QString file_name = printer->outputFileName();
+    // The PDF is written by Qt into a new file beside the chosen one and renamed over it
+    // once whole, so an earlier printout stays whole on a failure.
+    const bool to_file = !file_name.isEmpty() && printer->outputFormat() == QPrinter::PdfFormat;
+    FIO_REPLACING_FILE out;
     auto refuse = [&] {
         printer->setResolution(resolution);
+        if (to_file) {
+            printer->setOutputFileName(file_name);
+        }
+        out.cancel();
         // No file, or one that cannot be written: nothing is printed, and the user hears why.
         MSG_E message;
         if (no_file) {
             message.fill_args("Cannot print: no file is chosen for the printout/EKARV_CANT_PRINT");
         } else {
-            message.fill_args("Cannot print: the printout cannot be written to '%1!s!'/EKARV_CANT_PRINT",
-                              file_name.toLocal8Bit().constData());
+            const std::string text = "Cannot print: the printout cannot be written to '%1!s!'" +
+                                     (out.reason().empty() ? std::string() : "\n" + out.reason()) +
+                                     "/EKARV_CANT_PRINT";
+            message.fill_args(text.c_str(), file_name.toLocal8Bit().constData());
         }
+        g_print_error = message.get_text();
         message.post();
     };
-    // A pipe or a device as the PDF file would block or swallow the printout.
-    std::string reason;
-    const bool to_file = !file_name.isEmpty();
+    g_print_error.clear();
     QPainter painter;
-    if (no_file || (to_file && !fio_is_write_target(file_name.toLocal8Bit().toStdString(), &reason)) ||
-        !painter.begin(printer)) {
+    if (no_file || (to_file && !out.open(file_name.toLocal8Bit().toStdString()))) {
+        refuse();
+        return;
+    }
+    if (to_file) {
+        printer->setOutputFileName(QString::fromLocal8Bit(out.temporary_path().c_str()));
+    }
+    if (!painter.begin(printer)) {
+        if (!out.failed()) {
+            out.fail("The printer cannot be started");
+        }
         refuse();
         return;
     }
@@ -276,12 +305,22 @@ void KARV_VIEW::on_print(QPrinter* printer)
     }
     const bool ended = painter.end();
     printer->setResolution(resolution);
+    if (!to_file) {
+        return;
+    }
     // Qt does not say when the file could not be stored whole (a full disk): a printout
     // is only done when its file ends as a PDF ends.
-    if (to_file && printer->outputFormat() == QPrinter::PdfFormat && (!ended || !is_whole_pdf(file_name))) {
-        if (QFileInfo(file_name).isFile()) {
-            QFile::remove(file_name);
+    if (!ended || !is_whole_pdf(QString::fromLocal8Bit(out.temporary_path().c_str()))) {
+        // One more byte at its end tells the system's reason (a full disk, a size limit).
+        const off_t size = ::lseek(out.descriptor(), 0, SEEK_END);
+        if (size >= 0 && ::pwrite(out.descriptor(), "\n", 1, size) < 0) {
+            out.fail_errno(errno);
+        } else {
+            out.fail("The printout was not written whole");
         }
+    }
+    printer->setOutputFileName(file_name);
+    if (!out.commit()) {
         refuse();
     }
 }

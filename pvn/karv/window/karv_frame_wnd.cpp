@@ -16,12 +16,14 @@
 bool KARV_FRAME_WND::open_file(const QString& path)
 {
     const QString previous_path = get_qstring_filepath();
+    m_open_failure_reported = false;
     if (!RILT_FRAME_WND::open_file(path)) {
         return false;
     }
     bool name_changed = false;
     std::string new_name;
     const bool result = m_tx_manager->open_document(path.toLocal8Bit().constData(), &name_changed, &new_name);
+    m_open_failure_reported = !result;
     if (!result) {
         // The refused file never became this window's document.
         set_qstring_filepath(previous_path);

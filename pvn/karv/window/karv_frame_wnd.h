@@ -30,6 +30,8 @@ public:
 
     // Document commands of the shell, handed on to the manager.
     bool open_file(const QString& path) override;
+    // The document reports every file it refuses (a posted message or a prompt).
+    bool open_failure_reported() const override { return m_open_failure_reported; }
     bool save_file(const QString& path) override;
     // The stand-alone program's main window asks for the file itself; other windows
     // use the shell's save-as.
@@ -77,6 +79,7 @@ public slots:
     void on_update(QObject* sender, int hint);
 
 private:
+    bool m_open_failure_reported = false;
     // The layout's view; null before the layout exists.
     KARV_VIEW* get_view() const;
     // The advanced-trigger canvas while it is the window's focus widget, else null.

@@ -16,6 +16,7 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
 #include "fio.h"
 #include "malq_file_dlg.h"
@@ -38,9 +39,9 @@ void set_glm_dialog_filters(MALQ_FILE_DLG* dialog, const QString& title, QFileDi
     dialog->setWindowTitle(title);
 }
 
-void prompt_extract_error()
+void prompt_extract_error(const WEND_TX_SESSION* session)
 {
-    std::unique_ptr<MSG_O> message(new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE());
+    std::unique_ptr<MSG_O> message(new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(session->get_last_error()));
     message->prompt();
 }
 }  // namespace
@@ -251,7 +252,7 @@ void KARV_JTAG_WIDGET::on_glm_manager_extract()
     const QStringList file_list = dialog.get_selected_files();
     KARV_ASSERT(file_list.count() == 1);
     if (!wend_tx_session->extract_glm_file(index, file_list.first().toLocal8Bit().constData())) {
-        prompt_extract_error();
+        prompt_extract_error(wend_tx_session);
     }
 }
 
@@ -274,7 +275,7 @@ void KARV_JTAG_WIDGET::on_glm_manager_program()
         FIO_FILE_SYSTEM::remove(FIO_PATH(temp_path.toStdString()));
     }
     if (temp.isEmpty() || !wend_tx_session->extract_glm_file(selected_rows.first(), temp_path.constData())) {
-        prompt_extract_error();
+        prompt_extract_error(wend_tx_session);
         return;
     }
     m_saved_glm_file_name = QString::fromLocal8Bit(wend_data_session->get_glm_file_name());

@@ -3,6 +3,7 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
 #include "view/karv_view.h"
 #include "wend_data_manager.h"
@@ -96,7 +97,7 @@ bool KARV_TX_MANAGER::save_document(const char* path)
         set_modified_flag(false);
         result = true;
     } else {
-        karv_prompt_and_delete(new_OKARV_CANNOT_SAVE());
+        karv_prompt_and_delete(new_OKARV_CANNOT_SAVE(m_tx_session ? m_tx_session->get_last_error() : std::string()));
     }
 
     m_data_log = m_current_instance_index < 0 || !m_tx_session

@@ -152,7 +152,9 @@ TEST_F(Analyzer, AFileThatCannotBeOpenedIsReportedAndTheWindowStays)
         const RUN result = run_analyzer({file}, 5);
         EXPECT_EQ(result.status, 5) << result.output;
         EXPECT_TRUE(result.has("probe: window KARV_FRAME_WND main=1")) << result.output;
-        EXPECT_TRUE(result.has("probe: message Can't open file '" + file + "'\n")) << result.output;
+        // The refusal is told once, with its reason.
+        EXPECT_TRUE(result.has("probe: message The file '" + file + "' is not opened: ")) << result.output;
+        EXPECT_FALSE(result.has("Can't open file")) << result.output;
         EXPECT_TRUE(result.has("probe: title Untitled.lmq[*]\n")) << result.output;
     }
 }
@@ -169,7 +171,8 @@ TEST_F(Analyzer, ASessionOfANewerVersionGetsTheEditorsMessage)
     const RUN result = run_analyzer({file}, 2);
     EXPECT_EQ(result.status, 2) << result.output;
     EXPECT_TRUE(result.has("probe: modal " + std::string(OKARV_NEWER_VERSION_TEXT).substr(0, 20))) << result.output;
-    EXPECT_TRUE(result.has("probe: message Can't open file '" + file + "'\n")) << result.output;
+    // The editor's prompt is the one report of the refusal.
+    EXPECT_FALSE(result.has("Can't open file")) << result.output;
     EXPECT_TRUE(result.has("probe: title Untitled.lmq[*]\n")) << result.output;
 }
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "write_rule_cases.h"
+
 #include "crum_advanced_trigger_factory.h"
 #include "crum_advanced_trigger_utility.h"
 
@@ -155,7 +157,8 @@ TEST_F(CrumleyHdl, NamesVerilogCannotSpellGetMadeUpPortsWithTheNameInAComment)
     EXPECT_EQ(text.count("input wire crum_port"), 3);
 }
 
-TEST_F(CrumleyHdl, ALinkAtTheTargetIsReplacedNotFollowed)
+// As with every writer of a user's file, a link stays and the file it names is replaced.
+TEST_F(CrumleyHdl, ALinkAtTheTargetStaysAndTheFileItNamesIsReplaced)
 {
     const QString outside = path("outside.txt");
     QFile file(outside);
@@ -166,9 +169,8 @@ TEST_F(CrumleyHdl, ALinkAtTheTargetIsReplacedNotFollowed)
     TREE tree("'a'");
     ASSERT_TRUE(CRUM_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl("m", tree.root(), false, false, false,
                                                                           dir.path().toLocal8Bit().constData()));
-    EXPECT_EQ(read_all(outside), "keep");
-    EXPECT_FALSE(QFileInfo(path("m.v")).isSymLink());
-    EXPECT_TRUE(read_all(path("m.v")).contains("module m"));
+    EXPECT_TRUE(QFileInfo(path("m.v")).isSymLink());
+    EXPECT_TRUE(read_all(outside).contains("module m"));
 }
 
 TEST_F(CrumleyHdl, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas)
@@ -235,6 +237,30 @@ TEST_F(CrumleyHdl, EverySeedTreeGivesVerilogThatCompiles)
                                      << read_all(path(module + ".v")).toStdString();
     }
     EXPECT_GT(written, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The wizard's HDL meets the cases every writer of a user's file meets; its file is named
+// after the module, so odd names are the folder's.
+TEST(CrumleyHdlWriteRule, ReplacesItsFileWholeOrNotAtAll)
+{
+    TREE tree("and(('c':(compare({'top|a[1]','top|a[0]'},==,2,cc,uc)))#2,'top|b',('top|b'@1))");
+    QTemporaryDir dir;
+    write_rule::run_cases(
+        dir.path().toStdString(), ".v",
+        [&](const std::string& target, std::string* message) {
+            const auto slash = target.rfind('/');
+            const std::string folder = target.substr(0, slash);
+            const std::string module = target.substr(slash + 1, target.size() - slash - 1 - 2);
+            const bool ok = CRUM_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(module.c_str(), tree.root(), false,
+                                                                                     false, false, folder.c_str());
+            *message = CRUM_ADVANCED_TRIGGER_UTILITY::get_last_error();
+            return ok;
+        },
+        nullptr, true);
 }
 
 }  // namespace

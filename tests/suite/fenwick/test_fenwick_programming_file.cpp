@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "write_rule_cases.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -130,12 +136,24 @@ TEST(FenwickTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(3);
         const bool written = fenw_write_programming_file(FIO_PATH(path), "demo", {{1, 2}}, &error);
-        _exit(!written && error == path + ": cannot be written" ? 0 : 1);
+        _exit(!written && error == path + ": " + std::strerror(EFBIG) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::remove(path.c_str());
+}
+
+// The writer meets the cases every writer of a user's file meets.
+TEST(FenwickTest, TheWriterReplacesItsTargetWholeOrNotAtAll)
+{
+    std::string pattern = ::testing::TempDir() + "fenwick_rule_XXXXXX";
+    ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
+    write_rule::run_cases(pattern, ".glm", [](const std::string& target, std::string* message) {
+        return fenw_write_programming_file(FIO_PATH(target), "demo_top", {{0x1A2B, 0xdeadbeef}, {0, 7}, {5, 6}},
+                                           message);
+    });
+    std::filesystem::remove_all(pattern);
 }
 
 } // namespace

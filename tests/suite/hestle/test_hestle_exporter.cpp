@@ -1,5 +1,6 @@
 #include "hest_data_log_exporter.h"
 #include "../fio/fio_test_hostile.h"
+#include "write_rule_cases.h"
 
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
@@ -555,3 +556,30 @@ TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
         }
     }
 }
+
+namespace {
+
+// Each format through the cases every writer of a user's file meets.
+TEST(HestleExporter, EveryFormatReplacesItsTargetWholeOrNotAtAll)
+{
+    FIXTURE f;
+    const struct {
+        HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type;
+        const char* extension;
+    } formats[] = {{HEST_OUTPUT_VCD, ".vcd"}, {HEST_OUTPUT_CSV, ".csv"}, {HEST_OUTPUT_TABLE, ".tbl"}};
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.extension);
+        QTemporaryDir dir;
+        write_rule::run_cases(dir.path().toStdString(), format.extension,
+                              [&](const std::string& target, std::string* message) {
+                                  HEST_DATA_LOG_EXPORTER exporter;
+                                  if (!exporter.create_vector_database(f.log, format.type, 1000))
+                                      return false;
+                                  const bool ok = exporter.export_file(target.c_str());
+                                  *message = exporter.get_error();
+                                  return ok;
+                              });
+    }
+}
+
+}  // namespace

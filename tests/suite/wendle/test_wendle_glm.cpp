@@ -6,6 +6,7 @@
 #include "wend_file_reader.h"
 #include "wend_file_writer.h"
 #include "wend_tx_session.h"
+#include "write_rule_cases.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -148,6 +149,38 @@ TEST_F(WENDLE_GLM, ReaderRefusesADamagedOrTruncatedEmbeddedFile)
     EXPECT_EQ(WEND_FILE_READER::read_bytes(truncated.constData(), static_cast<size_t>(truncated.size()), &error),
               nullptr);
     EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+}
+
+// Saving a session and extracting an embedded programming file meet the cases every writer
+// of a user's file meets; a saved session is whole when it opens with its embedded file.
+TEST_F(WENDLE_GLM, SaveAndExtractReplaceTheirTargetWholeOrNotAtAll)
+{
+    const std::string bytes = binary_bytes();
+    ASSERT_TRUE(write_file(dir.filePath("one.glm"), bytes));
+    ASSERT_TRUE(session.embed_glm_file(path("one.glm").constData(), "one.glm"));
+    QTemporaryDir cases;
+    const std::string root = cases.path().toStdString();
+    const std::string save_root = write_rule::make_folder(root, "save");
+    write_rule::run_cases(
+        save_root, ".lmq",
+        [&](const std::string& target, std::string* message) {
+            const bool ok = session.save_session(target.c_str());
+            *message = session.get_last_error();
+            return ok;
+        },
+        [&](const std::string& saved) {
+            static int copies = 0;
+            const std::string copy = root + "/reopened" + std::to_string(++copies) + ".lmq";
+            write_rule::write_bytes(copy, saved);
+            WEND_TX_SESSION reopened(nullptr, false);
+            return reopened.open_session(copy.c_str()) && reopened.get_embedded_glm_file_count() == 1;
+        });
+    const std::string extract_root = write_rule::make_folder(root, "extract");
+    write_rule::run_cases(extract_root, ".glm", [&](const std::string& target, std::string* message) {
+        const bool ok = session.extract_glm_file(0, target.c_str());
+        *message = session.get_last_error();
+        return ok;
+    });
 }
 
 TEST(WENDLE_NODE_VERSION, VersionZeroIsNotDefined)

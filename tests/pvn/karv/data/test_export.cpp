@@ -22,6 +22,7 @@
 #include "wend_data_log.h"
 #include "wend_data_session.h"
 #include "wend_data_signal_set.h"
+#include "write_rule_cases.h"
 
 namespace {
 
@@ -307,4 +308,36 @@ TEST_F(ExportTest, WidthLimitAsksAndTheViewComesBack)
     EXPECT_EQ(view->geometry(), geometry);
     EXPECT_EQ(view->m_zoom.value(), zoom);
     EXPECT_EQ(view->m_hscroll->value(), scroll);
+}
+
+// A picture, and a VCD, CSV or table through the dialog, meet the cases every writer of a
+// user's file meets; a failure is the dialog's one failure prompt with the system's reason.
+TEST_F(ExportTest, EveryExportReplacesItsTargetWholeOrNotAtAll)
+{
+    WEND_DATA_LOG* log = capture(400);
+    QTemporaryDir cases;
+    const std::string root = cases.path().toStdString();
+    write_rule::run_cases(write_rule::make_folder(root, "picture"), ".bmp",
+                          [&](const std::string& target, std::string* message) {
+                              std::string error;
+                              const bool ok = export_view_image(view, QString::fromStdString(target), &error);
+                              *message = error;
+                              return ok;
+                          });
+    const struct {
+        int index;
+        const char* extension;
+    } formats[] = {{0, ".csv"}, {1, ".tbl"}, {2, ".vcd"}};
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.extension);
+        write_rule::run_cases(write_rule::make_folder(root, format.extension + 1), format.extension,
+                              [&](const std::string& target, std::string* message) {
+                                  MSG_TEST_SEAM seam;
+                                  run(log, QString::fromStdString(target), format.index, QStringLiteral("10"), 1);
+                                  const std::vector<MSG_RECORD> prompted = seam.get_prompted();
+                                  EXPECT_EQ(prompted.size(), 1u);
+                                  *message = prompted.empty() ? std::string() : prompted[0].text;
+                                  return !prompted.empty() && prompted[0].identifier == "OKARV_SUCCESSFUL_EXPORT";
+                              });
+    }
 }

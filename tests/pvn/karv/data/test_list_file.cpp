@@ -17,6 +17,7 @@
 #include "wend_data_log.h"
 #include "wend_data_session.h"
 #include "wend_data_signal_set.h"
+#include "write_rule_cases.h"
 
 namespace {
 
@@ -270,4 +271,24 @@ TEST_F(ListFileTest, OnePressOfTheCommandWritesOneFileAndOpensOneViewer)
     action->setEnabled(true);
     action->trigger();
     EXPECT_EQ(g_opened.size(), 1);
+}
+
+// The list file meets the cases every writer of a user's file meets; a refusal is the one
+// "Cannot create List File" prompt with the system's reason, and no viewer opens.
+TEST_F(ListFileTest, TheListFileReplacesItsTargetWholeOrNotAtAll)
+{
+    capture({leaf("a"), leaf("b")}, 300, [](int wire, int sample) { return (sample >> wire) & 1; });
+    QTemporaryDir cases;
+    write_rule::run_cases(cases.path().toStdString(), ".txt", [&](const std::string& target, std::string* message) {
+        MSG_TEST_SEAM seam;
+        g_opened.clear();
+        const bool ok = KARV_VIEW::write_list_file(view, QString::fromStdString(target));
+        const std::vector<MSG_RECORD> prompted = seam.get_prompted();
+        if (!ok) {
+            EXPECT_EQ(prompted.size(), 1u);
+            EXPECT_TRUE(g_opened.isEmpty());
+        }
+        *message = prompted.empty() ? std::string() : prompted[0].text;
+        return ok;
+    });
 }

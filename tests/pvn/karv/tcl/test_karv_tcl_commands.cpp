@@ -381,7 +381,9 @@ TEST_F(KarvTclCommands, DoLocateAddsTheLabelsToTheWindowOfItsSource)
 TEST_F(KarvTclCommands, ScriptCommandsChangeTheDocument)
 {
     HINT_RECORDER hints(manager);
-    ASSERT_EQ(eval("karv_set_active -signal_set_name x -trigger_name y -log_name z"), TCL_OK) << result();
+    // Names the instance has not change nothing: the script hears why.
+    ASSERT_EQ(eval("karv_set_active -signal_set_name x -trigger_name y -log_name z"), TCL_ERROR);
+    EXPECT_EQ(result(), "karv_set_active: The instance has no signal set of that name");
     ASSERT_FALSE(hints.hints.empty());
     EXPECT_EQ(hints.hints.back(), 0x20000005u);
     EXPECT_FALSE(hints.any_sender);

@@ -434,3 +434,57 @@ TEST_F(KarvHeadlessShell, AFollowUpWithoutItsDialogFailsAndTheShellGoesOn)
                       "1\nkarv_do_locate: the schema describes no generic location\n"
                       "done\n");
 }
+
+// Commands that change nothing fail: each catch gives 1 and the message the user sees.
+TEST_F(KarvHeadlessShell, CommandsThatChangeNothingFailWithTheirMessage)
+{
+    const std::string session = std::string(DEMO_DIR) + "/demo.lmq";
+    const std::string missing = std::string(folder) + "/missing.lmq";
+    {
+        std::ofstream script(std::string(folder) + "/failures.tcl");
+        script << "load {" << path << "} Karv\n"
+               << "proc try {script} { puts \"[catch {uplevel 1 $script} message] $message\" }\n"
+               << "try {karv_open_file -filename {" << session << "}}\n"
+               << "try {karv_set_storage_qualifier -type continuous}\n"
+               << "try {karv_set_storage_qualifier -type Bogus}\n"
+               << "try {karv_set_storage_qualifier -type Continuous}\n"
+               << "try {karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name no_such_log}\n"
+               << "try {karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1}\n"
+               << "try {karv_on_print_file}\n"
+               << "try {karv_on_mnemonic_dialog -action {add table} -table_name t -table_width abc}\n"
+               << "try {karv_on_mnemonic_dialog -action {add table} -table_width 8}\n"
+               << "try {karv_on_mnemonic_dialog -action Bogus}\n"
+               << "try {karv_open_file -filename {" << missing << "}}\n"
+               << "try {karv_open_file}\n"
+               << "puts done\n";
+    }
+    int status = 0;
+    const std::string output = run_headless_shell(folder, "failures.tcl", &status);
+    EXPECT_EQ(status, 0) << output;
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "0 ",
+        "1 karv_set_storage_qualifier: set_storage_qualifier_type: unknown type \"continuous\" ignored",
+        "1 karv_set_storage_qualifier: set_storage_qualifier_type: unknown type \"Bogus\" ignored",
+        "0 ",
+        "1 karv_set_active: The instance has no log of that name",
+        "0 ",
+        "1 karv_on_print_file: Cannot print: no file is chosen for the printout",
+        "1 karv_on_mnemonic_dialog: Enter a value between 1 and 1024",
+        "1 karv_on_mnemonic_dialog: Mnemonic table must have a name",
+        "1 karv_on_mnemonic_dialog: unknown action \"Bogus\"",
+        "1 karv_open_file: The file '" + missing + "' is not opened: ",  // then the reader's reason
+        "1 karv_open_file: Can't open file ''",
+        "done",
+    };
+    ASSERT_EQ(lines.size(), expected.size()) << output;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (i == 10)
+            EXPECT_EQ(lines[i].compare(0, expected[i].size(), expected[i]), 0) << lines[i];
+        else
+            EXPECT_EQ(lines[i], expected[i]);
+    }
+}

@@ -1,0 +1,12 @@
+// Failure prompts of files the user names, with the system's reason on a line of its own
+// below the text ("No space left on device"); an empty reason gives the text alone.
+#pragma once
+
+#include <string>
+
+#include "core/karv_msg.h"
+
+MSG_O* new_OKARV_CANNOT_SAVE(const std::string& reason);
+MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(const std::string& reason);
+MSG_O* new_OKARV_FAILED_EXPORT(const std::string& reason);
+MSG_O* new_OKARV_LIST_NOT_WRITTEN(const std::string& reason);

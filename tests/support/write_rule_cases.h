@@ -1,0 +1,239 @@
+// The cases every writer of a file the user names goes through: a full disk (a file-size
+// limit at half the output), a sync that fails, a read-only folder, links to a file and to a
+// missing file, and names with blanks and non-ASCII letters. After each, the earlier file is
+// there byte for byte or the new one whole, a failure's message names the system's reason,
+// and no file but the target's is left in the folder.
+#pragma once
+
+#include "fio_replacing_file.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <linux/capability.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace write_rule {
+
+// Writes the file target as the user would; answers whether it says it succeeded, and in
+// message what the user is told (on failure).
+using WRITER = std::function<bool(const std::string& target, std::string* message)>;
+// True for the bytes of a whole new file; by default they equal a first clean write's.
+using WHOLE = std::function<bool(const std::string& bytes)>;
+
+inline std::string read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void write_bytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::set<std::string> names_in(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.insert(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+inline std::string make_folder(const std::string& parent, const std::string& name)
+{
+    const std::string folder = parent + "/" + name;
+    ::mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+// The earlier file at each target: 7,000 bytes no writer makes.
+inline std::string earlier_bytes()
+{
+    std::string text;
+    while (text.size() < 7000)
+        text += "an earlier file, kept whole\n";
+    text.resize(7000);
+    return text;
+}
+
+// Root writes into a read-only folder unless the thread gives up its override of
+// permissions; this thread does so while the object lives.
+class DROP_OVERRIDE {
+public:
+    DROP_OVERRIDE()
+    {
+        if (::geteuid() != 0) {
+            m_meaningful = true;
+            return;
+        }
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, m_saved) != 0)
+            return;
+        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
+        const unsigned overrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+        dropped[0].effective &= ~overrides;
+        m_dropped = ::syscall(SYS_capset, &header, dropped) == 0;
+        // A program the thread starts would take them back at its start: they leave the
+        // thread's bounding set for good (the thread itself may still raise them again).
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+        m_meaningful = m_dropped;
+    }
+    ~DROP_OVERRIDE()
+    {
+        if (m_dropped) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            ::syscall(SYS_capset, &header, m_saved);
+        }
+    }
+    bool meaningful() const { return m_meaningful; }
+
+private:
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_dropped = false;
+    bool m_meaningful = false;
+};
+
+// True while the case whose sync fails runs; a writer that runs a program preloads
+// SUITE_FAILING_SYNC_LIBRARY into it then.
+inline bool& sync_failing()
+{
+    static bool failing = false;
+    return failing;
+}
+
+inline int failing_sync(int)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+struct CASE {
+    const char* name;
+    // What the user is told names this reason; empty when the write succeeds.
+    std::string reason;
+};
+
+// Runs every case against writer in fresh folders under root; extension names the file kind.
+// A writer that names its file itself (from an identifier) meets the odd names as folders.
+inline void run_cases(const std::string& root, const std::string& extension, const WRITER& writer,
+                      WHOLE whole = nullptr, bool odd_names_as_folders = false)
+{
+    const std::string clean = make_folder(root, "clean");
+    std::string message;
+    ASSERT_TRUE(writer(clean + "/out" + extension, &message)) << message;
+    const std::string reference = read_bytes(clean + "/out" + extension);
+    ASSERT_FALSE(reference.empty());
+    if (!whole)
+        whole = [reference](const std::string& bytes) { return bytes == reference; };
+    const std::string earlier = earlier_bytes();
+
+    const CASE cases[] = {
+        {"full disk", std::strerror(EFBIG)},   {"failed sync", std::strerror(ENOSPC)},
+        {"read-only folder", std::strerror(EACCES)}, {"link to a file", ""},
+        {"link to a missing file", ""},   {"blanks in the name", ""},
+        {"non-ASCII name", ""},
+    };
+    int index = 0;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string odd;
+        if (std::strcmp(c.name, "blanks in the name") == 0)
+            odd = "my export file";
+        if (std::strcmp(c.name, "non-ASCII name") == 0)
+            odd = "M\xC3\xBCller \xE6\xB3\xA2\xE5\xBD\xA2";
+        const std::string number = "case" + std::to_string(index++);
+        const std::string folder = make_folder(root, odd_names_as_folders && !odd.empty() ? number + " " + odd : number);
+        const std::string name = (odd.empty() || odd_names_as_folders ? std::string("out") : odd) + extension;
+        const std::string target = folder + "/" + name;
+        std::string named = target;  // the file that is replaced
+        if (std::strcmp(c.name, "link to a file") == 0 || std::strcmp(c.name, "link to a missing file") == 0) {
+            const std::string sub = make_folder(folder, "real");
+            named = sub + "/named" + extension;
+            ASSERT_EQ(::symlink(("real/named" + extension).c_str(), target.c_str()), 0);
+        }
+        const bool missing = std::strcmp(c.name, "link to a missing file") == 0;
+        if (!missing)
+            write_bytes(named, earlier);
+        const std::set<std::string> before = names_in(folder);
+
+        bool ok = false;
+        message.clear();
+        bool ran = true;
+        if (std::strcmp(c.name, "full disk") == 0) {
+            rlimit old{};
+            ::getrlimit(RLIMIT_FSIZE, &old);
+            rlimit half = old;
+            half.rlim_cur = reference.size() / 2;
+            auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &half);
+            ok = writer(target, &message);
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, previous);
+        } else if (std::strcmp(c.name, "failed sync") == 0) {
+            fio_set_sync_hook(failing_sync);
+            sync_failing() = true;
+            ok = writer(target, &message);
+            sync_failing() = false;
+            fio_set_sync_hook(nullptr);
+        } else if (std::strcmp(c.name, "read-only folder") == 0) {
+            ::chmod(folder.c_str(), 0555);
+            {
+                DROP_OVERRIDE drop;
+                if (drop.meaningful())
+                    ok = writer(target, &message);
+                else
+                    ran = false;
+            }
+            ::chmod(folder.c_str(), 0755);
+            if (!ran) {
+                std::cout << "[ note ] read-only folder case skipped: running as root and the thread cannot "
+                             "give up its permission override\n";
+                continue;
+            }
+        } else {
+            ok = writer(target, &message);
+        }
+
+        const std::string now = read_bytes(named);
+        if (!c.reason.empty()) {
+            EXPECT_FALSE(ok) << "a failure reported as success";
+            EXPECT_EQ(now, earlier) << "the earlier file was changed";
+            EXPECT_NE(message.find(c.reason), std::string::npos) << "message: " << message;
+        } else {
+            EXPECT_TRUE(ok) << message;
+            EXPECT_TRUE(whole(now)) << "the new file is not whole (" << now.size() << " bytes)";
+        }
+        if (named != target) {
+            struct stat info {};
+            EXPECT_EQ(::lstat(target.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced";
+            EXPECT_EQ(names_in(folder + "/real"), std::set<std::string>{"named" + extension}) << "a file was left";
+        }
+        EXPECT_EQ(names_in(folder), before) << "a file was left in the folder";
+    }
+}
+
+}  // namespace write_rule
