@@ -284,11 +284,15 @@ void RILT_FRAME_WND::closeEvent(QCloseEvent* event)
 // Message window
 
 namespace {
-// The message list asks for a few lines only, so the document keeps most of the window.
+// The message list asks for three lines, as an output pane of a desktop tool opens: the
+// document keeps the window, and the user drags the pane taller when messages come.
 class MESSAGE_LIST : public QListWidget {
 public:
     using QListWidget::QListWidget;
-    QSize sizeHint() const override { return QSize(QListWidget::sizeHint().width(), 6 * fontMetrics().height()); }
+    QSize sizeHint() const override
+    {
+        return QSize(QListWidget::sizeHint().width(), 3 * fontMetrics().height() + 2 * frameWidth());
+    }
 };
 }  // namespace
 

@@ -156,7 +156,8 @@ bool KARV_VIEW::can_find_next_bus_value()
 
 void KARV_VIEW::on_update_edit_menu()
 {
-    if (QApplication::focusWidget() != this || !hasFocus()) {
+    // A window still being built has no tabs yet to tell the states from.
+    if (m_frame_wnd == nullptr || m_frame_wnd->get_layout_widget() == nullptr) {
         return;
     }
     KARV_ASSERT_TEXT(HARW_MANAGER::get_harw_manager() != nullptr, "harw_manager != NULL");
@@ -219,9 +220,6 @@ void KARV_VIEW::on_update_alias_menu()
 
 void KARV_VIEW::on_update_name_menu()
 {
-    if (!hasFocus()) {
-        return;
-    }
     on_update_edit_menu();
     enable_action(344,
            m_tx_manager->get_trigger_object() != nullptr && m_tx_manager->is_data_available(true, -1, nullptr) &&
@@ -235,7 +233,7 @@ void KARV_VIEW::on_update_name_menu()
 
 void KARV_VIEW::on_edit_delete()
 {
-    if (!hasFocus() || !on_update_edit_delete()) {
+    if (!on_update_edit_delete()) {
         return;
     }
     WEND_TX_INSTANCE* instance = begin_view_action();

@@ -46,7 +46,7 @@ int KARV_VIEW::find_node_to_locate(const char*, QString* name)
 void KARV_VIEW::on_update_locate()
 {
     KARV_ASSERT_TEXT(this->m_frame_wnd != NULL, "this->m_frame_wnd != NULL");
-    if (!hasFocus()) {
+    if (!m_context_menu_open) {
         return;
     }
     QString name;
@@ -66,7 +66,7 @@ void KARV_VIEW::on_update_locate()
 
 void KARV_VIEW::on_locate(CLSID locate_target)
 {
-    if (!hasFocus()) {
+    if (!m_context_menu_open) {
         return;
     }
     MSG_GEN_LOCATION_SCHEMA schema;
@@ -93,7 +93,7 @@ void KARV_VIEW::on_locate(CLSID locate_target)
 
 void KARV_VIEW::on_locate_design_file()
 {
-    if (!hasFocus()) {
+    if (!m_context_menu_open) {
         return;
     }
     QString name;

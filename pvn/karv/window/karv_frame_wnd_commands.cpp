@@ -250,9 +250,9 @@ void KARV_FRAME_WND::on_select_all_action()
     if (route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_select_all)) {
         return;
     }
-    // Select All typed into some other pane's field is that field's own business.
+    // A field of another pane takes the Select All key itself; the command is the grid's.
     KARV_VIEW* view = get_view();
-    if (view != nullptr && view->hasFocus()) {
+    if (view != nullptr) {
         view->select_all_nodes(true);
         view->update();
     }
