@@ -137,11 +137,13 @@ bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
             return;
         }
         const QString text = QString::fromStdString(record.text);
+        // The pane opens for what the user must see; other lines wait there until asked for.
+        const bool reveal = record.kind == MSG_KIND_ERROR || record.kind == MSG_KIND_WARNING;
         QMetaObject::invokeMethod(
             frame.data(),
-            [frame, text]() {
+            [frame, text, reveal]() {
                 if (frame) {
-                    frame->add_message(text);
+                    frame->add_message(text, reveal);
                 }
             },
             Qt::AutoConnection);

@@ -320,10 +320,14 @@ void RILT_FRAME_WND::on_message_window_action()
     m_message_window->setVisible(m_message_window->isHidden());
 }
 
-void RILT_FRAME_WND::add_message(const QString& text)
+void RILT_FRAME_WND::add_message(const QString& text, bool reveal)
 {
     make_message_window();
     m_message_list->addItem(text);
+    if (reveal) {
+        m_message_window->show();
+        m_message_list->scrollToBottom();
+    }
 }
 
 // ------------------------------------------------------------------------------------

@@ -110,8 +110,8 @@ int KARV_VIEW::get_row_height(int row)
 
 int KARV_VIEW::get_text_row_height()
 {
-    // The names' font with its descent, inside the cell's two-pixel frame.
-    return std::max(20, QFontMetrics(MALQ_FONT(56), this).height() + 4);
+    // The names' font with its descent inside the cell's frame, and a pixel to spare.
+    return std::max(20, QFontMetrics(MALQ_FONT(56), this).height() + 3);
 }
 
 int KARV_VIEW::get_header_line_height()

@@ -325,7 +325,9 @@ void KARV_FRAME_WND::trim_main_window()
 {
     RILT_MENU* menu = get_menu();
     KARV_ASSERT(menu != NULL);
-    RILT_FRAME_WND::on_message_window_action();
+    // The Messages pane opens with the first error or warning, or from View > Messages: at
+    // start the node grid gets its room, as an output pane of a desktop tool stays closed
+    // until there is output.
 
     QMenu* file_menu = menu->get_file_menu();
     KARV_ASSERT(file_menu != NULL);

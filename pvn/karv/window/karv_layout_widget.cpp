@@ -38,8 +38,8 @@ const char* const INSTANCE_INDEX = "instance index";
 const char* const TRIGGER_LEVEL = "trigger level";
 const char* const ACTIVE_TAB = "active tab";
 const char* const STATE_FLOW_TITLE = "State-Based Trigger Flow";
-// A page whose panes get their first height when the page first has its own.
-const char* const FIRST_SIZES_PENDING = "first sizes pending";
+// A page whose lower panes take the height the grid leaves, until the user moves the handle.
+const char* const LOWER_PANES_FOLLOW = "lower panes follow the window";
 
 enum : int {
     DATA_TAB = 0,
@@ -213,7 +213,7 @@ void KARV_LAYOUT_WIDGET::build_instance_tabs()
         }
     }
     KARV_ASSERT_TEXT(instance_count == 0 || current_tab != -1, "instance_count == 0 || current_tab != -1");
-    // Pages laid out without a resize of their own get their first sizes once laid out.
+    // Pages laid out without a resize of their own are placed once laid out.
     QTimer::singleShot(0, this, [this] {
         for (int i = 0; i < m_instance_tab_widget->count(); ++i) {
             place_first_page_sizes(qobject_cast<QSplitter*>(m_instance_tab_widget->widget(i)));
@@ -578,8 +578,8 @@ void KARV_LAYOUT_WIDGET::rebuild_tabs()
 
 bool KARV_LAYOUT_WIDGET::eventFilter(QObject* watched, QEvent* event)
 {
-    // An instance page waiting for its first height: only its resizes are watched.
-    if (watched->property(FIRST_SIZES_PENDING).toBool()) {
+    // An instance page whose lower panes follow the window: only its resizes are watched.
+    if (watched->property(LOWER_PANES_FOLLOW).toBool()) {
         if (event->type() == QEvent::Resize) {
             place_first_page_sizes(static_cast<QSplitter*>(watched));
         }

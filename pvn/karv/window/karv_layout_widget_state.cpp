@@ -44,8 +44,8 @@ enum : int {
     MIN_LOWER_PANE_HEIGHT = 48,
 };
 
-// A page whose panes get their first height when the page first has its own.
-const char* const FIRST_SIZES_PENDING = "first sizes pending";
+// A page whose lower panes take the height the grid leaves, until the user moves the handle.
+const char* const LOWER_PANES_FOLLOW = "lower panes follow the window";
 
 // Absent (-1) or 1: the pane shows; any other stored value hides it.
 bool is_shown(int value)
@@ -236,20 +236,25 @@ void KARV_LAYOUT_WIDGET::apply_page_sizes(QSplitter* page, QSplitter* panes)
         panes->resize(panes->width(), height);
         page->setSizes({4 * height, height});
     } else {
-        // Placed once the page has its height (see eventFilter).
+        // Placed as the page gets its height (see eventFilter).
         page->installEventFilter(this);
-        page->setProperty(FIRST_SIZES_PENDING, true);
+        page->setProperty(LOWER_PANES_FOLLOW, true);
     }
 }
 
 void KARV_LAYOUT_WIDGET::place_first_page_sizes(QSplitter* page)
 {
-    if (page == nullptr || !page->property(FIRST_SIZES_PENDING).toBool() || page->count() != 2 ||
+    if (page == nullptr || !page->property(LOWER_PANES_FOLLOW).toBool() || page->count() != 2 ||
         page->height() <= 0 || !page->parentWidget() || !page->parentWidget()->isVisible()) {
         return;
     }
-    page->setProperty(FIRST_SIZES_PENDING, false);
-    page->removeEventFilter(this);
+    // Until the user moves the handle (which stores the height), the rule follows the
+    // window's size: the window may still be settling on the screen.
+    if (layout_session()->get_global_data(HIERARCHY_WIDGET_HEIGHT) != -1) {
+        page->setProperty(LOWER_PANES_FOLLOW, false);
+        page->removeEventFilter(this);
+        return;
+    }
     const int height = page->height();
     const int lower = first_lower_pane_height(page, height);
     page->setSizes({height - page->handleWidth() - lower, lower});

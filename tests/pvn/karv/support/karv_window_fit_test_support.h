@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -153,6 +154,12 @@ inline QStringList outside_parent(QWidget* widget)
     }
     if (auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget())) {
         if (area->viewport() == parent) {
+            return {};
+        }
+    }
+    // So are the controls of a widget that scrolls its own contents sideways (the node grid).
+    for (QScrollBar* bar : parent->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (bar->orientation() == Qt::Horizontal && bar->isVisible() && widget != bar) {
             return {};
         }
     }

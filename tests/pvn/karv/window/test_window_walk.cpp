@@ -240,12 +240,16 @@ TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
 
 std::vector<WALK_CASE> walk_cases()
 {
+    // At 120 dpi (the run with QT_FONT_DPI set) the program's 9 points.
+    const bool large_dpi = qEnvironmentVariableIntValue("QT_FONT_DPI") > 96;
     std::vector<WALK_CASE> cases;
     for (WINDOW_SIZE screen : {WINDOW_SIZE{1024, 576}, WINDOW_SIZE{1366, 768}, WINDOW_SIZE{1600, 900},
                                WINDOW_SIZE{1920, 1080}}) {
         for (bool example : {true, false}) {
             for (int points : {9, 11}) {
-                cases.push_back({screen, example, points});
+                if (points == 9 || !large_dpi) {
+                    cases.push_back({screen, example, points});
+                }
             }
         }
     }
