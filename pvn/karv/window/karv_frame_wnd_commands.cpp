@@ -321,7 +321,8 @@ void KARV_FRAME_WND::on_update_file_menu()
     const bool has_data = log != nullptr && log->is_data_available(false);
     const bool printable = has_data && !m_tx_manager->is_instance_acquiring(-1);
     RILT_MENU* menu = get_menu();
-    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_PRINT_PREVIEW, MALQ_ACTION_PRINT}) {
+    // Print Preview has no command here and stays off.
+    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_PRINT}) {
         if (QAction* item = menu != nullptr ? menu->get_action(id) : nullptr) {
             item->setEnabled(printable);
         }

@@ -157,6 +157,17 @@ KARV_FRAME_WND::KARV_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWid
         }
     }
     build_window_actions();
+    // Items of the shell that have no command in this program stay off: enabled, they would
+    // do nothing.
+    if (menu) {
+        for (MALQ_ACTION_ENUM id : {MALQ_ACTION_PAGE_SETUP, MALQ_ACTION_PRINT_PREVIEW, MALQ_ACTION_OPTIONS,
+                                    MALQ_ACTION_CUSTOMIZE, MALQ_ACTION_ABOUT,
+                                    MALQ_ACTION_HELP}) {
+            if (QAction* item = menu->get_action(id)) {
+                item->setEnabled(false);
+            }
+        }
+    }
     on_update(nullptr, 0);
 
     m_layout_widget = new KARV_LAYOUT_WIDGET(this);

@@ -3,6 +3,7 @@
 // its question, or changes what the window shows or the session holds. An item that cannot
 // act is disabled.
 #include <QAbstractItemView>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -89,6 +90,14 @@ protected:
         previous_hook = malq_set_message_box_hook([this](const QString& text, int) { boxes << text; });
         std::string error;
         ASSERT_TRUE(glnd_open_project(DEMO_PROJECT, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(open_example());
+    }
+    // The example in the window the program opens on a 1366x768 screen, the first
+    // instance's Setup tab showing, its first node selected.
+    void open_example()
+    {
+        watch.reset();
+        frame.reset();
         const QSize size = rilt_first_window_size(QSize(1366, 768));
         frame = karv_open_standalone_window(EXAMPLE_SESSION, size.width(), size.height());
         ASSERT_NE(frame, nullptr);
@@ -156,6 +165,7 @@ protected:
         if (target == nullptr || !target->isVisible()) {
             return;
         }
+        QApplication::setActiveWindow(frame.get());
         target->setFocus(Qt::OtherFocusReason);
         karv_settle();
         ASSERT_EQ(QApplication::focusWidget(), target) << GetParam();
@@ -188,9 +198,26 @@ protected:
         parts << QString::number(view->m_zoom.value()) << QString::number(view->m_zoom_offset.value())
               << QString::number(view->m_hscroll->value()) << QString::number(view->m_vscroll->value())
               << QString::number(view->m_timebar_count) << QString::number(view->m_show_time_units);
-        for (QAction* action : frame->findChildren<QAction*>()) {
-            if (action->isCheckable()) {
-                parts << action->text() + QLatin1Char('=') + QString::number(action->isChecked());
+        for (int bar = 0; bar < view->m_timebar_count; ++bar) {
+            parts << QString::number(view->m_timebars[bar]);
+        }
+        std::vector<QMenu*> menus;
+        for (QAction* top : frame->menuBar()->actions()) {
+            menus.push_back(top->menu());
+        }
+        for (QMenu* menu : view->m_menus) {
+            menus.push_back(menu);
+        }
+        for (size_t i = 0; i < menus.size(); ++i) {
+            if (menus[i] == nullptr) {
+                continue;
+            }
+            for (QAction* action : menus[i]->actions()) {
+                if (action->menu() != nullptr) {
+                    menus.push_back(action->menu());
+                } else if (action->isCheckable()) {
+                    parts << action->text() + QLatin1Char('=') + QString::number(action->isChecked());
+                }
             }
         }
         for (QTabWidget* tabs : frame->findChildren<QTabWidget*>()) {
@@ -257,8 +284,12 @@ protected:
     }
 
     // Items that end or replace the session or the program: the walk would go on without them.
+    // And the chosen member of a set of choices: choosing it again rightly changes nothing.
     static bool skipped(QAction* item)
     {
+        if (item->isChecked() && item->actionGroup() != nullptr && item->actionGroup()->isExclusive()) {
+            return true;
+        }
         static const std::set<QString> leaving = {QStringLiteral("Exit"), QStringLiteral("New"),
                                                   QStringLiteral("Open..."), QStringLiteral("Close")};
         return leaving.count(QString(item->text()).remove(QLatin1Char('&'))) != 0;
@@ -302,22 +333,31 @@ TEST_P(MenuWalk, EveryEnabledItemActsWhereverTheFocusIs)
                                            << item->text().toStdString() << " is enabled and did nothing";
         }
     }
-    // The grid's context menus, each opened over a cell of its column on the first node row.
+    // The grid's context menus, each opened over a cell of its column on the first node row,
+    // in the example as it opened.
+    ASSERT_NO_FATAL_FAILURE(open_example());
     struct CONTEXT {
         int key;
         int tab;  // 0 Data, 1 Setup
         int row;
         int column;
     };
-    for (const CONTEXT& context : {CONTEXT{2, 1, 3, 2}, CONTEXT{1, 1, 3, 1}, CONTEXT{5, 1, 3, 5}, CONTEXT{6, 1, 3, 6},
-                                   CONTEXT{9, 1, 3, 12}, CONTEXT{2, 0, 3, 2}, CONTEXT{23, 0, 0, 23}}) {
+    // The Data tab's first: the Setup tab's items may take nodes off it.
+    for (const CONTEXT& context : {CONTEXT{23, 0, 0, 23}, CONTEXT{2, 0, 3, 2}, CONTEXT{2, 1, 3, 2}, CONTEXT{1, 1, 3, 1},
+                                   CONTEXT{5, 1, 3, 5}, CONTEXT{6, 1, 3, 6}, CONTEXT{9, 1, 3, 12}}) {
         QMenu* menu = view->m_menus.value(context.key);
         ASSERT_NE(menu, nullptr) << context.key;
         auto prepare = [&, context] {
             layout->get_data_setup_tab_widget(-1)->setCurrentIndex(context.tab);
             karv_settle();
+            // The first shown node row (or the given header row): earlier items may have
+            // moved, collapsed or removed rows.
             QRect cell;
-            ASSERT_TRUE(view->get_cell_rect(context.row, context.column, &cell)) << context.key;
+            bool found = false;
+            for (int row = context.row; row < view->get_node_row_count() + 3 && !found; ++row) {
+                found = view->get_cell_rect(row, context.column, &cell) && (context.row != 0 || row == 0);
+            }
+            ASSERT_TRUE(found) << context.key;
             QPoint at;
             ASSERT_EQ(view->prepare_context_menu(cell.center(), false, &at), context.key);
         };
