@@ -195,7 +195,8 @@ void KARV_VIEW::on_update_edit_menu()
     enable_action(358, on_update_plugin_options());
     const bool set_alias = on_update_node_set_alias();
     enable_action(363, set_alias);
-    enable_action(357, set_alias);
+    // Nothing to paste from an empty clipboard.
+    enable_action(357, set_alias && !QApplication::clipboard()->text().isEmpty());
     enable_action(347, on_update_node_remove_alias());
     enable_action(352, on_update_node_group());
     enable_action(377, on_update_node_ungroup());
@@ -214,7 +215,8 @@ void KARV_VIEW::on_update_alias_menu()
 {
     const bool set_alias = on_update_node_set_alias();
     enable_action(363, set_alias);
-    enable_action(357, set_alias);
+    // Nothing to paste from an empty clipboard.
+    enable_action(357, set_alias && !QApplication::clipboard()->text().isEmpty());
     enable_action(347, on_update_node_remove_alias());
 }
 
