@@ -72,14 +72,16 @@ TEST_F(ViewEditTest, DeleteReselectsAndUndoRestoresTheRows)
     }
 }
 
-TEST_F(ViewEditTest, DeleteNeedsTheFocusAndItsState)
+TEST_F(ViewEditTest, DeleteNeedsItsStateNotTheFocus)
 {
-    add({"top|a", "top|b"});
+    add({"top|a", "top|b", "top|c"});
     select({0});
+    // Chosen from a menu while another pane has the focus, it acts on the grid.
     view->clearFocus();
     view->on_edit_delete();
     EXPECT_EQ(view->get_node_row_count(), 2);
     view->setFocus();
+    select({0});
     manager->set_lock_mode(KARV_LOCK_MODE_TRIGGER, false);
     ASSERT_FALSE(ask("on_update_edit_delete"));
     view->on_edit_delete();
