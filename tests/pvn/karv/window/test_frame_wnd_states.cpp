@@ -255,7 +255,8 @@ TEST_F(WindowStates, FileMenuStatesFollowTheCaptureTheTabAndTheAcquisition)
         frame->on_update_file_menu();
         EXPECT_EQ(action(MALQ_ACTION_EXPORT)->isEnabled(), c.export_item);
         EXPECT_EQ(frame->enable_export_action(), c.export_item);
-        EXPECT_EQ(preview->isEnabled(), c.print_items);
+        // Print Preview has no command in this program: it stays off.
+        EXPECT_FALSE(preview->isEnabled());
         EXPECT_EQ(print->isEnabled(), c.print_items);
         EXPECT_EQ(action(MALQ_ACTION_LIST_FILE)->isEnabled(), c.list_file);
     }
