@@ -653,13 +653,14 @@ TEST_F(WindowRouting, TheWheelEditsNoComboOrSpinBoxWithoutTheFocus)
     EXPECT_NE(control_state(combo), before);
 }
 
-TEST_F(WindowRouting, SelectAllOutsideTheCanvasNeedsTheViewFocused)
+TEST_F(WindowRouting, SelectAllOutsideTheCanvasSelectsTheGridWhereverTheFocusIs)
 {
     show_tab(1);
     settle();
     ASSERT_NO_FATAL_FAILURE(focus(elsewhere));
     frame->on_select_all_action();
-    EXPECT_EQ(selected_nodes(), 0);
+    EXPECT_EQ(selected_nodes(), 3);
+    view->select_all_nodes(false);
     ASSERT_NO_FATAL_FAILURE(focus(view));
     frame->on_select_all_action();
     EXPECT_EQ(selected_nodes(), 3);
