@@ -118,8 +118,23 @@ void PVNQ_JTAG_WIDGET::initialize()
     connect(m_program_button, &QPushButton::clicked, this, [this] { on_program(); });
 
     on_device_changed(m_device_list->currentIndex());
-    show_status(create_ready_message());
+    // A new session names no hardware or device yet: the pane says so, as the instances do.
+    show_selection_status();
     enable_program_button();
+}
+
+void PVNQ_JTAG_WIDGET::show_selection_status()
+{
+    const std::unique_ptr<MSG_I> ready(create_ready_message());
+    const std::unique_ptr<MSG_I> none(create_no_device_selected_message());
+    const QString shown = m_status->text();
+    // A scan, a programming or a run in progress says so until it ends.
+    if (m_busy != IDLE || (!shown.isEmpty() && shown != QString::fromStdString(ready->get_text()) &&
+                           shown != QString::fromStdString(none->get_text()))) {
+        return;
+    }
+    const bool chosen = m_hardware_list->currentIndex() >= 0 && m_device_list->currentIndex() >= 0;
+    m_status->setText(QString::fromStdString((chosen ? ready : none)->get_text()));
 }
 
 QString PVNQ_JTAG_WIDGET::get_status_text() const

@@ -84,6 +84,8 @@ public:
     virtual MSG_I* create_communication_error_message() = 0;
 
 protected:
+    // "JTAG ready" once a hardware and a device are chosen, else that no device is selected.
+    void show_selection_status();
     QString m_owner;
     // Passed along with the names the user chooses.
     bool m_notify = true;

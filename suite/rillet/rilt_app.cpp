@@ -117,6 +117,11 @@ bool RILT_APP::load_document_library(RILT_CREATE_FRAME_WND_FN* factory)
     return true;
 }
 
+QSize rilt_first_window_size(const QSize& available)
+{
+    return available.boundedTo(QSize(1920, 1200));
+}
+
 bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
 {
     Tcl_FindExecutable(argc > 0 && argv ? argv[0] : nullptr);
@@ -132,11 +137,13 @@ bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
             return;
         }
         const QString text = QString::fromStdString(record.text);
+        // The pane opens for what the user must see; other lines wait there until asked for.
+        const bool reveal = record.kind == MSG_KIND_ERROR || record.kind == MSG_KIND_WARNING;
         QMetaObject::invokeMethod(
             frame.data(),
-            [frame, text]() {
+            [frame, text, reveal]() {
                 if (frame) {
-                    frame->add_message(text);
+                    frame->add_message(text, reveal);
                 }
             },
             Qt::AutoConnection);
@@ -153,9 +160,17 @@ bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
         return false;
     }
     m_main_frame->new_file();
-    // Room for the editor's panes: three quarters of the screen, not Qt's small default.
+    // Room for the editor's panes: the screen's free area, maximized where it fills it (a
+    // window manager then keeps the frame on the screen), not Qt's small default.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        m_main_frame->resize(screen->availableGeometry().size() * 3 / 4);
+        const QRect available = screen->availableGeometry();
+        const QSize size = rilt_first_window_size(available.size());
+        QRect placed(QPoint(), size);
+        placed.moveCenter(available.center());
+        m_main_frame->setGeometry(placed);
+        if (size == available.size()) {
+            m_main_frame->setWindowState(Qt::WindowMaximized);
+        }
     }
     m_main_frame->show();
     if (argc > 1 && argv && argv[1] && argv[1][0]) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <tcl.h>
 
@@ -69,6 +70,11 @@ private:
 
 // The shell's application object; null when the program's application is none.
 RILT_APP* rilt_get_app();
+
+// The main window's first size on a screen whose free area is `available`: all of it, up to
+// 1920x1200 (a larger screen leaves the rest to the user), so the editor's work area gets
+// the height its lists need on laptop screens as well.
+QSize rilt_first_window_size(const QSize& available);
 
 // The main document window. In a plain Tcl interpreter, where no application exists
 // yet, the first call makes a headless host (see rilt_set_headless_frame_factory).

@@ -284,11 +284,15 @@ void RILT_FRAME_WND::closeEvent(QCloseEvent* event)
 // Message window
 
 namespace {
-// The message list asks for a few lines only, so the document keeps most of the window.
+// The message list asks for three lines, as an output pane of a desktop tool opens: the
+// document keeps the window, and the user drags the pane taller when messages come.
 class MESSAGE_LIST : public QListWidget {
 public:
     using QListWidget::QListWidget;
-    QSize sizeHint() const override { return QSize(QListWidget::sizeHint().width(), 6 * fontMetrics().height()); }
+    QSize sizeHint() const override
+    {
+        return QSize(QListWidget::sizeHint().width(), 3 * fontMetrics().height() + 2 * frameWidth());
+    }
 };
 }  // namespace
 
@@ -316,10 +320,14 @@ void RILT_FRAME_WND::on_message_window_action()
     m_message_window->setVisible(m_message_window->isHidden());
 }
 
-void RILT_FRAME_WND::add_message(const QString& text)
+void RILT_FRAME_WND::add_message(const QString& text, bool reveal)
 {
     make_message_window();
     m_message_list->addItem(text);
+    if (reveal) {
+        m_message_window->show();
+        m_message_list->scrollToBottom();
+    }
 }
 
 // ------------------------------------------------------------------------------------

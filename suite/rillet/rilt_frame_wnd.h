@@ -83,8 +83,9 @@ public:
     MALQ_LOCATE_MENU* get_locate_menu() const { return m_locate_menu; }
     // The message window (a dock holding the list of messages); made on first use.
     QWidget* get_message_window() const { return m_message_window; }
-    // Appends a line to the message window.
-    void add_message(const QString& text);
+    // Appends a line to the message window; reveal: and shows the window (a message the user
+    // must see: an error or a warning).
+    void add_message(const QString& text, bool reveal = false);
 
     RILT_FRAME_INFO* get_frame_info() const { return m_frame_info; }
 

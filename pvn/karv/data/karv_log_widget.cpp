@@ -148,6 +148,7 @@ void KARV_LOG_WIDGET::update_log_tree()
     const char* current_set = m_tx_manager->get_signal_set();
     const char* current_trigger = m_tx_manager->get_trigger();
 
+    QStandardItem* shown_log = nullptr;
     const QStringList root_path{QString::fromLocal8Bit(return_value->get_name())};
     QStandardItem* root = new_tree_item(MALQ_ICON_LOG_INSTANCE, return_value->get_name(), root_path);
     m_model.appendRow(root);
@@ -180,9 +181,25 @@ void KARV_LOG_WIDGET::update_log_tree()
                     log_item->setBackground(QBrush(POWER_UP_LOG_TINT));
                 }
                 trigger_item->appendRow(log_item);
+                if (log_current && set_current && trigger_current) {
+                    shown_log = log_item;
+                }
             }
         }
     }
+    // A log newly shown (a new capture) is opened to, selected and scrolled into view.
+    const QStringList shown_path = shown_log != nullptr ? shown_log->data(PATH_ROLE).toStringList() : QStringList();
+    if (shown_log != nullptr && shown_path != m_revealed_log) {
+        // Kept open: the next refill opens what the session stores.
+        for (QModelIndex above = shown_log->index().parent(); above.isValid(); above = above.parent()) {
+            const QStringList path = above.data(PATH_ROLE).toStringList();
+            m_tx_manager->set_expanded(true, part(path, 0), part(path, 1), part(path, 2));
+            m_tree_view->expand(above);
+        }
+        m_tree_view->setCurrentIndex(shown_log->index());
+        m_tree_view->scrollTo(shown_log->index());
+    }
+    m_revealed_log = shown_path;
 }
 
 void KARV_LOG_WIDGET::on_item_changed(QStandardItem* item)

@@ -43,6 +43,8 @@ private:
 
     QStandardItemModel m_model;
     QTreeView* m_tree_view = nullptr;
+    // The current log last opened to, so a refill reveals only a newly shown one.
+    QStringList m_revealed_log;
     QCheckBox* m_logging_box = nullptr;
     int m_instance;
     KARV_FRAME_WND* m_frame_wnd;

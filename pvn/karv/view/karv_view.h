@@ -163,6 +163,17 @@ public:
     // --- geometry (karv_view_geometry.cpp) -------------------------------------------------
     int get_row_height(int row);
     int get_column_width(int column);
+    // The least width a column needs to show its header and level choice whole in the
+    // fonts it is painted in (0: no such need); stored widths narrower than it are shown at it.
+    int get_least_column_width(int column);
+    // Heights that follow the fonts: a node row's, a header line's and a level combo's.
+    int get_text_row_height();
+    int get_header_line_height();
+    int get_level_combo_height();
+    // Some node row of the list has a height (it may be scrolled or out of the view).
+    bool any_node_row_shown();
+    // Where the lock-mode list stands in the unscrolled title strip of the Setup tab.
+    QRect lock_mode_combo_rect();
     // On-screen rectangle of a cell (node row r is grid row r + 3); false when the cell is
     // not visible. Virtual so that tests can place cells without the grid.
     virtual bool get_cell_rect(int row, int column, QRect* out);
@@ -360,7 +371,6 @@ public:
     // --- action routing (karv_view_menus.cpp) -----------------------------------------------
     // Connects a frame action (or its group) to the view's slot, else the manager's.
     void karv_try_connect(MALQ_ACTION_ENUM id, const char* slot);
-    void disconnect_action(MALQ_ACTION_ENUM id, const char* slot);
     // The menu key for a point (a keyboard request: the first selected row's name cell),
     // with the context level, context sample and selection set as the menu needs them;
     // -1 when no menu opens. menu_pos: where the menu opens.
@@ -672,7 +682,7 @@ public:
     KARV_TX_MANAGER* m_tx_manager;
     QMap<int, QMenu*> m_menus;
     QList<QPair<MALQ_ACTION_ENUM, QString>> m_action_slots;
-    bool m_actions_connected = false;
+    bool m_context_menu_open = false;
     bool m_default_column_width = true;
     bool m_scrolled_to_node = false;
     int m_condition_menu_count = 0;

@@ -156,7 +156,8 @@ bool KARV_VIEW::can_find_next_bus_value()
 
 void KARV_VIEW::on_update_edit_menu()
 {
-    if (QApplication::focusWidget() != this || !hasFocus()) {
+    // A window still being built has no tabs yet to tell the states from.
+    if (m_frame_wnd == nullptr || m_frame_wnd->get_layout_widget() == nullptr) {
         return;
     }
     KARV_ASSERT_TEXT(HARW_MANAGER::get_harw_manager() != nullptr, "harw_manager != NULL");
@@ -194,7 +195,8 @@ void KARV_VIEW::on_update_edit_menu()
     enable_action(358, on_update_plugin_options());
     const bool set_alias = on_update_node_set_alias();
     enable_action(363, set_alias);
-    enable_action(357, set_alias);
+    // Nothing to paste from an empty clipboard.
+    enable_action(357, set_alias && !QApplication::clipboard()->text().isEmpty());
     enable_action(347, on_update_node_remove_alias());
     enable_action(352, on_update_node_group());
     enable_action(377, on_update_node_ungroup());
@@ -213,15 +215,13 @@ void KARV_VIEW::on_update_alias_menu()
 {
     const bool set_alias = on_update_node_set_alias();
     enable_action(363, set_alias);
-    enable_action(357, set_alias);
+    // Nothing to paste from an empty clipboard.
+    enable_action(357, set_alias && !QApplication::clipboard()->text().isEmpty());
     enable_action(347, on_update_node_remove_alias());
 }
 
 void KARV_VIEW::on_update_name_menu()
 {
-    if (!hasFocus()) {
-        return;
-    }
     on_update_edit_menu();
     enable_action(344,
            m_tx_manager->get_trigger_object() != nullptr && m_tx_manager->is_data_available(true, -1, nullptr) &&
@@ -235,7 +235,7 @@ void KARV_VIEW::on_update_name_menu()
 
 void KARV_VIEW::on_edit_delete()
 {
-    if (!hasFocus() || !on_update_edit_delete()) {
+    if (!on_update_edit_delete()) {
         return;
     }
     WEND_TX_INSTANCE* instance = begin_view_action();

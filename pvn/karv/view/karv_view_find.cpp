@@ -65,6 +65,11 @@ void KARV_VIEW::on_edit_find()
 void KARV_VIEW::on_edit_find_next()
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
+    // Nothing searched for yet: the command asks what to find.
+    if (m_find_text.empty()) {
+        on_edit_find();
+        return;
+    }
     KARV_FIND_DLG dialog(this, m_frame_wnd, true);
     copy_find_options(&dialog);
     dialog.m_target_index = m_find_target_index;

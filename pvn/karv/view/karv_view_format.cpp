@@ -31,6 +31,10 @@ bool is_chart(int type)
 
 void KARV_VIEW::on_bus_display_format(QAction* action)
 {
+    // The routes stand without a document too: there is nothing to format then.
+    if (m_tx_manager->is_empty()) {
+        return;
+    }
     m_tx_manager->begin_action(-1);
     // An action without a display type of its own would read as type 0 and bind its own
     // text as a table name.
@@ -157,6 +161,9 @@ void KARV_VIEW::on_update_bus_display_format_menu()
 void KARV_VIEW::on_bus_order(QAction* action)
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
+    if (m_tx_manager->is_empty()) {
+        return;
+    }
     const bool lsb_first = action == menu_action(k_lsb_first_action);
     m_tx_manager->begin_action(-1);
     for (int row : get_selected_groups()) {

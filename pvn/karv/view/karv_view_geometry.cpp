@@ -45,11 +45,14 @@ int KARV_VIEW::get_row_height(int row)
     KARV_TX_MANAGER* manager = m_tx_manager;
     const bool setup = manager->is_setup_mode();
     if (row == 0) {
-        return !setup && m_timebar_count > 0 && get_row_height(1) > 0 && get_row_height(2) > 0 ? 38 : 23;
+        // The title strip holds the lock-mode list on the Setup tab.
+        const int strip = std::max(23, get_text_row_height() + 3);
+        return !setup && m_timebar_count > 0 && get_row_height(1) > 0 && get_row_height(2) > 0 ? strip + 15 : strip;
     }
+    const int line = get_header_line_height();
     if (row == 1) {
         if (setup) {
-            return manager->is_sequential_mode(-1) ? 20 : 40;
+            return manager->is_sequential_mode(-1) ? line : 2 * line;
         }
         if (!manager->is_data_mode(-1) || manager->is_empty()) {
             return 0;
@@ -58,22 +61,22 @@ int KARV_VIEW::get_row_height(int row)
             QString type;
             return manager->get_storage_qualifier_type(&type, -1) && type != QLatin1String("Continuous") &&
                            manager->is_record_data_discontinuities_enabled(-1)
-                       ? 20
+                       ? line
                        : 0;
         }
         WEND_DATA_LOG* log = manager->get_data_log();
-        return log != nullptr && log->get_data_trigger_position(-1) >= 0 ? 20 : 0;
+        return log != nullptr && log->get_data_trigger_position(-1) >= 0 ? line : 0;
     }
     if (row == 2) {
         return !setup && manager->is_data_mode(-1) && manager->get_data_segment_size() == 1 && get_row_height(1) > 0
                    ? 0
-                   : 20;
+                   : std::max(line, get_level_combo_height() + 1);
     }
     const int node = row - k_node_row_base;
     if (node < 0 || node >= get_node_row_count()) {
         return 0;
     }
-    int height = 20 + KARV_TX_MANAGER::cfg_inter_line_spacing();
+    int height = get_text_row_height() + KARV_TX_MANAGER::cfg_inter_line_spacing();
     WEND_DATA_NODE_DISPLAY_TYPE type = WEND_NTYPE_STANDALONE;
     QString name;
     manager->get_node(node, &type, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
@@ -105,6 +108,69 @@ int KARV_VIEW::get_row_height(int row)
     return height;
 }
 
+int KARV_VIEW::get_text_row_height()
+{
+    // The names' font with its descent inside the cell's frame, and a pixel to spare.
+    return std::max(20, QFontMetrics(MALQ_FONT(56), this).height() + 3);
+}
+
+int KARV_VIEW::get_header_line_height()
+{
+    return std::max(20, QFontMetrics(MALQ_FONT(55), this).height() + 6);
+}
+
+int KARV_VIEW::get_level_combo_height()
+{
+    return std::max(19, m_level_combo[0].fontMetrics().height() + 4);
+}
+
+bool KARV_VIEW::any_node_row_shown()
+{
+    const int count = get_node_row_count();
+    for (int node = 0; node < count; ++node) {
+        if (get_row_height(node + k_node_row_base) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int KARV_VIEW::get_least_column_width(int column)
+{
+    const QFontMetrics header(MALQ_FONT(55), this);
+    // The cell's frame and the painter's inset on either side.
+    const int margin = 10;
+    auto text = [&](const char* words) { return header.horizontalAdvance(QLatin1String(words)) + margin; };
+    switch (column) {
+    case 0:
+        return text("Type");
+    case 1:
+        return text("Alias");
+    case 5:
+        return text("Data Enable");
+    case 6:
+        return text("Trigger Enable");
+    case 7:
+        return text("Storage Enable");
+    default:
+        break;
+    }
+    if (column < 12 || column > 21 || m_frame_wnd == nullptr) {
+        return 0;
+    }
+    // The level number, its box, and the level-type list as wide as its widest type.
+    QRect content(QPoint(1, 1), QPoint(100, 20));
+    paint_level_header(column - 12, content, nullptr, true, false, false);
+    const int number = content.isValid() ? content.right() + 2 : 6 + header.horizontalAdvance(QStringLiteral("Seg"));
+    int least = number + m_level_combo[3].sizeHint().width() + 3;
+    WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
+    if (column == 12 && trigger != nullptr && trigger->get_trigger_level_count() == 1) {
+        // One level carries the "Trigger Conditions" title over it alone.
+        least = std::max(least, text("Trigger Conditions"));
+    }
+    return least;
+}
+
 int KARV_VIEW::get_column_width(int column)
 {
     KARV_TX_MANAGER* manager = m_tx_manager;
@@ -125,18 +191,18 @@ int KARV_VIEW::get_column_width(int column)
                                : column == 8 ? transitional
                                : column == 9 ? conditional
                                              : start_stop;
-            return shown ? m_column_width[column] : 0;
+            return shown ? std::max(m_column_width[column], get_least_column_width(column)) : 0;
         }
         if (column >= 12 && column <= 21) {
             WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
             const int levels = trigger != nullptr ? trigger->get_trigger_level_count() : 0;
-            return levels >= column - 11 ? m_column_width[column] : 0;
+            return levels >= column - 11 ? std::max(m_column_width[column], get_least_column_width(column)) : 0;
         }
-        return m_column_width[column];
+        return std::max(m_column_width[column], get_least_column_width(column));
     }
     const bool data_tab = m_frame_wnd != nullptr && manager->is_data_mode(-1);
     if (column <= 2) {
-        return m_column_width[column];
+        return std::max(m_column_width[column], get_least_column_width(column));
     }
     if (!data_tab || (column >= 3 && column <= 21)) {
         return 0;
@@ -477,6 +543,12 @@ void KARV_VIEW::resizeEvent(QResizeEvent*)
         sum += get_column_width(column);
     }
     const bool data_tab = m_frame_wnd != nullptr && manager->is_data_mode(-1);
+    const bool setup_tab = manager->is_setup_mode();
+    if (m_frame_wnd != nullptr && setup_tab) {
+        // The lock-mode list is never cut: a grid narrower than it scrolls.
+        const QRect lock = lock_mode_combo_rect();
+        sum = std::max(sum, lock.right() + 2);
+    }
     auto range_horizontal = [&] {
         m_hscroll_columns = usable_width < sum;
         if (m_hscroll_columns) {
@@ -535,27 +607,22 @@ void KARV_VIEW::resizeEvent(QResizeEvent*)
         m_vscroll->hide();
     }
 
-    const bool setup_tab = manager->is_setup_mode();
     const int top = m_vscroll->isHidden() ? 0 : (setup_tab ? 23 : get_row_height(0)) + get_row_height(1) + get_row_height(2) + 1;
     const int left = data_tab && !m_hscroll_columns && !m_hscroll->isHidden() ? sum : 0;
     if (layout() != nullptr) {
         layout()->setContentsMargins(left, top, 0, 0);
     }
 
-    if (m_frame_wnd != nullptr && setup_tab) {
-        static const int label_width = fontMetrics().boundingRect(QStringLiteral("Lock mode:")).width() + 13;
-        const int x = get_column_width(0) + get_column_width(1) + get_column_width(2) + label_width;
-        const int room = usable_width - 1 - x;
-        if (room >= 20) {
-            // 222 at least, wider where the font needs it for the longest mode's text.
-            const int wanted = std::max(222, m_lock_mode_combo.sizeHint().width());
-            m_lock_mode_combo.setGeometry(x, 0, std::min(room + 1, wanted), 22);
-            m_lock_mode_combo.show();
-        } else {
-            m_lock_mode_combo.hide();
-        }
-    }
     update_advanced_trigger_combo_positions();
+}
+
+QRect KARV_VIEW::lock_mode_combo_rect()
+{
+    const int label_width = fontMetrics().horizontalAdvance(QStringLiteral("Lock mode:")) + 13;
+    const int x = get_column_width(0) + get_column_width(1) + get_column_width(2) + label_width;
+    // 222 at least, and as wide as the longest mode's text in every mode.
+    const int width = std::max(222, m_lock_mode_combo.sizeHint().width());
+    return QRect(x, 0, width, get_row_height(0) - 1);
 }
 
 void KARV_VIEW::update_advanced_trigger_combo_positions()
@@ -563,6 +630,9 @@ void KARV_VIEW::update_advanced_trigger_combo_positions()
     if (m_frame_wnd == nullptr || !m_tx_manager->is_setup_mode()) {
         return;
     }
+    // The title strip scrolls with the columns.
+    m_lock_mode_combo.setGeometry(lock_mode_combo_rect().translated(m_hscroll_columns ? -bar_value(m_hscroll) : 0, 0));
+    m_lock_mode_combo.show();
     QString type;
     m_tx_manager->get_storage_qualifier_type(&type, -1);
     const int after = type == QLatin1String("Transitional")                                        ? 8
@@ -574,23 +644,25 @@ void KARV_VIEW::update_advanced_trigger_combo_positions()
     }
     int x = body.right();
     const int y = get_row_height(1) + 1 + get_row_height(0);
-    const int height = 19;
+    const int height = get_level_combo_height();
     const QFontMetrics metrics = fontMetrics();
     if (type == QLatin1String("Conditional")) {
-        m_level_combo[0].setGeometry(x, y, m_column_width[9] - 1, height);
-        x += m_column_width[9];
+        m_level_combo[0].setGeometry(x, y, get_column_width(9) - 1, height);
+        x += get_column_width(9);
     }
     if (type == QLatin1String("Start/Stop")) {
         const int start = metrics.boundingRect(QStringLiteral("Start")).width();
         const int stop = metrics.boundingRect(QStringLiteral("Stop")).width();
-        m_level_combo[1].setGeometry(x + start + 10, y, m_column_width[10] - start - 11, height);
-        m_level_combo[2].setGeometry(x + m_column_width[10] + stop + 10, y, m_column_width[11] - stop - 11, height);
-        x += m_column_width[10] + m_column_width[11];
+        const int start_width = get_column_width(10);
+        const int stop_width = get_column_width(11);
+        m_level_combo[1].setGeometry(x + start + 10, y, start_width - start - 11, height);
+        m_level_combo[2].setGeometry(x + start_width + stop + 10, y, stop_width - stop - 11, height);
+        x += start_width + stop_width;
     }
     WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
     const int levels = std::min(trigger != nullptr ? trigger->get_trigger_level_count() : 0, 10);
     for (int level = 0; level < levels; ++level) {
-        const int width = m_column_width[12 + level];
+        const int width = get_column_width(12 + level);
         // The combo starts after the level number and its box as the header painter places
         // them in the cell's content, so it never covers either.
         QRect content(QPoint(x + 1, y + 1), QPoint(x + width - 2, y + height));

@@ -22,9 +22,6 @@ const struct {
     int id;
     const char* slot;
 } k_action_slots[] = {
-    {513, "on_edit_select_all()"},
-    {178, "on_edit_find()"},
-    {179, "on_edit_find_next()"},
     {349, "on_find_bus_value()"},
     {350, "on_find_next_bus_value()"},
     {351, "on_find_previous_bus_value()"},
@@ -215,6 +212,11 @@ void KARV_VIEW::build_menus_and_routing()
         connect(plugin_group, &QActionGroup::triggered, this, &KARV_VIEW::on_plugin, Qt::UniqueConnection);
     }
     fill_action_slots();
+    // Routed once, for good: the commands act on the active tab's grid wherever the focus is,
+    // and each menu's update gives them their states.
+    for (const auto& pair : m_action_slots) {
+        karv_try_connect(pair.first, pair.second.toLatin1().constData());
+    }
 }
 
 void KARV_VIEW::karv_try_connect(MALQ_ACTION_ENUM id, const char* slot)
@@ -247,60 +249,16 @@ void KARV_VIEW::karv_try_connect(MALQ_ACTION_ENUM id, const char* slot)
     }
 }
 
-void KARV_VIEW::disconnect_action(MALQ_ACTION_ENUM id, const char* slot)
-{
-    KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-    QAction* action = m_tx_manager->get_action(id);
-    const QByteArray normalized = QMetaObject::normalizedSignature(slot);
-    QActionGroup* group = action->actionGroup();
-    if (group != nullptr) {
-        for (QAction* member : group->actions()) {
-            member->setEnabled(false);
-        }
-    } else {
-        action->setEnabled(false);
-    }
-    // A group slot was connected to the group's signal: undo exactly that connection, or
-    // every focus cycle would add one more call of it.
-    QObject* sender = action;
-    const char* signal = SIGNAL(triggered(bool));
-    if (normalized.contains("(QAction*)") && group != nullptr) {
-        sender = group;
-        signal = SIGNAL(triggered(QAction*));
-    }
-    const QByteArray method = slot_text(normalized);
-    if (!has_slot(this, normalized) || !QObject::disconnect(sender, signal, this, method.constData())) {
-        if (has_slot(m_tx_manager, normalized)) {
-            QObject::disconnect(sender, signal, m_tx_manager, method.constData());
-        }
-    }
-}
-
+// The focus only changes how the grid is drawn: its commands stay routed to it.
 void KARV_VIEW::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    if (m_frame_wnd == nullptr || m_actions_connected) {
-        return;
-    }
-    m_actions_connected = true;
-    for (const auto& pair : m_action_slots) {
-        karv_try_connect(pair.first, pair.second.toLatin1().constData());
-    }
     update();
 }
 
 void KARV_VIEW::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    // Opening a menu or the menu bar keeps the routing: its commands act on this grid.
-    if (m_frame_wnd == nullptr || QApplication::focusWidget() == this || event->reason() == Qt::PopupFocusReason ||
-        event->reason() == Qt::MenuBarFocusReason) {
-        return;
-    }
-    m_actions_connected = false;
-    for (const auto& pair : m_action_slots) {
-        disconnect_action(pair.first, pair.second.toLatin1().constData());
-    }
     update();
 }
 
@@ -369,7 +327,10 @@ void KARV_VIEW::contextMenuEvent(QContextMenuEvent* event)
     if (key < 0 || menu == nullptr) {
         return;
     }
+    // The locate sub-menu is shared with the canvas: while this is set it is the grid's.
+    m_context_menu_open = true;
     menu->exec(mapToGlobal(menu_pos));
+    m_context_menu_open = false;
 }
 
 QAction* KARV_VIEW::menu_action(int id) const

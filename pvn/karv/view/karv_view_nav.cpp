@@ -130,20 +130,30 @@ bool KARV_VIEW::zoom_out(QPoint* anchor)
     return true;
 }
 
+// The zoom items are the canvas's too on a level tab: the grid's waveforms zoom on the Data tab.
 void KARV_VIEW::on_zoom_in()
 {
+    if (!m_tx_manager->is_data_mode(-1)) {
+        return;
+    }
     zoom_in(nullptr);
     refresh_view_menu();
 }
 
 void KARV_VIEW::on_zoom_out()
 {
+    if (!m_tx_manager->is_data_mode(-1)) {
+        return;
+    }
     zoom_out(nullptr);
     refresh_view_menu();
 }
 
 bool KARV_VIEW::on_fit_in_window()
 {
+    if (!m_tx_manager->is_data_mode(-1)) {
+        return false;
+    }
     m_zoom.set(1, 1);
     limit_zoom_to_data(true);
     resizeEvent(nullptr);
@@ -155,7 +165,7 @@ bool KARV_VIEW::on_fit_in_window()
 
 bool KARV_VIEW::on_update_zoom_in()
 {
-    return hasFocus() && get_sample_depth() != 0 && get_visible_samples() > 1.0;
+    return m_tx_manager->is_data_mode(-1) && get_sample_depth() != 0 && get_visible_samples() > 1.0;
 }
 
 bool KARV_VIEW::on_update_zoom_out()
@@ -166,7 +176,8 @@ bool KARV_VIEW::on_update_zoom_out()
 
 bool KARV_VIEW::on_update_fit_in_window()
 {
-    return hasFocus() && get_sample_depth() != 0 && get_visible_samples() != get_sample_depth();
+    // The waveforms show on the Data tab only.
+    return m_tx_manager->is_data_mode(-1) && get_sample_depth() != 0 && get_visible_samples() != get_sample_depth();
 }
 
 void KARV_VIEW::on_center_on_trigger()
@@ -199,11 +210,10 @@ void KARV_VIEW::on_update_waveform_menu()
     enable_action(714, on_update_move_master_time_bar());
     on_update_sample_numbers();
     on_update_time_units();
-    const bool focus = hasFocus();
-    enable_action(728, focus && on_update_fit_in_window());
-    enable_action(729, focus && on_update_zoom_in());
-    enable_action(730, focus && on_update_zoom_out());
-    enable_action(708, focus && on_update_center_on_trigger());
+    enable_action(728, on_update_fit_in_window());
+    enable_action(729, on_update_zoom_in());
+    enable_action(730, on_update_zoom_out());
+    enable_action(708, on_update_center_on_trigger());
 }
 
 void KARV_VIEW::on_update_sample_numbers()

@@ -82,6 +82,7 @@ void KARV_VIEW::paint(QPainter* painter, const QRect& region)
     }
 
     const int node_count = get_node_row_count();
+    const bool setup = m_tx_manager->is_setup_mode();
     int y = 0;
     int shown = 0;
     for (int row = 0; row < node_count + k_node_row_base; ++row) {
@@ -97,7 +98,8 @@ void KARV_VIEW::paint(QPainter* painter, const QRect& region)
             y += height;
             continue;
         }
-        int x = row == 0 || !m_hscroll_columns ? 0 : -bar_value(m_hscroll);
+        // The Setup tab's title strip scrolls with its columns; the rulers stay.
+        int x = (row == 0 && !setup) || !m_hscroll_columns ? 0 : -bar_value(m_hscroll);
         const bool selected = row >= k_node_row_base && m_tx_manager->get_node_selection_status(row - k_node_row_base);
         const bool first_node_row = row >= k_node_row_base && shown == scrolled + 1;
         for (int column = 0; column < COLUMN_COUNT; ++column) {
@@ -131,7 +133,7 @@ void KARV_VIEW::paint(QPainter* painter, const QRect& region)
         painter->fillRect(marker, MALQ_COLOR(1));
     }
 
-    if (shown != 0) {
+    if (shown != 0 || (node_count > 0 && any_node_row_shown())) {
         return;
     }
     const char* text = nullptr;
@@ -160,6 +162,9 @@ void KARV_VIEW::paint(QPainter* painter, const QRect& region)
     }
     painter->save();
     painter->setPen(MALQ_PEN(27));
-    painter->drawText(region.translated(10, 0), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(text));
+    // Below the title strip and the headers, which stay readable above it.
+    QRect place = rect();
+    place.setTop(y + 4);
+    painter->drawText(place.translated(10, 0), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(text));
     painter->restore();
 }

@@ -473,6 +473,8 @@ bool KARV_VIEW::paint_check_box(bool checked, const QRect& rect, const KARV_PAIN
 
 bool KARV_VIEW::paint_centered_text(const QString& text, const QRect& rect, QPainter* painter)
 {
-    painter->drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, text);
+    // A text wider than its cell ends in an ellipsis, so the cut shows.
+    const QString shown = QFontMetrics(painter->font(), painter->device()).elidedText(text, Qt::ElideRight, rect.width());
+    painter->drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, shown);
     return true;
 }

@@ -85,9 +85,6 @@ bool KARV_VIEW::on_update_edit_select_all()
 
 void KARV_VIEW::on_edit_select_all()
 {
-    if (!hasFocus()) {
-        return;
-    }
     select_all_nodes(true);
     update();
 }

@@ -250,9 +250,9 @@ void KARV_FRAME_WND::on_select_all_action()
     if (route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_select_all)) {
         return;
     }
-    // Select All typed into some other pane's field is that field's own business.
+    // A field of another pane takes the Select All key itself; the command is the grid's.
     KARV_VIEW* view = get_view();
-    if (view != nullptr && view->hasFocus()) {
+    if (view != nullptr) {
         view->select_all_nodes(true);
         view->update();
     }
@@ -321,7 +321,8 @@ void KARV_FRAME_WND::on_update_file_menu()
     const bool has_data = log != nullptr && log->is_data_available(false);
     const bool printable = has_data && !m_tx_manager->is_instance_acquiring(-1);
     RILT_MENU* menu = get_menu();
-    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_PRINT_PREVIEW, MALQ_ACTION_PRINT}) {
+    // Print Preview has no command here and stays off.
+    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_PRINT}) {
         if (QAction* item = menu != nullptr ? menu->get_action(id) : nullptr) {
             item->setEnabled(printable);
         }

@@ -157,6 +157,17 @@ KARV_FRAME_WND::KARV_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWid
         }
     }
     build_window_actions();
+    // Items of the shell that have no command in this program stay off: enabled, they would
+    // do nothing.
+    if (menu) {
+        for (MALQ_ACTION_ENUM id : {MALQ_ACTION_PAGE_SETUP, MALQ_ACTION_PRINT_PREVIEW, MALQ_ACTION_OPTIONS,
+                                    MALQ_ACTION_CUSTOMIZE, MALQ_ACTION_ABOUT,
+                                    MALQ_ACTION_HELP}) {
+            if (QAction* item = menu->get_action(id)) {
+                item->setEnabled(false);
+            }
+        }
+    }
     on_update(nullptr, 0);
 
     m_layout_widget = new KARV_LAYOUT_WIDGET(this);
@@ -325,7 +336,9 @@ void KARV_FRAME_WND::trim_main_window()
 {
     RILT_MENU* menu = get_menu();
     KARV_ASSERT(menu != NULL);
-    RILT_FRAME_WND::on_message_window_action();
+    // The Messages pane opens with the first error or warning, or from View > Messages: at
+    // start the node grid gets its room, as an output pane of a desktop tool stays closed
+    // until there is output.
 
     QMenu* file_menu = menu->get_file_menu();
     KARV_ASSERT(file_menu != NULL);

@@ -363,7 +363,10 @@ void KARV_INSTANCE_WIDGET::update_status_field()
     }
     bool compile = false;
     bool reroute = false;
-    if (m_tx_manager->is_compile_or_reroute_needed(&compile, &reroute)) {
+    const bool changed = m_tx_manager->is_compile_or_reroute_needed(&compile, &reroute);
+    // Without a compiler to start, the changed nodes are not built into the device: the
+    // simulated device taps them straight from the design, so Run captures them as they are.
+    if (changed && m_frame_wnd->can_start_flow()) {
         if (NUBL_INSTANCE_BUILDER::design_contains_partial_reconfig()) {
             set_status(QStringLiteral("Compile the project to continue"), KARV_RED_PALETTE);
         } else if (compile) {
@@ -381,6 +384,8 @@ void KARV_INSTANCE_WIDGET::update_status_field()
     scan.rescan();
     if (!scan.is_device_available() || scan.is_jtag_comm_error()) {
         set_status(QStringLiteral("Invalid JTAG configuration"), KARV_YELLOW_PALETTE);
+    } else if (changed) {
+        set_status(QStringLiteral("Ready to acquire the changed instance"), no_brush_palette());
     } else if (m_tx_manager->is_program_needed(&scan)) {
         set_status(QStringLiteral("Program the device to continue"), KARV_RED_PALETTE);
     } else {

@@ -271,6 +271,7 @@ void KARV_JTAG_WIDGET::on_update(QObject*, int hint)
         select_name(get_hardware_list(), name);
         get_jtag_device_name(&name);
         select_name(get_device_list(), name);
+        show_selection_status();
         get_glm_file_name(&name);
         get_file_field()->setText(name);
         enable_program_button();

@@ -7,6 +7,7 @@
 #include <QSplitterHandle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "nodes/karv_config_widget.h"
@@ -37,6 +38,8 @@ const char* const INSTANCE_INDEX = "instance index";
 const char* const TRIGGER_LEVEL = "trigger level";
 const char* const ACTIVE_TAB = "active tab";
 const char* const STATE_FLOW_TITLE = "State-Based Trigger Flow";
+// A page whose lower panes take the height the grid leaves, until the user moves the handle.
+const char* const LOWER_PANES_FOLLOW = "lower panes follow the window";
 
 enum : int {
     DATA_TAB = 0,
@@ -210,6 +213,12 @@ void KARV_LAYOUT_WIDGET::build_instance_tabs()
         }
     }
     KARV_ASSERT_TEXT(instance_count == 0 || current_tab != -1, "instance_count == 0 || current_tab != -1");
+    // Pages laid out without a resize of their own are placed once laid out.
+    QTimer::singleShot(0, this, [this] {
+        for (int i = 0; i < m_instance_tab_widget->count(); ++i) {
+            place_first_page_sizes(qobject_cast<QSplitter*>(m_instance_tab_widget->widget(i)));
+        }
+    });
     if (current_tab == -1) {
         return;
     }
@@ -569,6 +578,13 @@ void KARV_LAYOUT_WIDGET::rebuild_tabs()
 
 bool KARV_LAYOUT_WIDGET::eventFilter(QObject* watched, QEvent* event)
 {
+    // An instance page whose lower panes follow the window: only its resizes are watched.
+    if (watched->property(LOWER_PANES_FOLLOW).toBool()) {
+        if (event->type() == QEvent::Resize) {
+            place_first_page_sizes(static_cast<QSplitter*>(watched));
+        }
+        return QSplitter::eventFilter(watched, event);
+    }
     // A tab is the user's choice: the wheel passing over a tab bar picks no instance or tab.
     if (event->type() == QEvent::Wheel && qobject_cast<QTabBar*>(watched) != nullptr) {
         return true;

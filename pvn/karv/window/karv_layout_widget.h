@@ -75,6 +75,11 @@ private:
     void tint_power_up(QWidget* page);
     // The stored sizes given to a page's lower panes and to a level tab's node column.
     void apply_page_sizes(QSplitter* page, QSplitter* panes);
+    // The height of the panes below the Data and Setup tabs on a page of `height` when the
+    // session stores none.
+    int first_lower_pane_height(QSplitter* page, int height) const;
+    // Gives a page waiting for them its first sizes, once it is laid out.
+    void place_first_page_sizes(QSplitter* page);
     void apply_node_column_sizes(QSplitter* tab, QSplitter* column);
     // The manager's session; the internal error "this->m_tx_session != NULL" without one.
     WEND_TX_SESSION* layout_session() const;

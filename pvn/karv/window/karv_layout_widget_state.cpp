@@ -3,14 +3,19 @@
 #include "window/karv_layout_widget.h"
 
 #include <QAction>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
 #include "window/karv_jtag_widget.h"
+#include "view/karv_view.h"
 #include "malq_action.h"
 #include "wend_tx_session.h"
 
@@ -35,7 +40,12 @@ enum : int {
     // The instance splitter's handle and the page's margins lie between the handle
     // position and the panes below it.
     INSTANCE_HANDLE_EXTENT = 6,
+    // The panes below the Data and Setup tabs: their title and a line or two of their lists.
+    MIN_LOWER_PANE_HEIGHT = 48,
 };
+
+// A page whose lower panes take the height the grid leaves, until the user moves the handle.
+const char* const LOWER_PANES_FOLLOW = "lower panes follow the window";
 
 // Absent (-1) or 1: the pane shows; any other stored value hides it.
 bool is_shown(int value)
@@ -225,7 +235,48 @@ void KARV_LAYOUT_WIDGET::apply_page_sizes(QSplitter* page, QSplitter* panes)
     if (height != -1) {
         panes->resize(panes->width(), height);
         page->setSizes({4 * height, height});
+    } else {
+        // Placed as the page gets its height (see eventFilter).
+        page->installEventFilter(this);
+        page->setProperty(LOWER_PANES_FOLLOW, true);
     }
+}
+
+void KARV_LAYOUT_WIDGET::place_first_page_sizes(QSplitter* page)
+{
+    if (page == nullptr || !page->property(LOWER_PANES_FOLLOW).toBool() || page->count() != 2 ||
+        page->height() <= 0 || !page->parentWidget() || !page->parentWidget()->isVisible()) {
+        return;
+    }
+    // Until the user moves the handle (which stores the height), the rule follows the
+    // window's size: the window may still be settling on the screen.
+    if (layout_session()->get_global_data(HIERARCHY_WIDGET_HEIGHT) != -1) {
+        page->setProperty(LOWER_PANES_FOLLOW, false);
+        page->removeEventFilter(this);
+        return;
+    }
+    const int height = page->height();
+    const int lower = first_lower_pane_height(page, height);
+    page->setSizes({height - page->handleWidth() - lower, lower});
+}
+
+int KARV_LAYOUT_WIDGET::first_lower_pane_height(QSplitter* page, int height) const
+{
+    // The node grid first: its headers on the Setup tab, 18 node rows and its scroll bar, in
+    // the tabs around it. The panes get the rest: a few lines at least, a quarter at most.
+    auto* tabs = page->widget(0)->findChild<QTabWidget*>();
+    const int tab_bar = tabs != nullptr ? tabs->tabBar()->sizeHint().height() : 0;
+    const int line = m_view->get_header_line_height();
+    const int header = std::max(23, m_view->get_text_row_height() + 3) + 2 * line +
+                       std::max(line, m_view->get_level_combo_height() + 1);
+    const int rows = 18 * (m_view->get_text_row_height() + KARV_TX_MANAGER::cfg_inter_line_spacing());
+    const int scroll_bar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    // The tabs' frame, the page's and the containers' margins, the line below.
+    const int frame = 16;
+    const int grid = tab_bar + frame + header + rows + scroll_bar;
+    const int least = std::max(int(MIN_LOWER_PANE_HEIGHT), 3 * fontMetrics().height());
+    const int rest = height - page->handleWidth() - grid;
+    return std::max(least, std::min(rest, height / 4));
 }
 
 void KARV_LAYOUT_WIDGET::apply_node_column_sizes(QSplitter* tab, QSplitter* column)

@@ -263,10 +263,7 @@ TEST_F(ListFileTest, OnePressOfTheCommandWritesOneFileAndOpensOneViewer)
 {
     capture({leaf("a")}, 2, [](int, int) { return true; });
     manager->get_session()->get_data_session()->set_name("press.lmq");
-    // The grid has the focus: its routed slots are connected as well as the window's.
-    QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
-    view->focusInEvent(&focus);
-    ASSERT_TRUE(view->m_actions_connected);
+    // The grid's routed slot is connected as well as the window's.
     QAction* action = manager->get_action(static_cast<MALQ_ACTION_ENUM>(344));
     action->setEnabled(true);
     action->trigger();

@@ -134,10 +134,11 @@ TEST_F(LogWidget, TheTreeShowsItemsWithPathsIconsExpandedStatesAndThePowerUpTint
 {
     data->set_expanded_status(true);
     pane->update_log_tree();
+    // The shown log's trigger was opened to it when the pane first showed it.
     EXPECT_EQ(lines(), (QStringList{
                            instance_name + " 55 +",
                            "  " + set_name + " 61 +",
-                           "    " + trigger_name + " 63",
+                           "    " + trigger_name + " 63 +",
                            "      early 56",
                            "      late 57",
                            "      boot 56",

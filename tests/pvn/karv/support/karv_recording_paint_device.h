@@ -27,6 +27,7 @@ struct KARV_PAINT_RECORD {
     QBrush brush;
     QFont font;
     QImage image;          // PIXMAP only: what was drawn
+    QRectF clip;           // the clip in force in device coordinates; null: none
 };
 
 class KARV_RECORDING_PAINT_ENGINE : public QPaintEngine {
@@ -50,6 +51,27 @@ public:
         }
         if (state.state() & DirtyTransform) {
             m_transform = state.transform();
+        }
+        // Clips as the painter sets them (drawText into a rectangle clips to it): replaced,
+        // narrowed or dropped.
+        if (state.state() & (DirtyClipRegion | DirtyClipPath)) {
+            const QRectF clip = state.state() & DirtyClipRegion
+                                    ? m_transform.mapRect(QRectF(state.clipRegion().boundingRect()))
+                                    : m_transform.map(state.clipPath()).boundingRect();
+            switch (state.clipOperation()) {
+            case Qt::NoClip:
+                m_clip = QRectF();
+                break;
+            case Qt::IntersectClip:
+                m_clip = m_clip.isNull() ? clip : m_clip.intersected(clip);
+                break;
+            default:
+                m_clip = clip;
+                break;
+            }
+        }
+        if ((state.state() & DirtyClipEnabled) && !state.isClipEnabled()) {
+            m_clip = QRectF();
         }
     }
 
@@ -88,7 +110,7 @@ public:
     void drawTextItem(const QPointF& point, const QTextItem& item) override
     {
         KARV_PAINT_RECORD record{KARV_PAINT_RECORD::TEXT, QRectF(m_transform.map(point), QSizeF()), {}, item.text(),
-                                 m_pen, m_brush, item.font(), QImage()};
+                                 m_pen, m_brush, item.font(), QImage(), m_clip};
         records.push_back(record);
     }
 
@@ -97,18 +119,20 @@ public:
 private:
     void add(KARV_PAINT_RECORD::KIND kind, const QRectF& rect, const QPolygonF& points = QPolygonF())
     {
-        records.push_back({kind, rect, points, QString(), m_pen, m_brush, m_font, QImage()});
+        records.push_back({kind, rect, points, QString(), m_pen, m_brush, m_font, QImage(), m_clip});
     }
 
     QPen m_pen;
     QBrush m_brush;
     QFont m_font;
     QTransform m_transform;
+    QRectF m_clip;
 };
 
 class KARV_RECORDING_PAINT_DEVICE : public QPaintDevice {
 public:
-    KARV_RECORDING_PAINT_DEVICE(int width, int height) : m_width(width), m_height(height) {}
+    // dpi: the screen's the painted widget's fonts are measured on.
+    KARV_RECORDING_PAINT_DEVICE(int width, int height, int dpi = 96) : m_width(width), m_height(height), m_dpi(dpi) {}
     ~KARV_RECORDING_PAINT_DEVICE() override = default;
 
     QPaintEngine* paintEngine() const override { return &m_engine; }
@@ -139,7 +163,7 @@ protected:
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
+        case PdmPhysicalDpiY: return m_dpi;
         case PdmDevicePixelRatio: return 1;
         case PdmDevicePixelRatioScaled: return 1 * QPaintDevice::devicePixelRatioFScale();
         }
@@ -149,5 +173,6 @@ protected:
 private:
     int m_width;
     int m_height;
+    int m_dpi;
     mutable KARV_RECORDING_PAINT_ENGINE m_engine;
 };

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         KARV_VIEW_TEST::SetUp();
-        // Delete and the Edit-menu refresh act only for the grid with the focus.
+        // The grid with the focus, as a user who clicked into it has it.
         frame->show();
         QApplication::setActiveWindow(frame.get());
         view->setFocus();
@@ -72,14 +72,16 @@ TEST_F(ViewEditTest, DeleteReselectsAndUndoRestoresTheRows)
     }
 }
 
-TEST_F(ViewEditTest, DeleteNeedsTheFocusAndItsState)
+TEST_F(ViewEditTest, DeleteNeedsItsStateNotTheFocus)
 {
-    add({"top|a", "top|b"});
+    add({"top|a", "top|b", "top|c"});
     select({0});
+    // Chosen from a menu while another pane has the focus, it acts on the grid.
     view->clearFocus();
     view->on_edit_delete();
     EXPECT_EQ(view->get_node_row_count(), 2);
     view->setFocus();
+    select({0});
     manager->set_lock_mode(KARV_LOCK_MODE_TRIGGER, false);
     ASSERT_FALSE(ask("on_update_edit_delete"));
     view->on_edit_delete();
@@ -278,9 +280,9 @@ TEST_F(ViewEditTest, EditMenuFollowsTheStates)
     // Without a project: nothing to add nodes from.
     EXPECT_FALSE(action(326)->isEnabled());
     EXPECT_FALSE(frame->get_plugin_menu()->isEnabled());
-    // Another widget has the focus: the refresh leaves the states alone.
+    // Another widget has the focus: the commands are still the grid's, and so are their states.
     action(120)->setEnabled(false);
     view->clearFocus();
     view->on_update_edit_menu();
-    EXPECT_FALSE(action(120)->isEnabled());
+    EXPECT_TRUE(action(120)->isEnabled());
 }

@@ -143,11 +143,13 @@ TEST_F(ViewInputTest, PressesSelectRowsAndMoveTheAnchor)
     }
 }
 
-TEST_F(ViewInputTest, SelectAllOnlyWithTheFocus)
+TEST_F(ViewInputTest, SelectAllWithOrWithoutTheFocus)
 {
     add({"top|a", "top|b", "top|c"});
+    // Chosen from a menu while another pane has the focus, it selects the grid's rows.
     view->on_edit_select_all();
-    EXPECT_TRUE(selected().empty());
+    EXPECT_EQ(selected().size(), 3u);
+    view->select_all_nodes(false);
     give_focus();
     select({1});
     view->on_edit_select_all();

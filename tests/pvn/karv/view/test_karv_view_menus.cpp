@@ -1,4 +1,4 @@
-// The grid's context menus, the routing of the window's actions while the grid has the
+// The grid's context menus, the routing of the window's actions to the grid whatever has the
 // focus, and which menu opens where.
 #include <QActionGroup>
 #include <QFocusEvent>
@@ -117,34 +117,28 @@ TEST_F(ViewMenusTest, ConditionActionsCarryTheirConditionAndIcon)
     EXPECT_TRUE(action(368)->actionGroup()->isExclusive());
 }
 
-TEST_F(ViewMenusTest, FocusCyclesConnectEachRouteOnce)
+TEST_F(ViewMenusTest, RoutesStandFromTheStartAndFocusCyclesLeaveThem)
 {
     QActionGroup* conditions = action(368)->actionGroup();
     const char* signal = SIGNAL(triggered(QAction*));
-    // The window's own menus listen to some actions too.
-    const int others = receiver_count(action(513), SIGNAL(triggered(bool)));
-    EXPECT_EQ(receiver_count(conditions, signal), 0);
-    focus(QEvent::FocusIn);
-    EXPECT_TRUE(view->m_actions_connected);
+    // Select All, Find and Find Next are the window's, which hands them to the grid.
+    const int window_only = receiver_count(action(513), SIGNAL(triggered(bool)));
     EXPECT_EQ(receiver_count(conditions, signal), 1);
-    // Connected actions start disabled: their menu's update enables them.
-    EXPECT_FALSE(action(373)->isEnabled());
-    EXPECT_FALSE(action(513)->isEnabled());
-    // A menu opening keeps the routes.
-    focus(QEvent::FocusOut, Qt::PopupFocusReason);
-    focus(QEvent::FocusOut, Qt::MenuBarFocusReason);
-    EXPECT_TRUE(view->m_actions_connected);
-    focus(QEvent::FocusOut);
-    EXPECT_FALSE(view->m_actions_connected);
-    EXPECT_EQ(receiver_count(conditions, signal), 0);
-    EXPECT_EQ(receiver_count(action(513), SIGNAL(triggered(bool))), others);
+    for (Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
+        focus(QEvent::FocusIn);
+        focus(QEvent::FocusOut, reason);
+    }
     focus(QEvent::FocusIn);
     EXPECT_EQ(receiver_count(conditions, signal), 1);
-    EXPECT_EQ(receiver_count(action(513), SIGNAL(triggered(bool))), others + 1);
+    EXPECT_EQ(receiver_count(action(513), SIGNAL(triggered(bool))), window_only);
     EXPECT_EQ(receiver_count(action(356)->actionGroup(), signal), 1);
+    // The focus leaves the states as the menus' updates set them.
+    action(373)->setEnabled(true);
+    focus(QEvent::FocusOut);
+    EXPECT_TRUE(action(373)->isEnabled());
 }
 
-TEST_F(ViewMenusTest, WithFocusEachTableEntryReachesItsSlotExactlyOnce)
+TEST_F(ViewMenusTest, EachTableEntryReachesItsSlotExactlyOnce)
 {
     // The routed entries: id, slot, and whether the action's group carries the choice.
     struct ENTRY {
@@ -152,7 +146,6 @@ TEST_F(ViewMenusTest, WithFocusEachTableEntryReachesItsSlotExactlyOnce)
         const char* slot;
     };
     const ENTRY table[] = {
-        {513, "on_edit_select_all()"}, {178, "on_edit_find()"}, {179, "on_edit_find_next()"},
         {349, "on_find_bus_value()"}, {350, "on_find_next_bus_value()"}, {351, "on_find_previous_bus_value()"},
         {326, "on_node_insert()"}, {358, "on_plugin_options()"}, {327, "on_node_add_state_machine()"},
         {361, "on_node_recreate_state_machine_mnemonics()"}, {352, "on_node_group()"}, {377, "on_node_ungroup()"},
@@ -180,7 +173,7 @@ TEST_F(ViewMenusTest, WithFocusEachTableEntryReachesItsSlotExactlyOnce)
     };
     std::vector<ROUTE> routes;
     std::map<std::pair<QObject*, std::string>, int> expected_extra;
-    std::map<std::pair<QObject*, std::string>, int> before;
+    std::map<std::pair<QObject*, std::string>, int> connected;
     for (size_t i = 0; i < std::size(table); ++i) {
         const ENTRY& entry = table[i];
         EXPECT_EQ(int(view->m_action_slots[int(i)].first), entry.id) << i;
@@ -196,7 +189,7 @@ TEST_F(ViewMenusTest, WithFocusEachTableEntryReachesItsSlotExactlyOnce)
         routes.push_back({sender, signal, receiver, QByteArray::number(QSLOT_CODE) + normalized});
         const auto key = std::make_pair(sender, std::string(signal));
         ++expected_extra[key];
-        before[key] = receiver_count(sender, signal);
+        connected[key] = receiver_count(sender, signal);
     }
     // The groups that carry a choice hold the members of their menus.
     EXPECT_EQ(action(356)->actionGroup()->actions(), (QList<QAction*>{action(356), action(354)}));
@@ -209,30 +202,27 @@ TEST_F(ViewMenusTest, WithFocusEachTableEntryReachesItsSlotExactlyOnce)
         }
     }
 
+    // Connected once when the grid was made: each route undone once leaves none of them.
     focus(QEvent::FocusIn);
-    focus(QEvent::FocusIn);
-    for (const auto& extra : expected_extra) {
-        EXPECT_EQ(receiver_count(extra.first.first, extra.first.second.c_str()), before[extra.first] + extra.second)
-            << extra.first.second;
-    }
+    focus(QEvent::FocusOut);
     for (const ROUTE& route : routes) {
         EXPECT_TRUE(QObject::disconnect(route.sender, route.signal, route.receiver, route.method.constData()))
             << route.method.constData();
     }
     for (const auto& extra : expected_extra) {
-        EXPECT_EQ(receiver_count(extra.first.first, extra.first.second.c_str()), before[extra.first]);
+        EXPECT_EQ(receiver_count(extra.first.first, extra.first.second.c_str()), connected[extra.first] - extra.second)
+            << extra.first.second;
+    }
+    for (const ROUTE& route : routes) {
+        EXPECT_FALSE(QObject::disconnect(route.sender, route.signal, route.receiver, route.method.constData()))
+            << route.method.constData();
     }
 }
 
 TEST_F(ViewMenusTest, ASlotTheGridLacksGoesToTheManager)
 {
-    const int lock_others = receiver_count(action(290), SIGNAL(triggered(bool)));
-    focus(QEvent::FocusIn);
     // The grid has no on_node_insert: the manager's takes the action.
     EXPECT_TRUE(QObject::disconnect(action(326), SIGNAL(triggered(bool)), manager, SLOT(on_node_insert())));
-    // The lock-mode actions stay connected whatever the focus does.
-    focus(QEvent::FocusOut);
-    EXPECT_EQ(receiver_count(action(290), SIGNAL(triggered(bool))), lock_others);
     EXPECT_TRUE(QObject::disconnect(action(290), SIGNAL(triggered(bool)), view, SLOT(on_select_lock_mode_all())));
 }
 

@@ -124,9 +124,7 @@ TEST_F(ViewNavTest, CentreOnTriggerAndTheZoomMenuStates)
     EXPECT_FALSE(state("on_update_center_on_trigger")) << "no trigger";
     log->set_data_trigger_position(3000);
 
-    // Without the focus the zoom states are off; with it they follow the visible samples.
-    EXPECT_FALSE(state("on_update_zoom_in"));
-    focus_view();
+    // Without the focus the zoom states follow the visible samples all the same.
     view->resizeEvent(nullptr);
     EXPECT_TRUE(state("on_update_zoom_in"));
     EXPECT_TRUE(state("on_update_zoom_out"));

@@ -149,6 +149,10 @@ TEST_F(FrameWnd, MainWindowMenusHoldTheirItemsAfterTrimming)
     }
     EXPECT_EQ(bar, names({"&File", "&Edit", "&View", "P&rocessing", "&Tools", "&Help"}));
     EXPECT_TRUE(menu->get_action(MALQ_ACTION_SAVE)->isEnabled());
+    // The Messages pane waits for an error or a warning, or for View > Messages.
+    EXPECT_TRUE(frame->get_message_window() == nullptr || frame->get_message_window()->isHidden());
+    menu->get_action(MALQ_ACTION_MESSAGE_WINDOW)->trigger();
+    ASSERT_NE(frame->get_message_window(), nullptr);
     EXPECT_FALSE(frame->get_message_window()->isHidden());
 }
 

@@ -255,7 +255,8 @@ TEST_F(WindowStates, FileMenuStatesFollowTheCaptureTheTabAndTheAcquisition)
         frame->on_update_file_menu();
         EXPECT_EQ(action(MALQ_ACTION_EXPORT)->isEnabled(), c.export_item);
         EXPECT_EQ(frame->enable_export_action(), c.export_item);
-        EXPECT_EQ(preview->isEnabled(), c.print_items);
+        // Print Preview has no command in this program: it stays off.
+        EXPECT_FALSE(preview->isEnabled());
         EXPECT_EQ(print->isEnabled(), c.print_items);
         EXPECT_EQ(action(MALQ_ACTION_LIST_FILE)->isEnabled(), c.list_file);
     }
@@ -652,13 +653,14 @@ TEST_F(WindowRouting, TheWheelEditsNoComboOrSpinBoxWithoutTheFocus)
     EXPECT_NE(control_state(combo), before);
 }
 
-TEST_F(WindowRouting, SelectAllOutsideTheCanvasNeedsTheViewFocused)
+TEST_F(WindowRouting, SelectAllOutsideTheCanvasSelectsTheGridWhereverTheFocusIs)
 {
     show_tab(1);
     settle();
     ASSERT_NO_FATAL_FAILURE(focus(elsewhere));
     frame->on_select_all_action();
-    EXPECT_EQ(selected_nodes(), 0);
+    EXPECT_EQ(selected_nodes(), 3);
+    view->select_all_nodes(false);
     ASSERT_NO_FATAL_FAILURE(focus(view));
     frame->on_select_all_action();
     EXPECT_EQ(selected_nodes(), 3);

@@ -166,16 +166,40 @@ TEST_F(InstanceWidget, TheStatusFieldFollowsTheFirstRuleThatApplies)
              data_instance(0)->get_global_signal_set()->get_nodes().set_rows({});
          },
          "Add nodes to the current instance", yellow},
-        {"compile", [&] { data_instance(1)->get_global_signal_set()->set_sample_depth(2048); },
+        // Without a compiler to start, the simulated device captures a changed instance as it is.
+        {"compile, no compiler here", [&] { data_instance(1)->get_global_signal_set()->set_sample_depth(2048); },
+         "Ready to acquire the changed instance", QColor()},
+        {"reroute, no compiler here",
+         [&] {
+             WEND_DATA_NODE row = data_trigger(1)->get_nodes().at(0);
+             row.name += "_moved";
+             data_trigger(1)->get_nodes().set_row(0, row);
+         },
+         "Ready to acquire the changed instance", QColor()},
+        {"reroute, no compiler here, device absent",
+         [&] {
+             WEND_DATA_NODE row = data_trigger(1)->get_nodes().at(0);
+             row.name += "_moved";
+             data_trigger(1)->get_nodes().set_row(0, row);
+             fault([](JESP_ENVIRONMENT::FAULTS& f) { f.device_absent = true; });
+         },
+         "Invalid JTAG configuration", yellow},
+        {"compile",
+         [&] {
+             RILT_FRAME_WND::set_can_start_flow(true);
+             data_instance(1)->get_global_signal_set()->set_sample_depth(2048);
+         },
          "Start Zentrel to continue", red},
         {"compile, partial reconfiguration",
          [&] {
+             RILT_FRAME_WND::set_can_start_flow(true);
              data_instance(1)->get_global_signal_set()->set_sample_depth(2048);
              fault([](JESP_ENVIRONMENT::FAULTS& f) { f.partial_reconfig = true; });
          },
          "Compile the project to continue", red},
         {"reroute",
          [&] {
+             RILT_FRAME_WND::set_can_start_flow(true);
              WEND_DATA_NODE row = data_trigger(1)->get_nodes().at(0);
              row.name += "_moved";
              data_trigger(1)->get_nodes().set_row(0, row);
@@ -183,6 +207,7 @@ TEST_F(InstanceWidget, TheStatusFieldFollowsTheFirstRuleThatApplies)
          "Start Zentrel to Reroute the design", red},
         {"reroute, partial reconfiguration",
          [&] {
+             RILT_FRAME_WND::set_can_start_flow(true);
              WEND_DATA_NODE row = data_trigger(1)->get_nodes().at(0);
              row.name += "_moved";
              data_trigger(1)->get_nodes().set_row(0, row);
@@ -208,6 +233,7 @@ TEST_F(InstanceWidget, TheStatusFieldFollowsTheFirstRuleThatApplies)
         } else {
             EXPECT_EQ(base.style(), Qt::NoBrush) << c.what;
         }
+        RILT_FRAME_WND::set_can_start_flow(false);
         TearDown();
     }
     SetUp();

@@ -196,7 +196,9 @@ TEST_F(JtagWidget, ConstructionRearrangesTheFileRowAndAddsTheHiddenList)
     ASSERT_EQ(pane->get_hardware_list()->count(), 2);
     EXPECT_EQ(pane->get_hardware_list()->itemText(1), CABLE_B);
     EXPECT_EQ(pane->get_visibility_action(), manager->get_action(MALQ_ACTION_JTAG_PANE));
-    EXPECT_EQ(pane->get_status_text(), "JTAG ready");
+    // Ready only with a hardware and a device chosen, as the Instance Manager tells it.
+    const bool chosen = pane->get_hardware_list()->currentIndex() >= 0 && pane->get_device_list()->currentIndex() >= 0;
+    EXPECT_EQ(pane->get_status_text(), chosen ? "JTAG ready" : "No device is selected");
 }
 
 // Chain widgets of other shapes.

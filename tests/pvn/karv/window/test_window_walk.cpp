@@ -1,0 +1,261 @@
+// The main window as the program opens it on common screens, on the example and on a new
+// session (an instance created, nodes typed by their design names), at 9 and 11 points; run
+// again at 120 dpi and at scale factor 2. Nothing is cut: no widget's text, none of the grid's
+// painted headers, level choices or node names; and the node grid shows at least 12 node rows
+// at 1366x768 and 18 from 1600x900 up, on its Setup and its Data tab.
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QDebug>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/karv_tx_manager.h"
+#include "glnd_project.h"
+#include "malq_action.h"
+#include "malq_message_box.h"
+#include "rilt_app.h"
+#include "support/karv_recording_paint_device.h"
+#include "support/karv_standalone_window_test_support.h"
+#include "support/karv_test_support.h"
+#include "support/karv_window_fit_test_support.h"
+#include "view/karv_view.h"
+#include "wend_tx_session.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_layout_widget.h"
+
+namespace {
+struct WALK_CASE {
+    WINDOW_SIZE screen;
+    bool example;  // else a new session
+    int points;
+};
+
+std::string case_name(const WALK_CASE& c)
+{
+    return std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height) + (c.example ? "_example" : "_new") +
+           "_" + std::to_string(c.points) + "pt";
+}
+
+// Node rows the grid must show on a screen: none asked below 1366x768.
+int rows_wanted(const WINDOW_SIZE& screen)
+{
+    if (screen.width >= 1600 && screen.height >= 900) {
+        return 18;
+    }
+    return screen.width >= 1366 && screen.height >= 768 ? 12 : 0;
+}
+
+// Texts the grid paints into a clip that does not hold them whole: "text (where, what room)".
+QStringList cut_painted_texts(KARV_VIEW* view)
+{
+    KARV_RECORDING_PAINT_DEVICE device(view->width(), view->height(), view->logicalDpiY());
+    QPainter painter(&device);
+    painter.setFont(view->font());
+    view->paint(&painter, view->rect());
+    painter.end();
+    QStringList cut;
+    for (const KARV_PAINT_RECORD& record : device.records()) {
+        if (record.kind != KARV_PAINT_RECORD::TEXT || record.clip.isNull() || record.text.trimmed().isEmpty()) {
+            continue;
+        }
+        // The ink of the text, drawn from its baseline's start.
+        const QFontMetricsF metrics(record.font, &device);
+        const double left = record.rect.left();
+        const double baseline = record.rect.top();
+        const QRectF ink = metrics.boundingRect(record.text).translated(left, baseline);
+        // Half a pixel of rounding either way.
+        if (ink.left() < record.clip.left() - 0.5 || ink.right() > record.clip.right() + 0.5 ||
+            ink.top() < record.clip.top() - 0.5 || ink.bottom() > record.clip.bottom() + 0.5) {
+            cut << QStringLiteral("\"%1\" at %2,%3 (%4x%5 ink in %6x%7 at %8,%9)")
+                       .arg(record.text)
+                       .arg(left)
+                       .arg(baseline)
+                       .arg(ink.width())
+                       .arg(ink.height())
+                       .arg(record.clip.width())
+                       .arg(record.clip.height())
+                       .arg(record.clip.left())
+                       .arg(record.clip.top());
+        }
+    }
+    return cut;
+}
+
+// The level-type lists of the grid's header: every choice must read whole, not only the one shown.
+QStringList cut_level_choices(KARV_VIEW* view)
+{
+    QStringList cut;
+    for (int level = -3; level < 10; ++level) {
+        QComboBox* combo = view->get_level_combo(level);
+        if (combo == nullptr || !combo->isVisible()) {
+            continue;
+        }
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                                           combo);
+        for (int i = 0; i < combo->count(); ++i) {
+            const int needed = combo->fontMetrics().horizontalAdvance(combo->itemText(i));
+            if (needed > field.width()) {
+                cut << QStringLiteral("level %1: \"%2\" (%3 > %4)")
+                           .arg(level + 1)
+                           .arg(combo->itemText(i))
+                           .arg(needed)
+                           .arg(field.width());
+            }
+        }
+    }
+    return cut;
+}
+
+// Node rows the grid has room for between the headers and its lower edge (or its scroll
+// bar), at the pitch of its first shown node row.
+int node_rows_with_room(KARV_VIEW* view)
+{
+    int bottom = view->height();
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Horizontal && bar->isVisible()) {
+            bottom = bar->y();
+        }
+    }
+    for (int node = 0; node < view->get_node_row_count(); ++node) {
+        QRect cell;
+        if (view->get_cell_rect(node + 3, 2, &cell)) {
+            return (bottom - cell.top()) / view->get_row_height(node + 3);
+        }
+    }
+    return 0;
+}
+
+class WindowWalk : public ::testing::TestWithParam<WALK_CASE> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previous_font = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), GetParam().points));
+        tarq_set_settings_file(dir.filePath(QStringLiteral("settings.ini")));
+        KARV_TX_MANAGER::set_plugin_search_folder(QString());
+        previous_hook = malq_set_message_box_hook([](const QString&, int) {});
+        std::string error;
+        ASSERT_TRUE(glnd_open_project(DEMO_PROJECT, &error)) << error;
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        glnd_close_project();
+        malq_set_message_box_hook(previous_hook);
+        tarq_set_settings_file(QString());
+        QApplication::setFont(previous_font);
+    }
+
+    // The window at the size the program opens it at on the case's screen.
+    void open()
+    {
+        const QSize size = rilt_first_window_size(QSize(GetParam().screen.width, GetParam().screen.height));
+        if (GetParam().example) {
+            frame = karv_open_standalone_window(EXAMPLE_SESSION, size.width(), size.height());
+            ASSERT_NE(frame, nullptr);
+            return;
+        }
+        JESP_ENVIRONMENT::use_default();
+        JESP_ENVIRONMENT::set_faults(JESP_ENVIRONMENT::FAULTS());
+        frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+        frame->new_file();
+        frame->resize(size);
+        frame->show();
+        karv_settle();
+        KARV_TX_MANAGER* manager = frame->get_tx_manager();
+        manager->set_lock_mode(KARV_LOCK_MODE_ALL, true);
+        karv_settle();
+        QAction* create = manager->get_action(MALQ_ACTION_INSTANCE_ADD);
+        ASSERT_TRUE(create->isEnabled());
+        create->trigger();
+        karv_settle();
+        // Names typed as the design spells them; buses come in with their members.
+        for (const char* name : {"demo_top|uart|baud_cnt", "demo_top|timer|count", "demo_top|cpu|W_pc"}) {
+            ASSERT_TRUE(manager->insert_node(QString::fromLatin1(name), WEND_TAP_PRE_SYNTHESIS)) << name;
+        }
+        manager->update_all_views(nullptr, KARV_HINT_CONTENT | 0xff);
+        karv_settle();
+    }
+
+    QTemporaryDir dir;
+    QFont previous_font;
+    MALQ_MESSAGE_BOX_HOOK previous_hook = nullptr;
+    std::unique_ptr<KARV_FRAME_WND> frame;
+};
+
+TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const WALK_CASE& walk = GetParam();
+    KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+    KARV_VIEW* view = layout->get_view();
+    QTabWidget* tabs = layout->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    const int wanted = rows_wanted(walk.screen);
+    const QFontMetrics names(view->font(), view);
+    for (int tab : {1, 0}) {
+        tabs->setCurrentIndex(tab);
+        karv_settle();
+        const std::string where = case_name(walk) + ", " + tabs->tabText(tab).toStdString();
+        const QStringList faults = faults_in(frame.get(), walk.screen);
+        EXPECT_TRUE(faults.isEmpty()) << where << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        const QStringList painted = cut_painted_texts(view) + cut_level_choices(view);
+        EXPECT_TRUE(painted.isEmpty()) << where << ", the grid:\n" << painted.join(QLatin1Char('\n')).toStdString();
+
+        QRect first;
+        ASSERT_TRUE(view->get_cell_rect(3, 2, &first)) << where;
+        // A row holds a name of the font whole, with room for its frame.
+        EXPECT_GE(first.height(), names.height() + 2) << where;
+        if (getenv("I77_DEBUG")) {
+            for (QSplitter* sp : frame->findChildren<QSplitter*>()) {
+                if (sp->isVisible()) {
+                    QStringList sizes;
+                    for (int v : sp->sizes()) sizes << QString::number(v);
+                    qWarning() << name_of(sp) << sp->geometry() << sizes.join(",");
+                }
+            }
+            for (QWidget* w : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (w->isVisible()) qWarning() << "child" << name_of(w) << w->geometry();
+            }
+            for (QWidget* w : std::vector<QWidget*>{view, view->parentWidget(), frame->menuBar(), tabs}) {
+                qWarning() << name_of(w) << w->geometry();
+            }
+        }
+        EXPECT_GE(node_rows_with_room(view), wanted) << where << ": grid " << view->width() << "x" << view->height()
+                                                     << ", window " << frame->width() << "x" << frame->height();
+    }
+}
+
+std::vector<WALK_CASE> walk_cases()
+{
+    // At 120 dpi (the run with QT_FONT_DPI set) the program's 9 points.
+    const bool large_dpi = qEnvironmentVariableIntValue("QT_FONT_DPI") > 96;
+    std::vector<WALK_CASE> cases;
+    for (WINDOW_SIZE screen : {WINDOW_SIZE{1024, 576}, WINDOW_SIZE{1366, 768}, WINDOW_SIZE{1600, 900},
+                               WINDOW_SIZE{1920, 1080}}) {
+        for (bool example : {true, false}) {
+            for (int points : {9, 11}) {
+                if (points == 9 || !large_dpi) {
+                    cases.push_back({screen, example, points});
+                }
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommonScreens, WindowWalk, ::testing::ValuesIn(walk_cases()),
+                         [](const ::testing::TestParamInfo<WALK_CASE>& info) { return case_name(info.param); });
+}  // namespace
