@@ -135,7 +135,7 @@ TEST_F(PluginDiscovery, FailingOpensTextIsShownAsPlainTextNotMarkup)
     auto manager = std::make_unique<KARV_TX_MANAGER>(nullptr);
 
     ASSERT_EQ(catcher.boxes().size(), 1u);
-    EXPECT_EQ(catcher.boxes()[0].text, "<b>no</b> licence &amp; <a href='x'>help</a>");
+    EXPECT_EQ(catcher.boxes()[0].text, "<b>no</b> licence, <a href='x'>help</a>");
     EXPECT_EQ(catcher.boxes()[0].format, Qt::PlainText);
     EXPECT_TRUE(KARV_TX_MANAGER::plugin_map.isEmpty());
 }
