@@ -492,7 +492,7 @@ TEST_F(DemoEndToEnd, CpuTapShowsTheAddressesTheCpuRanAndTheProgramsInstructions)
 TEST_F(DemoEndToEnd, CpuTapsDisassemblyIsTheProgramsSourceFromAnyWorkingFolder)
 {
     ASSERT_GT(source.lines.size(), 20u);
-    ASSERT_EQ(source.lines.at(0x14), "call read_sensor");
+    ASSERT_EQ(source.lines.at(0x10), "call read_sensor");
     WORKING_FOLDER elsewhere(m_dir.path());
     open(QStringLiteral(DEMO_DIR "/demo.lmq"), CPU_TAP);
     for (const char* capture : {"stored", "read anew"}) {
