@@ -232,7 +232,7 @@ TEST(DemoSession, ItsThirdInstanceHasAnAdvancedLevelThatValidates)
 }
 
 // The fourth instance taps the CPU through the disassembler plug-in; its log keeps the
-// plug-in's texts, and no ELF file is named.
+// plug-in's texts, and its instruction table names the program's ELF file.
 TEST(DemoSession, ItsFourthInstanceShowsTheCpuThroughThePlugin)
 {
     WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
