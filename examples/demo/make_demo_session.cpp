@@ -33,6 +33,7 @@
 #include "core/karv_session_object.h"
 #include "trigger/karv_state_machine_object.h"
 #include "core/karv_tx_manager.h"
+#include "data/karv_plugin_user_option.h"
 #include "wend_data_acquisition.h"
 #include "wend_data_session.h"
 #include "wend_data_trigger_level_type.h"
@@ -192,11 +193,42 @@ bool build_advanced_level(KARV_TX_MANAGER& manager)
 // ---- cpu_tap: the CPU through the disassembler plug-in
 // The plug-in's tables for the names below "cpu", built as "Add Nodes with Plug-In" builds
 // them after its dialogs, and the serial line; triggered like demo_tap, captured, and its
-// log made the shown one (which fills the log's plug-in texts). No ELF file is named, so
-// the session opens from any folder without a message.
+// log made the shown one (which fills the log's plug-in texts). The options name the
+// program's ELF file relative to the session's folder, so the texts read as the program's
+// source and the session opens from any folder; the session is written where sw/demo.elf
+// lies below it.
 const char* const CPU_TAP_NAME = "cpu_tap";
 const char* const CPU_TAP_PLUGIN = "Ulva II";
 const char* const CPU_TAP_HIERARCHY = "cpu";
+const char* const CPU_TAP_ELF_OPTION = "ELF File";
+const char* const CPU_TAP_ELF = "sw/demo.elf";
+
+// What the options dialog's OK does with the ELF file typed in: the plug-in loads it.
+std::string set_cpu_tap_elf(KARV_TX_MANAGER& manager, const KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST& tables)
+{
+    int named = 0;
+    for (KARV_TX_MANAGER::KARV_PLUGIN_STRUCT* table : tables) {
+        // Building the groups moved rows after the records were taken: found again.
+        table->plugin_record = manager.find_plugin_record(table->plugin_handle);
+        for (KARV_PLUGIN_USER_OPTION* option : table->user_options) {
+            if (option->name == QLatin1String(CPU_TAP_ELF_OPTION)) {
+                option->value = CPU_TAP_ELF;
+                ++named;
+            }
+        }
+    }
+    if (named != 1 || !manager.set_plugin_user_options(tables)) {
+        return "the plug-in's tables have no ELF file option";
+    }
+    for (const KARV_TX_MANAGER::KARV_PLUGIN_STRUCT* table : tables) {
+        for (const KARV_PLUGIN_USER_OPTION* option : table->user_options) {
+            if (!option->message.isEmpty()) {
+                return std::string("the plug-in refuses ") + CPU_TAP_ELF + ": " + option->message.constData();
+            }
+        }
+    }
+    return std::string();
+}
 
 std::string add_cpu_tap(KARV_TX_MANAGER& manager, WEND_TX_SESSION* session)
 {
@@ -215,7 +247,11 @@ std::string add_cpu_tap(KARV_TX_MANAGER& manager, WEND_TX_SESSION* session)
         return "the plug-in finds no tables below cpu";
     }
     const bool added = manager.add_plugin_tables(tables, QLatin1String(CPU_TAP_HIERARCHY) + QLatin1Char('|'));
+    const std::string elf_error = added ? set_cpu_tap_elf(manager, tables) : std::string();
     KARV_TX_MANAGER::delete_plugin_struct_list(&tables);
+    if (!elf_error.empty()) {
+        return elf_error;
+    }
     if (!added || !manager.insert_node(QString::fromLatin1(TRIGGER_NODE), WEND_TAP_POST_FITTING)) {
         return "cannot tap the CPU through the plug-in";
     }

@@ -29,6 +29,8 @@ bool WEND_TX_SIGNAL_NODES::change_row(int row, const std::function<bool(WEND_DAT
         return true;
     WEND_DATA_NODE_LIST* list = m_rows;
     list->set_row(row, after);
+    if (after.capture_type != before.capture_type)
+        m_capture_type_changed = true;
     std::function<void()> undo = [list, row, before] {
         WEND_DATA_NODE node = before;
         node.selected = list->at(row).selected;
@@ -318,6 +320,13 @@ bool WEND_TX_SIGNAL_NODES::is_invalid_index_for_drop(int row, bool) const
 }
 
 // ---- row settings
+
+bool WEND_TX_SIGNAL_NODES::take_capture_type_change()
+{
+    const bool changed = m_capture_type_changed;
+    m_capture_type_changed = false;
+    return changed;
+}
 
 bool WEND_TX_SIGNAL_NODES::set_node_capture_type(int row, int type)
 {

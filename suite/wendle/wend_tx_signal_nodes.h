@@ -94,6 +94,9 @@ public:
 
     // ---- row settings (true when the value is stored)
     bool set_node_capture_type(int row, int type);
+    // Whether a row's capture type changed since the last call (or the trigger's last
+    // sync of its signal set); the call clears it. Every row change passes here.
+    bool take_capture_type_change();
     bool set_node_storage_enabled(int row, bool enabled);
     bool set_node_inverted(int row, bool inverted);
     bool set_node_tap_mode(int row, int mode);
@@ -178,6 +181,7 @@ protected:
 
     WEND_TX_INSTANCE* m_instance;
     WEND_DATA_NODE_LIST* m_rows;
+    bool m_capture_type_changed = false;
 
 private:
     std::vector<int> selected_roots() const;

@@ -2,6 +2,7 @@
 // stands in the signal set under the same name (rows copied on the Data tab aside).
 #include "wend_tx_trigger.h"
 
+#include "wend_data_node_types.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_signal_set.h"
 
@@ -62,6 +63,7 @@ void WEND_TX_TRIGGER::sync_upon_capture_type_change()
     WEND_TX_SIGNAL_SET* set = signal_set();
     if (set == nullptr)
         return;
+    m_capture_type_changed = false;
     std::unordered_set<std::string> wanted;
     std::unordered_set<std::string> unwanted;
     for (const WEND_DATA_NODE& node : m_rows->rows())
@@ -69,11 +71,17 @@ void WEND_TX_TRIGGER::sync_upon_capture_type_change()
             (captures_data(node) ? wanted : unwanted).insert(node.name);
     std::vector<WEND_DATA_NODE> rows;
     std::unordered_set<std::string> shown;
+    int plugin_depth = -1;  // depth of the plug-in bus the rows are in, -1 outside one
     for (const WEND_DATA_NODE& node : set->get_node_list()->rows()) {
+        if (plugin_depth >= 0 && node.depth <= plugin_depth)
+            plugin_depth = -1;
+        if (plugin_depth < 0 && node.group && node.group_display_type == WEND_GTYPE_PLUGIN)
+            plugin_depth = node.depth;
         const bool mirror = !node.group && !node.data_tab_only;
         if (mirror && unwanted.count(node.name) != 0 && wanted.count(node.name) == 0)
             continue;
-        if (mirror)
+        // A plug-in bus's member already shows its wire: no loose copy of it is added.
+        if (mirror || (!node.group && (plugin_depth >= 0 || node.plugin_data)))
             shown.insert(node.name);
         rows.push_back(node);
     }

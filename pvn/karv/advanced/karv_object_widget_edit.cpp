@@ -232,7 +232,8 @@ void KARV_OBJECT_WIDGET::on_insert()
         return;
     }
     if (!run_properties_dialog(true)) {
-        on_edit_undo();
+        // Back to the state the command began with, whatever came after the last snapshot.
+        abandon_command();
     }
 }
 
@@ -261,7 +262,8 @@ void KARV_OBJECT_WIDGET::on_append()
         return;
     }
     if (!run_properties_dialog(true)) {
-        on_edit_undo();
+        // Back to the state the command began with, whatever came after the last snapshot.
+        abandon_command();
     }
 }
 

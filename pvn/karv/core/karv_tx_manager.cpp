@@ -267,11 +267,12 @@ void KARV_TX_MANAGER::end_action(KARV_CHECK_COMPILATION_STATUS status, int insta
 {
     WEND_TX_INSTANCE* return_value = instance_at(instance);
     KARV_ASSERT(return_value != NULL);
-    if (property("capture type changed").toBool()) {
-        // Left to the next tab change, the rows would change outside any step, and a row
-        // change outside a step ends the instance's undo history.
-        setProperty("capture type changed", QVariant());
-        sync_upon_capture_type_change();
+    // Every capture-type change of the step, whichever path made it, brings the Data tab's
+    // rows along inside the step: left to the next tab change, they would change outside
+    // any step, and a row change outside a step ends the instance's undo history.
+    WEND_TX_TRIGGER* trigger = is_empty() ? nullptr : get_trigger_nodes(instance);
+    if (trigger && trigger->take_capture_type_change()) {
+        trigger->sync_upon_capture_type_change();
     }
     return_value->end_action();
     if (status == KARV_CHECK_COMPILATION_ALWAYS) {

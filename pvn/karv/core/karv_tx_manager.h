@@ -597,6 +597,8 @@ public:
     bool insert_plugin_data_node(const QString& name);
     // True, after telling the user, when n more rows would pass the limit.
     bool check_for_node_add_overflow(int n);
+    // After a batch stopped at the node limit: how many of `asked` were left out, and why.
+    void report_nodes_left_out(int left_out, int asked);
 
     // --- node finder and browsing (karv_tx_manager_finder.cpp) -----------------------
     // What the picker is asked for.

@@ -1,6 +1,8 @@
 // Plug-in symbols, trigger patterns and options: opening a group's table in its plug-in,
 // the texts and patterns it gives, and the static tables of an activated data log.
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "data/karv_plugin_user_option.h"
 #include "data/karv_wave_rows.h"
 #include "malq_message_box.h"
+#include "pellow.h"
 #include "view/karv_number.h"
 #include "wend_data_log.h"
 #include "wend_data_mnemonics.h"
@@ -60,6 +63,20 @@ int option_type_code(const QString& type)
         return 1;
     }
     return type == QLatin1String("file") ? 2 : 0;
+}
+
+// The value handed to the plug-in for a stored option: a relative file name is relative
+// to the session's folder, so a session and its files open from any working folder.
+QByteArray option_for_plugin(const WEND_TX_SESSION* session, const QByteArray& value, int type)
+{
+    const QString text = QString::fromLocal8Bit(value);
+    const WEND_DATA_SESSION* data = session ? session->get_data_session() : nullptr;
+    if (type != 2 || text.isEmpty() || !QFileInfo(text).isRelative() || data == nullptr ||
+        *data->get_name() == '\0') {
+        return value;
+    }
+    const QDir folder = QFileInfo(QString::fromLocal8Bit(data->get_name())).absoluteDir();
+    return QDir::cleanPath(folder.filePath(text)).toLocal8Bit();
 }
 
 // Plug-in texts are shown as they are, never taken for markup.
@@ -181,8 +198,10 @@ bool KARV_TX_MANAGER::open_plugin_mnemonic_tables()
                 std::vector<char*> message_pointers;
                 for (int i = 0; i < count; ++i) {
                     std::string stored;
-                    if (record->get_user_option(i, nullptr, &stored, nullptr, nullptr)) {
-                        values[static_cast<size_t>(i)] = QByteArray(stored.c_str());
+                    int type = 0;
+                    if (record->get_user_option(i, nullptr, &stored, &type, nullptr)) {
+                        values[static_cast<size_t>(i)] =
+                            option_for_plugin(m_tx_session, QByteArray(stored.c_str()), type);
                     }
                     value_pointers.push_back(values[static_cast<size_t>(i)].data());
                     message_pointers.push_back(messages[static_cast<size_t>(i)].data());
@@ -192,9 +211,15 @@ bool KARV_TX_MANAGER::open_plugin_mnemonic_tables()
                     show_plugin_error_msg(plugin_name);
                     result = false;
                 }
+                // The stored settings are not the user's doing now (a session opens, a log is
+                // shown): what the plug-in says of them goes to the Messages pane, and the
+                // table works without them (a missing program file leaves addresses).
                 for (const QByteArray& message : messages) {
                     if (message.constData()[0] != '\0') {
-                        show_plugin_text(QString::fromLocal8Bit(message.constData()));
+                        MSG_W posted;
+                        posted.fill_args("Plug-in \"%1!s!\", table \"%2!s!\": %3!s!/WKARV_PLUGIN_OPTION_NOT_APPLIED",
+                                         record->get_plugin_name(), record->get_table_name(), message.constData());
+                        posted.post();
                     }
                 }
             }
@@ -212,11 +237,14 @@ bool KARV_TX_MANAGER::set_plugin_user_options(const KARV_PLUGIN_STRUCT_LIST& kar
         if (plugin == nullptr || count == 0 || s->plugin_record == nullptr) {
             continue;
         }
+        std::vector<QByteArray> resolved;
         std::vector<char*> values;
         std::vector<char*> messages;
+        resolved.reserve(s->user_options.size());
         for (KARV_PLUGIN_USER_OPTION* option : s->user_options) {
             option->message = QByteArray(PLUGIN_BUFFER_SIZE, '\0');
-            values.push_back(option->value.data());
+            resolved.push_back(option_for_plugin(m_tx_session, option->value, option_type_code(option->type)));
+            values.push_back(resolved.back().data());
             messages.push_back(option->message.data());
         }
         if (plugin->plugin_set_user_options(s->plugin_record->get_handle(), values.data(), count, messages.data(),

@@ -2,13 +2,13 @@
 // for the first manager, unloaded with the last.
 #include <QFileInfo>
 #include <QLibrary>
-#include <QMessageBox>
 #include <cstdint>
 
 #include "core/karv_globals.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_plugin_library.h"
 #include "fio.h"
+#include "malq_message_box.h"
 #include "yelmo.h"
 
 QMap<QString, KARV_PLUGIN_LIBRARY*> KARV_TX_MANAGER::plugin_map;
@@ -82,7 +82,8 @@ void load_plugin(const QString& path)
         delete record;
         discard_library(library);
         if (!message.isEmpty()) {
-            QMessageBox::critical(nullptr, QStringLiteral("Morvane"), message);
+            // The plug-in's text as it is: markup in it is not the editor's to render.
+            malq_message_box(message, MALQ_MESSAGE_BOX_ERROR, nullptr);
         }
         return;
     }

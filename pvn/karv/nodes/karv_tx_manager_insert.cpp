@@ -295,23 +295,34 @@ bool KARV_TX_MANAGER::insert_nodes(const QList<MALQ_INSTANCE_NAME>& elements)
             }
         }
     }
-    bool limit_reached = false;
+    int left_out = 0;
     KARV_INSERT_BATCH batch(this);
-    for (const MALQ_INSTANCE_NAME& element : elements) {
+    for (int i = 0; i < elements.size(); ++i) {
         if (m_tx_trigger && m_tx_trigger->get_node_count() >= KARV_MAX_NODES) {
-            limit_reached = true;
+            left_out = elements.size() - i;
             break;
         }
-        insert_node(element);
+        insert_node(elements[i]);
     }
     show_untappable_msg(nullptr);
     show_pre_synthesis_invalid_partition_msg(nullptr, nullptr);
     show_post_fitting_invalid_partition_msg(nullptr, nullptr);
     check_node_validity(-1);
-    if (limit_reached) {
-        prompt_ok(new_OKARV_LIMIT_PASSED());
+    if (left_out > 0) {
+        report_nodes_left_out(left_out, elements.size());
     }
     return true;
+}
+
+void KARV_TX_MANAGER::report_nodes_left_out(int left_out, int asked)
+{
+    // The box says only the limit; the Messages pane keeps how much of the batch it cost.
+    MSG_W message;
+    message.fill_args("%1!d! of the %2!d! nodes were not inserted: a Lumascope instance holds at most %3!d! nodes/"
+                      "WKARV_NODES_LEFT_OUT",
+                      left_out, asked, KARV_MAX_NODES);
+    message.post();
+    prompt_ok(new_OKARV_LIMIT_PASSED());
 }
 
 bool KARV_TX_MANAGER::insert_node(const QString& name, WEND_DATA_WIRE_TAP_MODE tap)

@@ -445,12 +445,9 @@ void KARV_TX_MANAGER::get_short_name(QString* out, const QString& name) const
 
 bool KARV_TX_MANAGER::set_node_capture_type(int row, WEND_DATA_WIRE_CAPTURE_TYPE type)
 {
+    // The Data tab's rows follow when the edit closes (end_action).
     const bool accepted = trigger_of(-1)->set_node_capture_type(row, type);
     if (accepted) {
-        if (m_tx_session && m_tx_session->is_action_open()) {
-            // The Data tab's rows follow when the edit closes (end_action).
-            setProperty("capture type changed", true);
-        }
         update_modified_flag();
     }
     return accepted;

@@ -179,20 +179,21 @@ void KARV_VIEW::drop_text(const QString& text)
     const WEND_DATA_WIRE_TAP_MODE tap = m_tx_manager->is_incremental_compile() ? WEND_TAP_POST_FITTING
                                                                                 : WEND_TAP_PRE_SYNTHESIS;
     WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_nodes(-1);
-    bool limit_reached = false;
+    int left_out = 0;
     KARV_INSERT_BATCH batch(m_tx_manager);
-    for (const QString& name : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    const QStringList names = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (int i = 0; i < names.size(); ++i) {
         // The same node limit as the node finder's insertion.
         if (trigger != nullptr && trigger->get_node_count() >= KARV_MAX_NODES) {
-            limit_reached = true;
+            left_out = names.size() - i;
             break;
         }
-        m_tx_manager->insert_node(name, tap);
+        m_tx_manager->insert_node(names[i], tap);
     }
     m_tx_manager->check_node_validity(-1);
     m_tx_manager->show_untappable_msg(nullptr);
-    if (limit_reached) {
-        std::unique_ptr<MSG_O>(new_OKARV_LIMIT_PASSED())->prompt();
+    if (left_out > 0) {
+        m_tx_manager->report_nodes_left_out(left_out, names.size());
     }
 }
 

@@ -158,6 +158,17 @@ void KARV_VIEW::on_update_bus_display_format_menu()
     }
 }
 
+namespace {
+// A plug-in bus's member order is the one its plug-in reads (address, word, valid from its
+// own least significant end): another order would hand the plug-in bits it cannot read, so
+// the bit order is not the user's to choose there.
+bool is_plugin_bus(KARV_TX_MANAGER* manager, int row)
+{
+    WEND_DATA_GROUP_DISPLAY_TYPE type = WEND_GTYPE_INVALID;
+    return manager->get_node_group_display_type(row, &type) && type == WEND_GTYPE_PLUGIN;
+}
+}  // namespace
+
 void KARV_VIEW::on_bus_order(QAction* action)
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
@@ -167,7 +178,9 @@ void KARV_VIEW::on_bus_order(QAction* action)
     const bool lsb_first = action == menu_action(k_lsb_first_action);
     m_tx_manager->begin_action(-1);
     for (int row : get_selected_groups()) {
-        m_tx_manager->set_node_lsb_to_msb(row, lsb_first);
+        if (!is_plugin_bus(m_tx_manager, row)) {
+            m_tx_manager->set_node_lsb_to_msb(row, lsb_first);
+        }
     }
     m_tx_manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
     emit m_tx_manager->updated(nullptr, 0x20000001);
@@ -186,6 +199,9 @@ void KARV_VIEW::on_update_bus_order(MALQ_ACTION_ENUM id)
     bool matching = false;
     bool other = false;
     for (int row : get_selected_groups()) {
+        if (is_plugin_bus(m_tx_manager, row)) {
+            continue;
+        }
         bool lsb_to_msb = false;
         const bool read = m_tx_manager->get_node_lsb_to_msb(row, &lsb_to_msb);
         KARV_ASSERT_TEXT(read, "m_tx_manager->get_node_lsb_to_msb(node, &lsb_to_msb)");

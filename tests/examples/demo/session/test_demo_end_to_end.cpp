@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <cstdint>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@
 namespace {
 const char* const PROJECT = DEMO_DIR "/demo_project.json";
 const char* const PROGRAM = DEMO_DIR "/sw/demo.elf";
+const char* const SOURCE = DEMO_DIR "/sw/demo.s";
 constexpr int DEMO_TAP = 0;
 constexpr int CPU_TAP = 3;
 constexpr int TIMER_BITS = 16;
@@ -80,6 +83,74 @@ private:
     }
 
     std::vector<char> m_bytes;
+};
+
+// The program's source, read on its own: each instruction line of demo.s (comment and
+// blanks off) at its byte address, and the code labels (".func" names and "name:" lines).
+struct PROGRAM_SOURCE {
+    std::map<uint32_t, std::string> lines;
+    std::map<uint32_t, std::string> labels;
+
+    explicit PROGRAM_SOURCE(const char* path)
+    {
+        std::ifstream in(path);
+        std::string raw;
+        bool text = false;
+        uint32_t address = 0;
+        while (std::getline(in, raw)) {
+            QString line = QString::fromStdString(raw);
+            const int comment = line.indexOf(QLatin1Char('#'));
+            line = (comment >= 0 ? line.left(comment) : line).simplified();
+            if (line.isEmpty()) {
+                continue;
+            }
+            const QStringList words = line.split(QLatin1Char(' '));
+            if (words[0] == QLatin1String(".text") || words[0] == QLatin1String(".data")) {
+                text = words[0] == QLatin1String(".text");
+                address = words.value(1).toUInt(nullptr, 0);
+            } else if (!text) {
+                continue;
+            } else if (words[0] == QLatin1String(".func")) {
+                labels[address] = words.value(1).toStdString();
+            } else if (line.endsWith(QLatin1Char(':'))) {
+                labels[address] = line.chopped(1).toStdString();
+            } else {
+                lines[address] = line.toStdString();
+                address += 4;
+            }
+        }
+    }
+    // The line with each label operand written as its address, as shown without symbols.
+    std::string without_symbols(uint32_t address) const
+    {
+        QString line = QString::fromStdString(lines.at(address));
+        for (const auto& label : labels) {
+            line.replace(QRegularExpression(QStringLiteral("\\b%1$").arg(QString::fromStdString(label.second))),
+                         QStringLiteral("0x%1").arg(label.first, 0, 16));
+        }
+        return line.toStdString();
+    }
+    // The nearest label at or below the address, with the distance when not on it.
+    std::string symbol_of(uint32_t address) const
+    {
+        auto at = labels.upper_bound(address);
+        if (at == labels.begin()) {
+            return std::string();
+        }
+        --at;
+        return address == at->first ? at->second
+                                    : at->second + QStringLiteral("+0x%1").arg(address - at->first, 0, 16).toStdString();
+    }
+};
+
+// The working folder for the lifetime of the object.
+class WORKING_FOLDER {
+public:
+    explicit WORKING_FOLDER(const QString& path) : m_before(QDir::currentPath()) { EXPECT_TRUE(QDir::setCurrent(path)); }
+    ~WORKING_FOLDER() { QDir::setCurrent(m_before); }
+
+private:
+    QString m_before;
 };
 
 // One sample of the device's own run of the design.
@@ -302,6 +373,7 @@ protected:
 
     DEVICE_RECORD device;
     PROGRAM_WORDS program{PROGRAM};
+    PROGRAM_SOURCE source{SOURCE};
     std::unique_ptr<KARV_FRAME_WND> frame;
     KARV_TX_MANAGER* manager = nullptr;
     KARV_VIEW* view = nullptr;
@@ -401,7 +473,8 @@ TEST_F(DemoEndToEnd, CpuTapShowsTheAddressesTheCpuRanAndTheProgramsInstructions)
             continue;
         }
         ++executed;
-        ASSERT_EQ(pc[size_t(s)].toLower().toStdString(), QStringLiteral("0x%1").arg(d.pc * 4, 0, 16).toStdString());
+        // The session names the program's ELF file: addresses read as its symbols.
+        ASSERT_EQ(pc[size_t(s)].toStdString(), source.symbol_of(d.pc * 4));
         uint32_t word = 0;
         ASSERT_TRUE(program.word_at(d.pc * 4, &word)) << d.pc * 4;
         ASSERT_EQ(d.iw, word);
@@ -411,6 +484,127 @@ TEST_F(DemoEndToEnd, CpuTapShowsTheAddressesTheCpuRanAndTheProgramsInstructions)
     }
     plugin->plugin_close_mnemonic_table(decoder);
     EXPECT_GT(executed, depth / 2);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// Opened from another working folder, the example's capture (as stored, and read anew) reads
+// as the program's source: every DIS text is the line of demo.s at its address.
+TEST_F(DemoEndToEnd, CpuTapsDisassemblyIsTheProgramsSourceFromAnyWorkingFolder)
+{
+    ASSERT_GT(source.lines.size(), 20u);
+    ASSERT_EQ(source.lines.at(0x10), "call read_sensor");
+    WORKING_FOLDER elsewhere(m_dir.path());
+    open(QStringLiteral(DEMO_DIR "/demo.lmq"), CPU_TAP);
+    for (const char* capture : {"stored", "read anew"}) {
+        SCOPED_TRACE(capture);
+        if (std::string(capture) == "read anew") {
+            read_data(CPU_TAP);
+        } else {
+            log = manager->get_session()->get_log_at(CPU_TAP);
+            ASSERT_NE(log, nullptr);
+            depth = log->get_data_sample_depth();
+            start = device.capture_start(log->get_data_trigger_position(0));
+        }
+        const std::vector<QString> dis = shown("cpu|Ulva II Disassembly");
+        ASSERT_EQ(dis.size(), size_t(depth));
+        std::set<std::string> seen;
+        for (int s = 0; s < depth; ++s) {
+            const DEVICE_SAMPLE& d = device.at(start + size_t(s));
+            SCOPED_TRACE("sample " + std::to_string(s));
+            if (!d.valid) {
+                ASSERT_EQ(dis[size_t(s)].toStdString(), "<empty>");
+                continue;
+            }
+            ASSERT_EQ(source.lines.count(d.pc * 4), 1u) << "the CPU ran outside the program at " << d.pc * 4;
+            ASSERT_EQ(dis[size_t(s)].toStdString(), source.lines.at(d.pc * 4));
+            seen.insert(source.lines.at(d.pc * 4));
+        }
+        for (const char* line : {"call read_sensor", "br main_loop", "bne r3, r0, send_wait"}) {
+            EXPECT_EQ(seen.count(line), 1u) << line;
+        }
+    }
+    for (const MSG_RECORD& record : seam.get_posted()) {
+        EXPECT_NE(record.identifier, "WKARV_PLUGIN_OPTION_NOT_APPLIED") << record.text;
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// Bus Bit Order is not offered on plug-in buses: their member order is what the plug-in
+// reads. Chosen anyway on PC and DIS (with an ordinary bus beside them) it leaves them as they
+// are, so their texts stay the plug-in's, also after save and reopen.
+TEST_F(DemoEndToEnd, BusBitOrderLeavesPluginBusesAndTheirTextsAsTheyAre)
+{
+    open(QStringLiteral(DEMO_DIR "/demo.lmq"), CPU_TAP);
+    read_data(CPU_TAP);
+    const int pc = row_of("cpu|Ulva II Inst Address");
+    const int dis = row_of("cpu|Ulva II Disassembly");
+    QAction* msb_first = manager->get_action(static_cast<MALQ_ACTION_ENUM>(356));
+    QAction* lsb_first = manager->get_action(static_cast<MALQ_ACTION_ENUM>(354));
+    view->select_all_nodes(false);
+    view->select_node(pc, true);
+    view->select_node(dis, true);
+    view->on_update_edit_menu();
+    EXPECT_FALSE(msb_first->isEnabled());
+    EXPECT_FALSE(lsb_first->isEnabled());
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(view, "on_bus_order", Q_ARG(QAction*, msb_first)));
+    QCoreApplication::processEvents();
+    auto expect_source_texts = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int row : {pc, dis}) {
+            bool lsb_to_msb = false;
+            ASSERT_TRUE(manager->get_node_lsb_to_msb(row, &lsb_to_msb));
+            EXPECT_TRUE(lsb_to_msb);
+        }
+        const std::vector<QString> texts = shown("cpu|Ulva II Disassembly");
+        ASSERT_EQ(texts.size(), size_t(depth));
+        for (int s = 0; s < depth; ++s) {
+            const DEVICE_SAMPLE& d = device.at(start + size_t(s));
+            ASSERT_EQ(texts[size_t(s)].toStdString(), d.valid ? source.lines.at(d.pc * 4) : "<empty>") << s;
+        }
+    };
+    expect_source_texts("after the command");
+    const QString saved = QDir(m_dir.path()).filePath(QStringLiteral("saved.lmq"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("sw")));
+    ASSERT_TRUE(QFile::copy(QString::fromLatin1(PROGRAM), QDir(m_dir.path()).filePath(QStringLiteral("sw/demo.elf"))));
+    ASSERT_TRUE(manager->get_session()->save_session(saved.toLocal8Bit().constData()));
+    const size_t captured_from = start;
+    open(saved, CPU_TAP);
+    log = manager->get_session()->get_log_at(CPU_TAP);
+    ASSERT_NE(log, nullptr);
+    start = captured_from;
+    expect_source_texts("after save and reopen");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// A session whose ELF file is not beside it: the texts show addresses, and the user hears
+// of it once in the Messages pane, without a box.
+TEST_F(DemoEndToEnd, WithoutItsElfFileCpuTapShowsAddressesAndOneMessage)
+{
+    const QString copy = QDir(m_dir.path()).filePath(QStringLiteral("demo.lmq"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_DIR "/demo.lmq"), copy));
+    open(copy, CPU_TAP);
+    read_data(CPU_TAP);
+    const std::vector<QString> dis = shown("cpu|Ulva II Disassembly");
+    ASSERT_EQ(dis.size(), size_t(depth));
+    int calls = 0;
+    for (int s = 0; s < depth; ++s) {
+        const DEVICE_SAMPLE& d = device.at(start + size_t(s));
+        if (d.valid) {
+            ASSERT_EQ(dis[size_t(s)].toStdString(), source.without_symbols(d.pc * 4)) << "sample " << s;
+            calls += dis[size_t(s)] == QLatin1String("call 0x30") ? 1 : 0;
+        }
+    }
+    EXPECT_GT(calls, 0);
+    std::vector<std::string> posted;
+    for (const MSG_RECORD& record : seam.get_posted()) {
+        if (record.identifier == "WKARV_PLUGIN_OPTION_NOT_APPLIED") {
+            posted.push_back(record.text);
+        }
+    }
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_NE(posted[0].find("sw/demo.elf"), std::string::npos) << posted[0];
+    EXPECT_TRUE(seam.get_prompted().empty());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 }  // namespace

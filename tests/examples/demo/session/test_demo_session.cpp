@@ -1,5 +1,6 @@
 // The example session: the committed examples/demo/demo.lmq is exactly what its generator
 // writes with today's data model, and it holds the instance the README describes.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -61,6 +62,9 @@ TEST(DemoSession, TheCommittedFileIsWhatTheGeneratorWrites)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string out = dir.filePath(QStringLiteral("demo.lmq")).toStdString();
+    // The session names its program relative to its own folder, as in the example's.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sw")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_DIR "/sw/demo.elf"), dir.filePath(QStringLiteral("sw/demo.elf"))));
     const std::string command = std::string("'") + MAKE_DEMO_SESSION + "' '" + DEMO_DIR + "/demo_project.json' '" + out + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const QByteArray written = read_all(out);
@@ -231,7 +235,7 @@ TEST(DemoSession, ItsThirdInstanceHasAnAdvancedLevelThatValidates)
 }
 
 // The fourth instance taps the CPU through the disassembler plug-in; its log keeps the
-// plug-in's texts, and no ELF file is named.
+// plug-in's texts, and its instruction table names the program's ELF file.
 TEST(DemoSession, ItsFourthInstanceShowsTheCpuThroughThePlugin)
 {
     WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
@@ -253,10 +257,14 @@ TEST(DemoSession, ItsFourthInstanceShowsTheCpuThroughThePlugin)
             groups.push_back(std::string(list->get_node_name(row)) + " " + list->get_node_alias(row));
             EXPECT_STREQ(record->get_plugin_name(), "Ulva II");
             EXPECT_TRUE(list->get_node_lsb_to_msb(row)) << list->get_node_name(row);
+            // Only the instruction table takes the program's ELF file, named relative to the
+            // session's folder.
+            std::vector<std::string> values;
             std::string value;
             for (int i = 0; record->get_user_option(i, nullptr, &value, nullptr, nullptr); ++i) {
-                EXPECT_EQ(value, "");
+                values.push_back(value);
             }
+            EXPECT_EQ(values, list == trigger ? std::vector<std::string>{"sw/demo.elf"} : std::vector<std::string>{});
             if (list == signal_set) {
                 const WEND_DATA_MNEMONICS_TABLE* table =
                     log->get_static_plugin_mnemonics_table(record->get_static_table_id());

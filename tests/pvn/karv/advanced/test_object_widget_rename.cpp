@@ -123,6 +123,56 @@ TEST_F(CanvasRename, EnterAndEscapeEndTheEditInAWindowWithoutTheFocus)
     }
 }
 
+// A rename takes no snapshot of its own; a later Insert or Append that is cancelled gives
+// back the canvas as the command found it, the rename included, and the history unchanged.
+TEST_F(CanvasRename, ACancelledInsertOrAppendKeepsAnEarlierRename)
+{
+    const struct {
+        const char* name;
+        void (KARV_OBJECT_WIDGET::*command)();
+    } commands[] = {{"insert", &KARV_OBJECT_WIDGET::on_insert}, {"append", &KARV_OBJECT_WIDGET::on_append}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        KARV_OBJECT_WIDGET::set_dialog_runner(accept_dialog);
+        set_text(object, KARV_STRING_ALIAS, QStringLiteral("old"));
+        canvas->save_snapshot(true);
+        canvas->select_only(object);
+        send_key(canvas.get(), Qt::Key_F2);
+        ASSERT_NE(edit(), nullptr);
+        edit()->setText(QStringLiteral("txa"));
+        send_key(edit(), Qt::Key_Return);
+        flush_deletes();
+        ASSERT_EQ(alias_of(object), QStringLiteral("txa"));
+        const int count = level->m_objects.size();
+        const int before = snapshots();
+        const int position = canvas->get_snapshot_position();
+
+        KARV_OBJECT_WIDGET::set_dialog_runner([](QDialog& shown) {
+            shown.reject();
+            return shown.result();
+        });
+        canvas->select_only(object);
+        (canvas.get()->*c.command)();
+
+        ASSERT_EQ(level->m_objects.size(), count);
+        int renamed = 0;
+        for (KARV_OBJECT* o : level->m_objects) {
+            EXPECT_NE(alias_of(o), QStringLiteral("old"));
+            renamed += alias_of(o) == QStringLiteral("txa") ? 1 : 0;
+        }
+        EXPECT_EQ(renamed, 1);
+        EXPECT_EQ(snapshots(), before);
+        EXPECT_EQ(canvas->get_snapshot_position(), position);
+        EXPECT_EQ(canvas->get_snapshot_position() + 1, snapshots());  // nothing to redo
+        // The restored objects are copies: the next round works on the one now there.
+        for (KARV_OBJECT* o : level->m_objects) {
+            if (alias_of(o) == QStringLiteral("txa")) {
+                object = o;
+            }
+        }
+    }
+}
+
 TEST_F(CanvasRename, AnUndoWhileTheEditIsOpenLeavesItHarmless)
 {
     canvas->save_snapshot(true);

@@ -33,6 +33,7 @@ bool is_loaded(const char* set, const char* file)
 struct BOX {
     QString title;
     QString text;
+    Qt::TextFormat format;
 };
 
 // Answers every modal message box that opens while it lives and remembers it.
@@ -42,7 +43,7 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                m_boxes.push_back({box->windowTitle(), box->text()});
+                m_boxes.push_back({box->windowTitle(), box->text(), box->textFormat()});
                 box->done(QMessageBox::Ok);
             }
         });
@@ -125,6 +126,18 @@ TEST_F(PluginDiscovery, FailingOpenShowsThePluginsOwnTextAndUnloadsIt)
     EXPECT_TRUE(KARV_TX_MANAGER::plugin_map.isEmpty());
     EXPECT_FALSE(is_loaded("open_fails", "pvn_kar_fails.so"));
     EXPECT_FALSE(is_loaded("open_fails", "pvn_kar_silent.so"));
+}
+
+TEST_F(PluginDiscovery, FailingOpensTextIsShownAsPlainTextNotMarkup)
+{
+    KARV_TX_MANAGER::set_plugin_search_folder(plugin_folder("markup_error"));
+    BOX_CATCHER catcher;
+    auto manager = std::make_unique<KARV_TX_MANAGER>(nullptr);
+
+    ASSERT_EQ(catcher.boxes().size(), 1u);
+    EXPECT_EQ(catcher.boxes()[0].text, "<b>no</b> licence, <a href='x'>help</a>");
+    EXPECT_EQ(catcher.boxes()[0].format, Qt::PlainText);
+    EXPECT_TRUE(KARV_TX_MANAGER::plugin_map.isEmpty());
 }
 
 TEST_F(PluginDiscovery, NameEndsInsideTheBufferWhateverThePluginWrote)

@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/karv_plugin_test_support.h"
 #include "core/karv_msg.h"
@@ -537,9 +538,21 @@ TEST_F(PluginHostTest, ReopeningShowsAMissingElfOnceAndIgnoresAnAbsentPlugin)
         record->clear_user_options();
         record->add_user_option("ELF File", missing.toLocal8Bit().constData(), 2, "ELF");
     });
+    seam.clear();
     open(with_elf);
-    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
-    EXPECT_EQ(boxes[0], QStringLiteral("Can't open ELF file '%1'").arg(missing));
+    // Said once, in the Messages pane: opening a session asks nothing of the user.
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(seam.get_prompted().empty());
+    std::vector<std::string> posted;
+    for (const MSG_RECORD& record : seam.get_posted()) {
+        if (record.identifier == "WKARV_PLUGIN_OPTION_NOT_APPLIED") {
+            posted.push_back(record.text);
+        }
+    }
+    EXPECT_EQ(posted, (std::vector<std::string>{
+                          QStringLiteral("Plug-in \"Ulva II\", table \"Ulva II Instruction\": Can't open ELF file '%1'")
+                              .arg(missing)
+                              .toStdString()}));
 
     boxes.clear();
     const QString absent = saved_copy([](WEND_DATA_PLUGIN* record) { record->set_plugin_name("Absent"); });

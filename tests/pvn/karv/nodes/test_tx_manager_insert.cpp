@@ -143,6 +143,14 @@ TEST_F(Insert, TheRowLimitRefusesAWholeElementAndStopsABatchOnce)
     EXPECT_TRUE(manager->insert_nodes(batch));
     EXPECT_EQ(names(trigger, 4094), (NAMES{"a", "b"}));
     EXPECT_EQ(prompted(), (std::vector<int>{OKARV_ON_NODE_ADD_OVERRUN_MAXIMUM_ID, OKARV_LIMIT_PASSED_ID}));
+    // c and d were not reached: the Messages pane says so.
+    std::vector<std::string> left_out;
+    for (const MSG_RECORD& record : seam.get_posted()) {
+        if (record.identifier == "WKARV_NODES_LEFT_OUT") {
+            left_out.push_back(record.text);
+        }
+    }
+    EXPECT_EQ(left_out, (NAMES{"2 of the 5 nodes were not inserted: a Lumascope instance holds at most 4096 nodes"}));
 }
 
 TEST_F(Insert, AnUnexpectedKindIsReportedAndSkipped)

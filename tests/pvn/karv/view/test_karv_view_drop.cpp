@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include "core/karv_msg.h"
 #include "malq_data_transfer_manager.h"
+#include "pellow_test_seam.h"
 #include "support/karv_view_test_support.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
@@ -259,6 +261,31 @@ TEST_F(ViewDropTest, ANodeFinderDropInsertsItsList)
     ASSERT_EQ(view->get_node_row_count(), 2);
     EXPECT_EQ(name_of(0), QStringLiteral("top|p"));
     EXPECT_EQ(hints.hints.back(), DROPPED);
+}
+
+// A drop past the instance's node limit fills it, and the user hears how many names were
+// left out and why, beside the limit's own box.
+TEST_F(ViewDropTest, ADropPastTheNodeLimitSaysHowManyNamesWereLeftOut)
+{
+    grid->own = false;
+    MSG_TEST_SEAM seam;
+    QStringList names;
+    for (int i = 0; i < 16384; ++i) {
+        names << QStringLiteral("top|n%1").arg(i);
+    }
+    auto text = text_drag(names.join('\n'));
+    ASSERT_TRUE(enter(grid.get(), text.get()));
+    drop(grid.get(), QPoint(100, 590), text.get(), Qt::CopyAction);
+    EXPECT_EQ(manager->get_trigger_nodes(-1)->get_node_count(), 4096);
+    EXPECT_EQ(ids_of(seam.get_prompted()), (std::vector<int>{OKARV_LIMIT_PASSED_ID}));
+    std::vector<std::string> posted;
+    for (const MSG_RECORD& record : seam.get_posted()) {
+        if (record.identifier == "WKARV_NODES_LEFT_OUT") {
+            posted.push_back(record.text);
+        }
+    }
+    EXPECT_EQ(posted, (std::vector<std::string>{
+                          "12288 of the 16384 nodes were not inserted: a Lumascope instance holds at most 4096 nodes"}));
 }
 
 // However many names one drop brings, the modified mark is broadcast once; the window is

@@ -21,6 +21,8 @@
 #include "malq_message_box.h"
 #include "pellow_test_seam.h"
 #include "support/karv_view_test_support.h"
+#include "malq_action.h"
+#include "wend_data_node_types.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_undo_action_atomic.h"
 
@@ -196,6 +198,58 @@ TEST_F(ViewPluginTest, ChoosingThePluginOnTheDataTabShowsTheSetupTabFirstThenAdd
     // One undo step takes the plug-in's groups away again.
     ASSERT_TRUE(manager->get_tx_instance()->undo());
     EXPECT_EQ(manager->get_nodes(-1)->get_node_count(), 0);
+}
+
+// The plug-in sets capture types on its own; the edit still brings the Data tab along, so a
+// change of tab afterwards changes no row: the undo history stays, and the plug-in's wires
+// stand in the Data tab only inside its buses, not once more as loose rows.
+TEST_F(ViewPluginTest, AChangeOfTabAfterAddingThePluginsGroupsKeepsUndoAndAddsNoCopies)
+{
+    manager->begin_action(-1);
+    ASSERT_TRUE(manager->insert_node(QStringLiteral("uart_tx"), WEND_TAP_POST_FITTING));
+    manager->end_action(KARV_CHECK_COMPILATION_ALWAYS, -1);
+    call("on_update_plugin_menu");
+    MODAL_ANSWERER answerer([&](QWidget* modal) {
+        if (auto* tree = qobject_cast<KARV_PLUGIN_HIERARCHY_DLG*>(modal)) {
+            const QList<QListWidgetItem*> items = tree->get_list()->findItems("cpu", Qt::MatchExactly);
+            if (!items.isEmpty()) {
+                items.first()->setSelected(true);
+            }
+            tree->get_ok_button()->click();
+        } else if (auto* options = qobject_cast<KARV_PLUGIN_OPTION_DLG*>(modal)) {
+            options->accept();
+        }
+    });
+    plugin_menu()->actions().first()->trigger();
+    QApplication::processEvents();
+    QAction* undo = manager->get_action(MALQ_ACTION_UNDO);
+    ASSERT_TRUE(manager->get_tx_instance()->is_undo_available());
+    const int trigger_rows = manager->get_trigger_object()->get_node_count();
+    ASSERT_GT(trigger_rows, 1);
+
+    tabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    ASSERT_EQ(manager->get_nodes(-1), manager->get_signals());
+    EXPECT_TRUE(manager->get_tx_instance()->is_undo_available());
+    EXPECT_TRUE(undo->isEnabled());
+    // uart_tx, then "PC" (14 address bits and valid) and "DIS" (address, 32 word bits, valid).
+    WEND_TX_SIGNAL_SET* data = manager->get_signals();
+    EXPECT_EQ(data->get_node_count(), 1 + 16 + 48);
+    for (int row = 0; row < data->get_node_count(); ++row) {
+        const QString name = QString::fromLocal8Bit(data->get_node_name(row));
+        if (data->get_node_display_type(row) == WEND_NTYPE_STANDALONE) {
+            EXPECT_EQ(name, QStringLiteral("uart_tx")) << "loose row " << row;
+        }
+    }
+
+    // Back to the Setup tab and one undo: the plug-in's rows go from both tabs.
+    tabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(manager->get_trigger_object()->get_node_count(), 1);
+    EXPECT_EQ(manager->get_signals()->get_node_count(), 1);
 }
 
 TEST_F(ViewPluginTest, OptionsAreOfferedForPluginBusesAndListThemOnly)
