@@ -7,7 +7,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 QCache<QString, KARV_TEXT_CACHE::ENTRY>& KARV_TEXT_CACHE::cache()
 {
@@ -107,33 +109,94 @@ bool KARV_TEXT_CACHE::draw(QPainter& painter, const QRect* rect, const QPoint* b
     if (box.isEmpty() || static_cast<qint64>(box.width()) * box.height() * 4 > MAX_BYTES / 8) {
         return false;
     }
-    auto* entry = new ENTRY;
-    entry->offset = box.topLeft();
+    SOURCE source;
+    source.size = box.size();
     // Black text needs only its coverage, which Qt draws as black: a quarter of the memory.
-    const bool black = painter.pen().color().rgba() == qRgba(0, 0, 0, 255);
-    entry->image = QImage(box.size(), black ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied);
+    source.black = painter.pen().color().rgba() == qRgba(0, 0, 0, 255);
+    // The device's resolution, so that the font comes out the size it has there.
+    source.dpi_x = device->logicalDpiX();
+    source.dpi_y = device->logicalDpiY();
+    source.hints = static_cast<int>(painter.renderHints());
+    source.direction = painter.layoutDirection();
+    source.font = painter.font();
+    source.pen = painter.pen();
+    source.transform = zoom * QTransform::fromTranslate(-whole.x() - box.left(), -whole.y() - box.top());
+    source.has_rect = rect != nullptr;
+    source.rect = rect ? *rect : QRect();
+    source.baseline = baseline ? *baseline : QPoint();
+    source.flags = flags;
+    source.text = text;
+    source.offset = box.topLeft();
+
+    auto* entry = new ENTRY;
+    entry->image = make_image(source);
+    entry->offset = source.offset;
     if (entry->image.isNull()) {
         delete entry;
         return false;
     }
-    // The device's resolution, so that the font comes out the size it has there.
-    entry->image.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
-    entry->image.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
-    entry->image.fill(Qt::transparent);
-    {
-        QPainter image_painter(&entry->image);
-        image_painter.setRenderHints(painter.renderHints());
-        image_painter.setFont(painter.font());
-        image_painter.setPen(painter.pen());
-        image_painter.setLayoutDirection(painter.layoutDirection());
-        image_painter.setWorldTransform(zoom * QTransform::fromTranslate(-whole.x() - box.left(), -whole.y() - box.top()));
-        if (rect) {
-            image_painter.drawText(*rect, flags | Qt::TextDontClip, text);
-        } else {
-            image_painter.drawText(*baseline, text);
-        }
-    }
     paint(*entry);
     cache().insert(key, entry, static_cast<int>(entry->image.sizeInBytes()));
     return true;
+}
+
+QImage KARV_TEXT_CACHE::make_image(const SOURCE& source)
+{
+    QImage image(source.size, source.black ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        return image;
+    }
+    image.setDotsPerMeterX(qRound(source.dpi_x / 0.0254));
+    image.setDotsPerMeterY(qRound(source.dpi_y / 0.0254));
+    image.fill(Qt::transparent);
+    // Qt's rasteriser slows down more than in proportion on a long line of large glyphs, and
+    // strays a pixel or two at the edges of a clip: a long text is drawn in columns, each
+    // clipped with a margin, into a scratch image of the same size, and only the column's
+    // own pixels are kept. Shorter texts are drawn at once, as a column costs a layout.
+    QImage scratch;
+    if (image.width() > 2 * TILE_WIDTH) {
+        scratch = QImage(image.size(), image.format());
+        if (scratch.isNull()) {
+            return QImage();
+        }
+        scratch.setDotsPerMeterX(image.dotsPerMeterX());
+        scratch.setDotsPerMeterY(image.dotsPerMeterY());
+    }
+    const int bytes_per_pixel = image.depth() / 8;
+    for (int left = 0; left < image.width(); left += TILE_WIDTH) {
+        const bool whole = scratch.isNull();
+        QImage& target = whole ? image : scratch;
+        const QRect clip = QRect(left - TILE_MARGIN, 0, TILE_WIDTH + 2 * TILE_MARGIN, image.height()) & image.rect();
+        if (!whole) {
+            for (int y = 0; y < image.height(); ++y) {
+                std::memset(scratch.scanLine(y) + clip.left() * bytes_per_pixel, 0,
+                            static_cast<size_t>(clip.width() * bytes_per_pixel));
+            }
+        }
+        {
+            QPainter painter(&target);
+            if (!whole) {
+                painter.setClipRect(clip);
+            }
+            painter.setRenderHints(QPainter::RenderHints(source.hints));
+            painter.setFont(source.font);
+            painter.setPen(source.pen);
+            painter.setLayoutDirection(source.direction);
+            painter.setWorldTransform(source.transform);
+            if (source.has_rect) {
+                painter.drawText(source.rect, source.flags | Qt::TextDontClip, source.text);
+            } else {
+                painter.drawText(source.baseline, source.text);
+            }
+        }
+        if (whole) {
+            break;
+        }
+        const int width = std::min(TILE_WIDTH, image.width() - left);
+        for (int y = 0; y < image.height(); ++y) {
+            std::memcpy(image.scanLine(y) + left * bytes_per_pixel, scratch.constScanLine(y) + left * bytes_per_pixel,
+                        static_cast<size_t>(width * bytes_per_pixel));
+        }
+    }
+    return image;
 }

@@ -6,12 +6,15 @@
 #pragma once
 
 #include <QCache>
+#include <QFont>
 #include <QImage>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
 #include <QString>
+#include <QTransform>
 
 class QPainter;
-class QPoint;
-class QRect;
 
 class KARV_TEXT_CACHE {
 public:
@@ -24,6 +27,10 @@ public:
     // The images kept, at most, in bytes; text whose image could take more than an eighth of
     // that is drawn as usual.
     static constexpr int MAX_BYTES = 32 << 20;
+    // An image more than twice this wide is drawn in columns this wide, each clipped this
+    // far beyond its edges.
+    static constexpr int TILE_WIDTH = 512;
+    static constexpr int TILE_MARGIN = 8;
 
     // How many images are kept and how many bytes they hold.
     static int image_count();
@@ -35,6 +42,27 @@ private:
         QImage image;
         QPoint offset;  // of the image from the text's anchor, in whole device pixels
     };
+    struct SOURCE;
     static bool draw(QPainter& painter, const QRect* rect, const QPoint* baseline, int flags, const QString& text);
+    static QImage make_image(const SOURCE& source);
     static QCache<QString, ENTRY>& cache();
+};
+
+// What a text's image is drawn from.
+struct KARV_TEXT_CACHE::SOURCE {
+    QSize size;
+    bool black = false;
+    int dpi_x = 0;
+    int dpi_y = 0;
+    int hints = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QFont font;
+    QPen pen;
+    QTransform transform;  // the zoom, moved so that the image's corner is the origin
+    bool has_rect = false;
+    QRect rect;
+    QPoint baseline;
+    int flags = 0;
+    QString text;
+    QPoint offset;
 };

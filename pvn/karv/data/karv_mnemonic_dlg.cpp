@@ -126,11 +126,17 @@ void KARV_MNEMONIC_DLG::load_tables()
     WEND_TX_SESSION* session = get_manager()->get_tx_session();
     KARV_ASSERT_TEXT(session != NULL && session->get_data_session() != NULL, "wend_data_session != NULL");
     const WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
+    QStringList names;
+    names.reserve(tables->get_num_tables());
     for (int t = 0; t < tables->get_num_tables(); ++t) {
         const WEND_DATA_MNEMONICS_TABLE* table = tables->get_table(t);
         const QString name = QString::fromLocal8Bit(table->get_name());
-        add_table(name, table->get_width());
-        KARV_MNEMONIC_SET* set = make_current(name);
+        KARV_MNEMONIC_SET* set = link_table(name, table->get_width());
+        if (set != nullptr) {
+            names.append(name);
+        } else {
+            set = m_by_name.value(name);
+        }
         // The table's own order: sorting here would swap entries of one pattern at each open.
         for (int e = 0; e < table->get_num_entries(); ++e) {
             const char* symbol = table->get_first_symbol(e);
@@ -138,6 +144,8 @@ void KARV_MNEMONIC_DLG::load_tables()
                       set->last);
         }
     }
+    // One insertion for the whole list: the combo box's model grows once.
+    m_combo->addItems(names);
     m_combo->setCurrentIndex(0);
     quiet.unblock();
     if (make_current(m_combo->currentText())) {
@@ -152,23 +160,14 @@ void KARV_MNEMONIC_DLG::load_tables()
 
 KARV_MNEMONIC_SET* KARV_MNEMONIC_DLG::make_current(const QString& name)
 {
-    KARV_MNEMONIC_SET* table = m_first;
-    for (int i = 0; table != nullptr && i < m_count; ++i, table = table->next) {
-        if (table->name == name) {
-            m_current = table;
-            return table;
-        }
-    }
-    m_current = nullptr;
-    return nullptr;
+    m_current = m_by_name.value(name, nullptr);
+    return m_current;
 }
 
-bool KARV_MNEMONIC_DLG::add_table(const QString& name, int width)
+KARV_MNEMONIC_SET* KARV_MNEMONIC_DLG::link_table(const QString& name, int width)
 {
-    KARV_MNEMONIC_SET* const previous = m_current;
-    if (make_current(name) != nullptr) {
-        m_current = previous;
-        return false;
+    if (m_by_name.contains(name)) {
+        return nullptr;
     }
     auto* table = new KARV_MNEMONIC_SET;
     table->name = name;
@@ -180,8 +179,17 @@ bool KARV_MNEMONIC_DLG::add_table(const QString& name, int width)
     }
     m_last = table;
     ++m_count;
+    m_by_name.insert(name, table);
     m_current = table;
     m_changed = true;
+    return table;
+}
+
+bool KARV_MNEMONIC_DLG::add_table(const QString& name, int width)
+{
+    if (link_table(name, width) == nullptr) {
+        return false;
+    }
     m_combo->addItem(QIcon(), name);
     m_delete_table->setEnabled(true);
     m_add_entry->setEnabled(true);
@@ -245,6 +253,7 @@ bool KARV_MNEMONIC_DLG::delete_table(const QString& name)
         m_last = before;
     }
     --m_count;
+    m_by_name.remove(name);
     free_entries(table);
     delete table;
     m_current = m_first;
@@ -303,6 +312,7 @@ void KARV_MNEMONIC_DLG::clear_tables()
     }
     m_first = m_last = m_current = nullptr;
     m_count = 0;
+    m_by_name.clear();
 }
 
 void KARV_MNEMONIC_DLG::disable_table_buttons()

@@ -2,6 +2,7 @@
 // dialog's own and written back over the document's tables on OK.
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include "data/karv_mnemonic_set.h"
@@ -71,6 +72,8 @@ public slots:
 
 private:
     static void free_entries(KARV_MNEMONIC_SET* table);
+    // Links a new table in last and makes it current; null when the name is listed already.
+    KARV_MNEMONIC_SET* link_table(const QString& name, int width);
     // Links a new entry in after `before` (first when null).
     bool add_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width,
                    KARV_MNEMONIC_ENTRY* before);
@@ -80,6 +83,8 @@ private:
     KARV_MNEMONIC_SET* m_first = nullptr;
     KARV_MNEMONIC_SET* m_last = nullptr;
     int m_count = 0;
+    // The listed tables by name, so that opening on many tables stays linear.
+    QHash<QString, KARV_MNEMONIC_SET*> m_by_name;
     bool m_changed = false;
     KARV_FRAME_WND* m_frame_wnd;
 

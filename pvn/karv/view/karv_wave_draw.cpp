@@ -7,10 +7,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
+#include <QRegion>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -80,13 +82,16 @@ void add_slanted(const QLine& line, int cut, std::vector<SPAN>* vertical, std::v
 }
 
 // Opaque runs on a 32-bit image are written straight into its pixels: a call per run
-// through the painter costs more than the run. Pixels written twice take the same colour, so
-// runs need no sorting or merging there.
+// through the painter costs more than the run. A widget painted through a raster backing
+// store paints into such an image too, within the system clip of its exposed part. Pixels
+// written twice take the same colour, so runs need no sorting or merging there.
 class PIXEL_TARGET {
 public:
     PIXEL_TARGET(QPainter* painter, const QColor& colour)
     {
-        QPaintDevice* device = painter->device();
+        QPaintEngine* engine = painter->paintEngine();
+        QPaintDevice* device =
+            engine != nullptr && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
         QImage* image =
             device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
         const QImage::Format format = image != nullptr ? image->format() : QImage::Format_Invalid;
@@ -98,12 +103,21 @@ public:
         if (!m_direct) {
             return;
         }
+        // Device coordinates: the widget's place in the backing store included.
         const QTransform transform = painter->deviceTransform();
         m_dx = static_cast<int>(transform.dx());
         m_dy = static_cast<int>(transform.dy());
-        m_bounds = image->rect();
+        QRect bounds = image->rect();
         if (painter->hasClipping()) {
-            m_bounds &= painter->clipRegion().boundingRect().translated(m_dx, m_dy);
+            bounds &= painter->clipRegion().boundingRect().translated(m_dx, m_dy);
+        }
+        const QRegion exposed = engine->systemClip();
+        if (exposed.isEmpty()) {
+            m_bounds.push_back(bounds);
+        } else {
+            for (const QRect& rect : exposed) {
+                m_bounds.push_back(rect & bounds);
+            }
         }
         m_pixel = colour.rgba();
         // The painter draws into this same buffer: no detached copy.
@@ -115,24 +129,27 @@ public:
     void horizontal(int y, int from, int to)
     {
         y += m_dy;
-        from = std::max(from + m_dx, m_bounds.left());
-        to = std::min(to + m_dx, m_bounds.right());
-        if (y < m_bounds.top() || y > m_bounds.bottom() || from > to) {
-            return;
-        }
         QRgb* line = reinterpret_cast<QRgb*>(m_bits + m_stride * y);
-        std::fill(line + from, line + to + 1, m_pixel);
+        for (const QRect& bounds : m_bounds) {
+            const int left = std::max(from + m_dx, bounds.left());
+            const int right = std::min(to + m_dx, bounds.right());
+            if (y >= bounds.top() && y <= bounds.bottom() && left <= right) {
+                std::fill(line + left, line + right + 1, m_pixel);
+            }
+        }
     }
     void vertical(int x, int from, int to)
     {
         x += m_dx;
-        from = std::max(from + m_dy, m_bounds.top());
-        to = std::min(to + m_dy, m_bounds.bottom());
-        if (x < m_bounds.left() || x > m_bounds.right()) {
-            return;
-        }
-        for (int y = from; y <= to; ++y) {
-            reinterpret_cast<QRgb*>(m_bits + m_stride * y)[x] = m_pixel;
+        for (const QRect& bounds : m_bounds) {
+            const int top = std::max(from + m_dy, bounds.top());
+            const int bottom = std::min(to + m_dy, bounds.bottom());
+            if (x < bounds.left() || x > bounds.right()) {
+                continue;
+            }
+            for (int y = top; y <= bottom; ++y) {
+                reinterpret_cast<QRgb*>(m_bits + m_stride * y)[x] = m_pixel;
+            }
         }
     }
 
@@ -140,7 +157,8 @@ private:
     bool m_direct = false;
     int m_dx = 0;
     int m_dy = 0;
-    QRect m_bounds;
+    // The image, the painter's clip and the exposed region, as non-overlapping rectangles.
+    std::vector<QRect> m_bounds;
     QRgb m_pixel = 0;
     uchar* m_bits = nullptr;
     qsizetype m_stride = 0;

@@ -3,7 +3,7 @@
 // groups under its Logical And that use every object kind (comparisons, bitwise, reduction,
 // shift, detector, counter, bit values, custom HDL, CIRN, Nodes with aliases), plus a few
 // loose top-level objects. The canvas is 1,200 x 800 px; each figure is the best of three but
-// the first paints at each zoom.
+// the first paints at each zoom and the first visits of the pages at zoom 1.
 //   karv_canvas_bench [--save out.lmq]   (--save writes the grown session for the program)
 #include <QApplication>
 #include <QImage>
@@ -17,6 +17,7 @@
 
 #include "advanced/karv_object.h"
 #include "advanced/karv_object_widget.h"
+#include "advanced/karv_text_cache.h"
 #include "advanced/karv_trigger_object.h"
 #include "core/karv_enum.h"
 #include "core/bench/karv_bench_figures.h"
@@ -229,6 +230,44 @@ int main(int argc, char** argv)
     };
     inform("first paint at zoom 1", first_at_1);
     inform("first paint at each other zoom (slowest of 2..40)", first);
+
+    // First visits at zoom 1, with no text image kept yet: page by page down the level at its
+    // left edge, then across it halfway down, each page painted once as paging shows it.
+    {
+        KARV_TEXT_CACHE::clear();
+        canvas.set_zoom_level(1);
+        QScrollBar* vertical = canvas.get_vertical_scroll_bar();
+        QScrollBar* horizontal = canvas.get_horizontal_scroll_bar();
+        KARV_BENCH_FIGURE visits;
+        double total = 0;
+        int pages = 0;
+        auto visit = [&](QScrollBar* bar, int value) {
+            const KARV_BENCH_TIMER timer;
+            bar->setValue(value);
+            repaint();
+            KARV_BENCH_FIGURE once;
+            once.keep_best(timer);
+            visits.keep_worst(once);
+            total += once.cpu;
+            ++pages;
+        };
+        horizontal->setValue(0);
+        vertical->setValue(0);
+        visit(vertical, 0);
+        for (int value = vertical->pageStep(); value - vertical->pageStep() < vertical->maximum();
+             value += vertical->pageStep()) {
+            visit(vertical, std::min(value, vertical->maximum()));
+        }
+        vertical->setValue(vertical->maximum() / 2);
+        visit(horizontal, 0);
+        for (int value = horizontal->pageStep(); value - horizontal->pageStep() < horizontal->maximum();
+             value += horizontal->pageStep()) {
+            visit(horizontal, std::min(value, horizontal->maximum()));
+        }
+        report(("first visit of a page at zoom 1 (slowest of " + std::to_string(pages) + ")").c_str(), visits,
+               FRAME_MS);
+        std::printf("  %-52s cpu %8.2f ms\n", "  mean first visit", total / pages);
+    }
     for (int zoom : {1, 10, 40}) {
         canvas.set_zoom_level(zoom);
         QScrollBar* vertical = canvas.get_vertical_scroll_bar();

@@ -2,7 +2,8 @@
 // symbol each): opening it until it is shown, OK (which rewrites the document's tables),
 // and importing a second table of 65,536 entries from another analyzer file through
 // "Import Table..." (file read, copy, and the dialog's list loaded again). Each figure is
-// the best of three; run by hand on a release build.
+// the best of three; then the open on 750, 3,000 and 12,000 small tables, where four times
+// the tables may cost at most five times as long. Run by hand on a release build.
 //   karv_mnemonic_bench [--save out.lmq]   (--save writes a session holding the large table)
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -44,6 +46,50 @@ void fill(WEND_DATA_MNEMONICS* tables, const char* name, const char* prefix)
         }
         table->add_entry((prefix + std::to_string(value)).c_str(), pattern.c_str());
     }
+}
+
+// Opening the dialog, until shown, on a fresh session of `count` tables of 8 entries each.
+KARV_BENCH_FIGURE open_with_tables(KARV_FRAME_WND* frame, const QString& folder, int count)
+{
+    KARV_BENCH_FIGURE best;
+    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    auto* session = new WEND_TX_SESSION(nullptr, false);
+    const QString path = QDir(folder).filePath(QStringLiteral("many%1.lmq").arg(count));
+    if (!session->create_session(path.toLocal8Bit().constData())) {
+        std::fprintf(stderr, "cannot make the session\n");
+        std::exit(2);
+    }
+    manager->m_tx_session = session;
+    manager->set_instance(0);
+    WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
+    for (int t = 0; t < count; ++t) {
+        const std::string name = "table_" + std::to_string(t) + " : width = 8";
+        WEND_DATA_MNEMONICS_TABLE* table = tables->create_table(name.c_str(), 8);
+        for (int e = 0; table != nullptr && e < 8; ++e) {
+            const std::string pattern = "0000" + std::string(1, char('0' + (e >> 2 & 1))) +
+                                        std::string(1, char('0' + (e >> 1 & 1))) + std::string(1, char('0' + (e & 1))) +
+                                        "X";
+            table->add_entry(("s" + std::to_string(e)).c_str(), pattern.c_str());
+        }
+    }
+    for (int run = 0; run < 3; ++run) {
+        const KARV_BENCH_TIMER start;
+        KARV_MNEMONIC_DLG dialog(frame, frame);
+        dialog.create_controls();
+        dialog.load_tables();
+        dialog.show();
+        QApplication::processEvents();
+        best.keep_best(start);
+        if (dialog.get_table_count() != count) {
+            std::fprintf(stderr, "the dialog lists %d of %d tables\n", dialog.get_table_count(), count);
+            std::exit(2);
+        }
+        dialog.reject();
+    }
+    manager->m_tx_session = nullptr;
+    session->close_session();
+    delete session;
+    return best;
 }
 
 }  // namespace
@@ -154,6 +200,24 @@ int main(int argc, char** argv)
     bool all_met = karv_bench_report("open the setup dialog", open_ms, GOAL_MS);
     all_met = karv_bench_report("OK", ok_ms, GOAL_MS) && all_met;
     all_met = karv_bench_report("import a table from another file and list it again", import_ms, GOAL_MS) && all_met;
+
+    // Many small tables: the open grows with their number, not with its square.
+    std::printf("opening on many tables of 8 entries (best of three)\n");
+    KARV_FRAME_WND frame;
+    double previous = 0;
+    for (int count : {750, 3000, 12000}) {
+        const KARV_BENCH_FIGURE figure = open_with_tables(&frame, folder.path(), count);
+        std::printf("  %-52s cpu %8.2f ms  wall %8.2f ms", qPrintable(QStringLiteral("open on %1 tables").arg(count)),
+                    figure.cpu, figure.wall);
+        if (previous > 0) {
+            const bool met = figure.cpu <= 5 * previous;
+            std::printf("  (%.1fx the time for 4x the tables; goal <= 5x) %s", figure.cpu / previous,
+                        met ? "met" : "NOT MET");
+            all_met = met && all_met;
+        }
+        std::printf("\n");
+        previous = figure.cpu;
+    }
     std::printf("%s\n", all_met ? "every goal met" : "some goal NOT MET");
     return all_met ? 0 : 1;
 }

@@ -4,8 +4,10 @@
 // then over 128 buses of 32 members (expanded: 4,224 rows; collapsed: a screen of buses),
 // fully zoomed out, at one sample per pixel and fully zoomed in, at the top and at the
 // last page; the Setup tab of 4,096 trigger rows at ten levels; and one page down followed
-// by its repaint on both tabs. Run by hand on a release build; prints the best of three
-// runs and whether each meets its goal.
+// by its repaint on both tabs. Then the window's own path on the signal rows: the shown
+// window's QWidget::repaint of the grid at 1,768 x 893 px (backing store, parents, children
+// and flush included) beside paint() alone at that size. Run by hand on a release build;
+// prints the best of three runs and whether each meets its goal.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -273,6 +275,42 @@ int main(int argc, char** argv)
         const std::string down = std::string(kind.name) + ", one page down";
         wanted(down);
         report(down.c_str(), bench.page_down_ms());
+    }
+
+    // The window's own path: the frame shown, its grid 1,768 x 893 px.
+    {
+        const QSize grid(1768, 893);
+        bench.set_rows(false, true);
+        frame.resize(grid.width() + 400, grid.height() + 300);
+        frame.show();
+        QApplication::processEvents();
+        frame.resize(frame.size() + grid - bench.view->size());
+        QApplication::processEvents();
+        if (bench.view->size() != grid || !bench.view->isVisible() ||
+            frame.get_layout_widget()->get_hierarchy_widget() == nullptr) {
+            std::fprintf(stderr, "the grid is not shown at %d x %d in the window (%d x %d)\n", grid.width(),
+                         grid.height(), bench.view->width(), bench.view->height());
+            return 2;
+        }
+        QImage alone(grid, QImage::Format_RGB32);
+        std::printf("In the window, grid %d x %d px\n", grid.width(), grid.height());
+        for (const ZOOM& zoom : zooms) {
+            bench.show_samples(zoom.first, zoom.visible);
+            for (bool last : {false, true}) {
+                bench.scroll_to(last);
+                QApplication::processEvents();
+                const std::string where = std::string("signals, ") + zoom.name + (last ? ", last page" : ", top");
+                wanted(where + ", window repaint");
+                report((where + ", window repaint").c_str(), best_of_three([&] { bench.view->repaint(); }));
+                wanted(where + ", paint() alone");
+                report((where + ", paint() alone").c_str(), best_of_three([&] {
+                           QPainter painter(&alone);
+                           bench.view->paint(&painter, bench.view->rect());
+                       }));
+            }
+        }
+        frame.hide();
+        bench.view->resize(WIDTH, HEIGHT);
     }
 
     bench.show_tab(1);

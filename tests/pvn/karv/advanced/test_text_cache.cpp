@@ -1,5 +1,6 @@
 // Zoomed canvas text drawn from kept images: the same pixels as Qt's own drawText, wherever
-// the text moves, kept only where it pays and within its memory bound.
+// the text moves, wide texts drawn in columns included, kept only where it pays and within
+// its memory bound.
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -78,6 +79,9 @@ TEST(TextCache, ZoomedTextPaintsAsQtDrawsItWhereverItMoves)
         {courier(), QColor(0, 0, 128), 5, QRect(30, 40, 0, 0), 0, QStringLiteral("16")},
         // A zoom that starts the text part of the way into a pixel, by how much depending on where.
         {courier(), Qt::black, 4.5, QRect(5, 3, 90, 60), TOP_LEFT, QStringLiteral("{W_pc[3]}")},
+        // Many columns wide, at a zoom that starts each place at another part of a pixel.
+        {italic_sans(), Qt::black, 7.3, QRect(3, 5, 400, 60), TOP_LEFT,
+         QStringLiteral("The object is missing an input: W_pc[3] & {flag_12}")},
         // Not zoomed enough for the images: drawn as usual.
         {courier(), Qt::black, 2, QRect(5, 30, 200, 60), TOP_LEFT, QStringLiteral("W_pc[0]")},
     };
@@ -90,7 +94,24 @@ TEST(TextCache, ZoomedTextPaintsAsQtDrawsItWhereverItMoves)
         }
     }
     // One image per zoomed text and place within a pixel; small text has none.
-    EXPECT_EQ(KARV_TEXT_CACHE::image_count(), 9);
+    EXPECT_EQ(KARV_TEXT_CACHE::image_count(), 12);
+}
+
+TEST(TextCache, WideTextsDrawnInColumnsMatchQtAcrossTheSeams)
+{
+    // The canvas's two zooms past Qt's glyph cache; strokes cross the columns' seams at other
+    // parts of a pixel as the place changes.
+    const QString text = QStringLiteral("Constant Unsigned Less Than W_pc[3] {flag_12} @%&");
+    for (const QFont& font : {courier(), courier(true)}) {
+        for (qreal scale : {10.0, 5.0}) {
+            KARV_TEXT_CACHE::clear();
+            for (int shift = 0; shift < 12; ++shift) {
+                const SCENE scene{font, Qt::black, scale, QRect(1, 4, 600, 60), TOP_LEFT, text};
+                EXPECT_TRUE(paint(scene, QPoint(shift, shift % 3), true) == paint(scene, QPoint(shift, shift % 3), false))
+                    << font.family().toStdString() << " scale " << scale << " shift " << shift;
+            }
+        }
+    }
 }
 
 TEST(TextCache, KeepsImagesOnlyForLargeGlyphsOnTheRasterEngine)

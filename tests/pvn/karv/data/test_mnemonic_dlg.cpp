@@ -431,6 +431,50 @@ TEST_F(MnemonicDlg, SwitchingTablesShowsEachTablesOwnRows)
     }
 }
 
+TEST_F(MnemonicDlg, ManyTablesAreListedInOrderAndEachIsFoundByItsName)
+{
+    // The names in an order no sort or hash gives back; each table's one entry names it.
+    QStringList names;
+    for (int t = 0; t < 600; ++t) {
+        const QString name = QStringLiteral("t%1").arg((t * 7919) % 600);
+        names << name;
+        add_document_table(name.toLatin1().constData(), 1, {{"1", name}});
+    }
+    open();
+    EXPECT_EQ(combo_items(), names);
+    EXPECT_EQ(dialog->get_table_count(), 600);
+    EXPECT_EQ(shown(), (ENTRIES{{"1", names.first()}, {"<<new>>", "<<new>>"}}));
+    for (int t : {599, 0, 317}) {
+        SCOPED_TRACE(t);
+        dialog->get_table_combo()->setCurrentIndex(t);
+        EXPECT_EQ(shown(), (ENTRIES{{"1", names[t]}, {"<<new>>", "<<new>>"}}));
+        ASSERT_NE(dialog->make_current(names[t]), nullptr);
+        EXPECT_EQ(dialog->get_current_table()->name, names[t]);
+    }
+
+    // A deleted table is no longer found; its name can be listed again, last.
+    dialog->get_table_combo()->setCurrentIndex(317);
+    dialog->get_delete_table_button()->click();
+    EXPECT_EQ(dialog->make_current(names[317]), nullptr);
+    EXPECT_EQ(dialog->get_table_count(), 599);
+    EXPECT_FALSE(combo_items().contains(names[317]));
+    EXPECT_TRUE(dialog->add_table(names[317], 3));
+    EXPECT_FALSE(dialog->add_table(names[318], 3));
+    KARV_MNEMONIC_SET* again = dialog->make_current(names[317]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->width, 3);
+    EXPECT_EQ(combo_items().last(), names[317]);
+    EXPECT_EQ(dialog->make_current(names[318])->width, 1);
+
+    // Emptied and loaded again, as an import does: every table is found once more.
+    dialog->clear_tables();
+    EXPECT_EQ(dialog->make_current(names[5]), nullptr);
+    dialog->load_tables();
+    EXPECT_EQ(combo_items(), names);
+    ASSERT_NE(dialog->make_current(names[317]), nullptr);
+    EXPECT_EQ(dialog->get_current_table()->width, 1);
+}
+
 TEST_F(MnemonicDlg, ATableAddedInTheDialogIsSavedWithTheDocument)
 {
     QTemporaryDir dir;

@@ -1,8 +1,12 @@
 // What the waveform painters draw on a recording device: where waveforms start and end,
 // stubs, partial edges, gaps, crossing widths, which texts fit, and chart heights; and on
-// an image, value texts from the glyph table against shaped ones.
+// an image, value texts from the glyph table against shaped ones; and line batches drawn
+// through a shown widget, which stay inside its exposed part.
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -241,6 +245,93 @@ TEST(WavePaintTest, LabelRectStaysInsideTheCell)
     EXPECT_EQ(box.left(), cell.left());
     karv_get_label_rect(box, &painter, cell, QString(40, QLatin1Char('W')), 50);
     EXPECT_EQ(box, cell);
+}
+
+// Paints white, then a batch of lines that run past its edges, as a grid row does.
+class LINES_WIDGET : public QWidget {
+public:
+    using QWidget::QWidget;
+    KARV_LINE_BATCH batch;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        batch.draw(&painter);
+    }
+};
+
+std::vector<QLine> crossing_lines(const QSize& size)
+{
+    std::vector<QLine> lines;
+    for (int x = -3; x < size.width() + 3; x += 7) {
+        lines.emplace_back(x, -5, x, size.height() + 5);
+        lines.emplace_back(x, 10 + x % 23, x + 4, 10 + x % 23);
+        lines.emplace_back(x, size.height() / 2, x + 30, size.height() / 2 + 11);
+    }
+    lines.emplace_back(-10, size.height() - 1, size.width() + 10, size.height() - 1);
+    return lines;
+}
+
+// The child's picture on an image of its own, placed by Qt's clipping: the whole child in
+// the earlier colour, the repainted part in the new one, the opaque cover on top.
+QImage expected_window(const QSize& size, const QColor& back, const QRect& child, const QRect& cover,
+                       const QRect& repainted, const QColor& earlier, const QColor& now)
+{
+    auto child_image = [&](const QColor& colour) {
+        QImage image(child.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        KARV_LINE_BATCH batch{QPen(colour, 1, Qt::SolidLine, Qt::FlatCap), crossing_lines(child.size())};
+        batch.draw(&painter);
+        return image;
+    };
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(back);
+    QPainter painter(&image);
+    painter.drawImage(child.topLeft(), child_image(earlier));
+    painter.setClipRect(repainted.translated(child.topLeft()));
+    painter.drawImage(child.topLeft(), child_image(now));
+    painter.setClipping(false);
+    painter.fillRect(cover.translated(child.topLeft()), Qt::red);
+    return image;
+}
+
+TEST(WavePaintTest, LinesDrawnThroughAShownWidgetStayInItsExposedPart)
+{
+    const QColor back(200, 220, 240);
+    QWidget window;
+    window.setFixedSize(300, 200);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, back);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    const QRect child_rect(20, 30, 240, 140);
+    auto* lines = new LINES_WIDGET(&window);
+    lines->setGeometry(child_rect);
+    lines->batch.pen = QPen(Qt::blue, 1, Qt::SolidLine, Qt::FlatCap);
+    lines->batch.lines = crossing_lines(child_rect.size());
+    // An opaque child: the region the grid is painted in has a hole.
+    const QRect cover(100, 40, 50, 30);
+    auto* covering = new QWidget(lines);
+    QPalette red = covering->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    covering->setPalette(red);
+    covering->setAutoFillBackground(true);
+    covering->setGeometry(cover);
+    window.show();
+    QApplication::processEvents();
+    lines->repaint();
+
+    // Then only a corner again, in another colour.
+    const QRect corner(0, 0, 130, 60);
+    lines->batch.pen.setColor(Qt::black);
+    lines->repaint(corner);
+    const QImage shown = QApplication::primaryScreen()->grabWindow(window.winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), window.size());
+    EXPECT_TRUE(shown == expected_window(window.size(), back, child_rect, cover, corner, Qt::blue, Qt::black));
 }
 
 TEST(WavePaintTest, TextsFromTheGlyphTableMatchShapedTexts)
