@@ -191,6 +191,13 @@ void KARV_VIEW::on_update_edit_menu()
     enable_action(326, nodes);
     enable_action(327, nodes);
     enable_action(361, state_machine_mnemonics);
+    if (m_tx_manager->get_nodes(-1) == nullptr) {
+        // No instance: no node to act on.
+        for (const int id : {358, 363, 357, 347, 352, 377, 378, 362}) {
+            enable_action(id, false);
+        }
+        return;
+    }
 
     enable_action(358, on_update_plugin_options());
     const bool set_alias = on_update_node_set_alias();
