@@ -127,8 +127,8 @@ bool KARV_VIEW::on_update_node_ungroup_nested_groups()
 
 bool KARV_VIEW::on_update_node_rename()
 {
-    m_edit_target_node = get_single_selected_node();
-    return m_edit_target_node != -1 && m_frame_wnd != nullptr && !m_tx_manager->is_advanced_mode(nullptr) &&
+    // A state query: the node a command acts on is taken when the command runs.
+    return get_single_selected_node() != -1 && m_frame_wnd != nullptr && !m_tx_manager->is_advanced_mode(nullptr) &&
            !m_tx_manager->is_forgemill_generated();
 }
 
@@ -326,7 +326,10 @@ void KARV_VIEW::on_node_rename()
 
 void KARV_VIEW::on_node_set_alias()
 {
-    open_editor(m_edit_target_node, 1);
+    m_edit_target_node = get_single_selected_node();
+    if (m_edit_target_node != -1) {
+        open_editor(m_edit_target_node, 1);
+    }
 }
 
 void KARV_VIEW::on_node_paste_alias()

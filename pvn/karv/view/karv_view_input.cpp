@@ -256,7 +256,7 @@ bool KARV_VIEW::press_node_cell(const QPoint& pos, int row, int column, const QR
     switch (column) {
     case k_alias_column:
         m_edit_target_node = node;
-        on_node_set_alias();
+        open_editor(node, 1);
         clear_selection_and_repaint();
         return true;
     case k_name_column:

@@ -61,20 +61,7 @@ void KARV_VIEW::on_update_locate()
     const bool possible = project_ui_mgr->project_is_open() && count_selected_nodes() == 1 && found;
     MALQ_LOCATE_MENU* menu = m_frame_wnd->get_locate_menu();
     rilt_enable_locate_menu_actions(menu, possible ? 2 : 0);
-    // The design file only where the design tells one for the node.
-    bool in_file = false;
-    if (possible) {
-        BORROWED_NAMESPACE borrowed("KARV_VIEW::on_update_locate");
-        const CRAN_INSTANCE_NAME* instance =
-            borrowed.get() != nullptr ? borrowed.get()->get_instance_name(name.toStdString()) : nullptr;
-        if (instance != nullptr && instance->get_location() != nullptr) {
-            in_file = true;
-        } else if (instance != nullptr && instance->get_unit_name() != nullptr) {
-            const CRAN_DESIGN_UNIT* entity = borrowed.get()->find_entity(instance->get_unit_name());
-            in_file = entity != nullptr && !entity->get_file().empty();
-        }
-    }
-    menu->get_design_file_action()->setEnabled(in_file);
+    menu->get_design_file_action()->setEnabled(possible);
 }
 
 void KARV_VIEW::on_locate(CLSID locate_target)

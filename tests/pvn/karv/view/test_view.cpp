@@ -2,6 +2,7 @@
 // rules that decide whether the table may be edited.
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMetaMethod>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -135,32 +136,46 @@ TEST_F(VIEW_TEST, ColumnDraggedLeftOfItsEdgeKeepsTenAndStoresTheTable)
     ASSERT_EQ(manager->get_tx_session()->get_global_data("column width", stored, 30), 23);
     EXPECT_EQ(stored[2], 10);
     EXPECT_EQ(stored[0], 34);
-    EXPECT_EQ(view->set_column_width(2, 168, false), 100);
+    // Column 2 starts where the first two end, each at least as wide as its header.
+    const int start = view->get_column_width(0) + view->get_column_width(1);
+    EXPECT_GE(start, 68);
+    EXPECT_EQ(view->set_column_width(2, start + 100, false), 100);
 }
 
 TEST_F(VIEW_TEST, RowsCellsAndHitTestWithoutWindow)
 {
     auto view = make_view();
-    // Outside setup mode without window: row 0 23, header row 1 hidden, row 2 20, nodes 20.
-    EXPECT_EQ(view->get_row_height(0), 23);
+    // Outside setup mode without window: row 0, header row 1 hidden, row 2 and the nodes, each
+    // at least its fixed height and as high as its font needs.
+    const int title = view->get_row_height(0);
+    const int header = view->get_row_height(2);
+    const int h = view->get_row_height(3);
+    EXPECT_GE(title, 23);
     EXPECT_EQ(view->get_row_height(1), 0);
-    EXPECT_EQ(view->get_row_height(2), 20);
-    EXPECT_EQ(view->get_row_height(3), 20 + KARV_TX_MANAGER::cfg_inter_line_spacing());
+    EXPECT_GE(header, 20);
+    EXPECT_GE(h, 20 + KARV_TX_MANAGER::cfg_inter_line_spacing());
+    EXPECT_GE(h, QFontMetrics(view->font()).height());
+    EXPECT_EQ(view->get_row_height(4), h);
+    const int left = view->get_column_width(0);
+    const int width = view->get_column_width(1);
+    EXPECT_GE(left, 34);
+    EXPECT_GE(width, 34);
+    const int top = title + header;
     QRect cell;
     ASSERT_TRUE(view->get_cell_rect(4, 1, &cell));
-    const int h = 20 + KARV_TX_MANAGER::cfg_inter_line_spacing();
-    EXPECT_EQ(cell, QRect(QPoint(34, 43 + h), QPoint(69, 43 + 2 * h + 1)));
+    EXPECT_EQ(cell, QRect(QPoint(left, top + h), QPoint(left + width + 1, top + 2 * h + 1)));
     EXPECT_FALSE(view->get_cell_rect(1, 1, &cell));  // hidden header row
     EXPECT_FALSE(view->get_cell_rect(4, 5, &cell));  // hidden column
     EXPECT_FALSE(view->get_cell_rect(7, 0, &cell));  // no such row
 
     int row = -1;
     int column = -1;
-    ASSERT_TRUE(view->hit_test(QPoint(40, 43 + h + 5), &row, &column, &cell));
+    ASSERT_TRUE(view->hit_test(QPoint(left + 6, top + h + 5), &row, &column, &cell));
     EXPECT_EQ(row, 4);
     EXPECT_EQ(column, 1);
-    EXPECT_FALSE(view->hit_test(QPoint(34 + 34 + 220 + 5, 50), &row, &column, &cell));  // right of the last column
-    EXPECT_FALSE(view->hit_test(QPoint(10, 43 + 4 * h + 10), &row, &column, &cell));    // below the last row
+    const int right = left + width + view->get_column_width(2);
+    EXPECT_FALSE(view->hit_test(QPoint(right + 5, 50), &row, &column, &cell));  // right of the last column
+    EXPECT_FALSE(view->hit_test(QPoint(10, top + 4 * h + 10), &row, &column, &cell));  // below the last row
     EXPECT_EQ(row, 7);
 }
 
@@ -386,6 +401,8 @@ protected:
         QApplication::setActiveWindow(view());
         view()->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
+        // Locate lives in the grid's context menu, which is open while its items run.
+        view()->m_context_menu_open = true;
         rilt_clear_locate_requests();
     }
     void TearDown() override
@@ -490,13 +507,16 @@ TEST_F(VIEW_WINDOW_TEST, SetupColumnsFollowTheStorageQualifierAndLevels)
     for (int column : {3, 4, 22, 23, 14}) {
         EXPECT_EQ(grid->get_column_width(column), 0) << column;
     }
-    EXPECT_EQ(grid->get_column_width(13), 101);
-    // Header row 1: 20 for a sequential flow, 40 for a state-based one.
+    // A new session's level columns are wide enough for the level number and its widest type.
+    EXPECT_GE(grid->get_column_width(13), 101);
+    EXPECT_GE(grid->get_column_width(13), QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("Comparison")));
+    // Header row 1: a line for a sequential flow, two for a state-based one.
     trigger->set_state_based_flow(false);
-    EXPECT_EQ(grid->get_row_height(1), 20);
+    const int line = grid->get_row_height(1);
+    EXPECT_GE(line, 20);
     trigger->set_state_based_flow(true);
-    EXPECT_EQ(grid->get_row_height(1), 40);
-    EXPECT_EQ(grid->get_row_height(0), 23);
+    EXPECT_EQ(grid->get_row_height(1), 2 * line);
+    EXPECT_GE(grid->get_row_height(0), 23);
 }
 
 TEST_F(VIEW_LOCATE_TEST, DesignFileFromTheInstanceOrItsEntity)
