@@ -274,7 +274,9 @@ int KARV_LAYOUT_WIDGET::first_lower_pane_height(QSplitter* page, int height) con
     // The tabs' frame, the page's and the containers' margins, the line below.
     const int frame = 16;
     const int grid = tab_bar + frame + header + rows + scroll_bar;
-    const int least = std::max(int(MIN_LOWER_PANE_HEIGHT), 3 * fontMetrics().height());
+    // The panes' title and three lines of their lists, so that a new log, selected in the
+    // Data Log, shows below its instance.
+    const int least = std::max(int(MIN_LOWER_PANE_HEIGHT), 5 * fontMetrics().height());
     const int rest = height - page->handleWidth() - grid;
     return std::max(least, std::min(rest, height / 4));
 }
