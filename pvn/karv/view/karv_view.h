@@ -26,6 +26,7 @@
 //   karv_view_list_file.cpp, karv_view_print.cpp (with karv_print_layout.*)
 #pragma once
 
+#include <QFont>
 #include <QComboBox>
 #include <QList>
 #include <QMap>
@@ -170,6 +171,16 @@ public:
     int get_text_row_height();
     int get_header_line_height();
     int get_level_combo_height();
+    // A font's line height on this grid, kept while the font and resolution stay: row
+    // heights are asked for every row.
+    struct FONT_HEIGHT {
+        QFont font;
+        int dpi = 0;
+        int height = 0;
+    };
+    int font_height(FONT_HEIGHT* kept, const QFont& font);
+    FONT_HEIGHT m_text_row_font_height;
+    FONT_HEIGHT m_header_font_height;
     // Some node row of the list has a height (it may be scrolled or out of the view).
     bool any_node_row_shown();
     // Where the lock-mode list stands in the unscrolled title strip of the Setup tab.

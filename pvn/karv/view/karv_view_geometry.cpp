@@ -108,15 +108,26 @@ int KARV_VIEW::get_row_height(int row)
     return height;
 }
 
+int KARV_VIEW::font_height(FONT_HEIGHT* kept, const QFont& font)
+{
+    const int dpi = logicalDpiY();
+    if (kept->height == 0 || kept->dpi != dpi || kept->font != font) {
+        kept->font = font;
+        kept->dpi = dpi;
+        kept->height = QFontMetrics(font, this).height();
+    }
+    return kept->height;
+}
+
 int KARV_VIEW::get_text_row_height()
 {
     // The names' font with its descent inside the cell's frame, and a pixel to spare.
-    return std::max(20, QFontMetrics(MALQ_FONT(56), this).height() + 3);
+    return std::max(20, font_height(&m_text_row_font_height, MALQ_FONT(56)) + 3);
 }
 
 int KARV_VIEW::get_header_line_height()
 {
-    return std::max(20, QFontMetrics(MALQ_FONT(55), this).height() + 6);
+    return std::max(20, font_height(&m_header_font_height, MALQ_FONT(55)) + 6);
 }
 
 int KARV_VIEW::get_level_combo_height()

@@ -284,8 +284,11 @@ int main(int argc, char** argv)
         frame.resize(grid.width() + 400, grid.height() + 300);
         frame.show();
         QApplication::processEvents();
-        frame.resize(frame.size() + grid - bench.view->size());
-        QApplication::processEvents();
+        // The lower panes take a share of what the window gains: grow it until the grid fits.
+        for (int pass = 0; pass < 8 && bench.view->size() != grid; ++pass) {
+            frame.resize(frame.size() + grid - bench.view->size());
+            QApplication::processEvents();
+        }
         if (bench.view->size() != grid || !bench.view->isVisible() ||
             frame.get_layout_widget()->get_hierarchy_widget() == nullptr) {
             std::fprintf(stderr, "the grid is not shown at %d x %d in the window (%d x %d)\n", grid.width(),
