@@ -39,12 +39,11 @@ const DOC_KIND* find_doc_kind(const MAL_CLSID& clsid)
 
 // A session lives in its design's project folder: the first project file there (in name
 // order) that the design layer reads becomes the open project. False when none was opened.
-bool open_project_beside(const QString& document)
+bool open_project_in(const QDir& folder)
 {
     if (HARW_MANAGER::is_project_open()) {
         return false;
     }
-    const QDir folder = QFileInfo(document).absoluteDir();
     for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Readable, QDir::Name)) {
         std::string error;
         if (glnd_open_project(QFile::encodeName(folder.filePath(name)).toStdString(), &error)) {
@@ -154,6 +153,13 @@ bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
         return false;
     }
     const unsigned state = m_single_document ? RILT_FW_STATE_MAIN_WINDOW : RILT_FW_STATE_NONE;
+    // Every session the shell opens (command line, File > Open, recent files) brings the
+    // project of its folder when none is open yet.
+    m_frame_info.before_open = [this](const QString& path) {
+        if (open_project_in(QFileInfo(path).absoluteDir())) {
+            m_opened_project = true;
+        }
+    };
     m_main_frame = factory(state, &m_frame_info);
     if (!m_main_frame) {
         post_error("The library made no window: %1!s!", m_library_path.toStdString());
@@ -174,11 +180,13 @@ bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
     }
     m_main_frame->show();
     if (argc > 1 && argv && argv[1] && argv[1][0]) {
-        // Names of the design resolve (insertion, validity, the node finder) once its
-        // project is open, before the document's nodes are checked.
-        m_opened_project = open_project_beside(QString::fromLocal8Bit(argv[1]));
-        // A file that cannot be opened is reported; the window stays for the next one.
+        // The shell's open brings the file's project before the document's nodes are
+        // checked. A file that cannot be opened is reported; the window stays for the next one.
         m_main_frame->open_file(QString::fromLocal8Bit(argv[1]), false, false, false, true, true);
+    } else if (open_project_in(QDir::current())) {
+        // A new session started in a design's folder belongs to that design: its nodes can
+        // be added from the start.
+        m_opened_project = true;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "brask.h"
 
@@ -42,6 +43,9 @@ enum RILT_NOTIFY_ENUM {
 // What the shell knows about a document kind; the untitled name seeds new documents.
 struct RILT_FRAME_INFO {
     QString untitled_name = QStringLiteral("Untitled");
+    // Called by the shell's open with the file's path before the document opens, so that
+    // what the document's names refer to (the stand-alone program's design project) is there.
+    std::function<void(const QString& path)> before_open;
 };
 
 // One request to run a compilation flow.

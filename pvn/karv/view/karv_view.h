@@ -185,6 +185,7 @@ public:
     bool any_node_row_shown();
     // Where the lock-mode list stands in the unscrolled title strip of the Setup tab.
     QRect lock_mode_combo_rect();
+    void fit_lock_mode_list();
     // On-screen rectangle of a cell (node row r is grid row r + 3); false when the cell is
     // not visible. Virtual so that tests can place cells without the grid.
     virtual bool get_cell_rect(int row, int column, QRect* out);

@@ -2,10 +2,13 @@
 // and pixels of the waveform column, the scroll bars and the resize handling. Nothing is
 // cached: every answer is worked out from the data model when asked.
 #include <QFontMetrics>
+#include <QAbstractItemView>
 #include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -636,6 +639,30 @@ QRect KARV_VIEW::lock_mode_combo_rect()
     return QRect(x, 0, width, get_row_height(0) - 1);
 }
 
+// The open list draws its modes as menu items, with a check column the closed box has not;
+// it gets the width its longest mode needs there, at the box's font.
+void KARV_VIEW::fit_lock_mode_list()
+{
+    QStyleOptionMenuItem option;
+    option.initFrom(&m_lock_mode_combo);
+    option.menuItemType = QStyleOptionMenuItem::Normal;
+    option.checkType = QStyleOptionMenuItem::NonExclusive;
+    option.maxIconWidth = m_lock_mode_combo.iconSize().width() + 4;
+    option.font = m_lock_mode_combo.font();
+    option.fontMetrics = QFontMetrics(option.font);
+    int widest = 0;
+    for (int i = 0; i < m_lock_mode_combo.count(); ++i) {
+        option.text = m_lock_mode_combo.itemText(i);
+        option.icon = m_lock_mode_combo.itemIcon(i);
+        const QSize text(option.fontMetrics.horizontalAdvance(option.text), option.fontMetrics.height());
+        widest = std::max(widest, m_lock_mode_combo.style()
+                                      ->sizeFromContents(QStyle::CT_MenuItem, &option, text, &m_lock_mode_combo)
+                                      .width());
+    }
+    QAbstractItemView* list = m_lock_mode_combo.view();
+    list->setMinimumWidth(widest + 2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list));
+}
+
 void KARV_VIEW::update_advanced_trigger_combo_positions()
 {
     if (m_frame_wnd == nullptr || !m_tx_manager->is_setup_mode()) {
@@ -643,6 +670,7 @@ void KARV_VIEW::update_advanced_trigger_combo_positions()
     }
     // The title strip scrolls with the columns.
     m_lock_mode_combo.setGeometry(lock_mode_combo_rect().translated(m_hscroll_columns ? -bar_value(m_hscroll) : 0, 0));
+    fit_lock_mode_list();
     m_lock_mode_combo.show();
     QString type;
     m_tx_manager->get_storage_qualifier_type(&type, -1);

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "harw_manager.h"
+#include "support/karv_window_fit_test_support.h"
 #include "rilt_app.h"
 #include "rilt_frame_wnd.h"
 
@@ -51,6 +52,11 @@ private:
                 return;
             }
             m_reported = true;
+            // What File > Open does once its dialog has a file.
+            const QString open_path = qEnvironmentVariable("ANALYZER_PROBE_OPEN");
+            if (!open_path.isEmpty()) {
+                say(QStringLiteral("opened %1").arg(frame->open_file(open_path, false, false, false, true, true)));
+            }
             say(QStringLiteral("window %1 main=%2 icon=%3")
                     .arg(QLatin1String(frame->metaObject()->className()))
                     .arg(frame->is_main_window())
@@ -93,6 +99,14 @@ private:
             const QString name = QLatin1String(widget->metaObject()->className());
             if (widget->isVisible() && name.startsWith(QLatin1String("KARV_")) && name.endsWith(QLatin1String("_WIDGET"))) {
                 say(QStringLiteral("pane ") + name);
+            }
+        }
+        // The shown lists' choices as their popups show them on this platform's fonts.
+        for (QComboBox* combo : frame->findChildren<QComboBox*>()) {
+            if (combo->isVisible() && combo->isEnabled()) {
+                for (const QString& cut : cut_list_choices(combo)) {
+                    say(QStringLiteral("cut ") + cut);
+                }
             }
         }
         const QString grab_path = qEnvironmentVariable("ANALYZER_PROBE_GRAB");

@@ -142,6 +142,41 @@ TEST_F(Analyzer, OpensTheSessionNamedOnTheCommandLine)
     }
 }
 
+// A session's design names resolve however it was opened: the project of its folder opens
+// with it, and a new session started in a design's folder has that design.
+TEST_F(Analyzer, TheDesignProjectComesWithTheSessionHoweverItIsOpened)
+{
+    const std::string example_folder = EXAMPLE_FOLDER;
+    const std::string example = example_folder + "/demo.lmq";
+    struct CASE {
+        const char* what;
+        std::vector<std::string> args;
+        std::string folder;
+        std::string open;  // opened as File > Open does, after the window shows
+        const char* project;
+    };
+    const std::string empty = m_dir.path().toStdString();
+    const CASE cases[] = {
+        {"new session, empty folder", {}, empty, "", "none"},
+        {"new session, the design's folder", {}, example_folder, "", "open"},
+        {"command line", {example}, empty, "", "open"},
+        {"File > Open", {}, empty, example, "open"},
+    };
+    for (const CASE& c : cases) {
+        std::map<std::string, std::string> env;
+        if (!c.open.empty()) {
+            env["ANALYZER_PROBE_OPEN"] = c.open;
+        }
+        const RUN result = run(MORVANE_LMQW_PATH, c.args, c.folder, 6, env);
+        EXPECT_EQ(result.status, 6) << c.what << result.output;
+        if (!c.open.empty()) {
+            EXPECT_TRUE(result.has("probe: opened 1\n")) << c.what << result.output;
+        }
+        EXPECT_TRUE(result.has(std::string("probe: design project ") + c.project + "\n")) << c.what << result.output;
+        EXPECT_FALSE(result.has("Can't open")) << c.what << result.output;
+    }
+}
+
 TEST_F(Analyzer, AFileThatCannotBeOpenedIsReportedAndTheWindowStays)
 {
     QFile damaged(QString::fromStdString(path("damaged.lmq")));
@@ -230,6 +265,8 @@ TEST_F(Analyzer, TheRunCommandShowsTheExampleSessionUnderXvfb)
         EXPECT_TRUE(result.has(std::string("probe: pane ") + pane + "\n")) << pane << result.output;
     }
     EXPECT_FALSE(result.has("modal ")) << result.output;
+    // Under a real X server's fonts, every choice of every shown list reads whole when opened.
+    EXPECT_FALSE(result.has("probe: cut ")) << result.output;
     const QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull()) << result.output;
     EXPECT_TRUE(result.has("probe: grabbed " + std::to_string(image.width()) + "x" + std::to_string(image.height()) +

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyleOptionViewItem>
+#include <QPainter>
+#include <QLayout>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -19,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
+#include <vector>
 
 struct WINDOW_SIZE {
     int width;
@@ -188,6 +194,68 @@ inline QStringList rows_out_of_sight(QTreeView* table)
         }
     }
     return faults;
+}
+
+// Choices of a list that its open popup cuts. The popup is opened as a click opens it and
+// grabbed, then opened again with room to spare: a row that reads whole shows the same
+// pixels both times, one that is elided does not. Rows the popup scrolls out of sight are
+// not looked at.
+inline QStringList cut_list_choices(QComboBox* combo)
+{
+    QStringList cut;
+    if (combo->isEditable() || combo->count() == 0) {
+        return cut;
+    }
+    QAbstractItemView* list = combo->view();
+    struct OPENED {
+        QImage image;
+        std::vector<QRect> rows;
+    };
+    const auto grab_open = [&]() {
+        OPENED opened;
+        combo->showPopup();
+        if (list->window()->layout() != nullptr) {
+            list->window()->layout()->activate();
+        }
+        opened.image = list->viewport()->grab().toImage();
+        for (int row = 0; row < combo->count(); ++row) {
+            const QRect rect = list->visualRect(combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex()));
+            const QRect shown = rect & list->viewport()->rect();
+            opened.rows.push_back(shown.height() == rect.height() ? shown : QRect());
+        }
+        combo->hidePopup();
+        return opened;
+    };
+    const OPENED given = grab_open();
+    const int least = list->minimumWidth();
+    list->setMinimumWidth(list->width() + 400);
+    const OPENED roomy = grab_open();
+    list->setMinimumWidth(least);
+    const qreal ratio = given.image.devicePixelRatio();
+    for (int row = 0; row < combo->count(); ++row) {
+        const QRect a = given.rows[row];
+        const QRect b = roomy.rows[row];
+        if (a.isEmpty() || b.isEmpty() || a.height() != b.height()) {
+            continue;
+        }
+        // The row's right edge and margin move by design; the text before them must not.
+        const int width = int((a.width() - 16) * ratio);
+        const int height = int(a.height() * ratio);
+        bool same = true;
+        for (int y = 0; y < height && same; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (given.image.pixel(int(a.left() * ratio) + x, int(a.top() * ratio) + y) !=
+                    roomy.image.pixel(int(b.left() * ratio) + x, int(b.top() * ratio) + y)) {
+                    same = false;
+                    break;
+                }
+            }
+        }
+        if (!same) {
+            cut << QStringLiteral("%1: choice \"%2\" is cut in its list (%3 px)").arg(name_of(combo), combo->itemText(row)).arg(a.width());
+        }
+    }
+    return cut;
 }
 
 // Every fault a user would see in the shown widgets of a window.

@@ -7,10 +7,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QDebug>
-#include <QMenuBar>
 #include <QScrollBar>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -211,6 +208,13 @@ TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
         const std::string where = case_name(walk) + ", " + tabs->tabText(tab).toStdString();
         const QStringList faults = faults_in(frame.get(), walk.screen);
         EXPECT_TRUE(faults.isEmpty()) << where << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        QStringList lists;
+        for (QComboBox* combo : frame->findChildren<QComboBox*>()) {
+            if (combo->isVisible() && combo->isEnabled()) {
+                lists << cut_list_choices(combo);
+            }
+        }
+        EXPECT_TRUE(lists.isEmpty()) << where << ", open lists:\n" << lists.join(QLatin1Char('\n')).toStdString();
         const QStringList painted = cut_painted_texts(view) + cut_level_choices(view);
         EXPECT_TRUE(painted.isEmpty()) << where << ", the grid:\n" << painted.join(QLatin1Char('\n')).toStdString();
 
@@ -218,21 +222,6 @@ TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
         ASSERT_TRUE(view->get_cell_rect(3, 2, &first)) << where;
         // A row holds a name of the font whole, with room for its frame.
         EXPECT_GE(first.height(), names.height() + 2) << where;
-        if (getenv("I77_DEBUG")) {
-            for (QSplitter* sp : frame->findChildren<QSplitter*>()) {
-                if (sp->isVisible()) {
-                    QStringList sizes;
-                    for (int v : sp->sizes()) sizes << QString::number(v);
-                    qWarning() << name_of(sp) << sp->geometry() << sizes.join(",");
-                }
-            }
-            for (QWidget* w : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-                if (w->isVisible()) qWarning() << "child" << name_of(w) << w->geometry();
-            }
-            for (QWidget* w : std::vector<QWidget*>{view, view->parentWidget(), frame->menuBar(), tabs}) {
-                qWarning() << name_of(w) << w->geometry();
-            }
-        }
         EXPECT_GE(node_rows_with_room(view), wanted) << where << ": grid " << view->width() << "x" << view->height()
                                                      << ", window " << frame->width() << "x" << frame->height();
     }
