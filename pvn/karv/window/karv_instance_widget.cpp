@@ -387,7 +387,14 @@ void KARV_INSTANCE_WIDGET::update_status_field()
     } else if (changed) {
         set_status(QStringLiteral("Ready to acquire the changed instance"), no_brush_palette());
     } else if (m_tx_manager->is_program_needed(&scan)) {
-        set_status(QStringLiteral("Program the device to continue"), KARV_RED_PALETTE);
+        // Programming is a step only with a programming file named or a compiler to make
+        // one; else the simulated device taps the instance straight from the design.
+        const char* glm = session->get_glm_file_name();
+        if ((glm != nullptr && glm[0] != '\0') || m_frame_wnd->can_start_flow()) {
+            set_status(QStringLiteral("Program the device to continue"), KARV_RED_PALETTE);
+        } else {
+            set_status(QStringLiteral("Ready to acquire the changed instance"), no_brush_palette());
+        }
     } else {
         set_status(QStringLiteral("Ready to acquire"), no_brush_palette());
     }

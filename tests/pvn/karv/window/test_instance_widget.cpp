@@ -219,8 +219,20 @@ TEST_F(InstanceWidget, TheStatusFieldFollowsTheFirstRuleThatApplies)
          "Invalid JTAG configuration", yellow},
         {"communication error", [&] { fault([](JESP_ENVIRONMENT::FAULTS& f) { f.comm_error = true; }); },
          "Invalid JTAG configuration", yellow},
-        {"unprogrammed", [&] { data_instance(1)->get_node_info()->set_node_index(9); },
+        {"unprogrammed, a programming file named",
+         [&] {
+             data_instance(1)->get_node_info()->set_node_index(9);
+             manager->get_session()->set_glm_file_name("demo.glm");
+         },
          "Program the device to continue", red},
+        // No programming file to program and no compiler to make one (a new session): Run
+        // captures what the device taps from the design.
+        {"unprogrammed, no programming file",
+         [&] {
+             data_instance(1)->get_node_info()->set_node_index(9);
+             manager->get_session()->set_glm_file_name("");
+         },
+         "Ready to acquire the changed instance", QColor()},
     };
     for (const Case& c : cases) {
         SetUp();
