@@ -53,6 +53,10 @@ void rilt_locate_to_design_file(const MSG_LOCATION_SCHEMA& location, bool)
         request.labels.append(QString::fromStdString(name));
     }
     locate_requests().append(request);
+    if (request.file.isEmpty()) {
+        post_info(request.labels.join(QStringLiteral(", ")).toStdString() + " in a design file: the design names none");
+        return;
+    }
     post_info(location.get_source().get_string() + ":" + std::to_string(location.get_line()));
 }
 

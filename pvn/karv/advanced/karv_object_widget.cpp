@@ -123,11 +123,22 @@ KARV_OBJECT_WIDGET::KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager
         m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(entry.id))->setShortcut(entry.key);
     }
 
-    m_focus_actions = {{728, QString::fromLatin1(SLOT(on_fit_in_window()))},
-                       {729, QString::fromLatin1(SLOT(on_zoom_in()))},
-                       {730, QString::fromLatin1(SLOT(on_zoom_out()))},
-                       {178, QString::fromLatin1(SLOT(on_edit_find()))},
-                       {179, QString::fromLatin1(SLOT(on_edit_find_next()))}};
+    // Routed once, like the grid's: the zoom commands reach the canvas while its level's page
+    // is the active one, wherever the focus is. Find and Find Next come through the window.
+    const struct {
+        MALQ_ACTION_ENUM id;
+        void (KARV_OBJECT_WIDGET::*command)();
+    } zoom[] = {{MALQ_ACTION_FIT_IN_WINDOW, &KARV_OBJECT_WIDGET::on_fit_in_window},
+                {MALQ_ACTION_ZOOM_IN, &KARV_OBJECT_WIDGET::on_zoom_in},
+                {MALQ_ACTION_ZOOM_OUT, &KARV_OBJECT_WIDGET::on_zoom_out}};
+    for (const auto& entry : zoom) {
+        const auto command = entry.command;
+        connect(m_manager->get_action(entry.id), &QAction::triggered, this, [this, command] {
+            if (m_manager->is_advanced_mode(nullptr)) {
+                (this->*command)();
+            }
+        });
+    }
 
     const struct {
         int id;
@@ -575,32 +586,16 @@ void KARV_OBJECT_WIDGET::on_vscroll(int) {}
 // ------------------------------------------------------------------------------------
 // Focus
 
+// The focus only changes how the canvas is drawn: its commands stay routed to it.
 void KARV_OBJECT_WIDGET::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    if (m_focus_actions_connected || !m_manager) {
-        return;
-    }
-    m_focus_actions_connected = true;
-    for (const auto& pair : m_focus_actions) {
-        connect_action(pair.first, pair.second.toLatin1().constData());
-    }
-    update_all_action_states();
     update();
 }
 
 void KARV_OBJECT_WIDGET::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    if (QApplication::focusWidget() == this || !m_manager) {
-        return;
-    }
-    m_focus_actions_connected = false;
-    for (const auto& pair : m_focus_actions) {
-        QAction* action = m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(pair.first));
-        action->setEnabled(false);
-        disconnect(action, SIGNAL(triggered(bool)), this, pair.second.toLatin1().constData());
-    }
     update();
 }
 

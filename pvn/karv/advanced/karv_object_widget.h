@@ -287,8 +287,6 @@ private:
     FIND_SETTINGS m_find_settings;
     KARV_FRAME_WND* m_frame = nullptr;
     KARV_TX_MANAGER* m_manager;
-    QList<QPair<int, QString>> m_focus_actions;
-    bool m_focus_actions_connected = false;
     // The level root the lists belong to; objects the canvas makes join it.
     KARV_TRIGGER_OBJECT* m_level_root = nullptr;
     Qt::CursorShape m_pointer_shape = Qt::ArrowCursor;

@@ -118,6 +118,10 @@ void KARV_OBJECT_WIDGET::on_locate_design_file()
                                          WIKL_MANAGER::get_wikl_manager(KARV_WIKL_MANAGER_KEY));
         if (CRAN_INSTANCE_NAME* instance = find_instance(borrowed, name)) {
             location.reset(instance->get_design_file_location());
+            // Known to the design without a source file: the shell is asked all the same.
+            if (!location) {
+                location = std::make_unique<MSG_LOCATION_SCHEMA>();
+            }
         }
     }
     if (location) {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -125,7 +126,9 @@ KARV_LOG_WIDGET::KARV_LOG_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* 
 
 void KARV_LOG_WIDGET::on_update(QObject*, int hint)
 {
-    if (hint & KARV_HINT_DATA_LOG) {
+    // Another instance made current changes which items are current, and its runs while it
+    // was not current told no log pane.
+    if ((hint & KARV_HINT_DATA_LOG) || m_tx_manager->get_current_instance_index() != m_filled_for) {
         update_log_tree();
     }
 }
@@ -134,6 +137,14 @@ void KARV_LOG_WIDGET::update_log_tree()
 {
     // The tree's own expand signals during the refill must not be stored back.
     KARV_UPDATE_GUARD guard;
+    m_filled_for = m_tx_manager->get_current_instance_index();
+    // What the user chose and where the tree stood: a refill puts them back.
+    QList<QStringList> selected_paths;
+    for (const QModelIndex& index : m_tree_view->selectionModel()->selectedIndexes()) {
+        selected_paths.append(index.data(PATH_ROLE).toStringList());
+    }
+    const QStringList current_path = m_tree_view->currentIndex().data(PATH_ROLE).toStringList();
+    const int scrolled = m_tree_view->verticalScrollBar()->value();
     m_model.clear();
 
     WEND_TX_SESSION* session = m_tx_manager->get_session();
@@ -198,8 +209,33 @@ void KARV_LOG_WIDGET::update_log_tree()
         }
         m_tree_view->setCurrentIndex(shown_log->index());
         m_tree_view->scrollTo(shown_log->index());
+    } else {
+        QItemSelectionModel* selection = m_tree_view->selectionModel();
+        const QModelIndex current = find_item(current_path);
+        if (current.isValid()) {
+            selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        }
+        for (const QStringList& path : selected_paths) {
+            const QModelIndex index = find_item(path);
+            if (index.isValid()) {
+                selection->select(index, QItemSelectionModel::Select);
+            }
+        }
+        // Laid out now, so the bar has its range back before it takes its place.
+        m_tree_view->doItemsLayout();
+        m_tree_view->verticalScrollBar()->setValue(scrolled);
     }
     m_revealed_log = shown_path;
+}
+
+QModelIndex KARV_LOG_WIDGET::find_item(const QStringList& path) const
+{
+    if (path.isEmpty() || m_model.rowCount() == 0) {
+        return QModelIndex();
+    }
+    const QModelIndexList found = m_model.match(m_model.index(0, 0), PATH_ROLE, path, 1,
+                                                Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.first();
 }
 
 void KARV_LOG_WIDGET::on_item_changed(QStandardItem* item)

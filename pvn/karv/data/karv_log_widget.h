@@ -3,13 +3,13 @@
 #pragma once
 
 #include <QFrame>
+#include <QModelIndex>
 #include <QStandardItemModel>
 
 class KARV_FRAME_WND;
 class KARV_TX_MANAGER;
 class QCheckBox;
 class QItemSelection;
-class QModelIndex;
 class QStandardItem;
 class QTreeView;
 
@@ -40,11 +40,15 @@ public slots:
 
 private:
     void store_expanded(const QModelIndex& index, bool expanded);
+    // The item of a path, invalid when the tree has none.
+    QModelIndex find_item(const QStringList& path) const;
 
     QStandardItemModel m_model;
     QTreeView* m_tree_view = nullptr;
     // The current log last opened to, so a refill reveals only a newly shown one.
     QStringList m_revealed_log;
+    // The manager's current instance when the tree was last filled.
+    int m_filled_for = -2;
     QCheckBox* m_logging_box = nullptr;
     int m_instance;
     KARV_FRAME_WND* m_frame_wnd;

@@ -190,6 +190,8 @@ public:
     // not visible. Virtual so that tests can place cells without the grid.
     virtual bool get_cell_rect(int row, int column, QRect* out);
     bool get_column_body_rect(int column, QRect* out);
+    // Where a row's first column starts: the Data tab's title strip stays put in table-scroll mode.
+    int get_row_left(int row);
     // The cell under a point; false right of the last column or below the last row.
     bool hit_test(const QPoint& pos, int* row, int* column, QRect* cell);
     double get_pixels_per_sample();

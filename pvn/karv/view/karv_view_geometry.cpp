@@ -265,7 +265,7 @@ bool KARV_VIEW::get_cell_rect(int row, int column, QRect* out)
             y += height;
             continue;
         }
-        int x = m_hscroll_columns ? -bar_value(m_hscroll) : 0;
+        int x = get_row_left(row);
         for (int col = 0; col <= column; ++col) {
             const int width = get_column_width(col);
             if (width <= 0) {
@@ -312,7 +312,7 @@ bool KARV_VIEW::hit_test(const QPoint& pos, int* row, int* column, QRect* cell)
             y += height;
             continue;
         }
-        int x = m_hscroll_columns ? -bar_value(m_hscroll) : 0;
+        int x = get_row_left(r);
         for (int c = 0; c < COLUMN_COUNT; ++c) {
             const int width = get_column_width(c);
             if (width <= 0) {
@@ -333,12 +333,23 @@ bool KARV_VIEW::hit_test(const QPoint& pos, int* row, int* column, QRect* cell)
     }
 }
 
+int KARV_VIEW::get_row_left(int row)
+{
+    // Painting, hit tests and cell rectangles all start a row here, so what is hit is what is drawn.
+    if (!m_hscroll_columns || (row == 0 && !m_tx_manager->is_setup_mode())) {
+        return 0;
+    }
+    return -bar_value(m_hscroll);
+}
+
 bool KARV_VIEW::get_column_body_rect(int column, QRect* out)
 {
     QRect cell;
     if (!get_cell_rect(0, column, &cell)) {
         return false;
     }
+    // The body lies under the headers, which scroll with the node rows.
+    cell.translate(get_row_left(k_node_row_base) - get_row_left(0), 0);
     out->setCoords(cell.left(), get_row_height(0) + get_row_height(1) + get_row_height(2) + 3, cell.right(),
                    rect().bottom());
     return true;

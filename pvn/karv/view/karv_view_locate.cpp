@@ -116,11 +116,14 @@ void KARV_VIEW::on_locate_design_file()
     KARV_ASSERT_TEXT(iname_schema != nullptr, "iname_schema != nullptr");
     const CRAN_DESIGN_UNIT* entity = borrowed.get()->find_entity(iname_schema);
     const bool found = entity != nullptr && !entity->get_file().empty();
-    const MSG_LOCATION_SCHEMA location = found ? entity->get_location() : MSG_LOCATION_SCHEMA();
+    MSG_LOCATION_SCHEMA location = found ? entity->get_location() : MSG_LOCATION_SCHEMA();
     borrowed.give_back();
-    if (found) {
-        rilt_locate_to_design_file(location, false);
+    // Enabled for every node the design knows, as the other targets are: without a source
+    // file the shell is still asked, with the node alone, and tells the user so.
+    if (!found) {
+        location.push_back_node_name(name.toStdString());
     }
+    rilt_locate_to_design_file(location, false);
 }
 
 void KARV_VIEW::check_device_vsk()

@@ -82,7 +82,6 @@ void KARV_VIEW::paint(QPainter* painter, const QRect& region)
     }
 
     const int node_count = get_node_row_count();
-    const bool setup = m_tx_manager->is_setup_mode();
     int y = 0;
     int shown = 0;
     for (int row = 0; row < node_count + k_node_row_base; ++row) {
@@ -99,7 +98,7 @@ void KARV_VIEW::paint(QPainter* painter, const QRect& region)
             continue;
         }
         // The Setup tab's title strip scrolls with its columns; the rulers stay.
-        int x = (row == 0 && !setup) || !m_hscroll_columns ? 0 : -bar_value(m_hscroll);
+        int x = get_row_left(row);
         const bool selected = row >= k_node_row_base && m_tx_manager->get_node_selection_status(row - k_node_row_base);
         const bool first_node_row = row >= k_node_row_base && shown == scrolled + 1;
         for (int column = 0; column < COLUMN_COUNT; ++column) {

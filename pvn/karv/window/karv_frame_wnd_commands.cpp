@@ -356,6 +356,13 @@ void KARV_FRAME_WND::on_update_edit_menu()
         return;
     }
     update_undo_redo_states();
+    // Find and Find Next search the focused canvas, else the grid, which can always ask.
+    if (KARV_OBJECT_WIDGET* canvas = get_focused_canvas()) {
+        m_tx_manager->get_action(MALQ_ACTION_FIND)->setEnabled(!canvas->is_read_only());
+        canvas->on_update_edit_find_next();
+    } else {
+        enable({MALQ_ACTION_FIND, MALQ_ACTION_FIND_NEXT}, true);
+    }
     if (m_tx_manager->is_advanced_mode(nullptr)) {
         enable({MALQ_ACTION_MNEMONIC_TABLE_SETUP}, false);
     } else {

@@ -606,26 +606,24 @@ TEST_F(ObjectWidget, ToolTipsFollowThePointerShape)
 
 class ObjectWidgetWindow : public KARV_WINDOW_TEST {};
 
-TEST_F(ObjectWidgetWindow, ZoomActionsReachTheCanvasOnlyWhileItHasTheFocus)
+TEST_F(ObjectWidgetWindow, ZoomActionsLeaveTheCanvasAloneWhileNoLevelOfItsShowsWhateverTheFocus)
 {
     KARV_OBJECT_WIDGET* canvas = frame->get_layout_widget()->get_object_widget();
     ASSERT_NE(canvas, nullptr);
+    ASSERT_FALSE(manager->is_advanced_mode(nullptr));
     QAction* zoom_in = manager->get_action(MALQ_ACTION_ZOOM_IN);
+    zoom_in->setEnabled(true);
     zoom_in->trigger();
     EXPECT_EQ(canvas->get_zoom_level(), 10);
 
+    // The focus routes nothing and leaves the states to the menus.
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(canvas, &in);
-    EXPECT_TRUE(zoom_in->isEnabled());
     zoom_in->trigger();
-    EXPECT_EQ(canvas->get_zoom_level(), 9);
-
+    EXPECT_EQ(canvas->get_zoom_level(), 10);
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(canvas, &out);
-    EXPECT_FALSE(zoom_in->isEnabled());
-    zoom_in->setEnabled(true);
-    zoom_in->trigger();
-    EXPECT_EQ(canvas->get_zoom_level(), 9);
+    EXPECT_TRUE(zoom_in->isEnabled());
 }
 
 TEST_F(ObjectWidgetWindow, TheContextMenuFollowsTheEditingOrder)

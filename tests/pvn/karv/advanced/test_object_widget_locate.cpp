@@ -151,17 +151,19 @@ TEST_F(CanvasLocate, TheDesignFileHearsOfTheLocationAndTheNodeName)
     // The view asked for follows the compilation mode.
     CRAN_INSTANCE_NAME* instance = design_node(window_manager->is_incremental_compile() ? 0 : 3);
     ASSERT_NE(instance, nullptr);
-    // Without a known place nothing is asked.
+    // Without a known place the shell hears of the node alone, as the entry is enabled.
     ASSERT_TRUE(QMetaObject::invokeMethod(window_canvas, "on_locate_design_file"));
-    EXPECT_TRUE(rilt_get_locate_requests().isEmpty());
     instance->set_location("rtl/demo_top.v", 7);
     ASSERT_TRUE(QMetaObject::invokeMethod(window_canvas, "on_locate_design_file"));
     const QList<RILT_LOCATE_REQUEST>& requests = rilt_get_locate_requests();
-    ASSERT_EQ(requests.size(), 1);
+    ASSERT_EQ(requests.size(), 2);
     EXPECT_TRUE(requests[0].design_file);
-    EXPECT_EQ(requests[0].file, QStringLiteral("rtl/demo_top.v"));
-    EXPECT_EQ(requests[0].line, 7);
+    EXPECT_TRUE(requests[0].file.isEmpty());
     EXPECT_EQ(requests[0].labels, QStringList{QStringLiteral("uart_tx")});
+    EXPECT_TRUE(requests[1].design_file);
+    EXPECT_EQ(requests[1].file, QStringLiteral("rtl/demo_top.v"));
+    EXPECT_EQ(requests[1].line, 7);
+    EXPECT_EQ(requests[1].labels, QStringList{QStringLiteral("uart_tx")});
     expect_all_given_back();
 }
 }  // namespace

@@ -527,19 +527,24 @@ TEST_F(VIEW_LOCATE_TEST, DesignFileFromTheInstanceOrItsEntity)
     ASSERT_NE(instance, nullptr);
     MSG_TEST_SEAM seam;
     select({0});
-    // No entity with a source file: nothing is asked.
+    // No entity with a source file: the shell hears of the node alone and says so.
     ASSERT_TRUE(QMetaObject::invokeMethod(view(), "on_locate_design_file"));
-    EXPECT_TRUE(rilt_get_locate_requests().isEmpty());
+    ASSERT_EQ(seam.get_records().size(), 1u);
+    EXPECT_NE(seam.get_records().front().text.find("cpu|W_valid"), std::string::npos);
     design->add_entity(instance->get_unit_name_str(), "rtl/cpu.v", 12);
     ASSERT_TRUE(QMetaObject::invokeMethod(view(), "on_locate_design_file"));
     instance->set_location("rtl/cpu.v", 40);  // the instance's own place wins
     ASSERT_TRUE(QMetaObject::invokeMethod(view(), "on_locate_design_file"));
     const QList<RILT_LOCATE_REQUEST>& requests = rilt_get_locate_requests();
-    ASSERT_EQ(requests.size(), 2);
+    ASSERT_EQ(requests.size(), 3);
     EXPECT_TRUE(requests[0].design_file);
-    EXPECT_EQ(requests[0].file, QStringLiteral("rtl/cpu.v"));
-    EXPECT_EQ(requests[0].line, 12);
-    EXPECT_EQ(requests[1].line, 40);
+    EXPECT_TRUE(requests[0].file.isEmpty());
+    ASSERT_EQ(requests[0].labels.size(), 1);
+    EXPECT_TRUE(requests[0].labels[0].endsWith(QLatin1String("cpu|W_valid"))) << requests[0].labels[0].toStdString();
+    EXPECT_TRUE(requests[1].design_file);
+    EXPECT_EQ(requests[1].file, QStringLiteral("rtl/cpu.v"));
+    EXPECT_EQ(requests[1].line, 12);
+    EXPECT_EQ(requests[2].line, 40);
     EXPECT_EQ(WIKL_MANAGER::get_wikl_manager(0)->get_borrow_count("KARV_VIEW::do_locate_in_design_file"), 0);
     WIKL_MANAGER::get_wikl_manager(0)->unget_cran_cmp_action_pt_instance("test");
 }

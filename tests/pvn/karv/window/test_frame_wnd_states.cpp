@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -25,6 +27,7 @@
 #include "rilt_menu.h"
 #include "core/karv_session_object.h"
 #include "harw_manager.h"
+#include "support/karv_recording_paint_device.h"
 #include "support/karv_test_support.h"
 #include "view/karv_view.h"
 #include "wend_data_instance.h"
@@ -722,3 +725,140 @@ TEST_F(WindowRouting, CentreOnTriggerWithTheCanvasFocusedDoesNothing)
     EXPECT_EQ(view->m_hscroll->value(), SAMPLES);
 }
 }  // namespace
+
+namespace {
+// Dialogs a command opens, each noted and closed at once.
+class DIALOG_COUNT : public QObject {
+public:
+    DIALOG_COUNT() { qApp->installEventFilter(this); }
+    ~DIALOG_COUNT() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(object);
+        if (event->type() == QEvent::Show && dialog != nullptr) {
+            ++shown;
+            QPointer<QDialog> guard(dialog);
+            QTimer::singleShot(0, dialog, [guard] {
+                if (guard) {
+                    guard->reject();
+                }
+            });
+        }
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(WindowRouting, ZoomActsOnTheShownLevelsCanvasWhereverTheFocusIsAndNeverOnAHiddenOne)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    settle();
+    QAction* zoom_in = action(MALQ_ACTION_ZOOM_IN);
+    QAction* fit = action(MALQ_ACTION_FIT_IN_WINDOW);
+    // The canvas first: leaving it used to take the commands with it.
+    for (QWidget* focused : {static_cast<QWidget*>(canvas()), static_cast<QWidget*>(elsewhere),
+                             static_cast<QWidget*>(view), static_cast<QWidget*>(canvas())}) {
+        SCOPED_TRACE(focused->metaObject()->className());
+        ASSERT_NO_FATAL_FAILURE(focus(focused));
+        canvas()->set_zoom_level(10);
+        frame->on_update_view_menu();
+        ASSERT_TRUE(zoom_in->isEnabled());
+        zoom_in->trigger();
+        EXPECT_EQ(canvas()->get_zoom_level(), 9) << "one step, once";
+        frame->on_update_view_menu();
+        ASSERT_TRUE(fit->isEnabled());
+        fit->trigger();
+        frame->on_update_view_menu();
+        EXPECT_FALSE(fit->isEnabled()) << "fitted";
+    }
+    // The Data tab's zoom is the grid's: the hidden canvas keeps its own.
+    capture();
+    settle();
+    ASSERT_FALSE(manager->is_advanced_mode(nullptr));
+    canvas()->set_zoom_level(10);
+    zoom_in->setEnabled(true);
+    zoom_in->trigger();
+    EXPECT_EQ(canvas()->get_zoom_level(), 10);
+}
+
+TEST_F(WindowRouting, FindOpensOneDialogAndStaysOnForTheGridAfterAVisitToTheCanvas)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    settle();
+    QAction* find = action(MALQ_ACTION_FIND);
+    QAction* find_next = action(MALQ_ACTION_FIND_NEXT);
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    frame->on_update_edit_menu();
+    ASSERT_TRUE(find->isEnabled());
+    {
+        DIALOG_COUNT dialogs;
+        find->trigger();
+        settle();
+        EXPECT_EQ(dialogs.shown, 1);
+    }
+    // On to the grid: its Find and Find Next act and are on.
+    ASSERT_NO_FATAL_FAILURE(focus(view));
+    frame->on_update_edit_menu();
+    EXPECT_TRUE(find->isEnabled());
+    EXPECT_TRUE(find_next->isEnabled());
+    DIALOG_COUNT dialogs;
+    find->trigger();
+    settle();
+    EXPECT_EQ(dialogs.shown, 1);
+}
+
+// In table-scroll mode the Data tab's title strip stays put: what a click there hits is
+// where it is painted, and the node rows' cells move with the scroll as they are painted.
+TEST_F(WindowStates, ScrolledTableHitsRowsWhereTheyArePainted)
+{
+    capture();
+    view->resize(160, 300);
+    view->resizeEvent(nullptr);
+    ASSERT_TRUE(view->is_table_scroll_mode());
+    ASSERT_GT(view->m_hscroll->maximum(), 20);
+    const QString title = QString::fromLocal8Bit(manager->get_data_log()->get_name());
+    ASSERT_FALSE(title.isEmpty());
+    for (int scroll : {0, 20}) {
+        SCOPED_TRACE(scroll);
+        view->m_hscroll->setValue(scroll);
+        KARV_RECORDING_PAINT_DEVICE device(view->width(), view->height(), view->logicalDpiY());
+        QPainter painter(&device);
+        painter.setFont(view->font());
+        view->paint(&painter, view->rect());
+        painter.end();
+        QRectF painted_title;
+        QRectF painted_node;
+        for (const KARV_PAINT_RECORD& record : device.records()) {
+            if (record.kind != KARV_PAINT_RECORD::TEXT) {
+                continue;
+            }
+            if (record.text.trimmed() == title && painted_title.isNull()) {
+                painted_title = record.rect;
+            } else if (record.text.contains(QLatin1String("top|a")) && painted_node.isNull()) {
+                painted_node = record.rect;
+            }
+        }
+        ASSERT_FALSE(painted_title.isNull());
+        ASSERT_FALSE(painted_node.isNull());
+        QRect strip;
+        ASSERT_TRUE(view->get_cell_rect(0, 0, &strip));
+        EXPECT_EQ(static_cast<int>(painted_title.left()), strip.left());
+        int row = -1;
+        int column = -1;
+        QRect hit;
+        ASSERT_TRUE(view->hit_test(QPoint(strip.left() + 3, strip.center().y()), &row, &column, &hit));
+        EXPECT_EQ(row, 0);
+        EXPECT_EQ(column, 0);
+        QRect name;
+        ASSERT_TRUE(view->get_cell_rect(3, 2, &name));
+        EXPECT_GE(painted_node.left(), name.left());
+        EXPECT_LE(painted_node.left(), name.right());
+        ASSERT_TRUE(view->hit_test(QPoint(static_cast<int>(painted_node.left()) + 1, name.center().y()), &row,
+                                   &column, &hit));
+        EXPECT_EQ(row, 3);
+        EXPECT_EQ(column, 2);
+    }
+}

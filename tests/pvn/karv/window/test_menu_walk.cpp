@@ -33,6 +33,7 @@
 #include "pellow_test_seam.h"
 #include "rilt_app.h"
 #include "rilt_locate.h"
+#include "rilt_prj_ui_mgr.h"
 #include "support/karv_standalone_window_test_support.h"
 #include "support/karv_test_support.h"
 #include "view/karv_view.h"
@@ -82,6 +83,16 @@ private:
     QWidget* m_main;
 };
 
+// Marks the grid's context menu open for a scope, as the grid does while one is shown.
+class CONTEXT_MENU_OPEN {
+public:
+    CONTEXT_MENU_OPEN(KARV_VIEW* view, bool open) : m_view(view) { m_view->m_context_menu_open = open; }
+    ~CONTEXT_MENU_OPEN() { m_view->m_context_menu_open = false; }
+
+private:
+    KARV_VIEW* m_view;
+};
+
 class MenuWalk : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
@@ -94,6 +105,9 @@ protected:
         previous_hook = malq_set_message_box_hook([this](const QString& text, int) { boxes << text; });
         std::string error;
         ASSERT_TRUE(glnd_open_project(DEMO_PROJECT, &error)) << error;
+        // The design's project is open in the shell too, so Locate can find the nodes.
+        RILT_PRJ_UI_MGR::set_prj_ui_mgr(&project_ui);
+        project_ui.open_project(QStringLiteral("demo_top"));
         ASSERT_NO_FATAL_FAILURE(open_example());
     }
     // The example in the window the program opens on a 1366x768 screen, the first
@@ -126,6 +140,7 @@ protected:
         watch.reset();
         frame.reset();
         glnd_close_project();
+        RILT_PRJ_UI_MGR::set_prj_ui_mgr(nullptr);
         malq_set_message_box_hook(previous_hook);
         tarq_set_settings_file(QString());
         QApplication::setFont(previous_font);
@@ -272,6 +287,8 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(prepare());
             }
             ASSERT_NO_FATAL_FAILURE(focus_pane());
+            // A grid menu is open from its update to its command, as while the user chooses.
+            CONTEXT_MENU_OPEN open(view, static_cast<bool>(prepare));
             emit menu->aboutToShow();
             QAction* item = menu->actions().value(i);
             if (item == nullptr || item->isSeparator() || !item->isVisible()) {
@@ -288,11 +305,10 @@ protected:
                 continue;
             }
             ++walked;
-            if (prepare) {
-                view->m_context_menu_open = true;
+            if (where.contains(QLatin1String("> Locate >"))) {
+                ++located;
             }
             const QString effect = run(item);
-            view->m_context_menu_open = false;
             EXPECT_FALSE(effect.isEmpty()) << GetParam() << ": " << where.toStdString() << " is enabled and did nothing";
         }
     }
@@ -304,15 +320,13 @@ protected:
         if (item->isChecked() && item->actionGroup() != nullptr && item->actionGroup()->isExclusive()) {
             return true;
         }
-        // Locate in Design File is left out too: over a bus its state and its command still
-        // disagree on which member is meant (open).
         static const std::set<QString> leaving = {QStringLiteral("Exit"), QStringLiteral("New"),
-                                                  QStringLiteral("Open..."), QStringLiteral("Close"),
-                                                  QStringLiteral("Locate in Design File")};
+                                                  QStringLiteral("Open..."), QStringLiteral("Close")};
         return leaving.count(QString(item->text()).remove(QLatin1Char('&'))) != 0;
     }
 
     QTemporaryDir dir;
+    RILT_PRJ_UI_MGR project_ui;
     QFont previous_font;
     QStringList boxes;
     MALQ_MESSAGE_BOX_HOOK previous_hook = nullptr;
@@ -323,6 +337,7 @@ protected:
     KARV_VIEW* view = nullptr;
     int walked = 0;
     int focused = 0;
+    int located = 0;  // Locate items walked
 };
 
 TEST_P(MenuWalk, EveryEnabledItemActsWhereverTheFocusIs)
@@ -360,7 +375,10 @@ TEST_P(MenuWalk, EveryEnabledItemActsWhereverTheFocusIs)
         int column;
     };
     // The Data tab's first: the Setup tab's items may take nodes off it.
-    for (const CONTEXT& context : {CONTEXT{23, 0, 0, 23}, CONTEXT{2, 0, 3, 2}, CONTEXT{2, 1, 3, 2}, CONTEXT{1, 1, 3, 1},
+    // The names' menu over the first row (the example's first bus) and over the next (a
+    // bit of it, which the design knows, so Locate can act).
+    for (const CONTEXT& context : {CONTEXT{23, 0, 0, 23}, CONTEXT{2, 0, 3, 2}, CONTEXT{2, 0, 4, 2},
+                                   CONTEXT{2, 1, 3, 2}, CONTEXT{2, 1, 4, 2}, CONTEXT{1, 1, 3, 1},
                                    CONTEXT{5, 1, 3, 5}, CONTEXT{6, 1, 3, 6}, CONTEXT{12, 1, 3, 12}}) {
         QMenu* menu = view->m_menus.value(context.key);
         ASSERT_NE(menu, nullptr) << context.key;
@@ -381,6 +399,8 @@ TEST_P(MenuWalk, EveryEnabledItemActsWhereverTheFocusIs)
         ASSERT_NO_FATAL_FAILURE(walk(menu, QStringLiteral("grid menu %1").arg(context.key), prepare));
     }
     EXPECT_GT(walked, 60) << "items walked";
+    // The grid's Locate targets and its design file, each over a node the design knows.
+    EXPECT_GE(located, 7) << "Locate items walked";
     EXPECT_GT(focused, walked / 2) << "items walked with the focus in the pane";
 }
 

@@ -7,16 +7,24 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/karv_tx_manager.h"
+#include "data/karv_log_widget.h"
 #include "glnd_project.h"
+#include "jesp_control.h"
+#include "jesp_environment.h"
 #include "malq_action.h"
 #include "malq_message_box.h"
 #include "rilt_app.h"
@@ -25,8 +33,14 @@
 #include "support/karv_test_support.h"
 #include "support/karv_window_fit_test_support.h"
 #include "view/karv_view.h"
+#include "wend_data_instance.h"
+#include "wend_data_log.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "window/karv_frame_wnd.h"
+#include "window/karv_instance_widget.h"
 #include "window/karv_layout_widget.h"
 
 namespace {
@@ -243,6 +257,127 @@ std::vector<WALK_CASE> walk_cases()
         }
     }
     return cases;
+}
+
+// A Run through the Instance Manager: the new capture is the Data Log pane's current,
+// selected item and lies inside the pane's viewport, for the active instance and for
+// another one once its tab is chosen.
+class DataLogAfterRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        tarq_set_settings_file(dir.filePath(QStringLiteral("settings.ini")));
+        KARV_TX_MANAGER::set_plugin_search_folder(QString());
+        previous_hook = malq_set_message_box_hook([](const QString&, int) {});
+        const QString session = dir.filePath(QStringLiteral("demo.lmq"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(EXAMPLE_SESSION), session));
+        QFile::setPermissions(session, QFile::ReadOwner | QFile::WriteOwner);
+        const QSize size = rilt_first_window_size(QSize(1366, 768));
+        frame = karv_open_standalone_window(session.toLocal8Bit().constData(), size.width(), size.height());
+        ASSERT_NE(frame, nullptr);
+        JESP_ENVIRONMENT::set_delay_ms(0);
+        manager = frame->get_tx_manager();
+        pane = frame->findChild<KARV_INSTANCE_WIDGET*>();
+        ASSERT_NE(pane, nullptr);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        JESP_CONTROL::stop_all_and_join();
+        JESP_ENVIRONMENT::use_default();
+        malq_set_message_box_hook(previous_hook);
+        tarq_set_settings_file(QString());
+    }
+    // Selects the instance's row, as a click does, and runs it to its end.
+    void run(int instance)
+    {
+        QItemSelectionModel* selection = pane->get_table()->selectionModel();
+        selection->clearSelection();
+        QStandardItemModel* model = pane->get_model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->item(row, 0)->data(KARV_INSTANCE_WIDGET::INSTANCE_INDEX_ROLE).toInt() == instance) {
+                selection->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        }
+        ASSERT_TRUE(selection->hasSelection()) << instance;
+        pane->on_tools_go();
+        QElapsedTimer clock;
+        clock.start();
+        while (JESP_CONTROL::get_running_count() != 0 || manager->is_any_instance_acquiring()) {
+            ASSERT_LT(clock.elapsed(), 20000) << "run of " << instance;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        karv_settle();
+    }
+    // The newest log of the instance, as the session holds it.
+    QStringList newest_log_path(int instance)
+    {
+        WEND_TX_INSTANCE* tx = manager->get_session()->get_instance_at(instance);
+        WEND_DATA_SIGNAL_SET* set = tx->get_data_instance()->get_global_signal_set();
+        WEND_DATA_TRIGGER* trigger = set->get_global_trigger();
+        if (trigger->get_num_logs() == 0) {
+            return {};
+        }
+        return {QString::fromLocal8Bit(tx->get_name()), QString::fromLocal8Bit(set->get_name()),
+                QString::fromLocal8Bit(trigger->get_name()),
+                QString::fromLocal8Bit(trigger->get_log_at(trigger->get_num_logs() - 1)->get_name())};
+    }
+    void expect_shown_and_selected(const QStringList& path, const std::string& where)
+    {
+        KARV_LOG_WIDGET* shown = nullptr;
+        for (KARV_LOG_WIDGET* log : frame->findChildren<KARV_LOG_WIDGET*>()) {
+            if (log->isVisible()) {
+                shown = log;
+            }
+        }
+        ASSERT_NE(shown, nullptr) << where;
+        QTreeView* tree = shown->get_tree_view();
+        const QModelIndex current = tree->currentIndex();
+        EXPECT_EQ(current.data(KARV_LOG_WIDGET::PATH_ROLE).toStringList(), path) << where;
+        EXPECT_TRUE(tree->selectionModel()->isSelected(current)) << where;
+        const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
+        EXPECT_EQ(selected.size(), 1) << where;
+        const QRect item = tree->visualRect(current);
+        EXPECT_FALSE(item.isEmpty()) << where;
+        EXPECT_TRUE(tree->viewport()->rect().contains(item)) << where << ": item at " << item.y() << ", viewport "
+                                                             << tree->viewport()->height() << " high";
+    }
+
+    QTemporaryDir dir;
+    MALQ_MESSAGE_BOX_HOOK previous_hook = nullptr;
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    KARV_INSTANCE_WIDGET* pane = nullptr;
+};
+
+TEST_F(DataLogAfterRun, TheNewLogIsSelectedAndInView)
+{
+    const int active = manager->get_current_instance_index();
+    // Runs enough that the newest log lies below the pane's first lines.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NO_FATAL_FAILURE(run(active));
+        const QStringList path = newest_log_path(active);
+        ASSERT_EQ(path.size(), 4);
+        ASSERT_NO_FATAL_FAILURE(expect_shown_and_selected(path, "active instance, run " + std::to_string(i + 1)));
+    }
+    // Another instance, then its tab.
+    WEND_TX_SESSION* session = manager->get_session();
+    ASSERT_GT(session->get_num_instances(), 2);
+    const int other = active == 2 ? 1 : 2;
+    ASSERT_NO_FATAL_FAILURE(run(other));
+    ASSERT_NO_FATAL_FAILURE(run(other));
+    QTabWidget* tabs = frame->get_layout_widget()->get_instance_tab_widget();
+    ASSERT_NE(tabs, nullptr);
+    const QString name = QString::fromLocal8Bit(session->get_instance_at(other)->get_name());
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (tabs->tabText(tab) == name) {
+            tabs->setCurrentIndex(tab);
+        }
+    }
+    karv_settle();
+    ASSERT_EQ(manager->get_current_instance_index(), other);
+    ASSERT_NO_FATAL_FAILURE(expect_shown_and_selected(newest_log_path(other), "the other instance's tab"));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonScreens, WindowWalk, ::testing::ValuesIn(walk_cases()),
