@@ -11,7 +11,7 @@
 #include "nodes/karv_node.h"
 #include "trigger/karv_trigger_compare_dlg.h"
 #include "trigger/karv_trigger_value_dlg.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "view/karv_view.h"
 #include "window/karv_layout_widget.h"
 #include "wend_data_mnemonics.h"
