@@ -27,7 +27,7 @@
 #include "core/karv_globals.h"
 #include "core/karv_internal_error.h"
 #include "window/karv_layout_widget.h"
-#include "view/karv_line_edit.h"
+#include "core/karv_line_edit.h"
 #include "nodes/karv_sample_depth_combo_box.h"
 #include "nodes/karv_segment_combo_box.h"
 #include "nodes/karv_storage_combo_box.h"
@@ -38,7 +38,7 @@
 #include "malq_action.h"
 #include "malq_resources.h"
 #include "wend_tx_session.h"
-#include "view/karv_wheel_guard.h"
+#include "core/karv_wheel_guard.h"
 
 namespace {
 constexpr int MAX_NODES_ALLOCATED = 2000;

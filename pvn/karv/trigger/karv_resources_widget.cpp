@@ -13,10 +13,10 @@
 #include "core/karv_internal_error.h"
 #include "trigger/karv_state_flow_highlight.h"
 #include "trigger/karv_state_pane_frame.h"
-#include "view/karv_tree_widget.h"
+#include "trigger/karv_tree_widget.h"
 #include "core/karv_tx_manager.h"
 #include "malq_connect.h"
-#include "view/karv_wheel_guard.h"
+#include "core/karv_wheel_guard.h"
 
 // A failed connection of the pane is an internal error quoting it.
 #define KARV_CONNECT_OR_FAIL(sender, signal, receiver, slot, text) \

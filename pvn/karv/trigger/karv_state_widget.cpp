@@ -14,7 +14,7 @@
 #include "trigger/karv_state_text_edit.h"
 #include "core/karv_tx_manager.h"
 #include "malq_connect.h"
-#include "view/karv_wheel_guard.h"
+#include "core/karv_wheel_guard.h"
 
 KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
     : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
