@@ -23,7 +23,7 @@
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "window/karv_frame_wnd.h"
-#include "window/karv_pane_frame.h"
+#include "core/karv_pane_frame.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "nodes/karv_allocation_type_button_group.h"
 #include "nodes/karv_data_node_allocation.h"
 #include "core/karv_enum.h"
-#include "window/karv_pane_frame.h"
+#include "core/karv_pane_frame.h"
 #include "window/karv_frame_wnd.h"
 #include "core/karv_globals.h"
 #include "core/karv_internal_error.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/karv_enum.h"
-#include "window/karv_pane_frame.h"
+#include "core/karv_pane_frame.h"
 #include "window/karv_frame_wnd.h"
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
