@@ -47,7 +47,8 @@ QStandardItem* child_with_text(QStandardItem* parent, QStringView text)
 }  // namespace
 
 KARV_HIERARCHY_WIDGET::KARV_HIERARCHY_WIDGET(QWidget* parent, int instance_index, KARV_FRAME_WND* frame)
-    : QFrame(parent), m_instance_index(instance_index), m_frame_wnd(frame), m_tx_manager(karv_frame_services(frame)->get_tx_manager())
+    : QFrame(parent), m_instance_index(instance_index), m_frame_wnd(frame),
+      m_tx_manager(karv_frame_services(frame)->get_tx_manager())
 {
     QAction* pane_action = m_tx_manager->get_action(MALQ_ACTION_HIERARCHY_PANE);
     QVBoxLayout* layout = karv_build_pane_frame(this, QStringLiteral("Hierarchy Display:"), pane_action);

@@ -18,7 +18,8 @@
 #include "core/karv_wheel_guard.h"
 
 KARV_DIAGRAM_WIDGET::KARV_DIAGRAM_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(karv_frame_services(frame)->get_tx_manager())
+    : QFrame(parent), m_instance(instance), m_frame_wnd(frame),
+      m_tx_manager(karv_frame_services(frame)->get_tx_manager())
 {
     QVBoxLayout* layout = karv_build_state_pane_frame(this);
     karv_add_state_pane_header(layout, QStringLiteral("State Diagram:"));

@@ -23,7 +23,10 @@
     KARV_ASSERT_TEXT(malq_safe_connect(sender, signal, receiver, slot), text)
 
 KARV_RESOURCES_WIDGET::KARV_RESOURCES_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
-    : QFrame(parent), m_tx_manager(karv_frame_services(frame)->get_tx_manager()), m_instance(instance), m_frame_wnd(frame)
+    : QFrame(parent),
+      m_tx_manager(karv_frame_services(frame)->get_tx_manager()),
+      m_instance(instance),
+      m_frame_wnd(frame)
 {
     QVBoxLayout* layout = karv_build_state_pane_frame(this);
     karv_add_state_pane_header(layout, QStringLiteral("Resources:"));

@@ -16,8 +16,8 @@ KARV_FIND_TARGET::~KARV_FIND_TARGET() = default;
 const char* KARV_FIND_TARGET::get_text()
 {
     QString name;
-    karv_frame_services(m_frame)->get_tx_manager()->get_node(m_node, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-                                        nullptr);
+    karv_frame_services(m_frame)->get_tx_manager()->get_node(m_node, nullptr, &name, nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr, 0, nullptr);
     m_text = name.toLocal8Bit();
     return m_text.constData();
 }

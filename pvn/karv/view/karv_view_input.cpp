@@ -471,7 +471,8 @@ void KARV_VIEW::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
     // Below the last row the empty grid invites a double click to add nodes; the stand-alone
     // analyzer has no node finder to add them from.
-    if (m_frame_wnd == nullptr || karv_frame_services(m_frame_wnd)->is_main_window() || !(event->buttons() & Qt::LeftButton)) {
+    if (m_frame_wnd == nullptr || karv_frame_services(m_frame_wnd)->is_main_window() ||
+        !(event->buttons() & Qt::LeftButton)) {
         return;
     }
     int row = -1;
