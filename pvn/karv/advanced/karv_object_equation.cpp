@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "advanced/karv_object.h"
 #include "advanced/karv_object_tables.h"
 #include "wend_data_mnemonics.h"

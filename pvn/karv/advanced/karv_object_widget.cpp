@@ -17,7 +17,7 @@
 #include "malq_action.h"
 #include "malq_connect.h"
 #include "malq_locate_menu.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 
@@ -98,7 +98,7 @@ KARV_OBJECT_WIDGET::KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager
         } else if (id > 0) {
             m_context_menu->addAction(m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id)));
         } else if (m_frame) {
-            MALQ_LOCATE_MENU* locate = m_frame->get_locate_menu();
+            MALQ_LOCATE_MENU* locate = karv_frame_services(m_frame)->get_locate_menu();
             malq_safe_connect(locate, SIGNAL(aboutToShow()), this, SLOT(on_update_locate()));
             malq_safe_connect(locate, SIGNAL(locate_triggered(CLSID)), this, SLOT(on_locate_triggered(CLSID)));
             malq_safe_connect(locate->get_design_file_action(), SIGNAL(triggered()), this,

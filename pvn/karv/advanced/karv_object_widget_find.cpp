@@ -2,7 +2,7 @@
 #include "advanced/karv_object_widget.h"
 #include "core/karv_internal_error.h"
 #include "view/karv_find_dlg.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void KARV_OBJECT_WIDGET::on_edit_find()
     if (m_frame == nullptr) {
         return;
     }
-    KARV_ASSERT_TEXT(m_frame->get_layout_widget() != nullptr, "this->m_layout_widget != NULL");
+    KARV_ASSERT_TEXT(karv_frame_services(m_frame)->has_layout(), "this->m_layout_widget != NULL");
     KARV_FIND_DLG dialog(this, m_frame, false);
     copy_find_settings(m_find_settings, &dialog);
     dialog.exec();
@@ -40,7 +40,7 @@ void KARV_OBJECT_WIDGET::on_edit_find_next()
     if (m_frame == nullptr) {
         return;
     }
-    KARV_ASSERT_TEXT(m_frame->get_layout_widget() != nullptr, "this->m_layout_widget != NULL");
+    KARV_ASSERT_TEXT(karv_frame_services(m_frame)->has_layout(), "this->m_layout_widget != NULL");
     KARV_FIND_DLG dialog(this, m_frame, false);
     copy_find_settings(m_find_settings, &dialog);
     dialog.find_next_object();

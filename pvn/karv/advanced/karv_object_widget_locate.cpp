@@ -14,7 +14,7 @@
 #include "pellow_location.h"
 #include "rilt_locate.h"
 #include "rilt_prj_ui_mgr.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 #include "yelmo.h"
 
 namespace {
@@ -63,7 +63,7 @@ void KARV_OBJECT_WIDGET::on_update_locate()
     const bool enabled = project_ui_mgr->project_is_open() && get_selected_count() == 1 &&
                          object->m_property.get_parameter(KARV_INT_TYPE) == KARV_TYPE_NODE && !name.isEmpty() &&
                          !is_read_only() && known;
-    MALQ_LOCATE_MENU* menu = m_frame ? m_frame->get_locate_menu() : nullptr;
+    MALQ_LOCATE_MENU* menu = m_frame ? karv_frame_services(m_frame)->get_locate_menu() : nullptr;
     if (menu) {
         rilt_enable_locate_menu_actions(menu, enabled ? 2 : 0);
         menu->get_design_file_action()->setEnabled(enabled);

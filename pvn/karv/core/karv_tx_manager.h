@@ -21,6 +21,7 @@
 #include "crum_flow_control.h"
 #include "core/karv_acq_status.h"
 #include "core/karv_enum.h"
+#include "core/karv_frame_services.h"
 #include "core/karv_internal_error.h"
 #include "jesp_control.h"
 #include "malq_action.h"
@@ -148,6 +149,8 @@ public:
     WEND_TX_TRIGGER* get_trigger_object() const { return m_tx_trigger; }
     WEND_DATA_LOG* get_data_log() const { return m_data_log; }
     KARV_FRAME_WND* get_frame_wnd() const { return m_frame_wnd; }
+    // The services of the frame window (core/karv_frame_services.h); null for the wizard.
+    KARV_FRAME_SERVICES* get_frame_services() const { return karv_frame_services(m_frame_wnd); }
     // The window's layout; the internal error "this->m_layout_widget != NULL" when none
     // was stored (karv_tx_manager_layout.cpp).
     KARV_LAYOUT_WIDGET* get_layout_widget() const;

@@ -15,9 +15,7 @@
 #include "data/karv_waveform_export_data.h"
 #include "malq_file_dlg.h"
 #include "malq_line_edit_browse_button.h"
-#include "view/karv_view.h"
-#include "window/karv_frame_wnd.h"
-#include "window/karv_layout_widget.h"
+#include "core/karv_frame_services.h"
 #include "wend_data_log.h"
 #include "wend_data_session.h"
 #include "wend_data_signal_set.h"
@@ -149,8 +147,8 @@ void KARV_EXPORT_DLG::accept()
     bool done = false;
     std::string error;
     if (format.type == 3 || format.type == 4) {
-        KARV_VIEW* view = m_frame != nullptr && m_frame->get_layout_widget() != nullptr
-                              ? m_frame->get_layout_widget()->get_view()
+        KARV_VIEW* view = m_frame != nullptr && karv_frame_services(m_frame)->has_layout()
+                              ? karv_frame_services(m_frame)->get_view()
                               : nullptr;
         done = view != nullptr && export_view_image(view, file_name, &error);
     } else {

@@ -23,8 +23,8 @@
 #include "wend_data_trigger.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
-#include "window/karv_frame_wnd.h"
-#include "window/karv_pane_frame.h"
+#include "core/karv_frame_services.h"
+#include "core/karv_pane_frame.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ void add_tree_action(QTreeView* tree, QAction* action, const QKeySequence& short
 }  // namespace
 
 KARV_LOG_WIDGET::KARV_LOG_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+    : QFrame(parent), m_instance(instance), m_frame_wnd(frame),
+      m_tx_manager(karv_frame_services(frame)->get_tx_manager())
 {
     QAction* pane_action = m_tx_manager->get_action(MALQ_ACTION_DATA_LOG_PANE);
     QAction* logging_action = m_tx_manager->get_action(MALQ_ACTION_AUTO_LOGGING);

@@ -24,7 +24,7 @@
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_session.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 
 namespace {
 // Patterns and most symbols are plain ASCII, which every locale's codec reads as Latin-1
@@ -59,7 +59,7 @@ KARV_MNEMONIC_DLG::~KARV_MNEMONIC_DLG()
 KARV_TX_MANAGER* KARV_MNEMONIC_DLG::get_manager() const
 {
     KARV_ASSERT_TEXT(m_frame_wnd != NULL, "this->m_frame_wnd != NULL");
-    return m_frame_wnd->get_tx_manager();
+    return karv_frame_services(m_frame_wnd)->get_tx_manager();
 }
 
 void KARV_MNEMONIC_DLG::create_controls()

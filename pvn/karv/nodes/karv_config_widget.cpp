@@ -22,12 +22,11 @@
 #include "nodes/karv_allocation_type_button_group.h"
 #include "nodes/karv_data_node_allocation.h"
 #include "core/karv_enum.h"
-#include "window/karv_pane_frame.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_pane_frame.h"
+#include "core/karv_frame_services.h"
 #include "core/karv_globals.h"
 #include "core/karv_internal_error.h"
-#include "window/karv_layout_widget.h"
-#include "view/karv_line_edit.h"
+#include "core/karv_line_edit.h"
 #include "nodes/karv_sample_depth_combo_box.h"
 #include "nodes/karv_segment_combo_box.h"
 #include "nodes/karv_storage_combo_box.h"
@@ -38,7 +37,7 @@
 #include "malq_action.h"
 #include "malq_resources.h"
 #include "wend_tx_session.h"
-#include "view/karv_wheel_guard.h"
+#include "core/karv_wheel_guard.h"
 
 namespace {
 constexpr int MAX_NODES_ALLOCATED = 2000;
@@ -125,7 +124,7 @@ KARV_CONFIG_WIDGET::KARV_CONFIG_WIDGET(QWidget* parent, int instance_index, KARV
     : QFrame(parent),
       m_instance_index(instance_index),
       m_frame_wnd(frame),
-      m_tx_manager(frame->get_tx_manager()),
+      m_tx_manager(karv_frame_services(frame)->get_tx_manager()),
       m_data_allocation(std::make_unique<KARV_DATA_NODE_ALLOCATION>(m_tx_manager)),
       m_sq_allocation(std::make_unique<KARV_STORAGE_QUALIFIER_NODE_ALLOCATION>(m_tx_manager)),
       m_trigger_allocation(std::make_unique<KARV_TRIGGER_NODE_ALLOCATION>(m_tx_manager))
@@ -462,8 +461,7 @@ bool KARV_CONFIG_WIDGET::select_combo_item(QComboBox* combo, const QString& text
 
 bool KARV_CONFIG_WIDGET::is_device_without_vsk() const
 {
-    KARV_LAYOUT_WIDGET* layout = m_frame_wnd ? m_frame_wnd->get_layout_widget() : nullptr;
-    KARV_VIEW* view = layout ? layout->get_view() : nullptr;
+    KARV_VIEW* view = m_frame_wnd ? karv_frame_services(m_frame_wnd)->get_view() : nullptr;
     return view != nullptr && view->m_device_without_vsk;
 }
 

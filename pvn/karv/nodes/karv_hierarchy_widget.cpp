@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/karv_enum.h"
-#include "window/karv_pane_frame.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_pane_frame.h"
+#include "core/karv_frame_services.h"
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "malq_action.h"
@@ -47,7 +47,8 @@ QStandardItem* child_with_text(QStandardItem* parent, QStringView text)
 }  // namespace
 
 KARV_HIERARCHY_WIDGET::KARV_HIERARCHY_WIDGET(QWidget* parent, int instance_index, KARV_FRAME_WND* frame)
-    : QFrame(parent), m_instance_index(instance_index), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+    : QFrame(parent), m_instance_index(instance_index), m_frame_wnd(frame),
+      m_tx_manager(karv_frame_services(frame)->get_tx_manager())
 {
     QAction* pane_action = m_tx_manager->get_action(MALQ_ACTION_HIERARCHY_PANE);
     QVBoxLayout* layout = karv_build_pane_frame(this, QStringLiteral("Hierarchy Display:"), pane_action);

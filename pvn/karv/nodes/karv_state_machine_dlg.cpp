@@ -12,7 +12,7 @@
 
 #include "nodes/karv_cran_manager.h"
 #include "nodes/karv_database_manager.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 #include "core/karv_internal_error.h"
 #include "nodes/karv_node.h"
 #include "nodes/karv_state_machine_table_view.h"
@@ -77,7 +77,7 @@ KARV_STATE_MACHINE_DLG::~KARV_STATE_MACHINE_DLG()
 
 KARV_TX_MANAGER* KARV_STATE_MACHINE_DLG::manager() const
 {
-    return m_frame_wnd->get_tx_manager();
+    return karv_frame_services(m_frame_wnd)->get_tx_manager();
 }
 
 int KARV_STATE_MACHINE_DLG::get_netlist_filter_index() const

@@ -3,7 +3,7 @@
 // allocation queries kept with them.
 #include <memory>
 
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
@@ -109,7 +109,7 @@ bool KARV_TX_MANAGER::get_lar_node(QString* name, NODE_TYPE type, KARV_IS_POST_F
         return false;
     }
     const auto picker = reinterpret_cast<LARQ_DYN_NODE_FINDER_FUNCTION>(entry);
-    picker(m_frame_wnd, &chosen_list, get_finder_filter_title());
+    picker(m_frame_wnd ? get_frame_services()->get_frame_widget() : nullptr, &chosen_list, get_finder_filter_title());
     thr_drl_unload(library);
     const QList<MALQ_INSTANCE_NAME> chosen(chosen_list);
     if (chosen.isEmpty()) {

@@ -13,7 +13,7 @@
 #include "cran_instance_name.h"
 #include "cran_namespace.h"
 #include "harw_manager.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 #include "core/karv_internal_error.h"
 #include "core/karv_insert_batch.h"
 #include "core/karv_msg.h"
@@ -154,7 +154,7 @@ bool KARV_TX_MANAGER::insert_node(const QString& name, WEND_DATA_SIGNAL_TYPE typ
             set_top_entity_from(borrow.get());
         }
     }
-    const bool docked = m_frame_wnd && !m_frame_wnd->is_main_window();
+    const bool docked = m_frame_wnd && !get_frame_services()->is_main_window();
     if (docked && clear_clock_named(name)) {
         prompt_ok(new_OKARV_CLK_CONFLICT(name.toLocal8Bit().toStdString()));
     }
@@ -487,7 +487,7 @@ void karv_insert_node_into_frame(KARV_FRAME_WND* frame, const QString& name)
     if (name.isEmpty()) {
         return;
     }
-    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    KARV_TX_MANAGER* manager = karv_frame_services(frame)->get_tx_manager();
     WEND_TX_INSTANCE* return_value = manager->get_tx_instance();
     KARV_ASSERT(return_value != NULL);
     manager->begin_action(-1);

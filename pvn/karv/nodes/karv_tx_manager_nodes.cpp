@@ -5,7 +5,7 @@
 #include "cran_instance_name.h"
 #include "cran_namespace.h"
 #include "core/karv_internal_error.h"
-#include "window/karv_layout_widget.h"
+#include "core/karv_frame_services.h"
 #include "nodes/karv_node.h"
 #include "core/karv_tx_manager.h"
 #include "rilt_prj_ui_mgr.h"
@@ -23,7 +23,7 @@ bool KARV_TX_MANAGER::is_data_tab_shown() const
         return false;
     }
     KARV_ASSERT(this->m_layout_widget != NULL);
-    QTabWidget* tabs = m_layout_widget->get_data_setup_tab_widget(-1);
+    QTabWidget* tabs = get_frame_services()->get_data_setup_tab_widget(-1);
     return tabs && tabs->currentIndex() == 0;
 }
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 #include "core/karv_globals.h"
 #include "trigger/karv_int_combo_box.h"
 #include "core/karv_internal_error.h"
@@ -15,10 +15,11 @@
 #include "trigger/karv_state_pane_frame.h"
 #include "core/karv_tx_manager.h"
 #include "malq_connect.h"
-#include "view/karv_wheel_guard.h"
+#include "core/karv_wheel_guard.h"
 
 KARV_DIAGRAM_WIDGET::KARV_DIAGRAM_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+    : QFrame(parent), m_instance(instance), m_frame_wnd(frame),
+      m_tx_manager(karv_frame_services(frame)->get_tx_manager())
 {
     QVBoxLayout* layout = karv_build_state_pane_frame(this);
     karv_add_state_pane_header(layout, QStringLiteral("State Diagram:"));

@@ -8,22 +8,25 @@
 #include <QVBoxLayout>
 
 #include "trigger/karv_config_check_box.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 #include "trigger/karv_int_combo_box.h"
 #include "core/karv_internal_error.h"
 #include "trigger/karv_state_flow_highlight.h"
 #include "trigger/karv_state_pane_frame.h"
-#include "view/karv_tree_widget.h"
+#include "trigger/karv_tree_widget.h"
 #include "core/karv_tx_manager.h"
 #include "malq_connect.h"
-#include "view/karv_wheel_guard.h"
+#include "core/karv_wheel_guard.h"
 
 // A failed connection of the pane is an internal error quoting it.
 #define KARV_CONNECT_OR_FAIL(sender, signal, receiver, slot, text) \
     KARV_ASSERT_TEXT(malq_safe_connect(sender, signal, receiver, slot), text)
 
 KARV_RESOURCES_WIDGET::KARV_RESOURCES_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
-    : QFrame(parent), m_tx_manager(frame->get_tx_manager()), m_instance(instance), m_frame_wnd(frame)
+    : QFrame(parent),
+      m_tx_manager(karv_frame_services(frame)->get_tx_manager()),
+      m_instance(instance),
+      m_frame_wnd(frame)
 {
     QVBoxLayout* layout = karv_build_state_pane_frame(this);
     karv_add_state_pane_header(layout, QStringLiteral("Resources:"));

@@ -15,7 +15,7 @@
 #include "trigger/karv_completer_item_delegate.h"
 #include "core/karv_globals.h"
 #include "core/karv_internal_error.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "trigger/karv_state_flow_completion.h"
 #include "trigger/karv_state_flow_highlight.h"
 #include "trigger/karv_state_flow_names.h"

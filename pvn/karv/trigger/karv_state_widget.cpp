@@ -7,17 +7,18 @@
 #include <QVBoxLayout>
 
 #include "trigger/karv_bool_combo_box.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 #include "core/karv_internal_error.h"
 #include "trigger/karv_state_flow_highlight.h"
 #include "trigger/karv_state_pane_frame.h"
 #include "trigger/karv_state_text_edit.h"
 #include "core/karv_tx_manager.h"
 #include "malq_connect.h"
-#include "view/karv_wheel_guard.h"
+#include "core/karv_wheel_guard.h"
 
 KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
-    : QFrame(parent), m_instance(instance), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+    : QFrame(parent), m_instance(instance), m_frame_wnd(frame),
+      m_tx_manager(karv_frame_services(frame)->get_tx_manager())
 {
     QVBoxLayout* layout = karv_build_state_pane_frame(this);
     QHBoxLayout* header = karv_add_state_pane_header(layout, QStringLiteral("State Machine:"));

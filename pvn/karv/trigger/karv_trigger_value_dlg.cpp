@@ -13,7 +13,7 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "view/karv_view.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <vector>
 
-#include "window/karv_layout_widget.h"
+#include "core/karv_frame_services.h"
 #include "advanced/karv_object.h"
 #include "advanced/karv_property.h"
 #include "advanced/karv_trigger_object.h"
@@ -326,7 +326,7 @@ bool KARV_TX_MANAGER::is_advanced_mode(int* level_out) const
         return true;
     }
     KARV_ASSERT(this->m_layout_widget != NULL);
-    QTabWidget* tabs = m_layout_widget->get_data_setup_tab_widget(-1);
+    QTabWidget* tabs = get_frame_services()->get_data_setup_tab_widget(-1);
     if (!tabs) {
         return false;
     }

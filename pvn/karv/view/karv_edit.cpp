@@ -5,7 +5,7 @@
 
 #include "core/karv_tx_manager.h"
 #include "pellow.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "view/karv_view.h"
 
 namespace {

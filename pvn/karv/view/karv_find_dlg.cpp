@@ -20,15 +20,14 @@
 #include "nodes/karv_hierarchy_widget.h"
 #include "view/karv_find_target.h"
 #include "view/karv_view.h"
-#include "window/karv_frame_wnd.h"
-#include "window/karv_layout_widget.h"
+#include "core/karv_frame_services.h"
 
 KARV_FIND_DLG::KARV_FIND_DLG(QWidget* parent, KARV_FRAME_WND* frame, bool node_mode)
     : MALQ_DIALOG(parent), m_engine(&m_targets), m_node_mode(node_mode), m_frame(frame)
 {
-    KARV_LAYOUT_WIDGET* layout = frame != nullptr ? frame->get_layout_widget() : nullptr;
-    KARV_ASSERT_TEXT(layout != nullptr, "this->m_layout_widget != NULL");
-    m_canvas = layout->get_object_widget();
+    KARV_FRAME_SERVICES* services = karv_frame_services(frame);
+    KARV_ASSERT_TEXT(services != nullptr && services->has_layout(), "this->m_layout_widget != NULL");
+    m_canvas = services->get_object_widget();
     build();
     delete_targets();
     if (m_node_mode) {
@@ -114,9 +113,9 @@ void KARV_FIND_DLG::delete_targets()
 
 void KARV_FIND_DLG::add_node_targets()
 {
-    KARV_TX_MANAGER* manager = m_frame->get_tx_manager();
-    KARV_VIEW* view = m_frame->get_layout_widget()->get_view();
-    KARV_HIERARCHY_WIDGET* hierarchy = m_frame->get_layout_widget()->get_hierarchy_widget();
+    KARV_TX_MANAGER* manager = karv_frame_services(m_frame)->get_tx_manager();
+    KARV_VIEW* view = karv_frame_services(m_frame)->get_view();
+    KARV_HIERARCHY_WIDGET* hierarchy = karv_frame_services(m_frame)->get_hierarchy_widget();
     const int count = view != nullptr ? view->get_node_row_count() : 0;
     for (int row = 0; row < count; ++row) {
         WEND_DATA_NODE_DISPLAY_TYPE type = WEND_NTYPE_STANDALONE;
@@ -357,7 +356,7 @@ void KARV_FIND_DLG::find_next_node()
         return;
     }
     const bool found = search_from_last_match();
-    KARV_VIEW* view = m_frame->get_layout_widget()->get_view();
+    KARV_VIEW* view = karv_frame_services(m_frame)->get_view();
     if (view != nullptr) {
         view->m_find_target_index = m_target_index;
         view->m_find_position = m_position;
@@ -376,7 +375,7 @@ void KARV_FIND_DLG::save_options()
     const bool regexp = m_option_boxes[2]->isChecked();
     const QString direction = m_direction_combo->currentText();
     if (m_node_mode) {
-        KARV_VIEW* view = m_frame->get_layout_widget()->get_view();
+        KARV_VIEW* view = karv_frame_services(m_frame)->get_view();
         if (view == nullptr) {
             return;
         }

@@ -11,9 +11,9 @@
 #include "nodes/karv_node.h"
 #include "trigger/karv_trigger_compare_dlg.h"
 #include "trigger/karv_trigger_value_dlg.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "view/karv_view.h"
-#include "window/karv_layout_widget.h"
+#include "core/karv_frame_services.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_mnemonics_table.h"
 #include "wend_data_session.h"
@@ -498,7 +498,7 @@ void KARV_VIEW::on_sel_change_advanced_trigger_combo(const QString& text)
         instance->set_position_data("active tab", tab);
     }
     if (tst_is_regtest_mode()) {
-        m_tx_manager->get_layout_widget()->on_update(nullptr, KARV_HINT_CONTENT | KARV_HINT_LAYOUT);
+        karv_frame_services(m_frame_wnd)->update_layout(nullptr, KARV_HINT_CONTENT | KARV_HINT_LAYOUT);
     } else {
         m_tx_manager->update_all_views(nullptr, KARV_HINT_CONTENT | KARV_HINT_LAYOUT);
     }

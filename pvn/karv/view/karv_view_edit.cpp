@@ -10,7 +10,7 @@
 #include "harw_manager.h"
 #include "view/karv_edit.h"
 #include "view/karv_view.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 #include "wend_tx_instance.h"
 
 namespace {
@@ -157,7 +157,7 @@ bool KARV_VIEW::can_find_next_bus_value()
 void KARV_VIEW::on_update_edit_menu()
 {
     // A window still being built has no tabs yet to tell the states from.
-    if (m_frame_wnd == nullptr || m_frame_wnd->get_layout_widget() == nullptr) {
+    if (m_frame_wnd == nullptr || !karv_frame_services(m_frame_wnd)->has_layout()) {
         return;
     }
     KARV_ASSERT_TEXT(HARW_MANAGER::get_harw_manager() != nullptr, "harw_manager != NULL");
@@ -171,7 +171,7 @@ void KARV_VIEW::on_update_edit_menu()
     enable_action(350, next_bus_value);
     enable_action(351, next_bus_value);
 
-    QMenu* plugin_menu = m_frame_wnd != nullptr ? m_frame_wnd->get_plugin_menu() : nullptr;
+    QMenu* plugin_menu = m_frame_wnd != nullptr ? karv_frame_services(m_frame_wnd)->get_plugin_menu() : nullptr;
     bool plugins = false;
     bool nodes = false;
     bool state_machine_mnemonics = false;

@@ -8,7 +8,7 @@
 #include "core/karv_tx_manager.h"
 #include "nodes/karv_node.h"
 #include "view/karv_view.h"
-#include "window/karv_layout_widget.h"
+#include "core/karv_frame_services.h"
 #include "wend_tx_instance.h"
 
 namespace {
@@ -250,7 +250,7 @@ bool KARV_VIEW::is_data_tab_shown()
     if (m_frame_wnd == nullptr) {
         return false;
     }
-    QTabWidget* tabs = m_tx_manager->get_layout_widget()->get_data_setup_tab_widget(-1);
+    QTabWidget* tabs = karv_frame_services(m_frame_wnd)->get_data_setup_tab_widget(-1);
     return tabs != nullptr && tabs->currentIndex() == 0;
 }
 

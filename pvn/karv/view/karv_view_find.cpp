@@ -6,10 +6,10 @@
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
-#include "data/karv_wave_rows.h"
+#include "core/karv_wave_rows.h"
 #include "trigger/karv_trigger_value_dlg.h"
 #include "view/karv_find_dlg.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "view/karv_view.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_session.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 
 namespace {
 // The fixed format actions by the display type each one sets.
@@ -86,12 +86,12 @@ void KARV_VIEW::on_update_bus_display_format_menu()
         }
     }
 
-    QMenu* menu = m_frame_wnd->get_bus_display_format_menu();
+    QMenu* menu = karv_frame_services(m_frame_wnd)->get_bus_display_format_menu();
     KARV_ASSERT_TEXT(menu != nullptr, "sub_menu != NULL");
     KARV_ASSERT_TEXT(!menu->actions().isEmpty(), "sub_menu->actions().count() > 0");
     // The entries of the last showing go for good: kept, they would pile up in the group.
     const QList<QAction*> entries = menu->actions();
-    for (int i = entries.size() - 1; i >= m_frame_wnd->m_bus_display_format_fixed_count; --i) {
+    for (int i = entries.size() - 1; i >= karv_frame_services(m_frame_wnd)->get_bus_display_format_fixed_count(); --i) {
         QAction* entry = entries[i];
         menu->removeAction(entry);
         format_group->removeAction(entry);

@@ -18,7 +18,7 @@
 #include "malq_resources.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "view/karv_view.h"
-#include "window/karv_layout_widget.h"
+#include "core/karv_frame_services.h"
 #include "wend_data_log.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
@@ -84,8 +84,7 @@ int KARV_VIEW::get_row_height(int row)
     QString name;
     manager->get_node(node, &type, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
     if (m_frame_wnd != nullptr) {
-        KARV_LAYOUT_WIDGET* layout = manager->get_layout_widget();
-        KARV_HIERARCHY_WIDGET* hierarchy = layout != nullptr ? layout->get_hierarchy_widget() : nullptr;
+        KARV_HIERARCHY_WIDGET* hierarchy = karv_frame_services(m_frame_wnd)->get_hierarchy_widget();
         if (hierarchy == nullptr || hierarchy->find_item(name, nullptr)) {
             height = 0;
         }

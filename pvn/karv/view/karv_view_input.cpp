@@ -21,8 +21,7 @@
 #include "trigger/karv_comparison_edit.h"
 #include "view/karv_edit.h"
 #include "view/karv_view.h"
-#include "window/karv_frame_wnd.h"
-#include "window/karv_layout_widget.h"
+#include "core/karv_frame_services.h"
 #include "wend_tx_session.h"
 
 namespace {
@@ -462,8 +461,8 @@ void KARV_VIEW::mouseReleaseEvent(QMouseEvent* event)
     }
     release_gesture(event);
     if (m_frame_wnd != nullptr) {
-        m_frame_wnd->on_update_view_menu();
-        m_frame_wnd->on_update_edit_menu();
+        karv_frame_services(m_frame_wnd)->on_update_view_menu();
+        karv_frame_services(m_frame_wnd)->on_update_edit_menu();
     }
 }
 
@@ -472,7 +471,8 @@ void KARV_VIEW::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
     // Below the last row the empty grid invites a double click to add nodes; the stand-alone
     // analyzer has no node finder to add them from.
-    if (m_frame_wnd == nullptr || m_frame_wnd->is_main_window() || !(event->buttons() & Qt::LeftButton)) {
+    if (m_frame_wnd == nullptr || karv_frame_services(m_frame_wnd)->is_main_window() ||
+        !(event->buttons() & Qt::LeftButton)) {
         return;
     }
     int row = -1;
@@ -524,7 +524,7 @@ void KARV_VIEW::keyPressEvent(QKeyEvent* event)
         if (on_update_edit_delete()) {
             on_edit_delete();
         } else if (m_tx_manager->is_advanced_mode(nullptr) && m_frame_wnd != nullptr) {
-            KARV_OBJECT_WIDGET* canvas = m_frame_wnd->get_layout_widget()->get_object_widget();
+            KARV_OBJECT_WIDGET* canvas = karv_frame_services(m_frame_wnd)->get_object_widget();
             if (canvas != nullptr && focusWidget() == canvas) {
                 canvas->on_edit_delete();
             }

@@ -16,7 +16,7 @@
 #include "view/karv_view.h"
 #include "wend_tx_session.h"
 #include "wikl_manager.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 #include "yelmo.h"
 
 namespace {
@@ -59,7 +59,7 @@ void KARV_VIEW::on_update_locate()
     RILT_PRJ_UI_MGR* project_ui_mgr = RILT_PRJ_UI_MGR::get_prj_ui_mgr();
     KARV_ASSERT_TEXT(project_ui_mgr != NULL, "project_ui_mgr != NULL");
     const bool possible = project_ui_mgr->project_is_open() && count_selected_nodes() == 1 && found;
-    MALQ_LOCATE_MENU* menu = m_frame_wnd->get_locate_menu();
+    MALQ_LOCATE_MENU* menu = karv_frame_services(m_frame_wnd)->get_locate_menu();
     rilt_enable_locate_menu_actions(menu, possible ? 2 : 0);
     menu->get_design_file_action()->setEnabled(possible);
 }

@@ -11,7 +11,7 @@
 #include "malq_connect.h"
 #include "malq_resources.h"
 #include "view/karv_view.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 
 namespace {
 // A dash in an entry list: a separator.
@@ -137,11 +137,11 @@ void KARV_VIEW::build_context_menus()
 
     QMenu* name = make_menu({2}, SLOT(on_update_name_menu()));
     add_plain(name, {120, 513, k_separator, 178, 179, k_separator, 349, 350, 351, k_separator});
-    QMenu* plugin_menu = m_frame_wnd->get_plugin_menu();
+    QMenu* plugin_menu = karv_frame_services(m_frame_wnd)->get_plugin_menu();
     name->addMenu(plugin_menu);
     malq_safe_connect(plugin_menu, SIGNAL(aboutToShow()), this, SLOT(on_update_plugin_menu()));
     add_plain(name, {326, 358, k_separator, 327, 361, k_separator});
-    MALQ_LOCATE_MENU* locate = m_frame_wnd->get_locate_menu();
+    MALQ_LOCATE_MENU* locate = karv_frame_services(m_frame_wnd)->get_locate_menu();
     if (locate != nullptr) {
         name->addMenu(locate);
         malq_safe_connect(locate, SIGNAL(aboutToShow()), this, SLOT(on_update_locate()));
@@ -157,7 +157,7 @@ void KARV_VIEW::build_context_menus()
     name->addSeparator();
     add_menu_group(name, {356, 354});
     name->addSeparator();
-    QMenu* format_menu = m_frame_wnd->get_bus_display_format_menu();
+    QMenu* format_menu = karv_frame_services(m_frame_wnd)->get_bus_display_format_menu();
     KARV_ASSERT_TEXT(format_menu != nullptr, "sub_menu != NULL");
     name->addMenu(format_menu);
     malq_safe_connect(format_menu, SIGNAL(aboutToShow()), this, SLOT(on_update_bus_display_format_menu()));
@@ -207,7 +207,7 @@ void KARV_VIEW::build_menus_and_routing()
     karv_try_connect(static_cast<MALQ_ACTION_ENUM>(291), "on_select_lock_mode_incremental()");
     karv_try_connect(static_cast<MALQ_ACTION_ENUM>(292), "on_select_lock_mode_trigger()");
     auto* plugin_group = qobject_cast<QActionGroup*>(
-        m_frame_wnd->get_plugin_menu()->property("action group").value<QObject*>());
+        karv_frame_services(m_frame_wnd)->get_plugin_menu()->property("action group").value<QObject*>());
     if (plugin_group != nullptr) {
         connect(plugin_group, &QActionGroup::triggered, this, &KARV_VIEW::on_plugin, Qt::UniqueConnection);
     }

@@ -12,7 +12,7 @@
 #include "data/karv_time_units_dlg.h"
 #include "data/karv_wave_buffer.h"
 #include "view/karv_view.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 #include "wend_data_log.h"
 
 namespace {
@@ -63,7 +63,7 @@ int KARV_VIEW::get_trigger_sample()
 void KARV_VIEW::refresh_view_menu()
 {
     if (m_frame_wnd != nullptr) {
-        m_frame_wnd->on_update_view_menu();
+        karv_frame_services(m_frame_wnd)->on_update_view_menu();
     }
 }
 

@@ -11,8 +11,7 @@
 #include "malq_resources.h"
 #include "quorin.h"
 #include "view/karv_view.h"
-#include "window/karv_frame_wnd.h"
-#include "window/karv_layout_widget.h"
+#include "core/karv_frame_services.h"
 #include "wend_data_log.h"
 #include "wend_tx_session.h"
 
@@ -28,10 +27,10 @@ int bar_value(const QScrollBar* bar)
 void KARV_VIEW::paintEvent(QPaintEvent*)
 {
     if (m_frame_wnd != nullptr) {
-        KARV_LAYOUT_WIDGET* layout = m_tx_manager->get_layout_widget();
-        KARV_ASSERT_TEXT(layout != nullptr, "this->m_layout_widget != NULL");
+        KARV_FRAME_SERVICES* frame = karv_frame_services(m_frame_wnd);
+        KARV_ASSERT_TEXT(frame->has_layout(), "this->m_layout_widget != NULL");
         // Until the layout has made the instance's hierarchy pane the grid stays blank.
-        if (layout->get_hierarchy_widget() == nullptr) {
+        if (frame->get_hierarchy_widget() == nullptr) {
             return;
         }
     }
@@ -140,7 +139,7 @@ void KARV_VIEW::paint(QPainter* painter, const QRect& region)
     // The stand-alone program's main window takes nodes only from a file: without one it asks
     // for one, and an instance of an open file (a new one from Create Instance) simply has none.
     const bool main_window = m_frame_wnd != nullptr && m_tx_manager->get_frame_wnd() != nullptr &&
-                             m_frame_wnd->is_main_window();
+                             karv_frame_services(m_frame_wnd)->is_main_window();
     if (m_tx_manager->is_empty()) {
         text = main_window ? "Open a Lumascope file to continue" : "No nodes";
     } else if (node_count > 0 && (!m_tx_manager->is_advanced_mode(&advanced_level) ||

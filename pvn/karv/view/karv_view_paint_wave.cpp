@@ -12,7 +12,7 @@
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "malq_resources.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "view/karv_view.h"
 #include "view/karv_wave_draw.h"
 #include "view/karv_wave_paint.h"

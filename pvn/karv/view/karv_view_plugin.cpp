@@ -10,7 +10,7 @@
 #include "harw_manager.h"
 #include "view/karv_view.h"
 #include "wend_tx_instance.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 
 namespace {
 // The descriptions one command collects, freed however it ends.
@@ -36,7 +36,7 @@ void KARV_VIEW::on_plugin(QAction* action)
 void KARV_VIEW::on_update_plugin_menu()
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-    QMenu* menu = m_frame_wnd->get_plugin_menu();
+    QMenu* menu = karv_frame_services(m_frame_wnd)->get_plugin_menu();
     KARV_ASSERT_TEXT(menu != nullptr, "plugin_menu != NULL");
     auto* group = qobject_cast<QActionGroup*>(menu->property("action group").value<QObject*>());
     KARV_ASSERT_TEXT(group != nullptr, "group != NULL");

@@ -22,7 +22,7 @@
 #include "fio_replacing_file.h"
 #include "malq_resources.h"
 #include "pellow.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "view/karv_print_error.h"
 #include "view/karv_print_layout.h"
 #include "view/karv_view.h"

@@ -8,7 +8,7 @@
 #include "core/karv_tx_manager.h"
 #include "pellow.h"
 #include "view/karv_view.h"
-#include "window/karv_frame_wnd.h"
+#include "core/karv_frame_services.h"
 
 namespace {
 const int k_max_nodes = 4096;
@@ -40,9 +40,9 @@ void KARV_VIEW::select_node(int node, bool selected)
     }
     m_tx_manager->set_node_selection_status(node, selected);
     if (m_frame_wnd != nullptr) {
-        m_frame_wnd->on_update_file_menu();
-        m_frame_wnd->on_update_edit_menu();
-        m_frame_wnd->on_update_view_menu();
+        karv_frame_services(m_frame_wnd)->on_update_file_menu();
+        karv_frame_services(m_frame_wnd)->on_update_edit_menu();
+        karv_frame_services(m_frame_wnd)->on_update_view_menu();
     }
 }
 
@@ -73,7 +73,7 @@ int KARV_VIEW::select_at_point(const QPoint& point)
     }
     update();
     if (m_frame_wnd != nullptr) {
-        m_frame_wnd->on_update_edit_menu();
+        karv_frame_services(m_frame_wnd)->on_update_edit_menu();
     }
     return node;
 }

@@ -7,7 +7,7 @@
 
 #include "core/karv_tx_manager.h"
 #include "nodes/karv_node.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/karv_wave_rows.h"
+#include "core/karv_wave_rows.h"
 
 class WEND_DATA_LOG;
 

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include "core/karv_frame_services.h"
 #include "rilt_frame_wnd.h"
 
 class QAction;
@@ -15,14 +16,14 @@ class KARV_OBJECT_WIDGET;
 class KARV_VIEW;
 class MALQ_TOOL_BAR;
 
-class KARV_FRAME_WND : public RILT_FRAME_WND {
+class KARV_FRAME_WND : public RILT_FRAME_WND, public KARV_FRAME_SERVICES {
     Q_OBJECT
 public:
     explicit KARV_FRAME_WND(RILT_FRAME_INFO* frame_info = nullptr, unsigned state = RILT_FW_STATE_NONE,
                             QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~KARV_FRAME_WND() override;
 
-    KARV_TX_MANAGER* get_tx_manager() const { return m_tx_manager; }
+    KARV_TX_MANAGER* get_tx_manager() const override { return m_tx_manager; }
     MAL_CLSID get_doc_clsid() const override { return MAL_CLSID_KAR_DEFAULT_DOC; }
     KARV_LAYOUT_WIDGET* get_layout_widget() const { return m_layout_widget; }
     MALQ_TOOL_BAR* get_default_toolbar() const { return m_default_toolbar; }
@@ -51,13 +52,25 @@ public:
     QMap<QString, QStringList> get_toolbar_categories() override;
 
     // The "Bus Displa&y Format" and "Add Nodes with Plug-In" menus, made on first use.
-    QMenu* get_bus_display_format_menu();
-    QMenu* get_plugin_menu();
+    QMenu* get_bus_display_format_menu() override;
+    QMenu* get_plugin_menu() override;
+
+    // The rest of the services the panes and the grid ask of their window
+    // (karv_frame_wnd_services.cpp).
+    QWidget* get_frame_widget() override;
+    bool is_main_window() const override;
+    MALQ_LOCATE_MENU* get_locate_menu() const override;
+    int get_bus_display_format_fixed_count() const override;
+    bool has_layout() const override;
+    QTabWidget* get_data_setup_tab_widget(int instance_index) override;
+    KARV_OBJECT_WIDGET* get_object_widget() const override;
+    KARV_HIERARCHY_WIDGET* get_hierarchy_widget() override;
+    void update_layout(QObject* sender, int hint) override;
 
 public slots:
-    void on_update_file_menu();
-    void on_update_edit_menu();
-    void on_update_view_menu();
+    void on_update_file_menu() override;
+    void on_update_edit_menu() override;
+    void on_update_view_menu() override;
     void create_list_file();
     void on_compile();
     void on_recompile();
@@ -81,7 +94,7 @@ public slots:
 private:
     bool m_open_failure_reported = false;
     // The layout's view; null before the layout exists.
-    KARV_VIEW* get_view() const;
+    KARV_VIEW* get_view() const override;
     // The advanced-trigger canvas while it is the window's focus widget, else null.
     KARV_OBJECT_WIDGET* get_focused_canvas() const;
     // Undo and Redo show the stack their commands work on: the canvas's while it has the

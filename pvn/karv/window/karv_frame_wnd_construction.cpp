@@ -12,7 +12,7 @@
 #include "window/karv_layout_widget.h"
 #include "core/karv_tx_manager.h"
 #include "view/karv_view.h"
-#include "view/karv_wheel_guard.h"
+#include "core/karv_wheel_guard.h"
 #include "malq_page_info.h"
 #include "malq_tool_bar.h"
 #include "rilt_menu.h"

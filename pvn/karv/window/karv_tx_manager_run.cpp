@@ -10,7 +10,7 @@
 #include "core/karv_tx_manager.h"
 #include "nubl_compatibility.h"
 #include "spyd_zr_state_manager.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
 #include "wend_data_session.h"

@@ -3,14 +3,19 @@
 
 Layers, lowest first: core; nodes, trigger, advanced, data (which may include each
 other); view; window; tcl. The upward includes that remain by design are listed in the
-README's "Upward includes" block; a new one, or core or anything else reaching up into
-tcl/, fails. Usage: check_layers.py <pvn/karv folder> [--list]
+README's "Upward includes" block, each with its reason after a '#'; a new one, or core or
+anything else reaching up into tcl/, or a folder below view/ reaching up into window/,
+fails, and so does a list of more than MAX_LISTED entries. Usage: check_layers.py
+<pvn/karv folder> [--list]
 """
 import os
 import re
 import sys
 
 RANK = {"core": 0, "nodes": 1, "trigger": 1, "advanced": 1, "data": 1, "view": 2, "window": 3, "tcl": 4}
+# Below the grid nothing asks the window for anything but through core/karv_frame_services.h.
+BELOW_VIEW = {folder for folder, rank in RANK.items() if rank < RANK["view"]}
+MAX_LISTED = 10
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/([^"]+)"', re.M)
 
 
@@ -35,7 +40,12 @@ def allowed_list(readme):
     block = re.search(r"<!-- upward includes -->\s*```\n(.*?)```", text, re.S)
     if not block:
         sys.exit("check_layers: %s has no upward includes block" % readme)
-    return {line.strip() for line in block.group(1).splitlines() if line.strip()}
+    listed = {}
+    for line in block.group(1).splitlines():
+        entry, _, reason = line.partition("#")
+        if entry.strip():
+            listed[entry.strip()] = reason.strip()
+    return listed
 
 
 def main():
@@ -50,15 +60,21 @@ def main():
     bad = []
     for line in found:
         folder, target = line.split("/", 1)[0], line.split(": ", 1)[1].split("/", 1)[0]
-        if folder == "core" or target == "tcl" or line not in allowed:
+        if folder == "core" or target == "tcl" or (folder in BELOW_VIEW and target == "window") or line not in allowed:
             bad.append(line)
     for line in bad:
         print("upward include not allowed: " + line)
-    stale = sorted(allowed - set(found))
+    unexplained = sorted(line for line, reason in allowed.items() if not reason)
+    for line in unexplained:
+        print("listed in README.md without its reason (add '# why'): " + line)
+    too_many = len(allowed) > MAX_LISTED
+    if too_many:
+        print("README.md lists %d upward includes; at most %d may remain" % (len(allowed), MAX_LISTED))
+    stale = sorted(set(allowed) - set(found))
     for line in stale:
         print("listed in README.md but no longer included (remove it from the list): " + line)
     print("%d upward includes, %d listed as allowed" % (len(found), len(allowed)))
-    return 1 if bad or stale else 0
+    return 1 if bad or stale or unexplained or too_many else 0
 
 
 if __name__ == "__main__":

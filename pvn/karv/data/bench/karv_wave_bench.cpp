@@ -10,7 +10,7 @@
 
 #include "core/karv_tx_manager.h"
 #include "data/karv_wave_buffer.h"
-#include "data/karv_wave_rows.h"
+#include "core/karv_wave_rows.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_node.h"

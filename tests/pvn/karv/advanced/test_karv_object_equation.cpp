@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "support/karv_object_test_support.h"
 #include "advanced/karv_object_widget.h"
 #include "core/karv_session_object.h"

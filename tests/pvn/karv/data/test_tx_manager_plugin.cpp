@@ -32,7 +32,7 @@
 #include "malq_message_box.h"
 #include "pellow_test_seam.h"
 #include "support/karv_test_support.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "wend_data_log.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_plugin.h"

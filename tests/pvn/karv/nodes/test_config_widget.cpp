@@ -22,7 +22,7 @@
 #include "window/karv_frame_wnd.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "window/karv_layout_widget.h"
-#include "view/karv_line_edit.h"
+#include "core/karv_line_edit.h"
 #include "nodes/karv_sample_depth_combo_box.h"
 #include "nodes/karv_segment_combo_box.h"
 #include "nodes/karv_storage_combo_box.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "nodes/karv_allocation_type_button_group.h"
-#include "view/karv_line_edit.h"
+#include "core/karv_line_edit.h"
 #include "nodes/karv_node_allocation_if.h"
 #include "nodes/karv_sample_depth_combo_box.h"
 #include "nodes/karv_segment_combo_box.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/karv_msg.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "support/karv_test_support.h"
 #include "trigger/karv_trigger_value_dlg.h"
 #include "view/karv_view.h"

@@ -9,7 +9,7 @@
 #include "trigger/karv_resources_widget.h"
 #include "trigger/karv_state_flow_highlight.h"
 #include "support/karv_state_panes_test_support.h"
-#include "view/karv_tree_widget.h"
+#include "trigger/karv_tree_widget.h"
 #include "wend_data_log.h"
 #include "wend_data_trigger.h"
 #include "wend_tx_trigger.h"

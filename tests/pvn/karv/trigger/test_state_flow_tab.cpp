@@ -17,7 +17,7 @@
 #include "core/karv_tx_manager.h"
 #include "trigger/karv_state_text_edit.h"
 #include "trigger/karv_state_widget.h"
-#include "view/karv_tree_widget.h"
+#include "trigger/karv_tree_widget.h"
 #include "pellow_test_seam.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "pellow_test_seam.h"
 #include "support/karv_view_test_support.h"
 #include "view/karv_edit.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"

@@ -5,10 +5,10 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-#include "data/karv_wave_rows.h"
+#include "core/karv_wave_rows.h"
 #include "support/karv_view_test_support.h"
 #include "view/karv_edit.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_node.h"

@@ -1,4 +1,4 @@
-#include "data/karv_wave_rows.h"
+#include "core/karv_wave_rows.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Rates of bus-value texts as the data view asks for them: wide decimal values, a
 // million 32-bit values from captured rows, and a long decimal entry read back as bits.
 // Prints each figure beside its goal; the best of a few runs counts.
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 
 #include <QString>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "view/karv_wheel_guard.h"
+#include "core/karv_wheel_guard.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>

@@ -1,4 +1,4 @@
-#include "view/karv_item_delegate.h"
+#include "trigger/karv_item_delegate.h"
 
 KARV_ITEM_DELEGATE::KARV_ITEM_DELEGATE(QObject* parent) : QStyledItemDelegate(parent)
 {

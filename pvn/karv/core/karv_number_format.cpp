@@ -1,5 +1,5 @@
 // The texts of a bus value in the display types.
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 
 #include <QString>
 #include <clocale>

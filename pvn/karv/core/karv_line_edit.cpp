@@ -1,4 +1,4 @@
-#include "view/karv_line_edit.h"
+#include "core/karv_line_edit.h"
 
 KARV_LINE_EDIT::KARV_LINE_EDIT() : QLineEdit(nullptr)
 {

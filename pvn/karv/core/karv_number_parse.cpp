@@ -1,5 +1,5 @@
 // Typed bus values: the pattern text read in a display type as a bit string.
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 
 #include <QString>
 #include <cstdio>

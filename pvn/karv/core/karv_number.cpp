@@ -1,4 +1,4 @@
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 
 #include <QString>
 #include <cstring>

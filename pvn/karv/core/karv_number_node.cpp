@@ -5,7 +5,7 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
-#include "view/karv_number.h"
+#include "core/karv_number.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_session.h"

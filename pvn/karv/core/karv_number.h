@@ -3,7 +3,7 @@
 // one shared result buffer that stays valid until the next conversion (GUI thread only).
 #pragma once
 
-#include "data/karv_wave_rows.h"
+#include "core/karv_wave_rows.h"
 
 class KARV_TX_MANAGER;
 class QString;

@@ -1,4 +1,4 @@
-#include "window/karv_pane_frame.h"
+#include "core/karv_pane_frame.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,9 +1,9 @@
-#include "view/karv_tree_widget.h"
+#include "trigger/karv_tree_widget.h"
 
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
-#include "view/karv_item_delegate.h"
+#include "trigger/karv_item_delegate.h"
 #include "trigger/karv_state_flow_highlight.h"
 #include "core/karv_tx_manager.h"
 

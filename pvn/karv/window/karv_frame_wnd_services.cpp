@@ -1,0 +1,56 @@
+// The window's side of the services its panes, dialogs and grid ask of it.
+#include "window/karv_frame_wnd.h"
+
+#include "core/karv_tx_manager.h"
+#include "window/karv_layout_widget.h"
+
+KARV_FRAME_SERVICES* karv_frame_services(KARV_FRAME_WND* frame)
+{
+    return frame;
+}
+
+QWidget* KARV_FRAME_WND::get_frame_widget()
+{
+    return this;
+}
+
+bool KARV_FRAME_WND::is_main_window() const
+{
+    return RILT_FRAME_WND::is_main_window();
+}
+
+MALQ_LOCATE_MENU* KARV_FRAME_WND::get_locate_menu() const
+{
+    return RILT_FRAME_WND::get_locate_menu();
+}
+
+int KARV_FRAME_WND::get_bus_display_format_fixed_count() const
+{
+    return m_bus_display_format_fixed_count;
+}
+
+bool KARV_FRAME_WND::has_layout() const
+{
+    return m_layout_widget != nullptr;
+}
+
+QTabWidget* KARV_FRAME_WND::get_data_setup_tab_widget(int instance_index)
+{
+    return m_layout_widget != nullptr ? m_layout_widget->get_data_setup_tab_widget(instance_index) : nullptr;
+}
+
+KARV_OBJECT_WIDGET* KARV_FRAME_WND::get_object_widget() const
+{
+    return m_layout_widget != nullptr ? m_layout_widget->get_object_widget() : nullptr;
+}
+
+KARV_HIERARCHY_WIDGET* KARV_FRAME_WND::get_hierarchy_widget()
+{
+    return m_layout_widget != nullptr ? m_layout_widget->get_hierarchy_widget() : nullptr;
+}
+
+void KARV_FRAME_WND::update_layout(QObject* sender, int hint)
+{
+    // The manager's layout: the internal error it raises when there is none stays.
+    m_tx_manager->get_layout_widget()->on_update(sender, hint);
+}
