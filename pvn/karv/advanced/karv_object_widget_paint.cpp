@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
+#include <cmath>
+#include <functional>
 
 #include "advanced/karv_object.h"
 #include "advanced/karv_object_widget.h"
@@ -260,39 +262,53 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
 QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, const QString& text, int full_width,
                                                int shift, int room)
 {
-    // Widths grow with the number of characters, so both searches halve their range.
+    // Widths grow with the number of characters, so each search has one answer: the length
+    // where a measure turns. A measure lays out all it measures, so on a long line a search
+    // of a dozen measures costs more than a frame; each search starts instead where the
+    // characters' own advances put the turn, and measures there and one past to confirm it,
+    // halving the range as before only when they do not.
+    const QFontMetricsF advances(metrics);
+    auto turn = [](int low, int high, const std::function<bool(int)>& below, int guess) {
+        // The first length in (low, high] that is not below, given that low is below and
+        // high is not.
+        if (guess > low && guess <= high && !below(guess) && (guess - 1 == low || below(guess - 1))) {
+            return guess;
+        }
+        while (high - low > 1) {
+            const int middle = low + (high - low) / 2;
+            (below(middle) ? low : high) = middle;
+        }
+        return high;
+    };
     QString out = text;
     if (full_width - shift > room && !text.isEmpty()) {
         const QString ellipsis = QStringLiteral("...");
         auto fits = [&](int length) { return metrics.horizontalAdvance(text.left(length) + ellipsis) - shift <= room; };
         if (fits(0)) {
-            int low = 0;  // fits
-            int high = text.length() - 1;
-            while (low < high) {
-                const int middle = low + (high - low + 1) / 2;
-                if (fits(middle)) {
-                    low = middle;
-                } else {
-                    high = middle - 1;
+            const qreal limit = room + shift - advances.horizontalAdvance(ellipsis);
+            qreal width = 0;
+            int guess = 0;
+            while (guess < text.length()) {
+                width += advances.horizontalAdvance(text.at(guess));
+                if (qRound(width) > limit) {
+                    break;
                 }
+                ++guess;
             }
-            out = text.left(low) + ellipsis;
+            // The longest prefix that fits: the length before the first one that does not,
+            // the whole text being known not to.
+            const int longest = turn(0, text.length(), fits, guess + 1) - 1;
+            out = text.left(longest) + ellipsis;
         }
     }
     if (shift > 0 && !out.isEmpty()) {
         auto blanks_width = [&](int count) { return metrics.horizontalAdvance(QString(count, QLatin1Char(' '))); };
-        if (blanks_width(out.length()) >= shift) {
-            int low = 1;
-            int high = out.length();  // wide enough
-            while (low < high) {
-                const int middle = low + (high - low) / 2;
-                if (blanks_width(middle) >= shift) {
-                    high = middle;
-                } else {
-                    low = middle + 1;
-                }
-            }
-            out = QString(low, QLatin1Char(' ')) + QStringLiteral("...") + out.mid(low + 3);
+        auto narrow = [&](int count) { return blanks_width(count) < shift; };
+        if (!narrow(out.length())) {
+            const qreal blank = advances.horizontalAdvance(QLatin1Char(' '));
+            const int guess = blank > 0 ? static_cast<int>(std::ceil((shift - 0.5) / blank)) : 1;
+            const int fewest = turn(0, out.length(), narrow, guess);
+            out = QString(fewest, QLatin1Char(' ')) + QStringLiteral("...") + out.mid(fewest + 3);
         }
     }
     return out;
