@@ -83,9 +83,9 @@ bool is_whole(double value)
 QImage fill_glyphs(const QPainterPath& path, const QTransform& transform, const QSize& size)
 {
     // An image keeps its paint engine, and the engine its buffers: filling one image over and
-    // over costs a fraction of building both for each glyph. It is made large once, as memory
-    // costs most the first time it is touched and a new image would touch it all again.
-    static QImage scratch(2048, 1024, QImage::Format_Alpha8);
+    // over costs a fraction of building both for each glyph. It is made once, as memory costs
+    // most the first time it is touched, and narrow, so that a glyph touches few pages.
+    static QImage scratch(768, 384, QImage::Format_Alpha8);
     QImage once;
     QImage* target = &scratch;
     if (scratch.isNull() || size.width() > scratch.width() || size.height() > scratch.height()) {
@@ -108,36 +108,37 @@ QImage fill_glyphs(const QPainterPath& path, const QTransform& transform, const 
     return target == &once ? once : scratch.copy(part);
 }
 
-// The coverage in the colour, premultiplied, as Qt blends a solid colour onto nothing: an
-// image over memory kept for it, valid until the next call, or a null one when too large.
-QImage coloured(const QImage& coverage, QRgb colour)
+// Draws the coverage in the colour at the point, as Qt blends a solid colour: the colour
+// times the coverage, premultiplied, over the device. The coloured rows are made a strip at a
+// time in memory kept for them, which stays small as memory costs most when first touched.
+constexpr int COLOUR_WORDS = 64 * 1024;
+
+void draw_coloured(QPainter& painter, const QPoint& point, const QImage& coverage, QRgb colour)
 {
-    // Every text image fits: it is kept only when its colour image would take an eighth of
-    // the cache's bound. The memory is touched only as far as images reach.
-    static constexpr int WORDS = KARV_TEXT_CACHE::MAX_BYTES / 8 / 4;
-    static const std::unique_ptr<quint32[]> memory(new quint32[WORDS]);
+    static const std::unique_ptr<quint32[]> memory(new quint32[COLOUR_WORDS]);
     const int width = coverage.width();
     const int height = coverage.height();
-    if (static_cast<qint64>(width) * height > WORDS) {
-        return QImage();
-    }
+    const int rows = COLOUR_WORDS / width;
     const uint red_blue = colour & 0xff00ff;
     const uint alpha_green = (colour >> 8) & 0xff00ff;
-    for (int y = 0; y < height; ++y) {
-        const uchar* from = coverage.constScanLine(y);
-        quint32* to = memory.get() + static_cast<qint64>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            // Each channel times the coverage over 255, rounded as Qt rounds it.
-            const uint alpha = from[x];
-            uint pair = red_blue * alpha;
-            pair = (pair + ((pair >> 8) & 0xff00ff) + 0x800080) >> 8;
-            uint other = alpha_green * alpha;
-            other = other + ((other >> 8) & 0xff00ff) + 0x800080;
-            to[x] = (pair & 0xff00ff) | (other & 0xff00ff00);
+    for (int top = 0; top < height; top += rows) {
+        const int strip = std::min(rows, height - top);
+        for (int y = 0; y < strip; ++y) {
+            const uchar* from = coverage.constScanLine(top + y);
+            quint32* to = memory.get() + static_cast<qint64>(y) * width;
+            for (int x = 0; x < width; ++x) {
+                // Each channel times the coverage over 255, rounded as Qt rounds it.
+                const uint alpha = from[x];
+                uint pair = red_blue * alpha;
+                pair = (pair + ((pair >> 8) & 0xff00ff) + 0x800080) >> 8;
+                uint other = alpha_green * alpha;
+                other = other + ((other >> 8) & 0xff00ff) + 0x800080;
+                to[x] = (pair & 0xff00ff) | (other & 0xff00ff00);
+            }
         }
+        painter.drawImage(point + QPoint(0, top), QImage(reinterpret_cast<const uchar*>(memory.get()), width, strip,
+                                                        width * 4, QImage::Format_ARGB32_Premultiplied));
     }
-    return QImage(reinterpret_cast<const uchar*>(memory.get()), width, height, width * 4,
-                  QImage::Format_ARGB32_Premultiplied);
 }
 
 struct PLACED {
@@ -242,7 +243,7 @@ bool KARV_TEXT_CACHE::draw(QPainter& painter, const QRect* rect, const QPoint* b
         }
         painter.setWorldTransform(QTransform());
         if (entry.image.format() == QImage::Format_Alpha8 && entry.colour != qRgba(0, 0, 0, 255)) {
-            painter.drawImage(whole + entry.offset, coloured(entry.image, entry.colour));
+            draw_coloured(painter, whole + entry.offset, entry.image, entry.colour);
         } else {
             painter.drawImage(whole + entry.offset, entry.image);
         }
@@ -449,6 +450,9 @@ bool KARV_TEXT_CACHE::compose_image(const SOURCE& source, ENTRY& entry)
     inked &= QRect(QPoint(0, 0), source.size);
     if (inked.isEmpty()) {
         inked = QRect(0, 0, 1, 1);
+    }
+    if (inked.width() > COLOUR_WORDS) {
+        return false;
     }
     QImage coverage(inked.size(), QImage::Format_Alpha8);
     if (coverage.isNull()) {
