@@ -1,5 +1,6 @@
 #include "advanced/karv_text_cache.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -380,6 +381,10 @@ bool KARV_TEXT_CACHE::compose_image(const SOURCE& source, ENTRY& entry)
             return false;
         }
     }
+
+    // The glyphs' fonts are let go with the application, while their font library still is.
+    static const bool let_go = (qAddPostRoutine(&KARV_TEXT_CACHE::clear), true);
+    Q_UNUSED(let_go);
 
     // The line as drawText lays it out, from the same origin.
     QImage device(1, 1, QImage::Format_Alpha8);

@@ -7,8 +7,10 @@
 // Making such an image costs more than a frame when Qt draws the whole line, as it fills all
 // its glyphs' outlines at once. At a whole zoom, glyphs land on Qt's 1/64-pixel grid, so an
 // image is instead put together from images of its glyphs, each filled once per place within
-// its pixel and kept here too: the same pixels, as Qt fills each outline on its own grid and
-// adds the coverage of outlines that share a pixel (such neighbours are filled together).
+// its pixel and kept here too. Qt fills each outline on that grid and adds up the areas of
+// outlines that share a pixel, so neighbours whose ink may meet are filled together; the
+// pixels are Qt's, but for the rounding by which Qt's own drawing of a TrueType glyph varies
+// with where the glyph is (cubic outlines come out exact).
 #pragma once
 
 #include <QCache>
