@@ -231,7 +231,7 @@ int main(int argc, char** argv)
     inform("first paint at zoom 1", first_at_1);
     inform("first paint at each other zoom (slowest of 2..40)", first);
 
-    // First visits at zoom 1, with no text image kept yet: page by page down the level at its
+    // First visits at zoom 1, with no text or glyph image kept yet: page by page down the level at its
     // left edge, then across it halfway down, each page painted once as paging shows it.
     {
         KARV_TEXT_CACHE::clear();
