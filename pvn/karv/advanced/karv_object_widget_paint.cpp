@@ -302,10 +302,16 @@ QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, cons
         }
     }
     if (shift > 0 && !out.isEmpty()) {
-        auto blanks_width = [&](int count) { return metrics.horizontalAdvance(QString(count, QLatin1Char(' '))); };
+        // Zoomed in and scrolled right, the blanks run to a thousand and more, and laying each
+        // run out costs a frame's share. Blanks that add up as their advances (a run of 64
+        // laid out confirms it) are counted instead, as the measure rounds their 1/64 px sum.
+        const qreal blank = advances.horizontalAdvance(QLatin1Char(' '));
+        const bool blanks_add_up = advances.horizontalAdvance(QString(64, QLatin1Char(' '))) == 64 * blank;
+        auto blanks_width = [&](int count) {
+            return blanks_add_up ? qRound(count * blank) : metrics.horizontalAdvance(QString(count, QLatin1Char(' ')));
+        };
         auto narrow = [&](int count) { return blanks_width(count) < shift; };
         if (!narrow(out.length())) {
-            const qreal blank = advances.horizontalAdvance(QLatin1Char(' '));
             const int guess = blank > 0 ? static_cast<int>(std::ceil((shift - 0.5) / blank)) : 1;
             const int fewest = turn(0, out.length(), narrow, guess);
             out = QString(fewest, QLatin1Char(' ')) + QStringLiteral("...") + out.mid(fewest + 3);
