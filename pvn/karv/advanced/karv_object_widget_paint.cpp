@@ -229,7 +229,22 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
         if (result_object && !result_object->m_inputs.isEmpty()) {
             QString text;
             result_object->m_inputs.first()->get_label_text(text, mark, 0);
-            const int full = metrics.horizontalAdvance(text);
+            // The whole line's width, laid out once per text and font: the line stays the same
+            // over scrolls and zooms, and a thousand objects make it thousands of characters long.
+            struct WIDTH {
+                QString font;
+                int dpi = 0;
+                QString text;
+                int width = 0;
+            };
+            static WIDTH widths[2];
+            WIDTH& kept = widths[pass];
+            const QString font_key = painter.font().key();
+            const int dpi = painter.device() ? painter.device()->logicalDpiX() : 0;
+            if (kept.font != font_key || kept.dpi != dpi || kept.text != text) {
+                kept = {font_key, dpi, text, metrics.horizontalAdvance(text)};
+            }
+            const int full = kept.width;
             int shift = 0;
             const int position = m_horizontal_scroll_bar->value();
             const int maximum = m_horizontal_scroll_bar->maximum();
