@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
+#include <cmath>
+#include <functional>
 
 #include "advanced/karv_object.h"
 #include "advanced/karv_object_widget.h"
@@ -227,7 +229,22 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
         if (result_object && !result_object->m_inputs.isEmpty()) {
             QString text;
             result_object->m_inputs.first()->get_label_text(text, mark, 0);
-            const int full = metrics.horizontalAdvance(text);
+            // The whole line's width, laid out once per text and font: the line stays the same
+            // over scrolls and zooms, and a thousand objects make it thousands of characters long.
+            struct WIDTH {
+                QString font;
+                int dpi = 0;
+                QString text;
+                int width = 0;
+            };
+            static WIDTH widths[2];
+            WIDTH& kept = widths[pass];
+            const QString font_key = painter.font().key();
+            const int dpi = painter.device() ? painter.device()->logicalDpiX() : 0;
+            if (kept.font != font_key || kept.dpi != dpi || kept.text != text) {
+                kept = {font_key, dpi, text, metrics.horizontalAdvance(text)};
+            }
+            const int full = kept.width;
             int shift = 0;
             const int position = m_horizontal_scroll_bar->value();
             const int maximum = m_horizontal_scroll_bar->maximum();
@@ -260,39 +277,59 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
 QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, const QString& text, int full_width,
                                                int shift, int room)
 {
-    // Widths grow with the number of characters, so both searches halve their range.
+    // Widths grow with the number of characters, so each search has one answer: the length
+    // where a measure turns. A measure lays out all it measures, so on a long line a search
+    // of a dozen measures costs more than a frame; each search starts instead where the
+    // characters' own advances put the turn, and measures there and one past to confirm it,
+    // halving the range as before only when they do not.
+    const QFontMetricsF advances(metrics);
+    auto turn = [](int low, int high, const std::function<bool(int)>& below, int guess) {
+        // The first length in (low, high] that is not below, given that low is below and
+        // high is not.
+        if (guess > low && guess <= high && !below(guess) && (guess - 1 == low || below(guess - 1))) {
+            return guess;
+        }
+        while (high - low > 1) {
+            const int middle = low + (high - low) / 2;
+            (below(middle) ? low : high) = middle;
+        }
+        return high;
+    };
     QString out = text;
     if (full_width - shift > room && !text.isEmpty()) {
         const QString ellipsis = QStringLiteral("...");
         auto fits = [&](int length) { return metrics.horizontalAdvance(text.left(length) + ellipsis) - shift <= room; };
         if (fits(0)) {
-            int low = 0;  // fits
-            int high = text.length() - 1;
-            while (low < high) {
-                const int middle = low + (high - low + 1) / 2;
-                if (fits(middle)) {
-                    low = middle;
-                } else {
-                    high = middle - 1;
+            const qreal limit = room + shift - advances.horizontalAdvance(ellipsis);
+            qreal width = 0;
+            int guess = 0;
+            while (guess < text.length()) {
+                width += advances.horizontalAdvance(text.at(guess));
+                if (qRound(width) > limit) {
+                    break;
                 }
+                ++guess;
             }
-            out = text.left(low) + ellipsis;
+            // The longest prefix that fits: the length before the first one that does not,
+            // the whole text being known not to.
+            const int longest = turn(0, text.length(), fits, guess + 1) - 1;
+            out = text.left(longest) + ellipsis;
         }
     }
     if (shift > 0 && !out.isEmpty()) {
-        auto blanks_width = [&](int count) { return metrics.horizontalAdvance(QString(count, QLatin1Char(' '))); };
-        if (blanks_width(out.length()) >= shift) {
-            int low = 1;
-            int high = out.length();  // wide enough
-            while (low < high) {
-                const int middle = low + (high - low) / 2;
-                if (blanks_width(middle) >= shift) {
-                    high = middle;
-                } else {
-                    low = middle + 1;
-                }
-            }
-            out = QString(low, QLatin1Char(' ')) + QStringLiteral("...") + out.mid(low + 3);
+        // Zoomed in and scrolled right, the blanks run to a thousand and more, and laying each
+        // run out costs a frame's share. Blanks that add up as their advances (a run of 64
+        // laid out confirms it) are counted instead, as the measure rounds their 1/64 px sum.
+        const qreal blank = advances.horizontalAdvance(QLatin1Char(' '));
+        const bool blanks_add_up = advances.horizontalAdvance(QString(64, QLatin1Char(' '))) == 64 * blank;
+        auto blanks_width = [&](int count) {
+            return blanks_add_up ? qRound(count * blank) : metrics.horizontalAdvance(QString(count, QLatin1Char(' ')));
+        };
+        auto narrow = [&](int count) { return blanks_width(count) < shift; };
+        if (!narrow(out.length())) {
+            const int guess = blank > 0 ? static_cast<int>(std::ceil((shift - 0.5) / blank)) : 1;
+            const int fewest = turn(0, out.length(), narrow, guess);
+            out = QString(fewest, QLatin1Char(' ')) + QStringLiteral("...") + out.mid(fewest + 3);
         }
     }
     return out;

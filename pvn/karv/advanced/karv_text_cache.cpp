@@ -1,15 +1,154 @@
 #include "advanced/karv_text_cache.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPoint>
+#include <QRawFont>
 #include <QRect>
+#include <QTextLayout>
 #include <QTextStream>
+#include <QVector>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+// A glyph, or neighbouring glyphs that share pixels, filled at one zoom and one place within
+// the pixel: the zoom, the place in 1/64 px, then each glyph's index and its offset from the
+// first one in 1/64 px. A glyph's outline alone is keyed by its index.
+struct GLYPHS_KEY {
+    QRawFont font;
+    QVector<qint32> values;
+    bool operator==(const GLYPHS_KEY& other) const { return font == other.font && values == other.values; }
+};
+
+uint qHash(const GLYPHS_KEY& key, uint seed = 0)
+{
+    return qHash(key.font, seed) ^ qHash(key.values, seed);
+}
+
+struct GLYPHS_IMAGE {
+    QImage coverage;  // Alpha8
+    QPoint offset;    // of the image from the first glyph's pixel
+};
+
+struct OUTLINE {
+    QPainterPath path;  // in the font's pixels, from the glyph's origin
+    QRectF reach;       // every point of it, control points included
+};
+
+QCache<GLYPHS_KEY, GLYPHS_IMAGE>& glyph_images()
+{
+    static QCache<GLYPHS_KEY, GLYPHS_IMAGE> images(KARV_TEXT_CACHE::MAX_GLYPH_BYTES);
+    return images;
+}
+
+QCache<GLYPHS_KEY, OUTLINE>& outlines()
+{
+    static QCache<GLYPHS_KEY, OUTLINE> kept(4096);
+    return kept;
+}
+
+OUTLINE outline(const QRawFont& font, quint32 glyph)
+{
+    const GLYPHS_KEY key{font, {static_cast<qint32>(glyph)}};
+    if (const OUTLINE* kept = outlines().object(key)) {
+        return *kept;
+    }
+    auto* made = new OUTLINE{font.pathForGlyph(glyph), QRectF()};
+    made->reach = made->path.controlPointRect();
+    const OUTLINE copy = *made;
+    outlines().insert(key, made);
+    return copy;
+}
+
+// A place as Qt keeps it: in whole 1/64 px, the fraction cut off.
+double to_64th(double value)
+{
+    return std::trunc(value * 64) / 64;
+}
+
+bool is_whole(double value)
+{
+    return std::abs(value) < (1 << 24) && value == std::floor(value);
+}
+
+// The coverage of a path filled as Qt fills large glyphs, in an Alpha8 image of the size.
+QImage fill_glyphs(const QPainterPath& path, const QTransform& transform, const QSize& size)
+{
+    // An image keeps its paint engine, and the engine its buffers: filling one image over and
+    // over costs a fraction of building both for each glyph. It is made once, as memory costs
+    // most the first time it is touched, and narrow, so that a glyph touches few pages.
+    static QImage scratch(768, 384, QImage::Format_Alpha8);
+    QImage once;
+    QImage* target = &scratch;
+    if (scratch.isNull() || size.width() > scratch.width() || size.height() > scratch.height()) {
+        once = QImage(size, QImage::Format_Alpha8);
+        if (once.isNull()) {
+            return once;
+        }
+        target = &once;
+    }
+    const QRect part(QPoint(0, 0), size);
+    {
+        QPainter painter(target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(part, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setWorldTransform(transform);
+        painter.fillPath(path, Qt::black);
+    }
+    return target == &once ? once : scratch.copy(part);
+}
+
+// Draws the coverage in the colour at the point, as Qt blends a solid colour: the colour
+// times the coverage, premultiplied, over the device. The coloured rows are made a strip at a
+// time in memory kept for them, which stays small as memory costs most when first touched.
+constexpr int COLOUR_WORDS = 64 * 1024;
+
+void draw_coloured(QPainter& painter, const QPoint& point, const QImage& coverage, QRgb colour)
+{
+    static const std::unique_ptr<quint32[]> memory(new quint32[COLOUR_WORDS]);
+    const int width = coverage.width();
+    const int height = coverage.height();
+    const int rows = COLOUR_WORDS / width;
+    const uint red_blue = colour & 0xff00ff;
+    const uint alpha_green = (colour >> 8) & 0xff00ff;
+    for (int top = 0; top < height; top += rows) {
+        const int strip = std::min(rows, height - top);
+        for (int y = 0; y < strip; ++y) {
+            const uchar* from = coverage.constScanLine(top + y);
+            quint32* to = memory.get() + static_cast<qint64>(y) * width;
+            for (int x = 0; x < width; ++x) {
+                // Each channel times the coverage over 255, rounded as Qt rounds it.
+                const uint alpha = from[x];
+                uint pair = red_blue * alpha;
+                pair = (pair + ((pair >> 8) & 0xff00ff) + 0x800080) >> 8;
+                uint other = alpha_green * alpha;
+                other = other + ((other >> 8) & 0xff00ff) + 0x800080;
+                to[x] = (pair & 0xff00ff) | (other & 0xff00ff00);
+            }
+        }
+        painter.drawImage(point + QPoint(0, top), QImage(reinterpret_cast<const uchar*>(memory.get()), width, strip,
+                                                        width * 4, QImage::Format_ARGB32_Premultiplied));
+    }
+}
+
+struct PLACED {
+    quint32 glyph;
+    OUTLINE outline;
+    QPointF place;  // in the image's pixels; a whole number of 1/64 px
+    QRect pixels;   // every pixel its fill may reach, in the image's pixels
+};
+}  // namespace
 
 QCache<QString, KARV_TEXT_CACHE::ENTRY>& KARV_TEXT_CACHE::cache()
 {
@@ -27,9 +166,21 @@ qint64 KARV_TEXT_CACHE::byte_count()
     return cache().totalCost();
 }
 
+int KARV_TEXT_CACHE::glyph_image_count()
+{
+    return glyph_images().count();
+}
+
+qint64 KARV_TEXT_CACHE::glyph_byte_count()
+{
+    return glyph_images().totalCost();
+}
+
 void KARV_TEXT_CACHE::clear()
 {
     cache().clear();
+    glyph_images().clear();
+    outlines().clear();
 }
 
 void KARV_TEXT_CACHE::draw_text(QPainter& painter, const QRect& rect, int flags, const QString& text)
@@ -92,7 +243,11 @@ bool KARV_TEXT_CACHE::draw(QPainter& painter, const QRect* rect, const QPoint* b
             painter.setClipRect(QRectF(*rect), Qt::IntersectClip);
         }
         painter.setWorldTransform(QTransform());
-        painter.drawImage(whole + entry.offset, entry.image);
+        if (entry.image.format() == QImage::Format_Alpha8 && entry.colour != qRgba(0, 0, 0, 255)) {
+            draw_coloured(painter, whole + entry.offset, entry.image, entry.colour);
+        } else {
+            painter.drawImage(whole + entry.offset, entry.image);
+        }
         painter.restore();
     };
     if (const ENTRY* entry = cache().object(key)) {
@@ -123,14 +278,17 @@ bool KARV_TEXT_CACHE::draw(QPainter& painter, const QRect* rect, const QPoint* b
     source.transform = zoom * QTransform::fromTranslate(-whole.x() - box.left(), -whole.y() - box.top());
     source.has_rect = rect != nullptr;
     source.rect = rect ? *rect : QRect();
+    source.laid_out = laid_out;
     source.baseline = baseline ? *baseline : QPoint();
     source.flags = flags;
     source.text = text;
     source.offset = box.topLeft();
 
     auto* entry = new ENTRY;
-    entry->image = make_image(source);
-    entry->offset = source.offset;
+    if (!compose_image(source, *entry)) {
+        entry->image = make_image(source);
+        entry->offset = source.offset;
+    }
     if (entry->image.isNull()) {
         delete entry;
         return false;
@@ -199,4 +357,171 @@ QImage KARV_TEXT_CACHE::make_image(const SOURCE& source)
         }
     }
     return image;
+}
+
+bool KARV_TEXT_CACHE::compose_image(const SOURCE& source, ENTRY& entry)
+{
+    // Qt fills glyphs this large from their outlines, antialiased, placed in 1/64 px: at a
+    // whole zoom and a whole offset, a glyph's pixels depend only on its place within its
+    // pixel. Anything else (a fractional zoom, decorations, lines laid out right to left,
+    // alignments or characters laid out otherwise) is drawn by Qt.
+    const QTransform& zoom = source.transform;
+    const int allowed = Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignTop | Qt::AlignVCenter | Qt::AlignBottom |
+                        Qt::TextSingleLine | Qt::TextDontClip;
+    const QFont& font = source.font;
+    if (zoom.type() > QTransform::TxScale || !is_whole(zoom.m11()) || !is_whole(zoom.m22()) || zoom.m11() < 1 ||
+        zoom.m22() < 1 || !is_whole(zoom.dx()) || !is_whole(zoom.dy()) ||
+        !(source.hints & QPainter::TextAntialiasing) || (font.styleStrategy() & QFont::NoAntialias) ||
+        font.underline() || font.overline() || font.strikeOut() || source.direction == Qt::RightToLeft ||
+        (source.has_rect && (source.flags & ~allowed))) {
+        return false;
+    }
+    for (const QChar c : source.text) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) || c.unicode() >= 0x590) {
+            return false;
+        }
+    }
+
+    // The glyphs' fonts are let go with the application, while their font library still is.
+    static const bool let_go = (qAddPostRoutine(&KARV_TEXT_CACHE::clear), true);
+    Q_UNUSED(let_go);
+
+    // The line as drawText lays it out, from the same origin.
+    QImage device(1, 1, QImage::Format_Alpha8);
+    device.setDotsPerMeterX(qRound(source.dpi_x / 0.0254));
+    device.setDotsPerMeterY(qRound(source.dpi_y / 0.0254));
+    QTextLayout layout(source.text, font, &device);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return false;
+    }
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    if (layout.lineCount() != 1) {
+        return false;
+    }
+    QPointF origin;
+    if (source.has_rect) {
+        const double left = source.flags & Qt::AlignHCenter ? (source.rect.width() - line.horizontalAdvance()) / 2 : 0;
+        origin = QPointF(to_64th(source.rect.x() + left), to_64th(source.laid_out.top()));
+    } else {
+        origin = QPointF(to_64th(source.baseline.x()), to_64th(source.baseline.y()) - line.ascent());
+    }
+
+    const double sx = zoom.m11();
+    const double sy = zoom.m22();
+    std::vector<PLACED> placed;
+    QRawFont font_of_line;
+    QRect inked;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QVector<quint32> glyphs = run.glyphIndexes();
+        const QVector<QPointF> positions = run.positions();
+        if (glyphs.size() != positions.size() || !run.rawFont().isValid()) {
+            return false;
+        }
+        // One font for the whole line keeps the keys to one font each.
+        if (!font_of_line.isValid()) {
+            font_of_line = run.rawFont();
+        } else if (!(font_of_line == run.rawFont())) {
+            return false;
+        }
+        for (int i = 0; i < glyphs.size(); ++i) {
+            const OUTLINE shape = outline(font_of_line, glyphs[i]);
+            if (shape.path.isEmpty()) {
+                continue;
+            }
+            const QPointF place = zoom.map(origin + positions[i]);
+            if (!is_whole(place.x() * 64) || !is_whole(place.y() * 64)) {
+                return false;
+            }
+            const QRectF reach(place.x() + shape.reach.left() * sx, place.y() + shape.reach.top() * sy,
+                               shape.reach.width() * sx, shape.reach.height() * sy);
+            const QRect pixels = reach.toAlignedRect().adjusted(-1, -1, 1, 1);
+            placed.push_back({glyphs[i], shape, place, pixels});
+            inked |= pixels;
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const PLACED& a, const PLACED& b) { return a.pixels.left() < b.pixels.left(); });
+
+    // Only the pixels the glyphs may reach are kept; each new page's images are fresh memory,
+    // which costs more to touch the first time than to fill.
+    inked &= QRect(QPoint(0, 0), source.size);
+    if (inked.isEmpty()) {
+        inked = QRect(0, 0, 1, 1);
+    }
+    if (inked.width() > COLOUR_WORDS) {
+        return false;
+    }
+    QImage coverage(inked.size(), QImage::Format_Alpha8);
+    if (coverage.isNull()) {
+        return false;
+    }
+    coverage.fill(0);
+
+    // Glyphs whose columns of pixels may meet are filled together, as Qt adds up their areas
+    // in a shared pixel before it turns them into coverage.
+    for (size_t first = 0; first < placed.size();) {
+        size_t end = first + 1;
+        QRect pixels = placed[first].pixels;
+        while (end < placed.size() && placed[end].pixels.left() <= pixels.right()) {
+            pixels |= placed[end].pixels;
+            ++end;
+        }
+        const PLACED& lead = placed[first];
+        const QPoint whole(static_cast<int>(std::floor(lead.place.x())), static_cast<int>(std::floor(lead.place.y())));
+        const QPointF within = lead.place - QPointF(whole);
+        GLYPHS_KEY key{font_of_line,
+                       {static_cast<qint32>(sx), static_cast<qint32>(sy), static_cast<qint32>(within.x() * 64),
+                        static_cast<qint32>(within.y() * 64)}};
+        for (size_t i = first; i < end; ++i) {
+            const QPointF offset = (placed[i].place - lead.place) * 64;
+            key.values << static_cast<qint32>(placed[i].glyph) << static_cast<qint32>(offset.x())
+                       << static_cast<qint32>(offset.y());
+        }
+        GLYPHS_IMAGE part;
+        if (const GLYPHS_IMAGE* kept = glyph_images().object(key)) {
+            part = *kept;
+        } else {
+            // The outlines from the first glyph's origin, in the font's pixels: the same
+            // numbers, moved by a whole number of 1/64 px, that Qt fills for the line.
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            for (size_t i = first; i < end; ++i) {
+                const QPointF offset((placed[i].place.x() - lead.place.x()) / sx,
+                                     (placed[i].place.y() - lead.place.y()) / sy);
+                path.addPath(placed[i].outline.path.translated(offset));
+            }
+            part.offset = pixels.topLeft() - whole;
+            part.coverage = fill_glyphs(path,
+                                        QTransform(sx, 0, 0, sy, within.x() - part.offset.x(),
+                                                   within.y() - part.offset.y()),
+                                        pixels.size());
+            if (part.coverage.isNull()) {
+                return false;
+            }
+            glyph_images().insert(key, new GLYPHS_IMAGE(part), static_cast<int>(part.coverage.sizeInBytes()));
+        }
+        // Parts filled apart share no pixel.
+        const QPoint corner = whole + part.offset - inked.topLeft();
+        const QRect target = QRect(corner, part.coverage.size()) & coverage.rect();
+        for (int y = target.top(); y <= target.bottom(); ++y) {
+            const uchar* from = part.coverage.constScanLine(y - corner.y()) + (target.left() - corner.x());
+            uchar* to = coverage.scanLine(y) + target.left();
+            for (int x = 0; x < target.width(); ++x) {
+                to[x] = static_cast<uchar>(std::min(255, to[x] + from[x]));
+            }
+        }
+        first = end;
+    }
+    entry.image = coverage;
+    entry.offset = source.offset + inked.topLeft();
+    entry.colour = qPremultiply(source.pen.color().rgba());
+    return true;
 }

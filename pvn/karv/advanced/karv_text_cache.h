@@ -3,6 +3,14 @@
 // lines of text cost most of a repaint. Such text is drawn once into an image kept here and
 // copied on later paints, wherever it moved to; smaller text and painters other than the
 // raster engine (printing, recording) draw as usual.
+//
+// Making such an image costs more than a frame when Qt draws the whole line, as it fills all
+// its glyphs' outlines at once. At a whole zoom, glyphs land on Qt's 1/64-pixel grid, so an
+// image is instead put together from images of its glyphs, each filled once per place within
+// its pixel and kept here too. Qt fills each outline on that grid and adds up the areas of
+// outlines that share a pixel, so neighbours whose ink may meet are filled together; the
+// pixels are Qt's, but for the rounding by which Qt's own drawing of a TrueType glyph varies
+// with where the glyph is (cubic outlines come out exact).
 #pragma once
 
 #include <QCache>
@@ -32,19 +40,27 @@ public:
     static constexpr int TILE_WIDTH = 512;
     static constexpr int TILE_MARGIN = 8;
 
-    // How many images are kept and how many bytes they hold.
+    // The glyph images kept, at most, in bytes.
+    static constexpr int MAX_GLYPH_BYTES = 24 << 20;
+
+    // How many images are kept and how many bytes they hold; clear() drops glyph images too.
     static int image_count();
     static qint64 byte_count();
+    static int glyph_image_count();
+    static qint64 glyph_byte_count();
     static void clear();
 
 private:
     struct ENTRY {
         QImage image;
         QPoint offset;  // of the image from the text's anchor, in whole device pixels
+        // Coverage alone (Alpha8) is drawn in this colour, premultiplied.
+        QRgb colour = qRgba(0, 0, 0, 255);
     };
     struct SOURCE;
     static bool draw(QPainter& painter, const QRect* rect, const QPoint* baseline, int flags, const QString& text);
     static QImage make_image(const SOURCE& source);
+    static bool compose_image(const SOURCE& source, ENTRY& entry);
     static QCache<QString, ENTRY>& cache();
 };
 
@@ -61,6 +77,7 @@ struct KARV_TEXT_CACHE::SOURCE {
     QTransform transform;  // the zoom, moved so that the image's corner is the origin
     bool has_rect = false;
     QRect rect;
+    QRectF laid_out;  // where Qt lays the text out in the rectangle
     QPoint baseline;
     int flags = 0;
     QString text;

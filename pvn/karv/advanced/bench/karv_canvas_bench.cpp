@@ -208,14 +208,21 @@ int main(int argc, char** argv)
     QImage image(canvas.size(), QImage::Format_RGB32);
     auto repaint = [&] { canvas.render(&image); };
     // The first paint at each zoom, timed once: Qt fills its glyph caches for the new zoom
-    // then, and at zoom 1 the canvas draws the text images later paints copy. Figures without
-    // a goal; the canvas's very first paint, which loads its fonts, is the window's opening.
+    // then, and at zoom 1 the canvas draws the text images later paints copy. The change of
+    // zoom is timed apart: the jump to zoom 40 steps through every zoom between, moving the
+    // bars at each, which no paint does. The canvas's very first paint, which loads its
+    // fonts, is the window's opening.
     repaint();
     KARV_BENCH_FIGURE first;
     KARV_BENCH_FIGURE first_at_1;
+    KARV_BENCH_FIGURE change;
     for (int zoom = 40; zoom >= 1; --zoom) {
-        const KARV_BENCH_TIMER timer;
+        const KARV_BENCH_TIMER change_timer;
         canvas.set_zoom_level(zoom);
+        KARV_BENCH_FIGURE changed;
+        changed.keep_best(change_timer);
+        change.keep_worst(changed);
+        const KARV_BENCH_TIMER timer;
         repaint();
         KARV_BENCH_FIGURE once;
         once.keep_best(timer);
@@ -225,13 +232,12 @@ int main(int argc, char** argv)
             first_at_1 = once;
         }
     }
-    auto inform = [](const char* what, const KARV_BENCH_FIGURE& figure) {
-        std::printf("  %-52s cpu %8.2f ms  wall %8.2f ms  (no goal)\n", what, figure.cpu, figure.wall);
-    };
-    inform("first paint at zoom 1", first_at_1);
-    inform("first paint at each other zoom (slowest of 2..40)", first);
+    report("first paint at zoom 1", first_at_1, FRAME_MS);
+    report("first paint at each other zoom (slowest of 2..40)", first, FRAME_MS);
+    std::printf("  %-52s cpu %8.2f ms  wall %8.2f ms  (no goal)\n", "  change of zoom alone (slowest, the jump to 40)",
+                change.cpu, change.wall);
 
-    // First visits at zoom 1, with no text image kept yet: page by page down the level at its
+    // First visits at zoom 1, with no text or glyph image kept yet: page by page down the level at its
     // left edge, then across it halfway down, each page painted once as paging shows it.
     {
         KARV_TEXT_CACHE::clear();

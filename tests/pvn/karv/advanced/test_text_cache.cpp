@@ -7,6 +7,10 @@
 #include <QPicture>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
 #include "advanced/karv_text_cache.h"
 
 namespace {
@@ -62,6 +66,35 @@ QImage paint(const SCENE& scene, const QPoint& shift, bool cached)
     return image;
 }
 
+// Qt's own drawing of a TrueType text moved by whole pixels differs from itself at a few
+// pixels: it converts the glyphs' curves where they are, so rounding, and now and then how
+// finely a curve is cut into lines, depends on the place. Its flattening stays within a
+// quarter of a pixel, so a pixel's coverage moves by less than a quarter of its range. An
+// image made at one place and copied to another, or put together from glyphs made
+// elsewhere, differs from Qt as much; Courier's face here has cubic outlines and is exact.
+bool matches_qt(const QImage& cached, const QImage& qt)
+{
+    if (cached.size() != qt.size() || cached.format() != qt.format()) {
+        return false;
+    }
+    int differing = 0;
+    for (int y = 0; y < qt.height(); ++y) {
+        for (int x = 0; x < qt.width(); ++x) {
+            const QRgb a = cached.pixel(x, y);
+            const QRgb b = qt.pixel(x, y);
+            if (a == b) {
+                continue;
+            }
+            const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b))});
+            if (most >= 64 || ++differing > 32) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 const int TOP_LEFT = Qt::AlignLeft | Qt::AlignTop;
 const int CENTRED = Qt::AlignCenter | Qt::TextSingleLine;
 
@@ -89,7 +122,9 @@ TEST(TextCache, ZoomedTextPaintsAsQtDrawsItWhereverItMoves)
     for (const SCENE& scene : scenes) {
         // The second and third draws come from the image the first one made.
         for (const QPoint& shift : {QPoint(0, 0), QPoint(3, 7), QPoint(-2, 11)}) {
-            EXPECT_TRUE(paint(scene, shift, true) == paint(scene, shift, false))
+            const QImage cached = paint(scene, shift, true);
+            const QImage qt = paint(scene, shift, false);
+            EXPECT_TRUE(scene.font.family() == QLatin1String("Courier") ? cached == qt : matches_qt(cached, qt))
                 << scene.text.toStdString() << " scale " << scene.scale << " shift " << shift.x() << "," << shift.y();
         }
     }
@@ -111,6 +146,112 @@ TEST(TextCache, WideTextsDrawnInColumnsMatchQtAcrossTheSeams)
                     << font.family().toStdString() << " scale " << scale << " shift " << shift;
             }
         }
+    }
+}
+
+QFont sans(bool italic = false)
+{
+    QFont font(QStringLiteral("Sans Serif"), 9);
+    font.setItalic(italic);
+    return font;
+}
+
+TEST(TextCache, QtsOwnDrawingMovedByWholePixelsStaysWithinTheTolerance)
+{
+    // What matches_qt allows is what Qt does: the same text drawn by Qt a whole number of
+    // pixels away, moved back, matches within it.
+    for (const QFont& font : {sans(), sans(true)}) {
+        for (qreal scale : {10.0, 5.0}) {
+            const SCENE scene{font, Qt::black, scale, QRect(2, 5, 170, 40), TOP_LEFT,
+                              QStringLiteral("Registered Event Counter {flag_7},Wf/j")};
+            const QImage here = paint(scene, QPoint(), false);
+            for (const QPoint& shift : {QPoint(4, 0), QPoint(7, 3), QPoint(19, 9)}) {
+                const QImage there = paint(scene, shift, false);
+                const QPoint pixels = shift * static_cast<int>(scale);
+                EXPECT_TRUE(matches_qt(here.copy(QRect(QPoint(0, 23), QSize(600, 300))),
+                                       there.copy(QRect(pixels + QPoint(0, 23), QSize(600, 300)))))
+                    << font.toString().toStdString() << " scale " << scale << " shift " << shift.x();
+            }
+        }
+    }
+}
+
+TEST(TextCache, TextsPutTogetherFromGlyphsMatchQtAtEveryPlaceWithinAPixel)
+{
+    // At the canvas's whole zooms a text's image is put together from its glyphs' images.
+    // Glyphs land at every 1/64 px place as the texts' letters and centring vary; neighbours
+    // whose ink meets (underscores, italic f's) are filled together.
+    const QString texts[] = {QStringLiteral("W_pc[13]"), QStringLiteral("iW_ffj"), QStringLiteral("a___b  "),
+                             QStringLiteral("  {flag_7},Wf/j"), QStringLiteral("Registered Event Counter")};
+    const QFont fonts[] = {courier(), courier(true), sans(), sans(true)};
+    const QColor colours[] = {Qt::black, QColor(0, 0, 128), QColor(0, 128, 0), QColor(200, 0, 0, 128)};
+    const int flags[] = {TOP_LEFT, CENTRED, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine};
+    KARV_TEXT_CACHE::clear();
+    int drawn = 0;
+    int glyphs = 0;
+    for (qreal scale : {10.0, 5.0}) {
+        for (size_t f = 0; f < std::size(fonts); ++f) {
+            for (size_t t = 0; t < std::size(texts); ++t) {
+                const size_t choice = f + t;
+                // Rectangles of odd and even widths centre the text half a unit apart.
+                const QRect rect(3, 4, scale == 10 ? 81 + static_cast<int>(t) : 150 + static_cast<int>(t), 40);
+                const SCENE scenes[] = {
+                    {fonts[f], colours[choice % 4], scale, rect, flags[choice % 4], texts[t]},
+                    {fonts[f], colours[(choice + 1) % 4], scale, QRect(4 + static_cast<int>(t), 20, 0, 0), 0,
+                     texts[t]},
+                };
+                for (const SCENE& scene : scenes) {
+                    const QImage cached = paint(scene, QPoint(static_cast<int>(f), 0), true);
+                    const QImage qt = paint(scene, QPoint(static_cast<int>(f), 0), false);
+                    EXPECT_TRUE(scene.font.family() == QLatin1String("Courier") ? cached == qt : matches_qt(cached, qt))
+                        << scene.text.toStdString() << " in " << scene.font.toString().toStdString() << " scale "
+                        << scale << " flags " << scene.flags;
+                    ++drawn;
+                    glyphs += static_cast<int>(scene.text.simplified().remove(QLatin1Char(' ')).size());
+                }
+            }
+        }
+    }
+    // Every text has its own image; glyphs are shared between them.
+    EXPECT_EQ(KARV_TEXT_CACHE::image_count(), drawn);
+    EXPECT_GT(KARV_TEXT_CACHE::glyph_image_count(), 0);
+    EXPECT_LT(KARV_TEXT_CACHE::glyph_image_count(), glyphs);
+}
+
+TEST(TextCache, GlyphImagesAreKeptPerFontZoomAndPlaceWithinThePixel)
+{
+    // Each line adds the glyph images it needs and no more; a key that left out the font, the
+    // zoom or the place within the pixel would reuse another glyph's pixels and differ from Qt.
+    struct STEP {
+        QFont font;
+        qreal scale;
+        QRect rect;
+        QString text;
+        int added;
+    };
+    const STEP steps[] = {
+        {courier(), 10, QRect(5, 3, 90, 40), QStringLiteral("W"), 1},
+        // Whole pixels away: the same image.
+        {courier(), 10, QRect(6, 5, 90, 40), QStringLiteral("W"), 0},
+        {courier(true), 10, QRect(5, 3, 90, 40), QStringLiteral("W"), 1},
+        {courier(), 5, QRect(5, 3, 90, 40), QStringLiteral("W"), 1},
+        // One advance on: another place within the pixel, for W and for the new i.
+        {courier(), 10, QRect(5, 3, 90, 40), QStringLiteral("iW"), 2},
+        {courier(), 10, QRect(5, 3, 90, 40), QStringLiteral("iiW"), 2},
+        {courier(), 10, QRect(25, 9, 90, 40), QStringLiteral("iiW"), 0},
+        {sans(), 10, QRect(5, 3, 90, 40), QStringLiteral("W"), 1},
+    };
+    KARV_TEXT_CACHE::clear();
+    for (const STEP& step : steps) {
+        const int before = KARV_TEXT_CACHE::glyph_image_count();
+        const SCENE scene{step.font, Qt::black, step.scale, step.rect, TOP_LEFT, step.text};
+        const QImage cached = paint(scene, QPoint(), true);
+        EXPECT_TRUE(step.font.family() == QLatin1String("Courier") ? cached == paint(scene, QPoint(), false)
+                                                                     : matches_qt(cached, paint(scene, QPoint(), false)))
+            << step.text.toStdString() << " scale " << step.scale;
+        EXPECT_EQ(KARV_TEXT_CACHE::glyph_image_count() - before, step.added)
+            << step.text.toStdString() << " in " << step.font.toString().toStdString() << " scale " << step.scale;
     }
 }
 
@@ -146,15 +287,17 @@ TEST(TextCache, KeepsImagesOnlyForLargeGlyphsOnTheRasterEngine)
 TEST(TextCache, StaysWithinItsMemoryBound)
 {
     KARV_TEXT_CACHE::clear();
-    // More distinct zoomed lines, each of about 3 MB, than the bound holds.
-    for (int i = 0; i < 14; ++i) {
+    // More distinct zoomed lines, each of about 0.7 MB of coverage, than the bound holds.
+    const int lines = 80;
+    for (int i = 0; i < lines; ++i) {
         paint({courier(), Qt::red, 10, QRect(5, 3, 90, 60), TOP_LEFT,
                QStringLiteral("line %1 of more lines than are kept").arg(i, 3)},
               QPoint(), true);
         ASSERT_LE(KARV_TEXT_CACHE::byte_count(), KARV_TEXT_CACHE::MAX_BYTES) << i;
+        ASSERT_LE(KARV_TEXT_CACHE::glyph_byte_count(), KARV_TEXT_CACHE::MAX_GLYPH_BYTES) << i;
     }
-    EXPECT_GT(KARV_TEXT_CACHE::image_count(), 5);
-    EXPECT_LT(KARV_TEXT_CACHE::image_count(), 14);
+    EXPECT_GT(KARV_TEXT_CACHE::image_count(), 20);
+    EXPECT_LT(KARV_TEXT_CACHE::image_count(), lines);
 
     // A text whose image alone would take too much is drawn as usual, and looks the same.
     KARV_TEXT_CACHE::clear();
