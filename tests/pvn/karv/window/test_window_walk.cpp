@@ -380,6 +380,84 @@ TEST_F(DataLogAfterRun, TheNewLogIsSelectedAndInView)
     ASSERT_NO_FATAL_FAILURE(expect_shown_and_selected(newest_log_path(other), "the other instance's tab"));
 }
 
+// The user's steps on the example: with demo_tap's tab showing, adv_tap's row is chosen in the
+// Instance Manager and run; only then is adv_tap's tab shown, for the first time. The example
+// stores no log of adv_tap, so its Data Log lists the capture as log_1, current and selected;
+// a run with the tab showing adds log_2 and keeps log_1 and its samples.
+TEST_F(DataLogAfterRun, ARunOfAnInstanceWhoseTabWasNeverShownListsItsCapture)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    QTabWidget* tabs = frame->get_layout_widget()->get_instance_tab_widget();
+    ASSERT_NE(tabs, nullptr);
+    int adv = -1;
+    int adv_tab = -1;
+    for (int i = 0; i < session->get_num_instances(); ++i) {
+        if (std::string(session->get_instance_at(i)->get_name()) == "adv_tap") {
+            adv = i;
+        }
+    }
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (tabs->tabText(tab) == QLatin1String("adv_tap")) {
+            adv_tab = tab;
+        }
+    }
+    ASSERT_NE(adv, -1);
+    ASSERT_NE(adv_tab, -1);
+    ASSERT_EQ(tabs->tabText(tabs->currentIndex()), QLatin1String("demo_tap"));
+    WEND_DATA_SIGNAL_SET* set = session->get_instance_at(adv)->get_data_instance()->get_global_signal_set();
+    WEND_DATA_TRIGGER* trigger = set->get_global_trigger();
+    ASSERT_EQ(session->get_instance_at(adv)->get_data_instance()->get_num_signal_sets(), 1);
+    ASSERT_EQ(set->get_num_triggers(), 1);
+    ASSERT_EQ(trigger->get_num_logs(), 0) << "the example stores a log of adv_tap";
+    // The shown Data Log's log names, in the order it lists them.
+    auto listed = [this] {
+        QStringList names;
+        for (KARV_LOG_WIDGET* pane : frame->findChildren<KARV_LOG_WIDGET*>()) {
+            if (!pane->isVisible()) {
+                continue;
+            }
+            const QAbstractItemModel* model = pane->get_tree_view()->model();
+            const QModelIndexList all = model->match(model->index(0, 0), Qt::DisplayRole, QStringLiteral("*"), -1,
+                                                     Qt::MatchWildcard | Qt::MatchRecursive);
+            for (const QModelIndex& index : all) {
+                if (index.data(KARV_LOG_WIDGET::PATH_ROLE).toStringList().size() == 4) {
+                    names.append(index.data(Qt::DisplayRole).toString());
+                }
+            }
+        }
+        return names.join(QLatin1Char(' ')).toStdString();
+    };
+    auto path_of = [&](const char* log) {
+        return QStringList{QStringLiteral("adv_tap"), QString::fromLocal8Bit(set->get_name()),
+                           QString::fromLocal8Bit(trigger->get_name()), QLatin1String(log)};
+    };
+
+    ASSERT_NO_FATAL_FAILURE(run(adv));
+    tabs->setCurrentIndex(adv_tab);
+    karv_settle();
+    ASSERT_EQ(manager->get_current_instance_index(), adv);
+    EXPECT_EQ(listed(), "log_1");
+    EXPECT_STREQ(manager->get_log(), "log_1");
+    WEND_DATA_LOG* first = trigger->find_log("log_1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(manager->get_data_log(), first);
+    EXPECT_TRUE(first->is_data_available());
+    const int first_samples = first->get_data_sample_depth();
+    EXPECT_GT(first_samples, 0);
+    ASSERT_NO_FATAL_FAILURE(expect_shown_and_selected(path_of("log_1"), "adv_tap's tab shown after its run"));
+
+    // Run again with its tab showing.
+    ASSERT_NO_FATAL_FAILURE(run(adv));
+    EXPECT_EQ(listed(), "log_1 log_2");
+    EXPECT_STREQ(manager->get_log(), "log_2");
+    ASSERT_NE(trigger->find_log("log_2"), nullptr);
+    EXPECT_TRUE(trigger->find_log("log_2")->is_data_available());
+    EXPECT_EQ(trigger->find_log("log_1"), first);
+    EXPECT_TRUE(first->is_data_available());
+    EXPECT_EQ(first->get_data_sample_depth(), first_samples);
+    ASSERT_NO_FATAL_FAILURE(expect_shown_and_selected(path_of("log_2"), "adv_tap's second run"));
+}
+
 INSTANTIATE_TEST_SUITE_P(CommonScreens, WindowWalk, ::testing::ValuesIn(walk_cases()),
                          [](const ::testing::TestParamInfo<WALK_CASE>& info) { return case_name(info.param); });
 }  // namespace
