@@ -3,6 +3,7 @@
 // the questions about the current log.
 #include <QByteArray>
 #include <QString>
+#include <string>
 
 #include "jesp_control.h"
 #include "core/karv_msg.h"
@@ -265,10 +266,17 @@ void KARV_TX_MANAGER::remove_log_tree_item(const char* signal_set, const char* t
         log = nullptr;
     }
     KARV_ASSERT_TEXT(!(log && !trigger), "log_name == NULL");
-    if (m_tx_session) {
-        // A refusal (the shown signal set or trigger) changes nothing; the cache is read anew either way.
-        m_tx_session->remove(m_current_instance_index, signal_set, trigger, log);
+    if (m_tx_session && !m_tx_session->remove(m_current_instance_index, signal_set, trigger, log)) {
+        // A refusal (the shown signal set or trigger, a log an acquisition fills) changes
+        // nothing, but the user who confirmed the delete hears why it stays.
+        const std::string path = std::string(signal_set) + (trigger ? std::string("|") + trigger : std::string()) +
+                                 (log ? std::string("|") + log : std::string());
+        MSG_W message;
+        message.fill_args("'%1!s!' was not deleted: %2!s!/WKARV_NOT_DELETED", path.c_str(),
+                          m_tx_session->get_last_error().c_str());
+        message.post();
     }
+    // The cache is read anew either way.
     refresh_tx_cache();
     update_modified_flag();
 }

@@ -243,6 +243,28 @@ TEST_F(DataLogManagerTest, RemovalTakesLogsTriggersAndTheActiveInstanceAndSurviv
     EXPECT_EQ(manager.get_tx_instance(), session->get_instance_at(manager.get_current_instance_index()));
 }
 
+TEST_F(DataLogManagerTest, ARefusedDeleteSaysWhyAndKeepsWhatItNamed)
+{
+    const std::string set_name = first->get_global_signal_set()->get_name();
+    const std::string trigger_name = first->get_global_signal_set()->get_global_trigger()->get_name();
+    WEND_DATA_LOG* filled = first->get_global_signal_set()->get_global_trigger()->find_log("late");
+    ASSERT_NE(filled, nullptr);
+    filled->set_held_by_acquisition(true);
+    manager.remove_log_tree_item(set_name.c_str(), trigger_name.c_str(), "late");
+    manager.remove_log_tree_item(set_name.c_str(), trigger_name.c_str(), nullptr);
+    filled->set_held_by_acquisition(false);
+    EXPECT_EQ(manager.get_num_logs(0, 0, 0), 2);
+    std::vector<std::string> said;
+    for (const MSG_RECORD& record : seam.get_posted()) {
+        if (record.identifier == "WKARV_NOT_DELETED") {
+            said.push_back(record.text);
+        }
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "'" + set_name + "|" + trigger_name + "|late' was not deleted: An acquisition is filling the log",
+                        "'" + set_name + "|" + trigger_name + "' was not deleted: An acquisition is filling the log"}));
+}
+
 TEST_F(DataLogManagerTest, ALogWithoutItsTriggerIsAnInternalError)
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
