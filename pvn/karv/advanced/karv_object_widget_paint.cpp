@@ -294,10 +294,28 @@ QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, cons
         }
         return high;
     };
+    // Blanks that add up as their advances (a run of 64 laid out confirms it) are counted
+    // instead of laid out, as the measure rounds their 1/64 px sum; so are blanks before
+    // "..." where a run of them followed by it confirms that nothing moves it.
+    const qreal blank = advances.horizontalAdvance(QLatin1Char(' '));
+    const QString run(64, QLatin1Char(' '));
+    const bool blanks_add_up = advances.horizontalAdvance(run) == 64 * blank;
     QString out = text;
     if (full_width - shift > room && !text.isEmpty()) {
         const QString ellipsis = QStringLiteral("...");
-        auto fits = [&](int length) { return metrics.horizontalAdvance(text.left(length) + ellipsis) - shift <= room; };
+        const qreal dots = advances.horizontalAdvance(ellipsis);
+        const bool dots_add_up = blanks_add_up && advances.horizontalAdvance(run + ellipsis) == 64 * blank + dots;
+        // The mark pass's line is blanks but for the selected objects' text, all blanks when
+        // none is selected: a prefix of those is counted.
+        int leading = 0;
+        while (dots_add_up && leading < text.length() && text.at(leading) == QLatin1Char(' ')) {
+            ++leading;
+        }
+        auto fits = [&](int length) {
+            const int width = length <= leading ? qRound(length * blank + dots)
+                                                : metrics.horizontalAdvance(text.left(length) + ellipsis);
+            return width - shift <= room;
+        };
         if (fits(0)) {
             const qreal limit = room + shift - advances.horizontalAdvance(ellipsis);
             qreal width = 0;
@@ -317,10 +335,7 @@ QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, cons
     }
     if (shift > 0 && !out.isEmpty()) {
         // Zoomed in and scrolled right, the blanks run to a thousand and more, and laying each
-        // run out costs a frame's share. Blanks that add up as their advances (a run of 64
-        // laid out confirms it) are counted instead, as the measure rounds their 1/64 px sum.
-        const qreal blank = advances.horizontalAdvance(QLatin1Char(' '));
-        const bool blanks_add_up = advances.horizontalAdvance(QString(64, QLatin1Char(' '))) == 64 * blank;
+        // run out costs a frame's share.
         auto blanks_width = [&](int count) {
             return blanks_add_up ? qRound(count * blank) : metrics.horizontalAdvance(QString(count, QLatin1Char(' ')));
         };

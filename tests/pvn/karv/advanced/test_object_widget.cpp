@@ -688,7 +688,10 @@ TEST(ExpressionLine, ShortenedAsMeasuringEveryLengthWould)
         long_text += QStringLiteral("(top|block_%1|sig_%2 == 8'h%3) && ").arg(i % 7).arg(i).arg(i * 37 % 256, 0, 16);
     }
     const QString texts[] = {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("x && y"),
-                             QStringLiteral("WWWWiiii....WiWi"), long_text};
+                             QStringLiteral("WWWWiiii....WiWi"), long_text,
+                             // the mark pass's lines: blanks, but for a selected object's text
+                             QString(long_text.size(), QLatin1Char(' ')),
+                             QString(200, QLatin1Char(' ')) + QStringLiteral("W_pc[3]") + QString(93, QLatin1Char(' '))};
     const int shifts[] = {0, 1, 7, 60, 1000};
     const int rooms[] = {-20, 0, 5, 17, 64, 333, 5000};
     int cut = 0;
