@@ -133,6 +133,8 @@ public:
     static QString visible_part(const QFontMetrics& metrics, const QString& text, int room);
     static QString shorten_expression(const QFontMetrics& metrics, const QString& text, int full_width, int shift,
                                       int room);
+    // Draws a shortened expression line left-aligned at the top of `rect`, as drawText would.
+    static void draw_expression(QPainter& painter, const QRect& rect, const QString& text);
     // Paints the diagram in model units (the painter already scaled) over the area
     // `area` (model units, below the title strip).
     void paint_diagram(QPainter& painter, const QRect& area);

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
@@ -253,9 +254,7 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
                                          (2.0 * position / maximum - 1));
             }
             text = shorten_expression(metrics, text, full, shift, available - label_width);
-            KARV_TEXT_CACHE::draw_text(painter,
-                                       QRect(QPoint(r.left() - shift, r.top()), QPoint(area.right(), r.bottom())),
-                                       Qt::AlignLeft | Qt::AlignTop, text);
+            draw_expression(painter, QRect(QPoint(r.left() - shift, r.top()), QPoint(area.right(), r.bottom())), text);
         }
         r.setTop(r.top() + metrics.lineSpacing());
         r.setLeft(area.left() + 5);
@@ -295,10 +294,28 @@ QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, cons
         }
         return high;
     };
+    // Blanks that add up as their advances (a run of 64 laid out confirms it) are counted
+    // instead of laid out, as the measure rounds their 1/64 px sum; so are blanks before
+    // "..." where a run of them followed by it confirms that nothing moves it.
+    const qreal blank = advances.horizontalAdvance(QLatin1Char(' '));
+    const QString run(64, QLatin1Char(' '));
+    const bool blanks_add_up = advances.horizontalAdvance(run) == 64 * blank;
     QString out = text;
     if (full_width - shift > room && !text.isEmpty()) {
         const QString ellipsis = QStringLiteral("...");
-        auto fits = [&](int length) { return metrics.horizontalAdvance(text.left(length) + ellipsis) - shift <= room; };
+        const qreal dots = advances.horizontalAdvance(ellipsis);
+        const bool dots_add_up = blanks_add_up && advances.horizontalAdvance(run + ellipsis) == 64 * blank + dots;
+        // The mark pass's line is blanks but for the selected objects' text, all blanks when
+        // none is selected: a prefix of those is counted.
+        int leading = 0;
+        while (dots_add_up && leading < text.length() && text.at(leading) == QLatin1Char(' ')) {
+            ++leading;
+        }
+        auto fits = [&](int length) {
+            const int width = length <= leading ? qRound(length * blank + dots)
+                                                : metrics.horizontalAdvance(text.left(length) + ellipsis);
+            return width - shift <= room;
+        };
         if (fits(0)) {
             const qreal limit = room + shift - advances.horizontalAdvance(ellipsis);
             qreal width = 0;
@@ -318,10 +335,7 @@ QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, cons
     }
     if (shift > 0 && !out.isEmpty()) {
         // Zoomed in and scrolled right, the blanks run to a thousand and more, and laying each
-        // run out costs a frame's share. Blanks that add up as their advances (a run of 64
-        // laid out confirms it) are counted instead, as the measure rounds their 1/64 px sum.
-        const qreal blank = advances.horizontalAdvance(QLatin1Char(' '));
-        const bool blanks_add_up = advances.horizontalAdvance(QString(64, QLatin1Char(' '))) == 64 * blank;
+        // run out costs a frame's share.
         auto blanks_width = [&](int count) {
             return blanks_add_up ? qRound(count * blank) : metrics.horizontalAdvance(QString(count, QLatin1Char(' ')));
         };
@@ -333,6 +347,51 @@ QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, cons
         }
     }
     return out;
+}
+
+void KARV_OBJECT_WIDGET::draw_expression(QPainter& painter, const QRect& rect, const QString& text)
+{
+    // Scrolled right, the line starts with blanks as wide as the shift, a thousand and more
+    // zoomed in: with them its image is too wide to keep, and Qt fills every glyph on every
+    // paint. Where blanks add up as their advances, the line is drawn from its first glyph,
+    // placed where the blanks before it put it, so its image is kept. Its pixels stay those
+    // of the whole line: the same glyphs at the same places, clipped at the same rectangle.
+    const int flags = Qt::AlignLeft | Qt::AlignTop;
+    int blanks = 0;
+    while (blanks < text.length() && text.at(blanks) == QLatin1Char(' ')) {
+        ++blanks;
+    }
+    // At a whole zoom the glyphs land where they would after the blanks; at others the
+    // rounding of the moved start can differ from the whole line's by a shade.
+    const QTransform& zoom = painter.worldTransform();
+    const bool whole_zoom = zoom.type() <= QTransform::TxScale && zoom.m11() == std::floor(zoom.m11()) &&
+                            zoom.dx() == std::floor(zoom.dx());
+    if (blanks == 0 || blanks == text.length() || !whole_zoom) {
+        KARV_TEXT_CACHE::draw_text(painter, rect, flags, text);
+        return;
+    }
+    const QFontMetricsF advances(painter.font(), painter.device());
+    const qreal blank = advances.horizontalAdvance(QLatin1Char(' '));
+    // A run of 64 blanks, and one followed by the first glyph, confirm that nothing between
+    // them moves the glyph.
+    const QString run(64, QLatin1Char(' '));
+    if (advances.horizontalAdvance(run) != 64 * blank ||
+        advances.horizontalAdvance(run + text.at(blanks)) != 64 * blank + advances.horizontalAdvance(text.at(blanks))) {
+        KARV_TEXT_CACHE::draw_text(painter, rect, flags, text);
+        return;
+    }
+    const qreal offset = blanks * blank;
+    const QString rest = text.mid(blanks);
+    painter.save();
+    // As drawText does when the line does not fit its rectangle; a line that fits draws no
+    // ink past it on the canvas's faces.
+    const QRectF line(rect.left(), rect.top(), offset + advances.horizontalAdvance(rest), advances.height());
+    if (!QRectF(rect).contains(line)) {
+        painter.setClipRect(QRectF(rect), Qt::IntersectClip);
+    }
+    painter.translate(offset, 0);
+    KARV_TEXT_CACHE::draw_text(painter, rect, flags | Qt::TextDontClip, rest);
+    painter.restore();
 }
 
 void KARV_OBJECT_WIDGET::paint_error(QPainter& painter, const QRect& area)

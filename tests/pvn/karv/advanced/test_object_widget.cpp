@@ -20,6 +20,7 @@
 #include "support/karv_test_support.h"
 #include "advanced/karv_object_widget.h"
 #include "advanced/karv_operator_widget.h"
+#include "advanced/karv_text_cache.h"
 #include "core/karv_session_object.h"
 #include "malq_action.h"
 #include "malq_locate_menu.h"
@@ -685,7 +686,10 @@ TEST(ExpressionLine, ShortenedAsMeasuringEveryLengthWould)
         long_text += QStringLiteral("(top|block_%1|sig_%2 == 8'h%3) && ").arg(i % 7).arg(i).arg(i * 37 % 256, 0, 16);
     }
     const QString texts[] = {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("x && y"),
-                             QStringLiteral("WWWWiiii....WiWi"), long_text};
+                             QStringLiteral("WWWWiiii....WiWi"), long_text,
+                             // the mark pass's lines: blanks, but for a selected object's text
+                             QString(long_text.size(), QLatin1Char(' ')),
+                             QString(200, QLatin1Char(' ')) + QStringLiteral("W_pc[3]") + QString(93, QLatin1Char(' '))};
     const int shifts[] = {0, 1, 7, 60, 1000};
     const int rooms[] = {-20, 0, 5, 17, 64, 333, 5000};
     int cut = 0;
@@ -710,6 +714,75 @@ TEST(ExpressionLine, ShortenedAsMeasuringEveryLengthWould)
     // The table reaches both steps, with and without room for a prefix.
     EXPECT_GT(cut, 20);
     EXPECT_GT(moved, 20);
+}
+
+// A line scrolled right is drawn from its first glyph, yet paints as Qt draws the whole line
+// with its blanks, at the canvas's whole and uneven zooms; zoomed in, its image is kept.
+TEST(ExpressionLine, ScrolledLinePaintsAsTheWholeLineWithItsBlanks)
+{
+    QFont courier(QStringLiteral("Courier"), 12);
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
+    QFont proportional(QStringLiteral("Sans Serif"), 9);
+    QString text;
+    for (int i = 0; text.size() < 1300; ++i) {
+        text += QStringLiteral("(top|blk_%1|W_pc[%2] == 8'h%3) && ").arg(i % 7).arg(i).arg(i * 37 % 256, 0, 16);
+    }
+    auto paint = [](const QFont& font, qreal scale, const QRect& rect, const QString& line, bool whole) {
+        QImage image(1200, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setClipRect(QRect(0, 0, 1190, 120));
+        painter.scale(scale, scale);
+        painter.setFont(font);
+        painter.setPen(QColor(0, 0, 128));
+        if (whole) {
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop, line);
+        } else {
+            KARV_OBJECT_WIDGET::draw_expression(painter, rect, line);
+        }
+        return image;
+    };
+    // Shifts up to where Qt still draws the whole line's glyphs.
+    const int shifts[] = {1, 7, 61, 500, 1999, 4003};
+    int lines = 0;
+    int kept = 0;
+    for (const QFont& font : {courier, proportional}) {
+        const QFontMetrics metrics(font);
+        const int full = metrics.horizontalAdvance(text);
+        for (qreal scale : {1.0, 10.0 / 3, 5.0, 10.0}) {
+            const int room = qFloor(1100 / scale);
+            for (int shift : shifts) {
+                const QString line = KARV_OBJECT_WIDGET::shorten_expression(metrics, text, full, shift, room);
+                if (!line.startsWith(QLatin1Char(' '))) {
+                    continue;
+                }
+                ++lines;
+                const QRect rect(QPoint(60 - shift, 2), QPoint(60 + room, 200));
+                KARV_TEXT_CACHE::clear();
+                const QImage drawn = paint(font, scale, rect, line, false);
+                kept += KARV_TEXT_CACHE::image_count();
+                EXPECT_TRUE(drawn == paint(font, scale, rect, line, true))
+                    << font.family().toStdString() << " scale " << scale << " shift " << shift;
+            }
+        }
+    }
+    EXPECT_GE(lines, 30);
+    // Zoomed in, the fixed-pitch lines' images are kept.
+    EXPECT_GE(kept, static_cast<int>(std::size(shifts)));
+
+    // Scrolled to the end of the line zoomed in, behind a thousand blanks and more, the line
+    // is kept as one image and paints as Qt draws it whole.
+    const QFontMetrics metrics(courier);
+    const int full = metrics.horizontalAdvance(text);
+    const int shift = full - 110 + 30;
+    const QString line = KARV_OBJECT_WIDGET::shorten_expression(metrics, text, full, shift, 110);
+    ASSERT_GT(line.indexOf(QLatin1Char('.')), 1000);
+    const QRect rect(QPoint(60 - shift, 2), QPoint(170, 200));
+    KARV_TEXT_CACHE::clear();
+    const QImage drawn = paint(courier, 10.0, rect, line, false);
+    EXPECT_EQ(KARV_TEXT_CACHE::image_count(), 1);
+    EXPECT_TRUE(drawn == paint(courier, 10.0, rect, line, true));
 }
 
 // ---- a long line cut to the part that can show --------------------------------------------
