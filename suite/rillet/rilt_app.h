@@ -28,8 +28,9 @@ public:
     ~RILT_APP() override;
 
     // Starts the shell: the Tcl interpreter, the document kind's library, its window
-    // (the main window when m_single_document is set) and the file named by argv[1], with
-    // the design project of that file's folder open when there is one.
+    // (the main window when m_single_document is set) and the file named by argv[1]. Every
+    // session the shell opens brings the design project of its folder when none is open;
+    // without a file, the working folder's project is opened.
     // False, after telling the user, when the kind or its library cannot be used.
     bool init_instance(int argc, char** argv, RILT_CMD_LINE* cmd_line = nullptr);
     // Closes the frames, unloads the library and deletes the interpreter.
@@ -61,7 +62,8 @@ private:
     void* m_library = nullptr;
     QString m_library_path;
     RILT_FRAME_WND* m_main_frame = nullptr;
-    // The design project found beside the document of the command line, closed on exit.
+    // A design project this shell opened (beside a session or in the working folder), closed
+    // on exit.
     bool m_opened_project = false;
     // The shell's project user interface, installed while the application lives; no
     // project is open in it unless one is opened.
