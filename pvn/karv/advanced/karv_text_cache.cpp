@@ -114,18 +114,18 @@ QImage fill_glyphs(const QPainterPath& path, const QTransform& transform, const 
 // time in memory kept for them, which stays small as memory costs most when first touched.
 constexpr int COLOUR_WORDS = 64 * 1024;
 
-void draw_coloured(QPainter& painter, const QPoint& point, const QImage& coverage, QRgb colour)
+void draw_coloured(QPainter& painter, const QPoint& point, const QImage& coverage, const QRect& part, QRgb colour)
 {
     static const std::unique_ptr<quint32[]> memory(new quint32[COLOUR_WORDS]);
-    const int width = coverage.width();
-    const int height = coverage.height();
+    const int width = part.width();
+    const int height = part.height();
     const int rows = COLOUR_WORDS / width;
     const uint red_blue = colour & 0xff00ff;
     const uint alpha_green = (colour >> 8) & 0xff00ff;
     for (int top = 0; top < height; top += rows) {
         const int strip = std::min(rows, height - top);
         for (int y = 0; y < strip; ++y) {
-            const uchar* from = coverage.constScanLine(top + y);
+            const uchar* from = coverage.constScanLine(part.top() + top + y) + part.left();
             quint32* to = memory.get() + static_cast<qint64>(y) * width;
             for (int x = 0; x < width; ++x) {
                 // Each channel times the coverage over 255, rounded as Qt rounds it.
@@ -243,10 +243,20 @@ bool KARV_TEXT_CACHE::draw(QPainter& painter, const QRect* rect, const QPoint* b
             painter.setClipRect(QRectF(*rect), Qt::IntersectClip);
         }
         painter.setWorldTransform(QTransform());
-        if (entry.image.format() == QImage::Format_Alpha8 && entry.colour != qRgba(0, 0, 0, 255)) {
-            draw_coloured(painter, whole + entry.offset, entry.image, entry.colour);
-        } else {
-            painter.drawImage(whole + entry.offset, entry.image);
+        const bool black = entry.colour == qRgba(0, 0, 0, 255);
+        for (const PART& part : entry.parts) {
+            if (black) {
+                painter.drawImage(whole + part.offset, part.coverage, part.from);
+            } else {
+                draw_coloured(painter, whole + part.offset, part.coverage, part.from, entry.colour);
+            }
+        }
+        if (!entry.image.isNull()) {
+            if (entry.image.format() == QImage::Format_Alpha8 && !black) {
+                draw_coloured(painter, whole + entry.offset, entry.image, entry.image.rect(), entry.colour);
+            } else {
+                painter.drawImage(whole + entry.offset, entry.image);
+            }
         }
         painter.restore();
     };
@@ -285,17 +295,28 @@ bool KARV_TEXT_CACHE::draw(QPainter& painter, const QRect* rect, const QPoint* b
     source.offset = box.topLeft();
 
     auto* entry = new ENTRY;
-    if (!compose_image(source, *entry)) {
+    const bool composed = compose_image(source, *entry);
+    if (!composed) {
         entry->image = make_image(source);
         entry->offset = source.offset;
     }
-    if (entry->image.isNull()) {
+    if (!composed && entry->image.isNull()) {
         delete entry;
         return false;
     }
     paint(*entry);
-    cache().insert(key, entry, static_cast<int>(entry->image.sizeInBytes()));
+    cache().insert(key, entry, static_cast<int>(std::min<qint64>(entry->bytes(), MAX_BYTES)));
     return true;
+}
+
+qint64 KARV_TEXT_CACHE::ENTRY::bytes() const
+{
+    // A glyph image counts in full for each text that holds it: it stays while one does.
+    qint64 total = image.sizeInBytes() + parts.size() * static_cast<qint64>(sizeof(PART));
+    for (const PART& part : parts) {
+        total += part.coverage.sizeInBytes();
+    }
+    return std::max<qint64>(total, 1);
 }
 
 QImage KARV_TEXT_CACHE::make_image(const SOURCE& source)
@@ -418,7 +439,6 @@ bool KARV_TEXT_CACHE::compose_image(const SOURCE& source, ENTRY& entry)
     const double sy = zoom.m22();
     std::vector<PLACED> placed;
     QRawFont font_of_line;
-    QRect inked;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QVector<quint32> glyphs = run.glyphIndexes();
         const QVector<QPointF> positions = run.positions();
@@ -444,26 +464,14 @@ bool KARV_TEXT_CACHE::compose_image(const SOURCE& source, ENTRY& entry)
                                shape.reach.width() * sx, shape.reach.height() * sy);
             const QRect pixels = reach.toAlignedRect().adjusted(-1, -1, 1, 1);
             placed.push_back({glyphs[i], shape, place, pixels});
-            inked |= pixels;
         }
     }
     std::stable_sort(placed.begin(), placed.end(),
                      [](const PLACED& a, const PLACED& b) { return a.pixels.left() < b.pixels.left(); });
 
-    // Only the pixels the glyphs may reach are kept; each new page's images are fresh memory,
-    // which costs more to touch the first time than to fill.
-    inked &= QRect(QPoint(0, 0), source.size);
-    if (inked.isEmpty()) {
-        inked = QRect(0, 0, 1, 1);
-    }
-    if (inked.width() > COLOUR_WORDS) {
-        return false;
-    }
-    QImage coverage(inked.size(), QImage::Format_Alpha8);
-    if (coverage.isNull()) {
-        return false;
-    }
-    coverage.fill(0);
+    // Only the pixels within the text's box are drawn, as an image of the box would hold.
+    const QRect box(QPoint(0, 0), source.size);
+    QVector<PART> parts;
 
     // Glyphs whose columns of pixels may meet are filled together, as Qt adds up their areas
     // in a shared pixel before it turns them into coverage.
@@ -508,20 +516,20 @@ bool KARV_TEXT_CACHE::compose_image(const SOURCE& source, ENTRY& entry)
             }
             glyph_images().insert(key, new GLYPHS_IMAGE(part), static_cast<int>(part.coverage.sizeInBytes()));
         }
-        // Parts filled apart share no pixel.
-        const QPoint corner = whole + part.offset - inked.topLeft();
-        const QRect target = QRect(corner, part.coverage.size()) & coverage.rect();
-        for (int y = target.top(); y <= target.bottom(); ++y) {
-            const uchar* from = part.coverage.constScanLine(y - corner.y()) + (target.left() - corner.x());
-            uchar* to = coverage.scanLine(y) + target.left();
-            for (int x = 0; x < target.width(); ++x) {
-                to[x] = static_cast<uchar>(std::min(255, to[x] + from[x]));
-            }
+        // Parts filled apart share no pixel, so each is drawn on its own over what is there.
+        const QPoint corner = whole + part.offset;
+        const QRect shown = QRect(corner, part.coverage.size()) & box;
+        if (shown.width() > COLOUR_WORDS) {
+            return false;
+        }
+        if (!shown.isEmpty()) {
+            parts.append({part.coverage, shown.translated(-corner), source.offset + shown.topLeft()});
         }
         first = end;
     }
-    entry.image = coverage;
-    entry.offset = source.offset + inked.topLeft();
+    entry.image = QImage();
+    entry.parts = parts;
+    entry.offset = source.offset;
     entry.colour = qPremultiply(source.pen.color().rgba());
     return true;
 }

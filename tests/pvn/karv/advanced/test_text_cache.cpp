@@ -287,8 +287,9 @@ TEST(TextCache, KeepsImagesOnlyForLargeGlyphsOnTheRasterEngine)
 TEST(TextCache, StaysWithinItsMemoryBound)
 {
     KARV_TEXT_CACHE::clear();
-    // More distinct zoomed lines, each of about 0.7 MB of coverage, than the bound holds.
-    const int lines = 80;
+    // More distinct zoomed lines, each holding about 0.2 MB of glyph coverage, than the bound
+    // holds.
+    const int lines = 200;
     for (int i = 0; i < lines; ++i) {
         paint({courier(), Qt::red, 10, QRect(5, 3, 90, 60), TOP_LEFT,
                QStringLiteral("line %1 of more lines than are kept").arg(i, 3)},
