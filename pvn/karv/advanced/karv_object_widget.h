@@ -123,14 +123,18 @@ public:
     // ---- painting (karv_object_widget_paint.cpp)
     // The title of a level (-3 .. -1 the storage-qualifier conditions).
     static QString level_title(int level);
-    // The expression line as drawn in `room` pixels when its start is hidden by `shift`:
-    // cut to the longest prefix that fits with "...", then its first characters replaced by
-    // the fewest blanks as wide as the shift and "...".
     // Where an object's painting can reach, in model units; the wire to its parent reaches
     // no further than the two objects' reaches.
     static QRect painted_reach(KARV_OBJECT* object);
     // The start of a line drawn left-aligned that reaches past `room` pixels.
     static QString visible_part(const QFontMetrics& metrics, const QString& text, int room);
+    // The first length in (low, high] at which `below` no longer holds, given that it holds
+    // at low and not at high. Each test may lay out a whole line, so they start at `guess`
+    // and its neighbour, step out from it in doubling steps, and halve what is left.
+    static int find_turn(int low, int high, const std::function<bool(int)>& below, int guess);
+    // The expression line as drawn in `room` pixels when its start is hidden by `shift`:
+    // cut to the longest prefix that fits with "...", then its first characters replaced by
+    // the fewest blanks as wide as the shift and "...".
     static QString shorten_expression(const QFontMetrics& metrics, const QString& text, int full_width, int shift,
                                       int room);
     // Draws a shortened expression line left-aligned at the top of `rect`, as drawText would.

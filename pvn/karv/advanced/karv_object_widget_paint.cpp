@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -273,27 +274,44 @@ void KARV_OBJECT_WIDGET::paint_expression_lines(QPainter& painter, const QRect& 
     }
 }
 
+int KARV_OBJECT_WIDGET::find_turn(int low, int high, const std::function<bool(int)>& below, int guess)
+{
+    // Steps of 1, 1, 2, 4...: a guess one past the turn costs one test more than one short.
+    guess = std::max(low + 1, std::min(guess, high));
+    if (below(guess)) {
+        low = guess;
+        for (int step = 1, taken = 0; low + step < high; step *= taken++ > 0 ? 2 : 1) {
+            if (!below(low + step)) {
+                high = low + step;
+                break;
+            }
+            low += step;
+        }
+    } else {
+        high = guess;
+        for (int step = 1, taken = 0; high - step > low; step *= taken++ > 0 ? 2 : 1) {
+            if (below(high - step)) {
+                low = high - step;
+                break;
+            }
+            high -= step;
+        }
+    }
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        (below(middle) ? low : high) = middle;
+    }
+    return high;
+}
+
 QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, const QString& text, int full_width,
                                                int shift, int room)
 {
     // Widths grow with the number of characters, so each search has one answer: the length
     // where a measure turns. A measure lays out all it measures, so on a long line a search
     // of a dozen measures costs more than a frame; each search starts instead where the
-    // characters' own advances put the turn, and measures there and one past to confirm it,
-    // halving the range as before only when they do not.
+    // characters' own advances put the turn (find_turn).
     const QFontMetricsF advances(metrics);
-    auto turn = [](int low, int high, const std::function<bool(int)>& below, int guess) {
-        // The first length in (low, high] that is not below, given that low is below and
-        // high is not.
-        if (guess > low && guess <= high && !below(guess) && (guess - 1 == low || below(guess - 1))) {
-            return guess;
-        }
-        while (high - low > 1) {
-            const int middle = low + (high - low) / 2;
-            (below(middle) ? low : high) = middle;
-        }
-        return high;
-    };
     // Blanks that add up as their advances (a run of 64 laid out confirms it) are counted
     // instead of laid out, as the measure rounds their 1/64 px sum; so are blanks before
     // "..." where a run of them followed by it confirms that nothing moves it.
@@ -317,8 +335,9 @@ QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, cons
             return width - shift <= room;
         };
         if (fits(0)) {
-            const qreal limit = room + shift - advances.horizontalAdvance(ellipsis);
-            qreal width = 0;
+            // As the measure rounds the prefix and "..." together.
+            const qreal limit = room + shift;
+            qreal width = dots;
             int guess = 0;
             while (guess < text.length()) {
                 width += advances.horizontalAdvance(text.at(guess));
@@ -329,7 +348,7 @@ QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, cons
             }
             // The longest prefix that fits: the length before the first one that does not,
             // the whole text being known not to.
-            const int longest = turn(0, text.length(), fits, guess + 1) - 1;
+            const int longest = find_turn(0, text.length(), fits, guess + 1) - 1;
             out = text.left(longest) + ellipsis;
         }
     }
@@ -342,7 +361,7 @@ QString KARV_OBJECT_WIDGET::shorten_expression(const QFontMetrics& metrics, cons
         auto narrow = [&](int count) { return blanks_width(count) < shift; };
         if (!narrow(out.length())) {
             const int guess = blank > 0 ? static_cast<int>(std::ceil((shift - 0.5) / blank)) : 1;
-            const int fewest = turn(0, out.length(), narrow, guess);
+            const int fewest = find_turn(0, out.length(), narrow, guess);
             out = QString(fewest, QLatin1Char(' ')) + QStringLiteral("...") + out.mid(fewest + 3);
         }
     }

@@ -687,6 +687,8 @@ TEST(ExpressionLine, ShortenedAsMeasuringEveryLengthWould)
     }
     const QString texts[] = {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("x && y"),
                              QStringLiteral("WWWWiiii....WiWi"), long_text,
+                             // kerned pairs, where the characters' advances miss the measure by many
+                             QStringLiteral("AVAT").repeated(80),
                              // the mark pass's lines: blanks, but for a selected object's text
                              QString(long_text.size(), QLatin1Char(' ')),
                              QString(200, QLatin1Char(' ')) + QStringLiteral("W_pc[3]") + QString(93, QLatin1Char(' '))};
@@ -714,6 +716,42 @@ TEST(ExpressionLine, ShortenedAsMeasuringEveryLengthWould)
     // The table reaches both steps, with and without room for a prefix.
     EXPECT_GT(cut, 20);
     EXPECT_GT(moved, 20);
+}
+
+// Each test of the search may lay out a line of a thousand characters and more: a guess that
+// misses by a few costs a few more tests, not a search of the whole range.
+TEST(ExpressionLine, TheCutSearchFindsTheTurnInFewTestsNearItsGuess)
+{
+    struct CASE {
+        int low, high, turn, guess, most_tests;
+    };
+    const CASE cases[] = {
+        {0, 2593, 1258, 1258, 2},  // the guess is the turn
+        {0, 2593, 1258, 1257, 2},  // one short, one past
+        {0, 2593, 1258, 1259, 3},
+        {0, 2593, 1258, 1250, 8},  // eight short, a dozen past
+        {0, 2593, 1258, 1270, 9},
+        {0, 2593, 1258, 0, 26},    // guesses outside the range are brought in
+        {0, 2593, 1258, 9999, 26},
+        {0, 2593, 1, 1, 1},        // at the ends
+        {0, 2593, 2593, 2593, 2},
+        {0, 1, 1, 1, 1},
+        {5, 9, 7, 9, 4},
+    };
+    for (const CASE& c : cases) {
+        int tests = 0;
+        const int found = KARV_OBJECT_WIDGET::find_turn(
+            c.low, c.high,
+            [&](int length) {
+                ++tests;
+                EXPECT_GT(length, c.low);
+                EXPECT_LE(length, c.high);
+                return length < c.turn;
+            },
+            c.guess);
+        EXPECT_EQ(found, c.turn) << c.turn << " guessed " << c.guess;
+        EXPECT_LE(tests, c.most_tests) << c.turn << " guessed " << c.guess;
+    }
 }
 
 // A line scrolled right is drawn from its first glyph, yet paints as Qt draws the whole line
