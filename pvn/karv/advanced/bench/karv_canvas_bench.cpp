@@ -237,11 +237,12 @@ int main(int argc, char** argv)
     std::printf("  %-52s cpu %8.2f ms  wall %8.2f ms  (no goal)\n", "  change of zoom alone (slowest, the jump to 40)",
                 change.cpu, change.wall);
 
-    // First visits at zoom 1, with no text or glyph image kept yet: page by page down the level at its
-    // left edge, then across it halfway down, each page painted once as paging shows it.
-    {
+    // First visits at zooms 1 and 2, where zoomed text is put together from glyph images, with
+    // none kept yet: page by page down the level at its left edge, then across it halfway down,
+    // each page painted once as paging shows it.
+    for (int zoom : {1, 2}) {
         KARV_TEXT_CACHE::clear();
-        canvas.set_zoom_level(1);
+        canvas.set_zoom_level(zoom);
         QScrollBar* vertical = canvas.get_vertical_scroll_bar();
         QScrollBar* horizontal = canvas.get_horizontal_scroll_bar();
         KARV_BENCH_FIGURE visits;
@@ -270,8 +271,10 @@ int main(int argc, char** argv)
              value += horizontal->pageStep()) {
             visit(horizontal, std::min(value, horizontal->maximum()));
         }
-        report(("first visit of a page at zoom 1 (slowest of " + std::to_string(pages) + ")").c_str(), visits,
-               FRAME_MS);
+        report(("first visit of a page at zoom " + std::to_string(zoom) + " (slowest of " + std::to_string(pages) +
+                ")")
+                   .c_str(),
+               visits, FRAME_MS);
         std::printf("  %-52s cpu %8.2f ms\n", "  mean first visit", total / pages);
     }
     for (int zoom : {1, 10, 40}) {
