@@ -2,11 +2,11 @@
 // session's advanced level (Result <- Logical And (Equality (Bus, Bus Value), Node)) grown by
 // groups under its Logical And that use every object kind (comparisons, bitwise, reduction,
 // shift, detector, counter, bit values, custom HDL, CIRN, Nodes with aliases), plus a few
-// loose top-level objects. The canvas is 1,200 x 800 px; each figure is the best of three but
-// the first paints at each zoom and the first visits of the pages at zoom 1.
+// loose top-level objects. The canvas is a shown window of 1,200 x 800 px, repainted as the
+// window repaints it; each figure is the best of three but the first paints at each zoom and
+// the first visits of the pages.
 //   karv_canvas_bench [--save out.lmq]   (--save writes the grown session for the program)
 #include <QApplication>
-#include <QImage>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
@@ -205,10 +205,9 @@ int main(int argc, char** argv)
         std::printf("saved %s\n", save_path.c_str());
     }
 
-    QImage image(canvas.size(), QImage::Format_RGB32);
-    auto repaint = [&] { canvas.render(&image); };
+    auto repaint = [&] { canvas.repaint(); };
     // The first paint at each zoom, timed once: Qt fills its glyph caches for the new zoom
-    // then, and at zoom 1 the canvas draws the text images later paints copy. The change of
+    // then, and at zoom 1 the canvas fills the glyph images later paints copy. The change of
     // zoom is timed apart: the jump to zoom 40 steps through every zoom between, moving the
     // bars at each, which no paint does. The canvas's very first paint, which loads its
     // fonts, is the window's opening.
