@@ -243,19 +243,11 @@ bool KARV_TEXT_CACHE::draw(QPainter& painter, const QRect* rect, const QPoint* b
             painter.setClipRect(QRectF(*rect), Qt::IntersectClip);
         }
         painter.setWorldTransform(QTransform());
-        const bool black = entry.colour == qRgba(0, 0, 0, 255);
         for (const PART& part : entry.parts) {
-            if (black) {
-                painter.drawImage(whole + part.offset, part.coverage, part.from);
+            if (entry.colour == qRgba(0, 0, 0, 255)) {
+                painter.drawImage(whole + part.offset, part.image, part.from);
             } else {
-                draw_coloured(painter, whole + part.offset, part.coverage, part.from, entry.colour);
-            }
-        }
-        if (!entry.image.isNull()) {
-            if (entry.image.format() == QImage::Format_Alpha8 && !black) {
-                draw_coloured(painter, whole + entry.offset, entry.image, entry.image.rect(), entry.colour);
-            } else {
-                painter.drawImage(whole + entry.offset, entry.image);
+                draw_coloured(painter, whole + part.offset, part.image, part.from, entry.colour);
             }
         }
         painter.restore();
@@ -295,14 +287,13 @@ bool KARV_TEXT_CACHE::draw(QPainter& painter, const QRect* rect, const QPoint* b
     source.offset = box.topLeft();
 
     auto* entry = new ENTRY;
-    const bool composed = compose_image(source, *entry);
-    if (!composed) {
-        entry->image = make_image(source);
-        entry->offset = source.offset;
-    }
-    if (!composed && entry->image.isNull()) {
-        delete entry;
-        return false;
+    if (!compose_image(source, *entry)) {
+        const QImage image = make_image(source);
+        if (image.isNull()) {
+            delete entry;
+            return false;
+        }
+        entry->parts = {{image, image.rect(), source.offset}};
     }
     paint(*entry);
     cache().insert(key, entry, static_cast<int>(std::min<qint64>(entry->bytes(), MAX_BYTES)));
@@ -312,9 +303,9 @@ bool KARV_TEXT_CACHE::draw(QPainter& painter, const QRect* rect, const QPoint* b
 qint64 KARV_TEXT_CACHE::ENTRY::bytes() const
 {
     // A glyph image counts in full for each text that holds it: it stays while one does.
-    qint64 total = image.sizeInBytes() + parts.size() * static_cast<qint64>(sizeof(PART));
+    qint64 total = parts.size() * static_cast<qint64>(sizeof(PART));
     for (const PART& part : parts) {
-        total += part.coverage.sizeInBytes();
+        total += part.image.sizeInBytes();
     }
     return std::max<qint64>(total, 1);
 }
@@ -527,9 +518,7 @@ bool KARV_TEXT_CACHE::compose_image(const SOURCE& source, ENTRY& entry)
         }
         first = end;
     }
-    entry.image = QImage();
     entry.parts = parts;
-    entry.offset = source.offset;
     entry.colour = qPremultiply(source.pen.color().rgba());
     return true;
 }

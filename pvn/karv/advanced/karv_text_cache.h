@@ -7,8 +7,8 @@
 // Making such an image costs more than a frame when Qt draws the whole line, as it fills all
 // its glyphs' outlines at once. At a whole zoom, glyphs land on Qt's 1/64-pixel grid, so a
 // text is instead put together from images of its glyphs, each filled once per place within
-// its pixel and kept here too, and drawn glyph by glyph. Qt fills each outline on that grid and adds up the areas of
-// outlines that share a pixel, so neighbours whose ink may meet are filled together; the
+// its pixel, kept here too and drawn glyph by glyph. Qt fills each outline on that grid and
+// adds up the areas of outlines that share a pixel, so neighbours whose ink may meet are filled together; the
 // pixels are Qt's, but for the rounding by which Qt's own drawing of a TrueType glyph varies
 // with where the glyph is (cubic outlines come out exact).
 #pragma once
@@ -52,20 +52,19 @@ public:
     static void clear();
 
 private:
-    // A glyph image's pixels that a text put together from glyphs draws.
+    // Part of an image that a text draws: the image of the text that Qt drew, or one of the
+    // glyph images a text is put together from (shared with the glyph images kept).
+    // Gathering the glyphs into one image of the line would cost fresh memory for each line.
     struct PART {
-        QImage coverage;  // Alpha8, shared with the glyph images kept
-        QRect from;       // of the coverage
-        QPoint offset;    // of that part from the text's anchor, in whole device pixels
+        QImage image;
+        QRect from;     // of the image
+        QPoint offset;  // of that part from the text's anchor, in whole device pixels
     };
     struct ENTRY {
-        QImage image;
-        QPoint offset;  // of the image from the text's anchor, in whole device pixels
-        // Coverage alone (Alpha8) is drawn in this colour, premultiplied.
-        QRgb colour = qRgba(0, 0, 0, 255);
-        // A text put together from glyphs is drawn glyph by glyph, in place of the image:
-        // gathering the glyphs into one image of the line costs fresh memory for each line.
         QVector<PART> parts;
+        // Coverage (Alpha8) is drawn in this colour, premultiplied; black, and an image
+        // already in colour, are drawn as they are.
+        QRgb colour = qRgba(0, 0, 0, 255);
         qint64 bytes() const;
     };
     struct SOURCE;
