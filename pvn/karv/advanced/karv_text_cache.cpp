@@ -259,8 +259,12 @@ bool KARV_TEXT_CACHE::draw(QPainter& painter, const QRect* rect, const QPoint* b
 
     // Every pixel the glyphs may reach: their ink on the line's baseline, widened by an eighth
     // of a line, as the metrics come from the unzoomed font.
-    const QRectF ink = rect ? metrics.boundingRect(text).translated(laid_out.left(), laid_out.top() + metrics.ascent())
-                            : laid_out;
+    // A bounding rect adds up whole-pixel advances while the layout places the glyphs at their
+    // exact ones, so a long line's ink may end well past it: the line's advance bounds it too.
+    const QRectF bounds = rect ? metrics.boundingRect(text).translated(laid_out.left(), laid_out.top() + metrics.ascent())
+                               : laid_out;
+    const double line_left = rect ? laid_out.left() : start.x();
+    const QRectF ink = bounds.united(QRectF(line_left, bounds.top(), metrics.horizontalAdvance(text), bounds.height()));
     const double margin = metrics.height() / 8;
     const QRect box = zoom.mapRect(ink.adjusted(-margin, -margin, margin, margin)).toAlignedRect().translated(-whole);
     if (box.isEmpty() || static_cast<qint64>(box.width()) * box.height() * 4 > MAX_BYTES / 8) {

@@ -2,9 +2,11 @@
 // the text moves, wide texts drawn in columns included, kept only where it pays and within
 // its memory bound.
 #include <QFont>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QRawFont>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +97,15 @@ bool matches_qt(const QImage& cached, const QImage& qt)
     return true;
 }
 
+// Which face "Courier" gives depends on the system's fonts. A face of cubic outlines (CFF)
+// fills the same wherever it lies, so its texts equal Qt's; any other face is held to what Qt's
+// own drawing moved by whole pixels allows.
+bool same_as_qt(const QFont& font, const QImage& cached, const QImage& qt)
+{
+    const bool cubic = !QRawFont::fromFont(font).fontTable("CFF ").isEmpty();
+    return cubic ? cached == qt : matches_qt(cached, qt);
+}
+
 const int TOP_LEFT = Qt::AlignLeft | Qt::AlignTop;
 const int CENTRED = Qt::AlignCenter | Qt::TextSingleLine;
 
@@ -124,7 +135,7 @@ TEST(TextCache, ZoomedTextPaintsAsQtDrawsItWhereverItMoves)
         for (const QPoint& shift : {QPoint(0, 0), QPoint(3, 7), QPoint(-2, 11)}) {
             const QImage cached = paint(scene, shift, true);
             const QImage qt = paint(scene, shift, false);
-            EXPECT_TRUE(scene.font.family() == QLatin1String("Courier") ? cached == qt : matches_qt(cached, qt))
+            EXPECT_TRUE(same_as_qt(scene.font, cached, qt))
                 << scene.text.toStdString() << " scale " << scene.scale << " shift " << shift.x() << "," << shift.y();
         }
     }
@@ -142,7 +153,8 @@ TEST(TextCache, WideTextsDrawnInColumnsMatchQtAcrossTheSeams)
             KARV_TEXT_CACHE::clear();
             for (int shift = 0; shift < 12; ++shift) {
                 const SCENE scene{font, Qt::black, scale, QRect(1, 4, 600, 60), TOP_LEFT, text};
-                EXPECT_TRUE(paint(scene, QPoint(shift, shift % 3), true) == paint(scene, QPoint(shift, shift % 3), false))
+                EXPECT_TRUE(same_as_qt(font, paint(scene, QPoint(shift, shift % 3), true),
+                                       paint(scene, QPoint(shift, shift % 3), false)))
                     << font.family().toStdString() << " scale " << scale << " shift " << shift;
             }
         }
@@ -204,7 +216,7 @@ TEST(TextCache, TextsPutTogetherFromGlyphsMatchQtAtEveryPlaceWithinAPixel)
                 for (const SCENE& scene : scenes) {
                     const QImage cached = paint(scene, QPoint(static_cast<int>(f), 0), true);
                     const QImage qt = paint(scene, QPoint(static_cast<int>(f), 0), false);
-                    EXPECT_TRUE(scene.font.family() == QLatin1String("Courier") ? cached == qt : matches_qt(cached, qt))
+                    EXPECT_TRUE(same_as_qt(scene.font, cached, qt))
                         << scene.text.toStdString() << " in " << scene.font.toString().toStdString() << " scale "
                         << scale << " flags " << scene.flags;
                     ++drawn;
@@ -217,6 +229,26 @@ TEST(TextCache, TextsPutTogetherFromGlyphsMatchQtAtEveryPlaceWithinAPixel)
     EXPECT_EQ(KARV_TEXT_CACHE::image_count(), drawn);
     EXPECT_GT(KARV_TEXT_CACHE::glyph_image_count(), 0);
     EXPECT_LT(KARV_TEXT_CACHE::glyph_image_count(), glyphs);
+}
+
+TEST(TextCache, ALongLineWhoseAdvancesAreNotWholePixelsKeepsItsLastGlyphs)
+{
+    // DejaVu Sans Mono (fonts-dejavu-core) advances 10.23 px at 12 pt, while a bounding rect adds
+    // up whole pixels: the line's last glyph ends pixels past it, and must still be drawn whole.
+    QFont font(QStringLiteral("DejaVu Sans Mono"), 12);
+    ASSERT_EQ(QFontInfo(font).family(), QStringLiteral("DejaVu Sans Mono"));
+    const int centred = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    const SCENE scenes[] = {
+        {font, Qt::black, 5, QRect(3, 4, 153, 40), centred, QStringLiteral("  {flag_7},Wf/j")},
+        {font, QColor(200, 0, 0, 128), 5, QRect(3, 4, 160, 40), centred, QStringLiteral("  {flag_7},Wf/j")},
+        {font, Qt::black, 10, QRect(2, 4, 0, 0), 0, QStringLiteral("Constant Unsigned Less Than W_pc[3] {flag_12} @%&")},
+        {font, Qt::black, 5, QRect(2, 4, 170, 40), TOP_LEFT, QStringLiteral("Registered Event Counter {flag_7},Wf/j")},
+    };
+    KARV_TEXT_CACHE::clear();
+    for (const SCENE& scene : scenes) {
+        EXPECT_TRUE(matches_qt(paint(scene, QPoint(), true), paint(scene, QPoint(), false)))
+            << scene.text.toStdString() << " scale " << scene.scale;
+    }
 }
 
 TEST(TextCache, GlyphImagesAreKeptPerFontZoomAndPlaceWithinThePixel)
@@ -247,8 +279,7 @@ TEST(TextCache, GlyphImagesAreKeptPerFontZoomAndPlaceWithinThePixel)
         const int before = KARV_TEXT_CACHE::glyph_image_count();
         const SCENE scene{step.font, Qt::black, step.scale, step.rect, TOP_LEFT, step.text};
         const QImage cached = paint(scene, QPoint(), true);
-        EXPECT_TRUE(step.font.family() == QLatin1String("Courier") ? cached == paint(scene, QPoint(), false)
-                                                                     : matches_qt(cached, paint(scene, QPoint(), false)))
+        EXPECT_TRUE(same_as_qt(step.font, cached, paint(scene, QPoint(), false)))
             << step.text.toStdString() << " scale " << step.scale;
         EXPECT_EQ(KARV_TEXT_CACHE::glyph_image_count() - before, step.added)
             << step.text.toStdString() << " in " << step.font.toString().toStdString() << " scale " << step.scale;
