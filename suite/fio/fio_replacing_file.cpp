@@ -131,12 +131,6 @@ int sync_folder(const std::string& folder)
 }
 }  // namespace
 
-std::string fio_write_failure(const std::string& path, const std::string& reason)
-{
-    // The not-regular text follows the file's name.
-    return "cannot write '" + path + "': " + (reason == FIO_NOT_REGULAR ? "it " + reason : reason);
-}
-
 void fio_set_sync_hook(int (*hook)(int fd))
 {
     g_sync_hook = hook;
@@ -221,6 +215,12 @@ bool FIO_REPLACING_FILE::write(const void* data, std::size_t size)
         size -= static_cast<std::size_t>(put);
     }
     return true;
+}
+
+std::string FIO_REPLACING_FILE::message() const
+{
+    // The not-regular text follows the file's name.
+    return "cannot write '" + m_target + "': " + (m_reason == FIO_NOT_REGULAR ? "it " + m_reason : m_reason);
 }
 
 void FIO_REPLACING_FILE::fail(const std::string& reason)

@@ -17,9 +17,6 @@
 // no write bit at all, which holds for root too): the rename would get round its protection.
 // A successful commit removes the temporaries a killed write of the same file left.
 // Destroyed without a commit, the new file is removed.
-// The text of a write failure: "cannot write '<path>': <reason>".
-std::string fio_write_failure(const std::string& path, const std::string& reason);
-
 class FIO_REPLACING_FILE {
 public:
     FIO_REPLACING_FILE() = default;
@@ -48,7 +45,7 @@ public:
     bool failed() const { return m_failed; }
     const std::string& reason() const { return m_reason; }
     // What the user is told: the file and the reason ("cannot write '<path>': <reason>").
-    std::string message() const { return fio_write_failure(m_target, m_reason); }
+    std::string message() const;
 
 private:
     int m_fd = -1;
@@ -60,7 +57,7 @@ private:
 };
 
 // Writes bytes as the file target through the rule above; false with the reason (the
-// system's alone: the caller names the file, or takes fio_write_failure).
+// system's alone: the caller names the file).
 bool fio_replace_file(const std::string& target, const void* data, std::size_t size, std::string* reason);
 
 // For tests only: called instead of fdatasync where the rule syncs the new file (answers

@@ -623,8 +623,8 @@ MSG_O* new_OKARV_FAILED_EXPORT()
 MSG_O* new_OKARV_EXPORT_NOT_WRITTEN(const std::string& reason)
 {
     // Outside the catalogue; the id is the failed export's, the event the user may look up.
-    return make_msg<MSG_O>(with_reason("Cannot export data -- the export failed/OKARV_EXPORT_NOT_WRITTEN", reason).c_str(),
-                           OKARV_FAILED_EXPORT_ID);
+    const char text[] = "Cannot export data -- the export failed/OKARV_EXPORT_NOT_WRITTEN";
+    return make_msg<MSG_O>(with_reason(text, reason).c_str(), OKARV_FAILED_EXPORT_ID);
 }
 
 MSG_O* new_OKARV_FAILED_EXPORT(const std::string& reason)

@@ -54,7 +54,8 @@ const int k_follow_up_delay_ms = 1000;
 // The program's messages are in the locale's encoding, as the paths in them; Tcl takes UTF-8.
 int karv_tcl_error(Tcl_Interp* interp, const char* command, const char* text)
 {
-    const QByteArray message = (QString::fromLatin1(command) + QStringLiteral(": ") + QString::fromLocal8Bit(text)).toUtf8();
+    const QByteArray message =
+        (QString::fromLatin1(command) + QStringLiteral(": ") + QString::fromLocal8Bit(text)).toUtf8();
     Tcl_SetObjResult(interp, Tcl_NewStringObj(message.constData(), message.size()));
     return TCL_ERROR;
 }
