@@ -447,14 +447,9 @@ bool write_file(const std::string& folder, const std::string& file_name, const s
         g_last_error = "the folder '" + folder + "' does not exist";
         return false;
     }
-    const std::string target = folder + "/" + file_name;
-    std::string reason;
-    if (!fio_is_write_target(target, &reason)) {
-        g_last_error = "cannot write '" + target + "': it " + reason;
-        return false;
-    }
-    if (!fio_replace_file(target, text.data(), text.size(), &reason)) {
-        g_last_error = "cannot write '" + target + "': " + reason;
+    FIO_REPLACING_FILE out;
+    if (!out.open(folder + "/" + file_name) || !out.write(text) || !out.commit()) {
+        g_last_error = out.message();
         return false;
     }
     return true;

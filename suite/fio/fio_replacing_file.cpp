@@ -2,7 +2,9 @@
 
 #include "fio.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +46,13 @@ std::string name_of(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A hidden name beside the file, short enough for any name the file has; open() adds a
+// random part and ".part".
+std::string temporary_base(const std::string& path)
+{
+    return "." + name_of(path).substr(0, 200) + ".";
+}
+
 // The file a chain of links ends at, which may not exist yet; false (errno) for a loop.
 bool follow_links(const std::string& path, std::string* out)
 {
@@ -63,6 +72,49 @@ bool follow_links(const std::string& path, std::string* out)
     }
     errno = ELOOP;
     return false;
+}
+
+// A file is changed by its user only when the user may write it: access() for the effective
+// user, and, since root passes access() whatever the mode, at least one write bit set. A file
+// without any write bit is protected on purpose, and a rename would get round that.
+bool may_change(const std::string& path, const struct stat& info, int* error)
+{
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        *error = errno;
+        return false;
+    }
+    if ((info.st_mode & 0222) == 0) {
+        *error = EACCES;
+        return false;
+    }
+    return true;
+}
+
+// The temporaries of the file named `base` (".<name>.") that no writer holds any more: a
+// writer locks its temporary until it is renamed or removed, so only those of a killed
+// write can be locked here.
+void remove_stale_temporaries(const std::string& folder, const std::string& base)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int folder_fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        // base, 12 hex digits, ".part": the names open() makes.
+        if (name.size() != base.size() + 12 + 5 || name.compare(0, base.size(), base) != 0 ||
+            name.compare(name.size() - 5, 5, ".part") != 0 ||
+            name.find_first_not_of("0123456789abcdef", base.size()) != base.size() + 12)
+            continue;
+        const int fd = ::openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            (void)::unlinkat(folder_fd, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // The folder's entry of the rename is on disk once the folder is synced.
@@ -94,6 +146,7 @@ bool FIO_REPLACING_FILE::open(const std::string& target)
     cancel();
     m_failed = false;
     m_reason.clear();
+    m_target = target;
     if (target.empty()) {
         fail_errno(ENOENT);
         return false;
@@ -108,10 +161,14 @@ bool FIO_REPLACING_FILE::open(const std::string& target)
         fail(FIO_NOT_REGULAR);
         return false;
     }
+    int error = 0;
+    if (exists && !may_change(m_final, info, &error)) {
+        fail_errno(error);
+        return false;
+    }
     fio_run_before_open_hook(m_final);
-    // A hidden name beside the file, short enough for any name the file has.
     const std::string folder = folder_of(m_final);
-    const std::string base = "." + name_of(m_final).substr(0, 200) + ".";
+    const std::string base = temporary_base(m_final);
     const auto clock = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const unsigned long long tag = clock ^ (static_cast<unsigned long long>(::getpid()) << 20) ^
@@ -124,11 +181,13 @@ bool FIO_REPLACING_FILE::open(const std::string& target)
             break;
     }
     if (m_fd < 0) {
-        const int error = errno;
+        error = errno;
         m_temporary.clear();
         fail_errno(error);
         return false;
     }
+    // Held until the file is renamed or removed: a later write of the target leaves it be.
+    (void)::flock(m_fd, LOCK_EX | LOCK_NB);
     // The new file takes the permissions of the one it replaces.
     if (exists)
         (void)::fchmod(m_fd, info.st_mode & 07777);
@@ -158,6 +217,12 @@ bool FIO_REPLACING_FILE::write(const void* data, std::size_t size)
     return true;
 }
 
+std::string FIO_REPLACING_FILE::message() const
+{
+    // The not-regular text follows the file's name.
+    return "cannot write '" + m_target + "': " + (m_reason == FIO_NOT_REGULAR ? "it " + m_reason : m_reason);
+}
+
 void FIO_REPLACING_FILE::fail(const std::string& reason)
 {
     if (m_failed)
@@ -184,8 +249,9 @@ bool FIO_REPLACING_FILE::commit()
         cancel();
         return false;
     }
+    // A copy of the descriptor keeps the lock until the rename is done.
     const int fd = m_fd;
-    m_fd = -1;
+    m_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (::close(fd) != 0) {
         fail_errno(errno);
         cancel();
@@ -204,6 +270,11 @@ bool FIO_REPLACING_FILE::commit()
         return false;
     }
     m_temporary.clear();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    remove_stale_temporaries(folder_of(m_final), temporary_base(m_final));
     if (sync_folder(folder_of(m_final)) != 0) {
         // The new file is in place; only its entry may not be on disk yet.
         fail_errno(errno);

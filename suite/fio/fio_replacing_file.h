@@ -12,7 +12,10 @@
 // its own failure with fail(). commit() flushes it to disk (fdatasync), renames it over
 // that file and syncs the folder. On any failure the new file is removed, the target is
 // left as it was, and reason() holds the system's reason ("No space left on device").
-// A target that is there but is no regular file (a folder, a pipe, a device) is refused.
+// A target that is there but is no regular file (a folder, a pipe, a device) is refused,
+// and so is a file the user may not write (no write permission for the effective user, or
+// no write bit at all, which holds for root too): the rename would get round its protection.
+// A successful commit removes the temporaries a killed write of the same file left.
 // Destroyed without a commit, the new file is removed.
 class FIO_REPLACING_FILE {
 public:
@@ -41,16 +44,20 @@ public:
 
     bool failed() const { return m_failed; }
     const std::string& reason() const { return m_reason; }
+    // What the user is told: the file and the reason ("cannot write '<path>': <reason>").
+    std::string message() const;
 
 private:
     int m_fd = -1;
+    std::string m_target;
     std::string m_temporary;
     std::string m_final;
     bool m_failed = false;
     std::string m_reason;
 };
 
-// Writes bytes as the file target through the rule above; false with the reason.
+// Writes bytes as the file target through the rule above; false with the reason (the
+// system's alone: the caller names the file).
 bool fio_replace_file(const std::string& target, const void* data, std::size_t size, std::string* reason);
 
 // For tests only: called instead of fdatasync where the rule syncs the new file (answers

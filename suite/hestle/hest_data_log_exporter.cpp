@@ -185,7 +185,7 @@ bool HEST_DATA_LOG_EXPORTER::export_file(const char* file_name)
     // Written beside the target and renamed over it: an earlier file stays whole until then.
     FIO_REPLACING_FILE file;
     if (!file.open(file_name)) {
-        m_error = file.reason();
+        m_error = file.message();
         return false;
     }
     {
@@ -199,7 +199,7 @@ bool HEST_DATA_LOG_EXPORTER::export_file(const char* file_name)
             file.fail(file.failed() ? file.reason() : std::string("Cannot allocate memory"));
     }
     if (!file.commit()) {
-        m_error = file.reason();
+        m_error = file.message();
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 // The cases every writer of a file the user names goes through: a full disk (a file-size
-// limit at half the output), a sync that fails, a read-only folder, links to a file and to a
-// missing file, and names with blanks and non-ASCII letters. After each, the earlier file is
-// there byte for byte or the new one whole, a failure's message names the system's reason,
+// limit at half the output), a sync that fails, a read-only folder, a read-only file (refused
+// for root too), links to a file and to a missing file, names with blanks and non-ASCII
+// letters, and the temporary a killed write left. After each, the earlier file is there byte
+// for byte or the new one whole, a failure's message names the file and the system's reason,
 // and no file but the target's is left in the folder.
 #pragma once
 
@@ -152,9 +153,10 @@ inline void run_cases(const std::string& root, const std::string& extension, con
 
     const CASE cases[] = {
         {"full disk", std::strerror(EFBIG)},   {"failed sync", std::strerror(ENOSPC)},
-        {"read-only folder", std::strerror(EACCES)}, {"link to a file", ""},
-        {"link to a missing file", ""},   {"blanks in the name", ""},
-        {"non-ASCII name", ""},
+        {"read-only folder", std::strerror(EACCES)}, {"read-only file", std::strerror(EACCES)},
+        {"link to a file", ""},           {"link to a missing file", ""},
+        {"blanks in the name", ""},       {"non-ASCII name", ""},
+        {"temporary of a killed write", ""},
     };
     int index = 0;
     for (const CASE& c : cases) {
@@ -178,6 +180,14 @@ inline void run_cases(const std::string& root, const std::string& extension, con
         if (!missing)
             write_bytes(named, earlier);
         const std::set<std::string> before = names_in(folder);
+        // Named as the writer names its temporaries; nobody holds it any more.
+        const std::string leftover = folder + "/." + name + ".0123456789ab.part";
+        if (std::strcmp(c.name, "temporary of a killed write") == 0)
+            write_bytes(leftover, earlier.substr(0, 100));
+        // Mode 444: what the user may not change, for root as for anyone.
+        const bool read_only_file = std::strcmp(c.name, "read-only file") == 0;
+        if (read_only_file)
+            ::chmod(named.c_str(), 0444);
 
         bool ok = false;
         message.clear();
@@ -216,12 +226,19 @@ inline void run_cases(const std::string& root, const std::string& extension, con
         } else {
             ok = writer(target, &message);
         }
+        struct stat mode {};
+        ::stat(named.c_str(), &mode);
+        if (read_only_file) {
+            EXPECT_EQ(mode.st_mode & 0777, 0444u) << "the file's protection was lost";
+            ::chmod(named.c_str(), 0644);
+        }
 
         const std::string now = read_bytes(named);
         if (!c.reason.empty()) {
             EXPECT_FALSE(ok) << "a failure reported as success";
             EXPECT_EQ(now, earlier) << "the earlier file was changed";
             EXPECT_NE(message.find(c.reason), std::string::npos) << "message: " << message;
+            EXPECT_NE(message.find(target), std::string::npos) << "the file is not named: " << message;
         } else {
             EXPECT_TRUE(ok) << message;
             EXPECT_TRUE(whole(now)) << "the new file is not whole (" << now.size() << " bytes)";

@@ -620,6 +620,13 @@ MSG_O* new_OKARV_FAILED_EXPORT()
     return new_OKARV_FAILED_EXPORT(std::string());
 }
 
+MSG_O* new_OKARV_EXPORT_NOT_WRITTEN(const std::string& reason)
+{
+    // Outside the catalogue; the id is the failed export's, the event the user may look up.
+    const char text[] = "Cannot export data -- the export failed/OKARV_EXPORT_NOT_WRITTEN";
+    return make_msg<MSG_O>(with_reason(text, reason).c_str(), OKARV_FAILED_EXPORT_ID);
+}
+
 MSG_O* new_OKARV_FAILED_EXPORT(const std::string& reason)
 {
     return make_msg<MSG_O>(with_reason(OKARV_FAILED_EXPORT_TEXT, reason).c_str(), OKARV_FAILED_EXPORT_ID);

@@ -9,4 +9,6 @@
 MSG_O* new_OKARV_CANNOT_SAVE(const std::string& reason);
 MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(const std::string& reason);
 MSG_O* new_OKARV_FAILED_EXPORT(const std::string& reason);
+// A log with data whose file could not be written: the export failed, the log is not empty.
+MSG_O* new_OKARV_EXPORT_NOT_WRITTEN(const std::string& reason);
 MSG_O* new_OKARV_LIST_NOT_WRITTEN(const std::string& reason);

@@ -166,7 +166,10 @@ void KARV_EXPORT_DLG::accept()
     }
     if (done) {
         karv_prompt_and_delete(new_OKARV_SUCCESSFUL_EXPORT(file_name.toLocal8Bit().toStdString()));
+    } else if (!error.empty()) {
+        // The file could not be written: that, not an empty log, is what the user hears.
+        karv_prompt_and_delete(new_OKARV_EXPORT_NOT_WRITTEN(error));
     } else {
-        karv_prompt_and_delete(new_OKARV_FAILED_EXPORT(error));
+        karv_prompt_and_delete(new_OKARV_FAILED_EXPORT());
     }
 }

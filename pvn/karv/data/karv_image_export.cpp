@@ -108,7 +108,7 @@ bool export_view_image(KARV_VIEW* view, const QString& file_name, std::string* e
     }
     saved = out.commit();
     if (error != nullptr) {
-        *error = out.reason();
+        *error = saved ? std::string() : out.message();
     }
     view->setGeometry(geometry);
     if (fit_all) {

@@ -200,7 +200,7 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     flush();
     if (!out.commit()) {
         // Neither a missing nor a stale file is shown as the listing.
-        karv_prompt_and_delete(new_OKARV_LIST_NOT_WRITTEN(out.reason()));
+        karv_prompt_and_delete(new_OKARV_LIST_NOT_WRITTEN(out.message()));
         return false;
     }
     return true;

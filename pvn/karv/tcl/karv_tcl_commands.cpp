@@ -2,6 +2,7 @@
 // karv_do_locate, karv_add_node and karv_dlg_trigger_property_dialog_accept works on the
 // host's main analyzer window; a script that reaches a missing window, layout or dialog
 // gets TCL_ERROR and a message, and the host goes on.
+#include <QFile>
 #include <QPrinter>
 #include <dlfcn.h>
 #include <initializer_list>
@@ -50,10 +51,12 @@ const KARV_TCL_HEADLESS_HOST karv_tcl_headless_host;
 
 const int k_follow_up_delay_ms = 1000;
 
+// The program's messages are in the locale's encoding, as the paths in them; Tcl takes UTF-8.
 int karv_tcl_error(Tcl_Interp* interp, const char* command, const char* text)
 {
-    const std::string message = std::string(command) + ": " + text;
-    Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), -1));
+    const QByteArray message =
+        (QString::fromLatin1(command) + QStringLiteral(": ") + QString::fromLocal8Bit(text)).toUtf8();
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(message.constData(), message.size()));
     return TCL_ERROR;
 }
 
@@ -68,9 +71,11 @@ const char* raw_option(const TESL_ARGS& args, int id)
     return value ? value : "";
 }
 
+// Tcl hands its strings over in UTF-8; a file name among them goes on to the system in the
+// locale's encoding (QFile::encodeName) where the window opens or writes it.
 QString text_option(const TESL_ARGS& args, int id)
 {
-    return QString::fromLatin1(raw_option(args, id));
+    return QString::fromUtf8(raw_option(args, id));
 }
 
 int int_option(const TESL_ARGS& args, int id)
@@ -250,7 +255,7 @@ int karv_tcl_run_open_file(Tcl_Interp* interp, const TESL_ARGS& args)
         // file refused before it was read is named as the shell names it.
         text = karv_get_open_error();
         if (text.empty()) {
-            text = "Can't open file '" + file.toStdString() + "'";
+            text = "Can't open file '" + QFile::encodeName(file).toStdString() + "'";
         }
         return text.c_str();
     });
@@ -310,7 +315,7 @@ int karv_tcl_run_set_storage_qualifier(Tcl_Interp* interp, const TESL_ARGS& args
         if (known) {
             return nullptr;
         }
-        text = "set_storage_qualifier_type: unknown type \"" + type.toStdString() + "\" ignored";
+        text = "set_storage_qualifier_type: unknown type \"" + type.toLocal8Bit().toStdString() + "\" ignored";
         return text.c_str();
     });
 }
@@ -380,7 +385,7 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
         queued = follow_up("karv_dlg_trigger_delete_entry", args, {KARV_ARG_ENTRY_ROW});
     } else if (!action.empty()) {
         // Only the setup dialog itself is opened, without an action.
-        refusal = "unknown action \"" + action + "\"";
+        refusal = "unknown action \"" + text_option(args, KARV_ARG_ACTION).toLocal8Bit().toStdString() + "\"";
     }
     const int status = run_hook(interp, command, karv_test_open_mnemonic_setup, false, &queued);
     if (status == TCL_OK && !refusal.empty()) {
@@ -544,7 +549,7 @@ int karv_tcl_run_test_advanced_menu_actions(Tcl_Interp* interp, const TESL_ARGS&
     } else if (action == "insert" || action == "append") {
         queued = "karv_dlg_trigger_property_dialog_insert";
     }
-    const QString text = QString::fromLatin1(action.c_str());
+    const QString text = text_option(args, KARV_ARG_ACTION);
     return run_hook(
         interp, "karv_test_advanced_menu_actions",
         [&](KARV_FRAME_WND* frame) { return karv_test_run_advanced_menu_action(frame, text, x, y); }, false, &queued);
@@ -560,7 +565,7 @@ int karv_tcl_run_on_advanced_key_press(Tcl_Interp* interp, const TESL_ARGS& args
     } else if (key == "I" || key == "A") {
         queued = "karv_dlg_trigger_property_dialog_insert";
     }
-    const QString text = QString::fromLatin1(key.c_str());
+    const QString text = text_option(args, KARV_ARG_KEYBOARD_KEY);
     return run_hook(
         interp, "karv_on_advanced_key_press",
         [&](KARV_FRAME_WND* frame) { return karv_test_send_advanced_key(frame, text, modifier); }, false, &queued);

@@ -178,10 +178,12 @@ bool KARV_WIZARD::create_triggers(const QString& name, const QString& path)
         const QByteArray module = QStringLiteral("%1_level_%2").arg(name).arg(i + 1).toLocal8Bit();
         if (!CRUM_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(module.constData(), m_roots[i], false,
                                                                         use_encryption, false, folder.constData())) {
-            MSG_INTERNAL_ERROR::report_and_continue(
-                "CRUM_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(qPrintable(name), factory->get_root(), "
-                "false, use_encryption, false, qPrintable(szPath))",
-                "KARV", karv_source_name(__FILE__), __LINE__);
+            // A name, folder or file the writer refuses is the user's to mend: told in the
+            // writer's own words, never as a broken invariant.
+            MSG_E message;
+            message.fill_args("Cannot create the HDL of trigger level %1!d!: %2!s!/EKARV_HDL_NOT_WRITTEN", i + 1,
+                              CRUM_ADVANCED_TRIGGER_UTILITY::get_last_error());
+            message.post();
             return false;
         }
     }

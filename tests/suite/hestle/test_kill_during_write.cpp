@@ -70,6 +70,13 @@ void kill_at_random_moments(const std::string& mode, const std::string& extensio
     }
     std::cout << "[ note ] " << mode << ": " << old_seen << " runs left the earlier file, " << new_seen
               << " the new one (whole run " << seconds << " s)\n";
+    // The next write that ends removes what the killed ones left beside the target.
+    const pid_t last = start(mode, target);
+    ASSERT_GT(last, 0);
+    ASSERT_EQ(waitpid(last, &status, 0), last);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(write_rule::names_in(folder),
+              (std::set<std::string>{"reference" + extension, "target" + extension}));
 }
 
 TEST(KillDuringWrite, AnExportOverAnEarlierExport)

@@ -337,7 +337,14 @@ TEST_F(ExportTest, EveryExportReplacesItsTargetWholeOrNotAtAll)
                                   const std::vector<MSG_RECORD> prompted = seam.get_prompted();
                                   EXPECT_EQ(prompted.size(), 1u);
                                   *message = prompted.empty() ? std::string() : prompted[0].text;
-                                  return !prompted.empty() && prompted[0].identifier == "OKARV_SUCCESSFUL_EXPORT";
+                                  const bool ok = !prompted.empty() && prompted[0].identifier == "OKARV_SUCCESSFUL_EXPORT";
+                                  if (!ok && !prompted.empty()) {
+                                      // The log has data: the user hears that the export failed.
+                                      EXPECT_EQ(prompted[0].identifier, "OKARV_EXPORT_NOT_WRITTEN");
+                                      EXPECT_EQ(prompted[0].text.rfind("Cannot export data -- the export failed\n", 0), 0u)
+                                          << prompted[0].text;
+                                  }
+                                  return ok;
                               });
     }
 }

@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <memory>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,7 @@
 #include "tesl.h"
 #include "view/karv_view.h"
 #include "wend_data_instance.h"
+#include "wend_data_log.h"
 #include "wend_data_mnemonics.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_trigger.h"
@@ -459,6 +463,60 @@ TEST_F(KarvTclCommands, TheExampleScriptChangesTheDocumentStepByStep)
     QFile file(QString::fromStdString(listing));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("Signal Legend:"));
+}
+
+// Tcl gives its strings in UTF-8: a session in a folder named "J\u00fcrgen" opens, is found by
+// its name, is written beside, and its renamed sets and log are made active by name. The
+// locale's encoding is UTF-8 here whatever the machine's locale, as under any UTF-8 locale.
+TEST_F(KarvTclCommands, NamesOutsideAsciiPassFromTheScriptToTheFilesAndBack)
+{
+    QTextCodec* const locale = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    struct RESTORE {
+        QTextCodec* codec;
+        ~RESTORE() { QTextCodec::setCodecForLocale(codec); }
+    } restore{locale};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QString::fromUtf8("J\u00fcrgen"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString session = folder + QString::fromUtf8("/tag \u00fc.lmq");
+    // Written as the system sees names: UTF-8 bytes, read back without Qt.
+    const std::string bytes = dir.path().toStdString() + "/J\xC3\xBCrgen/tag \xC3\xBC.lmq";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_DIR "/demo.lmq"), session));
+    ASSERT_TRUE(QFile::setPermissions(session, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(access(bytes.c_str(), R_OK), 0);
+    Tcl_SetVar(interp, "session", bytes.c_str(), 0);
+
+    ASSERT_EQ(eval("karv_open_file -filename $session"), TCL_OK) << result();
+    EXPECT_EQ(frame->get_qstring_filepath(), session);
+    const int nodes = manager->get_node_count();
+    ASSERT_EQ(eval("karv_add_node -filename $session -nodename timer|count"), TCL_OK) << result();
+    EXPECT_EQ(manager->get_node_count(), nodes + 1);
+
+    // Renamed sets and log, saved and opened again through the script.
+    manager->rename_signal_set("S\xC3\xA4tze", "signal_set_1");
+    manager->rename_trigger_set("Ausl\xC3\xB6ser", "trigger_1", "S\xC3\xA4tze");
+    manager->rename_log_set("log \xC3\xBC", "log_1", "Ausl\xC3\xB6ser", "S\xC3\xA4tze");
+    ASSERT_TRUE(frame->save_file(session));
+    ASSERT_EQ(eval("karv_open_file -filename $session"), TCL_OK) << result();
+    ASSERT_EQ(eval("karv_set_active -signal_set_name S\xC3\xA4tze -trigger_name Ausl\xC3\xB6ser -log_name {log \xC3\xBC}"),
+              TCL_OK)
+        << result();
+    ASSERT_NE(manager->get_data_log(), nullptr);
+    EXPECT_STREQ(manager->get_data_log()->get_name(), "log \xC3\xBC");
+
+    const std::string listing = dir.path().toStdString() + "/J\xC3\xBCrgen/liste \xC3\xBC.txt";
+    Tcl_SetVar(interp, "list_file", listing.c_str(), 0);
+    ASSERT_EQ(eval("karv_show_list_view -filename $list_file"), TCL_OK) << result();
+    EXPECT_EQ(access(listing.c_str(), R_OK), 0);
+
+    // A refusal comes back to the script with the name as the script gave it.
+    const std::string missing = dir.path().toStdString() + "/J\xC3\xBCrgen/fehlt \xC3\xBC.lmq";
+    Tcl_SetVar(interp, "missing", missing.c_str(), 0);
+    EXPECT_EQ(eval("karv_open_file -filename $missing"), TCL_ERROR);
+    EXPECT_NE(result().find(missing), std::string::npos) << result();
+    EXPECT_EQ(frame->get_qstring_filepath(), session);
 }
 
 TEST_F(KarvTclCommands, StorageQualifierUndoRedoAndDeleteAllOnTheExampleSession)

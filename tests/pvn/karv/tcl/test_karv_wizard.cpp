@@ -10,6 +10,8 @@
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -35,9 +37,6 @@
 
 namespace {
 const char RESERVED[] = "pvn_reserved_hdl_session";
-const char HDL_FAILURE[] =
-    "CRUM_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(qPrintable(name), factory->get_root(), false, "
-    "use_encryption, false, qPrintable(szPath))";
 
 WEND_DATA_MANAGER* repository()
 {
@@ -471,6 +470,14 @@ TEST_F(Wizard, SavedDocumentReopensWithTheSameSettings)
 
 class WizardTriggers : public Wizard {
 protected:
+    std::vector<std::string> posted_texts() const
+    {
+        std::vector<std::string> texts;
+        for (const MSG_RECORD& record : seam.get_posted()) {
+            texts.push_back(record.text);
+        }
+        return texts;
+    }
     // Levels 0 and 1 advanced with expressions, level 2 basic.
     void make_levels()
     {
@@ -538,9 +545,32 @@ TEST_F(WizardTriggers, AModuleNameThatWouldLeaveTheFolderIsRefused)
     make_levels();
     QDir(dir.path()).mkdir("out");
     EXPECT_FALSE(wizard.create_triggers("../escape", path("out")));
-    EXPECT_EQ(seam.get_internal_errors(), std::vector<std::string>{HDL_FAILURE});
+    // The user's input, not a broken invariant: the writer's own reason is posted.
+    EXPECT_TRUE(seam.get_internal_errors().empty());
+    EXPECT_EQ(posted_texts(), std::vector<std::string>{"Cannot create the HDL of trigger level 1: the module name "
+                                                       "'../escape_level_1' is no plain Verilog identifier (a letter "
+                                                       "or '_', then letters, digits or '_')"});
     EXPECT_FALSE(QFileInfo::exists(path("escape_level_1.v")));
     EXPECT_TRUE(QDir(path("out")).isEmpty());
+}
+
+TEST_F(WizardTriggers, AFileTheUserMayNotChangeIsKeptAndTheWriterSaysWhy)
+{
+    make_levels();
+    const QString kept = path("trig_level_2.v");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+    }
+    // Mode 444, refused to root as well.
+    ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_FALSE(wizard.create_triggers("trig", dir.path()));
+    EXPECT_TRUE(seam.get_internal_errors().empty());
+    EXPECT_EQ(posted_texts(), std::vector<std::string>{"Cannot create the HDL of trigger level 2: cannot write '" +
+                                                       kept.toStdString() + "': " + std::strerror(EACCES)});
+    EXPECT_EQ(read_all(kept), QStringLiteral("kept\n"));
+    EXPECT_TRUE(QFileInfo::exists(path("trig_level_1.v")));
 }
 
 TEST_F(WizardTriggers, ABasicLevelTreeAndALevelWithoutTreeWriteNothing)
