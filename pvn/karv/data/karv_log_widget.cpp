@@ -269,9 +269,15 @@ void KARV_LOG_WIDGET::on_item_changed(QStandardItem* item)
             break;
         }
     }
-    // A refused or empty name shows the stored name again.
-    update_log_tree();
-    emit m_tx_manager->updated(nullptr, HINT_REFILL_VIEW);
+    // A refused or empty name shows the stored name again. The refill waits until the model
+    // has finished telling of the edit: clearing it now would free the item it still reports.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            update_log_tree();
+            emit m_tx_manager->updated(nullptr, HINT_REFILL_VIEW);
+        },
+        Qt::QueuedConnection);
 }
 
 void KARV_LOG_WIDGET::on_double_clicked(const QModelIndex& index)
