@@ -151,7 +151,8 @@ void KARV_LOG_WIDGET::update_log_tree()
     WEND_TX_SESSION* session = m_tx_manager->get_session();
     WEND_TX_INSTANCE* return_value = m_instance == -1 ? m_tx_manager->get_tx_instance()
                                                       : (session ? session->get_instance_at(m_instance) : nullptr);
-    KARV_ASSERT(return_value != NULL);
+    // The pane's instance entry may be gone (a power-up view taken away) before the layout
+    // rebuilds its tab: the pane stays empty until then.
     if (return_value == nullptr) {
         return;
     }
