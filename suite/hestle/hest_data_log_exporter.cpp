@@ -151,16 +151,18 @@ HEST_DATA_LOG_EXPORTER::HEST_DATA_LOG_EXPORTER() = default;
 HEST_DATA_LOG_EXPORTER::~HEST_DATA_LOG_EXPORTER() = default;
 
 bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
-                                                    int64_t clock_interval_ps)
+                                                    int64_t clock_interval_ps, const WEND_DATA_SIGNAL_SET* set)
 {
     m_log = nullptr;
+    m_set = nullptr;
     m_names.clear();
     m_connected.clear();
     if (log == nullptr || !log->is_data_available(true) || log->get_data_sample_depth() <= 0)
         return false;
     if (type != HEST_OUTPUT_TABLE && type != HEST_OUTPUT_CSV && type != HEST_OUTPUT_VCD)
         return false;
-    const WEND_DATA_SIGNAL_SET* set = log->get_signal_set();
+    if (set == nullptr)
+        set = log->get_signal_set();
     if (set == nullptr || set->get_data_wire_width() <= 0)
         return false;
     const int width = set->get_data_wire_width();
@@ -170,6 +172,7 @@ bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DAT
         m_connected.push_back(w < log->get_data_width() && log->get_connection_status(w) ? 1 : 0);
     }
     m_log = log;
+    m_set = set;
     m_type = type;
     m_interval = clock_interval_ps > 0 ? clock_interval_ps : 1;
     m_samples = log->get_data_sample_depth();
@@ -289,7 +292,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
         codes[c] = vcd_code(c);
 
     // Header: the "|" levels of the names as nested scopes under one for the signal set.
-    const WEND_DATA_SIGNAL_SET* set = m_log->get_signal_set();
+    const WEND_DATA_SIGNAL_SET* set = m_set;
     SCOPE root;
     root.name = vcd_word(set != nullptr && *set->get_name() != '\0' ? set->get_name() : "log");
     std::vector<std::string> leaves(columns);

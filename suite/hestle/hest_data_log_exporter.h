@@ -7,6 +7,7 @@
 #include <vector>
 
 class WEND_DATA_LOG;
+class WEND_DATA_SIGNAL_SET;
 
 // Output formats of the exporter.
 enum HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT
@@ -34,8 +35,10 @@ public:
     // Checks the log and records what to write: false for a null log, a log without data,
     // without a signal set or without data wires, or an unknown format. The log must stay
     // unchanged until export_file. A clock interval of 0 or less counts one unit a sample.
+    // set: the signal set whose data wires the log's signals are, for a log no trigger lists
+    // (an instance's temporary log); null takes the log's own.
     bool create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
-                                int64_t clock_interval_ps);
+                                int64_t clock_interval_ps, const WEND_DATA_SIGNAL_SET* set = nullptr);
     // Writes the recorded output into a new file beside the target and renames it over the
     // target (a link stays, the file it names is replaced); false without a recorded log, or
     // when the file cannot be written, and then the target is as it was.
@@ -67,6 +70,7 @@ private:
     std::string vcd_time_scale() const;
 
     WEND_DATA_LOG* m_log = nullptr;
+    const WEND_DATA_SIGNAL_SET* m_set = nullptr;
     HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT m_type = HEST_OUTPUT_TABLE;
     int64_t m_interval = 1;
     int m_samples = 0;

@@ -1,5 +1,7 @@
 #include "wend_data_session.h"
 
+#include "wend_data_log.h"
+
 WEND_DATA_SESSION::WEND_DATA_SESSION(const char* name) : m_name(name ? name : "")
 {
 }
@@ -12,6 +14,20 @@ WEND_DATA_INSTANCE* WEND_DATA_SESSION::create_lumascope_instance(const char* nam
     if (instance != nullptr)
         instance->set_siblings(&m_instances);
     return instance;
+}
+
+WEND_DATA_SIGNAL_SET* WEND_DATA_SESSION::find_log_signal_set(const WEND_DATA_LOG* log) const
+{
+    if (log == nullptr)
+        return nullptr;
+    if (WEND_DATA_SIGNAL_SET* set = log->get_signal_set())
+        return set;
+    for (int i = 0; i < get_num_instances(); ++i) {
+        WEND_DATA_INSTANCE* instance = get_instance_at(i);
+        if (instance->find_temp_log(false) == log || instance->find_temp_log(true) == log)
+            return instance->get_global_signal_set();
+    }
+    return nullptr;
 }
 
 void WEND_DATA_SESSION::set_stripped_version(bool stripped, const char* original_name)

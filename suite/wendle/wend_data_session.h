@@ -24,6 +24,10 @@ public:
     WEND_DATA_INSTANCE* get_instance_at(int index) const { return m_instances.at(index); }
     int get_instance_index(const WEND_DATA_INSTANCE* instance) const { return m_instances.index_of(instance); }
     WEND_DATA_INSTANCE* find_instance(const char* name) const { return m_instances.find(name); }
+    // The signal set whose data wires are the log's signals: its trigger's, or for an
+    // instance's temporary log (which no trigger lists) that instance's global one; null
+    // for a log of no instance of the session.
+    WEND_DATA_SIGNAL_SET* find_log_signal_set(const WEND_DATA_LOG* log) const;
     // A bare instance (no signal set yet); a null or empty name picks a free one, an existing name fails.
     WEND_DATA_INSTANCE* create_lumascope_instance(const char* name);
     // Takes an instance out of the list (the caller keeps it alive) and puts one back.

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
 #include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
@@ -68,8 +67,11 @@ KARV_EXPORT_DLG::KARV_EXPORT_DLG(WEND_DATA_LOG* log, KARV_FRAME_WND* frame, QWid
     const WEND_DATA_SESSION* data = session != nullptr ? session->get_data_session() : nullptr;
     m_file_field->get_line_edit()->setText(
         initial_file_name(data != nullptr ? QString::fromLocal8Bit(data->get_name()) : QString()));
-    const WEND_DATA_SIGNAL_SET* set = log != nullptr ? log->get_signal_set() : nullptr;
-    m_clock_field->setText(set != nullptr ? QString::fromLocal8Bit(set->get_clock_name()) : QString());
+    // A run without automatic logging fills the instance's temporary log, which no trigger
+    // lists: the session tells whose signals it holds.
+    m_signal_set = data != nullptr ? data->find_log_signal_set(log) : log != nullptr ? log->get_signal_set() : nullptr;
+    m_clock_field->setText(m_signal_set != nullptr ? QString::fromLocal8Bit(m_signal_set->get_clock_name())
+                                                   : QString());
     m_clock_field->setReadOnly(true);
     QPalette palette = m_clock_field->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -129,7 +131,6 @@ void KARV_EXPORT_DLG::accept()
     MALQ_DIALOG::accept();
     KARV_WAVEFORM_EXPORT_DATA record;
     m_period = m_period_field->text().toDouble();
-    KARV_ASSERT_TEXT(m_log != nullptr && m_log->get_signal_set() != nullptr, "signal_set != NULL");
     if (!(m_period >= 1 && m_period <= 10000)) {
         return;
     }
@@ -161,7 +162,7 @@ void KARV_EXPORT_DLG::accept()
             m_manager->commit_session();
         }
         MALQ_WAIT_CURSOR wait;
-        done = record.create_vector_database(m_log);
+        done = m_signal_set != nullptr && record.create_vector_database(m_log, m_signal_set);
         error = record.get_error();
     }
     if (done) {

@@ -16,6 +16,7 @@ class KARV_FRAME_WND;
 class KARV_TX_MANAGER;
 class MALQ_LINE_EDIT_BROWSE_BUTTON;
 class WEND_DATA_LOG;
+class WEND_DATA_SIGNAL_SET;
 
 class KARV_EXPORT_DLG : public MALQ_DIALOG {
     Q_OBJECT
@@ -40,6 +41,8 @@ public slots:
 public:
     KARV_TX_MANAGER* m_manager;
     WEND_DATA_LOG* m_log;
+    // The signal set naming the log's signals; null when the session knows none.
+    const WEND_DATA_SIGNAL_SET* m_signal_set = nullptr;
     double m_period = 0;
     KARV_FRAME_WND* m_frame;
     QLabel* m_description = nullptr;

@@ -151,7 +151,8 @@ void KARV_LOG_WIDGET::update_log_tree()
     WEND_TX_SESSION* session = m_tx_manager->get_session();
     WEND_TX_INSTANCE* return_value = m_instance == -1 ? m_tx_manager->get_tx_instance()
                                                       : (session ? session->get_instance_at(m_instance) : nullptr);
-    KARV_ASSERT(return_value != NULL);
+    // The pane's instance entry may be gone (a power-up view taken away) before the layout
+    // rebuilds its tab: the pane stays empty until then.
     if (return_value == nullptr) {
         return;
     }
@@ -269,9 +270,15 @@ void KARV_LOG_WIDGET::on_item_changed(QStandardItem* item)
             break;
         }
     }
-    // A refused or empty name shows the stored name again.
-    update_log_tree();
-    emit m_tx_manager->updated(nullptr, HINT_REFILL_VIEW);
+    // A refused or empty name shows the stored name again. The refill waits until the model
+    // has finished telling of the edit: clearing it now would free the item it still reports.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            update_log_tree();
+            emit m_tx_manager->updated(nullptr, HINT_REFILL_VIEW);
+        },
+        Qt::QueuedConnection);
 }
 
 void KARV_LOG_WIDGET::on_double_clicked(const QModelIndex& index)

@@ -47,14 +47,14 @@ const WEND_DATA_SIGNAL_WIRE* KARV_WAVEFORM_EXPORT_DATA::get_full_data_signal_by_
     return set->get_data_wire_at(index);
 }
 
-bool KARV_WAVEFORM_EXPORT_DATA::create_vector_database(WEND_DATA_LOG* log)
+bool KARV_WAVEFORM_EXPORT_DATA::create_vector_database(WEND_DATA_LOG* log, const WEND_DATA_SIGNAL_SET* set)
 {
     if (log == nullptr) {
         return false;
     }
     HEST_DATA_LOG_EXPORTER exporter;
     m_error.clear();
-    if (!exporter.create_vector_database(log, m_type, m_clock_interval)) {
+    if (!exporter.create_vector_database(log, m_type, m_clock_interval, set)) {
         return false;
     }
     if (!exporter.export_file(m_file_name.c_str())) {

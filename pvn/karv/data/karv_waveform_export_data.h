@@ -8,6 +8,7 @@
 #include "hest_data_log_exporter.h"
 
 class WEND_DATA_LOG;
+class WEND_DATA_SIGNAL_SET;
 struct WEND_DATA_SIGNAL_WIRE;
 
 class KARV_WAVEFORM_EXPORT_DATA {
@@ -30,7 +31,9 @@ public:
     // The log's data wire at the index; null outside the wires or without a signal set.
     const WEND_DATA_SIGNAL_WIRE* get_full_data_signal_by_index(WEND_DATA_LOG* log, int index) const;
     // Writes the file through the exporter; false for a null log or when either step fails.
-    bool create_vector_database(WEND_DATA_LOG* log);
+    // set: the signal set naming the log's signals when no trigger lists the log; null
+    // takes the log's own.
+    bool create_vector_database(WEND_DATA_LOG* log, const WEND_DATA_SIGNAL_SET* set = nullptr);
     // Why the file could not be written, in the system's words; empty otherwise.
     const std::string& get_error() const { return m_error; }
 

@@ -66,6 +66,10 @@ bool KARV_FRAME_WND::save_as(const FIO_PATH& path)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Save as type:"));
+    // A name typed without an extension is a session file too: File > Open lists only
+    // ".lmq", and the dialog asks before replacing the file of the completed name (also
+    // in a folder whose name holds a ".").
+    dialog.setDefaultSuffix(QStringLiteral("lmq"));
     dialog.select_line_edit_texts();
 
     QString initial = QString::fromStdString(path.get_string());

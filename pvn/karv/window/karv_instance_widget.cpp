@@ -633,7 +633,9 @@ void KARV_INSTANCE_WIDGET::on_item_changed(QStandardItem* item)
     } else if (item->column() == COLUMN_ENABLED) {
         m_tx_manager->set_instance_enabled(item->data(INSTANCE_INDEX_ROLE).toInt(), item->checkState() == Qt::Checked);
         on_selection_changed();
-        on_update(nullptr, KARV_HINT_INSTANCE);
+        // The refresh may rebuild the rows: not while the model still reports this change.
+        QMetaObject::invokeMethod(
+            this, [this] { on_update(nullptr, KARV_HINT_INSTANCE); }, Qt::QueuedConnection);
     }
 }
 

@@ -235,6 +235,16 @@ void KARV_JTAG_WIDGET::on_glm_manager_item_renamed(QStandardItem* item)
         wend_tx_session->rename_embedded_glm_filename_at(index, item->text().toLocal8Bit().constData());
         m_tx_manager->update_modified_flag();
     }
+    // An empty name is refused: the item shows the stored one again, changed in place (a
+    // refill now would free the item the model is still reporting).
+    const QString stored = QString::fromLocal8Bit(wend_tx_session->get_embedded_glm_filename_at(index));
+    if (item->text() != stored) {
+        disconnect(&m_glm_model, SIGNAL(itemChanged(QStandardItem*)), this,
+                   SLOT(on_glm_manager_item_renamed(QStandardItem*)));
+        item->setText(stored);
+        connect(&m_glm_model, SIGNAL(itemChanged(QStandardItem*)), this,
+                SLOT(on_glm_manager_item_renamed(QStandardItem*)));
+    }
 }
 
 void KARV_JTAG_WIDGET::on_glm_manager_extract()

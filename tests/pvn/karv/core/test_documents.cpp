@@ -1,9 +1,14 @@
 // Opening, saving and closing analyzer documents through the editor manager and the
 // editor window: version checks, stored window state, broadcasts, save refusals and
 // warnings, project registration, and the tree objects that the session file keeps.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -15,6 +20,8 @@
 #include "harw_manager.h"
 #include "window/karv_frame_wnd.h"
 #include "core/karv_msg.h"
+#include "data/karv_export_dlg.h"
+#include "malq_line_edit_browse_button.h"
 #include "advanced/karv_object.h"
 #include "core/karv_session_object.h"
 #include "trigger/karv_state_machine_object.h"
@@ -690,6 +697,55 @@ TEST_F(DocumentTest, SaveAsInTheMainWindowAnswersWhatTheSaveDid)
     KARV_FRAME_WND untitled(nullptr, RILT_FW_STATE_MAIN_WINDOW);
     ASSERT_TRUE(untitled.get_tx_manager()->new_document(path("untitled.lmq").c_str()));
     EXPECT_FALSE(untitled.save_as(FIO_PATH()));
+}
+
+// A name typed into Save As without an extension is saved as a session file, which File >
+// Open (filter *.lmq) lists; a name with one stays as typed. Export then offers the session's
+// name without its folder and extension.
+TEST_F(DocumentTest, SaveAsAddsTheSessionExtensionToANameWithoutOne)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub.d")));
+    KARV_FRAME_WND frame(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+    ASSERT_TRUE(frame.get_tx_manager()->new_document(path("untitled.lmq").c_str()));
+    const struct {
+        const char* typed;
+        const char* saved;
+        const char* exported;  // the export dialog's first file name
+    } cases[] = {{"day one", "day one.lmq", "day one"},
+                 {"sub.d/day two", "sub.d/day two.lmq", "day two"},
+                 {"day.three", "day.three", "day"},
+                 {"four.lmq", "four.lmq", "four"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromStdString(path(c.typed));
+        // The user types the name into the dialog and presses Save.
+        bool answered = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) {
+                    ADD_FAILURE() << box->text().toStdString();
+                    box->reject();
+                }
+                auto* dialog = qobject_cast<QFileDialog*>(window);
+                if (dialog != nullptr && dialog->isVisible() && !answered) {
+                    answered = true;
+                    dialog->selectFile(typed);
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                }
+            }
+        });
+        answer.start(10);
+        m_seam.push_answers({OK, OK, OK});
+        EXPECT_TRUE(frame.save_as(FIO_PATH()));
+        EXPECT_TRUE(answered);
+        const QString saved = QString::fromStdString(path(c.saved));
+        EXPECT_TRUE(QFile::exists(saved));
+        EXPECT_EQ(QFile::exists(typed), typed == saved);
+        EXPECT_EQ(frame.get_qstring_filepath().toStdString(), saved.toStdString());
+        KARV_EXPORT_DLG dialog(nullptr, &frame, &frame, frame.get_tx_manager());
+        EXPECT_EQ(dialog.m_file_field->get_line_edit()->text().toStdString(), c.exported);
+    }
 }
 
 TEST_F(DocumentTest, CloseCheckRefusesWhileAcquiring)

@@ -22,6 +22,7 @@
 #include "wend_data_log.h"
 #include "wend_data_session.h"
 #include "wend_data_signal_set.h"
+#include "wend_tx_session.h"
 #include "write_rule_cases.h"
 
 namespace {
@@ -204,6 +205,45 @@ TEST_F(ExportTest, ALogWithoutDataReportsTheFailure)
     ASSERT_EQ(seam.get_prompted().size(), 1u);
     EXPECT_EQ(seam.get_prompted()[0].id, 268073);
     EXPECT_EQ(seam.get_prompted()[0].text, "Cannot export data -- data log contains no data");
+}
+
+// A run without automatic logging fills the instance's temporary log, which no trigger
+// lists: File > Export writes it like any log, its signals named as the instance's nodes.
+TEST_F(ExportTest, TheTemporaryLogOfARunWithoutLoggingExportsWithTheInstancesNodes)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    session->set_gui_logging(false);
+    WEND_DATA_LOG* log = session->create_new_log(0);
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(log->is_global_temp());
+    ASSERT_EQ(log->get_signal_set(), nullptr);
+    ASSERT_TRUE(log->set_data_size(4, 2));
+    for (int s = 0; s < 4; ++s) {
+        log->set_bit(0, s, s % 2);
+        log->set_bit(1, s, s >= 2);
+    }
+    log->set_data_available(true);
+    manager->set_view_log(0, log);
+    manager->set_instance(0);
+    ASSERT_EQ(manager->get_data_log(), log);
+
+    MSG_TEST_SEAM seam;
+    {
+        KARV_EXPORT_DLG dialog(manager->get_data_log(), frame.get(), frame.get(), manager);
+        EXPECT_EQ(dialog.m_clock_field->text(), QStringLiteral("top|clk"));
+    }
+    run(manager->get_data_log(), path("temp"), 0, QStringLiteral("1"), 0);
+    EXPECT_EQ(text(path("temp.csv")), "sample,top|a,top|b\n0,0,0\n1,1,0\n2,0,1\n3,1,1\n");
+    run(manager->get_data_log(), path("temp"), 2, QStringLiteral("1"), 4);
+    const std::string vcd = text(path("temp.vcd"));
+    EXPECT_NE(vcd.find("$scope module top $end"), std::string::npos) << vcd;
+    EXPECT_NE(vcd.find(" a $end"), std::string::npos) << vcd;
+    EXPECT_NE(vcd.find(" b $end"), std::string::npos) << vcd;
+    const std::vector<MSG_RECORD> prompted = seam.get_prompted();
+    ASSERT_EQ(prompted.size(), 2u);
+    for (const MSG_RECORD& record : prompted) {
+        EXPECT_EQ(record.id, 268072) << record.text;
+    }
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardItem>
 #include <QTreeView>
@@ -186,21 +187,79 @@ TEST_F(LogWidget, ARenameToAnEmptyOrTakenNameKeepsTheOldNameRebuildsAndRefillsTh
 {
     HINT_RECORDER hints(manager);
     item(path({set_name, "other"}))->setText("");
+    QCoreApplication::processEvents();
     EXPECT_NE(item(path({set_name, "other"})), nullptr);
     EXPECT_EQ(hints.take(), (HINTS{0x20000001}));
     EXPECT_TRUE(seam.get_prompted().empty());
 
     seam.push_answer(OK);
     item(path({set_name, "other"}))->setText(trigger_name);
+    QCoreApplication::processEvents();
     EXPECT_EQ(ids_of(seam.get_prompted()), (std::vector<int>{OKARV_DUPLICATE_NAME_ID}));
     EXPECT_NE(item(path({set_name, "other"})), nullptr);
     EXPECT_EQ(hints.take(), (HINTS{0x20000001}));
 
     // A free name is taken: the manager's hint first, then the pane's.
     item(path({set_name, "other", "early"}))->setText("renamed");
+    QCoreApplication::processEvents();
     EXPECT_STREQ(data->get_global_signal_set()->find_trigger("other")->get_log_at(0)->get_name(), "renamed");
     EXPECT_NE(item(path({set_name, "other", "renamed"})), nullptr);
     EXPECT_EQ(hints.take(), (HINTS{0x80000020, 0x20000008, 0x20000001}));
+}
+
+// F2, a name and Enter in the shown pane, for a log, a trigger, a signal set and the instance:
+// the model reports the edit to the view after the pane has seen it, so the pane refills only
+// once the report is over (a refill inside it frees the item the report is still about).
+TEST_F(LogWidget, RenamingThroughTheEditorRefillsTheTreeOnceTheEditIsReported)
+{
+    pane->resize(300, 400);
+    focus_pane();
+    pane->get_tree_view()->expandAll();
+    QCoreApplication::processEvents();
+    // A listener after the pane and the view, as the view is after the pane: the report
+    // it gets must still be about a live item.
+    QStringList reported;
+    QObject::connect(pane->get_model(), &QStandardItemModel::dataChanged,
+                     [&](const QModelIndex& changed) { reported << changed.data().toString(); });
+    const struct {
+        QStringList item;
+        const char* name;
+        QStringList renamed;
+    } cases[] = {{path({set_name, trigger_name, "early"}), "kept", path({set_name, trigger_name, "kept"})},
+                 {path({set_name, "other"}), "second", path({set_name, "second"})},
+                 {path({"older"}), "oldest", path({"oldest"})},
+                 {path({}), "first", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane->setFocus();
+        select({c.item});
+        action(MALQ_ACTION_RENAME_LOG_ITEM)->trigger();
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* edit : pane->get_tree_view()->findChildren<QLineEdit*>()) {
+            if (edit->isVisible()) {
+                editor = edit;
+            }
+        }
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromLatin1(c.name));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+        }
+        if (c.item.size() == 1) {
+            EXPECT_EQ(pane->get_model()->item(0)->text(), QString::fromLatin1(c.name));
+        } else {
+            EXPECT_NE(item(c.renamed), nullptr);
+            EXPECT_EQ(item(c.item), nullptr);
+        }
+        pane->get_tree_view()->expandAll();
+    }
+    EXPECT_EQ(reported, (QStringList{"kept", "second", "oldest", "first"}));
+    EXPECT_STREQ(session->get_instance_at(0)->get_name(), "first");
+    EXPECT_NE(data->find_signal_set("oldest"), nullptr);
+    EXPECT_NE(data->get_global_signal_set()->find_trigger("second"), nullptr);
+    EXPECT_NE(data->get_global_signal_set()->get_global_trigger()->find_log("kept"), nullptr);
 }
 
 TEST_F(LogWidget, DoubleClickIgnoresTheCurrentItemsAndActivatesAnyOther)

@@ -423,10 +423,12 @@ TEST_F(InstanceWidget, RenameAndEnableGoThroughTheirItems)
     EXPECT_EQ(item(1)->text(), "flow_two");
 
     // Unchecking Enabled: at once, no modified mark, no undo step.
+    QCoreApplication::processEvents();
     manager->set_modified_flag(false);
     HINT_RECORDER hints(manager);
     const bool undo_before = manager->get_session()->get_instance_at(1)->is_undo_available();
     item(1, 2)->setCheckState(Qt::Unchecked);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(manager->get_session()->get_instance_at(1)->is_enabled());
     EXPECT_FALSE(manager->is_modified_mirror());
     EXPECT_TRUE(hints.take().empty());

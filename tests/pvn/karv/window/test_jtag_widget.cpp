@@ -598,6 +598,8 @@ TEST_F(JtagWidget, RenamingToAnEmptyNameChangesNothing)
     model()->item(0, 0)->setText("");
     EXPECT_STREQ(session->get_embedded_glm_filename_at(0), "r.glm");
     EXPECT_FALSE(session->is_modified());
+    // The list shows the name the session kept.
+    EXPECT_EQ(model()->item(0, 0)->text().toStdString(), "r.glm");
     model()->item(0, 0)->setText("new.glm");
     EXPECT_STREQ(session->get_embedded_glm_filename_at(0), "new.glm");
     EXPECT_TRUE(session->is_modified());

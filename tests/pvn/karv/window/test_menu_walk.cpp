@@ -2,152 +2,51 @@
 // menus does what it says whichever pane has the focus: it opens its dialog or window, asks
 // its question, or changes what the window shows or the session holds. An item that cannot
 // act is disabled.
-#include <QAbstractItemView>
-#include <QActionGroup>
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
-#include <QDialog>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QMenu>
-#include <QMenuBar>
-#include <QScrollBar>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QToolBar>
 #include <QTreeView>
-#include <functional>
 #include <gtest/gtest.h>
-#include <memory>
-#include <set>
 #include <string>
 
-#include "core/karv_tx_manager.h"
-#include "glnd_project.h"
-#include "malq_message_box.h"
+#include "data/karv_log_widget.h"
 #include "nodes/karv_config_widget.h"
 #include "nodes/karv_hierarchy_widget.h"
-#include "pellow_test_seam.h"
-#include "rilt_app.h"
-#include "rilt_locate.h"
-#include "rilt_prj_ui_mgr.h"
-#include "support/karv_standalone_window_test_support.h"
-#include "support/karv_test_support.h"
-#include "view/karv_view.h"
-#include "wend_tx_instance.h"
-#include "wend_tx_session.h"
-#include "wend_tx_signal_nodes.h"
-#include "wend_tx_trigger.h"
-#include "data/karv_log_widget.h"
-#include "window/karv_frame_wnd.h"
+#include "support/karv_menu_walk_test_support.h"
 #include "window/karv_instance_widget.h"
 #include "window/karv_jtag_widget.h"
-#include "window/karv_layout_widget.h"
 
 namespace {
-const QFont PROGRAM_FONT(QStringLiteral("Sans Serif"), 9);
 
-// Windows other than the main one that an item shows: each is noted and closed again (a
-// modal dialog is cancelled, which is what a user backing out of it does).
-class WINDOW_WATCH : public QObject {
-public:
-    explicit WINDOW_WATCH(QWidget* main) : m_main(main) { qApp->installEventFilter(this); }
-    ~WINDOW_WATCH() override { qApp->removeEventFilter(this); }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(object);
-        if (event->type() != QEvent::Show || widget == nullptr || !widget->isWindow() || widget == m_main ||
-            qobject_cast<QMenu*>(widget) != nullptr || widget->windowType() == Qt::ToolTip ||
-            widget->windowType() == Qt::Popup) {
-            return false;
-        }
-        shown << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->windowTitle();
-        QPointer<QWidget> guard(widget);
-        QTimer::singleShot(0, widget, [guard] {
-            if (auto* dialog = qobject_cast<QDialog*>(guard.data())) {
-                dialog->reject();
-            } else if (guard) {
-                guard->close();
-            }
-        });
-        return false;
-    }
-
-private:
-    QWidget* m_main;
-};
-
-// Marks the grid's context menu open for a scope, as the grid does while one is shown.
-class CONTEXT_MENU_OPEN {
-public:
-    CONTEXT_MENU_OPEN(KARV_VIEW* view, bool open) : m_view(view) { m_view->m_context_menu_open = open; }
-    ~CONTEXT_MENU_OPEN() { m_view->m_context_menu_open = false; }
-
-private:
-    KARV_VIEW* m_view;
-};
-
-class MenuWalk : public ::testing::TestWithParam<const char*> {
+class MenuWalk : public KARV_MENU_WALK_TEST, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        previous_font = QApplication::font();
-        QApplication::setFont(PROGRAM_FONT);
-        tarq_set_settings_file(dir.filePath(QStringLiteral("settings.ini")));
-        KARV_TX_MANAGER::set_plugin_search_folder(QString());
-        previous_hook = malq_set_message_box_hook([this](const QString& text, int) { boxes << text; });
-        std::string error;
-        ASSERT_TRUE(glnd_open_project(DEMO_PROJECT, &error)) << error;
-        // The design's project is open in the shell too, so Locate can find the nodes.
-        RILT_PRJ_UI_MGR::set_prj_ui_mgr(&project_ui);
-        project_ui.open_project(QStringLiteral("demo_top"));
+        ASSERT_NO_FATAL_FAILURE(KARV_MENU_WALK_TEST::SetUp());
         ASSERT_NO_FATAL_FAILURE(open_example());
     }
     // The example in the window the program opens on a 1366x768 screen, the first
     // instance's Setup tab showing, its first node selected.
     void open_example()
     {
-        watch.reset();
-        frame.reset();
+        close_window();
         const QSize size = rilt_first_window_size(QSize(1366, 768));
         // A copy: files the items write (the list file) go beside the session.
         const QString session = dir.filePath(QStringLiteral("demo.lmq"));
         QFile::remove(session);
         ASSERT_TRUE(QFile::copy(QStringLiteral(EXAMPLE_SESSION), session));
         QFile::setPermissions(session, QFile::ReadOwner | QFile::WriteOwner);
-        frame = karv_open_standalone_window(session.toLocal8Bit().constData(), size.width(), size.height());
-        ASSERT_NE(frame, nullptr);
-        manager = frame->get_tx_manager();
-        layout = frame->get_layout_widget();
-        view = layout->get_view();
-        QApplication::setActiveWindow(frame.get());
+        std::unique_ptr<KARV_FRAME_WND> window =
+            karv_open_standalone_window(session.toLocal8Bit().constData(), size.width(), size.height());
+        ASSERT_NE(window, nullptr);
+        adopt(std::move(window));
         // The Setup tab of the first instance, its first node selected.
         layout->get_data_setup_tab_widget(-1)->setCurrentIndex(1);
         karv_settle();
         view->select_all_nodes(false);
         view->select_node(0, true);
-        watch = std::make_unique<WINDOW_WATCH>(frame.get());
-    }
-    void TearDown() override
-    {
-        watch.reset();
-        frame.reset();
-        glnd_close_project();
-        RILT_PRJ_UI_MGR::set_prj_ui_mgr(nullptr);
-        malq_set_message_box_hook(previous_hook);
-        tarq_set_settings_file(QString());
-        QApplication::setFont(previous_font);
     }
 
-    // The pane that gets the focus before each item.
-    QWidget* focus_target()
+    QWidget* focus_target() override
     {
         const std::string pane = GetParam();
         if (pane == "grid") {
@@ -181,223 +80,25 @@ protected:
         }
         return nullptr;
     }
-    // A pane the current tab does not show (the Signal Configuration on the Data tab) keeps
-    // the focus where it was.
-    void focus_pane()
+    void visit(QAction* item, const QString& where) override
     {
-        QWidget* target = focus_target();
-        if (target == nullptr || !target->isVisible()) {
-            return;
+        if (where.contains(QLatin1String("> Locate >"))) {
+            ++located;
         }
-        QApplication::setActiveWindow(frame.get());
-        target->setFocus(Qt::OtherFocusReason);
-        karv_settle();
-        ASSERT_EQ(QApplication::focusWidget(), target) << GetParam();
-        ++focused;
+        const QString effect = run(item).text();
+        EXPECT_FALSE(effect.isEmpty()) << GetParam() << ": " << where.toStdString() << " is enabled and did nothing";
     }
 
-    // What an item can change, in one text.
-    QString state()
-    {
-        QStringList parts;
-        parts << QString::number(frame->isWindowModified()) << QString::number(manager->get_lock_mode(false))
-              << QString::number(manager->get_current_instance_index()) << QString::fromLocal8Bit(manager->get_log());
-        if (WEND_TX_SESSION* session = manager->get_tx_session()) {
-            parts << QString::number(session->get_num_instances()) << QString::number(session->is_modified());
-        }
-        if (WEND_TX_INSTANCE* instance = manager->get_tx_instance()) {
-            const WEND_TX_UNDO_HISTORY& history = instance->get_history();
-            parts << QString::number(history.size()) << QString::number(history.has_undone())
-                  << QString::number(instance->is_undo_available()) << QString::number(instance->is_redo_available());
-        }
-        if (WEND_TX_SIGNAL_NODES* nodes = manager->get_nodes(-1)) {
-            for (int row = 0; row < nodes->get_node_count(); ++row) {
-                parts << QString::fromLocal8Bit(nodes->get_node_name(row))
-                      << QString::fromLocal8Bit(nodes->get_node_alias(row))
-                      << QString::number(nodes->get_node_capture_type(row))
-                      << QString::number(manager->get_node_selection_status(row))
-                      << QString::number(manager->is_node_expanded(row));
-            }
-        }
-        parts << QString::number(view->m_zoom.value()) << QString::number(view->m_zoom_offset.value())
-              << QString::number(view->m_hscroll->value()) << QString::number(view->m_vscroll->value())
-              << QString::number(view->m_timebar_count) << QString::number(view->m_show_time_units);
-        for (int bar = 0; bar < view->m_timebar_count; ++bar) {
-            parts << QString::number(view->m_timebars[bar]);
-        }
-        std::vector<QMenu*> menus;
-        for (QAction* top : frame->menuBar()->actions()) {
-            menus.push_back(top->menu());
-        }
-        for (QMenu* menu : view->m_menus) {
-            menus.push_back(menu);
-        }
-        for (size_t i = 0; i < menus.size(); ++i) {
-            if (menus[i] == nullptr) {
-                continue;
-            }
-            for (QAction* action : menus[i]->actions()) {
-                if (action->menu() != nullptr) {
-                    menus.push_back(action->menu());
-                } else if (action->isCheckable()) {
-                    parts << action->text() + QLatin1Char('=') + QString::number(action->isChecked());
-                }
-            }
-        }
-        for (QTabWidget* tabs : frame->findChildren<QTabWidget*>()) {
-            parts << QString::number(tabs->currentIndex());
-        }
-        for (QWidget* widget : layout->findChildren<QWidget*>()) {
-            parts << QString::number(widget->isVisible());
-        }
-        parts << QApplication::clipboard()->text() << QString::number(rilt_get_locate_requests().size());
-        for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files, QDir::Name)) {
-            if (file.fileName() != QLatin1String("settings.ini")) {
-                parts << file.fileName() + QLatin1Char(' ') + QString::number(file.size());
-            }
-        }
-        return parts.join(QLatin1Char('\n'));
-    }
-
-    // Runs an enabled item with the focus in the pane and tells what it did; empty: nothing.
-    QString run(QAction* item)
-    {
-        const QString before = state();
-        MSG_TEST_SEAM seam;
-        watch->shown.clear();
-        boxes.clear();
-        item->trigger();
-        karv_settle();
-        QStringList effects = watch->shown;
-        effects << boxes;
-        for (const MSG_RECORD& record : seam.get_records()) {
-            effects << QString::fromStdString(record.text);
-        }
-        if (effects.isEmpty() && state() != before) {
-            effects << QStringLiteral("state changed");
-        }
-        return effects.join(QStringLiteral("; "));
-    }
-
-    // Walks a menu's items in order, refreshing its states before each as opening it does.
-    void walk(QMenu* menu, const QString& path, const std::function<void()>& prepare)
-    {
-        for (int i = 0; i < menu->actions().size(); ++i) {
-            if (prepare) {
-                ASSERT_NO_FATAL_FAILURE(prepare());
-            }
-            ASSERT_NO_FATAL_FAILURE(focus_pane());
-            // A grid menu is open from its update to its command, as while the user chooses.
-            CONTEXT_MENU_OPEN open(view, static_cast<bool>(prepare));
-            emit menu->aboutToShow();
-            QAction* item = menu->actions().value(i);
-            if (item == nullptr || item->isSeparator() || !item->isVisible()) {
-                continue;
-            }
-            const QString where = path + QLatin1String(" > ") + QString(item->text()).remove(QLatin1Char('&'));
-            if (item->menu() != nullptr) {
-                if (item->isEnabled()) {
-                    ASSERT_NO_FATAL_FAILURE(walk(item->menu(), where, prepare));
-                }
-                continue;
-            }
-            if (!item->isEnabled() || skipped(item)) {
-                continue;
-            }
-            ++walked;
-            if (where.contains(QLatin1String("> Locate >"))) {
-                ++located;
-            }
-            const QString effect = run(item);
-            EXPECT_FALSE(effect.isEmpty()) << GetParam() << ": " << where.toStdString() << " is enabled and did nothing";
-        }
-    }
-
-    // Items that end or replace the session or the program: the walk would go on without them.
-    // And the chosen member of a set of choices: choosing it again rightly changes nothing.
-    static bool skipped(QAction* item)
-    {
-        if (item->isChecked() && item->actionGroup() != nullptr && item->actionGroup()->isExclusive()) {
-            return true;
-        }
-        static const std::set<QString> leaving = {QStringLiteral("Exit"), QStringLiteral("New"),
-                                                  QStringLiteral("Open..."), QStringLiteral("Close")};
-        return leaving.count(QString(item->text()).remove(QLatin1Char('&'))) != 0;
-    }
-
-    QTemporaryDir dir;
-    RILT_PRJ_UI_MGR project_ui;
-    QFont previous_font;
-    QStringList boxes;
-    MALQ_MESSAGE_BOX_HOOK previous_hook = nullptr;
-    std::unique_ptr<KARV_FRAME_WND> frame;
-    std::unique_ptr<WINDOW_WATCH> watch;
-    KARV_TX_MANAGER* manager = nullptr;
-    KARV_LAYOUT_WIDGET* layout = nullptr;
-    KARV_VIEW* view = nullptr;
-    int walked = 0;
-    int focused = 0;
     int located = 0;  // Locate items walked
 };
 
 TEST_P(MenuWalk, EveryEnabledItemActsWhereverTheFocusIs)
 {
-    // The menu bar's menus, as the user opens them.
-    for (QAction* top : frame->menuBar()->actions()) {
-        if (top->menu() != nullptr && top->isVisible() && top->isEnabled()) {
-            ASSERT_NO_FATAL_FAILURE(walk(top->menu(), QString(top->text()).remove(QLatin1Char('&')), nullptr));
-        }
-    }
-    // The tool bars' buttons: their states follow the window without a menu to open.
-    for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
-        if (!bar->isVisible()) {
-            continue;
-        }
-        for (QAction* item : bar->actions()) {
-            ASSERT_NO_FATAL_FAILURE(focus_pane());
-            if (item->isSeparator() || !item->isVisible() || !item->isEnabled() || skipped(item) ||
-                item->menu() != nullptr) {
-                continue;
-            }
-            ++walked;
-            const QString effect = run(item);
-            EXPECT_FALSE(effect.isEmpty()) << GetParam() << ": tool bar " << bar->windowTitle().toStdString() << " > "
-                                           << item->text().toStdString() << " is enabled and did nothing";
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(walk_menu_bar_and_tool_bars());
     // The grid's context menus, each opened over a cell of its column on the first node row,
     // in the example as it opened.
     ASSERT_NO_FATAL_FAILURE(open_example());
-    struct CONTEXT {
-        int key;
-        int tab;  // 0 Data, 1 Setup
-        int row;
-        int column;
-    };
-    // The Data tab's first: the Setup tab's items may take nodes off it.
-    // The names' menu over the first row (the example's first bus) and over the next (a
-    // bit of it, which the design knows, so Locate can act).
-    for (const CONTEXT& context : {CONTEXT{23, 0, 0, 23}, CONTEXT{2, 0, 3, 2}, CONTEXT{2, 0, 4, 2},
-                                   CONTEXT{2, 1, 3, 2}, CONTEXT{2, 1, 4, 2}, CONTEXT{1, 1, 3, 1},
-                                   CONTEXT{5, 1, 3, 5}, CONTEXT{6, 1, 3, 6}, CONTEXT{12, 1, 3, 12}}) {
-        QMenu* menu = view->m_menus.value(context.key);
-        ASSERT_NE(menu, nullptr) << context.key;
-        auto prepare = [&, context] {
-            layout->get_data_setup_tab_widget(-1)->setCurrentIndex(context.tab);
-            karv_settle();
-            // The first shown node row (or the given header row): earlier items may have
-            // moved, collapsed or removed rows.
-            QRect cell;
-            bool found = false;
-            for (int row = context.row; row < view->get_node_row_count() + 3 && !found; ++row) {
-                found = view->get_cell_rect(row, context.column, &cell) && (context.row != 0 || row == 0);
-            }
-            ASSERT_TRUE(found) << context.key;
-            QPoint at;
-            ASSERT_EQ(view->prepare_context_menu(cell.center(), false, &at), context.key);
-        };
-        ASSERT_NO_FATAL_FAILURE(walk(menu, QStringLiteral("grid menu %1").arg(context.key), prepare));
-    }
+    ASSERT_NO_FATAL_FAILURE(walk_grid_menus());
     EXPECT_GT(walked, 60) << "items walked";
     // The grid's Locate targets and its design file, each over a node the design knows.
     EXPECT_GE(located, 7) << "Locate items walked";
