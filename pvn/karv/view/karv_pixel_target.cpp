@@ -50,14 +50,33 @@ KARV_PIXEL_TARGET::KARV_PIXEL_TARGET(QPainter* painter, const QColor& colour)
     m_stride = image->bytesPerLine();
 }
 
+// The runs of a waveform are many and short: written without building rectangles.
 void KARV_PIXEL_TARGET::horizontal(int y, int from, int to)
 {
-    fill(QRect(QPoint(from, y), QPoint(to, y)));
+    y += m_dy;
+    QRgb* line = reinterpret_cast<QRgb*>(m_bits + m_stride * y);
+    for (const QRect& bounds : m_bounds) {
+        const int left = std::max(from + m_dx, bounds.left());
+        const int right = std::min(to + m_dx, bounds.right());
+        if (y >= bounds.top() && y <= bounds.bottom() && left <= right) {
+            std::fill(line + left, line + right + 1, m_pixel);
+        }
+    }
 }
 
 void KARV_PIXEL_TARGET::vertical(int x, int from, int to)
 {
-    fill(QRect(QPoint(x, from), QPoint(x, to)));
+    x += m_dx;
+    for (const QRect& bounds : m_bounds) {
+        const int top = std::max(from + m_dy, bounds.top());
+        const int bottom = std::min(to + m_dy, bounds.bottom());
+        if (x < bounds.left() || x > bounds.right()) {
+            continue;
+        }
+        for (int y = top; y <= bottom; ++y) {
+            reinterpret_cast<QRgb*>(m_bits + m_stride * y)[x] = m_pixel;
+        }
+    }
 }
 
 bool KARV_PIXEL_TARGET::inside(const QRect& rect) const
