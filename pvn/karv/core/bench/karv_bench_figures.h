@@ -44,7 +44,9 @@ struct KARV_BENCH_TIMER {
 struct KARV_BENCH_FIGURE {
     double wall = -1;  // ms; below 0 before the first run
     double cpu = -1;
-    long long fills = -1;  // calls into Qt's span filler a run, when they are counted
+    // Calls into Qt's span filler a run; -1 where they could not be counted, -2 for a bench
+    // that does not count them.
+    long long fills = -2;
 
     // The run since `timer` when it is the fastest yet.
     void keep_best(const KARV_BENCH_TIMER& timer)
@@ -70,8 +72,9 @@ inline bool karv_bench_report(const char* what, const KARV_BENCH_FIGURE& figure,
     const bool met = figure.cpu <= goal_ms;
     std::printf("  %-52s cpu %8.2f ms  wall %8.2f ms  (goal <= %.0f ms) %-7s", what, figure.cpu, figure.wall, goal_ms,
                 met ? "met" : "NOT_MET");
-    if (figure.fills >= 0) {
-        std::printf(" %8lld fills", figure.fills);
+    if (figure.fills >= -1) {
+        const std::string count = figure.fills >= 0 ? std::to_string(figure.fills) : std::string("-");
+        std::printf(" %8s fills", count.c_str());
     }
     std::printf("\n");
     return met;
@@ -147,14 +150,16 @@ private:
 
 // The figures printed twice side by side: as they are, and with Qt's AVX code paths off
 // (QT_NO_CPU_FEATURE="avx2 avx", which Qt reads at start, so the bench runs itself again
-// for each). Returns the exit code for main, or -1 in a run that prints one column.
+// for each). A probe costs a trap per call, so the timed runs have none: the counts come
+// from a third run, whose times are not shown. Returns the exit code for main, or -1 in a
+// run that prints one column.
 inline int karv_bench_side_by_side(int argc, char** argv)
 {
     if (std::getenv("KARV_BENCH_ONE_COLUMN") != nullptr) {
         return -1;
     }
-    auto run = [&](bool avx_off, int* code) {
-        std::string command = "KARV_BENCH_ONE_COLUMN=1 ";
+    auto run = [&](bool avx_off, bool counted, int* code) {
+        std::string command = counted ? "KARV_BENCH_ONE_COLUMN=1 " : "KARV_BENCH_ONE_COLUMN=1 KARV_QT_FILL_PROBE= ";
         command += avx_off ? "QT_NO_CPU_FEATURE='avx2 avx' " : "";
         command += "/proc/" + std::to_string(getpid()) + "/exe";
         for (int i = 1; i < argc; ++i) {
@@ -185,8 +190,11 @@ inline int karv_bench_side_by_side(int argc, char** argv)
     };
     int code_as_is = 0;
     int code_off = 0;
-    const std::vector<std::string> as_is = run(false, &code_as_is);
-    const std::vector<std::string> off = run(true, &code_off);
+    int code_counted = 0;
+    const std::vector<std::string> as_is = run(false, false, &code_as_is);
+    const std::vector<std::string> off = run(true, false, &code_off);
+    const std::vector<std::string> counted =
+        std::getenv("KARV_QT_FILL_PROBE") != nullptr ? run(false, true, &code_counted) : std::vector<std::string>();
     std::printf("each figure: as it is | with Qt's AVX code paths off (QT_NO_CPU_FEATURE=\"avx2 avx\")\n");
     // Words that differ between the runs are printed "as is|off" in place.
     auto words = [](const std::string& text) {
@@ -209,8 +217,16 @@ inline int karv_bench_side_by_side(int argc, char** argv)
     for (size_t i = 0; i < std::max(as_is.size(), off.size()); ++i) {
         const std::string a = i < as_is.size() ? as_is[i] : std::string();
         const std::string b = i < off.size() ? off[i] : std::string();
-        const std::vector<std::string> wa = words(a);
-        const std::vector<std::string> wb = words(b);
+        std::vector<std::string> wa = words(a);
+        std::vector<std::string> wb = words(b);
+        // The counts of the counted run in place of the timed runs' "-".
+        const std::vector<std::string> wc = i < counted.size() ? words(counted[i]) : std::vector<std::string>();
+        for (size_t w = 0; w < wa.size() && wc.size() == wa.size(); ++w) {
+            if (wa[w] == "-" && w < wb.size() && wb[w] == "-") {
+                wa[w] = wc[w];
+                wb[w] = wc[w];
+            }
+        }
         if (wa.size() != wb.size()) {
             std::printf("%s\n%s\n", a.c_str(), b.c_str());
             continue;
