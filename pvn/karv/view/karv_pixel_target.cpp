@@ -81,7 +81,8 @@ void KARV_PIXEL_TARGET::vertical(int x, int from, int to)
 
 bool KARV_PIXEL_TARGET::inside(const QRect& rect) const
 {
-    return m_bounds.size() == 1 && m_bounds.front().contains(rect.translated(m_dx, m_dy));
+    const QRect on_device = rect.translated(m_dx, m_dy);
+    return std::any_of(m_bounds.begin(), m_bounds.end(), [&](const QRect& bounds) { return bounds.contains(on_device); });
 }
 
 void KARV_PIXEL_TARGET::fill(const QRect& rect)

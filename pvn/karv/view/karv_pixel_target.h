@@ -24,7 +24,8 @@ public:
     void horizontal(int y, int from, int to);
     void vertical(int x, int from, int to);
     void fill(const QRect& rect);
-    // Whether every pixel of rect is within the image, the clip and the exposed part.
+    // Whether every pixel of rect is within the image, the clip and one rectangle of the
+    // exposed part.
     bool inside(const QRect& rect) const;
 
     // QPainter::fillRect of a rectangle, the same pixels.
