@@ -256,12 +256,18 @@ void HEST_DATA_LOG_EXPORTER::write_rows(WRITER& out, char separator, bool aligne
 
 void HEST_DATA_LOG_EXPORTER::choose_vcd_scale()
 {
-    // The end of the last sample, in picoseconds, may pass 64 bits: the finest unit of
-    // 1 ps to 100 s whose count holds it. Samples stay at least one unit apart, since a
-    // coarser unit is chosen only for an interval far longer than it.
-    const __int128 end = static_cast<__int128>(m_interval) * m_samples;
+    // The largest unit of 1 ps to 100 s that divides the interval: a reader that steps
+    // through every unit then steps a few per sample, not 10^12 at a period of 1 s.
     m_scale_power = 0;
     m_scale = 1;
+    while (m_scale_power < MAX_SCALE_POWER && m_interval % (m_scale * 10) == 0) {
+        m_scale *= 10;
+        ++m_scale_power;
+    }
+    // The end of the last sample in that unit may still pass 64 bits: the finest coarser
+    // unit whose count holds it. Samples stay at least one unit apart, since a unit the
+    // interval is not a multiple of is chosen only for an interval far longer than it.
+    const __int128 end = static_cast<__int128>(m_interval) * m_samples;
     while (end / m_scale > INT64_MAX && m_scale_power < MAX_SCALE_POWER) {
         m_scale *= 10;
         ++m_scale_power;

@@ -10,6 +10,7 @@
 #include "harw_manager.h"
 #include "malq_resources.h"
 #include "quorin.h"
+#include "view/karv_pixel_target.h"
 #include "view/karv_view.h"
 #include "core/karv_frame_services.h"
 #include "wend_data_log.h"
@@ -70,13 +71,13 @@ void KARV_VIEW::paint(QPainter* painter, const QRect& region)
         m_tx_manager->is_empty() ? MALQ_BRUSH(22) : QBrush(MALQ_COLOR(298), Qt::SolidPattern);
     const int scrolled = bar_value(m_vscroll);
     const KARV_PAINT_CONTEXT context = make_paint_context(painter);
-    painter->fillRect(region, background);
+    KARV_PIXEL_TARGET::fill_rect(painter, region, background);
 
     if (m_frame_wnd != nullptr && m_tx_manager->is_data_mode(-1)) {
         WEND_DATA_LOG* log = m_tx_manager->get_data_log();
         if (log != nullptr && log->is_power_up_trigger()) {
             const int width = get_column_width(0) + get_column_width(1) + get_column_width(2);
-            painter->fillRect(QRect(region.left(), region.top(), width, region.height()), KARV_TINT_BRUSH);
+            KARV_PIXEL_TARGET::fill_rect(painter, QRect(region.left(), region.top(), width, region.height()), KARV_TINT_BRUSH);
         }
     }
 
@@ -121,14 +122,14 @@ void KARV_VIEW::paint(QPainter* painter, const QRect& region)
     if (y + 1 <= region.bottom()) {
         QRect below;
         below.setCoords(region.left(), y + 1, region.right(), region.bottom());
-        painter->fillRect(below, background);
+        KARV_PIXEL_TARGET::fill_rect(painter, below, background);
     }
 
     QRect body;
     if (node_count > 0 && m_drop_row == node_count && get_column_body_rect(2, &body)) {
         QRect marker;
         marker.setCoords(body.left() + 2, y - 2, body.right() - 2, y);
-        painter->fillRect(marker, MALQ_COLOR(1));
+        KARV_PIXEL_TARGET::fill_rect(painter, marker, MALQ_COLOR(1));
     }
 
     if (shown != 0 || (node_count > 0 && any_node_row_shown())) {

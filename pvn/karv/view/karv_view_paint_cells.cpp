@@ -12,6 +12,7 @@
 #include "core/karv_tx_manager.h"
 #include "malq_resources.h"
 #include "nodes/karv_node.h"
+#include "view/karv_pixel_target.h"
 #include "view/karv_view.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_nodes.h"
@@ -26,12 +27,12 @@ enum FRAME_STYLE { FRAME_RAISED, FRAME_SUNKEN, FRAME_GRID };
 void draw_frame(QPainter* painter, const QRect& r, FRAME_STYLE style)
 {
     if (style == FRAME_GRID) {
-        qDrawPlainRect(painter, r.adjusted(0, 0, -1, -1), MALQ_BRUSH(26).color(), 1, nullptr);
+        KARV_PIXEL_TARGET::draw_outline(painter, r.adjusted(0, 0, -1, -1), MALQ_BRUSH(26).color());
         return;
     }
-    painter->fillRect(r.adjusted(0, 0, -1, -1), MALQ_COLOR(1));
-    const QBrush fill = MALQ_BRUSH(22);
-    qDrawShadeRect(painter, r.adjusted(1, 1, -2, -2), QPalette(), style == FRAME_SUNKEN, 1, 0, &fill);
+    KARV_PIXEL_TARGET::fill_rect(painter, r.adjusted(0, 0, -1, -1), MALQ_COLOR(1));
+    KARV_PIXEL_TARGET::draw_shade_rect(painter, r.adjusted(1, 1, -2, -2), QPalette(), style == FRAME_SUNKEN,
+                                       MALQ_BRUSH(22));
 }
 
 // The upper half of a two-row header cell, and the lower half of another.
@@ -163,7 +164,7 @@ bool KARV_VIEW::paint_cell_frame(int row, int column, bool selected, const KARV_
         draw_frame(painter, r, selected ? FRAME_SUNKEN : FRAME_RAISED);
     } else if (column == 23) {
         if (KARV_TX_MANAGER::cfg_show_horz_grid() && get_sample_depth() != 0) {
-            qDrawPlainRect(painter, r.adjusted(0, 0, -1, -1), MALQ_BRUSH(24).color(), 1, nullptr);
+            KARV_PIXEL_TARGET::draw_outline(painter, r.adjusted(0, 0, -1, -1), MALQ_BRUSH(24).color());
         }
     } else {
         draw_frame(painter, r, FRAME_GRID);
@@ -171,9 +172,9 @@ bool KARV_VIEW::paint_cell_frame(int row, int column, bool selected, const KARV_
     if (column >= 2 && selected) {
         const QRect fill = r.adjusted(1, 1, -2, -2);
         if (context.has_focus) {
-            painter->fillRect(fill, MALQ_COLOR(297));
+            KARV_PIXEL_TARGET::fill_rect(painter, fill, MALQ_COLOR(297));
         } else {
-            painter->fillRect(fill, MALQ_BRUSH(22));
+            KARV_PIXEL_TARGET::fill_rect(painter, fill, MALQ_BRUSH(22));
         }
     }
     return true;
@@ -268,7 +269,7 @@ bool KARV_VIEW::paint_cell(int row, int column, const QRect& content, const KARV
     case 6:
     case 7: {
         if (!context.unrestricted) {
-            painter->fillRect(content.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
+            KARV_PIXEL_TARGET::fill_rect(painter, content.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
         }
         bool checked = false;
         bool enabled = false;
@@ -309,7 +310,7 @@ bool KARV_VIEW::paint_cell(int row, int column, const QRect& content, const KARV
     const bool enabled =
         context.editable && m_tx_manager->is_pattern_enabled(level) && !m_tx_manager->is_advanced_trigger(level, -1);
     if (!cursor.is_trigger_enabled(nullptr, level)) {
-        painter->fillRect(content.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
+        KARV_PIXEL_TARGET::fill_rect(painter, content.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
         return true;
     }
     WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
@@ -327,7 +328,7 @@ bool KARV_VIEW::paint_cell(int row, int column, const QRect& content, const KARV
                                      context.power_up_view);
     }
     if (is_level_comparison(level) && m_tx_manager->is_comparison_group_member(node, level)) {
-        painter->fillRect(content.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
+        KARV_PIXEL_TARGET::fill_rect(painter, content.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
         return true;
     }
     return paint_bit_condition(condition, content, context, enabled, selected, context.power_up_view);
@@ -385,7 +386,7 @@ bool KARV_VIEW::paint_level_name(const QString& name, const QRect& rect, QPainte
 {
     painter->save();
     if (!no_fill) {
-        painter->fillRect(rect.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
+        KARV_PIXEL_TARGET::fill_rect(painter, rect.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
     }
     painter->setPen(KARV_LEVEL_NAME_PEN);
     painter->drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, name);
@@ -457,13 +458,13 @@ bool KARV_VIEW::paint_check_box(bool checked, const QRect& rect, const KARV_PAIN
     painter->save();
     if (partial || !enabled || (selected && !context.has_focus)) {
         option.palette.setCurrentColorGroup(QPalette::Disabled);
-        painter->fillRect(fill, MALQ_BRUSH(22));
+        KARV_PIXEL_TARGET::fill_rect(painter, fill, MALQ_BRUSH(22));
         option.state = QStyle::State_ReadOnly;
     } else if (selected) {
         option.palette.setBrush(QPalette::All, QPalette::Base, MALQ_COLOR(297));
-        painter->fillRect(fill, MALQ_COLOR(297));
+        KARV_PIXEL_TARGET::fill_rect(painter, fill, MALQ_COLOR(297));
     } else if (power_up_view) {
-        painter->fillRect(fill, KARV_TINT_BRUSH);
+        KARV_PIXEL_TARGET::fill_rect(painter, fill, KARV_TINT_BRUSH);
     }
     option.state |= checked ? QStyle::State_On : QStyle::State_Off;
     context.style->drawControl(QStyle::CE_CheckBox, &option, painter, context.widget);

@@ -11,6 +11,7 @@
 #include "malq_resources.h"
 #include "nodes/karv_node.h"
 #include "view/karv_draw_text.h"
+#include "view/karv_pixel_target.h"
 #include "view/karv_view.h"
 #include "wend_tx_signal_set.h"
 
@@ -59,9 +60,9 @@ bool KARV_VIEW::paint_bit_condition(WEND_DATA_TRIGGER_CONDITION condition, const
 {
     bool highlight = enabled;
     if (!enabled) {
-        context.painter->fillRect(rect.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
+        KARV_PIXEL_TARGET::fill_rect(context.painter, rect.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
     } else if (!selected && power_up_view) {
-        context.painter->fillRect(rect.adjusted(-1, -1, 0, 0), KARV_TINT_BRUSH);
+        KARV_PIXEL_TARGET::fill_rect(context.painter, rect.adjusted(-1, -1, 0, 0), KARV_TINT_BRUSH);
         highlight = false;
     }
     const int icon = bit_condition_icon(condition);
@@ -83,9 +84,9 @@ bool KARV_VIEW::paint_icon_cell(int icon_id, const QRect& rect, const KARV_PAINT
         icon.paint(painter, rect, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
         // Inverting needs a raster device; other devices keep the plain icon.
         painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-        painter->fillRect(rect, Qt::black);
+        KARV_PIXEL_TARGET::fill_rect(painter, rect, QColor(Qt::black));
         painter->setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-        painter->fillRect(rect, MALQ_COLOR(297));
+        KARV_PIXEL_TARGET::fill_rect(painter, rect, MALQ_COLOR(297));
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else {
         icon.paint(painter, rect, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
@@ -143,10 +144,10 @@ bool KARV_VIEW::paint_group_condition(int node, int level, const QRect& rect, co
             painter->setPen(MALQ_PEN(5));
         }
         if (power_up_view) {
-            painter->fillRect(rect, KARV_TINT_BRUSH);
+            KARV_PIXEL_TARGET::fill_rect(painter, rect, KARV_TINT_BRUSH);
         }
     } else {
-        painter->fillRect(rect.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
+        KARV_PIXEL_TARGET::fill_rect(painter, rect.adjusted(-1, -1, 0, 0), MALQ_BRUSH(22));
         painter->setPen(MALQ_PEN(27));
     }
     QString text;
@@ -206,7 +207,7 @@ bool KARV_VIEW::paint_node_name_cell(const QString& name, int node, WEND_DATA_NO
         QRect box(0, 0, 9, 9);
         box.moveCenter(rect.center());
         box.moveLeft(rect.left() + indent + 4);
-        qDrawPlainRect(painter, box, MALQ_BRUSH(26).color(), 1, nullptr);
+        KARV_PIXEL_TARGET::draw_outline(painter, box, MALQ_BRUSH(26).color());
         painter->setPen(selected && context.has_focus ? MALQ_PEN(21) : MALQ_PEN(18));
         const int cy = box.center().y();
         const int cx = box.center().x();
@@ -233,7 +234,7 @@ bool KARV_VIEW::paint_node_name_cell(const QString& name, int node, WEND_DATA_NO
     QPen text_pen(text_colour);
     QBrush background(MALQ_COLOR(298));
     if (collapsed && node == m_drop_row && !m_drop_before && context.has_focus) {
-        painter->fillRect(text_rect.adjusted(-2, -1, 2, 1), MALQ_COLOR(298));
+        KARV_PIXEL_TARGET::fill_rect(painter, text_rect.adjusted(-2, -1, 2, 1), MALQ_COLOR(298));
         text_pen = MALQ_PEN(21);
         background = QBrush(MALQ_COLOR(297));
     } else if (selected) {

@@ -9,6 +9,7 @@
 #include "core/karv_tx_manager.h"
 #include "malq_resources.h"
 #include "view/karv_draw_text.h"
+#include "view/karv_pixel_target.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
 #include "wend_tx_instance.h"
@@ -55,8 +56,8 @@ private:
 bool KARV_VIEW::paint_title_strip(const QRect& content, QPainter* painter)
 {
     const QRect strip = strip_of(content, rect().right());
-    painter->fillRect(strip, MALQ_BRUSH(26));
-    painter->fillRect(strip.adjusted(0, 0, 0, -1), MALQ_BRUSH(22));
+    KARV_PIXEL_TARGET::fill_rect(painter, strip, MALQ_BRUSH(26));
+    KARV_PIXEL_TARGET::fill_rect(painter, strip.adjusted(0, 0, 0, -1), MALQ_BRUSH(22));
     QString title;
     int level = 0;
     if (m_tx_manager->is_advanced_mode(&level)) {
@@ -91,7 +92,7 @@ bool KARV_VIEW::paint_lock_mode_strip(const QRect& content, QPainter* painter)
         return true;
     }
     const QRect strip = strip_of(content, rect().right());
-    painter->fillRect(strip.adjusted(0, 0, 0, -1), MALQ_BRUSH(22));
+    KARV_PIXEL_TARGET::fill_rect(painter, strip.adjusted(0, 0, 0, -1), MALQ_BRUSH(22));
     painter->save();
     painter->setPen(MALQ_BRUSH(26).color());
     painter->drawLine(strip.left(), strip.top(), strip.left(), strip.bottom());
@@ -301,7 +302,7 @@ bool KARV_VIEW::paint_time_bar_strip(const QRect& content, QPainter* painter)
     if (strip.isEmpty()) {
         return false;
     }
-    painter->fillRect(strip, MALQ_BRUSH(22));
+    KARV_PIXEL_TARGET::fill_rect(painter, strip, MALQ_BRUSH(22));
     painter->save();
     painter->setPen(MALQ_BRUSH(26).color());
     painter->drawLine(strip.left(), strip.top(), strip.left(), strip.bottom());

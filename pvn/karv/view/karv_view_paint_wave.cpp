@@ -534,21 +534,20 @@ bool KARV_VIEW::paint_data_bounds(const QRect& area, QPainter* painter, int firs
     if (area.right() < area.left() || bottom < area.top()) {
         return false;
     }
-    std::vector<QLine> lines;
+    // Lines the height of the grid: as pixel runs, not a call into Qt's filler per pixel.
+    KARV_LINE_BATCH lines;
+    lines.pen = QPen(MALQ_COLOR(301));
     const int top = area.top() - 2;
     if (first == 0) {
-        lines.emplace_back(area.left() - 1, top, area.left() - 1, bottom + 3);
-        lines.emplace_back(area.left(), top, area.left(), bottom + 3);
+        lines.add(QPoint(area.left() - 1, top), QPoint(area.left() - 1, bottom + 3));
+        lines.add(QPoint(area.left(), top), QPoint(area.left(), bottom + 3));
     }
     if (end == depth) {
-        lines.emplace_back(area.right() - 1, top, area.right() - 1, bottom + 3);
-        lines.emplace_back(area.right(), top, area.right(), bottom + 3);
+        lines.add(QPoint(area.right() - 1, top), QPoint(area.right() - 1, bottom + 3));
+        lines.add(QPoint(area.right(), top), QPoint(area.right(), bottom + 3));
     }
     painter->save();
-    painter->setPen(MALQ_COLOR(301));
-    if (!lines.empty()) {
-        painter->drawLines(lines.data(), static_cast<int>(lines.size()));
-    }
+    lines.draw(painter);
     painter->restore();
     return true;
 }

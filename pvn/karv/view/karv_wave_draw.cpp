@@ -1,13 +1,13 @@
 #include "view/karv_wave_draw.h"
 
+#include "view/karv_pixel_target.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
-#include <QRegion>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -81,89 +81,6 @@ void add_slanted(const QLine& line, int cut, std::vector<SPAN>* vertical, std::v
     }
 }
 
-// Opaque runs on a 32-bit image are written straight into its pixels: a call per run
-// through the painter costs more than the run. A widget painted through a raster backing
-// store paints into such an image too, within the system clip of its exposed part. Pixels
-// written twice take the same colour, so runs need no sorting or merging there.
-class PIXEL_TARGET {
-public:
-    PIXEL_TARGET(QPainter* painter, const QColor& colour)
-    {
-        QPaintEngine* engine = painter->paintEngine();
-        QPaintDevice* device =
-            engine != nullptr && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
-        QImage* image =
-            device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-        const QImage::Format format = image != nullptr ? image->format() : QImage::Format_Invalid;
-        m_direct = colour.alpha() == 255 && painter->opacity() >= 1.0 &&
-                   painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
-                   (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                    format == QImage::Format_ARGB32_Premultiplied) &&
-                   (!painter->hasClipping() || painter->clipRegion().rectCount() <= 1);
-        if (!m_direct) {
-            return;
-        }
-        // Device coordinates: the widget's place in the backing store included.
-        const QTransform transform = painter->deviceTransform();
-        m_dx = static_cast<int>(transform.dx());
-        m_dy = static_cast<int>(transform.dy());
-        QRect bounds = image->rect();
-        if (painter->hasClipping()) {
-            bounds &= painter->clipRegion().boundingRect().translated(m_dx, m_dy);
-        }
-        const QRegion exposed = engine->systemClip();
-        if (exposed.isEmpty()) {
-            m_bounds.push_back(bounds);
-        } else {
-            for (const QRect& rect : exposed) {
-                m_bounds.push_back(rect & bounds);
-            }
-        }
-        m_pixel = colour.rgba();
-        // The painter draws into this same buffer: no detached copy.
-        m_bits = const_cast<uchar*>(image->constBits());
-        m_stride = image->bytesPerLine();
-    }
-    bool direct() const { return m_direct; }
-    // Pixels from..to (inclusive) along x on row y, or along y in column x.
-    void horizontal(int y, int from, int to)
-    {
-        y += m_dy;
-        QRgb* line = reinterpret_cast<QRgb*>(m_bits + m_stride * y);
-        for (const QRect& bounds : m_bounds) {
-            const int left = std::max(from + m_dx, bounds.left());
-            const int right = std::min(to + m_dx, bounds.right());
-            if (y >= bounds.top() && y <= bounds.bottom() && left <= right) {
-                std::fill(line + left, line + right + 1, m_pixel);
-            }
-        }
-    }
-    void vertical(int x, int from, int to)
-    {
-        x += m_dx;
-        for (const QRect& bounds : m_bounds) {
-            const int top = std::max(from + m_dy, bounds.top());
-            const int bottom = std::min(to + m_dy, bounds.bottom());
-            if (x < bounds.left() || x > bounds.right()) {
-                continue;
-            }
-            for (int y = top; y <= bottom; ++y) {
-                reinterpret_cast<QRgb*>(m_bits + m_stride * y)[x] = m_pixel;
-            }
-        }
-    }
-
-private:
-    bool m_direct = false;
-    int m_dx = 0;
-    int m_dy = 0;
-    // The image, the painter's clip and the exposed region, as non-overlapping rectangles.
-    std::vector<QRect> m_bounds;
-    QRgb m_pixel = 0;
-    uchar* m_bits = nullptr;
-    qsizetype m_stride = 0;
-};
-
 // A raster device without antialiasing draws a thin solid or dashed line's pixels as
 // filled runs: a column of thousands of changes then costs one run per pixel column, and
 // a dash pattern fixed to the device's pixel grid lets overlapping lines merge.
@@ -205,7 +122,7 @@ bool draw_as_spans(QPainter* painter, const QPen& pen, const std::vector<QLine>&
             add_slanted(line, cut, &vertical, &horizontal);
         }
     }
-    PIXEL_TARGET target(painter, pen.color());
+    KARV_PIXEL_TARGET target(painter, pen.color());
     if (!target.direct()) {
         // Through the painter: fewer, merged runs.
         merge_spans(&vertical);

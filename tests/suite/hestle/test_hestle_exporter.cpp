@@ -130,8 +130,8 @@ bool exists(const char* program)
 
 // The VCD text of a log written the plain way, sample after sample, to hold the exporter's
 // output against: scopes in the order their names first appear, a value line wherever a
-// signal's value text differs from the sample before.
-std::string reference_vcd(const WEND_DATA_LOG& log, int64_t interval)
+// signal's value text differs from the sample before; times in the unit of unit_ps, named scale.
+std::string reference_vcd(const WEND_DATA_LOG& log, int64_t interval, const char* scale, int64_t unit_ps)
 {
     const WEND_DATA_SIGNAL_SET& set = *log.get_signal_set();
     const int width = set.get_data_wire_width();
@@ -177,7 +177,7 @@ std::string reference_vcd(const WEND_DATA_LOG& log, int64_t interval)
         leaves[static_cast<size_t>(w)] = word(path.back());
         scope->vars.push_back(w);
     }
-    std::string text = "$timescale 1 ps $end\n";
+    std::string text = std::string("$timescale ") + scale + " $end\n";
     std::function<void(const SCOPE&)> write_scope = [&](const SCOPE& scope) {
         text += "$scope module " + scope.name + " $end\n";
         for (int w : scope.vars)
@@ -203,9 +203,9 @@ std::string reference_vcd(const WEND_DATA_LOG& log, int64_t interval)
             if (value(w, s) != value(w, s - 1))
                 lines += value(w, s) + codes[static_cast<size_t>(w)] + "\n";
         if (!lines.empty())
-            text += "#" + std::to_string(s * interval) + "\n" + lines;
+            text += "#" + std::to_string(s * interval / unit_ps) + "\n" + lines;
     }
-    return text + "#" + std::to_string(log.get_data_sample_depth() * interval) + "\n";
+    return text + "#" + std::to_string(log.get_data_sample_depth() * interval / unit_ps) + "\n";
 }
 
 // Where two texts part, with a little of each from there; empty when they are the same.
@@ -372,7 +372,9 @@ TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
     const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
     const std::string fst = QDir(dir.path()).filePath("t.fst").toStdString();
     ASSERT_TRUE(exporter.export_file(vcd.c_str()));
-    EXPECT_NE(read_text(QString::fromStdString(vcd)).find("$timescale 1 ps $end"), std::string::npos);
+    // 25 units of 100 ps a sample.
+    EXPECT_NE(read_text(QString::fromStdString(vcd)).find("$timescale 100 ps $end"), std::string::npos);
+    const int64_t step = 25;
 
     std::string out, err;
     ASSERT_EQ(run({VCD2FST, vcd, fst}, &out, &err), 0) << err;
@@ -418,12 +420,12 @@ TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
         size_t next = 0;
         char current = 'x';
         for (int s = 0; s < FIXTURE::SAMPLES; ++s) {
-            while (next < list.size() && list[next].first <= s * interval)
+            while (next < list.size() && list[next].first <= s * step)
                 current = list[next++].second;
             EXPECT_EQ(current, f.expected(w, s)) << names[w] << " at sample " << s;
         }
         for (const auto& c : list)
-            EXPECT_EQ(c.first % interval, 0) << names[w];
+            EXPECT_EQ(c.first % step, 0) << names[w];
     }
 }
 
@@ -444,7 +446,7 @@ TEST(HestleExporter, VcdOfTheExampleCaptureIsTheSampleBySampleText)
     QTemporaryDir dir;
     const std::string text = exported_vcd(capture, 10000, dir);
     EXPECT_GT(text.size(), size_t(10000));
-    EXPECT_EQ(difference(text, reference_vcd(*capture, 10000)), "");
+    EXPECT_EQ(difference(text, reference_vcd(*capture, 10000, "10 ns", 10000)), "");
 }
 
 // A capture wide and long enough to be formatted in several ranges at once: a width that is
@@ -483,15 +485,17 @@ TEST(HestleExporter, VcdOfALargeCaptureIsTheSampleBySampleText)
     log->set_data_available(true);
 
     QTemporaryDir dir;
-    EXPECT_EQ(difference(exported_vcd(log, 3, dir), reference_vcd(*log, 3)), "");
+    EXPECT_EQ(difference(exported_vcd(log, 3, dir), reference_vcd(*log, 3, "1 ps", 1)), "");
 
     HEST_DATA_LOG_EXPORTER exporter;
     ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, 3));
     EXPECT_FALSE(exporter.export_file("/dev/full"));
 }
 
-// Long captures at long periods pass 64 bits of picoseconds: the unit grows so that every
-// time stamp is the sample's start (to the nearest unit) and the stamps keep rising.
+// The unit is the largest that divides the period, so a sample is a few units. Long
+// captures at long periods that no unit divides pass 64 bits of picoseconds: the unit
+// grows so that every time stamp is the sample's start (to the nearest unit) and the
+// stamps keep rising.
 TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
 {
     struct CASE
@@ -502,12 +506,15 @@ TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
         int64_t unit_ps;
     };
     const CASE cases[] = {
-        {2500, 70, "1 ps", 1},
-        {10000000000000000, 922, "1 ps", 1},       // 10000 s: the last start still fits
-        {10000000000000000, 2000, "10 ps", 10},    // ... the end of 2000 samples does not
-        {10000000000000000, 131072, "1 ns", 1000}, // the longest period over 128 K samples
-        {INT64_MAX, 3, "10 ps", 10},               // an interval ten does not divide
+        {2500, 70, "100 ps", 100},
+        {3, 70, "1 ps", 1},
+        {10000, 70, "10 ns", 10000},
+        {1000000000000, 131072, "1 s", 1000000000000},        // a new session's period
+        {11000000000000, 50, "1 s", 1000000000000},           // 11 s
+        {10000000000000000, 131072, "100 s", 100000000000000}, // the longest period: 10000 s
+        {INT64_MAX, 3, "10 ps", 10},                           // an interval ten does not divide
         {INT64_MAX, 131072, "1 us", 1000000},
+        {INT64_MAX - 7, 131072, "1 us", 1000000},              // ... ten divides, not far enough
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::to_string(c.interval) + " ps x " + std::to_string(c.samples));

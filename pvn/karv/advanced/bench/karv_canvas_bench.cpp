@@ -4,7 +4,8 @@
 // shift, detector, counter, bit values, custom HDL, CIRN, Nodes with aliases), plus a few
 // loose top-level objects. The canvas is a shown window of 1,200 x 800 px, repainted as the
 // window repaints it; each figure is the best of three but the first paints at each zoom and
-// the first visits of the pages.
+// the first visits of the pages; as it is and with Qt's AVX code paths off, with the calls
+// into Qt's span filler a run makes (KARV_QT_FILL_PROBE).
 //   karv_canvas_bench [--save out.lmq]   (--save writes the grown session for the program)
 #include <QApplication>
 #include <QScrollBar>
@@ -132,14 +133,18 @@ KARV_OBJECT* example_and(KARV_TRIGGER_OBJECT* level)
     return nullptr;
 }
 
+KARV_BENCH_FILL_COUNTER* g_fills = nullptr;
+
 KARV_BENCH_FIGURE best_of_three(const std::function<void()>& work)
 {
     KARV_BENCH_FIGURE best;
+    const long long fills_before = g_fills->calls();
     for (int run = 0; run < 3; ++run) {
         const KARV_BENCH_TIMER timer;
         work();
         best.keep_best(timer);
     }
+    best.fills = g_fills->counting() ? (g_fills->calls() - fills_before) / 3 : -1;
     return best;
 }
 
@@ -153,6 +158,12 @@ void report(const char* what, const KARV_BENCH_FIGURE& figure, double goal)
 
 int main(int argc, char** argv)
 {
+    const int two_columns = karv_bench_side_by_side(argc, argv);
+    if (two_columns >= 0) {
+        return two_columns;
+    }
+    KARV_BENCH_FILL_COUNTER fills;
+    g_fills = &fills;
     karv_bench_default_to_offscreen();
     QApplication app(argc, argv);
     std::string save_path;

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "core/bench/karv_bench_figures.h"
 #include "wend_data_log.h"
 
 // Fills every signal of a log sized by set_data_size, marks it available and builds its summary.

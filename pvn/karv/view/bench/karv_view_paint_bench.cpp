@@ -3,7 +3,8 @@
 // Data tab draws its waveform column: one column set per repaint, one walk and one painter
 // call per visible row. Fully zoomed out, at about a sample per pixel and fully zoomed in,
 // at the top and at the last row; then the same signals as 128 buses of 32 members. Run by
-// hand on a release build; prints the median of several runs.
+// hand on a release build; prints the median of several runs, as it is and with Qt's AVX
+// code paths off, and the calls into Qt's span filler a repaint makes (KARV_QT_FILL_PROBE).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -67,14 +68,20 @@ void repaint(const WEND_DATA_LOG& log, QImage* image, int first, int visible, in
     }
 }
 
+KARV_BENCH_FILL_COUNTER* g_fills = nullptr;
+// Calls into Qt's span filler of the figures of one zoom, per repaint.
+std::vector<long long> g_zoom_fills;
+
 double median_ms(const WEND_DATA_LOG& log, QImage* image, int first, int visible, int first_row, int members)
 {
     std::vector<double> times;
+    const long long fills_before = g_fills->calls();
     for (int run = 0; run < 7; ++run) {
         const double start = now_ms();
         repaint(log, image, first, visible, first_row, members);
         times.push_back(now_ms() - start);
     }
+    g_zoom_fills.push_back(g_fills->counting() ? (g_fills->calls() - fills_before) / 7 : -1);
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -83,6 +90,12 @@ double median_ms(const WEND_DATA_LOG& log, QImage* image, int first, int visible
 
 int main(int argc, char** argv)
 {
+    const int two_columns = karv_bench_side_by_side(argc, argv);
+    if (two_columns >= 0) {
+        return two_columns;
+    }
+    KARV_BENCH_FILL_COUNTER fills;
+    g_fills = &fills;
     QGuiApplication app(argc, argv);
     // "walk": the column walks alone, without drawing; "buses": the bus rows alone (to profile
     // them); "cpu": the thread's processor time instead of the wall clock.
@@ -126,11 +139,19 @@ int main(int argc, char** argv)
         if (!only.empty() && only != zoom.key) {
             continue;
         }
-        std::printf("%-12s %12.2f %12.2f %12.2f %12.2f\n", zoom.name,
-                    buses_only ? 0.0 : median_ms(log, &image, zoom.first, zoom.visible, 0, 1),
-                    buses_only ? 0.0 : median_ms(log, &image, zoom.first, zoom.visible, last_row, 1),
-                    median_ms(log, &image, zoom.first, zoom.visible, 0, 32),
-                    median_ms(log, &image, zoom.first, zoom.visible, std::max(0, last_bus_row), 32));
+        g_zoom_fills.clear();
+        const double top = buses_only ? 0.0 : median_ms(log, &image, zoom.first, zoom.visible, 0, 1);
+        const double last = buses_only ? 0.0 : median_ms(log, &image, zoom.first, zoom.visible, last_row, 1);
+        const double buses_top = median_ms(log, &image, zoom.first, zoom.visible, 0, 32);
+        const double buses_last = median_ms(log, &image, zoom.first, zoom.visible, std::max(0, last_bus_row), 32);
+        std::printf("%-12s %12.2f %12.2f %12.2f %12.2f\n", zoom.name, top, last, buses_top, buses_last);
+        std::string counts;
+        for (long long n : g_zoom_fills) {
+            char cell[16];
+            std::snprintf(cell, sizeof(cell), " %12s", n >= 0 ? std::to_string(n).c_str() : "-");
+            counts += cell;
+        }
+        std::printf("%-12s%s\n", "  Qt fills", counts.c_str());
     }
     return 0;
 }

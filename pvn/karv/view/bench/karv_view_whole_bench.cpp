@@ -7,7 +7,8 @@
 // by its repaint on both tabs. Then the window's own path on the signal rows: the shown
 // window's QWidget::repaint of the grid at 1,768 x 893 px (backing store, parents, children
 // and flush included) beside paint() alone at that size. Run by hand on a release build;
-// prints the best of three runs and whether each meets its goal.
+// prints the best of three runs and whether each meets its goal, as it is and with Qt's AVX
+// code paths off, and the calls into Qt's span filler a run makes (KARV_QT_FILL_PROBE).
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -58,17 +59,23 @@ double now_ms()
     return karv_bench_now_ms(g_cpu_time);
 }
 
+KARV_BENCH_FILL_COUNTER* g_fills = nullptr;
+// Calls into Qt's span filler of the last figure's runs, per run.
+long long g_fills_per_run = -1;
+
 double best_of_three(const std::function<void()>& run)
 {
     double best = 1e30;
     if (g_skip) {
         return 0.0;
     }
+    const long long fills_before = g_fills->calls();
     for (int i = 0; i < g_runs; ++i) {
         const double start = now_ms();
         run();
         best = std::min(best, now_ms() - start);
     }
+    g_fills_per_run = g_fills->counting() ? (g_fills->calls() - fills_before) / g_runs : -1;
     return best;
 }
 
@@ -86,7 +93,8 @@ void report(const char* what, double ms)
     }
     const bool met = ms <= GOAL_MS;
     g_all_met = g_all_met && met;
-    std::printf("%-52s %8.2f ms  %s\n", what, ms, met ? "goal met" : "GOAL MISSED");
+    const std::string fills = g_fills_per_run >= 0 ? std::to_string(g_fills_per_run) : std::string("-");
+    std::printf("%-52s %8.2f ms  %-6s %8s fills\n", what, ms, met ? "met" : "MISSED", fills.c_str());
     std::fflush(stdout);
 }
 
@@ -184,6 +192,12 @@ struct BENCH {
 
 int main(int argc, char** argv)
 {
+    const int two_columns = karv_bench_side_by_side(argc, argv);
+    if (two_columns >= 0) {
+        return two_columns;
+    }
+    KARV_BENCH_FILL_COUNTER fills;
+    g_fills = &fills;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // "cpu": the thread's processor time instead of the wall clock; "runs N": N runs a figure;

@@ -11,13 +11,22 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <fcntl.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "data/karv_export_dlg.h"
 #include "data/karv_image_export.h"
 #include "data/karv_waveform_export_data.h"
 #include "malq_line_edit_browse_button.h"
 #include "pellow_test_seam.h"
-#include "support/karv_view_test_support.h"
+#include "support/karv_capture_view_test_support.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_session.h"
@@ -155,22 +164,31 @@ TEST_F(ExportTest, PeriodsInRangeExportAndTheIntervalReachesTheFile)
         const char* period;
         int unit;
         bool written;
-        const char* second_time;  // the VCD's time of sample 1
-    } cases[] = {{"1", 4, true, "#1\n"},      {"10000", 4, true, "#10000\n"}, {"100", 5, true, "#10000\n"},
-                 {"2.5", 3, true, "#2500\n"}, {"0.5", 4, false, ""},          {"10001", 4, false, ""},
-                 {"abc", 4, false, ""},       {"nan", 4, false, ""}};
+        const char* scale;        // the VCD's unit: the largest that divides the period
+        const char* second_time;  // the VCD's time of sample 1, in that unit
+    } cases[] = {{"1", 4, true, "1 ps", "#1\n"},
+                 {"10000", 4, true, "10 ns", "#1\n"},
+                 {"100", 5, true, "10 ns", "#1\n"},
+                 {"2.5", 3, true, "100 ps", "#25\n"},
+                 {"1", 0, true, "1 s", "#1\n"},
+                 {"0.5", 4, false, "", ""},
+                 {"10001", 4, false, "", ""},
+                 {"abc", 4, false, "", ""},
+                 {"nan", 4, false, "", ""}};
     int file = 0;
     for (const auto& c : cases) {
         const QString name = path("p") + QString::number(file++);
         run(log, name, 2, QString::fromLatin1(c.period), c.unit);
         EXPECT_EQ(QFile::exists(name + ".vcd"), c.written) << c.period;
         if (c.written) {
-            EXPECT_NE(text(name + ".vcd").find(c.second_time), std::string::npos) << c.period;
+            const std::string vcd = text(name + ".vcd");
+            EXPECT_NE(vcd.find(std::string("$timescale ") + c.scale + " $end\n"), std::string::npos) << c.period;
+            EXPECT_NE(vcd.find(std::string("$end\n") + c.second_time), std::string::npos) << c.period;
         }
     }
     // One success message per file written, none for the periods out of range.
     const std::vector<MSG_RECORD> prompted = seam.get_prompted();
-    ASSERT_EQ(prompted.size(), 4u);
+    ASSERT_EQ(prompted.size(), 5u);
     EXPECT_EQ(prompted[0].id, 268072);
     EXPECT_NE(prompted[0].text.find(path("p0").toStdString() + ".vcd"), std::string::npos) << prompted[0].text;
 }
@@ -386,5 +404,100 @@ TEST_F(ExportTest, EveryExportReplacesItsTargetWholeOrNotAtAll)
                                   }
                                   return ok;
                               });
+    }
+}
+
+namespace {
+// Runs program with its standard output into out_file; its exit status (-1 when it could
+// not run) and the processor time it took.
+int run_program(const std::vector<std::string>& argv, const std::string& out_file, double* cpu_seconds)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = open("/dev/null", O_WRONLY);
+        if (out < 0 || null < 0 || dup2(out, 1) < 0 || dup2(null, 2) < 0) {
+            _exit(127);
+        }
+        std::vector<char*> args;
+        for (const std::string& a : argv) {
+            args.push_back(const_cast<char*>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
+        return -1;
+    }
+    *cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+// A reader that steps through every unit of the file's time scale reads a long export of a
+// new session (a period of 1 s) quickly, one sample per period, and finds in every sample
+// the bits the list file lists.
+TEST_F(ExportTest, AReaderSteppingByTheUnitReadsTheDefaultPeriodsExportAsTheListFile)
+{
+    if (access(SIGROK_CLI, X_OK) != 0) {
+        GTEST_SKIP() << "no sigrok-cli";
+    }
+    constexpr int SAMPLES = 131072;
+    const std::vector<WEND_DATA_NODE> rows = {karv_leaf_row("top|clk"), karv_leaf_row("top|slow"),
+                                              karv_leaf_row("top|noise"), karv_leaf_row("top|once"),
+                                              karv_leaf_row("top|idle")};
+    WEND_DATA_LOG* log = karv_make_capture(manager, set, rows, SAMPLES, [](int w, int s) {
+        const uint32_t mixed = static_cast<uint32_t>(s) * 2654435761u;
+        return w == 0 ? s % 2 == 1 : w == 1 ? (s >> 9) % 3 == 0 : w == 2 ? (mixed >> 13) % 2 == 1 : w == 3 && s == 77777;
+    });
+    {
+        // The dialog as it opens: its period is the default one.
+        MSG_TEST_SEAM seam;
+        KARV_EXPORT_DLG dialog(log, frame.get(), frame.get(), manager);
+        dialog.m_file_field->get_line_edit()->setText(path("long"));
+        dialog.m_format_combo->setCurrentIndex(2);
+        dialog.accept();
+    }
+    EXPECT_NE(text(path("long.vcd")).find("$timescale 1 s $end\n"), std::string::npos);
+    ASSERT_TRUE(KARV_VIEW::write_list_file(view, path("list.txt")));
+
+    double cpu = 0;
+    const std::string csv = path("read.csv").toStdString();
+    ASSERT_EQ(run_program({SIGROK_CLI, "-i", path("long.vcd").toStdString(), "-O", "csv"}, csv, &cpu), 0);
+    EXPECT_LT(cpu, 2.0);
+
+    // The reader's rows: one a sample, a column a signal in the list's order.
+    std::vector<std::string> read;
+    std::istringstream read_lines(text(QString::fromStdString(csv)));
+    for (std::string line; std::getline(read_lines, line);) {
+        if (!line.empty() && (line[0] == '0' || line[0] == '1')) {
+            line.erase(std::remove(line.begin(), line.end(), ','), line.end());
+            read.push_back(line);
+        }
+    }
+    // The list's data table: a label, then a value per key.
+    std::vector<std::string> listed;
+    std::istringstream list_lines(text(path("list.txt")));
+    bool table = false;
+    for (std::string line; std::getline(list_lines, line);) {
+        std::istringstream words(line);
+        std::string label, value, bits;
+        words >> label;
+        if (table && !label.empty()) {
+            while (words >> value) {
+                bits += value;
+            }
+            listed.push_back(bits);
+        }
+        table = table || label == "sample";
+    }
+    ASSERT_EQ(listed.size(), static_cast<size_t>(SAMPLES));
+    ASSERT_EQ(read.size(), listed.size());
+    for (size_t s = 0; s < listed.size(); ++s) {
+        ASSERT_EQ(read[s], listed[s]) << "sample " << s;
     }
 }

@@ -1,0 +1,159 @@
+#include "view/karv_pixel_target.h"
+
+#include <QBrush>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPalette>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+#include <qdrawutil.h>
+
+KARV_PIXEL_TARGET::KARV_PIXEL_TARGET(QPainter* painter, const QColor& colour)
+{
+    QPaintEngine* engine = painter->paintEngine();
+    QPaintDevice* device =
+        engine != nullptr && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
+    QImage* image =
+        device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const QImage::Format format = image != nullptr ? image->format() : QImage::Format_Invalid;
+    // Device coordinates: the widget's place in the backing store included.
+    const QTransform transform = painter->deviceTransform();
+    m_direct = colour.alpha() == 255 && painter->opacity() >= 1.0 &&
+               painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+               (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                format == QImage::Format_ARGB32_Premultiplied) &&
+               transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx()) &&
+               transform.dy() == std::floor(transform.dy()) &&
+               (!painter->hasClipping() || painter->clipRegion().rectCount() <= 1);
+    if (!m_direct) {
+        return;
+    }
+    m_dx = static_cast<int>(transform.dx());
+    m_dy = static_cast<int>(transform.dy());
+    QRect bounds = image->rect();
+    if (painter->hasClipping()) {
+        bounds &= painter->clipRegion().boundingRect().translated(m_dx, m_dy);
+    }
+    const QRegion exposed = engine->systemClip();
+    if (exposed.isEmpty()) {
+        m_bounds.push_back(bounds);
+    } else {
+        for (const QRect& rect : exposed) {
+            m_bounds.push_back(rect & bounds);
+        }
+    }
+    m_pixel = colour.rgba();
+    // The painter draws into this same buffer: no detached copy.
+    m_bits = const_cast<uchar*>(image->constBits());
+    m_stride = image->bytesPerLine();
+}
+
+// The runs of a waveform are many and short: written without building rectangles.
+void KARV_PIXEL_TARGET::horizontal(int y, int from, int to)
+{
+    y += m_dy;
+    QRgb* line = reinterpret_cast<QRgb*>(m_bits + m_stride * y);
+    for (const QRect& bounds : m_bounds) {
+        const int left = std::max(from + m_dx, bounds.left());
+        const int right = std::min(to + m_dx, bounds.right());
+        if (y >= bounds.top() && y <= bounds.bottom() && left <= right) {
+            std::fill(line + left, line + right + 1, m_pixel);
+        }
+    }
+}
+
+void KARV_PIXEL_TARGET::vertical(int x, int from, int to)
+{
+    x += m_dx;
+    for (const QRect& bounds : m_bounds) {
+        const int top = std::max(from + m_dy, bounds.top());
+        const int bottom = std::min(to + m_dy, bounds.bottom());
+        if (x < bounds.left() || x > bounds.right()) {
+            continue;
+        }
+        for (int y = top; y <= bottom; ++y) {
+            reinterpret_cast<QRgb*>(m_bits + m_stride * y)[x] = m_pixel;
+        }
+    }
+}
+
+bool KARV_PIXEL_TARGET::inside(const QRect& rect) const
+{
+    const QRect on_device = rect.translated(m_dx, m_dy);
+    return std::any_of(m_bounds.begin(), m_bounds.end(), [&](const QRect& bounds) { return bounds.contains(on_device); });
+}
+
+void KARV_PIXEL_TARGET::fill(const QRect& rect)
+{
+    const QRect on_device = rect.translated(m_dx, m_dy);
+    for (const QRect& bounds : m_bounds) {
+        const QRect part = on_device & bounds;
+        if (part.isEmpty()) {
+            continue;
+        }
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(m_bits + m_stride * y);
+            std::fill(line + part.left(), line + part.right() + 1, m_pixel);
+        }
+    }
+}
+
+void KARV_PIXEL_TARGET::fill_rect(QPainter* painter, const QRect& rect, const QBrush& brush)
+{
+    if (brush.style() == Qt::SolidPattern) {
+        fill_rect(painter, rect, brush.color());
+    } else {
+        painter->fillRect(rect, brush);
+    }
+}
+
+void KARV_PIXEL_TARGET::fill_rect(QPainter* painter, const QRect& rect, const QColor& colour)
+{
+    KARV_PIXEL_TARGET target(painter, colour);
+    // Qt's own reading of a rectangle of negative size.
+    if (target.direct() && rect.isValid()) {
+        target.fill(rect);
+    } else {
+        painter->fillRect(rect, colour);
+    }
+}
+
+void KARV_PIXEL_TARGET::draw_outline(QPainter* painter, const QRect& rect, const QColor& colour)
+{
+    KARV_PIXEL_TARGET target(painter, colour);
+    // Qt's stroke of an outline cut by the edges leaves out a corner.
+    if (!target.direct() || painter->testRenderHint(QPainter::Antialiasing) || rect.width() < 2 ||
+        rect.height() < 2 || !target.inside(rect)) {
+        qDrawPlainRect(painter, rect, colour, 1, nullptr);
+        return;
+    }
+    target.horizontal(rect.top(), rect.left(), rect.right());
+    target.horizontal(rect.bottom(), rect.left(), rect.right());
+    target.vertical(rect.left(), rect.top() + 1, rect.bottom() - 1);
+    target.vertical(rect.right(), rect.top() + 1, rect.bottom() - 1);
+}
+
+void KARV_PIXEL_TARGET::draw_shade_rect(QPainter* painter, const QRect& rect, const QPalette& palette, bool sunken,
+                                        const QBrush& fill)
+{
+    // The upper left edge in one colour, the lower right in the other (which takes the two
+    // corners they share), the inside filled.
+    const QColor upper = sunken ? palette.dark().color() : palette.light().color();
+    const QColor lower = sunken ? palette.light().color() : palette.dark().color();
+    KARV_PIXEL_TARGET upper_target(painter, upper);
+    KARV_PIXEL_TARGET lower_target(painter, lower);
+    KARV_PIXEL_TARGET fill_target(painter, fill.color());
+    if (!upper_target.direct() || !lower_target.direct() || !fill_target.direct() ||
+        fill.style() != Qt::SolidPattern || painter->testRenderHint(QPainter::Antialiasing) ||
+        painter->device()->devicePixelRatioF() != 1.0 || rect.width() < 4 || rect.height() < 4) {
+        qDrawShadeRect(painter, rect, palette, sunken, 1, 0, &fill);
+        return;
+    }
+    upper_target.horizontal(rect.top(), rect.left(), rect.right() - 1);
+    upper_target.vertical(rect.left(), rect.top() + 1, rect.bottom() - 1);
+    lower_target.horizontal(rect.bottom(), rect.left(), rect.right());
+    lower_target.vertical(rect.right(), rect.top(), rect.bottom() - 1);
+    fill_target.fill(rect.adjusted(1, 1, -1, -1));
+}

@@ -1,0 +1,118 @@
+// Rectangles, outlines and shaded frames written straight into an image's pixels against
+// Qt's own painter drawing them on a copy of the same picture, for painter states that
+// allow the direct path and for those that must go through the painter.
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <gtest/gtest.h>
+#include <qdrawutil.h>
+#include <functional>
+#include <string>
+
+#include "view/karv_pixel_target.h"
+
+namespace {
+
+// A picture every pixel of which differs from its neighbours, so a missed pixel shows.
+QImage background()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y, qRgb(x * 4, y * 5, (x * 7 + y * 3) % 256));
+        }
+    }
+    return image;
+}
+
+struct STATE {
+    const char* name;
+    std::function<void(QPainter*)> set;
+};
+
+// The first pixel where the two pictures differ, or empty.
+std::string first_difference(const QImage& got, const QImage& expected)
+{
+    for (int y = 0; y < got.height(); ++y) {
+        for (int x = 0; x < got.width(); ++x) {
+            if (got.pixel(x, y) != expected.pixel(x, y)) {
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                       QString::number(got.pixel(x, y), 16).toStdString() + " instead of " +
+                       QString::number(expected.pixel(x, y), 16).toStdString();
+            }
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(KarvPixelTarget, DrawsWhatQtsPainterDraws)
+{
+    const STATE states[] = {
+        {"plain", [](QPainter*) {}},
+        {"translated", [](QPainter* p) { p->translate(5, 7); }},
+        {"clipped", [](QPainter* p) { p->setClipRect(QRect(3, 4, 30, 20)); }},
+        {"translated and clipped",
+         [](QPainter* p) {
+             p->translate(-4, 6);
+             p->setClipRect(QRect(2, 0, 40, 30));
+         }},
+        {"clip of two rectangles", [](QPainter* p) { p->setClipRegion(QRegion(0, 0, 10, 48) + QRegion(30, 0, 10, 48)); }},
+        {"antialiased", [](QPainter* p) { p->setRenderHint(QPainter::Antialiasing); }},
+        {"half opacity", [](QPainter* p) { p->setOpacity(0.5); }},
+        {"scaled", [](QPainter* p) { p->scale(2, 2); }},
+    };
+    const QRect rects[] = {QRect(4, 5, 20, 12), QRect(-6, -3, 20, 12), QRect(50, 40, 30, 30), QRect(8, 8, 3, 3),
+                           QRect(8, 8, 4, 4),   QRect(8, 8, 2, 2),   QRect(8, 8, 1, 9),     QRect(8, 8, 0, 5),     QRect(20, 20, -5, 4)};
+    QPalette palette;
+    palette.setColor(QPalette::Light, QColor(250, 240, 230));
+    palette.setColor(QPalette::Dark, QColor(20, 30, 40));
+    const QColor opaque(200, 100, 50);
+    const QColor translucent(200, 100, 50, 120);
+    const QBrush fill(QColor(90, 160, 220));
+    struct DRAW {
+        const char* name;
+        std::function<void(QPainter*, const QRect&)> ours;
+        std::function<void(QPainter*, const QRect&)> qt;
+    };
+    const DRAW draws[] = {
+        {"fill", [&](QPainter* p, const QRect& r) { KARV_PIXEL_TARGET::fill_rect(p, r, opaque); },
+         [&](QPainter* p, const QRect& r) { p->fillRect(r, opaque); }},
+        {"translucent fill", [&](QPainter* p, const QRect& r) { KARV_PIXEL_TARGET::fill_rect(p, r, translucent); },
+         [&](QPainter* p, const QRect& r) { p->fillRect(r, translucent); }},
+        {"pattern fill",
+         [&](QPainter* p, const QRect& r) { KARV_PIXEL_TARGET::fill_rect(p, r, QBrush(opaque, Qt::Dense4Pattern)); },
+         [&](QPainter* p, const QRect& r) { p->fillRect(r, QBrush(opaque, Qt::Dense4Pattern)); }},
+        {"outline", [&](QPainter* p, const QRect& r) { KARV_PIXEL_TARGET::draw_outline(p, r, opaque); },
+         [&](QPainter* p, const QRect& r) { qDrawPlainRect(p, r, opaque, 1, nullptr); }},
+        {"raised", [&](QPainter* p, const QRect& r) { KARV_PIXEL_TARGET::draw_shade_rect(p, r, palette, false, fill); },
+         [&](QPainter* p, const QRect& r) { qDrawShadeRect(p, r, palette, false, 1, 0, &fill); }},
+        {"sunken", [&](QPainter* p, const QRect& r) { KARV_PIXEL_TARGET::draw_shade_rect(p, r, palette, true, fill); },
+         [&](QPainter* p, const QRect& r) { qDrawShadeRect(p, r, palette, true, 1, 0, &fill); }},
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const STATE& state : states) {
+            for (const DRAW& draw : draws) {
+                for (const QRect& rect : rects) {
+                    SCOPED_TRACE(std::string(state.name) + ", " + draw.name + " of " + std::to_string(rect.x()) + "," +
+                                 std::to_string(rect.y()) + " " + std::to_string(rect.width()) + "x" +
+                                 std::to_string(rect.height()) + ", format " + std::to_string(format));
+                    QImage expected = background().convertToFormat(format);
+                    QImage got = expected.copy();
+                    {
+                        QPainter painter(&expected);
+                        state.set(&painter);
+                        draw.qt(&painter, rect);
+                    }
+                    {
+                        QPainter painter(&got);
+                        state.set(&painter);
+                        draw.ours(&painter, rect);
+                    }
+                    EXPECT_EQ(first_difference(got, expected), "");
+                }
+            }
+        }
+    }
+}
