@@ -17,8 +17,8 @@
 #include "malq_resources.h"
 
 namespace {
-// Every id the editor's Parts ask the framework for.
-const int g_part_ids[] = {7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  19,  21,  22,  23,  75,  112,
+// Every resource id the editor asks the framework for.
+const int g_editor_ids[] = {7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  19,  21,  22,  23,  75,  112,
                           114, 117, 120, 154, 178, 179, 218, 257, 258, 259, 260, 261, 262, 263, 290, 291,
                           292, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 338, 339, 340, 341,
                           342, 343, 344, 345, 346, 347, 349, 350, 351, 352, 354, 355, 356, 357, 358, 361,
@@ -28,7 +28,7 @@ const int g_part_ids[] = {7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  19, 
 TEST(MalqAction, EveryIdHasItsOwnIdentifierTextAndComesBackFromIt)
 {
     QSet<QString> identifiers;
-    for (int id : g_part_ids) {
+    for (int id : g_editor_ids) {
         const auto action_id = static_cast<MALQ_ACTION_ENUM>(id);
         const QString identifier = malq_get_action_identifier(action_id);
         EXPECT_TRUE(identifier.startsWith("MALQ_") && identifier.endsWith("_ACTION")) << id;
