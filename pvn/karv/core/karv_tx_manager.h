@@ -708,6 +708,9 @@ public:
     void initialize_group_conditions();
     // Reopens the plug-in tables the document's node groups use; true when all opened.
     bool open_plugin_mnemonic_tables();
+    // File options of the plug-in groups written relative to from_file's folder are
+    // rewritten relative to to_file's, so they name the same files (a save into another folder).
+    void rebase_plugin_file_options(const char* from_file, const char* to_file);
     // --- mnemonic tables (data/karv_tx_manager_mnemonics.cpp); none opens an edit action
     // Makes (or replaces) the session table of the name with the (name, pattern) entries and
     // shows the group row of the current list through it.
