@@ -156,6 +156,55 @@ TEST(MalqResources, EachNumberGivesItsOwnResource)
     }
 }
 
+// A button's picture shows what it does: drawn ink on a clear ground, never the stand-in's
+// numbered square, which is opaque to its corners.
+TEST(MalqResources, CommandPicturesAreDrawingsAndPreviousAndNextPointOpposite)
+{
+    // Print, cut, copy, paste, find, attach, detach, compile, recompile, center, project
+    // navigator, programmer, read data, previous and next transition.
+    for (int id : {903, 906, 907, 908, 910, 913, 914, 915, 916, 917, 918, 919, 508, 6, 7}) {
+        const QImage image = malq_get_icon(static_cast<MALQ_ICON_ENUM>(id))
+                                 .pixmap(16, 16)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        int clear = 0;
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                clear += alpha == 0;
+                ink += alpha > 200;
+            }
+        }
+        EXPECT_GT(clear, 16) << id << ": no clear ground";
+        EXPECT_GT(ink, 12) << id << ": too little drawn";
+    }
+    // The transition arrows: next is previous turned round, and previous points left (its
+    // head, the tallest column of ink, lies left of its shaft's end).
+    const auto image = [](int id) {
+        return malq_get_icon(static_cast<MALQ_ICON_ENUM>(id)).pixmap(16, 16).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+    };
+    const QImage previous = image(6);
+    EXPECT_EQ(previous.mirrored(true, false), image(7));
+    int tallest = -1, tallest_x = -1, rightmost = -1;
+    for (int x = 3; x < 16; ++x) {  // past the edge line
+        int column = 0;
+        for (int y = 0; y < 16; ++y) {
+            column += qAlpha(previous.pixel(x, y)) > 100;
+        }
+        if (column > tallest) {
+            tallest = column;
+            tallest_x = x;
+        }
+        if (column > 0) {
+            rightmost = x;
+        }
+    }
+    EXPECT_GE(tallest, 5);
+    EXPECT_LT(tallest_x, rightmost - 5);
+}
+
 TEST(MalqPageInfo, PagesOwnTheirChildren)
 {
     static int destroyed;
