@@ -338,7 +338,10 @@ void KARV_INSTANCE_WIDGET::fit_rows()
     }
     rows = std::min(std::max(rows, 1), MAX_ROWS_SHOWN);
     const int row = std::max(m_table->sizeHintForRow(0), m_table->fontMetrics().height() + 4);
-    m_table->setMinimumHeight(m_table->header()->sizeHint().height() + rows * row + 2 * m_table->frameWidth() + 2);
+    // The columns are wider than the pane at large fonts: room for the sideways scroll bar too.
+    const int scroll_bar = m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+    m_table->setMinimumHeight(m_table->header()->sizeHint().height() + rows * row + scroll_bar +
+                              2 * m_table->frameWidth() + 2);
 }
 
 // ------------------------------------------------------------------------------------
