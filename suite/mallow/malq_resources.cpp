@@ -1,6 +1,7 @@
 #include "malq_resources.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
@@ -147,6 +148,18 @@ QPixmap drawn_pixmap(int id)
         p.drawPolygon(QPolygonF({QPointF(6, 8), QPointF(1, 4), QPointF(1, 12)}));
         p.drawPolygon(QPolygonF({QPointF(10, 8), QPointF(15, 4), QPointF(15, 12)}));
         break;
+    case 911: {  // help: a question mark in a blue disc (the style's own picture is a blank frame)
+        p.setPen(Qt::NoPen);
+        p.setBrush(blue);
+        p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+        QFont font = p.font();
+        font.setPixelSize(12);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
     case 918:  // project navigator: a tree of three entries
         p.setPen(QPen(ink, 1));
         p.drawPolyline(QPolygonF({QPointF(3.5, 5), QPointF(3.5, 12.5), QPointF(7, 12.5)}));
@@ -271,7 +284,6 @@ QIcon make_icon(int id)
         {MALQ_ICON_UNDO, QStyle::SP_ArrowBack},
         {MALQ_ICON_REDO, QStyle::SP_ArrowForward},
         {MALQ_ICON_DELETE, QStyle::SP_TrashIcon},
-        {MALQ_ICON_HELP, QStyle::SP_DialogHelpButton},
         {MALQ_ICON_MESSAGES, QStyle::SP_MessageBoxInformation},
         {MALQ_ICON_RUN, QStyle::SP_MediaPlay},
         {MALQ_ICON_STOP, QStyle::SP_MediaStop},

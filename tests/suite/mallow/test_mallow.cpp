@@ -160,9 +160,9 @@ TEST(MalqResources, EachNumberGivesItsOwnResource)
 // numbered square, which is opaque to its corners.
 TEST(MalqResources, CommandPicturesAreDrawingsAndPreviousAndNextPointOpposite)
 {
-    // Print, cut, copy, paste, find, attach, detach, compile, recompile, center, project
+    // Print, cut, copy, paste, find, help, attach, detach, compile, recompile, center, project
     // navigator, programmer, read data, previous and next transition.
-    for (int id : {903, 906, 907, 908, 910, 913, 914, 915, 916, 917, 918, 919, 508, 6, 7}) {
+    for (int id : {903, 906, 907, 908, 910, 911, 913, 914, 915, 916, 917, 918, 919, 508, 6, 7}) {
         const QImage image = malq_get_icon(static_cast<MALQ_ICON_ENUM>(id))
                                  .pixmap(16, 16)
                                  .toImage()
