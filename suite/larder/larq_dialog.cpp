@@ -120,9 +120,14 @@ LARQ_DIALOG::LARQ_DIALOG(QWidget* parent, bool modeless) : QDialog(parent), m_mo
     m_tree->header()->setStretchLastSection(true);
     m_tree->setColumnWidth(0, 320);
 
+    m_note = new QLabel(this);
+    m_note->setWordWrap(true);
     m_insert = new QPushButton(QStringLiteral("Insert"), this);
     m_insert->setEnabled(false);
+    // Return inserts what is chosen, from the search field or the tree, as its default button.
+    m_insert->setDefault(true);
     QPushButton* close = new QPushButton(modeless ? QStringLiteral("Close") : QStringLiteral("Cancel"), this);
+    close->setAutoDefault(false);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(m_insert, QDialogButtonBox::ActionRole);
     buttons->addButton(close, QDialogButtonBox::RejectRole);
@@ -133,11 +138,14 @@ LARQ_DIALOG::LARQ_DIALOG(QWidget* parent, bool modeless) : QDialog(parent), m_mo
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(search_row);
     layout->addWidget(m_tree);
+    layout->addWidget(m_note);
     layout->addWidget(buttons);
     resize(520, 480);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString&) { apply_search(); });
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &LARQ_DIALOG::selection_changed);
+    connect(m_tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { m_note->setText(item->toolTip(0)); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { insert_clicked(); });
     connect(m_insert, &QPushButton::clicked, this, &LARQ_DIALOG::insert_clicked);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -213,6 +221,13 @@ QTreeWidgetItem* LARQ_DIALOG::add_item(QTreeWidgetItem* parent, const CRAN_INSTA
     item->setData(0, ELEMENT_ROLE, index);
     if (index < 0) {
         item->setFlags(Qt::ItemIsEnabled);
+        const QString name = item->text(0);
+        const QString why =
+            instance->get_kind() == CRAN_KIND_ENTITY
+                ? QStringLiteral("%1 is a module: choose the nodes and buses inside it to insert them.").arg(name)
+                : QStringLiteral("%1 cannot be inserted as a whole: choose the nodes below it.").arg(name);
+        item->setToolTip(0, why);
+        item->setToolTip(1, why);
     }
     return item;
 }
@@ -353,9 +368,18 @@ bool LARQ_DIALOG::select_short_paths(const QStringList& paths)
     return found == paths.size();
 }
 
+QString LARQ_DIALOG::get_note() const
+{
+    return m_note->text();
+}
+
 void LARQ_DIALOG::selection_changed()
 {
-    m_insert->setEnabled(!get_selected_list().isEmpty());
+    const bool chosen = !get_selected_list().isEmpty();
+    m_insert->setEnabled(chosen);
+    if (chosen) {
+        m_note->clear();
+    }
 }
 
 void LARQ_DIALOG::insert_clicked()

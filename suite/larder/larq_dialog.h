@@ -3,7 +3,8 @@
 // It shows the loaded design in the view its filter title names, as a tree below the top
 // entity: entities hold their children, buses their bits, two-dimensional arrays their
 // row vectors (and those their bits), records their fields and state machines their
-// registers. Buses, arrays, rows and bits can be chosen; the choice goes out as one
+// registers. Buses, arrays, rows and bits can be chosen (a row that cannot says why in its
+// tool tip and, when clicked, under the tree); the choice goes out as one
 // MALQ_INSTANCE_NAME per object. The finder keeps names, never design instances: it
 // borrows the view only while it fills the tree.
 #pragma once
@@ -14,6 +15,7 @@
 
 #include "malq_instance_name.h"
 
+class QLabel;
 class QLineEdit;
 class QRegularExpression;
 class QPushButton;
@@ -59,6 +61,8 @@ public:
     QTreeWidget* get_tree() const { return m_tree; }
     QLineEdit* get_search_edit() const { return m_search; }
     QPushButton* get_insert_button() const { return m_insert; }
+    // The line under the tree: why the row last clicked cannot be chosen, else empty.
+    QString get_note() const;
 
 signals:
     // The user's chosen design objects.
@@ -83,5 +87,6 @@ private:
     QTreeWidget* m_tree = nullptr;
     QLineEdit* m_search = nullptr;
     QPushButton* m_insert = nullptr;
+    QLabel* m_note = nullptr;
     std::vector<MALQ_INSTANCE_NAME> m_elements;  // by the index an item keeps
 };

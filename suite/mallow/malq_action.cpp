@@ -166,14 +166,14 @@ const ACTION_INFO g_actions[] = {
     {814, "MALQ_PRINT_ACTION", "&Print...", MALQ_ICON_PRINT, false},
     {815, "MALQ_EXIT_ACTION", "E&xit", 0, false},
     {816, "MALQ_VOKQ_ACTION", "&Messages", MALQ_ICON_MESSAGES, true},
-    {817, "MALQ_PROJECT_NAVIGATOR_ACTION", "Project &Navigator", 0, true},
+    {817, "MALQ_PROJECT_NAVIGATOR_ACTION", "Project &Navigator", 918, true},  // drawn: a tree
     {818, "MALQ_ADD_REMOVE_FILES_ACTION", "&Add/Remove Files in Project...", 0, false},
     {819, "MALQ_ASSIGNMENT_EDITOR_ACTION", "Assignment &Editor", 0, false},
     {820, "MALQ_START_RECOMPILE_ACTION", "Start &Recompilation", MALQ_ICON_RECOMPILE, false},
     {821, "MALQ_START_FULL_COMPILATION_ACTION", "Start &Compilation", MALQ_ICON_COMPILE, false},
     {822, "MALQ_OPTIONS_ACTION", "&Options...", 0, false},
     {823, "MALQ_CUSTOMIZE_ACTION", "C&ustomize...", 0, false},
-    {824, "MALQ_PROGRAMMER_ACTION", "&Programmer", 0, false},
+    {824, "MALQ_PROGRAMMER_ACTION", "&Programmer", 919, false},  // drawn: a chip being written
     {825, "MALQ_TCL_SCRIPTS_ACTION", "Tc&l Scripts...", 0, false},
     {826, "MALQ_ATTACH_ACTION", "&Attach Window", MALQ_ICON_ATTACH, false},
     {827, "MALQ_DETACH_ACTION", "&Detach Window", MALQ_ICON_DETACH, false},

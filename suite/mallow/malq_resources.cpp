@@ -1,9 +1,11 @@
 #include "malq_resources.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QStyle>
 
 namespace {
@@ -49,6 +51,150 @@ QPixmap numbered_pixmap(int id)
             painter.drawPoint(1 + bit, 1);
         }
     }
+    return pixmap;
+}
+
+// Pictures of the commands the style has no standard picture for, drawn at 16 x 16 on
+// a clear ground; a null pixmap for any other number.
+QPixmap drawn_pixmap(int id)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(30, 30, 30);
+    const QColor blue(0, 90, 200);
+    p.setPen(QPen(ink, 1.2));
+    const auto arrow = [&p](QPointF tip, bool left, const QColor& color) {
+        const double d = left ? 1 : -1;
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF({tip, tip + QPointF(5 * d, -4), tip + QPointF(5 * d, 4)}));
+        p.setPen(QPen(color, 2));
+        p.drawLine(tip + QPointF(4 * d, 0), tip + QPointF(11 * d, 0));
+    };
+    switch (id) {
+    case 6:  // previous transition: an arrow back to a signal edge
+    case 7: {  // next transition: its mirror image
+        p.setPen(QPen(ink, 1));
+        p.drawLine(QPointF(2.5, 13.5), QPointF(2.5, 2.5));
+        arrow(QPointF(4, 8), true, blue);
+        if (id == 7) {
+            p.end();
+            return QPixmap::fromImage(pixmap.toImage().mirrored(true, false));
+        }
+        break;
+    }
+    case 903:  // print: a printer with its sheet
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 1.5, 7, 5));
+        p.setBrush(QColor(170, 170, 170));
+        p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 10.5, 7, 4));
+        break;
+    case 906:  // cut: scissors
+        p.drawLine(QPointF(4, 2), QPointF(10, 11));
+        p.drawLine(QPointF(12, 2), QPointF(6, 11));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(2.5, 10.5, 4, 4));
+        p.drawEllipse(QRectF(9.5, 10.5, 4, 4));
+        break;
+    case 907:  // copy: two sheets
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 1.5, 8, 10));
+        p.drawRect(QRectF(6.5, 4.5, 8, 10));
+        break;
+    case 908:  // paste: a board with a sheet on it
+        p.setBrush(QColor(200, 150, 80));
+        p.drawRect(QRectF(1.5, 2.5, 10, 12));
+        p.setBrush(QColor(120, 120, 120));
+        p.drawRect(QRectF(4.5, 1.5, 4, 2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(7.5, 6.5, 7, 8));
+        break;
+    case 910:  // find: a magnifier
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(QColor(220, 235, 255));
+        p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        p.setPen(QPen(ink, 2.5));
+        p.drawLine(QPointF(9.5, 9.5), QPointF(14.5, 14.5));
+        break;
+    case 913:  // attach: a window pulled into the frame
+    case 914:  // detach: a window pulled out of it
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6.5, 3.5, 8, 10));
+        p.setBrush(blue);
+        p.drawRect(QRectF(6.5, 3.5, 8, 2.5));
+        // Attach points in at the window, detach out of it.
+        arrow(id == 913 ? QPointF(11, 10) : QPointF(1, 10), id == 914, QColor(0, 140, 0));
+        break;
+    case 915:  // start compilation: a start triangle over a chip
+    case 916:  // fast recompilation: the same with a second triangle
+        p.setBrush(QColor(90, 90, 90));
+        p.drawRect(QRectF(2.5, 8.5, 11, 6));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 150, 0));
+        p.drawPolygon(QPolygonF({QPointF(3, 1), QPointF(9, 4.5), QPointF(3, 8)}));
+        if (id == 916) {
+            p.drawPolygon(QPolygonF({QPointF(8, 1), QPointF(14, 4.5), QPointF(8, 8)}));
+        }
+        break;
+    case 917:  // center on trigger: the trigger line with arrows towards it
+        p.setPen(QPen(QColor(200, 0, 0), 2));
+        p.drawLine(QPointF(8, 1), QPointF(8, 15));
+        p.setPen(Qt::NoPen);
+        p.setBrush(blue);
+        p.drawPolygon(QPolygonF({QPointF(6, 8), QPointF(1, 4), QPointF(1, 12)}));
+        p.drawPolygon(QPolygonF({QPointF(10, 8), QPointF(15, 4), QPointF(15, 12)}));
+        break;
+    case 911: {  // help: a question mark in a blue disc (the style's own picture is a blank frame)
+        p.setPen(Qt::NoPen);
+        p.setBrush(blue);
+        p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+        QFont font = p.font();
+        font.setPixelSize(12);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
+    case 918:  // project navigator: a tree of three entries
+        p.setPen(QPen(ink, 1));
+        p.drawPolyline(QPolygonF({QPointF(3.5, 5), QPointF(3.5, 12.5), QPointF(7, 12.5)}));
+        p.drawLine(QPointF(3.5, 8.5), QPointF(7, 8.5));
+        p.setBrush(QColor(230, 190, 80));
+        p.drawRect(QRectF(1.5, 1.5, 5, 4));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(7.5, 6.5, 7, 4));
+        p.drawRect(QRectF(7.5, 10.5, 7, 4));
+        break;
+    case 919:  // programmer: an arrow down into a chip
+        p.setBrush(QColor(90, 90, 90));
+        p.drawRect(QRectF(3.5, 9.5, 9, 5));
+        for (double x : {5.0, 8.0, 11.0}) {
+            p.drawLine(QPointF(x, 14.5), QPointF(x, 15.5));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 150, 0));
+        p.drawPolygon(QPolygonF({QPointF(8, 9), QPointF(4, 5), QPointF(12, 5)}));
+        p.setPen(QPen(QColor(0, 150, 0), 2.5));
+        p.drawLine(QPointF(8, 0.5), QPointF(8, 6));
+        break;
+    case 508:  // read data: an arrow down into a tray
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(1.5, 10), QPointF(1.5, 14.5), QPointF(14.5, 14.5), QPointF(14.5, 10)}));
+        p.setPen(Qt::NoPen);
+        p.setBrush(blue);
+        p.drawPolygon(QPolygonF({QPointF(8, 12), QPointF(3.5, 7), QPointF(12.5, 7)}));
+        p.setPen(QPen(blue, 2.5));
+        p.drawLine(QPointF(8, 1), QPointF(8, 8));
+        break;
+    default:
+        return QPixmap();
+    }
+    p.end();
     return pixmap;
 }
 
@@ -138,7 +284,6 @@ QIcon make_icon(int id)
         {MALQ_ICON_UNDO, QStyle::SP_ArrowBack},
         {MALQ_ICON_REDO, QStyle::SP_ArrowForward},
         {MALQ_ICON_DELETE, QStyle::SP_TrashIcon},
-        {MALQ_ICON_HELP, QStyle::SP_DialogHelpButton},
         {MALQ_ICON_MESSAGES, QStyle::SP_MessageBoxInformation},
         {MALQ_ICON_RUN, QStyle::SP_MediaPlay},
         {MALQ_ICON_STOP, QStyle::SP_MediaStop},
@@ -162,7 +307,8 @@ QIcon make_icon(int id)
             }
         }
     }
-    return QIcon(numbered_pixmap(id));
+    const QPixmap drawn = drawn_pixmap(id);
+    return QIcon(drawn.isNull() ? numbered_pixmap(id) : drawn);
 }
 
 QPixmap zoom_pixmap(bool zoom_in)

@@ -434,7 +434,7 @@ public:
     bool set_node_lsb_to_msb(int row, bool lsb_to_msb);
     bool toggle_node(int row);
 
-    // --- trigger conditions used by the node lists (pending) --------------------------
+    // --- trigger conditions the node lists ask (karv_tx_manager_trigger.cpp) ----------
     // Some trigger level is "Basic OR", or the storage-qualifier condition in use is.
     bool has_at_least_one_basic_or_trigger_level() const;
 
@@ -518,7 +518,7 @@ public:
     bool get_counter_current_value(int index, int instance, int* out) const;
     bool is_configurable(CRUM_FLOW_CONTROL_RUNTIME_CONFIG_OPTION option, int instance = -1) const;
 
-    // --- operations of later work used by the protocol (pending) ---------------------
+    // --- validity and trigger mode the protocol asks (validity, trigger topic files) ---
     // Re-checks node validity of one instance (-1 all); true when something is invalid.
     bool check_node_validity(int instance);
     // Whether an advanced-level tab is current, and which level.
@@ -698,7 +698,7 @@ public:
     void close_document();
     void commit_session();
 
-    // --- operations of later work used by the documents (pending) --------------------
+    // --- checks and tables the documents use (validity, nodes, trigger, plug-in files) -
     // Warns about a missing clock before a run or a save; always lets it go on.
     bool check_nodes_allocated(int instance);
     // Whether the level (-3 .. -1 storage qualifier) of the instance (-1 current) is advanced.
@@ -708,6 +708,9 @@ public:
     void initialize_group_conditions();
     // Reopens the plug-in tables the document's node groups use; true when all opened.
     bool open_plugin_mnemonic_tables();
+    // File options of the plug-in groups written relative to from_file's folder are
+    // rewritten relative to to_file's, so they name the same files (a save into another folder).
+    void rebase_plugin_file_options(const char* from_file, const char* to_file);
     // --- mnemonic tables (data/karv_tx_manager_mnemonics.cpp); none opens an edit action
     // Makes (or replaces) the session table of the name with the (name, pattern) entries and
     // shows the group row of the current list through it.
@@ -946,7 +949,7 @@ private:
     static void unload_plugins();
     // Node insertion helpers (karv_tx_manager_insert.cpp).
     void set_top_entity_from(CRAN_NAMESPACE* space);
-    // Takes the clock away when it is named like the node; true when it was (pending).
+    // Takes the clock away when it is named like the node; true when it was.
     bool clear_clock_named(const QString& name);
     // The link bits of a new group from the link settings.
     static int group_link_bits();

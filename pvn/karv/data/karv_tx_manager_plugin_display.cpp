@@ -79,6 +79,25 @@ QByteArray option_for_plugin(const WEND_TX_SESSION* session, const QByteArray& v
     return QDir::cleanPath(folder.filePath(text)).toLocal8Bit();
 }
 
+// Calls fn with the record of every plug-in group row of the session's node lists.
+template <typename FN>
+void for_each_plugin_record(WEND_TX_SESSION* session, FN fn)
+{
+    for (int instance = 0; instance < session->get_num_instances(); ++instance) {
+        WEND_TX_SIGNAL_NODES* lists[2] = {session->get_trigger_at(instance), session->get_signal_set_at(instance)};
+        for (WEND_TX_SIGNAL_NODES* list : lists) {
+            for (int row = 0; list && row < list->get_node_count(); ++row) {
+                WEND_DATA_PLUGIN* record = list->get_node_group_display_type(row) == WEND_GTYPE_PLUGIN
+                                               ? list->get_node_plugin(row)
+                                               : nullptr;
+                if (record != nullptr) {
+                    fn(record);
+                }
+            }
+        }
+    }
+}
+
 // Plug-in texts are shown as they are, never taken for markup.
 void show_plugin_text(const QString& text)
 {
@@ -154,77 +173,67 @@ bool KARV_TX_MANAGER::open_plugin_mnemonic_tables()
     if (!m_tx_session) {
         return result;
     }
-    for (int instance = 0; instance < m_tx_session->get_num_instances(); ++instance) {
-        WEND_TX_SIGNAL_NODES* lists[2] = {m_tx_session->get_trigger_at(instance),
-                                          m_tx_session->get_signal_set_at(instance)};
-        for (WEND_TX_SIGNAL_NODES* list : lists) {
-            for (int row = 0; list && row < list->get_node_count(); ++row) {
-                if (list->get_node_group_display_type(row) != WEND_GTYPE_PLUGIN) {
-                    continue;
-                }
-                WEND_DATA_PLUGIN* record = list->get_node_plugin(row);
-                KARV_PLUGIN_LIBRARY* plugin = record ? loaded_plugin(record->get_plugin_name()) : nullptr;
-                if (plugin == nullptr) {
-                    continue;
-                }
-                const QString plugin_name = QString::fromLocal8Bit(record->get_plugin_name());
-                std::vector<std::string> texts;
-                std::string name, value;
-                for (int i = 0; record->get_internal_option(i, &name, &value); ++i) {
-                    texts.push_back(name);
-                    texts.push_back(value);
-                }
-                std::vector<PLUGIN_INTERNAL_OPTION> options;
-                for (size_t i = 0; i + 1 < texts.size(); i += 2) {
-                    options.push_back({&texts[i][0], &texts[i + 1][0]});
-                }
-                void* handle = nullptr;
-                if (plugin->plugin_open_mnemonic_table(&handle, record->get_table_name(), options.data(),
-                                                       static_cast<int>(options.size())) != 0) {
-                    show_plugin_error_msg(plugin_name);
-                    continue;
-                }
-                if (handle == nullptr) {
-                    continue;
-                }
-                record->set_handle(handle);
-                const int count = record->get_user_option_count();
-                if (count == 0) {
-                    continue;
-                }
-                std::vector<QByteArray> values(static_cast<size_t>(count));
-                std::vector<QByteArray> messages(static_cast<size_t>(count), QByteArray(PLUGIN_BUFFER_SIZE, '\0'));
-                std::vector<char*> value_pointers;
-                std::vector<char*> message_pointers;
-                for (int i = 0; i < count; ++i) {
-                    std::string stored;
-                    int type = 0;
-                    if (record->get_user_option(i, nullptr, &stored, &type, nullptr)) {
-                        values[static_cast<size_t>(i)] =
-                            option_for_plugin(m_tx_session, QByteArray(stored.c_str()), type);
-                    }
-                    value_pointers.push_back(values[static_cast<size_t>(i)].data());
-                    message_pointers.push_back(messages[static_cast<size_t>(i)].data());
-                }
-                if (plugin->plugin_set_user_options(handle, value_pointers.data(), count, message_pointers.data(),
-                                                    PLUGIN_BUFFER_SIZE) != 0) {
-                    show_plugin_error_msg(plugin_name);
-                    result = false;
-                }
-                // The stored settings are not the user's doing now (a session opens, a log is
-                // shown): what the plug-in says of them goes to the Messages pane, and the
-                // table works without them (a missing program file leaves addresses).
-                for (const QByteArray& message : messages) {
-                    if (message.constData()[0] != '\0') {
-                        MSG_W posted;
-                        posted.fill_args("Plug-in \"%1!s!\", table \"%2!s!\": %3!s!/WKARV_PLUGIN_OPTION_NOT_APPLIED",
-                                         record->get_plugin_name(), record->get_table_name(), message.constData());
-                        posted.post();
-                    }
-                }
+    for_each_plugin_record(m_tx_session, [&](WEND_DATA_PLUGIN* record) {
+        KARV_PLUGIN_LIBRARY* plugin = loaded_plugin(record->get_plugin_name());
+        if (plugin == nullptr) {
+            return;
+        }
+        const QString plugin_name = QString::fromLocal8Bit(record->get_plugin_name());
+        std::vector<std::string> texts;
+        std::string name, value;
+        for (int i = 0; record->get_internal_option(i, &name, &value); ++i) {
+            texts.push_back(name);
+            texts.push_back(value);
+        }
+        std::vector<PLUGIN_INTERNAL_OPTION> options;
+        for (size_t i = 0; i + 1 < texts.size(); i += 2) {
+            options.push_back({&texts[i][0], &texts[i + 1][0]});
+        }
+        void* handle = nullptr;
+        if (plugin->plugin_open_mnemonic_table(&handle, record->get_table_name(), options.data(),
+                                               static_cast<int>(options.size())) != 0) {
+            show_plugin_error_msg(plugin_name);
+            return;
+        }
+        if (handle == nullptr) {
+            return;
+        }
+        record->set_handle(handle);
+        const int count = record->get_user_option_count();
+        if (count == 0) {
+            return;
+        }
+        std::vector<QByteArray> values(static_cast<size_t>(count));
+        std::vector<QByteArray> messages(static_cast<size_t>(count), QByteArray(PLUGIN_BUFFER_SIZE, '\0'));
+        std::vector<char*> value_pointers;
+        std::vector<char*> message_pointers;
+        for (int i = 0; i < count; ++i) {
+            std::string stored;
+            int type = 0;
+            if (record->get_user_option(i, nullptr, &stored, &type, nullptr)) {
+                values[static_cast<size_t>(i)] =
+                    option_for_plugin(m_tx_session, QByteArray(stored.c_str()), type);
+            }
+            value_pointers.push_back(values[static_cast<size_t>(i)].data());
+            message_pointers.push_back(messages[static_cast<size_t>(i)].data());
+        }
+        if (plugin->plugin_set_user_options(handle, value_pointers.data(), count, message_pointers.data(),
+                                            PLUGIN_BUFFER_SIZE) != 0) {
+            show_plugin_error_msg(plugin_name);
+            result = false;
+        }
+        // The stored settings are not the user's doing now (a session opens, a log is
+        // shown): what the plug-in says of them goes to the Messages pane, and the
+        // table works without them (a missing program file leaves addresses).
+        for (const QByteArray& message : messages) {
+            if (message.constData()[0] != '\0') {
+                MSG_W posted;
+                posted.fill_args("Plug-in \"%1!s!\", table \"%2!s!\": %3!s!/WKARV_PLUGIN_OPTION_NOT_APPLIED",
+                                 record->get_plugin_name(), record->get_table_name(), message.constData());
+                posted.post();
             }
         }
-    }
+    });
     return result;
 }
 
@@ -499,4 +508,37 @@ void KARV_TX_MANAGER::set_view_log(int instance, WEND_DATA_LOG* log)
         }
     }
     log->end_post_acq_processing();
+}
+
+void KARV_TX_MANAGER::rebase_plugin_file_options(const char* from_file, const char* to_file)
+{
+    if (m_tx_session == nullptr || from_file == nullptr || *from_file == '\0' || to_file == nullptr ||
+        *to_file == '\0') {
+        return;
+    }
+    const QDir from = QFileInfo(QString::fromLocal8Bit(from_file)).absoluteDir();
+    const QDir to = QFileInfo(QString::fromLocal8Bit(to_file)).absoluteDir();
+    if (from == to) {
+        return;
+    }
+    // Outside an edit action: the rows change without an undo step, as the file is the same.
+    for_each_plugin_record(m_tx_session, [&](WEND_DATA_PLUGIN* record) {
+        std::vector<WEND_DATA_PLUGIN::USER_OPTION> options = record->user_options();
+        bool moved = false;
+        for (WEND_DATA_PLUGIN::USER_OPTION& option : options) {
+            const QString value = QString::fromLocal8Bit(option.value.c_str());
+            if (option.type == 2 && !value.isEmpty() && QFileInfo(value).isRelative()) {
+                const QString file = QDir::cleanPath(from.filePath(value));
+                option.value = to.relativeFilePath(file).toLocal8Bit().toStdString();
+                moved = true;
+            }
+        }
+        if (!moved) {
+            return;
+        }
+        record->clear_user_options();
+        for (const WEND_DATA_PLUGIN::USER_OPTION& option : options) {
+            record->add_user_option(option.name.c_str(), option.value.c_str(), option.type, option.description.c_str());
+        }
+    });
 }

@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItem>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "core/karv_acq_status.h"
 #include "core/karv_enum.h"
@@ -121,8 +124,14 @@ KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* fram
     m_model.setHeaderData(7, Qt::Horizontal, tr("Large Memory Block Types:") + KARV_RAM_TYPE_NAMES[3],
                           Qt::ToolTipRole);
     m_table->setModel(&m_model);
-    m_table->setColumnWidth(COLUMN_INSTANCE, 200);
-    m_table->setColumnWidth(COLUMN_ENABLED, 65);
+    // At least the header's text with its margins, whatever the font.
+    const int header_margins = 2 * m_table->header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr,
+                                                                            m_table->header()) + 4;
+    for (const auto& column : {std::make_pair(int(COLUMN_INSTANCE), 200), std::make_pair(int(COLUMN_ENABLED), 65)}) {
+        const QString title = m_model.headerData(column.first, Qt::Horizontal).toString();
+        m_table->setColumnWidth(column.first, std::max(column.second, m_table->header()->fontMetrics().horizontalAdvance(
+                                                                              title) + header_margins));
+    }
     body->addWidget(m_table);
     setLayout(body);
 
@@ -317,6 +326,22 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
         }
     }
     connect_item_changed();
+    fit_rows();
+}
+
+void KARV_INSTANCE_WIDGET::fit_rows()
+{
+    // The list holds its rows (up to a few) at any font, so no instance hides below its edge.
+    int rows = 0;
+    for (int r = 0; r < m_model.rowCount(); ++r) {
+        rows += 1 + m_model.item(r, COLUMN_INSTANCE)->rowCount();
+    }
+    rows = std::min(std::max(rows, 1), MAX_ROWS_SHOWN);
+    const int row = std::max(m_table->sizeHintForRow(0), m_table->fontMetrics().height() + 4);
+    // The columns are wider than the pane at large fonts: room for the sideways scroll bar too.
+    const int scroll_bar = m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+    m_table->setMinimumHeight(m_table->header()->sizeHint().height() + rows * row + scroll_bar +
+                              2 * m_table->frameWidth() + 2);
 }
 
 // ------------------------------------------------------------------------------------
@@ -400,8 +425,24 @@ void KARV_INSTANCE_WIDGET::update_status_field()
     }
 }
 
+void KARV_INSTANCE_WIDGET::update_renamable_rows()
+{
+    disconnect_item_changed();
+    for (int r = 0; r < m_model.rowCount(); ++r) {
+        QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
+        const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
+        const bool acquiring = m_tx_manager->is_instance_acquiring(index) ||
+                               (has_child(item) && m_tx_manager->is_instance_acquiring(index + 1));
+        if (item->isEditable() == acquiring) {
+            item->setEditable(!acquiring);
+        }
+    }
+    connect_item_changed();
+}
+
 void KARV_INSTANCE_WIDGET::on_selection_changed()
 {
+    update_renamable_rows();
     KARV_TX_MANAGER* manager = m_tx_manager;
     const QList<QStandardItem*> selected = selected_items();
     bool can_run = false;
@@ -441,7 +482,7 @@ void KARV_INSTANCE_WIDGET::on_selection_changed()
         can_run = false;
     }
     const bool one = selected.size() == 1;
-    manager->enable_action(MALQ_ACTION_INSTANCE_RENAME, one && !child_selected);
+    manager->enable_action(MALQ_ACTION_INSTANCE_RENAME, one && !child_selected && selected.first()->isEditable());
     manager->enable_action(MALQ_ACTION_RUN, can_run);
     manager->enable_action(MALQ_ACTION_RUN_REPEATEDLY, can_run);
     manager->enable_action(MALQ_ACTION_READ_DATA, can_run);
@@ -504,6 +545,7 @@ void KARV_INSTANCE_WIDGET::on_instance_rename()
 {
     const QModelIndexList selected_rows = m_table->selectionModel()->selectedRows(COLUMN_INSTANCE);
     KARV_ASSERT(selected_rows.count() == 1);
+    // An acquiring instance's row is not editable; edit() then opens nothing.
     m_table->edit(selected_rows.first());
 }
 

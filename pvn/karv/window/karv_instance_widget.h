@@ -67,6 +67,11 @@ private:
     // The model's own changes must not reach on_item_changed.
     void connect_item_changed();
     void disconnect_item_changed();
+    // An instance name can be edited only while neither it nor its power-up view acquires.
+    void update_renamable_rows();
+    // Keeps the list high enough for its rows, up to MAX_ROWS_SHOWN of them.
+    void fit_rows();
+    static constexpr int MAX_ROWS_SHOWN = 6;
     void set_status(const QString& text, const QPalette& palette);
     // Column-0 items of the selected rows.
     QList<QStandardItem*> selected_items() const;

@@ -1,8 +1,13 @@
 #include "window/karv_layout_widget.h"
 
 #include <QAction>
+#include <algorithm>
+#include <memory>
+#include <vector>
 #include <QEvent>
 #include <QPalette>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitterHandle>
 #include <QTabBar>
@@ -34,6 +39,36 @@
 #include "wend_tx_trigger.h"
 
 namespace {
+// The vertical scroll bar of a configuration pane's scroll area.
+QScrollBar* config_scroll_bar(QWidget* config)
+{
+    auto* area = config->findChild<QScrollArea*>();
+    return area ? area->verticalScrollBar() : nullptr;
+}
+
+// Sets the bar to value now or, on a pane not laid out yet, once its range holds it; a
+// user's scrolling first drops the wish.
+void restore_scroll_value(QScrollBar* bar, int value)
+{
+    bar->setValue(value);
+    if (bar->value() == value) {
+        return;
+    }
+    auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
+    const auto drop = [connections] {
+        for (const QMetaObject::Connection& c : *connections) {
+            QObject::disconnect(c);
+        }
+    };
+    connections->push_back(QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, value, drop](int, int max) {
+        bar->setValue(std::min(value, max));
+        if (max >= value) {
+            drop();
+        }
+    }));
+    connections->push_back(QObject::connect(bar, &QScrollBar::actionTriggered, bar, [drop](int) { drop(); }));
+}
+
 const char* const INSTANCE_INDEX = "instance index";
 const char* const TRIGGER_LEVEL = "trigger level";
 const char* const ACTIVE_TAB = "active tab";
@@ -414,6 +449,14 @@ void KARV_LAYOUT_WIDGET::delete_instance_pages()
 
 void KARV_LAYOUT_WIDGET::update_instance_tabs()
 {
+    // A choice in a configuration pane rebuilds the pages: each new pane opens where the
+    // user left the old one, so the next click lands on the control that was under it.
+    QMap<int, int> config_scroll;
+    for (KARV_CONFIG_WIDGET* config : findChildren<KARV_CONFIG_WIDGET*>()) {
+        if (QScrollBar* bar = config_scroll_bar(config)) {
+            config_scroll.insert(config->m_instance_index, bar->value());
+        }
+    }
     m_data_setup_tab_widget_map.clear();
     m_page_instance_map.clear();
     m_hierarchy_widget_map.clear();
@@ -423,6 +466,12 @@ void KARV_LAYOUT_WIDGET::update_instance_tabs()
     build_instance_tabs();
     m_view->m_tabs_rebuilding = false;
     m_view->m_resized_by_undo = false;
+    for (KARV_CONFIG_WIDGET* config : findChildren<KARV_CONFIG_WIDGET*>()) {
+        QScrollBar* bar = config_scroll_bar(config);
+        if (bar != nullptr && config_scroll.value(config->m_instance_index) > 0) {
+            restore_scroll_value(bar, config_scroll.value(config->m_instance_index));
+        }
+    }
 }
 
 // ------------------------------------------------------------------------------------

@@ -93,10 +93,15 @@ bool KARV_TX_MANAGER::save_document(const char* path)
     }
 
     bool result = false;
+    // Relative file options follow the session into its new folder, and come back if it stays.
+    const WEND_DATA_SESSION* data = m_tx_session ? m_tx_session->get_data_session() : nullptr;
+    const QByteArray old_name = data ? QByteArray(data->get_name()) : QByteArray();
+    rebase_plugin_file_options(old_name.constData(), path);
     if (m_tx_session && m_tx_session->save_session(path)) {
         set_modified_flag(false);
         result = true;
     } else {
+        rebase_plugin_file_options(path, old_name.constData());
         karv_prompt_and_delete(new_OKARV_CANNOT_SAVE(m_tx_session ? m_tx_session->get_last_error() : std::string()));
     }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a file of the editor library includes a folder above its own.
 
-Layers, lowest first: core; nodes, trigger, advanced, data (which may include each
+Each include is resolved to the file it names, however it is spelled. Layers, lowest first: core; nodes, trigger, advanced, data (which may include each
 other); view; window; tcl. The upward includes that remain by design are listed in the
 README's "Upward includes" block, each with its reason after a '#'; a new one, or core or
 anything else reaching up into tcl/, or a folder below view/ reaching up into window/,
@@ -16,21 +16,39 @@ RANK = {"core": 0, "nodes": 1, "trigger": 1, "advanced": 1, "data": 1, "view": 2
 # Below the grid nothing asks the window for anything but through core/karv_frame_services.h.
 BELOW_VIEW = {folder for folder, rank in RANK.items() if rank < RANK["view"]}
 MAX_LISTED = 10
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/([^"]+)"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
+
+
+def resolve(root, including, quote, spec):
+    """The file an include names, as the compiler finds it: a quoted one first beside the
+    including file, then on the library's include paths (its folder and the tree's top)."""
+    dirs = [os.path.dirname(including)] if quote == '"' else []
+    dirs += [root, os.path.dirname(os.path.dirname(root))]
+    for d in dirs:
+        path = os.path.realpath(os.path.join(d, spec))
+        if os.path.isfile(path):
+            return path
+    return None
 
 
 def upward_includes(root):
+    root = os.path.realpath(root)
     found = []
     for folder in sorted(RANK):
         path = os.path.join(root, folder)
         for name in sorted(os.listdir(path)):
             if not name.endswith((".h", ".cpp")):
                 continue
-            with open(os.path.join(path, name), encoding="utf-8", errors="replace") as f:
+            including = os.path.join(path, name)
+            with open(including, encoding="utf-8", errors="replace") as f:
                 text = f.read()
-            for target, header in INCLUDE.findall(text):
-                if target in RANK and RANK[target] > RANK[folder]:
-                    found.append("%s/%s: %s/%s" % (folder, name, target, header))
+            for quote, spec in INCLUDE.findall(text):
+                target = resolve(root, including, quote, spec)
+                if not target or not target.startswith(root + os.sep):
+                    continue
+                parts = os.path.relpath(target, root).split(os.sep)
+                if len(parts) > 1 and parts[0] in RANK and RANK[parts[0]] > RANK[folder]:
+                    found.append("%s/%s: %s" % (folder, name, "/".join(parts)))
     return found
 
 

@@ -1,6 +1,9 @@
 // The node finder on the example design: the view its title names, the name search, the
 // elements its Insert button sends, and the modal picker with its scripted choices.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidgetItemIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -175,6 +178,81 @@ TEST_F(Finder, NothingChosenSendsNothingAndWithoutAProjectTheTreeIsEmpty)
     finder.set_filter(LARQ_FILTER_PRE_SYNTHESIS);
     EXPECT_EQ(finder.get_tree()->topLevelItemCount(), 0);
     EXPECT_TRUE(finder.get_shown_short_paths().isEmpty());
+}
+
+// The first shown item whose short path is path.
+QTreeWidgetItem* item_of(LARQ_DIALOG* finder, const QString& path)
+{
+    QTreeWidgetItemIterator it(finder->get_tree());
+    for (; *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole + 1).toString() == path) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(Finder, ReturnInsertsTheChoiceWhereverTheFocusIsAndKeepsTheFinderOpen)
+{
+    for (const char* focus : {"search", "tree"}) {
+        LARQ_DIALOG finder(nullptr, true);
+        finder.set_filter(LARQ_FILTER_PRE_SYNTHESIS);
+        finder.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(finder.select_short_paths({"uart|rx_shift"}));
+        QWidget* target = std::string(focus) == "search" ? static_cast<QWidget*>(finder.get_search_edit())
+                                                         : static_cast<QWidget*>(finder.get_tree());
+        target->setFocus();
+        SENT sent(&finder);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+        ASSERT_EQ(sent.lists.size(), 1) << focus;
+        ASSERT_EQ(sent.lists.first().size(), 1) << focus;
+        EXPECT_EQ(sent.lists.first().first().get_name(), QStringLiteral("demo_top|uart|rx_shift")) << focus;
+        EXPECT_TRUE(finder.isVisible()) << focus;
+        EXPECT_EQ(finder.result(), 0) << focus;
+    }
+    // Nothing chosen: Return neither inserts nor closes.
+    LARQ_DIALOG finder(nullptr, true);
+    finder.set_filter(LARQ_FILTER_PRE_SYNTHESIS);
+    finder.show();
+    QApplication::processEvents();
+    SENT sent(&finder);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(finder.get_search_edit(), &press);
+    EXPECT_TRUE(sent.lists.isEmpty());
+    EXPECT_TRUE(finder.isVisible());
+}
+
+TEST_F(Finder, AModuleRowSaysWhyItCannotBeChosen)
+{
+    LARQ_DIALOG finder(nullptr, true);
+    finder.set_filter(LARQ_FILTER_PRE_SYNTHESIS);
+    finder.resize(600, 900);
+    finder.show();
+    QApplication::processEvents();
+    QTreeWidget* tree = finder.get_tree();
+    for (const char* module : {"timer", "uart"}) {
+        QTreeWidgetItem* row = item_of(&finder, QString::fromUtf8(module));
+        ASSERT_NE(row, nullptr) << module;
+        EXPECT_TRUE(row->toolTip(0).contains(QStringLiteral("is a module"))) << module;
+        EXPECT_TRUE(row->toolTip(0).startsWith(row->text(0))) << module;
+        tree->scrollToItem(row);
+        const QPoint at = tree->visualItemRect(row).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &press);
+        QApplication::sendEvent(tree->viewport(), &release);
+        EXPECT_FALSE(row->isSelected()) << module;
+        EXPECT_EQ(finder.get_note(), row->toolTip(0)) << module;
+    }
+    // A node that can be chosen has no such text, and choosing it clears the note.
+    QTreeWidgetItem* node = item_of(&finder, QStringLiteral("uart|rx_shift"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->toolTip(0).isEmpty());
+    ASSERT_TRUE(finder.select_short_paths({"uart|rx_shift"}));
+    EXPECT_TRUE(finder.get_note().isEmpty());
 }
 
 TEST_F(Finder, ThePickerAnswersScriptedChoicesInTurn)

@@ -17,8 +17,8 @@
 #include "malq_resources.h"
 
 namespace {
-// Every id the editor's Parts ask the framework for.
-const int g_part_ids[] = {7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  19,  21,  22,  23,  75,  112,
+// Every resource id the editor asks the framework for.
+const int g_editor_ids[] = {7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  19,  21,  22,  23,  75,  112,
                           114, 117, 120, 154, 178, 179, 218, 257, 258, 259, 260, 261, 262, 263, 290, 291,
                           292, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 338, 339, 340, 341,
                           342, 343, 344, 345, 346, 347, 349, 350, 351, 352, 354, 355, 356, 357, 358, 361,
@@ -28,7 +28,7 @@ const int g_part_ids[] = {7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  19, 
 TEST(MalqAction, EveryIdHasItsOwnIdentifierTextAndComesBackFromIt)
 {
     QSet<QString> identifiers;
-    for (int id : g_part_ids) {
+    for (int id : g_editor_ids) {
         const auto action_id = static_cast<MALQ_ACTION_ENUM>(id);
         const QString identifier = malq_get_action_identifier(action_id);
         EXPECT_TRUE(identifier.startsWith("MALQ_") && identifier.endsWith("_ACTION")) << id;
@@ -154,6 +154,55 @@ TEST(MalqResources, EachNumberGivesItsOwnResource)
             EXPECT_NE(MALQ_FONT(fonts[a]), MALQ_FONT(fonts[b])) << fonts[a] << " " << fonts[b];
         }
     }
+}
+
+// A button's picture shows what it does: drawn ink on a clear ground, never the stand-in's
+// numbered square, which is opaque to its corners.
+TEST(MalqResources, CommandPicturesAreDrawingsAndPreviousAndNextPointOpposite)
+{
+    // Print, cut, copy, paste, find, help, attach, detach, compile, recompile, center, project
+    // navigator, programmer, read data, previous and next transition.
+    for (int id : {903, 906, 907, 908, 910, 911, 913, 914, 915, 916, 917, 918, 919, 508, 6, 7}) {
+        const QImage image = malq_get_icon(static_cast<MALQ_ICON_ENUM>(id))
+                                 .pixmap(16, 16)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        int clear = 0;
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                clear += alpha == 0;
+                ink += alpha > 200;
+            }
+        }
+        EXPECT_GT(clear, 16) << id << ": no clear ground";
+        EXPECT_GT(ink, 12) << id << ": too little drawn";
+    }
+    // The transition arrows: next is previous turned round, and previous points left (its
+    // head, the tallest column of ink, lies left of its shaft's end).
+    const auto image = [](int id) {
+        return malq_get_icon(static_cast<MALQ_ICON_ENUM>(id)).pixmap(16, 16).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+    };
+    const QImage previous = image(6);
+    EXPECT_EQ(previous.mirrored(true, false), image(7));
+    int tallest = -1, tallest_x = -1, rightmost = -1;
+    for (int x = 3; x < 16; ++x) {  // past the edge line
+        int column = 0;
+        for (int y = 0; y < 16; ++y) {
+            column += qAlpha(previous.pixel(x, y)) > 100;
+        }
+        if (column > tallest) {
+            tallest = column;
+            tallest_x = x;
+        }
+        if (column > 0) {
+            rightmost = x;
+        }
+    }
+    EXPECT_GE(tallest, 5);
+    EXPECT_LT(tallest_x, rightmost - 5);
 }
 
 TEST(MalqPageInfo, PagesOwnTheirChildren)

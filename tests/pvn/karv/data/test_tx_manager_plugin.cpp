@@ -3,6 +3,8 @@
 // reopening documents that name the plug-in.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QListWidget>
@@ -563,6 +565,45 @@ TEST_F(PluginHostTest, ReopeningShowsAMissingElfOnceAndIgnoresAnAbsentPlugin)
     WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
     QString pattern;
     EXPECT_FALSE(manager->get_plugin_trigger(&pattern, "0x104", find_row(trigger, INST), -1));
+}
+
+// Save As into another folder: cpu_tap's relative ELF option still names the example's
+// program, in the session and in the saved file.
+TEST_F(PluginHostTest, SaveAsIntoAnotherFolderKeepsTheElfOptionNamingTheSameFile)
+{
+    const QString elf = QFileInfo(QStringLiteral(DEMO_DIR "/sw/demo.elf")).canonicalFilePath();
+    ASSERT_FALSE(elf.isEmpty());
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("deeper/copy")));
+    const QString path = m_dir.filePath(QStringLiteral("deeper/copy/demo_copy.lmq"));
+    const auto elf_option = [&](const QString& session_file) {
+        WEND_TX_TRIGGER* trigger = manager->get_session()->get_trigger_at(cpu_tap());
+        const WEND_DATA_PLUGIN* record = trigger->get_node_plugin(find_row(trigger, INST));
+        std::string name, value;
+        int type = 0;
+        EXPECT_TRUE(record != nullptr && record->get_user_option(0, &name, &value, &type, nullptr));
+        EXPECT_EQ(name, "ELF File");
+        const QString text = QString::fromStdString(value);
+        const QString file = QFileInfo(text).isRelative() ? QFileInfo(session_file).dir().filePath(text) : text;
+        return QFileInfo(file).canonicalFilePath();
+    };
+    open();
+    ASSERT_EQ(elf_option(QStringLiteral(DEMO_DIR "/demo.lmq")), elf) << "the example names its program";
+    // The project is not told to use the copy.
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_NO);
+    ASSERT_TRUE(manager->save_document(path.toLocal8Bit().constData()));
+    EXPECT_EQ(elf_option(path), elf) << "in the session after Save As";
+    manager->close_document();
+
+    seam.clear();
+    open(path);
+    EXPECT_EQ(elf_option(path), elf) << "in the saved file";
+    for (const MSG_RECORD& record : seam.get_posted()) {
+        EXPECT_NE(record.identifier, "WKARV_PLUGIN_OPTION_NOT_APPLIED") << record.text;
+    }
+    // Saved again into the same folder, the option stays as it was.
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_NO);
+    ASSERT_TRUE(manager->save_document(path.toLocal8Bit().constData()));
+    EXPECT_EQ(elf_option(path), elf);
 }
 
 // A stored document may hold a plug-in group without its record: no symbol, no table.

@@ -4,6 +4,8 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QImage>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 #include <tcl.h>
@@ -12,6 +14,7 @@
 #include "support/karv_test_support.h"
 #include "window/karv_layout_widget.h"
 #include "core/karv_tx_manager.h"
+#include "view/karv_view.h"
 #include "malq_page_info.h"
 #include "malq_tool_bar.h"
 #include "pellow_test_seam.h"
@@ -393,4 +396,48 @@ TEST_F(FrameWnd, LayoutGoesBeforeTheManagerAndTwoWindowsComeAndGoCleanly)
         EXPECT_TRUE(manager.isNull());
     }
 }
+// Every button of the tool bars and the grid's transition buttons: a picture (ink on a clear
+// ground, not the resource stand-in's opaque numbered square) and a tool tip naming its
+// command as the menus name it.
+TEST_F(FrameWnd, EveryButtonShowsAPictureAndItsCommandsName)
+{
+    const auto drawn = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        int clear = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                clear += qAlpha(image.pixel(x, y)) == 0;
+            }
+        }
+        return !image.isNull() && clear > 16;
+    };
+    const auto command_name = [](QString text) { return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")); };
+    for (bool main_window : {true, false}) {
+        auto frame = make(main_window);
+        int buttons = 0;
+        for (MALQ_TOOL_BAR* toolbar : frame->findChildren<MALQ_TOOL_BAR*>()) {
+            for (QAction* action : toolbar->actions()) {
+                if (action->isSeparator() || action->objectName() == QLatin1String("MALQ_SEPARATOR_ACTION")) {
+                    continue;
+                }
+                const std::string what = toolbar->objectName().toStdString() + ": " + action->objectName().toStdString();
+                EXPECT_TRUE(drawn(action->icon())) << what;
+                EXPECT_EQ(command_name(action->toolTip()), command_name(action->text())) << what;
+                EXPECT_FALSE(action->toolTip().isEmpty()) << what;
+                ++buttons;
+            }
+        }
+        EXPECT_GE(buttons, 9);
+        KARV_VIEW* view = frame->get_layout_widget()->get_view();
+        ASSERT_NE(view, nullptr);
+        const std::pair<QToolButton*, const char*> transition[] = {
+            {&view->m_previous_transition_button, "Previous Transition"},
+            {&view->m_next_transition_button, "Next Transition"}};
+        for (const auto& button : transition) {
+            EXPECT_EQ(button.first->toolTip(), QString::fromUtf8(button.second));
+            EXPECT_TRUE(drawn(button.first->icon())) << button.second;
+        }
+    }
+}
+
 }  // namespace

@@ -3,10 +3,13 @@
 // manager's instance removal and compile check.
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItem>
+#include <QStyle>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "malq_resources.h"
 #include "pellow_test_seam.h"
 #include "penq_help.h"
+#include "support/karv_input_test_support.h"
 #include "support/karv_test_support.h"
 #include "wend_data_instance.h"
 #include "wend_data_signal_set.h"
@@ -100,7 +104,11 @@ TEST_F(InstanceWidget, ConstructionBuildsTheTableTheMenuAndTheShortcuts)
               "Medium Memory Block Types:Kesto/Brelo/Wuppo/Dasko");
     EXPECT_EQ(model->headerData(7, Qt::Horizontal, Qt::ToolTipRole).toString(), "Large Memory Block Types:Gropo/Hulko");
     EXPECT_EQ(pane->get_table()->columnWidth(0), 200);
-    EXPECT_EQ(pane->get_table()->columnWidth(2), 65);
+    // "Enabled" reads whole in its header at any font, and the column is never under 65.
+    QHeaderView* header = pane->get_table()->header();
+    const int enabled_room = header->fontMetrics().horizontalAdvance(QStringLiteral("Enabled")) +
+                             2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    EXPECT_GE(pane->get_table()->columnWidth(2), std::max(65, enabled_room));
     const std::vector<MALQ_ACTION_ENUM> ids = {MALQ_ACTION_INSTANCE_ADD, MALQ_ACTION_INSTANCE_DELETE,
                                                MALQ_ACTION_INSTANCE_RENAME, MALQ_ACTION_INSTANCE_ENABLE_POWERUP,
                                                MALQ_ACTION_INSTANCE_DISABLE_POWERUP,
@@ -434,6 +442,65 @@ TEST_F(InstanceWidget, RenameAndEnableGoThroughTheirItems)
     EXPECT_TRUE(hints.take().empty());
     EXPECT_EQ(manager->get_session()->get_instance_at(1)->is_undo_available(), undo_before);
     EXPECT_EQ(item(1, 3)->text(), "0 cells");
+}
+
+// A click on the selected row, as a user renames: the editor opens after the double-click
+// interval. Whether a name editor is open afterwards.
+bool click_opens_rename_editor(QTreeView* table, const QModelIndex& index)
+{
+    table->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    karv_click(table->viewport(), table->visualRect(index).center());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < QApplication::doubleClickInterval() + 200) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QLineEdit* editor = table->viewport()->findChild<QLineEdit*>();
+    const bool open = editor != nullptr && editor->isVisible();
+    if (open) {
+        table->closePersistentEditor(index);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return open;
+}
+
+TEST_F(InstanceWidget, AnAcquiringInstanceIsNotRenamed)
+{
+    frame->resize(900, 700);
+    frame->show();
+    QTreeView* table = pane->get_table();
+    struct Case {
+        const char* what;
+        bool power_up;   // flow_tap carries a power-up view
+        int acquiring;   // the instance index that acquires, -1 none
+        bool renamable;  // flow_tap's row
+    };
+    const std::vector<Case> cases = {
+        {"nothing acquires", false, -1, true},
+        {"flow_tap acquires", false, 1, false},
+        {"demo_tap acquires", false, 0, true},
+        {"flow_tap's power-up view acquires", true, 2, false},
+    };
+    for (const Case& c : cases) {
+        manager->enable_powerup_trigger(1, c.power_up);
+        for (int i = 0; i < manager->get_session()->get_num_instances(); ++i) {
+            manager->set_instance_acq_state(i, i == c.acquiring ? 0x800000 : 0x40000);
+        }
+        refresh();
+        QApplication::processEvents();
+        const QModelIndex flow = item(1)->index();
+        select_rows({item(1)});
+        pane->on_selection_changed();
+        EXPECT_EQ(enabled(MALQ_ACTION_INSTANCE_RENAME), c.renamable) << c.what;
+        EXPECT_EQ(click_opens_rename_editor(table, flow), c.renamable) << c.what;
+        pane->on_instance_rename();
+        QLineEdit* editor = table->viewport()->findChild<QLineEdit*>();
+        EXPECT_EQ(editor != nullptr && editor->isVisible(), c.renamable) << c.what << ", F2";
+        table->closePersistentEditor(flow);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_STREQ(manager->get_session()->get_instance_at(1)->get_name(), "flow_tap") << c.what;
+    }
 }
 
 TEST_F(InstanceWidget, PowerUpAndDuplicateCommandsSendTheirHints)

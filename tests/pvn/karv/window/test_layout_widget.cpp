@@ -3,6 +3,9 @@
 // filter over pane splitters, the splitter groups and the shared grid's containers.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFrame>
 #include <QTabWidget>
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <QSplitter>
 #include <memory>
 
+#include "nodes/karv_config_widget.h"
 #include "view/karv_container_widget.h"
 #include "window/karv_frame_wnd.h"
 #include "nodes/karv_hierarchy_widget.h"
@@ -603,6 +607,53 @@ TEST(Splitter, MetaMethodsInOrderAndThePointerTypeIsKnown)
     EXPECT_EQ(meta.method(meta.methodOffset() + 1).methodSignature(), QByteArray("moveSplitter(KARV_SPLITTER*,int,int)"));
     EXPECT_EQ(meta.method(meta.methodOffset() + 2).methodSignature(), QByteArray("onSplitterMoved(int,int)"));
     EXPECT_EQ(QMetaType::type("KARV_SPLITTER*"), qMetaTypeId<KARV_SPLITTER*>());
+}
+
+// A choice in the configuration pane's trigger settings rebuilds the pages; the pane stays
+// scrolled where the user left it, so the next click lands on the control under it.
+TEST_F(Layout, AChoiceInTheConfigurationPaneKeepsThePaneWhereItIs)
+{
+    frame.reset();
+    frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+    manager = frame->get_tx_manager();
+    layout = frame->get_layout_widget();
+    ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
+    manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+    frame->resize(1366, 768);
+    frame->show();
+    QCoreApplication::processEvents();
+    const auto pane = [&] {
+        tabs()->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        KARV_CONFIG_WIDGET* config = tabs()->currentWidget()->findChild<KARV_CONFIG_WIDGET*>();
+        EXPECT_NE(config, nullptr);
+        return config;
+    };
+    const auto bar = [](KARV_CONFIG_WIDGET* config) {
+        return config->findChild<QScrollArea*>()->verticalScrollBar();
+    };
+    struct Case {
+        const char* what;
+        std::function<QComboBox*(KARV_CONFIG_WIDGET*)> combo;
+    };
+    const std::vector<Case> cases = {
+        {"trigger conditions", [](KARV_CONFIG_WIDGET* c) { return c->m_trigger_conditions_combo; }},
+        {"trigger flow control", [](KARV_CONFIG_WIDGET* c) { return c->m_flow_control_combo; }},
+        {"trigger position", [](KARV_CONFIG_WIDGET* c) { return c->m_trigger_position_combo; }},
+    };
+    for (const Case& c : cases) {
+        KARV_CONFIG_WIDGET* config = pane();
+        ASSERT_GT(bar(config)->maximum(), 40) << "the pane must scroll at this size";
+        const int where = bar(config)->maximum() - 20;
+        bar(config)->setValue(where);
+        QComboBox* combo = c.combo(config);
+        ASSERT_TRUE(combo->isEnabled()) << c.what;
+        combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        KARV_CONFIG_WIDGET* after = pane();
+        EXPECT_EQ(bar(after)->value(), where) << c.what;
+    }
 }
 
 TEST_F(Layout, AtTheFirstLayoutTheInstanceTabsGetHalfTheWindowAndTheSplittersMove)

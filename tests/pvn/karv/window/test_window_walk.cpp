@@ -1,8 +1,9 @@
 // The main window as the program opens it on common screens, on the example and on a new
-// session (an instance created, nodes typed by their design names), at 9 and 11 points; run
-// again at 120 dpi and at scale factor 2. Nothing is cut: no widget's text, none of the grid's
-// painted headers, level choices or node names; and the node grid shows at least 12 node rows
-// at 1366x768 and 18 from 1600x900 up, on its Setup and its Data tab.
+// session (an instance created, four trigger levels, nodes typed by their design names), at 9
+// and 11 points, and at 13 on 1366x768; run again at 120 dpi and at scale factor 2. Nothing is
+// cut: no widget's text, none of the grid's painted headers, level choices or node names; the
+// Instance Manager shows its rows; and the node grid shows at least 12 node rows at 1366x768
+// (8 at 13 points) and 18 from 1600x900 up, on its Setup and its Data tab.
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -57,12 +58,17 @@ std::string case_name(const WALK_CASE& c)
 }
 
 // Node rows the grid must show on a screen: none asked below 1366x768.
-int rows_wanted(const WINDOW_SIZE& screen)
+int rows_wanted(const WINDOW_SIZE& screen, int points)
 {
     if (screen.width >= 1600 && screen.height >= 900) {
         return 18;
     }
-    return screen.width >= 1366 && screen.height >= 768 ? 12 : 0;
+    if (screen.width < 1366 || screen.height < 768) {
+        return 0;
+    }
+    // At 13 points the Instance Manager's four rows and the lower panes' three lines take
+    // what a ninth and tenth node row would need.
+    return points >= 13 ? 8 : 12;
 }
 
 // Texts the grid paints into a clip that does not hold them whole: "text (where, what room)".
@@ -193,6 +199,9 @@ protected:
         create->trigger();
         karv_settle();
         // Names typed as the design spells them; buses come in with their members.
+        // Four levels: the grid's header then holds four level choices side by side.
+        manager->set_trigger_level(QStringLiteral("4"));
+        karv_settle();
         for (const char* name : {"demo_top|uart|baud_cnt", "demo_top|timer|count", "demo_top|cpu|W_pc"}) {
             ASSERT_TRUE(manager->insert_node(QString::fromLatin1(name), WEND_TAP_PRE_SYNTHESIS)) << name;
         }
@@ -214,13 +223,14 @@ TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
     KARV_VIEW* view = layout->get_view();
     QTabWidget* tabs = layout->get_data_setup_tab_widget(-1);
     ASSERT_NE(tabs, nullptr);
-    const int wanted = rows_wanted(walk.screen);
+    const int wanted = rows_wanted(walk.screen, walk.points);
+    QTreeView* instance_table = frame->findChild<KARV_INSTANCE_WIDGET*>()->get_table();
     const QFontMetrics names(view->font(), view);
     for (int tab : {1, 0}) {
         tabs->setCurrentIndex(tab);
         karv_settle();
         const std::string where = case_name(walk) + ", " + tabs->tabText(tab).toStdString();
-        const QStringList faults = faults_in(frame.get(), walk.screen);
+        const QStringList faults = faults_in(frame.get(), walk.screen) + rows_out_of_sight(instance_table);
         EXPECT_TRUE(faults.isEmpty()) << where << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
         QStringList lists;
         for (QComboBox* combo : frame->findChildren<QComboBox*>()) {
@@ -249,8 +259,9 @@ std::vector<WALK_CASE> walk_cases()
     for (WINDOW_SIZE screen : {WINDOW_SIZE{1024, 576}, WINDOW_SIZE{1366, 768}, WINDOW_SIZE{1600, 900},
                                WINDOW_SIZE{1920, 1080}}) {
         for (bool example : {true, false}) {
-            for (int points : {9, 11}) {
-                if (points == 9 || !large_dpi) {
+            for (int points : {9, 11, 13}) {
+                const bool laptop = screen.width == 1366 && screen.height == 768;
+                if (points == 9 || (!large_dpi && (points == 11 || laptop))) {
                     cases.push_back({screen, example, points});
                 }
             }

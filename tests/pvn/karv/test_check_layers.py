@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""The layer check finds an upward include however it is written, and only real ones."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_layers  # noqa: E402
+
+FOLDERS = ["core", "nodes", "trigger", "advanced", "data", "view", "window", "tcl"]
+
+
+class UpwardIncludes(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.tmp.name, "pvn", "karv")
+        for folder in FOLDERS:
+            os.makedirs(os.path.join(self.root, folder))
+            self.write(folder + "/karv_" + folder + ".h", "")
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def write(self, rel, text):
+        with open(os.path.join(self.root, rel), "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def found_for(self, folder, include):
+        line = include if "include" in include else "#include " + include
+        self.write(folder + "/karv_probe.cpp", line + "\n")
+        try:
+            return check_layers.upward_includes(self.root)
+        finally:
+            os.remove(os.path.join(self.root, folder, "karv_probe.cpp"))
+
+    def test_every_spelling_of_an_upward_include_is_found(self):
+        cases = [
+            ("core", '"window/karv_window.h"'),
+            ("core", '"pvn/karv/window/karv_window.h"'),
+            ("core", '"../window/karv_window.h"'),
+            ("core", "<window/karv_window.h>"),
+            ("core", "<pvn/karv/window/karv_window.h>"),
+            ("nodes", '"./../view/../window/karv_window.h"'),
+            ("view", '  #  include "../tcl/karv_tcl.h"'),
+        ]
+        for folder, include in cases:
+            with self.subTest(include=include):
+                found = self.found_for(folder, include)
+                target = "tcl/karv_tcl.h" if "tcl" in include else "window/karv_window.h"
+                self.assertEqual(found, ["%s/karv_probe.cpp: %s" % (folder, target)])
+
+    def test_includes_within_or_below_the_layer_are_not_found(self):
+        cases = [
+            ("window", '"../core/karv_core.h"'),
+            ("window", '"karv_window.h"'),
+            ("view", "<core/karv_core.h>"),
+            ("trigger", '"../nodes/karv_nodes.h"'),
+            # A header of another library, not a file of this one.
+            ("core", "<QWidget>"),
+            ("core", '"window/karv_missing.h"'),
+        ]
+        for folder, include in cases:
+            with self.subTest(include=include):
+                self.assertEqual(self.found_for(folder, include), [])
+
+    def test_a_quoted_include_is_found_beside_the_file_first(self):
+        # "window/..." from core/ names core/window/... when that exists, as the compiler reads it.
+        os.makedirs(os.path.join(self.root, "core", "window"))
+        self.write("core/window/karv_window.h", "")
+        self.assertEqual(self.found_for("core", '"window/karv_window.h"'), [])
+        self.assertEqual(self.found_for("core", "<window/karv_window.h>"),
+                         ["core/karv_probe.cpp: window/karv_window.h"])
+
+
+if __name__ == "__main__":
+    unittest.main()
