@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
+#include <QMouseEvent>
+#include <QSplitterHandle>
 #include <QTabWidget>
 #include <algorithm>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <QSplitter>
 #include <memory>
+#include <vector>
 
 #include "view/karv_container_widget.h"
 #include "window/karv_frame_wnd.h"
@@ -639,4 +642,66 @@ TEST_F(Layout, AtTheFirstLayoutTheInstanceTabsGetHalfTheWindowAndTheSplittersMov
     }
 }
 
+
+// Drags the splitter's handle by dy (or dx) pixels as a user does, with the left button.
+void drag_handle(QSplitter* splitter, int index, int delta)
+{
+    QSplitterHandle* handle = splitter->handle(index);
+    ASSERT_NE(handle, nullptr);
+    const QPoint from = handle->rect().center();
+    const QPoint to = splitter->orientation() == Qt::Vertical ? from + QPoint(0, delta) : from + QPoint(delta, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, from, handle->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(handle, &press);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(handle, &release);
+    QCoreApplication::processEvents();
+}
+
+// A page not shown while the window's top area grew or shrank still follows the handle the
+// user drags on another page: every page then shows its lower panes as tall.
+TEST_F(Layout, EveryPageOfASplitterGroupFollowsTheOneDragged)
+{
+    frame.reset();
+    frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+    manager = frame->get_tx_manager();
+    layout = frame->get_layout_widget();
+    ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
+    frame->resize(1366, 768);
+    frame->show();
+    QCoreApplication::processEvents();
+    ASSERT_GE(instance_tabs()->count(), 3);
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+        }
+    };
+    // Each page's lower panes, as the user sees them with the page shown.
+    auto lower_heights = [&] {
+        std::vector<int> heights;
+        for (int i = 0; i < instance_tabs()->count(); ++i) {
+            instance_tabs()->setCurrentIndex(i);
+            settle();
+            heights.push_back(qobject_cast<QSplitter*>(instance_tabs()->widget(i))->widget(1)->height());
+        }
+        instance_tabs()->setCurrentIndex(0);
+        settle();
+        return heights;
+    };
+    instance_tabs()->setCurrentIndex(1);
+    settle();
+    instance_tabs()->setCurrentIndex(0);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(drag_handle(layout, 1, 40));
+    auto* page = qobject_cast<QSplitter*>(instance_tabs()->widget(0));
+    ASSERT_NE(page, nullptr);
+    const int before = page->widget(1)->height();
+    ASSERT_NO_FATAL_FAILURE(drag_handle(page, 1, -30));
+    const int dragged = page->widget(1)->height();
+    ASSERT_NE(dragged, before);
+    EXPECT_EQ(lower_heights(), std::vector<int>(static_cast<size_t>(instance_tabs()->count()), dragged));
+}
 }  // namespace
