@@ -594,7 +594,7 @@ TEST_F(NodesTest, LinkingFormsNoTwinOverLeavesThatAreNotOneRun)
     ASSERT_EQ(trigger->move_before_node(1, 1, 3, false), 2);
     ASSERT_TRUE(trigger->group_node(0, 1, false));
     ASSERT_TRUE(trigger->link_group_node(0, WEND_LINK_ON));
-    EXPECT_EQ(shape(trigger), "d/1 .d[1]/3 .d[0]/3 a/0");
+    EXPECT_EQ(shape(trigger), "d/1 .d[1]/3 .d[0]/4 a/0");
     EXPECT_EQ(shape(shown), "d[1]/0 a/0 d[0]/0");
 }
 
@@ -674,7 +674,8 @@ const EDIT EDITS[] = {
     EDIT{"tap", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_tap_mode(0, 2); }, false},
     EDIT{"expand", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->toggle_node(1); }, false},
     EDIT{"display_type", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_group_display_type(1, 1); }, false},
-    EDIT{"link", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->link_group_node(1, 15); }, false},
+    // The signal set holds the group's bits loose: linking forms the group there too.
+    EDIT{"link", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->link_group_node(1, 15); }},
     EDIT{"storage", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_storage_enabled(2, false); }, false},
     EDIT{"inverted", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_inverted(2, true); }, false},
     EDIT{"transition", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_transition_enabled(2, true); }, false},

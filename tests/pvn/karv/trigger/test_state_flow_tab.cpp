@@ -42,7 +42,7 @@ protected:
         glnd_close_project();
         KARV_SETTINGS_TEST::TearDown();
     }
-    // The example's state-based instance with its flow tab shown; its first state editor.
+    // The example's state-based instance with its flow tab shown; its longest state editor.
     KARV_STATE_TEXT_EDIT* show_flow_tab()
     {
         EXPECT_TRUE(frame->open_file(QStringLiteral(DEMO_DIR "/demo.lmq")));
@@ -65,7 +65,14 @@ protected:
             qobject_cast<QSplitter*>(tabs->widget(tabs->count() - 1))->widget(1));
         const QList<KARV_STATE_TEXT_EDIT*> edits =
             state->m_scroll_area->widget()->findChildren<KARV_STATE_TEXT_EDIT*>();
-        return edits.isEmpty() ? nullptr : edits.first();
+        // The one with the most text: a word comes back in it.
+        KARV_STATE_TEXT_EDIT* longest = nullptr;
+        for (KARV_STATE_TEXT_EDIT* edit : edits) {
+            if (longest == nullptr || edit->toPlainText().size() > longest->toPlainText().size()) {
+                longest = edit;
+            }
+        }
+        return longest;
     }
 
     std::unique_ptr<KARV_FRAME_WND> frame;

@@ -353,7 +353,9 @@ TEST(WavePaintTest, TextsFromTheGlyphTableMatchShapedTexts)
         QPainter shaped_painter(&shaped);
         std::vector<KARV_WAVE_TEXT> items;
         for (size_t i = 0; i < texts.size(); ++i) {
-            const QRect rect(10, 30 * static_cast<int>(i) + 5, width, 18);
+            // Tall enough for every text's ink: where it would not be, both are moved alike
+            // (see BusTextInkStaysBetweenTheOutlinesLines).
+            const QRect rect(10, 30 * static_cast<int>(i) + 3, width, 24);
             items.push_back({rect, texts[i], QPen(Qt::blue)});
             if (shaped_painter.fontMetrics().boundingRect(texts[i]).width() < rect.width()) {
                 shaped_painter.setPen(QPen(Qt::blue));
