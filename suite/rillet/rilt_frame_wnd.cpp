@@ -102,11 +102,15 @@ QList<RILT_FRAME_WND*> RILT_FRAME_WND::get_frame_list()
 
 void RILT_FRAME_WND::on_print_preview_action()
 {
-    QPrintPreviewDialog dialog(get_printer(), this);
+    QPrinter* printer = get_printer();
+    const int resolution = printer->resolution();
+    QPrintPreviewDialog dialog(printer, this);
     // The dialog hands over the window's own printer, painting into the preview or, from its
     // Print button, onto paper or into a file.
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this] { on_print_file(); });
     dialog.exec();
+    // A preview may leave the printer at the resolution its pages were painted at.
+    printer->setResolution(resolution);
 }
 
 void RILT_FRAME_WND::on_page_setup_action()

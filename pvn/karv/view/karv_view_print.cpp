@@ -308,7 +308,11 @@ void KARV_VIEW::on_print(QPrinter* printer)
         }
     }
     const bool ended = painter.end();
-    printer->setResolution(resolution);
+    // The preview sizes its pages by the resolution they were painted at; its dialog gives
+    // the printer its own back when it closes.
+    if (!preview) {
+        printer->setResolution(resolution);
+    }
     if (!to_file) {
         return;
     }

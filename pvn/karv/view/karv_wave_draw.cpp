@@ -418,11 +418,7 @@ QFont karv_font_fitting_rows(const QFont& font, int rows)
     asked = font;
     asked_rows = rows;
     answer = font;
-    QString sample;
-    for (char c = 'A'; c <= 'Z'; ++c) {
-        sample += QLatin1Char(c) + QLatin1Char(static_cast<char>(c - 'A' + 'a'));
-    }
-    sample += QStringLiteral("0123456789_");
+    const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_");
     for (int pixels = QFontInfo(font).pixelSize(); pixels >= MIN_TEXT_PIXELS; --pixels) {
         QFont candidate = font;
         if (pixels != QFontInfo(font).pixelSize()) {

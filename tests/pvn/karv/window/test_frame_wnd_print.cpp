@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 #include "malq_file_dlg.h"
@@ -184,13 +186,32 @@ TEST_F(FramePrintTest, PrintPreviewShowsThePagesOfThePrintout)
     MSG_TEST_SEAM seam;
     const int resolution = frame->get_printer()->resolution();
     int previewed = -1;
+    int drawn_width = -1;
+    int view_width = 0;
     ASSERT_NO_FATAL_FAILURE(run_with_dialog(MALQ_ACTION_PRINT_PREVIEW, [&](QDialog* dialog) {
         ASSERT_NE(qobject_cast<QPrintPreviewDialog*>(dialog), nullptr);
         auto* pages = dialog->findChild<QPrintPreviewWidget*>();
         ASSERT_NE(pages, nullptr);
         pages->updatePreview();
         previewed = pages->pageCount();
+        // The page is drawn across its width, not shrunk into a corner of it.
+        pages->fitToWidth();
+        QCoreApplication::processEvents();
+        const QImage shown = pages->grab().toImage();
+        int left = shown.width();
+        int right = -1;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (qGray(shown.pixel(x, y)) < 80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        drawn_width = right - left;
+        view_width = shown.width();
     }));
+    EXPECT_GT(drawn_width, view_width / 2);
     const KARV_PRINT_LAYOUT layout(shown_rows(), 1024, KARV_PRINT_OPTIONS());
     EXPECT_GT(layout.page_count(), 1);
     EXPECT_EQ(previewed, layout.page_count());
