@@ -107,6 +107,19 @@ protected:
         }
         manager->set_instance(0);
     }
+    // The stand-alone program's window (the main window, its message window shown) on the
+    // example session, shown at the size.
+    void open_example_in_main_window(int width, int height)
+    {
+        frame.reset();
+        frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+        manager = frame->get_tx_manager();
+        layout = frame->get_layout_widget();
+        ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
+        frame->resize(width, height);
+        frame->show();
+        QCoreApplication::processEvents();
+    }
     WEND_TX_SESSION* session() const { return manager->get_tx_session(); }
     WEND_TX_TRIGGER* trigger(int entry) const { return session()->get_trigger_at(entry, false); }
     QTabWidget* instance_tabs() const { return layout->get_instance_tab_widget(); }
@@ -610,15 +623,7 @@ TEST(Splitter, MetaMethodsInOrderAndThePointerTypeIsKnown)
 
 TEST_F(Layout, AtTheFirstLayoutTheInstanceTabsGetHalfTheWindowAndTheSplittersMove)
 {
-    // The stand-alone program's window: the main window, its message window shown.
-    frame.reset();
-    frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
-    manager = frame->get_tx_manager();
-    layout = frame->get_layout_widget();
-    ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
-    frame->resize(1200, 750);
-    frame->show();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(open_example_in_main_window(1200, 750));
     QTabWidget* page_tabs = tabs(0);
     ASSERT_NE(page_tabs, nullptr);
     page_tabs->setCurrentIndex(1);
@@ -665,14 +670,7 @@ void drag_handle(QSplitter* splitter, int index, int delta)
 // user drags on another page: every page then shows its lower panes as tall.
 TEST_F(Layout, EveryPageOfASplitterGroupFollowsTheOneDragged)
 {
-    frame.reset();
-    frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
-    manager = frame->get_tx_manager();
-    layout = frame->get_layout_widget();
-    ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
-    frame->resize(1366, 768);
-    frame->show();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(open_example_in_main_window(1366, 768));
     ASSERT_GE(instance_tabs()->count(), 3);
     auto settle = [] {
         for (int i = 0; i < 3; ++i) {
