@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "fio.h"
@@ -98,6 +100,25 @@ QList<RILT_FRAME_WND*> RILT_FRAME_WND::get_frame_list()
     return frames();
 }
 
+void RILT_FRAME_WND::on_print_preview_action()
+{
+    QPrinter* printer = get_printer();
+    const int resolution = printer->resolution();
+    QPrintPreviewDialog dialog(printer, this);
+    // The dialog hands over the window's own printer, painting into the preview or, from its
+    // Print button, onto paper or into a file.
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this] { on_print_file(); });
+    dialog.exec();
+    // A preview may leave the printer at the resolution its pages were painted at.
+    printer->setResolution(resolution);
+}
+
+void RILT_FRAME_WND::on_page_setup_action()
+{
+    QPageSetupDialog dialog(get_printer(), this);
+    dialog.exec();
+}
+
 QMenu* RILT_FRAME_WND::get_view_menu() const
 {
     return m_menu->get_view_menu();
@@ -117,6 +138,8 @@ void RILT_FRAME_WND::connect_framework_items()
     } commands[] = {
         {MALQ_ACTION_OPEN, &RILT_FRAME_WND::on_open_action},
         {MALQ_ACTION_PRINT, &RILT_FRAME_WND::on_print_action},
+        {MALQ_ACTION_PRINT_PREVIEW, &RILT_FRAME_WND::on_print_preview_action},
+        {MALQ_ACTION_PAGE_SETUP, &RILT_FRAME_WND::on_page_setup_action},
         {MALQ_ACTION_UNDO, &RILT_FRAME_WND::on_undo_action},
         {MALQ_ACTION_REDO, &RILT_FRAME_WND::on_redo_action},
         {MALQ_ACTION_CUT, &RILT_FRAME_WND::on_cut_action},

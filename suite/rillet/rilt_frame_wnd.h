@@ -178,6 +178,12 @@ public:
     // File > Print: asks where the PDF goes (a save dialog for "*.pdf"), points the
     // printer there and prints through on_print_file; Cancel prints nothing.
     void on_print_action();
+    // File > Print Preview: the pages on_print_file paints, shown on screen (Qt's preview
+    // dialog over the window's printer, whose Print button prints them for real).
+    void on_print_preview_action();
+    // File > Page Setup: the window's printer's paper, orientation and margins (Qt's page
+    // setup dialog), which Print and Print Preview then use.
+    void on_page_setup_action();
 
     // --- flows ---------------------------------------------------------------------------
     // No compiler runs in this shell: no flow can start, unless a test says one can.

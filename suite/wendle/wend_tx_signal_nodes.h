@@ -119,9 +119,11 @@ public:
     // put at first. The bool has no effect.
     bool group_node(int first, int last, bool);
     bool group_selected_nodes(bool);
-    // Stores the link bits on the group and on the same-named group of the other list.
+    // Stores the link bits on the group and on the same-named group of the other list, which
+    // is formed over the same leaves when that list holds them as one run and has no such
+    // group yet (wend_tx_signal_nodes_link.cpp).
     bool link_group_node(int first, int link_type);
-    // Stores the link bits on this list's group only (wend_tx_signal_nodes_link.cpp).
+    // Stores the link bits on this list's group only.
     bool set_group_node_link_type(int first, int link_type);
     bool ungroup_node(int row);
     // Empty names are refused; a group keeps its name unique in the list.
@@ -178,6 +180,11 @@ protected:
     bool has_leaf(const std::string& name) const;
     // Deletes the marked rows (and their descendants); the count.
     int delete_marked(std::vector<bool> marked);
+    // Puts head over rows first to last, one depth down, and records it.
+    void wrap_rows(int first, int last, WEND_DATA_NODE head);
+    // Forms in this list the group of `source`'s row `group` over the same leaves; the new
+    // group's row, or -1 when this list does not hold those leaves as one run.
+    int form_twin_group(const WEND_TX_SIGNAL_NODES& source, int group);
 
     WEND_TX_INSTANCE* m_instance;
     WEND_DATA_NODE_LIST* m_rows;

@@ -85,12 +85,18 @@ bool WEND_TX_SIGNAL_NODES::group_node(int first, int last, bool)
     head.tap_mode = post_fitting ? WEND_TAP_POST_FITTING : WEND_TAP_PRE_SYNTHESIS;
     head.name = unique_text(group_base_name(current, first, last),
                             [this](const std::string& name) { return find_group(name) >= 0; });
+    wrap_rows(first, last, head);
+    return true;
+}
+
+void WEND_TX_SIGNAL_NODES::wrap_rows(int first, int last, WEND_DATA_NODE head)
+{
+    head.depth = m_rows->at(first).depth;
     // Recorded as the wrap itself, not as copies of every row: insertion groups many buses.
     WEND_DATA_NODE_LIST* list = m_rows;
     list->wrap(first, last, head);
     m_instance->get_session()->record_row_change(m_instance, [list, first] { list->unwrap(first); },
                                                  [list, first, last, head] { list->wrap(first, last, head); });
-    return true;
 }
 
 bool WEND_TX_SIGNAL_NODES::group_selected_nodes(bool join)
@@ -99,23 +105,6 @@ bool WEND_TX_SIGNAL_NODES::group_selected_nodes(bool join)
         return false;
     const std::vector<int> roots = selected_roots();
     return group_node(roots.front(), m_rows->last_descendant(roots.back()), join);
-}
-
-bool WEND_TX_SIGNAL_NODES::link_group_node(int first, int link_type)
-{
-    if (!valid(first) || !row_at(first).group || link_type < 0 || link_type > 15)
-        return false;
-    auto apply = [link_type](WEND_DATA_NODE& n) {
-        n.link_type = link_type;
-        return true;
-    };
-    change_row(first, apply);
-    if (WEND_TX_SIGNAL_NODES* other = get_other_list()) {
-        const int twin = other->find_group(row_at(first).name);
-        if (twin >= 0)
-            other->change_row(twin, apply);
-    }
-    return true;
 }
 
 bool WEND_TX_SIGNAL_NODES::ungroup_node(int row)

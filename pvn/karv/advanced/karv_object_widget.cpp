@@ -4,11 +4,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QGridLayout>
+#include <QHash>
 #include <QMenu>
 #include <QMetaObject>
 #include <QScrollBar>
 
 #include "advanced/karv_object.h"
+#include "advanced/karv_property.h"
 #include "advanced/karv_trigger_object.h"
 #include "core/karv_acq_status.h"
 #include "core/karv_enum.h"
@@ -374,13 +376,20 @@ void KARV_OBJECT_WIDGET::clone_objects(QList<KARV_OBJECT*>& target, const QList<
     }
 }
 
-void KARV_OBJECT_WIDGET::save_snapshot(bool edit)
+bool KARV_OBJECT_WIDGET::save_snapshot(bool edit)
 {
     if (!m_objects || !m_snapshots) {
-        return;
+        return false;
     }
     auto* snapshot = new QList<KARV_OBJECT*>;
     clone_objects(*snapshot, *m_objects);
+    // A command that changed nothing leaves the document and its history as they were.
+    if (m_snapshot_position >= 0 && m_snapshot_position < m_snapshots->size() &&
+        same_objects(*snapshot, *m_snapshots->at(m_snapshot_position))) {
+        delete_objects(*snapshot);
+        delete snapshot;
+        return false;
+    }
     if (m_snapshot_position != -1) {
         while (m_snapshots->size() > m_snapshot_position + 1) {
             QList<KARV_OBJECT*>* dropped = m_snapshots->takeLast();
@@ -395,6 +404,66 @@ void KARV_OBJECT_WIDGET::save_snapshot(bool edit)
     if (m_snapshots->size() != 1 && m_manager) {
         m_manager->update_advanced_modified_flag(edit, true);
     }
+    return true;
+}
+
+namespace {
+bool same_entries(const KARV_PROPERTY& a, const KARV_PROPERTY& b)
+{
+    const KARV_INT_ENTRY* a_ints[] = {a.m_power_up_ints, a.m_ints};
+    const KARV_INT_ENTRY* b_ints[] = {b.m_power_up_ints, b.m_ints};
+    const KARV_STRING_ENTRY* a_strings[] = {a.m_power_up_strings, a.m_strings};
+    const KARV_STRING_ENTRY* b_strings[] = {b.m_power_up_strings, b.m_strings};
+    for (int set = 0; set < 2; ++set) {
+        for (int id = 0; id < KARV_INT_PARAMETER_COUNT; ++id) {
+            const KARV_INT_ENTRY& x = a_ints[set][id];
+            const KARV_INT_ENTRY& y = b_ints[set][id];
+            // The selection is where the user looks, not what the document holds.
+            if (id != KARV_INT_SELECTED && (x.value != y.value || x.blank != y.blank || x.valid != y.valid)) {
+                return false;
+            }
+        }
+        for (int id = 0; id < KARV_STRING_PARAMETER_COUNT; ++id) {
+            const KARV_STRING_ENTRY& x = a_strings[set][id];
+            const KARV_STRING_ENTRY& y = b_strings[set][id];
+            if (x.is_set != y.is_set || x.text != y.text) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool KARV_OBJECT_WIDGET::same_objects(const QList<KARV_OBJECT*>& a, const QList<KARV_OBJECT*>& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    // Copies of one tree list their objects in one order: parents and inputs compare by place.
+    QHash<const KARV_OBJECT*, int> place_a;
+    QHash<const KARV_OBJECT*, int> place_b;
+    for (int i = 0; i < a.size(); ++i) {
+        place_a.insert(a.at(i), i);
+        place_b.insert(b.at(i), i);
+    }
+    auto same_place = [&](const KARV_OBJECT* x, const KARV_OBJECT* y) {
+        return place_a.value(x, -1) == place_b.value(y, -1);
+    };
+    for (int i = 0; i < a.size(); ++i) {
+        const KARV_OBJECT* x = a.at(i);
+        const KARV_OBJECT* y = b.at(i);
+        if (!same_entries(x->m_property, y->m_property) || !same_place(x->m_parent, y->m_parent) ||
+            x->m_inputs.size() != y->m_inputs.size()) {
+            return false;
+        }
+        for (int k = 0; k < x->m_inputs.size(); ++k) {
+            if (!same_place(x->m_inputs.at(k), y->m_inputs.at(k))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void KARV_OBJECT_WIDGET::restore_snapshot()

@@ -61,7 +61,11 @@ public:
     QRect to_pixels(const QRect& units) const;
 
     // ---- snapshots and copies
-    void save_snapshot(bool edit);
+    // Adds the level as it now stands to the undo list; false (nothing added, no modified
+    // mark) when it stands as the current snapshot has it.
+    bool save_snapshot(bool edit);
+    // Two copies of a level hold the same objects, selections aside.
+    static bool same_objects(const QList<KARV_OBJECT*>& a, const QList<KARV_OBJECT*>& b);
     // Deep copies of the roots of source (with their inputs) appended to target; with a
     // target object each copied root becomes its input.
     void clone_objects(QList<KARV_OBJECT*>& target, const QList<KARV_OBJECT*>& source, KARV_OBJECT* target_object = nullptr);
@@ -269,8 +273,9 @@ private:
     void paint_error(QPainter& painter, const QRect& area);
     // Deletes a width adapter left without inputs; false when it has some.
     bool drop_empty_adapter(KARV_OBJECT* adapter);
-    // Puts back the state of the snapshot the command now ending took first.
-    void abandon_command();
+    // Puts back the state the command now ending began with; taken: the command's first
+    // snapshot was added (and goes again).
+    void abandon_command(bool taken);
     // Tells the user once when the command now ending could not attach some object.
     void report_nesting_refused();
 

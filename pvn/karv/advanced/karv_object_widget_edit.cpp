@@ -209,7 +209,7 @@ void KARV_OBJECT_WIDGET::on_insert()
             ++count;
         }
     }
-    save_snapshot(true);
+    const bool taken = save_snapshot(true);
     const QList<KARV_OBJECT*> objects = *m_objects;
     KARV_OBJECT* inserted = make_object(QPoint(left + 30, centres / count - 50));
     inserted->set_expanded(true);
@@ -227,13 +227,13 @@ void KARV_OBJECT_WIDGET::on_insert()
     update();
     // Half an insertion would leave the selection cut off its parent: none is made.
     if (m_nesting_refused) {
-        abandon_command();
+        abandon_command(taken);
         report_nesting_refused();
         return;
     }
     if (!run_properties_dialog(true)) {
         // Back to the state the command began with, whatever came after the last snapshot.
-        abandon_command();
+        abandon_command(taken);
     }
 }
 
@@ -242,7 +242,7 @@ void KARV_OBJECT_WIDGET::on_append()
     if (!m_objects) {
         return;
     }
-    save_snapshot(true);
+    const bool taken = save_snapshot(true);
     for (int i = m_objects->size() - 1; i >= 0; --i) {
         KARV_OBJECT* object = m_objects->at(i);
         if (!selected(object)) {
@@ -257,13 +257,13 @@ void KARV_OBJECT_WIDGET::on_append()
     arrange_objects();
     update();
     if (m_nesting_refused) {
-        abandon_command();
+        abandon_command(taken);
         report_nesting_refused();
         return;
     }
     if (!run_properties_dialog(true)) {
         // Back to the state the command began with, whatever came after the last snapshot.
-        abandon_command();
+        abandon_command(taken);
     }
 }
 
@@ -461,10 +461,17 @@ void KARV_OBJECT_WIDGET::paste_at(const QPoint& point)
     report_nesting_refused();
 }
 
-void KARV_OBJECT_WIDGET::abandon_command()
+void KARV_OBJECT_WIDGET::abandon_command(bool taken)
 {
-    // The snapshot the command began with is the last one: it comes back and goes.
+    if (!m_snapshots || m_snapshot_position < 0 || m_snapshot_position >= m_snapshots->size()) {
+        return;
+    }
     restore_snapshot();
+    if (!taken) {
+        // The command began where the current snapshot stands.
+        return;
+    }
+    // The snapshot the command began with is the last one: it came back and goes.
     QList<KARV_OBJECT*>* saved = m_snapshots->takeLast();
     delete_objects(*saved);
     delete saved;

@@ -81,6 +81,11 @@ signals:
     void text_changed(const QString& text);
 
 public slots:
+    // Edit > Find and Find Next while the editor has the focus, as a text editor's: Find asks
+    // for the text, both select its next occurrence after the cursor and offer to go on
+    // from the start at the end (karv_state_text_edit_find.cpp).
+    void on_edit_find();
+    void on_edit_find_next();
     void on_text_changed();
     void on_timer();
     void on_replace_text(const QString& text);

@@ -218,6 +218,9 @@ bool karv_paint_bus_walk(QPainter* painter, const KARV_WAVE_WALK& walk, const QR
     }
     painter->save();
     lines.draw(painter);
+    // The texts' rows lie between the outline's lines: a font too tall for them would put an
+    // underscore on the lower line, where it reads as a space.
+    painter->setFont(karv_font_fitting_rows(painter->font(), y_bottom - content.top() - 2));
     karv_draw_fitting_texts(painter, texts);
     painter->restore();
     return true;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QPrinter>
@@ -206,15 +207,18 @@ void KARV_VIEW::on_print(QPrinter* printer)
     // units scale them: at one dot per point the columns (9 units per character) hold their
     // texts, where at the printer's own resolution every text would grow with its dots per inch.
     const int resolution = printer->resolution();
+    // Print Preview lends the printer a page recorder of its own: nothing goes to a file.
+    const bool preview = printer->paintEngine() != nullptr && printer->paintEngine()->type() == QPaintEngine::Picture;
     // A PDF printer without a file is not begun: Qt would leave it active and unusable.
-    const bool no_file = printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty();
+    const bool no_file =
+        !preview && printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty();
     if (!no_file) {
         printer->setResolution(DOTS_PER_INCH);
     }
     const QString file_name = printer->outputFileName();
     // The PDF is written by Qt into a new file beside the chosen one and renamed over it
     // once whole, so an earlier printout stays whole on a failure.
-    const bool to_file = !file_name.isEmpty() && printer->outputFormat() == QPrinter::PdfFormat;
+    const bool to_file = !preview && !file_name.isEmpty() && printer->outputFormat() == QPrinter::PdfFormat;
     FIO_REPLACING_FILE out;
     auto refuse = [&] {
         printer->setResolution(resolution);
@@ -304,7 +308,11 @@ void KARV_VIEW::on_print(QPrinter* printer)
         }
     }
     const bool ended = painter.end();
-    printer->setResolution(resolution);
+    // The preview sizes its pages by the resolution they were painted at; its dialog gives
+    // the printer its own back when it closes.
+    if (!preview) {
+        printer->setResolution(resolution);
+    }
     if (!to_file) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "view/karv_pixel_target.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -15,6 +16,9 @@
 #include <vector>
 
 namespace {
+
+// Bus texts are not drawn smaller than this to fit their rows.
+const int MIN_TEXT_PIXELS = 6;
 
 struct SPAN {
     int at;  // x of a vertical run, y of a horizontal one
@@ -177,16 +181,25 @@ public:
     {
         // Kept to the process's end: a font engine released after the application object
         // would outlive the font database.
-        static thread_local GLYPH_TABLE* table = new GLYPH_TABLE;
-        if (!table->m_built || !(table->m_font == font)) {
-            table->build(font);
+        // A few fonts, so that bus texts, drawn a size smaller where their rows are short,
+        // and bit texts take turns without building their tables again.
+        static thread_local std::array<GLYPH_TABLE*, 4> tables = {new GLYPH_TABLE, new GLYPH_TABLE, new GLYPH_TABLE,
+                                                                  new GLYPH_TABLE};
+        static thread_local size_t next = 0;
+        for (GLYPH_TABLE* table : tables) {
+            if (table->m_built && table->m_font == font) {
+                return *table;
+            }
         }
+        GLYPH_TABLE* table = tables[next];
+        next = (next + 1) % tables.size();
+        table->build(font);
         return *table;
     }
-    // Glyphs, positions and the bounding width of text; false when a character is not
-    // in the table.
+    // Glyphs, positions, the bounding width of text and its ink's rows above (negative) and
+    // below the baseline; false when a character is not in the table.
     bool lay_out(const QString& text, QVector<quint32>* glyphs, QVector<QPointF>* positions, qreal* advance,
-                 int* bounding_width)
+                 int* bounding_width, qreal* ink_top, qreal* ink_bottom)
     {
         if (!m_usable) {
             return false;
@@ -196,6 +209,8 @@ public:
         qreal x = 0;
         qreal ink_left = 0;
         qreal ink_right = 0;
+        *ink_top = 0;
+        *ink_bottom = 0;
         for (int i = 0; i < text.size(); ++i) {
             const ushort c = text.at(i).unicode();
             if (c < FIRST || c > LAST || m_glyph[c - FIRST] == 0) {
@@ -209,6 +224,10 @@ public:
             (*positions)[i] = QPointF(x, 0);
             ink_left = std::min(ink_left, x + m_ink[k].left());
             ink_right = std::max(ink_right, x + m_ink[k].right());
+            if (!m_ink[k].isEmpty()) {
+                *ink_top = std::min(*ink_top, m_ink[k].top());
+                *ink_bottom = std::max(*ink_bottom, m_ink[k].bottom());
+            }
             x += m_advance[k];
         }
         *advance = x;
@@ -266,6 +285,32 @@ private:
     std::array<float, COUNT * COUNT> m_kerning{};
 };
 
+// The baseline of a text centred in rect as drawText centres one line, moved up or down so
+// that its ink (rows ink_top to ink_bottom about the baseline) keeps off the rect's edges: a
+// bus's outline runs just outside them, and an underscore on it would read as a space. Ink
+// taller than the rect keeps its lower rows, which tell "_" from " ", and `clip` is set.
+qreal centred_baseline(const QRect& rect, const QFontMetrics& metrics)
+{
+    return rect.y() + (rect.height() - (metrics.ascent() + metrics.descent())) / 2.0 + metrics.ascent();
+}
+
+qreal ink_baseline(const QRect& rect, const QFontMetrics& metrics, qreal ink_top, qreal ink_bottom, bool* clip)
+{
+    const qreal centred = centred_baseline(rect, metrics);
+    // Pixel rows the ink touches at a baseline, the row past the last one excluded.
+    const qreal first_row = std::floor(centred + ink_top);
+    const qreal end_row = std::ceil(centred + ink_bottom);
+    *clip = false;
+    if (first_row >= rect.top() && end_row <= rect.bottom() + 1) {
+        return centred;
+    }
+    if (std::ceil(ink_bottom) - std::floor(ink_top) > rect.height()) {
+        *clip = true;
+        return rect.bottom() + 1 - std::ceil(ink_bottom);
+    }
+    return end_row > rect.bottom() + 1 ? rect.bottom() + 1 - std::ceil(ink_bottom) : rect.top() - std::floor(ink_top);
+}
+
 }  // namespace
 
 void KARV_LINE_BATCH::draw(QPainter* painter) const
@@ -277,6 +322,39 @@ void KARV_LINE_BATCH::draw(QPainter* painter) const
         painter->setPen(pen);
         painter->drawLines(lines.data(), static_cast<int>(lines.size()));
     }
+}
+
+QFont karv_font_fitting_rows(const QFont& font, int rows)
+{
+    static thread_local QFont asked;
+    static thread_local int asked_rows = -1;
+    static thread_local QFont answer;
+    if (asked_rows == rows && asked == font) {
+        return answer;
+    }
+    asked = font;
+    asked_rows = rows;
+    answer = font;
+    const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_");
+    for (int pixels = QFontInfo(font).pixelSize(); pixels >= MIN_TEXT_PIXELS; --pixels) {
+        QFont candidate = font;
+        if (pixels != QFontInfo(font).pixelSize()) {
+            candidate.setPixelSize(pixels);
+        }
+        const QRawFont raw = QRawFont::fromFont(candidate);
+        qreal top = 0;
+        qreal bottom = 0;
+        for (quint32 glyph : raw.glyphIndexesForString(sample)) {
+            const QRectF ink = raw.boundingRect(glyph);
+            top = std::min(top, ink.top());
+            bottom = std::max(bottom, ink.bottom());
+        }
+        answer = candidate;
+        if (!raw.isValid() || std::ceil(bottom) - std::floor(top) <= rows) {
+            break;
+        }
+    }
+    return answer;
 }
 
 void karv_draw_fitting_texts(QPainter* painter, const std::vector<KARV_WAVE_TEXT>& texts)
@@ -294,24 +372,47 @@ void karv_draw_fitting_texts(QPainter* painter, const std::vector<KARV_WAVE_TEXT
     for (const KARV_WAVE_TEXT& item : texts) {
         qreal advance = 0;
         int width = 0;
-        if (table != nullptr && table->lay_out(item.text, &glyphs, &positions, &advance, &width)) {
+        qreal ink_top = 0;
+        qreal ink_bottom = 0;
+        bool clip = false;
+        if (table != nullptr && table->lay_out(item.text, &glyphs, &positions, &advance, &width, &ink_top, &ink_bottom)) {
             if (width >= item.rect.width()) {
                 continue;
             }
-            // Centred as drawText centres one line: by its advance and its line height.
+            // Centred across as drawText centres one line: by its advance.
             const qreal x = item.rect.x() + (item.rect.width() - advance) / 2;
-            const qreal y = item.rect.y() + (item.rect.height() - (metrics.ascent() + metrics.descent())) / 2.0 +
-                            metrics.ascent();
+            const qreal y = ink_baseline(item.rect, metrics, ink_top, ink_bottom, &clip);
             run.setRawFont(table->raw());
             run.setGlyphIndexes(glyphs);
             run.setPositions(positions);
             painter->setPen(item.pen);
+            if (clip) {
+                painter->save();
+                painter->setClipRect(item.rect, Qt::IntersectClip);
+            }
             painter->drawGlyphRun(QPointF(x, y), run);
+            if (clip) {
+                painter->restore();
+            }
             continue;
         }
-        if (metrics.boundingRect(item.text).width() < item.rect.width()) {
+        const QRect ink = metrics.boundingRect(item.text);
+        if (ink.width() < item.rect.width()) {
+            const qreal y = ink_baseline(item.rect, metrics, ink.top(), ink.top() + ink.height(), &clip);
+            const qreal shift = y - centred_baseline(item.rect, metrics);
             painter->setPen(item.pen);
+            if (shift == 0 && !clip) {
+                painter->drawText(item.rect, Qt::AlignHCenter | Qt::AlignVCenter, item.text);
+                continue;
+            }
+            painter->save();
+            if (clip) {
+                painter->setClipRect(item.rect, Qt::IntersectClip);
+            }
+            // The line box moves with the baseline: the text keeps its place inside it.
+            painter->translate(0, shift);
             painter->drawText(item.rect, Qt::AlignHCenter | Qt::AlignVCenter, item.text);
+            painter->restore();
         }
     }
 }

@@ -3,6 +3,7 @@
 // draws the same pixels (thin lines as pixel runs, short ASCII texts from a glyph table).
 #pragma once
 
+#include <QFont>
 #include <QLine>
 #include <QPen>
 #include <QRect>
@@ -31,6 +32,10 @@ struct KARV_LINE_BATCH {
     void draw(QPainter* painter) const;
 };
 
+// The font, or a smaller size of it, whose letters, digits and underscore fit `rows` pixel
+// rows from the top of the tallest to the bottom of the lowest (not below 6 pixels).
+QFont karv_font_fitting_rows(const QFont& font, int rows);
+
 struct KARV_WAVE_TEXT {
     QRect rect;
     QString text;
@@ -38,5 +43,6 @@ struct KARV_WAVE_TEXT {
 };
 
 // Each text centred in its rectangle, only when its bounding width is below the
-// rectangle's (never elided).
+// rectangle's (never elided); moved up or down so that its ink stays inside the rectangle,
+// and cut at the top where it is taller.
 void karv_draw_fitting_texts(QPainter* painter, const std::vector<KARV_WAVE_TEXT>& texts);

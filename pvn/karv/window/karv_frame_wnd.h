@@ -13,6 +13,7 @@ class QMenu;
 class KARV_TX_MANAGER;
 class KARV_LAYOUT_WIDGET;
 class KARV_OBJECT_WIDGET;
+class KARV_STATE_TEXT_EDIT;
 class KARV_VIEW;
 class MALQ_TOOL_BAR;
 
@@ -103,6 +104,9 @@ private:
     // Runs the canvas command when the advanced-trigger canvas is the window's focus
     // widget; false (nothing run) otherwise.
     bool route_to_canvas(void (KARV_OBJECT_WIDGET::*command)());
+    // The state-flow editor while it is the window's focus widget, else null: Select All,
+    // Find and Find Next then act on its text, as a text editor's do.
+    KARV_STATE_TEXT_EDIT* get_focused_text_edit() const;
     // The nine standard items' shortcuts, or none.
     void set_standard_shortcuts(bool set);
     void build_file_menu();

@@ -5,6 +5,7 @@
 #include "window/karv_frame_wnd.h"
 
 #include <QKeySequence>
+#include <QTextDocument>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -15,6 +16,7 @@
 #include "malq_action.h"
 #include "rilt_menu.h"
 #include "rilt_processing_menu.h"
+#include "trigger/karv_state_text_edit.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
 #include "wend_tx_instance.h"
@@ -168,7 +170,8 @@ void KARV_FRAME_WND::create_list_file()
 }
 
 // ------------------------------------------------------------------------------------
-// Edit commands: the canvas gets them while it has the focus, else the manager or the view
+// Edit commands: the canvas or the state-flow editor gets them while it has the focus, else
+// the manager or the view
 
 KARV_VIEW* KARV_FRAME_WND::get_view() const
 {
@@ -180,6 +183,12 @@ KARV_OBJECT_WIDGET* KARV_FRAME_WND::get_focused_canvas() const
     KARV_OBJECT_WIDGET* canvas = m_layout_widget != nullptr ? m_layout_widget->get_object_widget() : nullptr;
     // Leaving its tab hides the canvas but may leave it the window's focus widget.
     return canvas != nullptr && focusWidget() == canvas && canvas->isVisible() ? canvas : nullptr;
+}
+
+KARV_STATE_TEXT_EDIT* KARV_FRAME_WND::get_focused_text_edit() const
+{
+    auto* edit = qobject_cast<KARV_STATE_TEXT_EDIT*>(focusWidget());
+    return edit != nullptr && edit->isVisible() ? edit : nullptr;
 }
 
 bool KARV_FRAME_WND::route_to_canvas(void (KARV_OBJECT_WIDGET::*command)())
@@ -250,6 +259,10 @@ void KARV_FRAME_WND::on_select_all_action()
     if (route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_select_all)) {
         return;
     }
+    if (KARV_STATE_TEXT_EDIT* edit = get_focused_text_edit()) {
+        edit->selectAll();
+        return;
+    }
     // A field of another pane takes the Select All key itself; the command is the grid's.
     KARV_VIEW* view = get_view();
     if (view != nullptr) {
@@ -260,7 +273,9 @@ void KARV_FRAME_WND::on_select_all_action()
 
 void KARV_FRAME_WND::on_find_action()
 {
-    if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_find)) {
+    if (KARV_STATE_TEXT_EDIT* edit = get_focused_text_edit()) {
+        edit->on_edit_find();
+    } else if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_find)) {
         if (KARV_VIEW* view = get_view()) {
             view->on_edit_find();
         }
@@ -269,7 +284,9 @@ void KARV_FRAME_WND::on_find_action()
 
 void KARV_FRAME_WND::on_find_next_action()
 {
-    if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_find_next)) {
+    if (KARV_STATE_TEXT_EDIT* edit = get_focused_text_edit()) {
+        edit->on_edit_find_next();
+    } else if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_find_next)) {
         if (KARV_VIEW* view = get_view()) {
             view->on_edit_find_next();
         }
@@ -321,8 +338,7 @@ void KARV_FRAME_WND::on_update_file_menu()
     const bool has_data = log != nullptr && log->is_data_available(false);
     const bool printable = has_data && !m_tx_manager->is_instance_acquiring(-1);
     RILT_MENU* menu = get_menu();
-    // Print Preview has no command here and stays off.
-    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_PRINT}) {
+    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_PRINT_PREVIEW, MALQ_ACTION_PRINT}) {
         if (QAction* item = menu != nullptr ? menu->get_action(id) : nullptr) {
             item->setEnabled(printable);
         }
@@ -370,6 +386,9 @@ void KARV_FRAME_WND::on_update_edit_menu()
         if (KARV_VIEW* view = get_view()) {
             view->on_update_edit_menu();
         }
+    }
+    if (KARV_STATE_TEXT_EDIT* edit = get_focused_text_edit()) {
+        m_tx_manager->get_action(MALQ_ACTION_SELECT_ALL)->setEnabled(!edit->document()->isEmpty());
     }
     enable({MALQ_ACTION_SAVE_TO_LOG, MALQ_ACTION_AUTO_LOGGING, MALQ_ACTION_LOCK_MODE_ALL,
             MALQ_ACTION_LOCK_MODE_INCREMENTAL, MALQ_ACTION_LOCK_MODE_TRIGGER},

@@ -160,9 +160,7 @@ KARV_FRAME_WND::KARV_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWid
     // Items of the shell that have no command in this program stay off: enabled, they would
     // do nothing.
     if (menu) {
-        for (MALQ_ACTION_ENUM id : {MALQ_ACTION_PAGE_SETUP, MALQ_ACTION_PRINT_PREVIEW, MALQ_ACTION_OPTIONS,
-                                    MALQ_ACTION_CUSTOMIZE, MALQ_ACTION_ABOUT,
-                                    MALQ_ACTION_HELP}) {
+        for (MALQ_ACTION_ENUM id : {MALQ_ACTION_OPTIONS, MALQ_ACTION_CUSTOMIZE, MALQ_ACTION_ABOUT, MALQ_ACTION_HELP}) {
             if (QAction* item = menu->get_action(id)) {
                 item->setEnabled(false);
             }

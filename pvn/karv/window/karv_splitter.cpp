@@ -42,6 +42,16 @@ void KARV_SPLITTER::moveSplitter(KARV_SPLITTER* sender, int pos, int index)
     }
     // Blocked, so the follower does not relay the move again.
     const bool blocked = blockSignals(true);
-    QSplitter::moveSplitter(pos, index);
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const int extent = horizontal ? width() : height();
+    const int sender_extent = sender == nullptr ? extent : horizontal ? sender->width() : sender->height();
+    if (extent != sender_extent && sender->count() == count()) {
+        // A page not shown keeps the size it was last laid out at, where the same position
+        // would part it elsewhere: it takes the parts of the page dragged, which it keeps once
+        // laid out at that page's size.
+        setSizes(sender->sizes());
+    } else {
+        QSplitter::moveSplitter(pos, index);
+    }
     blockSignals(blocked);
 }

@@ -550,6 +550,54 @@ TEST_F(NodesTest, LinkedGroupsFollowAsTheirBitsSay)
     EXPECT_FALSE(trigger->get_node_lsb_to_msb(0));
 }
 
+// Inserted bits stand loose in the signal set; linking the trigger's group over them forms
+// the same group there, nested groups and settings included.
+TEST_F(NodesTest, LinkingAGroupFormsItsTwinOverTheSameLooseLeaves)
+{
+    struct CASE {
+        const char* what;
+        std::vector<std::string> leaves;
+        std::vector<std::pair<int, int>> groups;  // inner ones first, as insertion makes them
+        int head;                                 // the outer group's row after grouping
+        std::string shown;
+    };
+    const CASE cases[] = {
+        {"bus", {"x", "d[1]", "d[0]", "y"}, {{1, 2}}, 1, "x/0 d/1 .d[1]/3 .d[0]/4 y/0"},
+        {"array",
+         {"m[1][1]", "m[1][0]", "m[0][1]", "m[0][0]"},
+         {{0, 1}, {3, 4}, {0, 5}},
+         0,
+         "m/1 .m[1]/2 ..m[1][1]/3 ..m[1][0]/4 .m[0]/2 ..m[0][1]/3 ..m[0][0]/4"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        trigger->delete_node(0, trigger->get_node_count() - 1);
+        build(c.leaves, c.groups);
+        ASSERT_TRUE(trigger->set_node_lsb_to_msb(c.head, true));
+        ASSERT_TRUE(trigger->toggle_node(c.head));
+        ASSERT_TRUE(trigger->link_group_node(c.head, WEND_LINK_ON | WEND_LINK_ORDER));
+        EXPECT_EQ(shape(shown), c.shown);
+        const int twin = c.head;
+        EXPECT_EQ(shown->get_node_link_type(twin), WEND_LINK_ON | WEND_LINK_ORDER);
+        EXPECT_TRUE(shown->get_node_lsb_to_msb(twin));
+        EXPECT_FALSE(shown->is_node_expanded(twin));
+        // Linked: a later change follows.
+        trigger->set_node_lsb_to_msb(c.head, false);
+        EXPECT_FALSE(shown->get_node_lsb_to_msb(twin));
+    }
+}
+
+// Where the signal set does not hold the leaves as one run, no group is formed there.
+TEST_F(NodesTest, LinkingFormsNoTwinOverLeavesThatAreNotOneRun)
+{
+    build({"d[1]", "a", "d[0]"});
+    ASSERT_EQ(trigger->move_before_node(1, 1, 3, false), 2);
+    ASSERT_TRUE(trigger->group_node(0, 1, false));
+    ASSERT_TRUE(trigger->link_group_node(0, WEND_LINK_ON));
+    EXPECT_EQ(shape(trigger), "d/1 .d[1]/3 .d[0]/4 a/0");
+    EXPECT_EQ(shape(shown), "d[1]/0 a/0 d[0]/0");
+}
+
 TEST_F(NodesTest, PowerUpTriggerSharesTheRows)
 {
     build({"a"});
@@ -626,7 +674,8 @@ const EDIT EDITS[] = {
     EDIT{"tap", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_tap_mode(0, 2); }, false},
     EDIT{"expand", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->toggle_node(1); }, false},
     EDIT{"display_type", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_group_display_type(1, 1); }, false},
-    EDIT{"link", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->link_group_node(1, 15); }, false},
+    // The signal set holds the group's bits loose: linking forms the group there too.
+    EDIT{"link", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->link_group_node(1, 15); }},
     EDIT{"storage", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_storage_enabled(2, false); }, false},
     EDIT{"inverted", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_inverted(2, true); }, false},
     EDIT{"transition", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) { t->set_node_transition_enabled(2, true); }, false},

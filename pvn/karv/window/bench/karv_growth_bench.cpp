@@ -435,6 +435,9 @@ std::vector<CASE> make_cases()
                      }});
     cases.push_back({"advanced objects", "undo", objects, [grow_objects](WINDOW& w, int n) -> std::function<void()> {
                          KARV_OBJECT_WIDGET* canvas = grow_objects(w, n);
+                         // One step to walk: a snapshot that changes nothing is not taken.
+                         KARV_OBJECT* moved = canvas->get_objects()->first();
+                         moved->set_position(moved->get_position().x() + 10, moved->get_position().y());
                          canvas->save_snapshot(true);
                          return [canvas] {
                              canvas->on_edit_undo();

@@ -89,7 +89,7 @@ TEST_F(CanvasEdit, MoveUpMovesABlockAndStopsAtTheEnd)
     const int before = snapshots();
     canvas->on_move_up();
     EXPECT_EQ(bus->m_inputs, (QList<KARV_OBJECT*>{b, c, a}));
-    EXPECT_EQ(snapshots(), before + 1);  // nothing moved, still a snapshot
+    EXPECT_EQ(snapshots(), before);  // nothing moved: no snapshot, the history stays
     canvas->on_move_down();
     EXPECT_EQ(bus->m_inputs, (QList<KARV_OBJECT*>{a, b, c}));
 }

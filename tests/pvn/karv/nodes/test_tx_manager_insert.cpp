@@ -217,6 +217,39 @@ TEST_F(Insert, ABusByNameComesInNumericMemberOrderUnderItsName)
     EXPECT_STREQ(shown->get_top_entity_name(), "demo_top");
 }
 
+// A bus inserted any way stands on the Data tab as on the Setup tab: one group over the same
+// bits, named and ordered alike.
+TEST_F(Insert, AnInsertedBusIsTheSameGroupOnTheDataTab)
+{
+    auto shape = [](WEND_TX_SIGNAL_NODES* list) {
+        std::string out;
+        for (int row = 0; row < list->get_node_count(); ++row) {
+            out += std::string(static_cast<size_t>(list->get_node_depth(row)), '.') + list->get_node_name(row) +
+                   (list->get_node_display_type(row) == WEND_NTYPE_GROUP ||
+                            list->get_node_display_type(row) == WEND_NTYPE_NESTED_GROUP
+                        ? (list->get_node_lsb_to_msb(row) ? "<lsb>" : "<msb>")
+                        : "") +
+                   " ";
+        }
+        return out;
+    };
+    add({"loose"});
+    // The finder's batch, as Edit > Add Nodes inserts: a vector and a two-dimensional array.
+    ASSERT_TRUE(manager->insert_nodes(
+        {MALQ_INSTANCE_NAME("demo_top|x", 1, REG, 2, 0), MALQ_INSTANCE_NAME("demo_top|m", 2, REG, 1, 0, 1, 0)}));
+    // Typed or dropped by name: the design's bus, its bits least significant first.
+    ASSERT_TRUE(manager->insert_node(QStringLiteral("uart|baud_cnt"), WEND_TAP_PRE_SYNTHESIS));
+    std::string want = "loose x[2..0]<msb> .x[2] .x[1] .x[0] m[1..0][1..0]<msb> .m[1]<msb> ..m[1][1] ..m[1][0] "
+                       ".m[0]<msb> ..m[0][1] ..m[0][0] uart|baud_cnt<lsb> ";
+    for (int bit = 0; bit <= 15; ++bit) {
+        want += ".uart|baud_cnt[" + std::to_string(bit) + "] ";
+    }
+    EXPECT_EQ(shape(trigger), want);
+    EXPECT_EQ(shape(shown), want);
+    // The array's group is shown collapsed in both.
+    EXPECT_FALSE(shown->is_node_expanded(5));
+}
+
 TEST_F(Insert, ANameTheDesignLacksIsOnePlainNodeAndADuplicateIsRefused)
 {
     EXPECT_TRUE(manager->insert_node(QStringLiteral("no|such"), WEND_TAP_POST_FITTING));

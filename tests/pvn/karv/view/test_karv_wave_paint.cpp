@@ -3,11 +3,14 @@
 // an image, value texts from the glyph table against shaped ones; and line batches drawn
 // through a shown widget, which stay inside its exposed part.
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,7 +353,9 @@ TEST(WavePaintTest, TextsFromTheGlyphTableMatchShapedTexts)
         QPainter shaped_painter(&shaped);
         std::vector<KARV_WAVE_TEXT> items;
         for (size_t i = 0; i < texts.size(); ++i) {
-            const QRect rect(10, 30 * static_cast<int>(i) + 5, width, 18);
+            // Tall enough for every text's ink: where it would not be, both are moved alike
+            // (see BusTextInkStaysBetweenTheOutlinesLines).
+            const QRect rect(10, 30 * static_cast<int>(i) + 3, width, 24);
             items.push_back({rect, texts[i], QPen(Qt::blue)});
             if (shaped_painter.fontMetrics().boundingRect(texts[i]).width() < rect.width()) {
                 shaped_painter.setPen(QPen(Qt::blue));
@@ -364,4 +369,65 @@ TEST(WavePaintTest, TextsFromTheGlyphTableMatchShapedTexts)
     }
 }
 
+
+// A bus value's text keeps its ink between the outline's two lines at the grid's font sizes
+// (9, 11 and 13 points at 96 dpi), so an underscore never lies on the lower line.
+TEST(WavePaintTest, BusTextInkStaysBetweenTheOutlinesLines)
+{
+    const auto log = make_log({std::string(16, '0') + std::string(16, '1'), std::string(32, '0')});
+    const double px = 14.0;
+    for (int pixels : {13, 15, 18}) {
+        SCOPED_TRACE(pixels);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(pixels);
+        ASSERT_TRUE(QFontInfo(font).family().startsWith(QStringLiteral("DejaVu"))) << "fonts-dejavu-core";
+        // A grid row holds the font's line and 3 pixels, at least 20; the cell's content
+        // leaves 2 pixels on each side; the outline runs on its second row and 3 rows up
+        // from its last.
+        const int row = std::max(20, QFontMetrics(font).height() + 3);
+        const QRect content(QPoint(10, 0), QPoint(10 + 4 + static_cast<int>(32 * px), row - 4 - 1));
+        const int top_line = content.top() + 1;
+        const int bottom_line = content.bottom() - 2;
+        // The lowest row of text ink, -1 without any; every text row lies strictly between
+        // the two lines.
+        auto lowest_ink_row = [&](const QString& first, const QString& second) {
+            QImage image(content.right() + 10, content.bottom() + 4, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            KARV_WAVE_PENS pens = karv_wave_pens(false);
+            pens.line = Qt::blue;
+            pens.text_change = pens.text_end = pens.text_failed = QPen(Qt::red);
+            const KARV_WAVE_COLUMNS columns(log.get(), 0, 32, px, content.left());
+            KARV_WAVE_WALK walk;
+            const int wires[2] = {0, 1};
+            const char invert[2] = {0, 0};
+            columns.make_walk(wires, invert, 2, true, &walk);
+            karv_paint_bus_walk(&painter, walk, content, pens, px, false, [&](int e, QString* text) {
+                *text = KARV_WAVE_COLUMNS::value_of(walk, e) == 0 ? first : second;
+                return true;
+            });
+            painter.end();
+            int lowest = -1;
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() > c.blue() + 40 && c.red() > c.green() + 40) {
+                        outside += y <= top_line || y >= bottom_line ? 1 : 0;
+                        lowest = std::max(lowest, y);
+                    }
+                }
+            }
+            EXPECT_EQ(outside, 0) << first.toStdString() << ", lowest row " << lowest << ", lines " << top_line
+                                  << " and " << bottom_line;
+            return lowest;
+        };
+        const int with_underscores = lowest_ink_row(QStringLiteral("main_load"), QStringLiteral("call read_sensor"));
+        const int without = lowest_ink_row(QStringLiteral("mainload"), QStringLiteral("callreadsensor"));
+        ASSERT_GT(without, 0);
+        // The underscores were drawn, below the letters' baseline, not cut off.
+        EXPECT_GT(with_underscores, without);
+    }
+}
 }  // namespace

@@ -258,9 +258,10 @@ TEST_F(WindowStates, FileMenuStatesFollowTheCaptureTheTabAndTheAcquisition)
         frame->on_update_file_menu();
         EXPECT_EQ(action(MALQ_ACTION_EXPORT)->isEnabled(), c.export_item);
         EXPECT_EQ(frame->enable_export_action(), c.export_item);
-        // Print Preview has no command in this program: it stays off.
-        EXPECT_FALSE(preview->isEnabled());
+        EXPECT_EQ(preview->isEnabled(), c.print_items);
         EXPECT_EQ(print->isEnabled(), c.print_items);
+        // Page Setup needs no data: it only sets the printer's page.
+        EXPECT_TRUE(menu->get_action(MALQ_ACTION_PAGE_SETUP)->isEnabled());
         EXPECT_EQ(action(MALQ_ACTION_LIST_FILE)->isEnabled(), c.list_file);
     }
 }
@@ -484,6 +485,67 @@ TEST_F(WindowRouting, WithTheCanvasFocusedEveryEditCommandWorksOnTheCanvas)
     EXPECT_TRUE(manager->get_tx_instance()->is_enabled());
 
     EXPECT_EQ(dialog_parent_of([&] { frame->on_find_action(); }), canvas());
+}
+
+// Delete or Cut with nothing to take, or a cancelled Insert: the document stays unmodified
+// and the undo history, its redo step included, stays as it was.
+TEST_F(WindowRouting, ACanvasCommandThatChangesNothingLeavesTheDocumentAndItsHistory)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    KARV_OBJECT* result = objects().first();
+    canvas()->select_only(nullptr);
+    manager->get_tx_session()->set_modified(false);
+    manager->update_modified_flag();
+    ASSERT_FALSE(frame->isWindowModified());
+    const int snapshots = canvas()->get_snapshots()->size();
+    const struct {
+        const char* what;
+        std::function<void()> command;
+    } commands[] = {
+        {"delete, nothing selected", [&] { frame->on_delete_action(); }},
+        {"cut, nothing selected", [&] { frame->on_cut_action(); }},
+        {"delete, only the fixed Result selected",
+         [&] {
+             canvas()->select_only(result);
+             frame->on_delete_action();
+         }},
+        {"insert cancelled",
+         [&] {
+             KARV_OBJECT_WIDGET::set_dialog_runner([](QDialog& dialog) {
+                 dialog.reject();
+                 return dialog.result();
+             });
+             canvas()->select_only(objects().first());
+             canvas()->on_insert();
+             KARV_OBJECT_WIDGET::set_dialog_runner([](QDialog& dialog) {
+                 dialog.accept();
+                 return dialog.result();
+             });
+         }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        c.command();
+        settle();
+        EXPECT_EQ(canvas()->get_snapshots()->size(), snapshots);
+        EXPECT_EQ(canvas()->get_snapshot_position(), snapshots - 1);
+        EXPECT_FALSE(frame->isWindowModified());
+        EXPECT_FALSE(manager->get_tx_session()->is_modified());
+        canvas()->on_update_edit_undo();
+        EXPECT_FALSE(action(694)->isEnabled());
+    }
+
+    // An edit undone keeps its redo step through a command that changes nothing.
+    canvas()->make_object(QPoint(300, 300));
+    ASSERT_TRUE(canvas()->save_snapshot(true));
+    frame->on_undo_action();
+    canvas()->select_only(nullptr);
+    frame->on_delete_action();
+    EXPECT_EQ(canvas()->get_snapshots()->size(), snapshots + 1);
+    EXPECT_EQ(canvas()->get_snapshot_position(), snapshots - 1);
+    canvas()->on_update_edit_redo();
+    EXPECT_TRUE(action(459)->isEnabled());
 }
 
 TEST_F(WindowRouting, OutsideTheCanvasUndoIsTheDocumentsAndTheClipboardCommandsDoNothing)

@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QFrame>
+#include <QMouseEvent>
+#include <QSplitterHandle>
 #include <QTabWidget>
 #include <algorithm>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <QSplitter>
 #include <memory>
+#include <vector>
 
 #include "nodes/karv_config_widget.h"
 #include "view/karv_container_widget.h"
@@ -107,6 +110,19 @@ protected:
             ASSERT_GE(session()->create_lumascope_instance(name), 0);
         }
         manager->set_instance(0);
+    }
+    // The stand-alone program's window (the main window, its message window shown) on the
+    // example session, shown at the size.
+    void open_example_in_main_window(int width, int height)
+    {
+        frame.reset();
+        frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
+        manager = frame->get_tx_manager();
+        layout = frame->get_layout_widget();
+        ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
+        frame->resize(width, height);
+        frame->show();
+        QCoreApplication::processEvents();
     }
     WEND_TX_SESSION* session() const { return manager->get_tx_session(); }
     WEND_TX_TRIGGER* trigger(int entry) const { return session()->get_trigger_at(entry, false); }
@@ -658,15 +674,7 @@ TEST_F(Layout, AChoiceInTheConfigurationPaneKeepsThePaneWhereItIs)
 
 TEST_F(Layout, AtTheFirstLayoutTheInstanceTabsGetHalfTheWindowAndTheSplittersMove)
 {
-    // The stand-alone program's window: the main window, its message window shown.
-    frame.reset();
-    frame = std::make_unique<KARV_FRAME_WND>(nullptr, RILT_FW_STATE_MAIN_WINDOW);
-    manager = frame->get_tx_manager();
-    layout = frame->get_layout_widget();
-    ASSERT_TRUE(manager->open_document(EXAMPLE_SESSION, nullptr, nullptr));
-    frame->resize(1200, 750);
-    frame->show();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(open_example_in_main_window(1200, 750));
     QTabWidget* page_tabs = tabs(0);
     ASSERT_NE(page_tabs, nullptr);
     page_tabs->setCurrentIndex(1);
@@ -690,4 +698,59 @@ TEST_F(Layout, AtTheFirstLayoutTheInstanceTabsGetHalfTheWindowAndTheSplittersMov
     }
 }
 
+
+// Drags the splitter's handle by dy (or dx) pixels as a user does, with the left button.
+void drag_handle(QSplitter* splitter, int index, int delta)
+{
+    QSplitterHandle* handle = splitter->handle(index);
+    ASSERT_NE(handle, nullptr);
+    const QPoint from = handle->rect().center();
+    const QPoint to = splitter->orientation() == Qt::Vertical ? from + QPoint(0, delta) : from + QPoint(delta, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, from, handle->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(handle, &press);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(handle, &release);
+    QCoreApplication::processEvents();
+}
+
+// A page not shown while the window's top area grew or shrank still follows the handle the
+// user drags on another page: every page then shows its lower panes as tall.
+TEST_F(Layout, EveryPageOfASplitterGroupFollowsTheOneDragged)
+{
+    ASSERT_NO_FATAL_FAILURE(open_example_in_main_window(1366, 768));
+    ASSERT_GE(instance_tabs()->count(), 3);
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+        }
+    };
+    // Each page's lower panes, as the user sees them with the page shown.
+    auto lower_heights = [&] {
+        std::vector<int> heights;
+        for (int i = 0; i < instance_tabs()->count(); ++i) {
+            instance_tabs()->setCurrentIndex(i);
+            settle();
+            heights.push_back(qobject_cast<QSplitter*>(instance_tabs()->widget(i))->widget(1)->height());
+        }
+        instance_tabs()->setCurrentIndex(0);
+        settle();
+        return heights;
+    };
+    instance_tabs()->setCurrentIndex(1);
+    settle();
+    instance_tabs()->setCurrentIndex(0);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(drag_handle(layout, 1, 40));
+    auto* page = qobject_cast<QSplitter*>(instance_tabs()->widget(0));
+    ASSERT_NE(page, nullptr);
+    const int before = page->widget(1)->height();
+    ASSERT_NO_FATAL_FAILURE(drag_handle(page, 1, -30));
+    const int dragged = page->widget(1)->height();
+    ASSERT_NE(dragged, before);
+    EXPECT_EQ(lower_heights(), std::vector<int>(static_cast<size_t>(instance_tabs()->count()), dragged));
+}
 }  // namespace
