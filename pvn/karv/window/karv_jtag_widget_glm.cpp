@@ -178,19 +178,6 @@ void KARV_JTAG_WIDGET::on_glm_manager_toggle()
         m_glm_manager_button->setText(QStringLiteral("<<"));
         m_glm_manager_view->show();
         layout->setStretch(4, 0);
-        // The top area grows by the list's rows, as closing takes them away again.
-        auto* vertical_splitter = qobject_cast<QSplitter*>(parentWidget());
-        auto* horizontal_splitter = vertical_splitter ? qobject_cast<QSplitter*>(vertical_splitter->parentWidget()) : nullptr;
-        QList<int> sizes = horizontal_splitter ? horizontal_splitter->sizes() : QList<int>();
-        if (sizes.count() >= 2) {
-            const int grow = qMin(m_glm_manager_view->minimumHeight(), sizes[1] / 2);
-            sizes[0] += grow;
-            sizes[1] -= grow;
-            horizontal_splitter->setSizes(sizes);
-            if (auto* layout_widget = qobject_cast<KARV_LAYOUT_WIDGET*>(horizontal_splitter)) {
-                layout_widget->on_jtag_widget_resized();
-            }
-        }
         session->set_global_data(GLM_MANAGER_VISIBLE, 1);
     }
 }
