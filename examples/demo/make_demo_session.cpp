@@ -397,6 +397,9 @@ int main(int argc, char** argv)
         !flow->set_counter_properties(0, "c1", &width, &count)) {
         return fail("cannot set the state-based trigger");
     }
+    if (!group_signal_set_like_trigger(flow, manager.get_signals())) {
+        return fail("the signal set's rows do not follow the trigger's groups");
+    }
     manager.get_state_machine_object(-1)->set_unified_text(QString::fromLatin1(FLOW_TEXT));
     std::string message;
     int line = 0;

@@ -36,6 +36,7 @@
 #include "view/karv_view.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
+#include "wend_data_acquisition.h"
 #include "wend_data_log.h"
 #include "wend_data_node_types.h"
 #include "wend_data_plugin.h"
@@ -558,7 +559,12 @@ TEST_F(DemoEndToEnd, AStateMachineAddedInANewSessionReadsTheDesignsStates)
     ASSERT_GE(tx, 0);
     ASSERT_TRUE(manager->get_signals()->set_clock("clk", true));
     ASSERT_TRUE(manager->get_signals()->set_sample_depth(1024));
-    ASSERT_TRUE(trigger->set_trigger_position(1));  // center
+    ASSERT_TRUE(trigger->set_trigger_position(WEND_TRIGGER_POSITION_CENTER));
+    std::string hardware;
+    JESP_ENVIRONMENT::DEVICE device_entry;
+    ASSERT_TRUE(JESP_ENVIRONMENT::get_selected_device(&hardware, &device_entry));
+    ASSERT_TRUE(manager->get_session()->set_jtag_chain_name(hardware.c_str()));
+    ASSERT_TRUE(manager->get_session()->set_jtag_device_name(device_entry.name.c_str()));
     ASSERT_TRUE(trigger->set_node_trigger_condition(tx, 0, 6, false));  // falling edge
     show(0);
     read_data(0);
