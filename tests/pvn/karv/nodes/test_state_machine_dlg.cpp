@@ -408,7 +408,9 @@ TEST_F(Finder, RecreateFindsTheMachineInAnyMemberOrderAndGivesItTheCodesAsTheGro
         EXPECT_EQ(rows()[0], (ROW{"ctrl|state", "Mnemonics unchanged", false, GRAY}));
     }
     // A group with one register missing, or one more, is not the machine.
-    for (const QStringList& members : {CTRL_REGISTERS.mid(1), CTRL_REGISTERS + QStringList{"ctrl|state.IDLE"}}) {
+    const QStringList missing = CTRL_REGISTERS.mid(1);
+    const QStringList extra = CTRL_REGISTERS + QStringList{"ctrl|state.IDLE"};
+    for (const QStringList& members : {missing, extra}) {
         trigger->get_node_list()->set_rows({});
         tap(members, WEND_TAP_POST_FITTING, "ctrl|state");
         open(1);
@@ -416,6 +418,18 @@ TEST_F(Finder, RecreateFindsTheMachineInAnyMemberOrderAndGivesItTheCodesAsTheGro
         EXPECT_EQ(rows()[0], (ROW{"ctrl|state", "Not tapped", false, GRAY}));
     }
     EXPECT_TRUE(seam.get_internal_errors().empty());
+}
+
+// The example taps the control machine as Add State Machine Nodes makes it: recreate finds
+// it with its table as the design says, and add says it is tapped.
+TEST_F(Finder, OnTheExampleRecreateFindsTheMachineItTaps)
+{
+    ASSERT_TRUE(frame->open_file(QStringLiteral(DEMO_DIR "/demo.lmq")));
+    for (int mode : {1, 0}) {
+        open(mode);
+        dialog->m_netlist_filter_combo->setCurrentIndex(1);
+        EXPECT_EQ(rows()[0], (ROW{"ctrl|state", mode == 1 ? "Mnemonics unchanged" : "Already tapped", false, GRAY}));
+    }
 }
 
 TEST_F(Finder, RecreateWithTheBoxClearedMakesANewTableForTheGroup)
