@@ -534,6 +534,7 @@ TEST_F(DemoEndToEnd, TheStateMachineReadsTheDesignsStateInTheStoredCaptureAndNew
 TEST_F(DemoEndToEnd, AStateMachineAddedInANewSessionReadsTheDesignsStates)
 {
     frame = std::make_unique<KARV_FRAME_WND>();
+    ASSERT_TRUE(frame->new_file());
     QCoreApplication::processEvents();
     manager = frame->get_tx_manager();
     {
