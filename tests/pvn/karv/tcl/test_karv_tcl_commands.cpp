@@ -458,7 +458,9 @@ TEST_F(KarvTclCommands, TheExampleScriptChangesTheDocumentStepByStep)
 
     ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add table} -table_name states -table_width 4"), TCL_OK)
         << result();
-    EXPECT_EQ(table_names(), std::vector<std::string>{"states : width = 4"}) << ::testing::PrintToString(runs());
+    // After the tables of the example's two state machines.
+    EXPECT_EQ(table_names(), (std::vector<std::string>{"state_table", "state_table (1)", "states : width = 4"}))
+        << ::testing::PrintToString(runs());
 
     ASSERT_EQ(eval("karv_show_list_view -filename $list_file"), TCL_OK) << result();
     QFile file(QString::fromStdString(listing));
