@@ -126,14 +126,9 @@ protected:
 TEST_F(MnemonicDlg, OpensWideEnoughForBothColumnsAtEitherFont)
 {
     add_document_table("states", 4, {{"0001", "IDLE"}, {"0010", "LOAD"}});
-    const QFont before = QApplication::font();
     for (int points : {0, 13}) {
         SCOPED_TRACE(points);
-        QFont font = before;
-        if (points > 0) {
-            font.setPointSize(points);
-        }
-        QApplication::setFont(font);
+        const KARV_APPLICATION_FONT font(points);
         open();
         dialog->show();
         QApplication::processEvents();
@@ -147,7 +142,6 @@ TEST_F(MnemonicDlg, OpensWideEnoughForBothColumnsAtEitherFont)
         }
         dialog.reset();
     }
-    QApplication::setFont(before);
 }
 
 TEST_F(MnemonicDlg, WithoutTablesEverythingButAddAndImportIsOffAndOkMarksNothing)

@@ -889,14 +889,9 @@ TEST_F(JtagWidgetExample, ProgrammingAFileThatDoesNotFitSaysWhyAndTheStatusAsksF
 // font and at 13 pt, in the window the example opens in.
 TEST_F(JtagWidgetExample, TheFileFieldAndTheListShowTheirTextsAtEitherFont)
 {
-    const QFont before = QApplication::font();
     for (int points : {0, 13}) {
         SCOPED_TRACE(points);
-        QFont font = before;
-        if (points > 0) {
-            font.setPointSize(points);
-        }
-        QApplication::setFont(font);
+        const KARV_APPLICATION_FONT font(points);
         open_example();
         frame->resize(1366, 768);
         frame->show();
@@ -923,6 +918,5 @@ TEST_F(JtagWidgetExample, TheFileFieldAndTheListShowTheirTextsAtEitherFont)
         EXPECT_LE(list->visualRect(model->index(0, 0)).bottom(), list->viewport()->height());
         EXPECT_GE(list->viewport()->height(), 2 * list->visualRect(model->index(0, 0)).height());
     }
-    QApplication::setFont(before);
 }
 }  // namespace
