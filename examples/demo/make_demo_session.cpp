@@ -33,6 +33,9 @@
 #include "core/karv_session_object.h"
 #include "trigger/karv_state_machine_object.h"
 #include "core/karv_tx_manager.h"
+#include "nodes/karv_database_manager.h"
+#include "nodes/karv_state_machine_tables.h"
+#include "wend_data_mnemonics.h"
 #include "data/karv_plugin_user_option.h"
 #include "wend_data_acquisition.h"
 #include "wend_data_session.h"
@@ -53,8 +56,10 @@ constexpr unsigned NODE_VERSION = 1;
 const char* const GLM_DESIGN = "demo";
 const char* const CLOCK = "clk";
 constexpr int SAMPLE_DEPTH = 1024;
-// Design names in the order of the node list; buses come as groups of their bits.
+// Design names in the order of the node list; buses come as groups of their bits, and the
+// state machine as Edit > Add State Machine Nodes makes it.
 const char* const NODES[] = {"cpu|W_iw", "cpu|W_pc", "timer|count", "ctrl|state", "uart_rx", "uart_tx"};
+const char* const STATE_MACHINE = "ctrl|state";
 // Trigger level 1: the start bit of a byte on the serial line.
 const char* const TRIGGER_NODE = "uart_tx";
 constexpr int TRIGGER_CONDITION = 6;  // "Falling Edge"
@@ -92,6 +97,21 @@ int fail(const std::string& what)
     return 1;
 }
 
+// Taps a design name of the example; the state machine as Add State Machine Nodes does on
+// the post-fitting netlist, with the table of the design's state codes.
+bool tap_node(KARV_TX_MANAGER& manager, const char* name)
+{
+    if (std::string(name) != STATE_MACHINE) {
+        return manager.insert_node(QString::fromLatin1(name), WEND_TAP_POST_FITTING);
+    }
+    KARV_DATABASE_MANAGER keypoints(1);
+    const QString machine = QString::fromLatin1(name);
+    const int group = karv_insert_state_machine(&manager, keypoints, machine, WEND_TAP_POST_FITTING);
+    WEND_DATA_MNEMONICS* tables = manager.get_session()->get_data_session()->get_mnemonics();
+    return group >= 0 && karv_make_state_machine_table(&manager, keypoints, machine, group,
+                                                       karv_state_machine_table_name(machine, tables));
+}
+
 int find_row(WEND_TX_SIGNAL_NODES* list, const char* name)
 {
     for (int row = 0; row < list->get_node_count(); ++row) {
@@ -103,7 +123,8 @@ int find_row(WEND_TX_SIGNAL_NODES* list, const char* name)
 }
 
 // The signal set holds the captured bits flat; its Data tab shows the trigger's buses once
-// the same rows are grouped as the trigger groups them (name, display type, link bits).
+// the same rows are grouped as the trigger groups them (name, display type, link bits). The
+// state machine's group is there already: it reads the trigger's table too.
 bool group_signal_set_like_trigger(WEND_TX_SIGNAL_NODES* trigger, WEND_TX_SIGNAL_NODES* signal_set)
 {
     WEND_DATA_NODE_LIST* from = trigger->get_node_list();
@@ -111,6 +132,15 @@ bool group_signal_set_like_trigger(WEND_TX_SIGNAL_NODES* trigger, WEND_TX_SIGNAL
     for (int row = 0; row < from->size(); ++row) {
         const WEND_DATA_NODE& head = from->at(row);
         if (!head.group || head.depth != 0) {
+            continue;
+        }
+        const int grouped = find_row(signal_set, head.name.c_str());
+        if (grouped >= 0 && signal_set->has_children(grouped)) {
+            if (!signal_set->set_node_group_display_type(grouped, head.group_display_type) ||
+                !signal_set->set_node_mnemonics_table_name(grouped, head.mnemonics_table.c_str()) ||
+                !signal_set->set_node_lsb_to_msb(grouped, head.lsb_to_msb)) {
+                return false;
+            }
             continue;
         }
         const int first = find_row(signal_set, from->at(row + 1).name.c_str());
@@ -310,7 +340,7 @@ int main(int argc, char** argv)
     instance->get_data_instance()->set_name(INSTANCE_NAME);
 
     for (const char* name : NODES) {
-        if (!manager.insert_node(QString::fromLatin1(name), WEND_TAP_POST_FITTING)) {
+        if (!tap_node(manager, name)) {
             return fail(std::string("cannot tap ") + name);
         }
     }
@@ -351,7 +381,7 @@ int main(int argc, char** argv)
     }
     manager.set_instance(1);
     for (const char* name : FLOW_NODES) {
-        if (!manager.insert_node(QString::fromLatin1(name), WEND_TAP_POST_FITTING)) {
+        if (!tap_node(manager, name)) {
             return fail(std::string("cannot tap ") + name);
         }
     }
@@ -366,6 +396,9 @@ int main(int argc, char** argv)
         !flow->set_counter_count(1) || !flow->set_flag_properties(0, "f1", &initial) ||
         !flow->set_counter_properties(0, "c1", &width, &count)) {
         return fail("cannot set the state-based trigger");
+    }
+    if (!group_signal_set_like_trigger(flow, manager.get_signals())) {
+        return fail("the signal set's rows do not follow the trigger's groups");
     }
     manager.get_state_machine_object(-1)->set_unified_text(QString::fromLatin1(FLOW_TEXT));
     std::string message;

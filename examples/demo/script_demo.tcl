@@ -1,9 +1,10 @@
 # Drives the analyzer editor from a plain Tcl shell, with no display:
 #   tclsh script_demo.tcl <path of pvn_karv.so> <list file to write>
-# It opens the example session, activates its captured log by name, makes trigger level 0
-# advanced and undoes that, adds a node to the open file by name, adds a mnemonic table
-# through the scripted setup dialog and writes the capture's list file. The commands have
-# no run, save or export: the list file is the script's output.
+# It opens the example session (and so the design beside it), activates its captured log by
+# name, makes trigger level 0 advanced and undoes that, adds a mnemonic table through the
+# scripted setup dialog, writes the capture's list file and adds a node of the design by its
+# name: the timer's tick, which the next run taps. The commands have no run, save or export:
+# the list file is the script's output, and a node added after the capture is not in it.
 if {[llength $argv] != 2} {
     puts stderr "usage: tclsh script_demo.tcl <pvn_karv.so> <list file>"
     exit 2
@@ -27,8 +28,8 @@ step "activated log_1" {
 }
 step "trigger level 0 advanced" {karv_switch_to_advanced_view -combobox_type 0}
 step "undone" {karv_undo_view}
-step "added node timer|count" {karv_add_node -filename $session -nodename timer|count}
 step "added mnemonic table states" {
     karv_on_mnemonic_dialog -action {add table} -table_name states -table_width 4
 }
 step "wrote [file tail $list_file]" {karv_show_list_view -filename $list_file}
+step "added node timer|tick" {karv_add_node -filename $session -nodename timer|tick}

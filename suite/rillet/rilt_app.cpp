@@ -153,13 +153,7 @@ bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
         return false;
     }
     const unsigned state = m_single_document ? RILT_FW_STATE_MAIN_WINDOW : RILT_FW_STATE_NONE;
-    // Every session the shell opens (command line, File > Open, recent files) brings the
-    // project of its folder when none is open yet.
-    m_frame_info.before_open = [this](const QString& path) {
-        if (open_project_in(QFileInfo(path).absoluteDir())) {
-            m_opened_project = true;
-        }
-    };
+    bring_projects_of_opened_sessions();
     m_main_frame = factory(state, &m_frame_info);
     if (!m_main_frame) {
         post_error("The library made no window: %1!s!", m_library_path.toStdString());
@@ -219,6 +213,17 @@ QWidget* RILT_APP::get_main_window() const
     return m_main_frame;
 }
 
+void RILT_APP::bring_projects_of_opened_sessions()
+{
+    // Every session the shell opens (command line, File > Open, recent files, a script's
+    // open) brings the project of its folder when none is open yet.
+    m_frame_info.before_open = [this](const QString& path) {
+        if (open_project_in(QFileInfo(path).absoluteDir())) {
+            m_opened_project = true;
+        }
+    };
+}
+
 bool RILT_APP::init_headless(RILT_CREATE_FRAME_WND_FN factory)
 {
     if (m_main_frame || !factory) {
@@ -230,6 +235,8 @@ bool RILT_APP::init_headless(RILT_CREATE_FRAME_WND_FN factory)
     if (kind) {
         m_frame_info.untitled_name = QString::fromLatin1(kind->untitled_name);
     }
+    // A script's session names its nodes as the design does, as the program's would.
+    bring_projects_of_opened_sessions();
     m_main_frame = factory(RILT_FW_STATE_MAIN_WINDOW, &m_frame_info);
     if (!m_main_frame) {
         return false;

@@ -56,6 +56,7 @@ public:
 
 private:
     bool load_document_library(RILT_CREATE_FRAME_WND_FN* factory);
+    void bring_projects_of_opened_sessions();
 
     RILT_FRAME_INFO m_frame_info;
     Tcl_Interp* m_interp = nullptr;

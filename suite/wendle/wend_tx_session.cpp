@@ -92,7 +92,7 @@ void WEND_TX_SESSION::attach(WEND_DATA_SESSION* data, bool owns)
         if (instance->get_data_instance()->get_global_signal_set()->get_power_up_trigger() != nullptr)
             place_power_up_view(instance, make_power_up_view(instance));
     }
-    m_modified = false;
+    mark_clean();
 }
 
 std::unique_ptr<WEND_TX_INSTANCE> WEND_TX_SESSION::make_instance(WEND_DATA_INSTANCE* data)
@@ -126,7 +126,7 @@ void WEND_TX_SESSION::close_session()
         WEND_DATA_MANAGER::get_data_repository_manager()->close_session(m_data);
     m_data = nullptr;
     m_owns_data = false;
-    m_modified = false;
+    mark_clean();
 }
 
 // ---- tree objects
@@ -258,7 +258,7 @@ bool WEND_TX_SESSION::save_session(const char* path)
     // A session read or created by path now stands for the file it was saved to.
     if (m_owns_data)
         m_data->set_name(path);
-    m_modified = false;
+    mark_clean();
     for (const auto& entry : m_entries)
         entry->set_modified(false);
     return true;
@@ -558,7 +558,7 @@ bool WEND_TX_SESSION::rename_a_stripped_version()
     }
     m_data->set_name(original.c_str());
     m_data->set_stripped_version(false, nullptr);
-    m_modified = true;
+    mark_unrecorded_change();
     return true;
 }
 
@@ -572,19 +572,21 @@ void WEND_TX_SESSION::set_gui_logging(bool enabled)
     if (m_data == nullptr || m_data->is_gui_logging_enabled() == enabled)
         return;
     m_data->set_gui_logging(enabled);
-    m_modified = true;
+    mark_unrecorded_change();
 }
 
 namespace {
 // Stores one of the data session's names; a change marks the session modified.
-bool set_data_name(WEND_DATA_SESSION* data, bool* modified, const char* (WEND_DATA_SESSION::*get)() const,
+// True when the name is the data's now; changed answers whether it was another one.
+bool set_data_name(WEND_DATA_SESSION* data, bool* changed, const char* (WEND_DATA_SESSION::*get)() const,
                    void (WEND_DATA_SESSION::*set)(const char*), const char* name)
 {
+    *changed = false;
     if (data == nullptr)
         return false;
     if (std::string((data->*get)()) != (name ? name : "")) {
         (data->*set)(name);
-        *modified = true;
+        *changed = true;
     }
     return true;
 }
@@ -597,8 +599,12 @@ const char* WEND_TX_SESSION::get_jtag_chain_name() const
 
 bool WEND_TX_SESSION::set_jtag_chain_name(const char* name)
 {
-    return set_data_name(m_data, &m_modified, &WEND_DATA_SESSION::get_jtag_chain_name,
-                         &WEND_DATA_SESSION::set_jtag_chain_name, name);
+    bool changed = false;
+    const bool set = set_data_name(m_data, &changed, &WEND_DATA_SESSION::get_jtag_chain_name,
+                                   &WEND_DATA_SESSION::set_jtag_chain_name, name);
+    if (changed)
+        mark_unrecorded_change();
+    return set;
 }
 
 const char* WEND_TX_SESSION::get_jtag_device_name() const
@@ -608,8 +614,12 @@ const char* WEND_TX_SESSION::get_jtag_device_name() const
 
 bool WEND_TX_SESSION::set_jtag_device_name(const char* name)
 {
-    return set_data_name(m_data, &m_modified, &WEND_DATA_SESSION::get_jtag_device_name,
-                         &WEND_DATA_SESSION::set_jtag_device_name, name);
+    bool changed = false;
+    const bool set = set_data_name(m_data, &changed, &WEND_DATA_SESSION::get_jtag_device_name,
+                                   &WEND_DATA_SESSION::set_jtag_device_name, name);
+    if (changed)
+        mark_unrecorded_change();
+    return set;
 }
 
 // ---- captured data
@@ -634,7 +644,7 @@ WEND_DATA_LOG* WEND_TX_SESSION::create_new_log(int index)
     if (is_gui_logging_enabled()) {
         log = data->get_global_signal_set()->get_global_trigger()->create_log(nullptr);
         log->set_power_up_trigger(power_up);
-        m_modified = true;
+        mark_unrecorded_change();
     } else {
         log = data->get_temp_log(power_up);
         if (log->is_held_by_acquisition()) {
@@ -663,7 +673,7 @@ bool WEND_TX_SESSION::save_to_log(int index)
     kept->set_global_temp(false);
     WEND_DATA_LOG* log = data->get_global_signal_set()->get_global_trigger()->adopt_log(std::move(kept));
     data->set_current_log(power_up, log);
-    m_modified = true;
+    mark_unrecorded_change();
     return true;
 }
 
@@ -715,7 +725,7 @@ bool WEND_TX_SESSION::set_active(int index, const char* signal_set, const char* 
         data->set_current_log(chosen->is_power_up_trigger(), chosen);
     else
         data->set_no_current_log(false);
-    m_modified = true;
+    mark_unrecorded_change();
     return true;
 }
 
@@ -791,7 +801,7 @@ bool WEND_TX_SESSION::remove(int index, const char* signal_set, const char* trig
             forget_logs_of(set->get_trigger_at(t));
         m_removed_sets.push_back(data->detach_signal_set(set));
     }
-    m_modified = true;
+    mark_unrecorded_change();
     return true;
 }
 
@@ -854,6 +864,7 @@ void WEND_TX_SESSION::record(std::function<void()> undo, std::function<void()> r
         return;
     m_modified = true;
     if (!m_open_step) {
+        m_clean_reachable = false;
         // Kept steps would replay over a list of entries they never saw (an instance taken back
         // could meet a new one of its name): a change that nothing can take back ends them.
         if (structural) {
@@ -952,8 +963,41 @@ bool WEND_TX_SESSION::replay(WEND_TX_UNDO_HISTORY* history, bool forwards)
     m_replaying = true;
     const bool ok = forwards ? history->redo() : history->undo();
     m_replaying = false;
-    m_modified = true;
+    // Back at the steps the file was saved with, the document is as its file again.
+    m_modified = !(m_clean_reachable && done_marks() == m_clean_marks);
     return ok;
+}
+
+std::set<uint64_t> WEND_TX_SESSION::done_marks() const
+{
+    std::set<uint64_t> marks;
+    if (const WEND_TX_UNDO_STEP* step = m_structure.last_done())
+        marks.insert(step->get_sequence());
+    for (WEND_TX_INSTANCE* owner : living_history_owners())
+        if (const WEND_TX_UNDO_STEP* step = owner->get_history().last_done())
+            marks.insert(step->get_sequence());
+    return marks;
+}
+
+void WEND_TX_SESSION::mark_clean()
+{
+    m_modified = false;
+    m_clean_marks = done_marks();
+    m_clean_reachable = true;
+}
+
+void WEND_TX_SESSION::mark_unrecorded_change()
+{
+    m_modified = true;
+    m_clean_reachable = false;
+}
+
+void WEND_TX_SESSION::set_modified(bool modified)
+{
+    if (modified)
+        mark_unrecorded_change();
+    else
+        mark_clean();
 }
 
 void WEND_TX_SESSION::drop_all_undone()

@@ -49,7 +49,9 @@ public:
     void close_session();
 
     bool is_modified() const { return m_modified; }
-    void set_modified(bool modified) { m_modified = modified; }
+    // On: a change undo does not take back. Off: the document now stands as its file, so undo
+    // or redo back to this point clears the mark again.
+    void set_modified(bool modified);
 
     // Instance entries. An instance whose power-up trigger is shown has a second entry,
     // its power-up view, right after it.
@@ -166,7 +168,7 @@ public:
     // session closes. False when refused or not found.
     bool remove(int index, const char* signal_set, const char* trigger, const char* log);
     // Marks the document modified by a change that undo does not bring back.
-    void set_undoable_modified_flag() { if (m_data != nullptr) m_modified = true; }
+    void set_undoable_modified_flag() { if (m_data != nullptr) mark_unrecorded_change(); }
 
     WEND_DATA_SESSION* get_data_session() const { return m_data; }
     WEND_TX_TREE_OBJECT* get_root_object() const { return m_root; }
@@ -242,6 +244,13 @@ private:
     // Also those a step holds: their steps may reach what another step holds.
     std::vector<WEND_TX_INSTANCE*> living_history_owners() const;
     void drop_all_undone();
+    // The last done step of every history, by number: where undo and redo have brought the
+    // document.
+    std::set<uint64_t> done_marks() const;
+    // The document is as its file: undo or redo back to these steps makes it so again.
+    void mark_clean();
+    // A change no step holds: no undo or redo comes back to the file's state any more.
+    void mark_unrecorded_change();
     int structure_limit(int at_least) const;
     void drop_structure_steps(int limit);
     // An instance dropped the step of the number: no session step on the far side of it may be
@@ -270,6 +279,9 @@ private:
     std::vector<std::unique_ptr<WEND_DATA_TRIGGER>> m_removed_triggers;
     std::vector<std::unique_ptr<WEND_DATA_LOG>> m_removed_logs;
     bool m_modified = false;
+    // done_marks() when the document was last as its file, while undo and redo can return there.
+    std::set<uint64_t> m_clean_marks;
+    bool m_clean_reachable = true;
     bool m_replaying = false;
     int m_action_depth = 0;
     WEND_TX_INSTANCE* m_action_owner = nullptr;

@@ -29,7 +29,7 @@ bool WEND_TX_SESSION::set_glm_file_name(const char* name)
         return false;
     if (std::string(m_data->get_glm_file_name()) != (name ? name : "")) {
         m_data->set_glm_file_name(name);
-        m_modified = true;
+        mark_unrecorded_change();
     }
     return true;
 }
@@ -53,7 +53,7 @@ bool WEND_TX_SESSION::embed_glm_file(const char* path, const char* name)
     }
     file.name = name ? name : "";
     m_data->get_embedded_glm_files().push_back(std::move(file));
-    m_modified = true;
+    mark_unrecorded_change();
     return true;
 }
 
@@ -92,7 +92,7 @@ bool WEND_TX_SESSION::rename_embedded_glm_filename_at(int index, const char* nam
         return false;
     if (file->name != name) {
         file->name = name;
-        m_modified = true;
+        mark_unrecorded_change();
     }
     return true;
 }
@@ -110,7 +110,7 @@ bool WEND_TX_SESSION::set_embedded_glm_inst_id_crc_at(int index, const char* tex
         return false;
     file->has_id_crc = text != nullptr;
     file->id_crc = text ? text : "";
-    m_modified = true;
+    mark_unrecorded_change();
     return true;
 }
 
@@ -120,6 +120,6 @@ bool WEND_TX_SESSION::remove_embedded_glm_at(int index)
         return false;
     auto& files = m_data->get_embedded_glm_files();
     files.erase(files.begin() + index);
-    m_modified = true;
+    mark_unrecorded_change();
     return true;
 }

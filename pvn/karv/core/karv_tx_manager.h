@@ -203,6 +203,10 @@ public:
     const char* get_glm_compatibility_state(int instance, const char* id_crc_list);
     // The instance's key "NNNNNNNN,CCCCCCCC" (node word, CRC); empty when it has none.
     QString get_glm_compatibility_key(int instance) const;
+    // Why the programming file does not fit the session's enabled instances, one text per
+    // instance it does not fit ("demo_tap: ..."); empty when it fits every one. read: whether
+    // the file could be read at all.
+    QStringList get_glm_misfits(const QString& path, bool* read = nullptr) const;
 
     // Whether an enabled instance needs a compile (stops at the first) or a reroute.
     bool is_compile_or_reroute_needed(bool* compile_needed, bool* reroute_needed);

@@ -49,8 +49,7 @@ void KARV_MNEMONIC_TABLE_VIEW::set_rows(const QStringList& patterns, const QStri
     QStandardItemModel probe(0, 2);
     probe.appendRow({new QStandardItem(KARV_MNEMONIC_DLG::NEW_ROW), new QStandardItem(KARV_MNEMONIC_DLG::NEW_ROW)});
     setModel(&probe);
-    setColumnWidth(0, COLUMN_WIDTH);
-    setColumnWidth(1, COLUMN_WIDTH);
+    set_column_widths();
     resizeRowToContents(0);
     const int height = rowHeight(0);
     // Filled while no view watches: cell by cell each one knows its place, so that a large
@@ -82,10 +81,23 @@ void KARV_MNEMONIC_TABLE_VIEW::set_rows(const QStringList& patterns, const QStri
     }
     m_model->setHorizontalHeaderLabels({QStringLiteral("Pattern"), QStringLiteral("Mnemonic")});
     setModel(m_model);
-    setColumnWidth(0, COLUMN_WIDTH);
-    setColumnWidth(1, COLUMN_WIDTH);
+    set_column_widths();
     m_sized.assign(static_cast<size_t>(m_model->rowCount()), false);
     size_shown_rows();
+}
+
+void KARV_MNEMONIC_TABLE_VIEW::set_column_widths()
+{
+    for (int column = 0; column < 2; ++column) {
+        setColumnWidth(column, qMax(COLUMN_WIDTH, horizontalHeader()->sectionSizeHint(column)));
+    }
+}
+
+QSize KARV_MNEMONIC_TABLE_VIEW::sizeHint() const
+{
+    const QSize size = QTableView::sizeHint();
+    const int columns = horizontalHeader()->length() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    return QSize(qMax(size.width(), columns), size.height());
 }
 
 void KARV_MNEMONIC_TABLE_VIEW::resizeEvent(QResizeEvent* event)

@@ -27,6 +27,8 @@ public:
     // the rows on screen at once, the others as they come into view, so that a table of tens
     // of thousands of entries shows at once.
     void set_rows(const QStringList& patterns, const QStringList& symbols);
+    // Both columns and the vertical scroll bar: the dialog opens with the Mnemonic column in view.
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -37,6 +39,8 @@ protected slots:
 
 private:
     void size_shown_rows();
+    // Each column as wide as COLUMN_WIDTH or its header text, whichever is wider.
+    void set_column_widths();
 
     QStandardItemModel* m_model;
     std::vector<bool> m_sized;  // per row: sized to its contents

@@ -16,6 +16,7 @@
 #include "core/karv_internal_error.h"
 #include "nodes/karv_node.h"
 #include "nodes/karv_state_machine_table_view.h"
+#include "nodes/karv_state_machine_tables.h"
 #include "nodes/karv_trun_manager.h"
 #include "core/karv_tx_manager.h"
 #include "wend_data_mnemonics.h"
@@ -277,21 +278,14 @@ int KARV_STATE_MACHINE_DLG::find_state_machine_group(const QString& machine, KAR
         if (type != WEND_NTYPE_GROUP && type != WEND_NTYPE_NESTED_GROUP) {
             continue;
         }
-        int members = 0;
-        bool matches = true;
-        for (int member = row + 1; member < count; ++member) {
-            QString name;
-            m->get_node(member, &type, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-            if (type != WEND_NTYPE_MEMBER && type != WEND_NTYPE_LAST_MEMBER) {
-                break;
-            }
-            if (members >= registers.size() || KARV_NODE(m, nodes, member).get_tap_mode() != tap ||
-                without_prefix(name) != registers[members]) {
-                matches = false;
-            }
-            ++members;
+        // The registers in any order: the table's codes follow the group's order.
+        const QStringList members = karv_group_members(m, row);
+        QStringList codes;
+        bool matches = karv_codes_as_group_reads(registers, members, true, &codes);
+        for (int member = 0; matches && member < members.size(); ++member) {
+            matches = KARV_NODE(m, nodes, row + 1 + member).get_tap_mode() == tap;
         }
-        if (matches && members == registers.size()) {
+        if (matches) {
             return row;
         }
     }
@@ -331,6 +325,15 @@ bool KARV_STATE_MACHINE_DLG::is_mnemonic_table_unchanged(int node_index, const Q
     database.get_mnemonic_list(machine, &names, &patterns);
     const int node_count = names.size();
     KARV_ASSERT_TEXT(node_count == patterns.size(), "node_count == pattern_list.size()");
+    // Compared as the group reads the codes.
+    QStringList registers;
+    database.get_node_list(machine, &registers);
+    karv_strip_name_prefixes(registers);
+    bool lsb_to_msb = false;
+    if (!manager()->get_node_lsb_to_msb(node_index, &lsb_to_msb, -1) ||
+        !karv_codes_as_group_reads(registers, karv_group_members(manager(), node_index), lsb_to_msb, &patterns)) {
+        return false;
+    }
     if (table->get_num_entries() != node_count) {
         return false;
     }
@@ -345,24 +348,12 @@ bool KARV_STATE_MACHINE_DLG::is_mnemonic_table_unchanged(int node_index, const Q
 
 void KARV_STATE_MACHINE_DLG::make_mnemonic_table_name(const QString& machine, QString* out)
 {
-    const QString base = machine.section(QLatin1Char('|'), -1);
-    WEND_DATA_MNEMONICS* mnemonics = get_data_mnemonics();
-    *out = base + QStringLiteral("_table");
-    for (int n = 1; mnemonics->find_table(out->toLocal8Bit().constData()) || is_table_name_in_list(*out); ++n) {
-        *out = base + QStringLiteral("_table (") + QString::number(n) + QLatin1Char(')');
-    }
-}
-
-bool KARV_STATE_MACHINE_DLG::is_table_name_in_list(const QString& name) const
-{
+    QStringList shown;
     const QStandardItemModel* model = m_table_view->get_model();
     for (int row = 0; row < model->rowCount(); ++row) {
-        const QString text = model->item(row, 1)->text();
-        if (!text.isEmpty() && text == name) {
-            return true;
-        }
+        shown.append(model->item(row, 1)->text());
     }
-    return false;
+    *out = karv_state_machine_table_name(machine, get_data_mnemonics(), shown);
 }
 
 bool KARV_STATE_MACHINE_DLG::has_no_table_name(int row) const
@@ -422,30 +413,12 @@ void KARV_STATE_MACHINE_DLG::accept()
             report("this->m_karv_base_manager != NULL", __LINE__);
             break;
         }
-        QStringList registers;
-        database.get_node_list(machine, &registers);
         const int group = m_mode == 1 ? find_state_machine_group(machine, database)
-                                      : m->insert_nodes(machine, registers, tap, true);
+                                      : karv_insert_state_machine(m, database, machine, tap);
         if (group == -1) {
             continue;  // nothing was inserted: no group to give a table
         }
-        QStringList names;
-        QStringList patterns;
-        database.get_mnemonic_list(machine, &names, &patterns);
-        // A state with open encoding entries, without a name of its own or repeated cannot be
-        // a table entry: it is left out, and the user is told which.
-        QStringList left_out;
-        karv_keep_table_entries(registers.size(), &names, &patterns, &left_out);
-        if (!left_out.isEmpty()) {
-            MSG_W warning;
-            warning.fill_args("States left out of the mnemonic table of state machine '%1!s!': %2!s!",
-                              machine.toLocal8Bit().constData(), left_out.join(QStringLiteral(", ")).toLocal8Bit().constData());
-            warning.post();
-        }
-        if (names.isEmpty()) {
-            continue;
-        }
-        m->create_mnemonic_table(group, table, names, patterns);
+        karv_make_state_machine_table(m, database, machine, group, table);
     }
 
     return_value->end_action();

@@ -80,6 +80,5 @@ private:
     bool is_any_node_tapped(const QString& machine, QStringList registers);
     bool is_mnemonic_table_unchanged(int node_index, const QString& machine, KARV_DATABASE_MANAGER& database);
     void make_mnemonic_table_name(const QString& machine, QString* out);
-    bool is_table_name_in_list(const QString& name) const;
     WEND_DATA_MNEMONICS* get_data_mnemonics() const;
 };

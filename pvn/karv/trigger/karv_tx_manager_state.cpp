@@ -178,7 +178,9 @@ void KARV_TX_MANAGER::set_state_display_mode(bool is_unified)
         // Undoable, yet not a change of the document.
         const bool was_modified = m_tx_session->is_modified();
         record_state_machine_change(m_tx_session, m_tx_trigger, before, machine->get_snapshot());
-        m_tx_session->set_modified(was_modified);
+        if (!was_modified) {
+            m_tx_session->set_modified(false);
+        }
     }
     emit updated(nullptr, HINT_STATE_RESET);
     guard.finish();

@@ -415,7 +415,15 @@ void KARV_INSTANCE_WIDGET::update_status_field()
         // Programming is a step only with a programming file named or a compiler to make
         // one; else the simulated device taps the instance straight from the design.
         const char* glm = session->get_glm_file_name();
-        if ((glm != nullptr && glm[0] != '\0') || m_frame_wnd->can_start_flow()) {
+        bool read = false;
+        const QStringList misfits = glm != nullptr && glm[0] != '\0'
+                                        ? m_tx_manager->get_glm_misfits(QString::fromLocal8Bit(glm), &read)
+                                        : QStringList();
+        if (read && !misfits.isEmpty()) {
+            // Programming the named file again would not help: what is needed is one that fits.
+            const QString instance = misfits.first().section(QLatin1Char(':'), 0, 0);
+            set_status(QStringLiteral("Program the device with a file that fits ") + instance, KARV_RED_PALETTE);
+        } else if ((glm != nullptr && glm[0] != '\0') || m_frame_wnd->can_start_flow()) {
             set_status(QStringLiteral("Program the device to continue"), KARV_RED_PALETTE);
         } else {
             set_status(QStringLiteral("Ready to acquire the changed instance"), no_brush_palette());

@@ -110,6 +110,9 @@ KARV_JTAG_WIDGET::KARV_JTAG_WIDGET(QWidget* parent, KARV_FRAME_WND* frame)
     file_row->addWidget(m_glm_attach_button);
     file_row->addLayout(row.file_browse_layout);
     row.grid->addLayout(file_row, 2, 0, 1, 4);
+    // Room for a programming file's path, not only its last letters: the pane widens to it.
+    QLineEdit* file_field = get_file_field();
+    file_field->setMinimumWidth(file_field->fontMetrics().horizontalAdvance(QString(FILE_FIELD_CHARACTERS, QLatin1Char('x'))));
 
     m_glm_manager_view = new QTreeView(this);
     m_glm_manager_view->setFrameStyle(0);
@@ -285,6 +288,9 @@ void KARV_JTAG_WIDGET::on_jtag_state_changed(int flags)
 {
     if (!(flags & STATE_CHANGED)) {
         return;
+    }
+    if (flags & STATE_PROGRAMMED) {
+        report_glm_misfits();
     }
     if ((flags & STATE_PROGRAMMED) && !m_saved_glm_file_name.isNull()) {
         end_programming();

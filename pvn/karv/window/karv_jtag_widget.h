@@ -33,6 +33,8 @@ class KARV_JTAG_WIDGET : public PVNQ_JTAG_WIDGET {
 public:
     // The temporary programming file's name.
     static const char* const TEMP_GLM_FILE_NAME;
+    // The programming file field shows at least this many characters.
+    static constexpr int FILE_FIELD_CHARACTERS = 32;
 
     KARV_JTAG_WIDGET(QWidget* parent, KARV_FRAME_WND* frame);
     ~KARV_JTAG_WIDGET() override;
@@ -87,6 +89,9 @@ private:
     // The end of programming: the temporary file goes, and the saved name comes back while
     // the data session still names the temporary file.
     void end_programming();
+    // After Program Device: the Messages pane says which instances the file does not fit, and why.
+    void report_glm_misfits();
+    void size_glm_list();
 
     QPushButton* m_glm_manager_button = nullptr;
     QToolButton* m_glm_attach_button = nullptr;

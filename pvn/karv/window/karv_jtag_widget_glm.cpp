@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
@@ -97,6 +98,23 @@ void KARV_JTAG_WIDGET::refill_glm_list()
         }
         m_glm_model.appendRow(row);
     }
+    size_glm_list();
+}
+
+void KARV_JTAG_WIDGET::size_glm_list()
+{
+    // Every header and name whole, and room for the rows (two at least): the pane grows to
+    // the list while it shows.
+    QHeaderView* header = m_glm_manager_view->header();
+    int width = 2 * m_glm_manager_view->frameWidth();
+    for (int column = 0; column < m_glm_model.columnCount(); ++column) {
+        m_glm_manager_view->resizeColumnToContents(column);
+        width += m_glm_manager_view->columnWidth(column);
+    }
+    const int rows = qMax(2, m_glm_model.rowCount());
+    const int row_height = qMax(m_glm_manager_view->sizeHintForRow(0), m_glm_manager_view->fontMetrics().height() + 4);
+    m_glm_manager_view->setMinimumSize(width, header->sizeHint().height() + rows * row_height +
+                                                  2 * m_glm_manager_view->frameWidth());
 }
 
 QList<int> KARV_JTAG_WIDGET::selected_glm_rows() const
@@ -308,4 +326,27 @@ void KARV_JTAG_WIDGET::end_programming()
     }
     FIO_FILE_SYSTEM::remove(FIO_PATH(temp_path.toStdString()));
     m_saved_glm_file_name = QString();
+}
+
+void KARV_JTAG_WIDGET::report_glm_misfits()
+{
+    QString path;
+    get_glm_file_name(&path);
+    if (path.isEmpty()) {
+        return;
+    }
+    const QStringList misfits = m_tx_manager->get_glm_misfits(path);
+    if (misfits.isEmpty()) {
+        return;
+    }
+    // A file from the list is named as the list names it, not by its temporary copy.
+    QString name = path;
+    const QList<int> rows = selected_glm_rows();
+    if (!m_saved_glm_file_name.isNull() && rows.size() == 1) {
+        name = m_glm_model.item(rows.first(), 0)->text();
+    }
+    MSG_E error;
+    error.fill_args("The programming file %1!s! does not fit the analyzer instances: %2!s!",
+                    name.toLocal8Bit().toStdString(), misfits.join(QStringLiteral("; ")).toLocal8Bit().toStdString());
+    error.post();
 }

@@ -11,6 +11,8 @@
 #include "wend_tx_trigger.h"
 
 #include <QByteArray>
+#include <QStringList>
+#include <vector>
 
 namespace {
 const int HINT_JTAG_CONFIG = KARV_HINT_CONTENT | KARV_HINT_CONFIG;  // 0x20000004
@@ -139,6 +141,42 @@ QString KARV_TX_MANAGER::get_glm_compatibility_key(int instance) const
         .arg(word, 8, 16, QLatin1Char('0'))
         .arg(data_trigger->get_crc_value(false), 8, 16, QLatin1Char('0'))
         .toUpper();
+}
+
+QStringList KARV_TX_MANAGER::get_glm_misfits(const QString& path, bool* read_out) const
+{
+    bool found = false;
+    std::vector<FENW_INSTANCE_KEY> keys;
+    std::string error;
+    const bool read = fenw_read_instance_keys(FIO_PATH(path.toLocal8Bit().toStdString()), &found, &keys, &error);
+    if (read_out) {
+        *read_out = read;
+    }
+    QStringList misfits;
+    for (int i = 0; m_tx_session && i < m_tx_session->get_num_instances(); ++i) {
+        WEND_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
+        const QString key = get_glm_compatibility_key(i);
+        if (!instance || !instance->is_enabled() || m_tx_session->is_power_up_view(i) || key.isEmpty()) {
+            continue;
+        }
+        const QString node_word = key.section(QLatin1Char(','), 0, 0);
+        bool placed = false;
+        bool same = false;
+        for (const FENW_INSTANCE_KEY& held : keys) {
+            const QString text = QString::fromStdString(fenw_key_text(held)).toUpper();
+            placed = placed || text.section(QLatin1Char(','), 0, 0) == node_word;
+            same = same || text == key;
+        }
+        if (same) {
+            continue;
+        }
+        const QString name = QString::fromLocal8Bit(instance->get_name());
+        misfits << (!read ? name + QStringLiteral(": ") + QString::fromLocal8Bit(error.c_str())
+                    : !found || keys.empty() ? name + QStringLiteral(": the file holds no analyzer instance")
+                    : placed ? name + QStringLiteral(": the file holds it with another trigger set-up")
+                             : name + QStringLiteral(": the file does not hold it"));
+    }
+    return misfits;
 }
 
 const char* KARV_TX_MANAGER::get_glm_compatibility_state(int instance, const char* id_crc_list)

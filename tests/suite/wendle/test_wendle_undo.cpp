@@ -95,6 +95,61 @@ TEST_F(UndoTest, ValueChangeUndoesAndRedoes)
     EXPECT_FALSE(instance->redo());
 }
 
+TEST_F(UndoTest, UndoOrRedoBackToTheSavedStepsClearsTheModifiedMark)
+{
+    const int before = set->get_sample_depth();
+    ASSERT_FALSE(session.is_modified());
+    edit_depth(before * 2);
+    EXPECT_TRUE(instance->undo());
+    EXPECT_FALSE(session.is_modified());  // as the new session was made
+    EXPECT_TRUE(instance->redo());
+    EXPECT_TRUE(session.is_modified());
+
+    // Saved after the edit: its undo leaves the file's state, its redo comes back to it.
+    ASSERT_TRUE(session.save_session(path.c_str()));
+    EXPECT_TRUE(instance->undo());
+    EXPECT_TRUE(session.is_modified());
+    EXPECT_TRUE(instance->redo());
+    EXPECT_FALSE(session.is_modified());
+
+    // Another instance's step and a change of the entries count the same way.
+    ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+    ASSERT_TRUE(session.save_session(path.c_str()));
+    WEND_TX_INSTANCE* second = session.get_instance_at(1);
+    second->begin_action();
+    session.get_signal_set_at(1)->set_sample_depth(before * 4);
+    second->end_action();
+    instance->begin_action();
+    ASSERT_EQ(session.create_lumascope_instance("third"), 2);
+    instance->end_action();
+    EXPECT_TRUE(session.is_modified());
+    EXPECT_TRUE(instance->undo());
+    EXPECT_TRUE(session.is_modified());
+    EXPECT_TRUE(second->undo());
+    EXPECT_FALSE(session.is_modified());
+    EXPECT_TRUE(second->redo());
+    EXPECT_TRUE(session.is_modified());
+    EXPECT_TRUE(second->undo());
+
+    // A new step after undo leaves the saved steps behind: modified, and undoing it returns.
+    edit_depth(before * 8);
+    EXPECT_TRUE(session.is_modified());
+    EXPECT_TRUE(instance->undo());
+    EXPECT_FALSE(session.is_modified());
+
+    // A change that no step holds keeps the mark whatever undo or redo does.
+    edit_depth(before * 8);
+    ASSERT_TRUE(session.set_jtag_chain_name("another cable"));
+    EXPECT_TRUE(instance->undo());
+    EXPECT_TRUE(session.is_modified());
+    session.set_undoable_modified_flag();
+    ASSERT_TRUE(session.save_session(path.c_str()));
+    edit_depth(before * 16);
+    session.set_undoable_modified_flag();
+    EXPECT_TRUE(instance->undo());
+    EXPECT_TRUE(session.is_modified());
+}
+
 TEST_F(UndoTest, UnchangedValueLeavesNoStep)
 {
     instance->begin_action();

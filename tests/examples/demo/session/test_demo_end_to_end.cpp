@@ -3,9 +3,16 @@
 // columns, the Disassembly) is checked against sources that share no code with it: the
 // device's own run of the design (program counter, instruction word, timer) and the
 // program's words read here from demo.elf.
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <cstdint>
@@ -24,21 +31,26 @@
 #include "core/karv_wave_rows.h"
 #include "support/karv_plugin_test_support.h"
 #include "core/karv_number.h"
+#include "nodes/karv_state_machine_dlg.h"
+#include "nodes/karv_state_machine_table_view.h"
 #include "view/karv_view.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
+#include "wend_data_acquisition.h"
 #include "wend_data_log.h"
 #include "wend_data_node_types.h"
 #include "wend_data_plugin.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
 
 namespace {
 const char* const PROJECT = DEMO_DIR "/demo_project.json";
 const char* const PROGRAM = DEMO_DIR "/sw/demo.elf";
 const char* const SOURCE = DEMO_DIR "/sw/demo.s";
 constexpr int DEMO_TAP = 0;
+constexpr int FLOW_TAP = 1;
 constexpr int CPU_TAP = 3;
 constexpr int TIMER_BITS = 16;
 constexpr int PC_BITS = 14;
@@ -160,6 +172,7 @@ struct DEVICE_SAMPLE {
     bool valid = false;
     uint32_t count = 0;
     bool tx = true;
+    uint32_t ctrl = 0;  // the control state machine's registers, the first one bit 0
 };
 
 // The device's run from its start, as long as asked for.
@@ -179,7 +192,8 @@ public:
         while (m_run && m_samples.size() <= sample) {
             using M = JESP_DEVICE_MODEL;
             const uint32_t* v = m_run->values();
-            m_samples.push_back({v[M::CPU_PC], v[M::CPU_IW], v[M::CPU_VALID] != 0, v[M::TIMER_COUNT], v[M::UART_TX] != 0});
+            m_samples.push_back(
+                {v[M::CPU_PC], v[M::CPU_IW], v[M::CPU_VALID] != 0, v[M::TIMER_COUNT], v[M::UART_TX] != 0, v[M::CTRL_STATE]});
             m_run->step();
         }
         return m_samples.at(sample);
@@ -202,6 +216,30 @@ private:
     std::unique_ptr<JESP_DEVICE_MODEL::RUN> m_run;
     std::vector<DEVICE_SAMPLE> m_samples;
 };
+
+// The control state machine's states by the value of its registers, as the fitted design's
+// keypoint file encodes them (its codes list the registers' bits with the first one rightmost).
+std::map<uint32_t, QString> design_ctrl_states()
+{
+    std::map<uint32_t, QString> states;
+    QFile file(QStringLiteral(DEMO_DIR "/db/demo_top.map.trun"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QJsonValue machine : QJsonDocument::fromJson(file.readAll()).object()[QStringLiteral("machines")].toArray()) {
+        if (machine[QStringLiteral("fsm")].toString() != QLatin1String("ctrl/state")) {
+            continue;
+        }
+        for (const QJsonValue state : machine[QStringLiteral("states")].toArray()) {
+            const QString code = state[QStringLiteral("code")].toString();
+            uint32_t value = 0;
+            for (int i = 0; i < code.size(); ++i) {
+                value |= (code[code.size() - 1 - i] == QLatin1Char('1') ? 1u : 0u) << i;
+            }
+            states[value] = state[QStringLiteral("name")].toString().section(QLatin1Char('.'), 1);
+        }
+    }
+    EXPECT_EQ(states.size(), 4u);
+    return states;
+}
 
 uint32_t reversed(uint32_t value, int bits)
 {
@@ -371,6 +409,50 @@ protected:
         }
     }
 
+    // The shown log's capture starts where the device's serial line runs as the captured one.
+    void find_start_by_serial_line()
+    {
+        const int row = row_of("uart_tx");
+        ASSERT_GE(row, 0);
+        std::vector<char> tx(size_t(depth) + 1);
+        ASSERT_TRUE(manager->get_wave(row, reinterpret_cast<bool*>(tx.data()), -1, true, -1));
+        for (size_t from = 0; from < (size_t(1) << 16); ++from) {
+            int s = 0;
+            while (s < depth && device.at(from + size_t(s)).tx == (tx[size_t(s)] != 0)) {
+                ++s;
+            }
+            if (s == depth) {
+                start = from;
+                return;
+            }
+        }
+        FAIL() << "the device's serial line never runs as the captured one";
+    }
+
+    // The state machine's group on the Data tab and in the list file names the design's
+    // state at every sample of the shown log.
+    void expect_ctrl_state_reads_the_design()
+    {
+        const std::map<uint32_t, QString> states = design_ctrl_states();
+        const std::vector<QString> texts = shown("ctrl|state");
+        std::map<std::string, std::vector<QString>> columns = list_file();
+        const std::vector<QString>& column = columns["ctrl|state"];
+        ASSERT_EQ(texts.size(), size_t(depth));
+        ASSERT_EQ(column.size(), size_t(depth));
+        int differing = 0;
+        for (int s = 0; s < depth; ++s) {
+            const uint32_t value = device.at(start + size_t(s)).ctrl;
+            ASSERT_EQ(states.count(value), 1u) << "sample " << s << ": " << value;
+            const QString want = states.at(value);
+            differing += texts[size_t(s)] != want || column[size_t(s)] != want;
+            EXPECT_EQ(texts[size_t(s)].toStdString(), want.toStdString()) << "sample " << s;
+            if (differing > 3) {
+                FAIL() << "and more";
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+
     DEVICE_RECORD device;
     PROGRAM_WORDS program{PROGRAM};
     PROGRAM_SOURCE source{SOURCE};
@@ -422,6 +504,72 @@ TEST_F(DemoEndToEnd, DemoTapReadsTheCounterProgramCounterAndWordsTheDeviceRan)
     start = captured_from;
     expect_demo_tap_reads_the_device(true);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+TEST_F(DemoEndToEnd, TheStateMachineReadsTheDesignsStateInTheStoredCaptureAndNewOnes)
+{
+    open(QStringLiteral(DEMO_DIR "/demo.lmq"), DEMO_TAP);
+    // The capture stored in the session.
+    log = manager->get_session()->get_log_at(DEMO_TAP);
+    ASSERT_NE(log, nullptr);
+    depth = log->get_data_sample_depth();
+    ASSERT_EQ(depth, 1024);
+    start = device.capture_start(log->get_data_trigger_position(0));
+    expect_ctrl_state_reads_the_design();
+    const int trigger = log->get_data_trigger_position(0);
+    EXPECT_EQ(shown("ctrl|state")[size_t(trigger)], QStringLiteral("IDLE"));
+    // A new capture of each instance that taps the machine.
+    read_data(DEMO_TAP);
+    expect_ctrl_state_reads_the_design();
+    show(FLOW_TAP);
+    read_data(FLOW_TAP);
+    find_start_by_serial_line();
+    expect_ctrl_state_reads_the_design();
+    EXPECT_EQ(shown("ctrl|state")[size_t(log->get_data_trigger_position(0))], QStringLiteral("IDLE"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// A new session beside the design: Add State Machine Nodes taps the machine with its table,
+// and a capture reads the design's states.
+TEST_F(DemoEndToEnd, AStateMachineAddedInANewSessionReadsTheDesignsStates)
+{
+    frame = std::make_unique<KARV_FRAME_WND>();
+    ASSERT_TRUE(frame->new_file());
+    QCoreApplication::processEvents();
+    manager = frame->get_tx_manager();
+    {
+        KARV_STATE_MACHINE_DLG dialog(frame.get(), 0, nullptr);
+        dialog.m_netlist_filter_combo->setCurrentIndex(1);  // post-fitting, as the device taps
+        QStandardItemModel* model = dialog.m_table_view->get_model();
+        int row = -1;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            row = model->item(r, 0)->text() == QLatin1String("ctrl|state") ? r : row;
+        }
+        ASSERT_GE(row, 0);
+        dialog.m_table_view->selectionModel()->select(model->index(row, 0),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    ASSERT_TRUE(manager->insert_node(QStringLiteral("uart_tx"), WEND_TAP_POST_FITTING));
+    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+    int tx = -1;
+    for (int r = 0; r < trigger->get_node_count(); ++r) {
+        tx = std::string(trigger->get_node_name(r)) == "uart_tx" ? r : tx;
+    }
+    ASSERT_GE(tx, 0);
+    ASSERT_TRUE(manager->get_signals()->set_clock("clk", true));
+    ASSERT_TRUE(manager->get_signals()->set_sample_depth(1024));
+    ASSERT_TRUE(trigger->set_trigger_position(WEND_TRIGGER_POSITION_CENTER));
+    std::string hardware;
+    JESP_ENVIRONMENT::DEVICE device_entry;
+    ASSERT_TRUE(JESP_ENVIRONMENT::get_selected_device(&hardware, &device_entry));
+    ASSERT_TRUE(manager->get_session()->set_jtag_chain_name(hardware.c_str()));
+    ASSERT_TRUE(manager->get_session()->set_jtag_device_name(device_entry.name.c_str()));
+    ASSERT_TRUE(trigger->set_node_trigger_condition(tx, 0, 6, false));  // falling edge
+    show(0);
+    read_data(0);
+    expect_ctrl_state_reads_the_design();
 }
 
 TEST_F(DemoEndToEnd, CpuTapShowsTheAddressesTheCpuRanAndTheProgramsInstructions)

@@ -39,6 +39,7 @@
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
 
 namespace {
@@ -640,6 +641,39 @@ TEST_F(DocumentTest, FailedSaveKeepsTheModifiedMarkAndTheOldFile)
     EXPECT_TRUE(frame.save_file(QString::fromStdString(file)));
     EXPECT_FALSE(frame.isWindowModified());
     EXPECT_EQ(frame.get_modified_count(), modified_calls + 1);
+}
+
+// Undo or redo back to the state last saved takes the title's mark away, as a clean undo
+// stack would; any other state keeps it.
+TEST_F(DocumentTest, UndoOrRedoBackToTheSavedStateClearsTheModifiedMark)
+{
+    const std::string file = path("clean.lmq");
+    write_session(file, {});
+    KARV_FRAME_WND frame;
+    ASSERT_TRUE(frame.open_file(QString::fromStdString(file)));
+    KARV_TX_MANAGER* manager = frame.get_tx_manager();
+    ASSERT_FALSE(frame.isWindowModified());
+    WEND_TX_SIGNAL_SET* set = manager->get_signals();
+    ASSERT_NE(set, nullptr);
+    const int depth = set->get_sample_depth();
+    manager->begin_action(-1);
+    ASSERT_TRUE(set->set_sample_depth(depth * 2));
+    manager->end_action(KARV_CHECK_COMPILATION_ALWAYS, -1);
+    manager->update_modified_flag();
+    EXPECT_TRUE(frame.isWindowModified());
+    manager->on_edit_undo();
+    EXPECT_FALSE(frame.isWindowModified());
+    EXPECT_FALSE(manager->get_session()->is_modified());
+    manager->on_edit_redo();
+    EXPECT_TRUE(frame.isWindowModified());
+
+    m_seam.push_answers({OK, OK, OK});
+    ASSERT_TRUE(frame.save_file(QString::fromStdString(file)));
+    EXPECT_FALSE(frame.isWindowModified());
+    manager->on_edit_undo();
+    EXPECT_TRUE(frame.isWindowModified());
+    manager->on_edit_redo();
+    EXPECT_FALSE(frame.isWindowModified());
 }
 
 TEST_F(DocumentTest, StrippedFileGetsItsFormerNameBack)

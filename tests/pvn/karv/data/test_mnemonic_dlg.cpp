@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -118,6 +120,29 @@ protected:
     MSG_TEST_SEAM seam;
     std::unique_ptr<KARV_MNEMONIC_DLG> dialog;
 };
+
+// At the default font and at 13 pt the dialog opens with both columns in view: no
+// horizontal scroll bar hides the Mnemonic column, and each header's text fits its column.
+TEST_F(MnemonicDlg, OpensWideEnoughForBothColumnsAtEitherFont)
+{
+    add_document_table("states", 4, {{"0001", "IDLE"}, {"0010", "LOAD"}});
+    for (int points : {0, 13}) {
+        SCOPED_TRACE(points);
+        const KARV_APPLICATION_FONT font(points);
+        open();
+        dialog->show();
+        QApplication::processEvents();
+        KARV_MNEMONIC_TABLE_VIEW* view = dialog->get_entry_view();
+        const QFontMetrics metrics(view->horizontalHeader()->font());
+        EXPECT_GE(view->viewport()->width(), view->columnWidth(0) + view->columnWidth(1));
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        for (int column = 0; column < 2; ++column) {
+            const QString header = view->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GT(view->columnWidth(column), metrics.horizontalAdvance(header)) << header.toStdString();
+        }
+        dialog.reset();
+    }
+}
 
 TEST_F(MnemonicDlg, WithoutTablesEverythingButAddAndImportIsOffAndOkMarksNothing)
 {

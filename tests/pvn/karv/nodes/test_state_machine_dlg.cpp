@@ -106,8 +106,9 @@ protected:
     {
         dialog->m_table_view->selectionModel()->select(model()->index(row, 0), how | QItemSelectionModel::Rows);
     }
-    // Leaves of the trigger by name and tap mode, grouped under `group` when it is given.
-    void tap(const QStringList& names, int mode, const char* group = nullptr)
+    // Leaves of the trigger by name and tap mode, grouped under `group` when it is given and
+    // read least significant first unless told otherwise.
+    void tap(const QStringList& names, int mode, const char* group = nullptr, bool lsb_to_msb = true)
     {
         const int first = trigger->get_node_count();
         for (const QString& name : names) {
@@ -116,6 +117,7 @@ protected:
         if (group) {
             ASSERT_TRUE(trigger->group_node(first, trigger->get_node_count() - 1, false));
             ASSERT_TRUE(trigger->set_group_node_name(first, group));
+            ASSERT_TRUE(trigger->set_node_lsb_to_msb(first, lsb_to_msb));
         }
     }
     WEND_DATA_MNEMONICS* tables() const { return manager->get_tx_session()->get_data_session()->get_mnemonics(); }
@@ -365,6 +367,69 @@ TEST_F(Finder, RecreateModeFindsGroupsByRegistersAndTapMode)
     EXPECT_EQ(entries("mine"), (QStringList{"IDLE=0001", "LOAD=0010", "RUN=0100", "DONE=1000"}));
     EXPECT_EQ(trigger->get_node_count(), 10);  // nothing inserted
     EXPECT_EQ(tables()->get_num_tables(), 1);
+}
+
+TEST_F(Finder, RecreateFindsTheMachineInAnyMemberOrderAndGivesItTheCodesAsTheGroupReadsThem)
+{
+    // Each state's code as the group reads it, worked out by hand from the design's one-hot
+    // codes (IDLE=0001, LOAD=0010, RUN=0100, DONE=1000, the first register bit 0).
+    struct CASE {
+        QStringList members;
+        bool lsb_to_msb;
+        QStringList entries;
+    } cases[] = {
+        {CTRL_REGISTERS, true, {"IDLE=0001", "LOAD=0010", "RUN=0100", "DONE=1000"}},
+        // Alphabetical and read most significant first, as an older example listed them.
+        {{"ctrl|state.DONE", "ctrl|state.IDLE", "ctrl|state.LOAD", "ctrl|state.RUN"},
+         false,
+         {"IDLE=0100", "LOAD=0010", "RUN=0001", "DONE=1000"}},
+        {{"ctrl|state.DONE", "ctrl|state.RUN", "ctrl|state.LOAD", "ctrl|state.IDLE"},
+         true,
+         {"IDLE=1000", "LOAD=0100", "RUN=0010", "DONE=0001"}},
+        {CTRL_REGISTERS, false, {"IDLE=1000", "LOAD=0100", "RUN=0010", "DONE=0001"}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.members.join(',').toStdString() + (c.lsb_to_msb ? " lsb first" : " msb first"));
+        trigger->get_node_list()->set_rows({});
+        if (WEND_DATA_MNEMONICS_TABLE* made = tables()->find_table("state_table")) {
+            tables()->delete_table(made);
+        }
+        tap(c.members, WEND_TAP_POST_FITTING, "ctrl|state", c.lsb_to_msb);
+        open(1);
+        dialog->m_netlist_filter_combo->setCurrentIndex(1);
+        ASSERT_EQ(rows()[0], (ROW{"ctrl|state", "state_table", true, BLUE}));
+        select(0);
+        ok()->click();
+        EXPECT_EQ(entries("state_table"), c.entries);
+        EXPECT_STREQ(trigger->get_node_mnemonics_table_name(0), "state_table");
+        // Made once, the table is what the design says.
+        open(1);
+        dialog->m_netlist_filter_combo->setCurrentIndex(1);
+        EXPECT_EQ(rows()[0], (ROW{"ctrl|state", "Mnemonics unchanged", false, GRAY}));
+    }
+    // A group with one register missing, or one more, is not the machine.
+    const QStringList missing = CTRL_REGISTERS.mid(1);
+    const QStringList extra = CTRL_REGISTERS + QStringList{"ctrl|state.IDLE"};
+    for (const QStringList& members : {missing, extra}) {
+        trigger->get_node_list()->set_rows({});
+        tap(members, WEND_TAP_POST_FITTING, "ctrl|state");
+        open(1);
+        dialog->m_netlist_filter_combo->setCurrentIndex(1);
+        EXPECT_EQ(rows()[0], (ROW{"ctrl|state", "Not tapped", false, GRAY}));
+    }
+    EXPECT_TRUE(seam.get_internal_errors().empty());
+}
+
+// The example taps the control machine as Add State Machine Nodes makes it: recreate finds
+// it with its table as the design says, and add says it is tapped.
+TEST_F(Finder, OnTheExampleRecreateFindsTheMachineItTaps)
+{
+    ASSERT_TRUE(frame->open_file(QStringLiteral(DEMO_DIR "/demo.lmq")));
+    for (int mode : {1, 0}) {
+        open(mode);
+        dialog->m_netlist_filter_combo->setCurrentIndex(1);
+        EXPECT_EQ(rows()[0], (ROW{"ctrl|state", mode == 1 ? "Mnemonics unchanged" : "Already tapped", false, GRAY}));
+    }
 }
 
 TEST_F(Finder, RecreateWithTheBoxClearedMakesANewTableForTheGroup)

@@ -53,6 +53,23 @@ inline void karv_wheel_down(QWidget* widget)
 }
 
 // Tests that make managers or windows: user settings in a private file, no plug-ins.
+// The application's font at the point size given (0: as it was) while this lives.
+class KARV_APPLICATION_FONT {
+public:
+    explicit KARV_APPLICATION_FONT(int points) : m_before(QApplication::font())
+    {
+        QFont font = m_before;
+        if (points > 0) {
+            font.setPointSize(points);
+        }
+        QApplication::setFont(font);
+    }
+    ~KARV_APPLICATION_FONT() { QApplication::setFont(m_before); }
+
+private:
+    QFont m_before;
+};
+
 class KARV_SETTINGS_TEST : public ::testing::Test {
 protected:
     void SetUp() override

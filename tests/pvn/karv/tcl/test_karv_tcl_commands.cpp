@@ -23,6 +23,8 @@
 #include "data/karv_mnemonic_set.h"
 #include "data/karv_mnemonic_table_view.h"
 #include "fibber.h"
+#include "glnd_project.h"
+#include "jesp_device_model.h"
 #include "malq_locate_menu.h"
 #include "pellow_location.h"
 #include "pellow_test_seam.h"
@@ -36,6 +38,7 @@
 #include "wend_data_log.h"
 #include "wend_data_mnemonics.h"
 #include "wend_tx_instance.h"
+#include "wend_tx_signal_nodes.h"
 #include "wend_tx_trigger.h"
 #include "wend_data_mnemonics_table.h"
 #include "wend_data_session.h"
@@ -428,7 +431,13 @@ TEST_F(KarvTclCommands, TheExampleScriptChangesTheDocumentStepByStep)
     const std::string listing = dir.filePath(QStringLiteral("demo_tap.txt")).toStdString();
     Tcl_SetVar(interp, "session", session.c_str(), 0);
     Tcl_SetVar(interp, "list_file", listing.c_str(), 0);
-    // The script's lines, without its loading and argument handling.
+    // The script's lines, without its loading and argument handling; the shell's open
+    // brings the design beside the session, as here.
+    std::string opened;
+    ASSERT_TRUE(glnd_open_project(DEMO_DIR "/demo_project.json", &opened)) << opened;
+    struct CLOSE_PROJECT {
+        ~CLOSE_PROJECT() { glnd_close_project(); }
+    } close_project;
     ASSERT_EQ(eval("karv_open_file -filename $session"), TCL_OK) << result();
     EXPECT_EQ(frame->get_qstring_filepath().toStdString(), session);
     ASSERT_NE(manager->get_tx_instance(), nullptr);
@@ -451,18 +460,31 @@ TEST_F(KarvTclCommands, TheExampleScriptChangesTheDocumentStepByStep)
     EXPECT_EQ(manager->get_trigger_object()->get_trigger_level_type(0), type_before);
     EXPECT_NE(level_before, 3);
 
-    const int nodes = manager->get_node_count();
-    ASSERT_EQ(eval("karv_add_node -filename $session -nodename timer|count"), TCL_OK) << result();
-    EXPECT_EQ(manager->get_node_count(), nodes + 1);
-
     ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add table} -table_name states -table_width 4"), TCL_OK)
         << result();
-    EXPECT_EQ(table_names(), std::vector<std::string>{"states : width = 4"}) << ::testing::PrintToString(runs());
+    // After the tables of the example's two state machines.
+    EXPECT_EQ(table_names(), (std::vector<std::string>{"state_table", "state_table (1)", "states : width = 4"}))
+        << ::testing::PrintToString(runs());
 
     ASSERT_EQ(eval("karv_show_list_view -filename $list_file"), TCL_OK) << result();
     QFile file(QString::fromStdString(listing));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("Signal Legend:"));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("Signal Legend:"));
+    EXPECT_FALSE(text.contains("[failed connection]"));
+
+    // The node the script adds is one the design has: the simulated device taps it.
+    const int nodes = manager->get_node_count();
+    ASSERT_EQ(eval("karv_add_node -filename $session -nodename timer|tick"), TCL_OK) << result();
+    ASSERT_EQ(manager->get_node_count(), nodes + 1);
+    WEND_TX_SIGNAL_NODES* list = manager->get_nodes(-1);
+    ASSERT_STREQ(list->get_node_name(nodes), "timer|tick");
+    std::string error;
+    const std::shared_ptr<const JESP_DEVICE_MODEL> device = JESP_DEVICE_MODEL::load(DEMO_DIR "/demo_project.json", "", &error);
+    ASSERT_NE(device, nullptr) << error;
+    EXPECT_NE(device->source_of("timer|tick", list->get_node_tap_mode(nodes) == WEND_TAP_POST_FITTING).kind,
+              JESP_DEVICE_MODEL::SOURCE::NONE);
+    EXPECT_NE(list->get_node_signal_type(nodes), WEND_STYPE_NONE);
 }
 
 // Tcl gives its strings in UTF-8: a session in a folder named "J\u00fcrgen" opens, is found by

@@ -371,13 +371,15 @@ TEST_F(KarvHeadlessShell, TheExampleScriptWritesTheCapturesListFile)
     const std::string output =
         run_headless_shell(folder, "'" + std::string(DEMO_DIR) + "/script_demo.tcl' '" + path + "' demo_tap.txt", &status);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_EQ(output, "opened demo.lmq\nactivated log_1\ntrigger level 0 advanced\nundone\nadded node timer|count\n"
-                      "added mnemonic table states\nwrote demo_tap.txt\n");
+    EXPECT_EQ(output, "opened demo.lmq\nactivated log_1\ntrigger level 0 advanced\nundone\n"
+                      "added mnemonic table states\nwrote demo_tap.txt\nadded node timer|tick\n");
     std::ifstream file(std::string(folder) + "/demo_tap.txt");
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     EXPECT_EQ(text.rfind("Signal Legend:", 0), 0u) << text.substr(0, 200);
     for (const char* name : {"= cpu|W_iw\n", "= cpu|W_pc\n", "= timer|count\n", "= uart_tx\n"})
         EXPECT_NE(text.find(name), std::string::npos) << name;
+    // Every column is one the capture holds.
+    EXPECT_EQ(text.find("[failed connection]"), std::string::npos) << text.substr(0, 600);
     // The capture's 1024 samples follow the legend.
     EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 1024) << text.size();
     // The timer's counter reads one more at each sample, in hexadecimal.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -40,6 +41,7 @@
 #include "wend_tx_trigger.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_jtag_widget.h"
+#include "window/karv_instance_widget.h"
 #include "window/karv_layout_widget.h"
 
 namespace {
@@ -781,6 +783,12 @@ protected:
     {
         KARV_SETTINGS_TEST::SetUp();
         JESP_ENVIRONMENT::use_default();
+        open_example();
+    }
+    // The example in a new window, made with the application's font of the moment.
+    void open_example()
+    {
+        frame.reset();
         frame = std::make_unique<KARV_FRAME_WND>();
         manager = frame->get_tx_manager();
         harw_create_manager();
@@ -822,5 +830,95 @@ TEST_F(JtagWidgetExample, ListsDemoGlmAsCompatibleWithEveryInstance)
     QFile a(out.filePath("x.glm")), b(QStringLiteral(DEMO_DIR "/demo.glm"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+// A programming file that fits no instance as it stands: Program Device says in the Messages
+// pane which file and why, and the Instance Manager's status asks for one that fits.
+TEST_F(JtagWidgetExample, ProgrammingAFileThatDoesNotFitSaysWhyAndTheStatusAsksForOneThatDoes)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    WEND_DATA_INSTANCE* demo_tap = session->get_instance_at(0)->get_data_instance();
+    const uint32_t crc = session->get_trigger_at(0)->get_data_trigger()->get_crc_value(false);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // demo_tap compiled with another trigger, no other instance.
+    const QString path = dir.filePath(QStringLiteral("other.glm"));
+    ASSERT_TRUE(fenw_write_programming_file(FIO_PATH(path.toStdString()), "demo",
+                                            {{JESP_CONTROL_NODES_SCAN::node_word(*demo_tap->get_node_info()), crc + 1}}));
+    session->set_glm_file_name(path.toLocal8Bit().constData());
+    pane->on_update(nullptr, 0x20000020);
+    JESP_ENVIRONMENT::set_delay_ms(0);
+    pane->get_program_button()->click();
+    for (int i = 0; i < 200 && pane->is_busy(); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_FALSE(pane->is_busy());
+    QApplication::processEvents();
+
+    std::vector<std::string> errors;
+    for (const MSG_RECORD& record : seam.get_posted()) {
+        if (record.kind == MSG_KIND_ERROR) {
+            errors.push_back(record.text);
+        }
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "The programming file " + path.toStdString() +
+                             " does not fit the analyzer instances: demo_tap: the file holds it with another trigger "
+                             "set-up; flow_tap: the file does not hold it; adv_tap: the file does not hold it; "
+                             "cpu_tap: the file does not hold it");
+    auto* instances = frame->findChild<KARV_INSTANCE_WIDGET*>();
+    ASSERT_NE(instances, nullptr);
+    instances->on_update(nullptr, 0x10);
+    EXPECT_EQ(instances->get_status_field()->text(), "Program the device with a file that fits demo_tap");
+
+    // demo.glm fits every instance: programming it says nothing and the device is ready.
+    session->set_glm_file_name(DEMO_DIR "/demo.glm");
+    pane->on_update(nullptr, 0x20000020);
+    pane->get_program_button()->click();
+    for (int i = 0; i < 200 && pane->is_busy(); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    instances->on_update(nullptr, 0x10);
+    EXPECT_EQ(instances->get_status_field()->text(), "Ready to acquire");
+    size_t after = 0;
+    for (const MSG_RECORD& record : seam.get_posted()) {
+        after += record.kind == MSG_KIND_ERROR ? 1 : 0;
+    }
+    EXPECT_EQ(after, 1u);
+}
+
+// The programming file field and the list ">>" opens show their whole texts, at the default
+// font and at 13 pt, in the window the example opens in.
+TEST_F(JtagWidgetExample, TheFileFieldAndTheListShowTheirTextsAtEitherFont)
+{
+    for (int points : {0, 13}) {
+        SCOPED_TRACE(points);
+        const KARV_APPLICATION_FONT font(points);
+        open_example();
+        frame->resize(1366, 768);
+        frame->show();
+        QApplication::processEvents();
+        QLineEdit* field = pane->get_file_field();
+        const QString path = QStringLiteral("examples/demo/demo.glm");
+        EXPECT_GT(field->width(), field->fontMetrics().horizontalAdvance(path)) << field->width();
+
+        pane->get_glm_manager_button()->click();
+        QApplication::processEvents();
+        QTreeView* list = pane->get_glm_manager_view();
+        QStandardItemModel* model = pane->get_glm_model();
+        ASSERT_EQ(model->rowCount(), 1);
+        int columns = 0;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString header = model->headerData(column, Qt::Horizontal).toString();
+            const QString text = model->item(0, column)->text();
+            const int icon = column == 0 ? list->iconSize().width() + 8 : 0;
+            EXPECT_GT(list->columnWidth(column), list->fontMetrics().horizontalAdvance(header)) << header.toStdString();
+            EXPECT_GT(list->columnWidth(column), list->fontMetrics().horizontalAdvance(text) + icon) << text.toStdString();
+            columns += list->columnWidth(column);
+        }
+        EXPECT_GE(list->viewport()->width(), columns);
+        EXPECT_LE(list->visualRect(model->index(0, 0)).bottom(), list->viewport()->height());
+        EXPECT_GE(list->viewport()->height(), 2 * list->visualRect(model->index(0, 0)).height());
+    }
 }
 }  // namespace
