@@ -556,6 +556,22 @@ const std::string* stored_flow(const WEND_DATA_TREE_NODE* node)
     return nullptr;
 }
 
+// Line n (from 1) of the text without its leading and trailing blanks, so that the user finds
+// it without counting; empty past the end.
+std::string line_text(const std::string& text, int n)
+{
+    size_t start = 0;
+    for (int l = 1; l < n; ++l) {
+        start = text.find('\n', start);
+        if (start == std::string::npos)
+            return std::string();
+        ++start;
+    }
+    std::string line = text.substr(start, text.find('\n', start) - start);
+    const size_t first = line.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : line.substr(first, line.find_last_not_of(" \t") - first + 1);
+}
+
 } // namespace
 
 std::unique_ptr<JESP_STATE_FLOW> JESP_STATE_FLOW::make(const WEND_DATA_TRIGGER* trigger, bool, const LEVEL_MAKER& make_level,
@@ -593,7 +609,8 @@ std::unique_ptr<JESP_STATE_FLOW> JESP_STATE_FLOW::make(const WEND_DATA_TRIGGER* 
     std::string message;
     int line = 0;
     if (!wend_check_state_flow(text, names, &message, &line))
-        return refuse("the state flow does not check: " + message + " (line " + std::to_string(line) + ")");
+        return refuse("the state flow does not check: " + message + " (line " + std::to_string(line) + ": \"" +
+                      line_text(text, line) + "\")");
 
     FLOW flow;
     READER reader(text, names);
