@@ -1,6 +1,7 @@
 // The Instance Manager pane's acquisition commands (Run, Repeat, Stop, Read Data) and the
 // status events the hardware connection posts back through each command.
 #include <QStandardItem>
+#include <QTreeView>
 #include <vector>
 
 #include "core/karv_enum.h"
@@ -197,8 +198,9 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
     auto show = [this, status](const QString& text, const QBrush& brush) {
         status->setText(text);
         status->setBackground(brush);
-        // The column grows to the longest status, so that none reads cut.
-        const int needed = m_table->sizeHintForColumn(COLUMN_STATUS);
+        // The column grows to the longest status, so that none reads cut (the view's own
+        // measure, public on the base class).
+        const int needed = static_cast<const QAbstractItemView*>(m_table)->sizeHintForColumn(COLUMN_STATUS);
         if (needed > m_table->columnWidth(COLUMN_STATUS)) {
             m_table->setColumnWidth(COLUMN_STATUS, needed);
         }

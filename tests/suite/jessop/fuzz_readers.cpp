@@ -5,8 +5,10 @@
 #include "jesp_condition.h"
 #include "jesp_device_model.h"
 #include "wend_data_trigger.h"
+#include "wend_data_tree_node.h"
 #include "wend_data_trigger_level_type.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -902,7 +902,7 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     QTreeView* table = pane->get_table();
     const int text_width = table->fontMetrics().horizontalAdvance(status_of(FLOW_TAP)->text());
     EXPECT_GT(table->columnWidth(1), text_width);
-    EXPECT_GE(table->columnWidth(1), table->sizeHintForColumn(1));
+    EXPECT_GE(table->columnWidth(1), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(1));
 
     // The next Run clears the failure.
     manager->set_unified_state_text(QStringLiteral("state ST1:\n  if (condition1) trigger;\n"));
