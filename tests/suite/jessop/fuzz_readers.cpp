@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the device's readers of session text: a state-based flow (first
 // byte even) or an advanced level's expression (first byte odd). What the checks accept is
-// run over the design's first 2^16 samples, or until it triggers (the run has decided
-// then): no crash, hang or sanitizer report, and a refusal always says why.
+// run over the design's first 2^16 samples, or until the run has decided (it triggered, or
+// a flow can reach no trigger statement any more): no crash, hang or sanitizer report, and a refusal always says why.
 #include "jesp_condition.h"
 #include "jesp_device_model.h"
 #include "wend_data_trigger.h"
@@ -70,7 +70,8 @@ void run(JESP_CONDITION* condition, JESP_STATE_FLOW* flow)
         const bool fired = condition->step(sample);
         if (flow)
             (void)flow->storing();
-        if (fired)
+        // Decided: it fired, or it never can any more.
+        if (fired || (flow && !flow->can_trigger()))
             return;
     }
 }
