@@ -187,6 +187,18 @@ protected:
         ASSERT_TRUE(wait_until([&] { return idle(); }));
     }
 
+    // The messages posted with that identifier.
+    std::vector<MSG_RECORD> posted(const std::string& identifier) const
+    {
+        std::vector<MSG_RECORD> out;
+        for (const MSG_RECORD& r : seam.get_posted()) {
+            if (r.identifier == identifier) {
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
+
     MSG_TEST_SEAM seam;
     std::unique_ptr<KARV_FRAME_WND> frame;
     KARV_TX_MANAGER* manager = nullptr;
@@ -884,12 +896,7 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     seam.clear();
     run_once(FLOW_TAP);
     ASSERT_TRUE(wait_until([&] { return pane->get_status_field()->text().startsWith("Run of"); }));
-    std::vector<MSG_RECORD> failures;
-    for (const MSG_RECORD& r : seam.get_posted()) {
-        if (r.identifier == "EKARV_RUN_FAILED") {
-            failures.push_back(r);
-        }
-    }
+    const std::vector<MSG_RECORD> failures = posted("EKARV_RUN_FAILED");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].kind, MSG_KIND_ERROR);
     EXPECT_EQ(failures[0].text,
@@ -1023,12 +1030,7 @@ TEST_F(Acquisition, AComparisonValueBeyondItsBusIsWarnedAtOpenAndRefusedBySettin
     }
     seam.clear();
     ASSERT_TRUE(manager->open_document(path.constData(), nullptr, nullptr));
-    std::vector<MSG_RECORD> warnings;
-    for (const MSG_RECORD& r : seam.get_posted()) {
-        if (r.identifier == "WKARV_COMPARISON_VALUE_DOES_NOT_FIT") {
-            warnings.push_back(r);
-        }
-    }
+    const std::vector<MSG_RECORD> warnings = posted("WKARV_COMPARISON_VALUE_DOES_NOT_FIT");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].kind, MSG_KIND_WARNING);
     EXPECT_EQ(warnings[0].text, "Instance 'demo_tap', trigger level 1, node '" + bus + "': the comparison value " +
