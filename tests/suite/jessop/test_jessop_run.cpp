@@ -239,7 +239,7 @@ TEST_F(JessopRunTest, ARefusedRunTellsItsReasonBeforeItsError)
              tree->add_attribute("state_machine_flow_expression", "state ST1:\n  if (condition1) trigerr;\n");
              e.trigger->set_state_machine_tree(std::move(tree));
          },
-         "the state-based flow: the state flow does not check: \"trigerr\" is not a statement (line 2: "
+         "the state-based flow: the state flow does not check: Unknown name \"trigerr\" (line 2: "
          "\"if (condition1) trigerr;\")"},
         {"an advanced level without expression",
          [](EXAMPLE_SESSION& e) { ASSERT_TRUE(e.trigger->set_trigger_level_type(0, WEND_LTYPE_ADVANCED)); },

@@ -901,7 +901,7 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     EXPECT_EQ(failures[0].kind, MSG_KIND_ERROR);
     EXPECT_EQ(failures[0].text,
               "The Run of instance 'flow_tap' failed: the state-based flow: the state flow does not check: "
-              "\"trigerr\" is not a statement (line 2: \"if (condition1) trigerr;\")");
+              "Unknown name \"trigerr\" (line 2: \"if (condition1) trigerr;\")");
     EXPECT_EQ(pane->get_status_field()->text(),
               "Run of flow_tap failed: correct what the Messages pane says, then run again");
     EXPECT_EQ(pane->get_status_field()->palette().color(QPalette::Base), QColor(Qt::red));
@@ -1010,8 +1010,9 @@ TEST_F(Acquisition, AComparisonValueBeyondItsBusIsWarnedAtOpenAndRefusedBySettin
         ASSERT_NE(session, nullptr);
         WEND_DATA_TRIGGER* trigger = session->get_instance_at(0)->get_global_signal_set()->get_global_trigger();
         std::vector<WEND_DATA_NODE> rows = trigger->get_nodes().rows();
+        // A bus narrow enough that one past its largest value is still an int.
         for (size_t r = 0; r < rows.size() && bus.empty(); ++r) {
-            if (rows[r].group) {
+            if (rows[r].group && trigger->get_nodes().bus_width(static_cast<int>(r)) < 30) {
                 bus = rows[r].name;
                 width = trigger->get_nodes().bus_width(static_cast<int>(r));
                 WEND_DATA_NODE_COMPARISON& c = rows[r].conditions[0].comparison[0];
