@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 bool jesp_bit_condition(int condition, bool now, bool before)
 {
@@ -57,6 +58,13 @@ JESP_BASIC_CONDITION::JESP_BASIC_CONDITION(const WEND_DATA_NODE_LIST& rows, int 
                 term.operand_b = cmp.operand_b;
                 term.value_a = cmp.value_a;
                 term.value_b = cmp.value_b;
+                // A value the bus cannot hold would never be met: the device is not set to it.
+                const int width = static_cast<int>(term.members.size());
+                if (!cmp.fits(width) && m_error.empty()) {
+                    const int v = WEND_DATA_NODE_COMPARISON::value_fits(cmp.value_a, width) ? cmp.value_b : cmp.value_a;
+                    m_error = "the comparison value " + std::to_string(v) + " of bus \"" + node.name +
+                              "\" does not fit its " + std::to_string(width) + " bits";
+                }
             } else if (condition >= WEND_CTYPE_GROUP_FIRST && condition < WEND_CTYPE_GROUP_LAST) {
                 term.kind = TERM::GROUP;
                 term.condition = condition;

@@ -32,6 +32,9 @@ public:
     bool step(const SAMPLE& sample) override;
     void reset() override {}
     bool is_empty() const { return m_terms.empty(); }
+    // Why the device cannot be set to the condition (a comparison value its bus cannot
+    // hold); empty when it can.
+    const std::string& get_error() const { return m_error; }
 
 private:
     struct TERM
@@ -46,6 +49,7 @@ private:
     bool holds(const TERM& term, const SAMPLE& sample) const;
 
     bool m_any_of = false; // basic OR
+    std::string m_error;
     std::vector<TERM> m_terms;
 };
 

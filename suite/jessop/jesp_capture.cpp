@@ -430,7 +430,12 @@ std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error)
                              b.settings->get_level_settings().pattern_enabled[level];
         if (!pattern)
             return std::make_unique<JESP_BASIC_CONDITION>();
-        return std::make_unique<JESP_BASIC_CONDITION>(rows, kind, level, false, type, source_of);
+        auto c = std::make_unique<JESP_BASIC_CONDITION>(rows, kind, level, false, type, source_of);
+        if (!c->get_error().empty()) {
+            *error = "trigger level " + std::to_string(level + 1) + ": " + c->get_error();
+            return nullptr;
+        }
+        return c;
     };
     if (state_based) {
         std::string why;
@@ -459,7 +464,12 @@ std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error)
             *error = "an advanced storage-qualifier condition is not simulated";
             return nullptr;
         }
-        return std::make_unique<JESP_BASIC_CONDITION>(rows, kind, index, true, t, source_of);
+        auto c = std::make_unique<JESP_BASIC_CONDITION>(rows, kind, index, true, t, source_of);
+        if (!c->get_error().empty()) {
+            *error = "the storage qualifier: " + c->get_error();
+            return nullptr;
+        }
+        return c;
     };
     switch (m->storage) {
     case WEND_SQ_CONDITIONAL:

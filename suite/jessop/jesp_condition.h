@@ -67,4 +67,7 @@ public:
     // step() answers whether the flow triggers at that sample; storing() whether the flow's
     // storage statements keep that sample (for the "State-based" storage qualifier).
     virtual bool storing() const = 0;
+    // Whether a trigger statement can still be reached from the current state: false, the
+    // flow never fires again, whatever the design does.
+    virtual bool can_trigger() const = 0;
 };

@@ -213,16 +213,22 @@ void JOB::work()
         pause(delay_ms);
         return finish(JESP_CONTROL_ELA_INT::ERROR, faults.error_value);
     }
-    if (faults.incompatible || model_failed)
+    if (faults.incompatible)
         return finish(JESP_CONTROL_ELA_INT::ERROR, 7);
+    if (model_failed) {
+        cmd->post_reason("the device's design does not load");
+        return finish(JESP_CONTROL_ELA_INT::ERROR, 7);
+    }
     if (faults.no_clock) {
         post(JESP_CONTROL_ELA_INT::WAITING_FOR_CLOCK);
         wait_for_stop(0);
         return finish(JESP_CONTROL_ELA_INT::NOT_RUNNING);
     }
     // Settings the device cannot be programmed with: no capture at all.
-    if (!capture->get_error().empty())
+    if (!capture->get_error().empty()) {
+        cmd->post_reason(capture->get_error());
         return finish(JESP_CONTROL_ELA_INT::ERROR, 7);
+    }
     // The capture's progress: pre-trigger data, waiting for the trigger (a state-based flow
     // tells its state, a power-up trigger its own text), the levels met, post-trigger data.
     const JESP_CAPTURE::REPORT report = [&](int c, int value) {

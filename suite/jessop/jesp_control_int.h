@@ -3,6 +3,8 @@
 // Callbacks of an acquisition command: the simulated device reports its progress through
 // post_state on the command's worker thread.
 
+#include <string>
+
 class WEND_DATA_LOG;
 
 class JESP_CONTROL_INT
@@ -35,4 +37,7 @@ public:
     // for a state-based flow, or the error number 1 .. 8; log: the filled log with code 10
     // (or 11), else the command's log. After NOT_RUNNING (13) or ERROR nothing more is posted.
     virtual void post_state(int code, int value, WEND_DATA_LOG* log) = 0;
+    // Why the device refused the settings, told on the worker thread just before the error
+    // status (17, value 7) that ends the run; nothing to do by default.
+    virtual void post_reason(const std::string& reason) { (void)reason; }
 };

@@ -426,8 +426,11 @@ public:
           m_initial_flags(std::move(flags)), m_counter_limits(std::move(counters))
     {
         m_level_values.assign(m_levels.size(), false);
+        find_triggering_states();
         reset();
     }
+
+    bool can_trigger() const override { return m_triggering[static_cast<size_t>(m_state)]; }
 
     bool step(const SAMPLE& sample) override
     {
@@ -530,7 +533,37 @@ private:
         }
     }
 
+    // Marks the states from which a trigger statement can still be reached.
+    void find_triggering_states()
+    {
+        const size_t n = m_flow.states.size();
+        std::vector<std::vector<int>> next(n);
+        m_triggering.assign(n, false);
+        auto read = [&](size_t from, const std::vector<STATEMENT>& statements) {
+            for (const STATEMENT& st : statements) {
+                if (st.kind == STATEMENT::GOTO)
+                    next[from].push_back(st.index);
+                else if (st.kind == STATEMENT::TRIGGER || st.kind == STATEMENT::SEGMENT_TRIGGER)
+                    m_triggering[from] = true;
+            }
+        };
+        for (size_t i = 0; i < n; ++i) {
+            read(i, m_flow.states[i].statements);
+            for (const BRANCH& b : m_flow.states[i].branches)
+                read(i, b.statements);
+        }
+        // A state triggers when one it can go to does: repeat until nothing changes.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t i = 0; i < n; ++i)
+                for (int j : next[i])
+                    if (!m_triggering[i] && m_triggering[static_cast<size_t>(j)])
+                        m_triggering[i] = changed = true;
+        }
+    }
+
     FLOW m_flow;
+    std::vector<bool> m_triggering;
     std::vector<std::unique_ptr<JESP_CONDITION>> m_levels;
     std::vector<int> m_level_of_condition;
     std::vector<bool> m_level_values;
@@ -554,6 +587,22 @@ const std::string* stored_flow(const WEND_DATA_TREE_NODE* node)
         if (const std::string* text = stored_flow(node->get_child(c)))
             return text;
     return nullptr;
+}
+
+// Line n (from 1) of the text without its leading and trailing blanks, so that the user finds
+// it without counting; empty past the end.
+std::string line_text(const std::string& text, int n)
+{
+    size_t start = 0;
+    for (int l = 1; l < n; ++l) {
+        start = text.find('\n', start);
+        if (start == std::string::npos)
+            return std::string();
+        ++start;
+    }
+    std::string line = text.substr(start, text.find('\n', start) - start);
+    const size_t first = line.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : line.substr(first, line.find_last_not_of(" \t") - first + 1);
 }
 
 } // namespace
@@ -593,7 +642,8 @@ std::unique_ptr<JESP_STATE_FLOW> JESP_STATE_FLOW::make(const WEND_DATA_TRIGGER* 
     std::string message;
     int line = 0;
     if (!wend_check_state_flow(text, names, &message, &line))
-        return refuse("the state flow does not check: " + message + " (line " + std::to_string(line) + ")");
+        return refuse("the state flow does not check: " + message + " (line " + std::to_string(line) + ": \"" +
+                      line_text(text, line) + "\")");
 
     FLOW flow;
     READER reader(text, names);

@@ -41,6 +41,14 @@ public:
     int parent(int row) const { return m_parent[static_cast<size_t>(row)]; }
     int last_descendant(int row) const { return m_last[static_cast<size_t>(row)]; }
     int display_type(int row) const { return m_display[static_cast<size_t>(row)]; }
+    // The bits of a group row's bus: the leaves under it.
+    int bus_width(int row) const
+    {
+        int width = 0;
+        for (int r = row + 1; r <= last_descendant(row); ++r)
+            width += m_rows[static_cast<size_t>(r)].group ? 0 : 1;
+        return width;
+    }
 
     // Why the rows form no tree that this list may hold; empty when they do.
     static std::string check_rows(const std::vector<WEND_DATA_NODE>& rows);

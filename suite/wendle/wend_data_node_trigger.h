@@ -20,6 +20,14 @@ struct WEND_DATA_NODE_COMPARISON
                value_b == o.value_b;
     }
     bool operator!=(const WEND_DATA_NODE_COMPARISON& o) const { return !(*this == o); }
+    // Whether a value fits a bus of that many bits (a negative one never does).
+    static bool value_fits(long long value, int width) { return value >= 0 && (width >= 63 || value < (1LL << width)); }
+    // Whether the values the operands use fit a bus of that many bits: the device cannot
+    // wait on one that does not.
+    bool fits(int width) const
+    {
+        return value_fits(value_a, width) && (operand_b == WEND_CTYPE_COMPARE_TRUE || value_fits(value_b, width));
+    }
     // The operands form a single value or an interval.
     bool is_well_formed() const
     {

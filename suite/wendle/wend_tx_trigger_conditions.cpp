@@ -248,10 +248,11 @@ auto operand_to(int k, int operand)
     };
 }
 
-auto value_to(int k, int value)
+// A value the bus cannot hold is refused: the device could never meet it.
+auto value_to(int k, int value, int width)
 {
-    return [k, value](WEND_DATA_NODE_COMPARISON& c) {
-        if ((k != 1 && k != 2) || value < 0)
+    return [k, value, width](WEND_DATA_NODE_COMPARISON& c) {
+        if ((k != 1 && k != 2) || !WEND_DATA_NODE_COMPARISON::value_fits(value, width))
             return false;
         (k == 1 ? c.value_a : c.value_b) = value;
         return true;
@@ -281,12 +282,12 @@ bool WEND_TX_TRIGGER::set_storage_qualifier_comparison_trigger_operand(int row, 
 
 bool WEND_TX_TRIGGER::set_comparison_trigger_value(int row, int level, int k, int value, bool)
 {
-    return set_comparison(row, level, false, value_to(k, value));
+    return set_comparison(row, level, false, value_to(k, value, valid(row) ? m_rows->bus_width(row) : 0));
 }
 
 bool WEND_TX_TRIGGER::set_storage_qualifier_comparison_trigger_value(int row, int index, int k, int value, bool)
 {
-    return set_comparison(row, index, true, value_to(k, value));
+    return set_comparison(row, index, true, value_to(k, value, valid(row) ? m_rows->bus_width(row) : 0));
 }
 
 // ---- levels

@@ -293,6 +293,9 @@ public:
     void run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries);
     // Asks the hardware connection to end the instance's run (-1: the current instance).
     void stop(int instance);
+    // A run that ended without a capture: the log run made for it goes and the instance
+    // shows previous again.
+    void discard_run_log(int instance, WEND_DATA_LOG* log, WEND_DATA_LOG* previous);
     // The current data log is being filled.
     bool is_acquiring_data() const;
     // The current data log holds a capture that stopped at its trigger.

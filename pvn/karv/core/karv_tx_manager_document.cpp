@@ -1,4 +1,5 @@
 // Document open, save and close of the editor manager.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -103,6 +104,54 @@ FIO_PATH project_file(const std::string& project, const std::string& stored)
         return FIO_PATH(stored);
     }
     return FIO_PATH(project + "/" + stored);
+}
+
+// A comparison value its bus cannot hold (a script's or another program's file) would keep
+// the device waiting for ever: each is named once when the session opens, and the session
+// opens all the same.
+void warn_unfit_comparisons(const WEND_DATA_SESSION* data)
+{
+    for (int i = 0; data && i < data->get_num_instances(); ++i) {
+        const WEND_DATA_INSTANCE* instance = data->get_instance_at(i);
+        for (int s = 0; s < instance->get_num_signal_sets(); ++s) {
+            const WEND_DATA_SIGNAL_SET* set = instance->get_signal_set_at(s);
+            for (int t = 0; t < set->get_num_triggers(); ++t) {
+                const WEND_DATA_TRIGGER* trigger = set->get_trigger_at(t);
+                const WEND_DATA_NODE_LIST& rows = trigger->get_nodes();
+                const int levels = std::min(trigger->get_trigger_level_count(), WEND_DATA_NODE_CONDITIONS::LEVELS);
+                for (int row = 0; row < rows.size(); ++row) {
+                    if (!rows.at(row).group) {
+                        continue;
+                    }
+                    const int width = rows.bus_width(row);
+                    for (int kind = 0; kind < 2; ++kind) {
+                        const WEND_DATA_NODE_CONDITIONS& conditions = rows.at(row).conditions[kind];
+                        for (int level = -WEND_DATA_NODE_CONDITIONS::STORAGE_QUALIFIER_LEVELS; level < levels; ++level) {
+                            const bool qualifier = level < 0;
+                            const int slot = qualifier ? level + WEND_DATA_NODE_CONDITIONS::STORAGE_QUALIFIER_LEVELS : level;
+                            const WEND_DATA_NODE_COMPARISON& c = conditions.comparison_at(slot, qualifier);
+                            if (!c.enabled || c.fits(width)) {
+                                continue;
+                            }
+                            const std::string where =
+                                std::string(kind == 1 ? "power-up " : "") +
+                                (qualifier ? "storage qualifier condition " + std::to_string(slot + 1)
+                                           : "trigger level " + std::to_string(level + 1));
+                            const int value = WEND_DATA_NODE_COMPARISON::value_fits(c.value_a, width) ? c.value_b
+                                                                                                     : c.value_a;
+                            MSG_W warning;
+                            warning.fill_args(
+                                "Instance '%1!s!', %2!s!, node '%3!s!': the comparison value %4!d! does not fit the "
+                                "bus's %5!d! bits; the device refuses to run the trigger until the value is "
+                                "changed/WKARV_COMPARISON_VALUE_DOES_NOT_FIT",
+                                instance->get_name(), where, rows.at(row).name, value, width);
+                            warning.post();
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 }  // namespace
 
@@ -239,6 +288,7 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     check_node_validity(-1);
     open_plugin_mnemonic_tables();
     initialize_group_conditions();
+    warn_unfit_comparisons(m_tx_session->get_data_session());
     return true;
 }
 

@@ -67,12 +67,12 @@ KARV_INTERVAL_COMPARISON_WIDGET::~KARV_INTERVAL_COMPARISON_WIDGET() = default;
 
 int KARV_INTERVAL_COMPARISON_WIDGET::get_lower_value() const
 {
-    return KARV_VALUE_COMPARISON_WIDGET::read_decimal(m_lower_value_edit->text());
+    return KARV_VALUE_COMPARISON_WIDGET::read_value(m_lower_value_edit->text(), m_display_type);
 }
 
 int KARV_INTERVAL_COMPARISON_WIDGET::get_upper_value() const
 {
-    return KARV_VALUE_COMPARISON_WIDGET::read_decimal(m_upper_value_edit->text());
+    return KARV_VALUE_COMPARISON_WIDGET::read_value(m_upper_value_edit->text(), m_display_type);
 }
 
 bool KARV_INTERVAL_COMPARISON_WIDGET::is_lower_inclusive() const

@@ -15,9 +15,12 @@ public:
                                     QWidget* parent = nullptr);
     ~KARV_INTERVAL_COMPARISON_WIDGET() override;
 
-    // The bounds as typed; INT_MIN, which no range takes, when one is no decimal number.
+    // The bounds as typed; INT_MIN, which no range takes, when one is no number
+    // KARV_VALUE_COMPARISON_WIDGET::read_value takes.
     int get_lower_value() const;
     int get_upper_value() const;
+    // The radix the grid shows the bus in (a display type; -1: decimal only).
+    void set_display_type(int display_type) { m_display_type = display_type; }
     bool is_lower_inclusive() const;
     bool is_upper_inclusive() const;
 
@@ -33,6 +36,7 @@ private:
     int m_upper_operand;
     int m_lower_value;
     int m_upper_value;
+    int m_display_type = -1;
     QRadioButton* m_lower_inclusive;
     QRadioButton* m_lower_exclusive;
     QRadioButton* m_upper_inclusive;

@@ -53,6 +53,8 @@ void KARV_TRIGGER_COMPARE_DLG::create_widgets()
         m_value_widget = new KARV_VALUE_COMPARISON_WIDGET(WEND_CTYPE_COMPARE_EQUAL_TO, m_min);
         m_interval_widget = new KARV_INTERVAL_COMPARISON_WIDGET(m_operand_a, m_operand_b, m_value_a, m_value_b);
     }
+    m_value_widget->set_display_type(m_display_type);
+    m_interval_widget->set_display_type(m_display_type);
     m_value_widget->setEnabled(single_value);
     m_interval_widget->setEnabled(!single_value);
     auto* value_box = new QGroupBox(tr("Single-value comparison"), this);
@@ -96,6 +98,7 @@ void KARV_TRIGGER_COMPARE_DLG::on_selection_changed(int index)
 void KARV_TRIGGER_COMPARE_DLG::on_ok_button()
 {
     QString refusal;
+    bool out_of_range = false;
     const int index = m_comparison_type_combo->currentIndex();
     if (index == 0) {
         m_operand_a = m_value_widget->get_operand();
@@ -104,6 +107,7 @@ void KARV_TRIGGER_COMPARE_DLG::on_ok_button()
         m_value_b = 0;
         if (m_value_a < m_min || m_value_a > m_max) {
             refusal = tr("Comparison value must be between %1 and %2 (inclusive)").arg(m_min).arg(m_max);
+            out_of_range = true;
         }
     } else if (index == 1) {
         m_operand_a = m_interval_widget->is_lower_inclusive() ? WEND_CTYPE_COMPARE_GREATER_THAN_OR_EQUAL_TO
@@ -116,9 +120,15 @@ void KARV_TRIGGER_COMPARE_DLG::on_ok_button()
             refusal = tr("Lower bound value must be less than upper bound value");
         } else if (m_value_a < m_min || m_value_a > m_max) {
             refusal = tr("Lower bound value must be between %1 and %2 (inclusive)").arg(m_min).arg(m_max);
+            out_of_range = true;
         } else if (m_value_b < m_min || m_value_b > m_max) {
             refusal = tr("Upper bound value must be between %1 and %2 (inclusive)").arg(m_min).arg(m_max);
+            out_of_range = true;
         }
+    }
+    const QString radix = KARV_VALUE_COMPARISON_WIDGET::radix_hint(m_display_type, m_max);
+    if (out_of_range && !radix.isEmpty()) {
+        refusal += tr(", in %1").arg(radix);
     }
     if (!refusal.isEmpty()) {
         QMessageBox::warning(this, tr("Value(s) not acceptable"), refusal);

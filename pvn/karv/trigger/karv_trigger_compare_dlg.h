@@ -37,6 +37,8 @@ public:
     int m_value_a = 0;
     int m_value_b = 0;
     int m_bit_count = 0;
+    // The display type the grid shows the bus in: its radix is read too (-1: decimal only).
+    int m_display_type = -1;
 
 public slots:
     void on_selection_changed(int index);

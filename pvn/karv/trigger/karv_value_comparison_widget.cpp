@@ -51,7 +51,62 @@ int KARV_VALUE_COMPARISON_WIDGET::read_decimal(const QString& text)
     return gen_atoi(text.trimmed().toLatin1().constData());
 }
 
+namespace {
+// The radixes a bus may be shown in with a suffix: display type, base, suffix, name.
+struct SUFFIXED_RADIX {
+    int display_type;
+    int base;
+    char suffix;
+    const char* name;
+};
+constexpr SUFFIXED_RADIX SUFFIXED_RADIXES[] = {
+    {5, 16, 'h', "hexadecimal"},
+    {6, 8, 'o', "octal"},
+    {1, 2, 'b', "binary"},
+};
+
+const SUFFIXED_RADIX* suffixed_radix(int display_type)
+{
+    for (const SUFFIXED_RADIX& r : SUFFIXED_RADIXES) {
+        if (r.display_type == display_type) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
 int KARV_VALUE_COMPARISON_WIDGET::get_value() const
 {
-    return read_decimal(m_value_edit->text());
+    return read_value(m_value_edit->text(), m_display_type);
+}
+
+int KARV_VALUE_COMPARISON_WIDGET::read_value(const QString& text, int display_type)
+{
+    const SUFFIXED_RADIX* radix = suffixed_radix(display_type);
+    const QString trimmed = text.trimmed();
+    if (!radix || !trimmed.endsWith(QLatin1Char(radix->suffix), Qt::CaseInsensitive)) {
+        return read_decimal(text);
+    }
+    const QString digits = trimmed.left(trimmed.size() - 1);
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok, radix->base);
+    // The digits alone: no sign, blank or "0x" that toULongLong would let through.
+    static const QRegularExpression plain(QStringLiteral("^[0-9A-Fa-f]+$"));
+    if (!ok || !plain.match(digits).hasMatch() || value > static_cast<qulonglong>(INT_MAX)) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+QString KARV_VALUE_COMPARISON_WIDGET::radix_hint(int display_type, int max)
+{
+    const SUFFIXED_RADIX* radix = suffixed_radix(display_type);
+    if (!radix) {
+        return QString();
+    }
+    return tr("decimal, or %1 as the grid shows it (0%2 to %3%2)")
+        .arg(QLatin1String(radix->name))
+        .arg(QLatin1Char(radix->suffix))
+        .arg(QString::number(max, radix->base).toUpper());
 }

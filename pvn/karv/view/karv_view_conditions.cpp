@@ -228,6 +228,9 @@ void KARV_VIEW::on_comparison_trigger()
     m_tx_manager->get_node(row, nullptr, &dialog.m_node_name, nullptr, nullptr, nullptr, nullptr, nullptr, 24,
                            nullptr);
     dialog.m_bit_count = width;
+    WEND_DATA_GROUP_DISPLAY_TYPE display_type = WEND_GTYPE_INVALID;
+    m_tx_manager->get_node_group_display_type(row, &display_type, -1);
+    dialog.m_display_type = display_type;
     // Operands that form no comparison (a file's) leave the dialog on its own defaults.
     if (is_comparison_operand(operand[0]) && is_comparison_operand(operand[1]) &&
         operand[0] != WEND_CTYPE_COMPARE_TRUE) {
@@ -250,6 +253,7 @@ void KARV_VIEW::on_comparison_trigger()
     m_tx_manager->set_comparison_trigger_value(row, level, 1, dialog.m_value_a, -1);
     m_tx_manager->set_comparison_trigger_value(row, level, 2, dialog.m_value_b, -1);
     m_tx_manager->end_action(KARV_CHECK_COMPILATION_POWER_UP, -1);
+    m_tx_manager->update_all_views(nullptr, KARV_HINT_CONTENT | KARV_HINT_VIEW);
 }
 
 bool KARV_VIEW::on_update_insert_trigger_value()

@@ -19,5 +19,15 @@ void KARV_CONTROL_CMD_ELA_INT::post_state(int code, int value, WEND_DATA_LOG* lo
         return;
     }
     m_value.store(value, std::memory_order_release);
-    QCoreApplication::postEvent(m_owner, new KARV_UPDATE_STATE_EVENT(hint, this, log, value), Qt::NormalEventPriority);
+    auto* event = new KARV_UPDATE_STATE_EVENT(hint, this, log, value);
+    if (code == ERROR && !m_reason.empty()) {
+        event->reason = QString::fromStdString(m_reason);
+        m_reason.clear();
+    }
+    QCoreApplication::postEvent(m_owner, event, Qt::NormalEventPriority);
+}
+
+void KARV_CONTROL_CMD_ELA_INT::post_reason(const std::string& reason)
+{
+    m_reason = reason;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "jesp_control_int.h"
 
@@ -16,14 +17,35 @@ public:
     // Posts the status to the owner as a KARV_UPDATE_STATE_EVENT; codes without state bits
     // (16, negative, above 17) post nothing.
     void post_state(int code, int value, WEND_DATA_LOG* log) override;
+    // Kept for the error status that follows, which carries it to the pane.
+    void post_reason(const std::string& reason) override;
 
     QObject* get_owner() const { return m_owner; }
     // The value of the last status posted.
     int get_value() const { return m_value.load(std::memory_order_acquire); }
     int get_instance() const { return m_instance; }
 
+    // The log the run was given when it was made for this run, and the one the instance
+    // showed before: a run that ends without a capture takes it away again (GUI thread only).
+    void set_new_log(WEND_DATA_LOG* log, WEND_DATA_LOG* previous)
+    {
+        m_new_log = log;
+        m_previous_log = previous;
+    }
+    WEND_DATA_LOG* get_new_log() const { return m_new_log; }
+    WEND_DATA_LOG* get_previous_log() const { return m_previous_log; }
+    // Whether a capture reached the pane (GUI thread only).
+    bool is_delivered() const { return m_delivered; }
+    void set_delivered() { m_delivered = true; }
+
 private:
     QObject* m_owner;
     std::atomic<int> m_value{0};
     int m_instance;
+    // Written and read on the worker thread only.
+    std::string m_reason;
+    // The GUI thread's.
+    WEND_DATA_LOG* m_new_log = nullptr;
+    WEND_DATA_LOG* m_previous_log = nullptr;
+    bool m_delivered = false;
 };

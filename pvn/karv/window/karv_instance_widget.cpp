@@ -405,6 +405,10 @@ void KARV_INSTANCE_WIDGET::update_status_field()
         set_status(QStringLiteral("Acquisition in progress"), KARV_GREEN_PALETTE);
         return;
     }
+    if (!m_run_failure.isEmpty()) {
+        set_status(m_run_failure, KARV_RED_PALETTE);
+        return;
+    }
     JESP_CONTROL_NODES_SCAN scan(hardware.constData(), device.constData());
     scan.rescan();
     if (!scan.is_device_available() || scan.is_jtag_comm_error()) {

@@ -84,6 +84,8 @@ private:
     QList<int> selected_instances() const;
     void start_acquisition(bool repeat);
     void on_state_event(const KARV_UPDATE_STATE_EVENT& e);
+    // One message with the reason of a Run that ended in error, and the status field's text.
+    void report_run_failure(int instance, int value, const QString& reason);
     // The instance's row or its power-up view entry is the active one.
     bool is_active_instance(int instance) const;
 
@@ -98,4 +100,7 @@ private:
     KARV_TX_MANAGER* m_tx_manager;
     // Commands handed to the hardware connection whose terminal status is not handled yet.
     QSet<KARV_CONTROL_CMD_ELA_INT*> m_live_commands;
+    // What the last Run that failed tells the user in the status field until the next Run;
+    // empty when none failed.
+    QString m_run_failure;
 };

@@ -1,11 +1,13 @@
 // The Instance Manager pane's acquisition commands (Run, Repeat, Stop, Read Data) and the
 // status events the hardware connection posts back through each command.
 #include <QStandardItem>
+#include <QTreeView>
 #include <vector>
 
 #include "core/karv_enum.h"
 #include "core/karv_globals.h"
 #include "core/karv_internal_error.h"
+#include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "jesp_control.h"
 #include "malq_resources.h"
@@ -91,6 +93,9 @@ void KARV_INSTANCE_WIDGET::start_acquisition(bool repeat)
         entry.report_phases = true;
         entries.push_back(entry);
     }
+    if (!entries.empty()) {
+        m_run_failure.clear();
+    }
     // The manager frees the commands it does not start; those it started are ours.
     m_tx_manager->run(&entries);
     for (const JESP_CONTROL::ACQ_PARAMETER& entry : entries) {
@@ -147,6 +152,19 @@ void KARV_INSTANCE_WIDGET::on_tools_data()
     }
 }
 
+void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QString& reason)
+{
+    const QByteArray name = m_tx_manager->get_instance_name_at(instance, nullptr);
+    const QByteArray why = !reason.isEmpty()                ? reason.toLocal8Bit()
+                           : value >= 1 && value <= 8 ? QByteArray(ERROR_TEXTS[value - 1])
+                                                       : QByteArray("the run ended with an error");
+    MSG_E message;
+    message.fill_args("The Run of instance '%1!s!' failed: %2!s!/EKARV_RUN_FAILED", name.constData(), why.constData());
+    message.post();
+    m_run_failure = QStringLiteral("Run of %1 failed: correct what the Messages pane says, then run again")
+                        .arg(QString::fromLocal8Bit(name));
+}
+
 bool KARV_INSTANCE_WIDGET::event(QEvent* e)
 {
     if (e->type() != KARV_UPDATE_STATE_EVENT::TYPE) {
@@ -177,9 +195,15 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
     m_tx_manager->set_instance_acq_state(instance, hint);
     const bool power_up = hint & KARV_HINT_ACQ_POWER_UP;
     bool terminal = false;
-    auto show = [status](const QString& text, const QBrush& brush) {
+    auto show = [this, status](const QString& text, const QBrush& brush) {
         status->setText(text);
         status->setBackground(brush);
+        // The column grows to the longest status, so that none reads cut (the view's own
+        // measure, public on the base class).
+        const int needed = static_cast<const QAbstractItemView*>(m_table)->sizeHintForColumn(COLUMN_STATUS);
+        if (needed > m_table->columnWidth(COLUMN_STATUS)) {
+            m_table->setColumnWidth(COLUMN_STATUS, needed);
+        }
     };
     auto show_phase = [&](const char* normal, const char* power_up_text) {
         if (power_up) {
@@ -231,6 +255,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
         } else {
             show(QStringLiteral("Not running"), QBrush(MALQ_COLOR(NOT_RUNNING_COLOR)));
         }
+        report_run_failure(instance, value, e.reason);
         terminal = true;
         break;
     case KARV_HINT_ACQ_WAITING_FOR_CLOCK:
@@ -239,6 +264,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
         break;
     case KARV_HINT_ACQ_DATA_READY:
         // A repeated run hands each later capture over beside the log it shows.
+        command->set_delivered();
         e.log->take_capture();
         m_tx_manager->set_view_log(instance, e.log);
         if (is_active_instance(instance)) {
@@ -270,6 +296,10 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
     }
     const bool any_acquiring = m_tx_manager->is_any_instance_acquiring();
     if (terminal) {
+        // A run that captured nothing (refused, or stopped before its trigger) leaves no log.
+        if (!command->is_delivered() && command->get_new_log()) {
+            m_tx_manager->discard_run_log(instance, command->get_new_log(), command->get_previous_log());
+        }
         m_live_commands.remove(command);
         delete command;
         m_tx_manager->update_all_views(nullptr, hint | (is_active_instance(instance) ? 0x2400015d : 0x24000050));

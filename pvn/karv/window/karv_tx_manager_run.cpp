@@ -121,6 +121,7 @@ void KARV_TX_MANAGER::run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries)
         // The temporary log is reused, not made: it has nothing to remove.
         if (!log->is_global_temp()) {
             new_logs.push_back({a, log, previous});
+            static_cast<KARV_CONTROL_CMD_ELA_INT*>((*entries)[k].cmd)->set_new_log(log, previous);
         }
         if (compatible && !nubl_lmq_check_compatibility(log, true)) {
             compatible = false;
@@ -182,6 +183,14 @@ void KARV_TX_MANAGER::stop(int instance)
         m_tx_session ? m_tx_session->get_instance_at(instance < 0 ? m_current_instance_index : instance) : nullptr;
     KARV_ASSERT_TEXT(return_value != NULL, "return_value != NULL");
     JESP_CONTROL::stop(return_value->get_data_instance());
+}
+
+void KARV_TX_MANAGER::discard_run_log(int instance, WEND_DATA_LOG* log, WEND_DATA_LOG* previous)
+{
+    if (m_tx_session && log) {
+        remove_new_log(instance, log, previous);
+        update_modified_flag();
+    }
 }
 
 bool KARV_TX_MANAGER::is_acquiring_data() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QString>
 
 class KARV_CONTROL_CMD_ELA_INT;
 class WEND_DATA_LOG;
@@ -21,4 +22,6 @@ public:
     WEND_DATA_LOG* log = nullptr;
     // The status's own value: a later status of the same command cannot replace it.
     int value = 0;
+    // With an error status: why the device refused the run (empty: it did not say).
+    QString reason;
 };

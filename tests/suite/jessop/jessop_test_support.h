@@ -38,6 +38,23 @@ public:
             m_ended = true;
         m_changed.notify_all();
     }
+    void post_reason(const std::string& reason) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reasons.push_back(reason);
+        // The reason comes before the status that ends the run.
+        m_reason_after_end = m_reason_after_end || m_ended;
+    }
+    std::vector<std::string> reasons() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reasons;
+    }
+    bool reason_after_end() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reason_after_end;
+    }
     // Waits (at most 10 s) until the terminal status.
     bool wait_end()
     {
@@ -90,8 +107,10 @@ private:
     std::condition_variable m_changed;
     std::vector<std::pair<int, int>> m_statuses;
     std::vector<WEND_DATA_LOG*> m_logs;
+    std::vector<std::string> m_reasons;
     bool m_ended = false;
     bool m_after_end = false;
+    bool m_reason_after_end = false;
 };
 
 inline WEND_DATA_NODE node(const std::string& name, int depth = 0, bool group = false)

@@ -206,6 +206,84 @@ TEST_F(JessopRunTest, AnAdvancedLevelWithoutExpressionEndsWithAnErrorAndNoCaptur
     EXPECT_FALSE(log->is_data_available());
 }
 
+// Settings the device cannot be set to end the run at once with error 7, after one reason
+// that names what is wrong: never a wait for a trigger that cannot come.
+TEST_F(JessopRunTest, ARefusedRunTellsItsReasonBeforeItsError)
+{
+    struct CASE
+    {
+        const char* what;
+        std::function<void(EXAMPLE_SESSION&)> setup;
+        std::string reason;
+    };
+    const auto comparison = [](int value_a, int operand_b, int value_b) {
+        return [=](EXAMPLE_SESSION& e) {
+            std::vector<WEND_DATA_NODE> rows;
+            add_bus(&rows, "timer|count", 15);
+            WEND_DATA_NODE_COMPARISON& c = rows[0].conditions[0].comparison[0];
+            c.enabled = true;
+            c.operand_a = operand_b == WEND_CTYPE_COMPARE_TRUE ? WEND_CTYPE_COMPARE_EQUAL_TO
+                                                               : WEND_CTYPE_COMPARE_GREATER_THAN_OR_EQUAL_TO;
+            c.operand_b = operand_b;
+            c.value_a = value_a;
+            c.value_b = value_b;
+            e.set_rows({node("clk")}, rows);
+            ASSERT_TRUE(e.trigger->set_trigger_level_type(0, WEND_LTYPE_COMPARISON));
+        };
+    };
+    const std::vector<CASE> cases = {
+        {"a flow with a typo",
+         [](EXAMPLE_SESSION& e) {
+             e.trigger->get_acquisition().state_based_flow = true;
+             auto tree = std::make_unique<WEND_DATA_TREE_NODE>(1);
+             tree->add_attribute("state_machine_flow_expression", "state ST1:\n  if (condition1) trigerr;\n");
+             e.trigger->set_state_machine_tree(std::move(tree));
+         },
+         "the state-based flow: the state flow does not check: Unknown name \"trigerr\" (line 2: "
+         "\"if (condition1) trigerr;\")"},
+        {"an advanced level without expression",
+         [](EXAMPLE_SESSION& e) { ASSERT_TRUE(e.trigger->set_trigger_level_type(0, WEND_LTYPE_ADVANCED)); },
+         "trigger level 1: advanced level 1 has no expression"},
+        {"a value wider than its bus", comparison(65536, WEND_CTYPE_COMPARE_TRUE, 0),
+         "trigger level 1: the comparison value 65536 of bus \"timer|count\" does not fit its 16 bits"},
+        {"an interval's upper bound wider than its bus",
+         comparison(3, WEND_CTYPE_COMPARE_LESS_THAN_OR_EQUAL_TO, 70000),
+         "trigger level 1: the comparison value 70000 of bus \"timer|count\" does not fit its 16 bits"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXAMPLE_SESSION e;
+        e.set_rows({node("clk")});
+        c.setup(e);
+        WEND_DATA_LOG* refused = e.trigger->create_log("refused");
+        RECORDER cmd;
+        JESP_CONTROL::ACQ_PARAMETER p = entry(&cmd);
+        p.log = refused;
+        ASSERT_TRUE(JESP_CONTROL::run({p}));
+        ASSERT_TRUE(cmd.wait_end());
+        EXPECT_EQ(cmd.statuses(), (std::vector<std::pair<int, int>>{{0, 0}, {17, 7}}));
+        EXPECT_EQ(cmd.reasons(), std::vector<std::string>{c.reason});
+        EXPECT_FALSE(cmd.reason_after_end());
+        EXPECT_FALSE(refused->is_data_available());
+    }
+    // The largest value the bus holds, and a bound of 0 to it, are run.
+    for (const auto& fits : {comparison(65535, WEND_CTYPE_COMPARE_TRUE, 0),
+                             comparison(0, WEND_CTYPE_COMPARE_LESS_THAN_OR_EQUAL_TO, 65535)}) {
+        EXAMPLE_SESSION e;
+        fits(e);
+        WEND_DATA_LOG* ok = e.trigger->create_log("ok");
+        RECORDER cmd;
+        JESP_CONTROL::ACQ_PARAMETER p = entry(&cmd);
+        p.log = ok;
+        ASSERT_TRUE(JESP_CONTROL::run({p}));
+        ASSERT_TRUE(cmd.wait_for(1));
+        JESP_CONTROL::stop(e.instance);
+        ASSERT_TRUE(cmd.wait_end());
+        EXPECT_TRUE(cmd.reasons().empty());
+        EXPECT_NE(cmd.codes().back(), 17);
+    }
+}
+
 TEST_F(JessopRunTest, EachFaultOfTheEnvironmentGivesItsStatus)
 {
     struct CASE

@@ -693,8 +693,9 @@ TEST_F(JessopTriggerTest, AConditionThatNeverOccursKeepsWaitingUntilStop)
 {
     EXAMPLE_SESSION example(128);
     std::vector<WEND_DATA_NODE> r = rows();
-    // A 12-bit count never passes 5000; a second level that never comes after a first one.
-    compare(r, example.trigger, "timer|count", 0, WEND_CTYPE_COMPARE_GREATER_THAN, 5000);
+    // A 12-bit count never passes 4095, the largest value its bus holds (a value beyond the
+    // bus is refused outright).
+    compare(r, example.trigger, "timer|count", 0, WEND_CTYPE_COMPARE_GREATER_THAN, 4095);
     example.set_rows(rows(), r);
     WEND_DATA_LOG* log = example.trigger->create_log(nullptr);
     RECORDER cmd;

@@ -128,9 +128,11 @@ TEST_F(ConditionsTest, ComparisonsLiveOnGroupsAndMarkTheirLeaves)
     EXPECT_FALSE(trigger->set_comparison_trigger_operand(0, 0, 3, WEND_CTYPE_COMPARE_LESS_THAN, true));
     EXPECT_TRUE(trigger->set_comparison_trigger_operand(0, 0, 2, WEND_CTYPE_COMPARE_LESS_THAN, true));
     EXPECT_FALSE(trigger->set_comparison_trigger_value(0, 0, 1, -1, true));
-    EXPECT_TRUE(trigger->set_comparison_trigger_value(0, 0, 2, 9, true));
+    // The bus has three bits: 7 is its largest value, 8 it cannot hold.
+    EXPECT_FALSE(trigger->set_comparison_trigger_value(0, 0, 2, 8, true));
+    EXPECT_TRUE(trigger->set_comparison_trigger_value(0, 0, 2, 7, true));
     EXPECT_EQ(trigger->get_comparison_operand(0, 0, 2), WEND_CTYPE_COMPARE_LESS_THAN);
-    EXPECT_EQ(trigger->get_comparison_value(0, 0, 2), 9);
+    EXPECT_EQ(trigger->get_comparison_value(0, 0, 2), 7);
     // Members: the leaves directly in the group, at that level only.
     EXPECT_TRUE(trigger->is_comparison_group_member(1, 0));
     EXPECT_TRUE(trigger->is_comparison_group_member(2, 0));
@@ -255,7 +257,7 @@ TEST_F(ConditionsTest, EverythingSavesAndReadsBackEqual)
     power_up->set_node_trigger_condition(2, 0, WEND_CTYPE_RISING_EDGE, true);
     trigger->set_comparison_trigger_enabled(0, 1, true, true);
     trigger->set_comparison_trigger_operand(0, 1, 1, WEND_CTYPE_COMPARE_GREATER_THAN_OR_EQUAL_TO, true);
-    trigger->set_comparison_trigger_value(0, 1, 1, 12, true);
+    trigger->set_comparison_trigger_value(0, 1, 1, 6, true);
     trigger->set_storage_qualifier_comparison_trigger_enabled(3, 0, true, true);
     trigger->get_node_plugin(0)->set_trigger_symbol(2, "MOV <&>");
     trigger->set_trigger_level_name(0, "arm");
@@ -274,7 +276,7 @@ TEST_F(ConditionsTest, EverythingSavesAndReadsBackEqual)
     EXPECT_EQ(t->get_node_trigger_condition(2, 0), WEND_CTYPE_DONT_CARE);
     EXPECT_TRUE(t->is_comparison_enabled(0, 1));
     EXPECT_EQ(t->get_comparison_operand(0, 1, 1), WEND_CTYPE_COMPARE_GREATER_THAN_OR_EQUAL_TO);
-    EXPECT_EQ(t->get_comparison_value(0, 1, 1), 12);
+    EXPECT_EQ(t->get_comparison_value(0, 1, 1), 6);
     EXPECT_TRUE(t->is_storage_qualifier_comparison_enabled(3, 0));
     EXPECT_STREQ(t->get_node_plugin(0)->get_trigger_symbol(2), "MOV <&>");
     EXPECT_STREQ(t->get_trigger_level_name(0), "arm");
@@ -334,7 +336,7 @@ TEST_F(ConditionsTest, TriggerTextAndFindsByName)
     trigger->set_comparison_trigger_enabled(0, 1, true, true);
     trigger->set_comparison_trigger_operand(0, 1, 1, WEND_CTYPE_COMPARE_GREATER_THAN_OR_EQUAL_TO, true);
     trigger->set_comparison_trigger_operand(0, 1, 2, WEND_CTYPE_COMPARE_LESS_THAN, true);
-    trigger->set_comparison_trigger_value(0, 1, 2, 9, true);
+    trigger->set_comparison_trigger_value(0, 1, 2, 7, true);
     trigger->set_trigger_level_name(2, "end");
     trigger->set_advanced_trigger(2, WEND_LTYPE_BASIC_OR);
     WEND_DATA_SESSION* data = session.get_data_session();
@@ -347,7 +349,7 @@ TEST_F(ConditionsTest, TriggerTextAndFindsByName)
     EXPECT_EQ(data->find_instance("nobody"), nullptr);
     EXPECT_EQ(set->find_trigger(nullptr), nullptr);
     EXPECT_EQ(found->to_string(false), "condition1 (Basic AND): c=R && d=1\n"
-                                       "condition2 (Comparison): bus in [0, 9)\n"
+                                       "condition2 (Comparison): bus in [0, 7)\n"
                                        "end (Basic OR): true\n");
 }
 

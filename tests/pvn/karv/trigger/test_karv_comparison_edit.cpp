@@ -10,6 +10,7 @@
 #include "trigger/karv_comparison_edit.h"
 #include "support/karv_node_test_support.h"
 #include "view/karv_view.h"
+#include "wend_data_node_list.h"
 #include "wend_tx_instance.h"
 
 namespace {
@@ -118,6 +119,18 @@ protected:
         trigger->set_comparison_trigger_value(0, LEVEL, 1, value_a, true);
         trigger->set_comparison_trigger_value(0, LEVEL, 2, value_b, true);
     }
+    // As a file may hold it: written past the setters, which refuse a value the bus cannot hold.
+    void store_as_read(int a, int b, int value_a, int value_b)
+    {
+        WEND_DATA_NODE node = trigger->get_node_list()->at(0);
+        WEND_DATA_NODE_COMPARISON& c = node.conditions[0].comparison[LEVEL];
+        c.enabled = true;
+        c.operand_a = a;
+        c.operand_b = b;
+        c.value_a = value_a;
+        c.value_b = value_b;
+        trigger->get_node_list()->set_row(0, node);
+    }
     std::string stored()
     {
         std::string text;
@@ -184,7 +197,7 @@ TEST_F(ComparisonEdit, AnAcceptedTextIsOneUndoStepOfTheFiveFields)
 
 TEST_F(ComparisonEdit, ARefusedOrUnchangedTextWritesNothing)
 {
-    store(18, 23, 20, 0);  // out of range for four bits, as a file may hold
+    store_as_read(18, 23, 20, 0);  // out of range for four bits, as a file may hold
     ASSERT_EQ(stored(), "on > 20");
     const bool undo_before = undo_available();
     for (const char* text : {"(3,16]", "[5, 5]", "5 >", ">= 5 ab", "> 20"}) {

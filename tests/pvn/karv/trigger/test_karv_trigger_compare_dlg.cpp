@@ -170,6 +170,67 @@ TEST(TriggerCompareDlg, OkChecksInOrderAndWritesTheResultsFirst)
     }
 }
 
+// A bus the grid shows in hexadecimal, octal or binary takes its values written so too, beside
+// decimal ones; a refusal says which radixes it reads.
+TEST(TriggerCompareDlg, TheGridsRadixIsReadAndNamedInTheRefusal)
+{
+    struct CASE {
+        int display_type;
+        int bits;
+        const char* value;
+        int read;             // INT_MIN: not a number of the dialog
+        const char* message;  // null when accepted
+    };
+    const CASE cases[] = {
+        {5, 16, "150h", 0x150, nullptr},
+        {5, 16, "ffffH", 65535, nullptr},
+        {5, 16, "336", 336, nullptr},
+        {5, 16, "10000h",
+         65536,
+         "Comparison value must be between 0 and 65535 (inclusive), in decimal, or hexadecimal as the grid shows "
+         "it (0h to FFFFh)"},
+        {5, 16, "0x150h", INT_MIN, "Comparison value must be between 0 and 65535 (inclusive), in decimal, or "
+                                   "hexadecimal as the grid shows it (0h to FFFFh)"},
+        {5, 16, "150", 150, nullptr},
+        {6, 6, "77o", 63, nullptr},
+        {6, 6, "78o", INT_MIN,
+         "Comparison value must be between 0 and 63 (inclusive), in decimal, or octal as the grid shows it (0o to 77o)"},
+        {1, 4, "1010b", 10, nullptr},
+        // Decimal buses take no suffix: the message stays as it was.
+        {4, 4, "5h", INT_MIN, "Comparison value must be between 0 and 15 (inclusive)"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.value);
+        KARV_TRIGGER_COMPARE_DLG dlg;
+        dlg.m_display_type = c.display_type;
+        make(&dlg, {22, 23, 1, 0}, c.bits);
+        dlg.show();
+        dlg.get_value_widget()->get_value_edit()->setText(QString::fromLatin1(c.value));
+        BOX_CLOSER closer;
+        dlg.get_ok_button()->click();
+        EXPECT_EQ(dlg.m_value_a, c.read);
+        if (!c.message) {
+            EXPECT_EQ(closer.shown.count, 0);
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            continue;
+        }
+        EXPECT_EQ(closer.shown.count, 1);
+        EXPECT_EQ(closer.shown.text, c.message);
+    }
+    // The interval page reads the same way.
+    KARV_TRIGGER_COMPARE_DLG dlg;
+    dlg.m_display_type = 5;
+    make(&dlg, {19, 21, 1, 2}, 16);
+    dlg.show();
+    dlg.get_interval_widget()->get_lower_value_edit()->setText(QStringLiteral("10h"));
+    dlg.get_interval_widget()->get_upper_value_edit()->setText(QStringLiteral("1Fh"));
+    BOX_CLOSER closer;
+    dlg.get_ok_button()->click();
+    EXPECT_EQ(closer.shown.count, 0);
+    EXPECT_EQ(dlg.m_value_a, 16);
+    EXPECT_EQ(dlg.m_value_b, 31);
+}
+
 TEST(TriggerCompareDlg, CancelRejects)
 {
     KARV_TRIGGER_COMPARE_DLG dlg;

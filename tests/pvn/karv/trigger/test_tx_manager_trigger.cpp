@@ -274,8 +274,9 @@ TEST_F(TriggerManager, ComparisonText)
         bool formed;
         const char* text;
     } cases[] = {
-        {19, 22, 3, 9, true, "[ 3, 9 )"},   {18, 21, 0, 15, true, "( 0, 15 ]"},
-        {19, 23, 12, 0, true, ">= 12"},     {20, 23, 0, 0, true, "== 0"},
+        // Values the three-bit bus holds: a setter refuses any other.
+        {19, 22, 3, 6, true, "[ 3, 6 )"},   {18, 21, 0, 7, true, "( 0, 7 ]"},
+        {19, 23, 5, 0, true, ">= 5"},       {20, 23, 0, 0, true, "== 0"},
         {22, 23, 7, 0, true, "< 7"},        {23, 23, 1, 0, false, ""},
         {20, 21, 1, 2, false, ""},          {19, 18, 1, 2, false, ""},
     };

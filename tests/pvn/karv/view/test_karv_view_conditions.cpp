@@ -316,7 +316,8 @@ TEST_F(ViewConditionsTest, AcceptedComparisonIsStoredInOneEdit)
     run("on_comparison_trigger");
     EXPECT_TRUE(manager->is_comparison_enabled(bus, 0, -1));
     EXPECT_EQ(trigger->get_comparison_value(bus, 0, 1), 3);
-    EXPECT_TRUE(without_modified(recorder.take()).empty());
+    // The grid repaints the new comparison at once, as after the other condition commands.
+    EXPECT_EQ(without_modified(recorder.take()), HINTS{0x20000001});
     ASSERT_TRUE(manager->get_tx_instance()->undo());
     EXPECT_FALSE(manager->is_comparison_enabled(bus, 0, -1));
 }

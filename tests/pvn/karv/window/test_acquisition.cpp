@@ -31,9 +31,13 @@
 #include "support/karv_test_support.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
+#include "wend_data_manager.h"
+#include "wend_data_node_list.h"
+#include "wend_data_trigger_in_out.h"
 #include "wend_data_session.h"
 #include "wend_data_signal_set.h"
 #include "wend_data_trigger.h"
+#include "wend_file_writer.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
@@ -181,6 +185,18 @@ protected:
         select_instance(instance);
         pane->on_tools_go();
         ASSERT_TRUE(wait_until([&] { return idle(); }));
+    }
+
+    // The messages posted with that identifier.
+    std::vector<MSG_RECORD> posted(const std::string& identifier) const
+    {
+        std::vector<MSG_RECORD> out;
+        for (const MSG_RECORD& r : seam.get_posted()) {
+            if (r.identifier == identifier) {
+                out.push_back(r);
+            }
+        }
+        return out;
     }
 
     MSG_TEST_SEAM seam;
@@ -870,3 +886,174 @@ TEST_F(PluginAcquisition, APluginTriggerSymbolReachesItsMembersBeforeTheRun)
 }
 
 }  // namespace
+
+// A Run the device refuses says why, once, in the Messages pane; the status field says the Run
+// failed and what to do, and the Status cell's text reads whole.
+TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFailed)
+{
+    manager->set_instance(FLOW_TAP);
+    manager->set_unified_state_text(QStringLiteral("state ST1:\n  if (condition1) trigerr;\n"));
+    seam.clear();
+    run_once(FLOW_TAP);
+    ASSERT_TRUE(wait_until([&] { return pane->get_status_field()->text().startsWith("Run of"); }));
+    const std::vector<MSG_RECORD> failures = posted("EKARV_RUN_FAILED");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].kind, MSG_KIND_ERROR);
+    EXPECT_EQ(failures[0].text,
+              "The Run of instance 'flow_tap' failed: the state-based flow: the state flow does not check: "
+              "Unknown name \"trigerr\" (line 2: \"if (condition1) trigerr;\")");
+    EXPECT_EQ(pane->get_status_field()->text(),
+              "Run of flow_tap failed: correct what the Messages pane says, then run again");
+    EXPECT_EQ(pane->get_status_field()->palette().color(QPalette::Base), QColor(Qt::red));
+    EXPECT_EQ(status_of(FLOW_TAP)->text(), "Not compatible with the device");
+    QTreeView* table = pane->get_table();
+    const int text_width = table->fontMetrics().horizontalAdvance(status_of(FLOW_TAP)->text());
+    EXPECT_GT(table->columnWidth(1), text_width);
+    EXPECT_GE(table->columnWidth(1), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(1));
+
+    // The next Run clears the failure.
+    manager->set_unified_state_text(QStringLiteral("state ST1:\n  if (condition1) trigger;\n"));
+    run_once(FLOW_TAP);
+    pane->on_update(nullptr, KARV_HINT_INSTANCE);
+    EXPECT_FALSE(pane->get_status_field()->text().startsWith("Run of"));
+}
+
+// Refused, or stopped before its trigger: the Data Log is as it was and nothing is undone.
+TEST_F(Acquisition, ARunThatCapturesNothingLeavesNoLogAndNoUndoStep)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    WEND_TX_INSTANCE* owner = session->get_instance_at(DEMO_TAP);
+    const bool could_undo = session->can_undo(owner);
+    WEND_DATA_LOG* shown = manager->get_data_log();
+    ASSERT_NE(shown, nullptr);
+    const int before = log_count(DEMO_TAP);
+    struct CASE {
+        const char* what;
+        std::function<void(JESP_ENVIRONMENT::FAULTS&)> faults;
+        bool stop;
+    };
+    const CASE cases[] = {
+        {"refused", [](JESP_ENVIRONMENT::FAULTS& f) { f.error_value = 7; }, false},
+        {"stopped before its trigger", [](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; }, true},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_faults(c.faults);
+        select_instance(DEMO_TAP);
+        pane->on_tools_go();
+        if (c.stop) {
+            ASSERT_TRUE(wait_until([&] { return status_of(DEMO_TAP)->text() == "Waiting for clock"; }));
+            EXPECT_EQ(log_count(DEMO_TAP), before + 1) << "the run fills a log of its own meanwhile";
+            pane->on_tools_stop();
+        }
+        ASSERT_TRUE(wait_until([&] { return idle(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log_count(DEMO_TAP), before);
+        EXPECT_EQ(manager->get_data_log(), shown);
+        EXPECT_EQ(session->can_undo(owner), could_undo);
+    }
+}
+
+// The trigger in of flow_tap names demo_tap: renaming demo_tap carries it along in one undo
+// step, and flow_tap's Run still finds it.
+TEST_F(Acquisition, RenamingAnInstanceCarriesEveryTriggerInThatNamesIt)
+{
+    WEND_DATA_SESSION* data = manager->get_session()->get_data_session();
+    WEND_DATA_TRIGGER* flow = data->find_instance("flow_tap")->get_global_signal_set()->get_global_trigger();
+    WEND_DATA_TRIGGER* demo = data->find_instance("demo_tap")->get_global_signal_set()->get_global_trigger();
+    WEND_DATA_TRIGGER_IN& in = flow->get_trigger_in();
+    in.enabled = true;
+    in.source = WEND_TRIGGER_IO_INSTANCE;
+    in.instance_name = "demo_tap";
+    in.condition = WEND_CTYPE_ACTIVE_HIGH;
+    demo->get_trigger_out().enabled = true;
+    // Another trigger in that names someone else stays as it is.
+    WEND_DATA_TRIGGER_IN& other = demo->get_trigger_in();
+    other.instance_name = "flow_tap";
+
+    manager->set_instance(DEMO_TAP);
+    row_of(DEMO_TAP)->setText(QStringLiteral("renamed_tap"));
+    EXPECT_STREQ(data->get_instance_at(DEMO_TAP)->get_name(), "renamed_tap");
+    EXPECT_EQ(in.instance_name, "renamed_tap");
+    EXPECT_EQ(other.instance_name, "flow_tap");
+
+    statuses.events.clear();
+    select_instance(FLOW_TAP);
+    pane->on_tools_go();
+    // Past the planning that refuses a trigger in of no instance: the device waits or captures.
+    ASSERT_TRUE(wait_until([&] { return statuses.count(0x2000) + statuses.count(0x8000) > 0 || idle(); }));
+    pane->on_tools_stop();
+    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    EXPECT_EQ(statuses.count(0x80000), 0);
+
+    manager->set_instance(DEMO_TAP);
+    manager->on_edit_undo();
+    EXPECT_STREQ(data->get_instance_at(DEMO_TAP)->get_name(), "demo_tap");
+    EXPECT_EQ(in.instance_name, "demo_tap");
+    manager->on_edit_redo();
+    EXPECT_STREQ(data->get_instance_at(DEMO_TAP)->get_name(), "renamed_tap");
+    EXPECT_EQ(in.instance_name, "renamed_tap");
+}
+
+// A comparison value its bus cannot hold: named when the session opens (which it still does),
+// and refused by the setters every dialog and script goes through.
+TEST_F(Acquisition, AComparisonValueBeyondItsBusIsWarnedAtOpenAndRefusedBySetting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 1, dir);
+    std::string bus;
+    int width = 0;
+    {
+        WEND_DATA_MANAGER* data = WEND_DATA_MANAGER::get_data_repository_manager();
+        WEND_DATA_SESSION* session = data->open_session(path.constData());
+        ASSERT_NE(session, nullptr);
+        WEND_DATA_TRIGGER* trigger = session->get_instance_at(0)->get_global_signal_set()->get_global_trigger();
+        std::vector<WEND_DATA_NODE> rows = trigger->get_nodes().rows();
+        // A bus narrow enough that one past its largest value is still an int.
+        for (size_t r = 0; r < rows.size() && bus.empty(); ++r) {
+            if (rows[r].group && trigger->get_nodes().bus_width(static_cast<int>(r)) < 30) {
+                bus = rows[r].name;
+                width = trigger->get_nodes().bus_width(static_cast<int>(r));
+                WEND_DATA_NODE_COMPARISON& c = rows[r].conditions[0].comparison[0];
+                c.enabled = true;
+                c.operand_a = WEND_CTYPE_COMPARE_EQUAL_TO;
+                c.operand_b = WEND_CTYPE_COMPARE_TRUE;
+                c.value_a = 1 << width;
+            }
+        }
+        ASSERT_FALSE(bus.empty());
+        ASSERT_LT(width, 30);
+        ASSERT_TRUE(trigger->get_nodes().set_rows(rows));
+        std::string error;
+        ASSERT_TRUE(WEND_FILE_WRITER::write_file(*session, path.constData(), &error)) << error;
+        data->close_session(session);
+    }
+    seam.clear();
+    ASSERT_TRUE(manager->open_document(path.constData(), nullptr, nullptr));
+    const std::vector<MSG_RECORD> warnings = posted("WKARV_COMPARISON_VALUE_DOES_NOT_FIT");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].kind, MSG_KIND_WARNING);
+    EXPECT_EQ(warnings[0].text, "Instance 'demo_tap', trigger level 1, node '" + bus + "': the comparison value " +
+                                    std::to_string(1 << width) + " does not fit the bus's " + std::to_string(width) +
+                                    " bits; the device refuses to run the trigger until the value is changed");
+    ASSERT_EQ(manager->get_session()->get_num_instances(), 1);
+
+    manager->set_instance(0);
+    WEND_TX_TRIGGER* trigger = manager->get_session()->get_trigger_at(0, false);
+    int row = -1;
+    for (int r = 0; r < trigger->get_node_count() && row < 0; ++r) {
+        if (trigger->get_node_list()->at(r).name == bus) {
+            row = r;
+        }
+    }
+    ASSERT_GE(row, 0);
+    const int max = (1 << width) - 1;
+    for (int level : {0, -3}) {
+        SCOPED_TRACE(level);
+        EXPECT_TRUE(manager->set_comparison_trigger_value(row, level, 1, max, -1));
+        EXPECT_FALSE(manager->set_comparison_trigger_value(row, level, 1, max + 1, -1));
+        EXPECT_FALSE(manager->set_comparison_trigger_value(row, level, 2, -1, -1));
+        EXPECT_EQ(manager->get_comparison_value(row, level, 1, -1), max);
+    }
+}
