@@ -92,11 +92,24 @@ protected:
             emit list->activated(0);
             karv_settle();
         }
-        // One Run of the selected instance.
+        // One Run of the instance just made, the one the nodes went to and the tabs show.
         auto* instances = window->findChild<KARV_INSTANCE_WIDGET*>();
         ASSERT_NE(instances, nullptr);
-        instances->get_table()->selectionModel()->select(
-            instances->get_model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // Looked up each time: the pane rebuilds its rows as the session changes.
+        auto active_row = [instances, m]() -> QStandardItem* {
+            for (int row = 0; row < instances->get_model()->rowCount(); ++row) {
+                QStandardItem* item = instances->get_model()->item(row, 0);
+                if (item->data(KARV_INSTANCE_WIDGET::INSTANCE_INDEX_ROLE).toInt() == m->get_current_instance_index()) {
+                    return item;
+                }
+            }
+            return nullptr;
+        };
+        ASSERT_NE(active_row(), nullptr);
+        instances->get_table()->selectionModel()->select(active_row()->index(),
+                                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The user confirms the warning that the instance has no clock node.
+        MSG_TEST_SEAM seam;
         QAction* run_action = m->get_action(MALQ_ACTION_RUN);
         ASSERT_TRUE(run_action->isEnabled());
         run_action->trigger();
@@ -105,7 +118,6 @@ protected:
         karv_settle();
         if (GetParam()) {
             // The capture kept as a log, then the log and the instance renamed in their panes.
-            MSG_TEST_SEAM seam;
             m->get_action(MALQ_ACTION_SAVE_TO_LOG)->trigger();
             karv_settle();
             KARV_LOG_WIDGET* logs = visible_log_pane(window.get());
@@ -115,7 +127,8 @@ protected:
             kept->setText(QStringLiteral("first capture"));
             karv_settle();
             ASSERT_STREQ(m->get_log(), "first capture");
-            instances->get_model()->item(0, 0)->setText(QStringLiteral("renamed_tap"));
+            ASSERT_NE(active_row(), nullptr);
+            active_row()->setText(QStringLiteral("renamed_tap"));
             karv_settle();
             ASSERT_STREQ(m->get_tx_instance()->get_name(), "renamed_tap");
         }
@@ -272,8 +285,7 @@ TEST_P(NewSessionWalk, EveryEnabledItemKeepsTheSessionWholeAndTheProgramRunning)
     EXPECT_GT(walked - bar_items, 30) << "context menu items walked";
 }
 
-// The renamed session is not walked yet: after the Run, Save to Data Log keeps no log there.
-INSTANTIATE_TEST_SUITE_P(Sessions, NewSessionWalk, ::testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(Sessions, NewSessionWalk, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Renamed" : "AsMade");
                          });
