@@ -34,7 +34,7 @@ public:
     // The temporary programming file's name.
     static const char* const TEMP_GLM_FILE_NAME;
     // The programming file field shows at least this many characters.
-    static constexpr int FILE_FIELD_CHARACTERS = 32;
+    static constexpr int FILE_FIELD_CHARACTERS = 26;
 
     KARV_JTAG_WIDGET(QWidget* parent, KARV_FRAME_WND* frame);
     ~KARV_JTAG_WIDGET() override;
