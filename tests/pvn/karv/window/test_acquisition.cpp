@@ -639,10 +639,11 @@ TEST_F(RecompilePrompt, NoRunsAnyway)
     EXPECT_EQ(text, "The design has changed. Do you wish to recompile before running the logic analyzer?");
     EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_EQ(icon, QMessageBox::Question);
-    EXPECT_EQ(log_count(DEMO_TAP), before + 1);
-    // The incompatible device refuses the design when the run comes to it.
+    // The incompatible device refuses the design when the run comes to it, and the refused
+    // Run leaves no log behind, however soon the refusal came.
     EXPECT_TRUE(wait_until([&] { return status_of(DEMO_TAP)->text() == "Not compatible with the device"; }))
         << status_of(DEMO_TAP)->text().toStdString();
+    EXPECT_TRUE(wait_until([&] { return log_count(DEMO_TAP) == before; })) << log_count(DEMO_TAP);
     EXPECT_TRUE(RILT_FRAME_WND::get_flow_requests().isEmpty());
 }
 
