@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 QString malq_create_filter(int file_type)
@@ -59,6 +61,21 @@ QStringList MALQ_FILE_DLG::get_selected_files() const
         return m_hook_answered ? m_hook_files : selectedFiles();
     }
     return m_preselected.isEmpty() ? QStringList() : QStringList(m_preselected);
+}
+
+void MALQ_FILE_DLG::accept()
+{
+    auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = field != nullptr ? field->text() : QString();
+    if (acceptMode() == QFileDialog::AcceptSave && !defaultSuffix().isEmpty() && !text.isEmpty() &&
+        !text.contains(QLatin1Char('"')) && !text.endsWith(QLatin1Char('/'))) {
+        const QString name = text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
+        const QFileInfo typed(QDir(directory()).absoluteFilePath(text));
+        if (!name.contains(QLatin1Char('.')) && !typed.isDir()) {
+            field->setText(text + QLatin1Char('.') + defaultSuffix());
+        }
+    }
+    QFileDialog::accept();
 }
 
 void MALQ_FILE_DLG::select_line_edit_texts()

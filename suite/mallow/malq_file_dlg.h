@@ -35,6 +35,11 @@ public:
     int run();
     QString get_preselected_file() const { return m_preselected; }
 
+public slots:
+    // Completes a saved name without an extension with the default suffix before the
+    // dialog checks it (Qt leaves it off when any folder of a typed path holds a ".").
+    void accept() override;
+
 private:
     QString m_preselected;
     bool m_hook_answered = false;

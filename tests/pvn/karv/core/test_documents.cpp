@@ -752,7 +752,7 @@ TEST_F(DocumentTest, SaveAsAddsTheSessionExtensionToANameWithoutOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         const QString typed = QString::fromStdString(path(c.typed));
-        // The user types the name into the dialog and presses Save.
+        // The user types the name into the dialog's file name field and presses Save.
         bool answered = false;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -762,9 +762,17 @@ TEST_F(DocumentTest, SaveAsAddsTheSessionExtensionToANameWithoutOne)
                     box->reject();
                 }
                 auto* dialog = qobject_cast<QFileDialog*>(window);
-                if (dialog != nullptr && dialog->isVisible() && !answered) {
+                auto* field = dialog != nullptr ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+                if (field != nullptr && dialog->isVisible()) {
+                    // Typing goes to the focused field, which leaves the file the dialog had
+                    // selected behind.
+                    QApplication::setActiveWindow(dialog);
+                    field->setFocus(Qt::OtherFocusReason);
+                    if (!field->hasFocus()) {
+                        continue;
+                    }
                     answered = true;
-                    dialog->selectFile(typed);
+                    field->setText(typed);
                     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
                 }
             }
