@@ -146,12 +146,15 @@ void KARV_EXPORT_DLG::accept()
     record.set_filename(file_name.toLocal8Bit().constData());
     record.set_type(static_cast<HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT>(format.type));
     bool done = false;
+    bool declined = false;
     std::string error;
     if (format.type == 3 || format.type == 4) {
         KARV_VIEW* view = m_frame != nullptr && karv_frame_services(m_frame)->has_layout()
                               ? karv_frame_services(m_frame)->get_view()
                               : nullptr;
         done = view != nullptr && export_view_image(view, file_name, &error);
+        // The user said no to the picture's size: nothing to report.
+        declined = view != nullptr && !done && error.empty();
     } else {
         static const BIG_TIME::TIME_UNIT units[] = {BIG_TIME::S, BIG_TIME::MS, BIG_TIME::US,
                                                     BIG_TIME::NS, BIG_TIME::PS, BIG_TIME::MHZ};
@@ -164,6 +167,9 @@ void KARV_EXPORT_DLG::accept()
         MALQ_WAIT_CURSOR wait;
         done = m_signal_set != nullptr && record.create_vector_database(m_log, m_signal_set);
         error = record.get_error();
+    }
+    if (declined) {
+        return;
     }
     if (done) {
         karv_prompt_and_delete(new_OKARV_SUCCESSFUL_EXPORT(file_name.toLocal8Bit().toStdString()));

@@ -316,7 +316,7 @@ TEST_F(ExportTest, APictureIsNotWrittenIntoWhatIsNotARegularFile)
 
 TEST_F(ExportTest, WidthLimitAsksAndTheViewComesBack)
 {
-    capture(4000);
+    WEND_DATA_LOG* log = capture(4000);
     // The zoom (in millionths) that makes the table exactly this wide; the width grows
     // with the zoom.
     auto zoom_for = [&](int width) {
@@ -354,6 +354,15 @@ TEST_F(ExportTest, WidthLimitAsksAndTheViewComesBack)
     EXPECT_FALSE(export_view_image(view, path("declined.bmp")));
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(QFile::exists(path("declined.bmp")));
+    // Declined from File > Export: nothing written and nothing said (the log has data).
+    {
+        MSG_TEST_SEAM seam;
+        answer_next_dialog(false, false, &asked);
+        run(log, path("declined"), 3, QStringLiteral("1"), 0);
+        EXPECT_EQ(asked, 2);
+        EXPECT_FALSE(QFile::exists(path("declined.bmp")));
+        EXPECT_TRUE(seam.get_prompted().empty()) << seam.get_prompted()[0].text;
+    }
     // Maintain Spacing: as wide as the view.
     answer_next_dialog(true, false, &asked);
     ASSERT_TRUE(export_view_image(view, path("spacing.bmp")));
@@ -361,7 +370,7 @@ TEST_F(ExportTest, WidthLimitAsksAndTheViewComesBack)
     // Fit all: the widest picture, and the view's size, scroll and zoom come back.
     answer_next_dialog(true, true, &asked);
     ASSERT_TRUE(export_view_image(view, path("fit.bmp")));
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asked, 4);
     EXPECT_EQ(QImage(path("fit.bmp")).width(), KARV_MAX_IMAGE_WIDTH);
     EXPECT_EQ(view->geometry(), geometry);
     EXPECT_EQ(view->m_zoom.value(), zoom);
