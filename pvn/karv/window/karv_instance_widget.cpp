@@ -337,7 +337,8 @@ void KARV_INSTANCE_WIDGET::fit_rows()
         rows += 1 + m_model.item(r, COLUMN_INSTANCE)->rowCount();
     }
     rows = std::min(std::max(rows, 1), MAX_ROWS_SHOWN);
-    const int row = std::max(m_table->sizeHintForRow(0), m_table->fontMetrics().height() + 4);
+    // The rows' own height once there is one: a guess above it is room the grid below lacks.
+    const int row = m_model.rowCount() > 0 ? m_table->sizeHintForRow(0) : m_table->fontMetrics().height() + 4;
     // The columns are wider than the pane at large fonts: room for the sideways scroll bar too.
     const int scroll_bar = m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
     m_table->setMinimumHeight(m_table->header()->sizeHint().height() + rows * row + scroll_bar +

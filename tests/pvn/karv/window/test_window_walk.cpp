@@ -2,8 +2,9 @@
 // session (an instance created, four trigger levels, nodes typed by their design names), at 9
 // and 11 points, and at 13 on 1366x768; run again at 120 dpi and at scale factor 2. Nothing is
 // cut: no widget's text, none of the grid's painted headers, level choices or node names; the
-// Instance Manager shows its rows; and the node grid shows at least 12 node rows at 1366x768
-// (8 at 13 points) and 18 from 1600x900 up, on its Setup and its Data tab.
+// Instance Manager shows its rows; the panes below the grid show two whole lines at least; and
+// the node grid shows at least 12 node rows at 1366x768 (10 at 13 points) and 18 from 1600x900
+// up, on its Setup and its Data tab.
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -28,6 +29,7 @@
 #include "jesp_environment.h"
 #include "malq_action.h"
 #include "malq_message_box.h"
+#include "nodes/karv_hierarchy_widget.h"
 #include "rilt_app.h"
 #include "support/karv_recording_paint_device.h"
 #include "support/karv_standalone_window_test_support.h"
@@ -66,9 +68,7 @@ int rows_wanted(const WINDOW_SIZE& screen, int points)
     if (screen.width < 1366 || screen.height < 768) {
         return 0;
     }
-    // At 13 points the Instance Manager's four rows and the lower panes' three lines take
-    // what a ninth and tenth node row would need.
-    return points >= 13 ? 8 : 12;
+    return points >= 13 ? 10 : 12;
 }
 
 // Texts the grid paints into a clip that does not hold them whole: "text (where, what room)".
@@ -151,6 +151,18 @@ int node_rows_with_room(KARV_VIEW* view)
         }
     }
     return 0;
+}
+
+// The list of the shown pane of a kind below the grid.
+template <typename PANE>
+QTreeView* shown_tree(QWidget* window)
+{
+    for (PANE* pane : window->findChildren<PANE*>()) {
+        if (pane->isVisible()) {
+            return pane->get_tree_view();
+        }
+    }
+    return nullptr;
 }
 
 class WindowWalk : public ::testing::TestWithParam<WALK_CASE> {
@@ -246,6 +258,11 @@ TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
         ASSERT_TRUE(view->get_cell_rect(3, 2, &first)) << where;
         // A row holds a name of the font whole, with room for its frame.
         EXPECT_GE(first.height(), names.height() + 2) << where;
+        for (QTreeView* list : {shown_tree<KARV_HIERARCHY_WIDGET>(frame.get()), shown_tree<KARV_LOG_WIDGET>(frame.get())}) {
+            ASSERT_NE(list, nullptr) << where;
+            EXPECT_GE(list->viewport()->height(), 2 * list->sizeHintForRow(0))
+                << where << ": " << list->parentWidget()->metaObject()->className();
+        }
         EXPECT_GE(node_rows_with_room(view), wanted) << where << ": grid " << view->width() << "x" << view->height()
                                                      << ", window " << frame->width() << "x" << frame->height();
     }
