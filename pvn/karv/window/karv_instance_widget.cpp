@@ -327,6 +327,18 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
     }
     connect_item_changed();
     fit_rows();
+    // Long instance names and "Not running" at large fonts.
+    widen_column(COLUMN_INSTANCE);
+    widen_column(COLUMN_STATUS);
+}
+
+void KARV_INSTANCE_WIDGET::widen_column(int column)
+{
+    // The view's own measure (public on the base class) takes in the first column's indent.
+    const int needed = static_cast<const QAbstractItemView*>(m_table)->sizeHintForColumn(column);
+    if (needed > m_table->columnWidth(column)) {
+        m_table->setColumnWidth(column, needed);
+    }
 }
 
 void KARV_INSTANCE_WIDGET::fit_rows()

@@ -153,6 +153,24 @@ int node_rows_with_room(KARV_VIEW* view)
     return 0;
 }
 
+// Cells of a table that show their text cut (elided): "text (needed > room)".
+QStringList cut_cells(QTreeView* table)
+{
+    QStringList cut;
+    const QAbstractItemModel* model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const int needed = table->sizeHintForIndex(index).width();
+            const int room = table->visualRect(index).width();
+            if (!index.data().toString().trimmed().isEmpty() && needed > room) {
+                cut << QStringLiteral("row %1: \"%2\" (%3 > %4)").arg(row).arg(index.data().toString()).arg(needed).arg(room);
+            }
+        }
+    }
+    return cut;
+}
+
 // The list of the shown pane of a kind below the grid.
 template <typename PANE>
 QTreeView* shown_tree(QWidget* window)
@@ -242,7 +260,8 @@ TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
         tabs->setCurrentIndex(tab);
         karv_settle();
         const std::string where = case_name(walk) + ", " + tabs->tabText(tab).toStdString();
-        const QStringList faults = faults_in(frame.get(), walk.screen) + rows_out_of_sight(instance_table);
+        const QStringList faults =
+            faults_in(frame.get(), walk.screen) + rows_out_of_sight(instance_table) + cut_cells(instance_table);
         EXPECT_TRUE(faults.isEmpty()) << where << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
         QStringList lists;
         for (QComboBox* combo : frame->findChildren<QComboBox*>()) {
