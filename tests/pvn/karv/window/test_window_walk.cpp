@@ -1,10 +1,11 @@
 // The main window as the program opens it on common screens, on the example and on a new
 // session (an instance created, four trigger levels, nodes typed by their design names), at 9
 // and 11 points, and at 13 on 1366x768; run again at 120 dpi and at scale factor 2. Nothing is
-// cut: no widget's text, none of the grid's painted headers, level choices or node names; the
-// Instance Manager shows its rows; the panes below the grid show two whole lines at least; and
-// the node grid shows at least 12 node rows at 1366x768 (10 at 13 points) and 18 from 1600x900
-// up, on its Setup and its Data tab.
+// cut: no widget's text, no Instance Manager cell, none of the grid's painted headers, level
+// choices or node names (in a new session also under each storage qualifier with columns of
+// its own); the Instance Manager shows its rows; the panes below the grid show two whole lines
+// at least; and the node grid shows at least 12 node rows at 1366x768 (10 at 13 points) and 18
+// from 1600x900 up, on its Setup and its Data tab.
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -287,6 +288,38 @@ TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
     }
 }
 
+// A new session's storage qualifier of each type with columns of its own in the grid: their
+// "Storage Qualifier" title, their texts and their lists read whole.
+class StorageQualifierWalk : public WindowWalk {};
+
+TEST_P(StorageQualifierWalk, ItsColumnsReadWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    KARV_VIEW* view = frame->get_layout_widget()->get_view();
+    QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    karv_settle();
+    for (const char* type : {"Transitional", "Conditional", "Start/Stop"}) {
+        manager->set_storage_qualifier_type(QString::fromLatin1(type));
+        karv_settle();
+        QString shown;
+        ASSERT_TRUE(manager->get_storage_qualifier_type(&shown, -1));
+        ASSERT_EQ(shown, QString::fromLatin1(type));
+        const std::string where = case_name(GetParam()) + ", " + type;
+        const QStringList painted = cut_painted_texts(view) + cut_level_choices(view);
+        EXPECT_TRUE(painted.isEmpty()) << where << ", the grid:\n" << painted.join(QLatin1Char('\n')).toStdString();
+        QStringList lists;
+        for (int level = -3; level < 0; ++level) {
+            if (view->get_level_combo(level)->isVisible()) {
+                lists << cut_list_choices(view->get_level_combo(level));
+            }
+        }
+        EXPECT_TRUE(lists.isEmpty()) << where << ", open lists:\n" << lists.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 std::vector<WALK_CASE> walk_cases()
 {
     // At 120 dpi (the run with QT_FONT_DPI set) the program's 9 points.
@@ -506,5 +539,18 @@ TEST_F(DataLogAfterRun, ARunOfAnInstanceWhoseTabWasNeverShownListsItsCapture)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonScreens, WindowWalk, ::testing::ValuesIn(walk_cases()),
+                         [](const ::testing::TestParamInfo<WALK_CASE>& info) { return case_name(info.param); });
+// The example's storage qualifiers are continuous: new sessions only.
+std::vector<WALK_CASE> new_session_cases()
+{
+    std::vector<WALK_CASE> cases;
+    for (const WALK_CASE& c : walk_cases()) {
+        if (!c.example) {
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(CommonScreens, StorageQualifierWalk, ::testing::ValuesIn(new_session_cases()),
                          [](const ::testing::TestParamInfo<WALK_CASE>& info) { return case_name(info.param); });
 }  // namespace
