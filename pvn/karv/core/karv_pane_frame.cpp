@@ -1,5 +1,6 @@
 #include "core/karv_pane_frame.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -45,4 +46,18 @@ QVBoxLayout* karv_build_pane_frame(QFrame* pane, const QList<QWidget*>& title_wi
     separator->setMaximumHeight(1);
     layout->addWidget(separator);
     return layout;
+}
+
+int karv_pane_frame_height(const QFrame* pane, const QAbstractItemView* list, int lines)
+{
+    int title = 0;
+    QLayout* layout = pane->layout();
+    // The title row and the separator lead the layout.
+    for (int i = 0; layout != nullptr && i < 2 && i < layout->count(); ++i) {
+        title += layout->itemAt(i)->sizeHint().height();
+    }
+    // A list without rows yet: a line of its font with the item's margins.
+    const int shown = list->model() != nullptr && list->model()->rowCount() > 0 ? list->sizeHintForRow(0) : -1;
+    const int row = shown > 0 ? shown : list->fontMetrics().height() + 2;
+    return 2 * pane->frameWidth() + title + 2 * list->frameWidth() + lines * row;
 }

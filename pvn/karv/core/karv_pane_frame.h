@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class QAbstractItemView;
 class QAction;
 class QFrame;
 class QVBoxLayout;
@@ -15,3 +16,6 @@ class QWidget;
 QVBoxLayout* karv_build_pane_frame(QFrame* pane, const QString& title, QAction* pane_action);
 // The same with the given widgets leading the title row instead of a label.
 QVBoxLayout* karv_build_pane_frame(QFrame* pane, const QList<QWidget*>& title_widgets, QAction* pane_action);
+// The height a pane so built needs for its title row, its separator and `lines` whole lines
+// of its list.
+int karv_pane_frame_height(const QFrame* pane, const QAbstractItemView* list, int lines);

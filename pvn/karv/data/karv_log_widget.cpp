@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -98,6 +99,7 @@ KARV_LOG_WIDGET::KARV_LOG_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* 
     m_tree_view->setModel(&m_model);
     layout->addWidget(m_tree_view, 1);
     setFocusProxy(m_tree_view);
+    m_tree_view->viewport()->installEventFilter(this);
 
     QAction* delete_action = m_tx_manager->get_action(MALQ_ACTION_DELETE_LOG_ITEM);
     QAction* rename_action = m_tx_manager->get_action(MALQ_ACTION_RENAME_LOG_ITEM);
@@ -123,6 +125,24 @@ KARV_LOG_WIDGET::KARV_LOG_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* 
     connect(select_all_action, &QAction::triggered, this, &KARV_LOG_WIDGET::on_data_log_select_all);
 
     update_log_tree();
+}
+
+bool KARV_LOG_WIDGET::eventFilter(QObject* watched, QEvent* event)
+{
+    // The pane made shorter (the window's layout settling, a larger font) keeps the current
+    // item in view when it showed it, such as a new capture just revealed.
+    if (watched == m_tree_view->viewport() && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        const QModelIndex current = m_tree_view->currentIndex();
+        if (current.isValid() && resize->size().height() < resize->oldSize().height()) {
+            const QRect item = m_tree_view->visualRect(current);
+            if (QRect(QPoint(0, 0), resize->oldSize()).contains(item) &&
+                !QRect(QPoint(0, 0), resize->size()).contains(item)) {
+                m_tree_view->scrollTo(current);
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void KARV_LOG_WIDGET::on_update(QObject*, int hint)

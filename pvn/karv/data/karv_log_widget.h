@@ -38,6 +38,9 @@ public slots:
     void on_data_log_rename();
     void on_data_log_select_all();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void store_expanded(const QModelIndex& index, bool expanded);
     // The item of a path, invalid when the tree has none.

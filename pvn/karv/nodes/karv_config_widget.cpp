@@ -22,6 +22,7 @@
 #include "nodes/karv_allocation_type_button_group.h"
 #include "nodes/karv_data_node_allocation.h"
 #include "core/karv_enum.h"
+#include "core/karv_group_box_style.h"
 #include "core/karv_pane_frame.h"
 #include "core/karv_frame_services.h"
 #include "core/karv_globals.h"
@@ -136,6 +137,7 @@ KARV_CONFIG_WIDGET::KARV_CONFIG_WIDGET(QWidget* parent, int instance_index, KARV
     scroll->setFrameStyle(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(build());
+    KARV_GROUP_BOX_STYLE::apply_to_group_boxes(scroll->widget());
     // Room for the vertical scroll bar beside the widest row, so it covers no button.
     scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
     layout->addWidget(scroll, 1);

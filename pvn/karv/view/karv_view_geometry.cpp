@@ -168,6 +168,25 @@ int KARV_VIEW::get_least_column_width(int column)
     default:
         break;
     }
+    // The storage qualifier's own columns under their "Storage Qualifier" title: its type's
+    // name, or its lists after their labels as the combo placement puts them.
+    const int title = text("Storage Qualifier");
+    const auto labelled_list = [&](const char* label, const QComboBox& list) {
+        return fontMetrics().boundingRect(QLatin1String(label)).width() + 11 + list.sizeHint().width();
+    };
+    switch (column) {
+    case 8:
+        return std::max(title, text("Transitional"));
+    case 9:
+        return std::max(title, m_level_combo[0].sizeHint().width() + 1);
+    case 10:
+        return labelled_list("Start", m_level_combo[1]);
+    case 11:
+        // The title spans Start and Stop.
+        return std::max(labelled_list("Stop", m_level_combo[2]), title - get_least_column_width(10));
+    default:
+        break;
+    }
     if (column < 12 || column > 21 || m_frame_wnd == nullptr) {
         return 0;
     }

@@ -327,6 +327,18 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
     }
     connect_item_changed();
     fit_rows();
+    // Long instance names and "Not running" at large fonts.
+    widen_column(COLUMN_INSTANCE);
+    widen_column(COLUMN_STATUS);
+}
+
+void KARV_INSTANCE_WIDGET::widen_column(int column)
+{
+    // The view's own measure (public on the base class) takes in the first column's indent.
+    const int needed = static_cast<const QAbstractItemView*>(m_table)->sizeHintForColumn(column);
+    if (needed > m_table->columnWidth(column)) {
+        m_table->setColumnWidth(column, needed);
+    }
 }
 
 void KARV_INSTANCE_WIDGET::fit_rows()
@@ -337,7 +349,8 @@ void KARV_INSTANCE_WIDGET::fit_rows()
         rows += 1 + m_model.item(r, COLUMN_INSTANCE)->rowCount();
     }
     rows = std::min(std::max(rows, 1), MAX_ROWS_SHOWN);
-    const int row = std::max(m_table->sizeHintForRow(0), m_table->fontMetrics().height() + 4);
+    // The rows' own height once there is one: a guess above it is room the grid below lacks.
+    const int row = m_model.rowCount() > 0 ? m_table->sizeHintForRow(0) : m_table->fontMetrics().height() + 4;
     // The columns are wider than the pane at large fonts: room for the sideways scroll bar too.
     const int scroll_bar = m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
     m_table->setMinimumHeight(m_table->header()->sizeHint().height() + rows * row + scroll_bar +

@@ -72,6 +72,8 @@ private:
     // Keeps the list high enough for its rows, up to MAX_ROWS_SHOWN of them.
     void fit_rows();
     static constexpr int MAX_ROWS_SHOWN = 6;
+    // Makes the column as wide as its widest text, never narrower, so that none reads cut.
+    void widen_column(int column);
     void set_status(const QString& text, const QPalette& palette);
     // Column-0 items of the selected rows.
     QList<QStandardItem*> selected_items() const;

@@ -198,12 +198,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
     auto show = [this, status](const QString& text, const QBrush& brush) {
         status->setText(text);
         status->setBackground(brush);
-        // The column grows to the longest status, so that none reads cut (the view's own
-        // measure, public on the base class).
-        const int needed = static_cast<const QAbstractItemView*>(m_table)->sizeHintForColumn(COLUMN_STATUS);
-        if (needed > m_table->columnWidth(COLUMN_STATUS)) {
-            m_table->setColumnWidth(COLUMN_STATUS, needed);
-        }
+        widen_column(COLUMN_STATUS);
     };
     auto show_phase = [&](const char* normal, const char* power_up_text) {
         if (power_up) {

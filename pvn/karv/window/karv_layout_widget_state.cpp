@@ -2,7 +2,9 @@
 // where the handles stand. Stored at save, applied after opening and whenever tabs are built.
 #include "window/karv_layout_widget.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QFrame>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -11,6 +13,7 @@
 #include <algorithm>
 
 #include "core/karv_internal_error.h"
+#include "core/karv_pane_frame.h"
 #include "core/karv_tx_manager.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
@@ -42,6 +45,8 @@ enum : int {
     INSTANCE_HANDLE_EXTENT = 6,
     // The panes below the Data and Setup tabs: their title and a line or two of their lists.
     MIN_LOWER_PANE_HEIGHT = 48,
+    // Node rows the grid keeps before the lower panes' third line.
+    GRID_ROWS_AT_LEAST = 10,
 };
 
 // A page whose lower panes take the height the grid leaves, until the user moves the handle.
@@ -262,23 +267,41 @@ void KARV_LAYOUT_WIDGET::place_first_page_sizes(QSplitter* page)
 
 int KARV_LAYOUT_WIDGET::first_lower_pane_height(QSplitter* page, int height) const
 {
-    // The node grid first: its headers on the Setup tab, 18 node rows and its scroll bar, in
+    // The node grid first: its headers on the Setup tab, its node rows and its scroll bar, in
     // the tabs around it. The panes get the rest: a few lines at least, a quarter at most.
     auto* tabs = page->widget(0)->findChild<QTabWidget*>();
     const int tab_bar = tabs != nullptr ? tabs->tabBar()->sizeHint().height() : 0;
     const int line = m_view->get_header_line_height();
     const int header = std::max(23, m_view->get_text_row_height() + 3) + 2 * line +
                        std::max(line, m_view->get_level_combo_height() + 1);
-    const int rows = 18 * (m_view->get_text_row_height() + KARV_TX_MANAGER::cfg_inter_line_spacing());
+    const int row = m_view->get_text_row_height() + KARV_TX_MANAGER::cfg_inter_line_spacing();
     const int scroll_bar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
     // The tabs' frame, the page's and the containers' margins, the line below.
     const int frame = 16;
-    const int grid = tab_bar + frame + header + rows + scroll_bar;
-    // The panes' title and three lines of their lists, so that a new log, selected in the
-    // Data Log, shows below its instance.
-    const int least = std::max(int(MIN_LOWER_PANE_HEIGHT), 5 * fontMetrics().height());
-    const int rest = height - page->handleWidth() - grid;
-    return std::max(least, std::min(rest, height / 4));
+    const auto rest_beside = [&](int rows) {
+        return height - page->handleWidth() - (tab_bar + frame + header + rows * row + scroll_bar);
+    };
+    // The panes' title and three whole lines of their lists, so that a new log, selected in
+    // the Data Log, shows below its instance; two where a third would leave the grid fewer
+    // than GRID_ROWS_AT_LEAST node rows (large fonts on a small screen).
+    const auto panes_with_lines = [&](int lines) {
+        int needed = int(MIN_LOWER_PANE_HEIGHT);
+        if (auto* panes = qobject_cast<QSplitter*>(page->widget(1))) {
+            for (int i = 0; i < panes->count(); ++i) {
+                auto* pane = qobject_cast<QFrame*>(panes->widget(i));
+                auto* list = pane != nullptr ? pane->findChild<QAbstractItemView*>() : nullptr;
+                if (list != nullptr && !pane->isHidden()) {
+                    needed = std::max(needed, karv_pane_frame_height(pane, list, lines));
+                }
+            }
+        }
+        return needed;
+    };
+    int least = panes_with_lines(3);
+    if (rest_beside(GRID_ROWS_AT_LEAST) < least) {
+        least = panes_with_lines(2);
+    }
+    return std::max(least, std::min(rest_beside(18), height / 4));
 }
 
 void KARV_LAYOUT_WIDGET::apply_node_column_sizes(QSplitter* tab, QSplitter* column)

@@ -7,10 +7,12 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStandardItem>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "core/karv_msg.h"
 #include "data/karv_log_widget.h"
@@ -388,6 +390,52 @@ TEST_F(LogWidget, TheLoggingBoxAndItsActionStayEqualBothWays)
     // A new pane starts from the session's switch.
     KARV_LOG_WIDGET other(nullptr, 0, frame.get());
     EXPECT_TRUE(other.get_logging_box()->isChecked());
+}
+
+// The pane made shorter, as the window's layout settles: the current item it showed stays in
+// view; one the user scrolled away from leaves the tree where the user put it.
+TEST_F(LogWidget, AShorterPaneKeepsTheCurrentItemInViewWhenItShowedIt)
+{
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
+        }
+    };
+    QTreeView* tree = pane->get_tree_view();
+    // Shorter than its content allows a window, as the window's splitter makes it.
+    pane->setMinimumHeight(1);
+    pane->resize(300, 400);
+    pane->show();
+    tree->expandAll();
+    settle();
+    std::vector<QModelIndex> lines;
+    for (QModelIndex at = pane->get_model()->index(0, 0); at.isValid(); at = tree->indexBelow(at)) {
+        lines.push_back(at);
+    }
+    ASSERT_GE(lines.size(), 6u);
+    const int row = tree->sizeHintForRow(0);
+    ASSERT_GE(tree->viewport()->height(), int(lines.size()) * row) << "the tree shows every line";
+    const auto in_view = [&](const QModelIndex& index) {
+        return tree->viewport()->rect().contains(tree->visualRect(index));
+    };
+    const auto show_lines = [&](int shown_lines) {
+        pane->resize(pane->width(), pane->height() - tree->viewport()->height() + shown_lines * row);
+        settle();
+        ASSERT_EQ(tree->viewport()->height(), shown_lines * row);
+    };
+    tree->selectionModel()->setCurrentIndex(lines.back(), QItemSelectionModel::NoUpdate);
+    ASSERT_NO_FATAL_FAILURE(show_lines(3));
+    EXPECT_TRUE(in_view(lines.back()));
+    ASSERT_NO_FATAL_FAILURE(show_lines(2));
+    EXPECT_TRUE(in_view(lines.back()));
+
+    ASSERT_NO_FATAL_FAILURE(show_lines(4));
+    tree->selectionModel()->setCurrentIndex(lines.front(), QItemSelectionModel::NoUpdate);
+    tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum());
+    ASSERT_FALSE(in_view(lines.front()));
+    const int scrolled = tree->verticalScrollBar()->value();
+    ASSERT_NO_FATAL_FAILURE(show_lines(2));
+    EXPECT_EQ(tree->verticalScrollBar()->value(), scrolled);
 }
 
 }  // namespace

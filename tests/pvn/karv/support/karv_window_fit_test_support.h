@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyleOptionViewItem>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
@@ -132,6 +134,21 @@ inline QStringList cut_texts(QWidget* widget)
             option.currentText = combo->currentText();
             const QRect field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
             check(combo->currentText(), text_width(combo->fontMetrics(), combo->currentText()), field.width());
+        }
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        if (!group->title().isEmpty()) {
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            if (group->isCheckable()) {
+                option.subControls |= QStyle::SC_GroupBoxCheckBox;
+            }
+            option.textAlignment = group->alignment();
+            option.features = group->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+            const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+            const QString text = without_mnemonic(group->title());
+            check(text, text_width(group->fontMetrics(), text), label.width());
         }
     } else if (auto* header = qobject_cast<QHeaderView*>(widget)) {
         if (header->model() != nullptr) {

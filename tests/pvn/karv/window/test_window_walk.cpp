@@ -1,9 +1,11 @@
 // The main window as the program opens it on common screens, on the example and on a new
 // session (an instance created, four trigger levels, nodes typed by their design names), at 9
 // and 11 points, and at 13 on 1366x768; run again at 120 dpi and at scale factor 2. Nothing is
-// cut: no widget's text, none of the grid's painted headers, level choices or node names; the
-// Instance Manager shows its rows; and the node grid shows at least 12 node rows at 1366x768
-// (8 at 13 points) and 18 from 1600x900 up, on its Setup and its Data tab.
+// cut: no widget's text, no Instance Manager cell, none of the grid's painted headers, level
+// choices or node names (in a new session also under each storage qualifier with columns of
+// its own); the Instance Manager shows its rows; the panes below the grid show two whole lines
+// at least; and the node grid shows at least 12 node rows at 1366x768 (10 at 13 points) and 18
+// from 1600x900 up, on its Setup and its Data tab.
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -28,6 +30,7 @@
 #include "jesp_environment.h"
 #include "malq_action.h"
 #include "malq_message_box.h"
+#include "nodes/karv_hierarchy_widget.h"
 #include "rilt_app.h"
 #include "support/karv_recording_paint_device.h"
 #include "support/karv_standalone_window_test_support.h"
@@ -66,9 +69,7 @@ int rows_wanted(const WINDOW_SIZE& screen, int points)
     if (screen.width < 1366 || screen.height < 768) {
         return 0;
     }
-    // At 13 points the Instance Manager's four rows and the lower panes' three lines take
-    // what a ninth and tenth node row would need.
-    return points >= 13 ? 8 : 12;
+    return points >= 13 ? 10 : 12;
 }
 
 // Texts the grid paints into a clip that does not hold them whole: "text (where, what room)".
@@ -153,6 +154,36 @@ int node_rows_with_room(KARV_VIEW* view)
     return 0;
 }
 
+// Cells of a table that show their text cut (elided): "text (needed > room)".
+QStringList cut_cells(QTreeView* table)
+{
+    QStringList cut;
+    const QAbstractItemModel* model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const int needed = table->sizeHintForIndex(index).width();
+            const int room = table->visualRect(index).width();
+            if (!index.data().toString().trimmed().isEmpty() && needed > room) {
+                cut << QStringLiteral("row %1: \"%2\" (%3 > %4)").arg(row).arg(index.data().toString()).arg(needed).arg(room);
+            }
+        }
+    }
+    return cut;
+}
+
+// The list of the shown pane of a kind below the grid.
+template <typename PANE>
+QTreeView* shown_tree(QWidget* window)
+{
+    for (PANE* pane : window->findChildren<PANE*>()) {
+        if (pane->isVisible()) {
+            return pane->get_tree_view();
+        }
+    }
+    return nullptr;
+}
+
 class WindowWalk : public ::testing::TestWithParam<WALK_CASE> {
 protected:
     void SetUp() override
@@ -230,7 +261,8 @@ TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
         tabs->setCurrentIndex(tab);
         karv_settle();
         const std::string where = case_name(walk) + ", " + tabs->tabText(tab).toStdString();
-        const QStringList faults = faults_in(frame.get(), walk.screen) + rows_out_of_sight(instance_table);
+        const QStringList faults =
+            faults_in(frame.get(), walk.screen) + rows_out_of_sight(instance_table) + cut_cells(instance_table);
         EXPECT_TRUE(faults.isEmpty()) << where << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
         QStringList lists;
         for (QComboBox* combo : frame->findChildren<QComboBox*>()) {
@@ -246,8 +278,45 @@ TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
         ASSERT_TRUE(view->get_cell_rect(3, 2, &first)) << where;
         // A row holds a name of the font whole, with room for its frame.
         EXPECT_GE(first.height(), names.height() + 2) << where;
+        for (QTreeView* list : {shown_tree<KARV_HIERARCHY_WIDGET>(frame.get()), shown_tree<KARV_LOG_WIDGET>(frame.get())}) {
+            ASSERT_NE(list, nullptr) << where;
+            EXPECT_GE(list->viewport()->height(), 2 * list->sizeHintForRow(0))
+                << where << ": " << list->parentWidget()->metaObject()->className();
+        }
         EXPECT_GE(node_rows_with_room(view), wanted) << where << ": grid " << view->width() << "x" << view->height()
                                                      << ", window " << frame->width() << "x" << frame->height();
+    }
+}
+
+// A new session's storage qualifier of each type with columns of its own in the grid: their
+// "Storage Qualifier" title, their texts and their lists read whole.
+class StorageQualifierWalk : public WindowWalk {};
+
+TEST_P(StorageQualifierWalk, ItsColumnsReadWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    KARV_VIEW* view = frame->get_layout_widget()->get_view();
+    QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    karv_settle();
+    for (const char* type : {"Transitional", "Conditional", "Start/Stop"}) {
+        manager->set_storage_qualifier_type(QString::fromLatin1(type));
+        karv_settle();
+        QString shown;
+        ASSERT_TRUE(manager->get_storage_qualifier_type(&shown, -1));
+        ASSERT_EQ(shown, QString::fromLatin1(type));
+        const std::string where = case_name(GetParam()) + ", " + type;
+        const QStringList painted = cut_painted_texts(view) + cut_level_choices(view);
+        EXPECT_TRUE(painted.isEmpty()) << where << ", the grid:\n" << painted.join(QLatin1Char('\n')).toStdString();
+        QStringList lists;
+        for (int level = -3; level < 0; ++level) {
+            if (view->get_level_combo(level)->isVisible()) {
+                lists << cut_list_choices(view->get_level_combo(level));
+            }
+        }
+        EXPECT_TRUE(lists.isEmpty()) << where << ", open lists:\n" << lists.join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -470,5 +539,18 @@ TEST_F(DataLogAfterRun, ARunOfAnInstanceWhoseTabWasNeverShownListsItsCapture)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommonScreens, WindowWalk, ::testing::ValuesIn(walk_cases()),
+                         [](const ::testing::TestParamInfo<WALK_CASE>& info) { return case_name(info.param); });
+// The example's storage qualifiers are continuous: new sessions only.
+std::vector<WALK_CASE> new_session_cases()
+{
+    std::vector<WALK_CASE> cases;
+    for (const WALK_CASE& c : walk_cases()) {
+        if (!c.example) {
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(CommonScreens, StorageQualifierWalk, ::testing::ValuesIn(new_session_cases()),
                          [](const ::testing::TestParamInfo<WALK_CASE>& info) { return case_name(info.param); });
 }  // namespace
