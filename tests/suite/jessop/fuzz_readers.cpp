@@ -1,7 +1,9 @@
 // Feeds arbitrary text to the device's readers of session text: a state-based flow (first
 // byte even) or an advanced level's expression (first byte odd). What the checks accept is
-// run over the design's first 2^16 samples, or until the run has decided (it triggered, or
-// a flow can reach no trigger statement any more): no crash, hang or sanitizer report, and a refusal always says why.
+// run over the design's first 2^16 samples, or until the run has decided (it fired, or the
+// device says it can never hold again): no crash, hang or sanitizer report, and a refusal
+// always says why. The design's samples and the flows' fixed levels are worked out once.
+// How to run it for ten minutes: see CMakeLists.txt.
 #include "jesp_condition.h"
 #include "jesp_device_model.h"
 #include "wend_data_trigger.h"
