@@ -57,6 +57,17 @@ struct PATTERN
         return (now & high) == high && (~now & low) == low && (now & ~before & rising) == rising &&
                (~now & before & falling) == falling && ((now ^ before) & either) == either;
     }
+    // Whether the pattern answers the same at every sample when the bits in known never change
+    // (they hold value there); the answer in *result.
+    bool decided(uint64_t known, uint64_t value, bool* result) const
+    {
+        const uint64_t edges = rising | falling | either;
+        *result = false;
+        if ((edges & known) != 0 || (high & known & ~value) != 0 || (low & known & value) != 0)
+            return true;
+        *result = ((high | low | edges) & ~known) == 0;
+        return *result;
+    }
 };
 
 struct OPERATION
@@ -87,7 +98,131 @@ struct OPERATION
     std::vector<SOURCE> sources;
     // Value at this sample and at the one before.
     uint64_t value = 0, previous = 0;
+    // Bits that hold the same value (in value) at every sample, whatever the design does.
+    uint64_t known = 0;
 };
+
+const OPERATION& input_of(const std::vector<OPERATION>& ops, const OPERATION& op, size_t i)
+{
+    return ops[static_cast<size_t>(op.inputs[i])];
+}
+
+uint64_t combine(int operation, uint64_t all, uint64_t any, uint64_t odd, uint64_t ones)
+{
+    switch (operation) {
+    case CRUM_LTYPE_AND: return all;
+    case CRUM_LTYPE_NAND: return ~all & ones;
+    case CRUM_LTYPE_OR: return any;
+    case CRUM_LTYPE_NOR: return ~any & ones;
+    case CRUM_LTYPE_XOR: return odd;
+    case CRUM_LTYPE_XNOR: return ~odd & ones;
+    default: return 0;
+    }
+}
+
+uint64_t shifted(const OPERATION& op, uint64_t a)
+{
+    const int w = op.width;
+    const int n = op.amount;
+    const uint64_t m = op.mask;
+    switch (op.operation) {
+    case CRUM_STYPE_ROTATE: {
+        const int r = n % w;
+        if (r == 0)
+            return a;
+        const int l = op.right ? w - r : r;
+        return ((a << l) | (a >> (w - l))) & m;
+    }
+    case CRUM_STYPE_ARITHMETIC:
+        if (op.right) {
+            const int k = std::min(n, w - 1);
+            return static_cast<uint64_t>(sign_extended(a, w) >> k) & m;
+        }
+        [[fallthrough]];
+    default:
+        if (n >= w)
+            return 0;
+        return (op.right ? a >> n : a << n) & m;
+    }
+}
+
+// The value of an operation that reads only its inputs' values (no sample, no memory of its own).
+uint64_t combinational(const std::vector<OPERATION>& ops, const OPERATION& op)
+{
+    auto in = [&](size_t i) -> const OPERATION& { return input_of(ops, op, i); };
+    switch (op.kind) {
+    case OPERATION::BUS: {
+        // Input 0 is the least significant.
+        uint64_t v = 0;
+        int shift = 0;
+        for (size_t i = 0; i < op.inputs.size(); ++i) {
+            const OPERATION& input = in(i);
+            v |= (input.value & input.mask) << shift;
+            shift += input.width;
+        }
+        return v;
+    }
+    case OPERATION::CONSTANT:
+        return op.constant;
+    case OPERATION::COMPARE: {
+        const uint64_t a = in(0).value, b = in(1).value;
+        const int w = op.amount;
+        const bool less = op.is_signed ? sign_extended(a, w) < sign_extended(b, w) : a < b;
+        switch (op.operation) {
+        case CRUM_CTYPE_GREATER_THAN: return !less && a != b;
+        case CRUM_CTYPE_GREATER_THAN_OR_EQUAL_TO: return !less;
+        case CRUM_CTYPE_LESS_THAN: return less;
+        case CRUM_CTYPE_LESS_THAN_OR_EQUAL_TO: return less || a == b;
+        case CRUM_CTYPE_EQUAL_TO: return a == b;
+        case CRUM_CTYPE_NOT_EQUAL_TO: return a != b;
+        case CRUM_CTYPE_TRUE: return 1;
+        default: return 0;
+        }
+    }
+    case OPERATION::LOGICAL: {
+        if (op.operation == CRUM_LTYPE_NOT)
+            return (in(0).value & 1) ^ 1;
+        uint64_t all = 1, any = 0, odd = 0;
+        for (size_t i = 0; i < op.inputs.size(); ++i) {
+            const uint64_t bit = in(i).value & 1;
+            all &= bit;
+            any |= bit;
+            odd ^= bit;
+        }
+        return combine(op.operation, all, any, odd, 1);
+    }
+    case OPERATION::BITWISE: {
+        if (op.operation == CRUM_LTYPE_NOT)
+            return ~in(0).value;
+        uint64_t all = ~uint64_t(0), any = 0, odd = 0;
+        for (size_t i = 0; i < op.inputs.size(); ++i) {
+            const uint64_t v = in(i).value;
+            all &= v;
+            any |= v;
+            odd ^= v;
+        }
+        return combine(op.operation, all, any, odd, op.mask);
+    }
+    case OPERATION::REDUCTION: {
+        const OPERATION& input = in(0);
+        const uint64_t v = input.value & input.mask;
+        uint64_t odd = 0;
+        for (uint64_t x = v; x != 0; x &= x - 1)
+            odd ^= 1;
+        return combine(op.operation, v == input.mask ? 1 : 0, v != 0 ? 1 : 0, odd, 1);
+    }
+    case OPERATION::SHIFT:
+        return shifted(op, in(0).value & op.mask);
+    case OPERATION::MATCH: {
+        const OPERATION& bus = in(0);
+        return op.pattern.met(bus.value, bus.previous) ? 1 : 0;
+    }
+    case OPERATION::OUTPUT:
+        return in(0).value & 1;
+    default:
+        return 0;
+    }
+}
 
 class BUILDER
 {
@@ -123,7 +258,6 @@ public:
             if (op.delay < 0 || op.delay > MAX_DELAY)
                 return fail("a data delay of " + std::to_string(op.delay) + " samples is beyond the device's " +
                             std::to_string(MAX_DELAY));
-            op.ring.assign(static_cast<size_t>(op.delay) + 1, 0);
             break;
         case CRUM_NODE_KIND_INPUT_BUS:
             op.kind = OPERATION::BUS;
@@ -244,14 +378,176 @@ public:
         op.width = width;
         op.mask = mask_of(width);
         op.constant &= op.mask;
+        // A node read twice is one line of the device.
+        if (op.kind == OPERATION::NODE)
+            for (size_t i = 0; i < m_ops.size(); ++i)
+                if (m_ops[i].kind == OPERATION::NODE && m_ops[i].source == op.source && m_ops[i].delay == op.delay)
+                    return static_cast<int>(i);
+        if (op.kind == OPERATION::LOGICAL && op.operation != CRUM_LTYPE_NOT)
+            keep_needed_inputs(op);
+        learn(op);
         m_ops.push_back(std::move(op));
         return static_cast<int>(m_ops.size()) - 1;
     }
 
-    std::vector<OPERATION> take() { return std::move(m_ops); }
+    // The operations the device runs, the last one the result: what never changes is a
+    // constant, an operation that only passes its one input on is left out, and so is what
+    // only fed a constant.
+    std::vector<OPERATION> take()
+    {
+        const size_t n = m_ops.size();
+        if (n == 0)
+            return {};
+        std::vector<int> same(n);
+        for (size_t i = 0; i < n; ++i) {
+            OPERATION& op = m_ops[i];
+            same[i] = static_cast<int>(i);
+            for (int& input : op.inputs)
+                input = same[static_cast<size_t>(input)];
+            if (op.known == op.mask && op.kind != OPERATION::CONSTANT) {
+                op.kind = OPERATION::CONSTANT;
+                op.constant = op.value;
+                op.inputs.clear();
+                op.sources.clear();
+            } else if ((op.kind == OPERATION::BUS && op.inputs.size() == 1) ||
+                       (op.kind == OPERATION::OUTPUT && input_of(m_ops, op, 0).width == 1)) {
+                same[i] = op.inputs[0];
+            }
+        }
+        std::vector<bool> live(n, false);
+        live[static_cast<size_t>(same[n - 1])] = true;
+        for (size_t i = n; i-- > 0;)
+            if (live[i])
+                for (int input : m_ops[i].inputs)
+                    live[static_cast<size_t>(input)] = true;
+        std::vector<int> at(n, -1);
+        std::vector<OPERATION> ops;
+        for (size_t i = 0; i < n; ++i) {
+            if (!live[i])
+                continue;
+            at[i] = static_cast<int>(ops.size());
+            OPERATION& op = m_ops[i];
+            for (int& input : op.inputs)
+                input = at[static_cast<size_t>(input)];
+            if (op.kind == OPERATION::NODE)
+                op.ring.assign(static_cast<size_t>(op.delay) + 1, 0);
+            ops.push_back(std::move(op));
+        }
+        m_ops.clear();
+        return ops;
+    }
     const std::string& error() const { return m_error; }
 
 private:
+    // What of the operation's value no sample can change: a node the design does not tap, a
+    // constant, and what follows from them whatever the other inputs do.
+    void learn(OPERATION& op) const
+    {
+        auto in = [&](size_t i) -> const OPERATION& { return input_of(m_ops, op, i); };
+        auto fixed = [&](size_t i) { return (in(i).known & in(i).mask) == in(i).mask; };
+        bool inputs_fixed = true;
+        for (size_t i = 0; i < op.inputs.size(); ++i)
+            inputs_fixed = inputs_fixed && fixed(i);
+        uint64_t value = 0;
+        op.known = 0;
+        switch (op.kind) {
+        case OPERATION::NODE:
+            if (op.source.kind == SOURCE::NONE)
+                op.known = op.mask;
+            break;
+        case OPERATION::COUNTER:
+            // An input that is never high is never counted.
+            if ((in(0).known & 1) != 0 && (in(0).value & 1) == 0)
+                op.known = op.mask;
+            break;
+        case OPERATION::MATCH:
+        case OPERATION::NODE_MATCH: {
+            uint64_t known = 0, bits = 0;
+            if (op.kind == OPERATION::MATCH) {
+                known = in(0).known & in(0).mask;
+                bits = in(0).value & known;
+            } else {
+                for (size_t i = 0; i < op.sources.size(); ++i)
+                    if (op.sources[i].kind == SOURCE::NONE)
+                        known |= uint64_t(1) << i;
+            }
+            bool met = false;
+            if (op.pattern.decided(known, bits, &met)) {
+                op.known = op.mask;
+                value = met ? 1 : 0;
+            }
+            break;
+        }
+        case OPERATION::LOGICAL:
+            if (inputs_fixed) {
+                op.known = op.mask;
+                value = combinational(m_ops, op);
+                break;
+            }
+            // One input low decides an And, one input high an Or.
+            for (size_t i = 0; i < op.inputs.size(); ++i) {
+                if ((in(i).known & 1) == 0)
+                    continue;
+                const uint64_t bit = in(i).value & 1;
+                if (bit == 0 && (op.operation == CRUM_LTYPE_AND || op.operation == CRUM_LTYPE_NAND)) {
+                    op.known = op.mask;
+                    value = op.operation == CRUM_LTYPE_AND ? 0 : 1;
+                } else if (bit == 1 && (op.operation == CRUM_LTYPE_OR || op.operation == CRUM_LTYPE_NOR)) {
+                    op.known = op.mask;
+                    value = op.operation == CRUM_LTYPE_OR ? 1 : 0;
+                }
+            }
+            break;
+        case OPERATION::BUS: {
+            int shift = 0;
+            for (size_t i = 0; i < op.inputs.size(); ++i) {
+                op.known |= (in(i).known & in(i).mask) << shift;
+                shift += in(i).width;
+            }
+            value = combinational(m_ops, op);
+            break;
+        }
+        case OPERATION::OUTPUT:
+            op.known = in(0).known & 1;
+            value = in(0).value;
+            break;
+        default:
+            if (inputs_fixed) {
+                op.known = op.mask;
+                value = combinational(m_ops, op);
+            }
+            break;
+        }
+        op.known &= op.mask;
+        op.value = op.previous = value & op.known;
+    }
+
+    // A logical operator's inputs, less those that cannot change its result: a constant
+    // that does not decide it (a high one turns an Xor into an Xnor and back) and a repeated
+    // input (a pair of them, for an Xor). With none left it is the constant it then gives.
+    void keep_needed_inputs(OPERATION& op) const
+    {
+        const bool parity = op.operation == CRUM_LTYPE_XOR || op.operation == CRUM_LTYPE_XNOR;
+        const uint64_t neutral = op.operation == CRUM_LTYPE_AND || op.operation == CRUM_LTYPE_NAND ? 1 : 0;
+        std::vector<int> kept;
+        bool invert = false;
+        for (int input : op.inputs) {
+            const OPERATION& in = m_ops[static_cast<size_t>(input)];
+            if ((in.known & 1) != 0 && (parity || (in.value & 1) == neutral)) {
+                invert = invert != (parity && (in.value & 1) != 0);
+                continue;
+            }
+            const auto seen = std::find(kept.begin(), kept.end(), input);
+            if (seen == kept.end())
+                kept.push_back(input);
+            else if (parity)
+                kept.erase(seen);
+        }
+        op.inputs = kept;
+        if (invert)
+            op.operation = op.operation == CRUM_LTYPE_XOR ? CRUM_LTYPE_XNOR : CRUM_LTYPE_XOR;
+    }
+
     static int count_leading_zeros(uint64_t v)
     {
         int n = 0;
@@ -300,6 +596,13 @@ public:
         return m_ops.back().value != 0;
     }
 
+    // A result no sample can change: low, it never holds.
+    bool can_hold() const override
+    {
+        const OPERATION& result = m_ops.back();
+        return result.kind != OPERATION::CONSTANT || result.constant != 0;
+    }
+
     // The counters start again; the signals' history (edges, data delays) goes on with the run.
     void reset() override
     {
@@ -314,13 +617,13 @@ private:
     void pass(const SAMPLE& sample, bool first)
     {
         m_first = first;
+        // An operation's previous value is its last one until every reader has read it: the
+        // readers come after it.
         for (OPERATION& op : m_ops) {
-            op.value = evaluate(op, sample) & op.mask;
-            if (first)
-                op.previous = op.value;
+            const uint64_t value = evaluate(op, sample) & op.mask;
+            op.previous = first ? value : op.value;
+            op.value = value;
         }
-        for (OPERATION& op : m_ops)
-            op.previous = op.value;
         ++m_passes;
     }
 
@@ -341,75 +644,9 @@ private:
             op.ring[at] = bit;
             return op.ring[(at + 1) % size];
         }
-        case OPERATION::BUS: {
-            // Input 0 is the least significant.
-            uint64_t v = 0;
-            int shift = 0;
-            for (size_t i = 0; i < op.inputs.size(); ++i) {
-                const OPERATION& input = in(op, i);
-                v |= (input.value & input.mask) << shift;
-                shift += input.width;
-            }
-            return v;
-        }
-        case OPERATION::CONSTANT:
-            return op.constant;
-        case OPERATION::COMPARE: {
-            const uint64_t a = in(op, 0).value, b = in(op, 1).value;
-            const int w = op.amount;
-            const bool less = op.is_signed ? sign_extended(a, w) < sign_extended(b, w) : a < b;
-            switch (op.operation) {
-            case CRUM_CTYPE_GREATER_THAN: return !less && a != b;
-            case CRUM_CTYPE_GREATER_THAN_OR_EQUAL_TO: return !less;
-            case CRUM_CTYPE_LESS_THAN: return less;
-            case CRUM_CTYPE_LESS_THAN_OR_EQUAL_TO: return less || a == b;
-            case CRUM_CTYPE_EQUAL_TO: return a == b;
-            case CRUM_CTYPE_NOT_EQUAL_TO: return a != b;
-            case CRUM_CTYPE_TRUE: return 1;
-            default: return 0;
-            }
-        }
-        case OPERATION::LOGICAL: {
-            if (op.operation == CRUM_LTYPE_NOT)
-                return (in(op, 0).value & 1) ^ 1;
-            uint64_t all = 1, any = 0, odd = 0;
-            for (size_t i = 0; i < op.inputs.size(); ++i) {
-                const uint64_t bit = in(op, i).value & 1;
-                all &= bit;
-                any |= bit;
-                odd ^= bit;
-            }
-            return combine(op.operation, all, any, odd, 1);
-        }
-        case OPERATION::BITWISE: {
-            if (op.operation == CRUM_LTYPE_NOT)
-                return ~in(op, 0).value;
-            uint64_t all = ~uint64_t(0), any = 0, odd = 0;
-            for (size_t i = 0; i < op.inputs.size(); ++i) {
-                const uint64_t v = in(op, i).value;
-                all &= v;
-                any |= v;
-                odd ^= v;
-            }
-            return combine(op.operation, all, any, odd, op.mask);
-        }
-        case OPERATION::REDUCTION: {
-            const OPERATION& input = in(op, 0);
-            const uint64_t v = input.value & input.mask;
-            uint64_t odd = 0;
-            for (uint64_t x = v; x != 0; x &= x - 1)
-                odd ^= 1;
-            return combine(op.operation, v == input.mask ? 1 : 0, v != 0 ? 1 : 0, odd, 1);
-        }
-        case OPERATION::SHIFT:
-            return shifted(op, in(op, 0).value & op.mask);
         case OPERATION::COUNTER:
             // The sample read to find edges is not counted.
             return m_priming ? 0 : count(op, in(op, 0));
-        case OPERATION::MATCH: {
-            const OPERATION& bus = in(op, 0);
-            return op.pattern.met(bus.value, bus.previous) ? 1 : 0;
-        }
         case OPERATION::NODE_MATCH: {
             uint64_t now = 0, before = 0;
             for (size_t i = 0; i < op.sources.size(); ++i) {
@@ -420,48 +657,8 @@ private:
                 before = now;
             return op.pattern.met(now, before) ? 1 : 0;
         }
-        case OPERATION::OUTPUT:
-            return in(op, 0).value & 1;
-        }
-        return 0;
-    }
-
-    static uint64_t combine(int operation, uint64_t all, uint64_t any, uint64_t odd, uint64_t ones)
-    {
-        switch (operation) {
-        case CRUM_LTYPE_AND: return all;
-        case CRUM_LTYPE_NAND: return ~all & ones;
-        case CRUM_LTYPE_OR: return any;
-        case CRUM_LTYPE_NOR: return ~any & ones;
-        case CRUM_LTYPE_XOR: return odd;
-        case CRUM_LTYPE_XNOR: return ~odd & ones;
-        default: return 0;
-        }
-    }
-
-    static uint64_t shifted(const OPERATION& op, uint64_t a)
-    {
-        const int w = op.width;
-        const int n = op.amount;
-        const uint64_t m = op.mask;
-        switch (op.operation) {
-        case CRUM_STYPE_ROTATE: {
-            const int r = n % w;
-            if (r == 0)
-                return a;
-            const int l = op.right ? w - r : r;
-            return ((a << l) | (a >> (w - l))) & m;
-        }
-        case CRUM_STYPE_ARITHMETIC:
-            if (op.right) {
-                const int k = std::min(n, w - 1);
-                return static_cast<uint64_t>(sign_extended(a, w) >> k) & m;
-            }
-            [[fallthrough]];
         default:
-            if (n >= w)
-                return 0;
-            return (op.right ? a >> n : a << n) & m;
+            return combinational(m_ops, op);
         }
     }
 

@@ -41,6 +41,9 @@ public:
     virtual bool step(const SAMPLE& sample) = 0;
     // Back to the state before the first sample (a new segment arms the trigger anew).
     virtual void reset() = 0;
+    // Whether the condition can still hold at a later sample: false, it never holds again,
+    // whatever the design does, until a reset.
+    virtual bool can_hold() const { return true; }
 };
 
 // The tapped source of a node, by the name the instance's rows or an expression give it.
@@ -65,9 +68,7 @@ public:
                                                  const LEVEL_MAKER& make_level, const JESP_RESOLVER& resolve,
                                                  std::string* error);
     // step() answers whether the flow triggers at that sample; storing() whether the flow's
-    // storage statements keep that sample (for the "State-based" storage qualifier).
+    // storage statements keep that sample (for the "State-based" storage qualifier);
+    // can_hold() whether a trigger statement can still be reached from the current state.
     virtual bool storing() const = 0;
-    // Whether a trigger statement can still be reached from the current state: false, the
-    // flow never fires again, whatever the design does.
-    virtual bool can_trigger() const = 0;
 };

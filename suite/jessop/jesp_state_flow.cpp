@@ -21,15 +21,17 @@ constexpr const char* DEFAULT_FLOW = "state ST1:\ntrigger;";
 struct TEST
 {
     enum KIND { NOT, AND, OR, LEVEL, FLAG, COUNTER };
+    enum COMPARE { LESS, LESS_OR_EQUAL, EQUAL, NOT_EQUAL, GREATER_OR_EQUAL, GREATER, NO_COMPARE };
     KIND kind = LEVEL;
-    int index = 0;            // LEVEL: level; FLAG, COUNTER: the resource
-    std::string compare;      // COUNTER
-    uint64_t value = 0;       // COUNTER
-    std::vector<int> operands; // NOT, AND, OR: tests of the same flow
+    int index = 0;                // LEVEL: level; FLAG, COUNTER: the resource
+    COMPARE compare = NO_COMPARE; // COUNTER
+    uint64_t value = 0;           // COUNTER
+    std::vector<int> operands;    // NOT, AND, OR: tests of the same flow
 };
 
 struct STATEMENT
 {
+    // From INCREMENT on, a statement changes a counter or a flag.
     enum KIND { GOTO, TRIGGER, SEGMENT_TRIGGER, START_STORE, STOP_STORE, INCREMENT, DECREMENT, RESET, SET, CLEAR };
     KIND kind = TRIGGER;
     int index = 0;      // GOTO: state; counters and flags
@@ -376,7 +378,11 @@ private:
         if ((test.index = counter(t)) < 0)
             return -1;
         test.kind = TEST::COUNTER;
-        test.compare = token();
+        const std::string compare = token();
+        const char* const compares[] = {"<", "<=", "==", "!=", ">=", ">"};
+        for (int c = 0; c < TEST::NO_COMPARE; ++c)
+            if (compare == compares[c])
+                test.compare = static_cast<TEST::COMPARE>(c);
         const std::string number = token();
         test.value = 0;
         for (char d : number) {
@@ -425,12 +431,12 @@ public:
         : m_flow(std::move(flow)), m_levels(std::move(levels)), m_level_of_condition(std::move(level_of_condition)),
           m_initial_flags(std::move(flags)), m_counter_limits(std::move(counters))
     {
-        m_level_values.assign(m_levels.size(), false);
+        m_level_values.assign(m_levels.size(), 0);
         find_triggering_states();
         reset();
     }
 
-    bool can_trigger() const override { return m_triggering[static_cast<size_t>(m_state)]; }
+    bool can_hold() const override { return m_triggering[static_cast<size_t>(m_state)] != 0; }
 
     bool step(const SAMPLE& sample) override
     {
@@ -438,8 +444,7 @@ public:
         // that its edges and counters follow the design.
         for (size_t l = 0; l < m_levels.size(); ++l)
             m_level_values[l] = m_levels[l] && m_levels[l]->step(sample);
-        m_next_flags = m_flags;
-        m_next_counters = m_counters;
+        m_writing = false;
         m_next_state = m_state;
         bool fired = false;
         const STATE& state = m_flow.states[static_cast<size_t>(m_state)];
@@ -449,8 +454,10 @@ public:
                 run(branch.statements, &fired);
                 break;
             }
-        m_flags.swap(m_next_flags);
-        m_counters.swap(m_next_counters);
+        if (m_writing) {
+            m_flags.swap(m_next_flags);
+            m_counters.swap(m_next_counters);
+        }
         m_state = m_next_state;
         return fired;
     }
@@ -499,12 +506,15 @@ private:
             return m_flags[static_cast<size_t>(t.index)] != 0;
         case TEST::COUNTER: {
             const uint64_t v = m_counters[static_cast<size_t>(t.index)];
-            if (t.compare == "<") return v < t.value;
-            if (t.compare == "<=") return v <= t.value;
-            if (t.compare == "==") return v == t.value;
-            if (t.compare == "!=") return v != t.value;
-            if (t.compare == ">=") return v >= t.value;
-            if (t.compare == ">") return v > t.value;
+            switch (t.compare) {
+            case TEST::LESS: return v < t.value;
+            case TEST::LESS_OR_EQUAL: return v <= t.value;
+            case TEST::EQUAL: return v == t.value;
+            case TEST::NOT_EQUAL: return v != t.value;
+            case TEST::GREATER_OR_EQUAL: return v >= t.value;
+            case TEST::GREATER: return v > t.value;
+            case TEST::NO_COMPARE: return false;
+            }
             return false;
         }
         }
@@ -516,6 +526,12 @@ private:
     {
         for (const STATEMENT& s : statements) {
             const size_t i = static_cast<size_t>(s.index);
+            // Most samples change no flag or counter: copied only for the first that does.
+            if (!m_writing && s.kind >= STATEMENT::INCREMENT) {
+                m_next_flags = m_flags;
+                m_next_counters = m_counters;
+                m_writing = true;
+            }
             switch (s.kind) {
             case STATEMENT::GOTO: m_next_state = s.index; break;
             case STATEMENT::TRIGGER:
@@ -538,13 +554,13 @@ private:
     {
         const size_t n = m_flow.states.size();
         std::vector<std::vector<int>> next(n);
-        m_triggering.assign(n, false);
+        m_triggering.assign(n, 0);
         auto read = [&](size_t from, const std::vector<STATEMENT>& statements) {
             for (const STATEMENT& st : statements) {
                 if (st.kind == STATEMENT::GOTO)
                     next[from].push_back(st.index);
                 else if (st.kind == STATEMENT::TRIGGER || st.kind == STATEMENT::SEGMENT_TRIGGER)
-                    m_triggering[from] = true;
+                    m_triggering[from] = 1;
             }
         };
         for (size_t i = 0; i < n; ++i) {
@@ -558,20 +574,21 @@ private:
             for (size_t i = 0; i < n; ++i)
                 for (int j : next[i])
                     if (!m_triggering[i] && m_triggering[static_cast<size_t>(j)])
-                        m_triggering[i] = changed = true;
+                        m_triggering[i] = 1, changed = true;
         }
     }
 
     FLOW m_flow;
-    std::vector<bool> m_triggering;
+    std::vector<uint8_t> m_triggering;
     std::vector<std::unique_ptr<JESP_CONDITION>> m_levels;
     std::vector<int> m_level_of_condition;
-    std::vector<bool> m_level_values;
+    std::vector<uint8_t> m_level_values;
     std::vector<int> m_initial_flags;
     std::vector<WEND_STATE_FLOW_COUNTER> m_counter_limits;
     int m_state = 0, m_next_state = 0;
     std::vector<int> m_flags, m_next_flags;
     std::vector<uint64_t> m_counters, m_next_counters;
+    bool m_writing = false;
     bool m_storing = true;
 };
 

@@ -210,6 +210,47 @@ TEST_F(JessopTriggerAdvancedTest, AConditionThatNeverHoldsNeverFires)
     EXPECT_TRUE(device_fires(*condition, 1, 1 << 16).empty());
 }
 
+TEST_F(JessopTriggerAdvancedTest, WhatNoSampleCanChangeIsWorkedOutOnceAndTheRestStillFiresWhereTheRunSays)
+{
+    // A node the design does not tap is low at every sample; an input an Xor reads twice
+    // cancels; a constant that does not decide an operator changes nothing, or turns an Xor
+    // over. With no oracle the condition can never hold, and the device says so at once.
+    const std::string none = "'no|such_node'";
+    const struct
+    {
+        std::string expression;
+        ORACLE oracle;
+    } cases[] = {
+        {"mbpm('R',{" + none + "})", nullptr},
+        {"mbpm('R1',{'timer|tick'," + none + "})", nullptr},
+        {"imbpm('F1',{" + none + ",'timer|tick'})", nullptr},
+        {"and('timer|tick'," + none + ")", nullptr},
+        {"xor('timer|tick','timer|count[0]','timer|tick','timer|count[0]')", nullptr},
+        {"ec(2,2,e,1," + none + ")", nullptr},
+        {"xor('timer|count[0]','timer|tick','timer|tick')", [](const RECORD& r) { return (r.now[M::TIMER_COUNT] & 1) != 0; }},
+        {"xor('timer|count[1]',!" + none + ")", [](const RECORD& r) { return (r.now[M::TIMER_COUNT] & 2) == 0; }},
+        {"and('timer|count[2]',!" + none + ",'timer|count[2]')", [](const RECORD& r) { return (r.now[M::TIMER_COUNT] & 4) != 0; }},
+        {"or(" + none + ",'timer|tick')", [](const RECORD& r) { return r.now[M::TIMER_TICK] == 1; }},
+        {"mbpm('R0',{'timer|tick'," + none + "})", [](const RECORD& r) { return rose(r, M::TIMER_TICK, 0); }},
+        {"or(!" + none + ",'timer|tick')", [](const RECORD&) { return true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        std::string error;
+        std::unique_ptr<JESP_CONDITION> condition = advanced(c.expression, &error);
+        ASSERT_NE(condition, nullptr) << error;
+        if (!c.oracle) {
+            EXPECT_FALSE(condition->can_hold());
+            EXPECT_TRUE(device_fires(*condition, 1, 1 << 16).empty());
+            continue;
+        }
+        EXPECT_TRUE(condition->can_hold());
+        const std::vector<int64_t> expected = oracle_fires(c.oracle, 4, 4096);
+        ASSERT_EQ(expected.size(), 4u);
+        EXPECT_EQ(device_fires(*condition, 4, 4096), expected);
+    }
+}
+
 TEST_F(JessopTriggerAdvancedTest, AResetStartsTheCountersAgain)
 {
     std::string error;

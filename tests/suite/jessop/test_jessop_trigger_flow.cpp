@@ -294,6 +294,27 @@ TEST(JessopTriggerFlowTest, AFlowThatNeverTriggersDoesNot)
     EXPECT_TRUE(device_fires(*flow, 1, 1 << 16).empty());
 }
 
+TEST(JessopTriggerFlowTest, ItSaysOnceNoTriggerStatementCanBeReachedAndAResetStartsItAgain)
+{
+    // The first tick (15) leads to ST2, from which no statement leads to a trigger; the goto
+    // takes effect on the next sample.
+    FLOW_TRIGGER t("state ST1:\nif (condition1) goto ST2;\nelse if (f1) trigger;\n\nstate ST2:\nstop_store;",
+                   {TICK_RISES});
+    t.flag("f1");
+    std::string error;
+    auto flow = t.make(&error);
+    ASSERT_NE(flow, nullptr) << error;
+    EXPECT_TRUE(flow->can_hold());
+    walk(40, [&](const RECORD& r) {
+        JESP_CONDITION::SAMPLE sample{r.now, r.before, r.sample};
+        EXPECT_FALSE(flow->step(sample));
+        EXPECT_EQ(flow->can_hold(), r.sample < 15) << r.sample;
+        return false;
+    });
+    flow->reset();
+    EXPECT_TRUE(flow->can_hold());
+}
+
 TEST(JessopTriggerFlowTest, AFlowTheCheckRefusesOrALevelTheDeviceCannotRunIsRefusedWithTheReason)
 {
     {
