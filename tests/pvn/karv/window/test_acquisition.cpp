@@ -190,6 +190,51 @@ protected:
         ASSERT_TRUE(wait_until([&] { return idle(); }));
     }
 
+    // Runs that capture nothing: refused, or stopped before their trigger.
+    struct CAPTURELESS {
+        const char* what;
+        std::function<void(JESP_ENVIRONMENT::FAULTS&)> faults;
+        bool stop;
+    };
+    static std::vector<CAPTURELESS> captureless_runs()
+    {
+        return {
+            {"refused", [](JESP_ENVIRONMENT::FAULTS& f) { f.error_value = 7; }, false},
+            {"stopped before its trigger", [](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; }, true},
+        };
+    }
+    // Runs the instance that way until its end; meanwhile is called while a stopped run waits.
+    void run_capturing_nothing(const CAPTURELESS& c, int instance, const std::function<void()>& meanwhile = {})
+    {
+        set_faults(c.faults);
+        select_instance(instance);
+        pane->on_tools_go();
+        if (c.stop) {
+            ASSERT_TRUE(wait_until([&] { return status_of(instance)->text() == "Waiting for clock"; }));
+            if (meanwhile) {
+                meanwhile();
+            }
+            pane->on_tools_stop();
+        }
+        ASSERT_TRUE(wait_until([&] { return idle(); }));
+        QCoreApplication::processEvents();
+    }
+    // Runs the instance, which the device refuses, and gives the device's own reason.
+    QString refused_run_reason(int instance)
+    {
+        seam.clear();
+        statuses.events.clear();
+        run_once(instance);
+        QCoreApplication::processEvents();
+        QString reason;
+        for (const STATUS_EVENTS::EVENT& e : statuses.events) {
+            if ((e.hint & 0x1ffe000) == 0x80000) {
+                reason = e.reason;
+            }
+        }
+        return reason;
+    }
+
     // The messages posted with that identifier.
     std::vector<MSG_RECORD> posted(const std::string& identifier) const
     {
@@ -938,16 +983,7 @@ TEST_F(Acquisition, ARefusedFlowsLineIsNamedAsTheEditorShowsIt)
         manager->set_unified_state_text(QStringLiteral("state ST1:\n  if (condition1) goto ST2;\n\n"
                                                        "state ST2:\n  goto ST3;\n\n"
                                                        "state ST3:\n  if (condition1)\n    trigerr;\n"));
-        seam.clear();
-        statuses.events.clear();
-        run_once(FLOW_TAP);
-        QCoreApplication::processEvents();
-        QString reason;
-        for (const STATUS_EVENTS::EVENT& e : statuses.events) {
-            if ((e.hint & 0x1ffe000) == 0x80000) {
-                reason = e.reason;
-            }
-        }
+        const QString reason = refused_run_reason(FLOW_TAP);
         // The device's own words name line 9 of the whole flow.
         ASSERT_TRUE(reason.contains(QStringLiteral("(line 9: \"trigerr;\")"))) << reason.toStdString();
         const std::vector<MSG_RECORD> failures = posted("EKARV_RUN_FAILED");
@@ -985,16 +1021,7 @@ TEST_F(AdvancedAcquisition, ACounterWithoutItsInputIsRefusedWithTheObjectAndTheI
     counter->set_kind(QStringLiteral("Event Counter"));
     counter->set_name("events");
 
-    seam.clear();
-    statuses.events.clear();
-    run_once(ADV_TAP);
-    QCoreApplication::processEvents();
-    QString reason;
-    for (const STATUS_EVENTS::EVENT& e : statuses.events) {
-        if ((e.hint & 0x1ffe000) == 0x80000) {
-            reason = e.reason;
-        }
-    }
+    const QString reason = refused_run_reason(ADV_TAP);
     EXPECT_TRUE(reason.endsWith(QStringLiteral("advanced level 1: the counter 'events' lacks the input it counts")))
         << reason.toStdString();
     const std::vector<MSG_RECORD> failures = posted("EKARV_RUN_FAILED");
@@ -1012,27 +1039,11 @@ TEST_F(Acquisition, ARunThatCapturesNothingLeavesNoLogAndNoUndoStep)
     WEND_DATA_LOG* shown = manager->get_data_log();
     ASSERT_NE(shown, nullptr);
     const int before = log_count(DEMO_TAP);
-    struct CASE {
-        const char* what;
-        std::function<void(JESP_ENVIRONMENT::FAULTS&)> faults;
-        bool stop;
-    };
-    const CASE cases[] = {
-        {"refused", [](JESP_ENVIRONMENT::FAULTS& f) { f.error_value = 7; }, false},
-        {"stopped before its trigger", [](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; }, true},
-    };
-    for (const CASE& c : cases) {
+    for (const CAPTURELESS& c : captureless_runs()) {
         SCOPED_TRACE(c.what);
-        set_faults(c.faults);
-        select_instance(DEMO_TAP);
-        pane->on_tools_go();
-        if (c.stop) {
-            ASSERT_TRUE(wait_until([&] { return status_of(DEMO_TAP)->text() == "Waiting for clock"; }));
+        run_capturing_nothing(c, DEMO_TAP, [&] {
             EXPECT_EQ(log_count(DEMO_TAP), before + 1) << "the run fills a log of its own meanwhile";
-            pane->on_tools_stop();
-        }
-        ASSERT_TRUE(wait_until([&] { return idle(); }));
-        QCoreApplication::processEvents();
+        });
         EXPECT_EQ(log_count(DEMO_TAP), before);
         EXPECT_EQ(manager->get_data_log(), shown);
         EXPECT_EQ(session->can_undo(owner), could_undo);
@@ -1047,9 +1058,13 @@ TEST_F(Acquisition, ARunThatCapturesNothingKeepsTheTemporaryLogsCaptureAndTheMod
     WEND_TX_SESSION* session = manager->get_session();
     session->set_gui_logging(false);
     manager->set_instance(DEMO_TAP);
-    run_once(DEMO_TAP);
-    QCoreApplication::processEvents();
-    WEND_DATA_LOG* temp = session->get_instance_at(DEMO_TAP)->get_data_instance()->find_temp_log(false);
+    // A Run that captures: the temporary log it fills.
+    auto capture = [&] {
+        run_once(DEMO_TAP);
+        QCoreApplication::processEvents();
+        return session->get_instance_at(DEMO_TAP)->get_data_instance()->find_temp_log(false);
+    };
+    WEND_DATA_LOG* temp = capture();
     ASSERT_NE(temp, nullptr);
     ASSERT_EQ(manager->get_data_log(), temp);
     ASSERT_TRUE(temp->is_data_available(true));
@@ -1061,26 +1076,9 @@ TEST_F(Acquisition, ARunThatCapturesNothingKeepsTheTemporaryLogsCaptureAndTheMod
     session->set_modified(false);
     manager->update_modified_flag();
     ASSERT_FALSE(manager->is_modified_mirror());
-    struct CASE {
-        const char* what;
-        std::function<void(JESP_ENVIRONMENT::FAULTS&)> faults;
-        bool stop;
-    };
-    const CASE cases[] = {
-        {"refused", [](JESP_ENVIRONMENT::FAULTS& f) { f.error_value = 7; }, false},
-        {"stopped before its trigger", [](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; }, true},
-    };
-    for (const CASE& c : cases) {
+    for (const CAPTURELESS& c : captureless_runs()) {
         SCOPED_TRACE(c.what);
-        set_faults(c.faults);
-        select_instance(DEMO_TAP);
-        pane->on_tools_go();
-        if (c.stop) {
-            ASSERT_TRUE(wait_until([&] { return status_of(DEMO_TAP)->text() == "Waiting for clock"; }));
-            pane->on_tools_stop();
-        }
-        ASSERT_TRUE(wait_until([&] { return idle(); }));
-        QCoreApplication::processEvents();
+        run_capturing_nothing(c, DEMO_TAP);
         EXPECT_EQ(manager->get_data_log(), temp);
         ASSERT_TRUE(temp->is_data_available(true));
         EXPECT_EQ(temp->get_data_sample_depth(), depth);
@@ -1102,9 +1100,7 @@ TEST_F(Acquisition, ARunThatCapturesNothingKeepsTheTemporaryLogsCaptureAndTheMod
 
     // The next capture replaces the temporary log's.
     set_faults([](JESP_ENVIRONMENT::FAULTS&) {});
-    run_once(DEMO_TAP);
-    QCoreApplication::processEvents();
-    WEND_DATA_LOG* next = session->get_instance_at(DEMO_TAP)->get_data_instance()->find_temp_log(false);
+    WEND_DATA_LOG* next = capture();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(manager->get_data_log(), next);
     EXPECT_TRUE(next->is_data_available(true));
