@@ -534,7 +534,8 @@ std::string missing_input(const std::string& text, size_t offset)
                 bracket.name = quoted;
             } else {
                 size_t start = i;
-                while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '_'))
+                auto word_char = [](char w) { return std::isalnum(static_cast<unsigned char>(w)) || w == '_'; };
+                while (start > 0 && word_char(text[start - 1]))
                     --start;
                 bracket.word = text.substr(start, i - start);
             }
@@ -549,8 +550,8 @@ std::string missing_input(const std::string& text, size_t offset)
     while (before > 0 && std::isspace(static_cast<unsigned char>(text[before - 1])))
         --before;
     const char at = text[offset];
-    const bool empty_place = before > 0 && (text[before - 1] == '(' || text[before - 1] == ',' || text[before - 1] == '{') &&
-                             (at == ',' || at == ')' || at == '}');
+    const char opened = before > 0 ? text[before - 1] : '\0';
+    const bool empty_place = (opened == '(' || opened == ',' || opened == '{') && (at == ',' || at == ')' || at == '}');
     if (!empty_place || open.empty() || open.back().word.empty())
         return std::string();
     const OPEN_BRACKET& call = open.back();

@@ -276,7 +276,8 @@ TEST_F(JessopTriggerAdvancedTest, WhatTheDeviceCannotEvaluateIsRefusedWithTheRea
          "advanced level 1: the counter 'counter_0' lacks the input it counts"},
         {"a comparison without its second operand", "and('timer|tick','comp\\'s':(compare('timer|tick',==,,cc,uc)))",
          "advanced level 1: the comparison 'comp's' lacks its second operand"},
-        {"an unnamed shift without its input", "shift(logical,left,1,)", "advanced level 1: an unnamed shift lacks the input it shifts"},
+        {"an unnamed shift without its input", "shift(logical,left,1,)",
+         "advanced level 1: an unnamed shift lacks the input it shifts"},
         {"a bus wider than 64 bits", "compare({" + bus("cpu|W_iw", 31, 0) + "," + bus("cpu|W_iw", 31, 0) + "," +
                                          bus("timer|count", 3, 0) + "},==,0,cc,uc)",
          "wider"},
