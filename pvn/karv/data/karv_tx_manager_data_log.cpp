@@ -8,8 +8,8 @@
 
 #include "jesp_control.h"
 #include "core/karv_msg.h"
+#include "core/karv_run_log.h"
 #include "core/karv_tx_manager.h"
-#include "window/karv_run_log.h"
 #include "malq_file_dlg.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"

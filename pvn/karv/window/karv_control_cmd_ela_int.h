@@ -6,7 +6,7 @@
 #include <string>
 
 #include "jesp_control_int.h"
-#include "window/karv_run_log.h"
+#include "core/karv_run_log.h"
 
 class QObject;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/karv_internal_error.h"
+#include "core/karv_run_log.h"
 #include "core/karv_tx_manager.h"
 #include "nubl_compatibility.h"
 #include "spyd_zr_state_manager.h"
@@ -23,7 +24,6 @@
 #include "window/karv_control_cmd_ela_int.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
-#include "window/karv_run_log.h"
 
 namespace {
 constexpr int FLOW_COMPILE = 15;
