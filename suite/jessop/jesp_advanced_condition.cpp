@@ -8,7 +8,9 @@
 #include "wend_data_trigger_level_type.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -691,6 +693,95 @@ private:
     int64_t m_last_sample = -1;
 };
 
+// One open bracket of an expression text: a call ("ec(" ...), a bus ("{") or the name
+// wrapper of an object ("'counter_0':(").
+struct OPEN_BRACKET
+{
+    std::string word;
+    std::string name; // a name wrapper's name
+    int argument = 0;
+};
+
+// The object whose input is left empty where the text stops reading, and the input: "the
+// counter 'counter_0' lacks the input it counts". Empty when the text does not stop at an
+// empty place of a call. The editor writes an object without one of its inputs this way.
+std::string missing_input(const std::string& text, size_t offset)
+{
+    // A text cut short is not an object written without an input.
+    if (offset >= text.size())
+        return std::string();
+    std::vector<OPEN_BRACKET> open;
+    std::string quoted;
+    size_t after_quote = std::string::npos;
+    for (size_t i = 0; i < offset; ++i) {
+        const char c = text[i];
+        if (c == '\'') {
+            quoted.clear();
+            for (++i; i < offset && text[i] != '\''; ++i) {
+                if (text[i] == '\\' && i + 1 < offset)
+                    ++i;
+                quoted += text[i];
+            }
+            after_quote = i + 1;
+        } else if (c == '(' || c == '{') {
+            OPEN_BRACKET bracket;
+            if (c == '{') {
+                bracket.word = "{";
+            } else if (i >= 1 && text[i - 1] == ':' && after_quote == i - 1) {
+                bracket.name = quoted;
+            } else {
+                size_t start = i;
+                auto word_char = [](char w) { return std::isalnum(static_cast<unsigned char>(w)) || w == '_'; };
+                while (start > 0 && word_char(text[start - 1]))
+                    --start;
+                bracket.word = text.substr(start, i - start);
+            }
+            open.push_back(bracket);
+        } else if ((c == ')' || c == '}') && !open.empty()) {
+            open.pop_back();
+        } else if (c == ',' && !open.empty()) {
+            ++open.back().argument;
+        }
+    }
+    size_t before = offset;
+    while (before > 0 && std::isspace(static_cast<unsigned char>(text[before - 1])))
+        --before;
+    const char at = text[offset];
+    const char opened = before > 0 ? text[before - 1] : '\0';
+    const bool empty_place = (opened == '(' || opened == ',' || opened == '{') && (at == ',' || at == ')' || at == '}');
+    if (!empty_place || open.empty() || open.back().word.empty())
+        return std::string();
+    const OPEN_BRACKET& call = open.back();
+    const std::string name = open.size() >= 2 ? open[open.size() - 2].name : std::string();
+    struct KIND
+    {
+        const char* word;
+        const char* object;
+        int argument; // -1: any
+        const char* input;
+    };
+    static const KIND kinds[] = {
+        {"ec", "counter", 4, "the input it counts"},
+        {"compare", "comparison", 0, "its first operand"},
+        {"compare", "comparison", 2, "its second operand"},
+        {"shift", "shift", 3, "the input it shifts"},
+        {"mbpm", "edge and level detector", 1, "its input"},
+        {"zop_custom_trigger_hdl", "custom trigger HDL", 1, "its input"},
+        {"and", "logical operator", -1, "an input"},
+        {"or", "logical operator", -1, "an input"},
+        {"xor", "logical operator", -1, "an input"},
+        {"{", "bus", -1, "an input"},
+    };
+    for (const KIND& k : kinds) {
+        if (call.word != k.word || (k.argument >= 0 && k.argument != call.argument))
+            continue;
+        const std::string object = name.empty() ? std::string("an unnamed ") + k.object
+                                                : std::string("the ") + k.object + " '" + name + "'";
+        return object + " lacks " + k.input;
+    }
+    return std::string();
+}
+
 } // namespace
 
 std::unique_ptr<JESP_CONDITION> jesp_make_advanced_condition(WEND_DATA_TRIGGER* trigger, int level, bool power_up,
@@ -711,10 +802,14 @@ std::unique_ptr<JESP_CONDITION> jesp_make_advanced_condition(WEND_DATA_TRIGGER* 
     if (text == nullptr || *text == '\0')
         return refuse("advanced level " + std::to_string(level + 1) + " has no expression");
     CRUM_ADVANCED_TRIGGER_FACTORY factory;
-    if (!factory.parse(text))
+    if (!factory.parse(text)) {
+        const std::string lacking = missing_input(text, factory.get_error().offset);
+        if (!lacking.empty())
+            return refuse("advanced level " + std::to_string(level + 1) + ": " + lacking);
         return refuse("the expression of advanced level " + std::to_string(level + 1) + " does not read: " +
                       factory.get_error().message + " (at character " + std::to_string(factory.get_error().offset + 1) +
                       ")");
+    }
     BUILDER builder(resolve);
     if (builder.add(factory.get_root()) < 0)
         return refuse("advanced level " + std::to_string(level + 1) + ": " + builder.error());

@@ -315,6 +315,9 @@ struct BUILD
     bool power_up = false;
     const JESP_DEVICE_MODEL* model = nullptr;
     int chain = 0;
+    // Receives the line of the instance's own flow that a refusal names (another instance's
+    // flow, reached through trigger in, leaves it alone).
+    int* flow_line = nullptr;
 };
 
 std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error);
@@ -372,6 +375,7 @@ std::unique_ptr<JESP_CONDITION> trigger_in_of(const BUILD& b, std::string* error
         ob.rows_of = trigger;
         ob.power_up = false;
         ob.chain = b.chain + 1;
+        ob.flow_line = nullptr;
         std::string why;
         auto machine = build(ob, &why);
         if (!machine) {
@@ -439,7 +443,7 @@ std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error)
     };
     if (state_based) {
         std::string why;
-        m->flow = JESP_STATE_FLOW::make(b.settings, b.power_up, make_level, resolve, &why);
+        m->flow = JESP_STATE_FLOW::make(b.settings, b.power_up, make_level, resolve, &why, b.flow_line);
         if (!m->flow) {
             if (error->empty())
                 *error = "the state-based flow: " + why;
@@ -561,6 +565,7 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan(WEND_DATA_LOG* log, std::shared
     b.rows_of = rows_of;
     b.power_up = power_up;
     b.model = capture->m_model.get();
+    b.flow_line = &capture->m_error_flow_line;
     capture->m_machine = build(b, &capture->m_error);
     if (!capture->m_machine) {
         if (capture->m_error.empty())

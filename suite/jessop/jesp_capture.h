@@ -55,6 +55,9 @@ public:
     // Why the device cannot be programmed with the instance's settings (empty: it can); fill
     // then makes no capture.
     const std::string& get_error() const { return m_error; }
+    // The line of the instance's state flow that the error names (1-based over the whole
+    // flow text); 0 when it names none.
+    int get_error_flow_line() const { return m_error_flow_line; }
 
     // Progress while filling: the status code (JESP_CONTROL_ELA_INT) and its value; false
     // asks the fill to end.
@@ -89,6 +92,7 @@ private:
     int m_segment = 0;
     int m_position = 0;
     std::string m_error;
+    int m_error_flow_line = 0;
     std::vector<JESP_DEVICE_MODEL::SOURCE> m_wires;
     // Mutable: a fill steps the conditions it holds.
     std::unique_ptr<MACHINE> m_machine;

@@ -63,10 +63,11 @@ public:
     // level counts from 0 ("condition1" is level 0); null when the level cannot be made (the
     // capture then reports why).
     using LEVEL_MAKER = std::function<std::unique_ptr<JESP_CONDITION>(int level)>;
-    // Null with the reason when the flow does not read.
+    // Null with the reason when the flow does not read; error_line, when given, receives the
+    // line of the flow text the reason names (1-based, over the whole flow; 0 for none).
     static std::unique_ptr<JESP_STATE_FLOW> make(const WEND_DATA_TRIGGER* trigger, bool power_up,
                                                  const LEVEL_MAKER& make_level, const JESP_RESOLVER& resolve,
-                                                 std::string* error);
+                                                 std::string* error, int* error_line = nullptr);
     // step() answers whether the flow triggers at that sample; storing() whether the flow's
     // storage statements keep that sample (for the "State-based" storage qualifier);
     // can_hold() whether a trigger statement can still be reached from the current state.

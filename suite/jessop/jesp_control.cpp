@@ -56,6 +56,9 @@ struct JOB
     JESP_ENVIRONMENT::FAULTS faults;
     bool model_failed = false;
     int delay_ms = 0;
+    // The log held a capture when the run began (the temporary log not kept yet): it stays
+    // readable until the run delivers a new one.
+    bool keep_earlier = false;
     std::atomic<bool> stop{false};
     // The log is being destroyed: the worker must not touch it any more.
     std::atomic<bool> log_gone{false};
@@ -226,6 +229,8 @@ void JOB::work()
     }
     // Settings the device cannot be programmed with: no capture at all.
     if (!capture->get_error().empty()) {
+        if (capture->get_error_flow_line() > 0)
+            cmd->post_flow_line(capture->get_error_flow_line());
         cmd->post_reason(capture->get_error());
         return finish(JESP_CONTROL_ELA_INT::ERROR, 7);
     }
@@ -245,9 +250,10 @@ void JOB::work()
         if (log_gone)
             break;
         // Once delivered, the log is the reader's: later cycles fill a store of their own
-        // and hand it over with their data-ready status.
+        // and hand it over with their data-ready status; so does the first one over an
+        // earlier capture, which a run that captures nothing leaves as it was.
         std::unique_ptr<WEND_DATA_LOG> store;
-        if (delivered) {
+        if (delivered || keep_earlier) {
             store = std::make_unique<WEND_DATA_LOG>("capture");
             store->set_power_up_trigger(power_up);
         } else {
@@ -276,6 +282,7 @@ void JOB::work()
             if (log_gone)
                 break;
             log->hand_over_capture(std::move(store));
+            log->set_acquiring_data(false);
         }
         post(JESP_CONTROL_ELA_INT::DATA_READY);
         delivered = true;
@@ -338,6 +345,7 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
         job->faults = faults;
         job->model_failed = model_failed;
         job->delay_ms = delay;
+        job->keep_earlier = e.log->is_data_available();
         e.log->set_held_by_acquisition(true);
         e.log->set_acquiring_data(true);
         started.push_back(job);

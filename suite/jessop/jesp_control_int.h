@@ -40,4 +40,7 @@ public:
     // Why the device refused the settings, told on the worker thread just before the error
     // status (17, value 7) that ends the run; nothing to do by default.
     virtual void post_reason(const std::string& reason) { (void)reason; }
+    // The line of the instance's own state flow that the reason names (1-based over the whole
+    // flow text), told just before post_reason when it names one; nothing to do by default.
+    virtual void post_flow_line(int line) { (void)line; }
 };

@@ -625,8 +625,10 @@ std::string line_text(const std::string& text, int n)
 } // namespace
 
 std::unique_ptr<JESP_STATE_FLOW> JESP_STATE_FLOW::make(const WEND_DATA_TRIGGER* trigger, bool, const LEVEL_MAKER& make_level,
-                                                       const JESP_RESOLVER&, std::string* error)
+                                                       const JESP_RESOLVER&, std::string* error, int* error_line)
 {
+    if (error_line)
+        *error_line = 0;
     auto refuse = [error](const std::string& why) {
         if (error)
             *error = why;
@@ -658,9 +660,12 @@ std::unique_ptr<JESP_STATE_FLOW> JESP_STATE_FLOW::make(const WEND_DATA_TRIGGER* 
     }
     std::string message;
     int line = 0;
-    if (!wend_check_state_flow(text, names, &message, &line))
+    if (!wend_check_state_flow(text, names, &message, &line)) {
+        if (error_line)
+            *error_line = line;
         return refuse("the state flow does not check: " + message + " (line " + std::to_string(line) + ": \"" +
                       line_text(text, line) + "\")");
+    }
 
     FLOW flow;
     READER reader(text, names);

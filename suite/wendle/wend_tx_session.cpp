@@ -646,13 +646,12 @@ WEND_DATA_LOG* WEND_TX_SESSION::create_new_log(int index)
         log->set_power_up_trigger(power_up);
         mark_unrecorded_change();
     } else {
+        // The capture it holds stays until a new one replaces it: the user may not have kept it.
         log = data->get_temp_log(power_up);
         if (log->is_held_by_acquisition()) {
             m_last_error = "An acquisition is filling the temporary log";
             return nullptr;
         }
-        log->set_data_available(false);
-        log->set_data_size(0, 0);
     }
     data->set_current_log(power_up, log);
     return log;
@@ -863,6 +862,7 @@ void WEND_TX_SESSION::record(std::function<void()> undo, std::function<void()> r
     if (m_replaying)
         return;
     m_modified = true;
+    ++m_changes;
     if (!m_open_step) {
         m_clean_reachable = false;
         // Kept steps would replay over a list of entries they never saw (an instance taken back
@@ -963,6 +963,7 @@ bool WEND_TX_SESSION::replay(WEND_TX_UNDO_HISTORY* history, bool forwards)
     m_replaying = true;
     const bool ok = forwards ? history->redo() : history->undo();
     m_replaying = false;
+    ++m_changes;
     // Back at the steps the file was saved with, the document is as its file again.
     m_modified = !(m_clean_reachable && done_marks() == m_clean_marks);
     return ok;
@@ -984,12 +985,21 @@ void WEND_TX_SESSION::mark_clean()
     m_modified = false;
     m_clean_marks = done_marks();
     m_clean_reachable = true;
+    ++m_changes;
 }
 
 void WEND_TX_SESSION::mark_unrecorded_change()
 {
     m_modified = true;
     m_clean_reachable = false;
+    ++m_changes;
+}
+
+void WEND_TX_SESSION::set_modified_mark(const MODIFIED_MARK& mark)
+{
+    m_modified = mark.modified;
+    m_clean_reachable = mark.clean_reachable;
+    m_changes = mark.changes;
 }
 
 void WEND_TX_SESSION::set_modified(bool modified)

@@ -52,6 +52,17 @@ public:
     // On: a change undo does not take back. Off: the document now stands as its file, so undo
     // or redo back to this point clears the mark again.
     void set_modified(bool modified);
+    // Where the modified mark stands; every change, replay or save moves the count on.
+    struct MODIFIED_MARK
+    {
+        bool modified = false;
+        bool clean_reachable = true;
+        uint64_t changes = 0;
+    };
+    MODIFIED_MARK get_modified_mark() const { return {m_modified, m_clean_reachable, m_changes}; }
+    // Puts the mark back where it stood, for a caller that took back whole the changes made
+    // since (and checked that no other came meanwhile).
+    void set_modified_mark(const MODIFIED_MARK& mark);
 
     // Instance entries. An instance whose power-up trigger is shown has a second entry,
     // its power-up view, right after it.
@@ -151,8 +162,8 @@ public:
     // instance and its logs are flagged as power-up logs)
 
     // A log to fill for the entry, made its current log: a new log named "log_<n>" under the
-    // global trigger while logging is on, else the instance's temporary log, emptied. Null
-    // for a bad index.
+    // global trigger while logging is on, else the instance's temporary log, whose capture
+    // stays until a new one replaces it. Null for a bad index.
     WEND_DATA_LOG* create_new_log(int index);
     // Keeps the temporary log shown by the entry as a new log of the global trigger; false
     // when the entry shows no temporary log holding data.
@@ -279,6 +290,7 @@ private:
     std::vector<std::unique_ptr<WEND_DATA_TRIGGER>> m_removed_triggers;
     std::vector<std::unique_ptr<WEND_DATA_LOG>> m_removed_logs;
     bool m_modified = false;
+    uint64_t m_changes = 0;
     // done_marks() when the document was last as its file, while undo and redo can return there.
     std::set<uint64_t> m_clean_marks;
     bool m_clean_reachable = true;

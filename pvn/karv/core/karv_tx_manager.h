@@ -36,6 +36,7 @@ class QAction;
 class KARV_FRAME_WND;
 class KARV_STATE_MACHINE_OBJECT;
 struct KARV_STATE_MACHINE_ERROR;
+struct KARV_RUN_LOG;
 typedef int KARV_STATE_TYPE;
 class KARV_LAYOUT_WIDGET;
 class KARV_OBJECT;
@@ -293,9 +294,10 @@ public:
     void run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries);
     // Asks the hardware connection to end the instance's run (-1: the current instance).
     void stop(int instance);
-    // A run that ended without a capture: the log run made for it goes and the instance
-    // shows previous again.
-    void discard_run_log(int instance, WEND_DATA_LOG* log, WEND_DATA_LOG* previous);
+    // A run that ended without a capture: the log run made for it goes (the temporary log
+    // keeps its earlier capture), the instance shows what it showed before, and the modified
+    // mark is as it was unless something else changed meanwhile.
+    void discard_run_log(const KARV_RUN_LOG& made);
     // The current data log is being filled.
     bool is_acquiring_data() const;
     // The current data log holds a capture that stopped at its trigger.
@@ -912,9 +914,13 @@ private:
     void keep_a_session_after_refused_open();
     // Re-reads the current data log only.
     void refresh_data_log_cache();
-    // Removes a log that a run or a read made (a session log, not the temporary one) and
-    // shows previous for the instance again (null: the session's choice).
-    void remove_new_log(int index, WEND_DATA_LOG* log, WEND_DATA_LOG* previous);
+    // A new log for the instance to fill, as a run or a read gets it (its log is null when
+    // the session has none).
+    KARV_RUN_LOG create_run_log(int index);
+    // Removes a log that a run or a read made (a session log, not the temporary one), shows
+    // what the instance showed before again (null: the session's choice) and puts the
+    // modified mark back when nothing else changed since the log was made.
+    void remove_new_log(const KARV_RUN_LOG& made);
     // The session's log of the instance (-1: the cached one).
     WEND_DATA_LOG* log_of(int instance) const;
     // The data instance that a name path starts from: the active instance's.

@@ -8,6 +8,7 @@
 
 #include "jesp_control.h"
 #include "core/karv_msg.h"
+#include "core/karv_run_log.h"
 #include "core/karv_tx_manager.h"
 #include "malq_file_dlg.h"
 #include "wend_data_instance.h"
@@ -91,7 +92,8 @@ bool KARV_TX_MANAGER::read_data(int instance)
     }
     const int index = instance == -1 ? m_current_instance_index : instance;
     check_nodes_allocated(instance);
-    WEND_DATA_LOG* log = m_tx_session->create_new_log(index);
+    const KARV_RUN_LOG made = create_run_log(index);
+    WEND_DATA_LOG* log = made.log;
     if (!log) {
         return false;
     }
@@ -103,12 +105,27 @@ bool KARV_TX_MANAGER::read_data(int instance)
         emit updated(nullptr, HINT_REFILL_VIEW);
         return true;
     }
-    remove_new_log(index, log, nullptr);
+    remove_new_log(made);
     return false;
 }
 
-void KARV_TX_MANAGER::remove_new_log(int index, WEND_DATA_LOG* log, WEND_DATA_LOG* previous)
+KARV_RUN_LOG KARV_TX_MANAGER::create_run_log(int index)
 {
+    KARV_RUN_LOG made;
+    made.instance = index;
+    made.previous = m_tx_session->get_log_at(index, false);
+    made.mark_before = m_tx_session->get_modified_mark();
+    made.log = m_tx_session->create_new_log(index);
+    made.changes_after = m_tx_session->get_modified_mark().changes;
+    return made;
+}
+
+void KARV_TX_MANAGER::remove_new_log(const KARV_RUN_LOG& made)
+{
+    const int index = made.instance;
+    WEND_DATA_LOG* log = made.log;
+    WEND_DATA_LOG* previous = made.previous;
+    const bool untouched = m_tx_session->get_modified_mark().changes == made.changes_after;
     if (!log->is_global_temp()) {
         WEND_TX_SIGNAL_SET* signals_of = m_tx_session->get_signal_set_at(index, false);
         WEND_TX_TRIGGER* trigger_of = m_tx_session->get_trigger_at(index, false);
@@ -128,6 +145,9 @@ void KARV_TX_MANAGER::remove_new_log(int index, WEND_DATA_LOG* log, WEND_DATA_LO
     if (previous) {
         m_tx_session->set_active_log(index, previous);
         refresh_data_log_cache();
+    }
+    if (untouched) {
+        m_tx_session->set_modified_mark(made.mark_before);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "trigger/karv_state_machine_error.h"
 
+#include "trigger/karv_state_machine_object.h"
+
 void karv_map_state_machine_line(const QStringList& bodies, int line, int* state, int* line_in_state)
 {
     *state = 0;
@@ -19,6 +21,20 @@ void karv_map_state_machine_line(const QStringList& bodies, int line, int* state
         }
         header = next_header;
     }
+}
+
+void karv_map_state_machine_line(const KARV_STATE_MACHINE_OBJECT* machine, int line, int* state, int* line_in_state)
+{
+    QStringList bodies;
+    const int count = machine ? machine->get_state_count() : 1;
+    for (int i = 0; i < count; ++i) {
+        QString body;
+        if (machine) {
+            machine->get_state_text(i, &body);
+        }
+        bodies.append(body);
+    }
+    karv_map_state_machine_line(bodies, line, state, line_in_state);
 }
 
 QString karv_state_machine_error_text(const KARV_STATE_MACHINE_ERROR& error, bool all_states)

@@ -14,6 +14,7 @@
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
 #include "core/karv_number.h"
+#include "trigger/karv_value_comparison_widget.h"
 #include "view/karv_view.h"
 
 namespace {
@@ -160,15 +161,31 @@ void KARV_TRIGGER_VALUE_DLG::apply_radix(int index)
     if (m_find_view && entry.x_digits_in_find_mode) {
         accepted += QLatin1String("Xx");
     }
-    const QRegularExpression expression(QLatin1Char('[') + accepted + QLatin1String("]*"));
+    // A value as the grid writes it, with its radix letter, is taken too.
+    QString pattern = QLatin1Char('[') + accepted + QLatin1String("]*");
+    const QChar suffix = KARV_VALUE_COMPARISON_WIDGET::radix_suffix(m_display_type);
+    if (!suffix.isNull()) {
+        pattern += QLatin1Char('[') + suffix.toLower() + suffix.toUpper() + QLatin1String("]?");
+    }
+    const QRegularExpression expression(pattern);
     auto* old = m_value_edit->validator();
     m_value_edit->setValidator(new QRegularExpressionValidator(expression, m_value_edit));
     delete old;
 }
 
-QString KARV_TRIGGER_VALUE_DLG::value_to_pattern() const
+QString KARV_TRIGGER_VALUE_DLG::typed_digits() const
 {
     QString text = m_value_edit->text();
+    const QChar suffix = KARV_VALUE_COMPARISON_WIDGET::radix_suffix(m_display_type);
+    if (!suffix.isNull() && text.endsWith(suffix, Qt::CaseInsensitive)) {
+        text.chop(1);
+    }
+    return text;
+}
+
+QString KARV_TRIGGER_VALUE_DLG::value_to_pattern() const
+{
+    QString text = typed_digits();
     KARV_NUMBER number(&text);
     return QString::fromLatin1(number.to_binary_pattern(m_display_type, m_width, false));
 }
@@ -193,8 +210,12 @@ void KARV_TRIGGER_VALUE_DLG::radix_combo_changed(int index)
 
 void KARV_TRIGGER_VALUE_DLG::on_ok_button()
 {
-    QString text = m_value_edit->text();
+    QString text = typed_digits();
     const int required = KARV_NUMBER(&text).get_required_width(m_display_type);
+    if (!m_add_entry && !m_find_view && required > m_width) {
+        refuse_too_wide();
+        return;
+    }
     if (m_add_entry) {
         MSG_O* refusal = nullptr;
         if (required > m_width) {
@@ -216,6 +237,25 @@ void KARV_TRIGGER_VALUE_DLG::on_ok_button()
     }
     m_value_edit->setText(value_to_pattern());
     accept();
+}
+
+void KARV_TRIGGER_VALUE_DLG::refuse_too_wide()
+{
+    // The largest value, written as the value edit writes one.
+    QString ones(m_width, QLatin1Char('1'));
+    KARV_NUMBER largest(&ones);
+    const QString max_digits = QString::fromLatin1(largest.format(m_display_type, m_width, false));
+    QString radix = KARV_VALUE_COMPARISON_WIDGET::grid_radix_range(m_display_type, max_digits);
+    if (radix.isEmpty()) {
+        radix = m_radix_combo->currentText();
+    }
+    const QByteArray expected = radix.toLocal8Bit();
+    MSG_O message;
+    message.fill_args("Value exceeds %1!d! bit(s) long when converted to binary; type it in %2!s!/"
+                      "OKARV_CONVERSION_OVER_BOUNDS",
+                      m_width, expected.constData());
+    message.set_id(OKARV_CONVERSION_OVER_BOUNDS_ID);
+    message.prompt();
 }
 
 void KARV_TRIGGER_VALUE_DLG::on_find_previous_bus_value_button()

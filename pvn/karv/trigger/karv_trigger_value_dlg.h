@@ -59,8 +59,12 @@ private:
     void create_widgets();
     // Sets the display type and the accepted characters of a radix entry.
     void apply_radix(int index);
+    // The value edit's text without the radix letter the grid writes after it.
+    QString typed_digits() const;
     // The value edit's text as a pattern of width characters in the current display type.
     QString value_to_pattern() const;
+    // A value wider than the bus: said with the radix the dialog reads.
+    void refuse_too_wide();
     void write_pattern(const QString& pattern);
 
     QLabel* m_value_label = nullptr;

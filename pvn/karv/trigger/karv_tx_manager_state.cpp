@@ -240,16 +240,7 @@ void KARV_TX_MANAGER::check_state_machine(KARV_STATE_MACHINE_ERROR* error, int i
     if (!valid) {
         error->message = QString::fromUtf8(message.c_str());
         error->line = line;
-        QStringList bodies;
-        const int count = machine ? machine->get_state_count() : 1;
-        for (int i = 0; i < count; ++i) {
-            QString body;
-            if (machine) {
-                machine->get_state_text(i, &body);
-            }
-            bodies.append(body);
-        }
-        karv_map_state_machine_line(bodies, line, &error->state, &error->line_in_state);
+        karv_map_state_machine_line(machine, line, &error->state, &error->line_in_state);
     }
     emit updated(nullptr, HINT_CHECKED);
 }

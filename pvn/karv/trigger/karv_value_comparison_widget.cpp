@@ -105,8 +105,23 @@ QString KARV_VALUE_COMPARISON_WIDGET::radix_hint(int display_type, int max)
     if (!radix) {
         return QString();
     }
-    return tr("decimal, or %1 as the grid shows it (0%2 to %3%2)")
+    return tr("decimal, or %1").arg(grid_radix_range(display_type, QString::number(max, radix->base).toUpper()));
+}
+
+QString KARV_VALUE_COMPARISON_WIDGET::grid_radix_range(int display_type, const QString& max_digits)
+{
+    const SUFFIXED_RADIX* radix = suffixed_radix(display_type);
+    if (!radix) {
+        return QString();
+    }
+    return tr("%1 as the grid shows it (0%2 to %3%2)")
         .arg(QLatin1String(radix->name))
         .arg(QLatin1Char(radix->suffix))
-        .arg(QString::number(max, radix->base).toUpper());
+        .arg(max_digits);
+}
+
+QChar KARV_VALUE_COMPARISON_WIDGET::radix_suffix(int display_type)
+{
+    const SUFFIXED_RADIX* radix = suffixed_radix(display_type);
+    return radix ? QLatin1Char(radix->suffix) : QChar();
 }

@@ -30,6 +30,10 @@ public:
     // The radix of the display type as the grid writes it, for a refusal: "hexadecimal as
     // the grid shows it (0h to FFh)"; empty for decimal and the types without one.
     static QString radix_hint(int display_type, int max);
+    // The same without the decimal choice, for the largest value's digits in that radix.
+    static QString grid_radix_range(int display_type, const QString& max_digits);
+    // The letter the grid writes after a value in the display type's radix; null for none.
+    static QChar radix_suffix(int display_type);
 
 private:
     int m_operand;

@@ -303,11 +303,11 @@ void KARV_VIEW::on_insert_trigger_value()
         QString text = value;
         KARV_NUMBER number(&text);
         number.set_bus_trigger_condition(m_tx_manager, row, level, -1);
+        // A bus keeps its table beside the radix it is shown in: both come back.
         if (!table.isEmpty()) {
             m_tx_manager->set_node_mnemonics_table_name(row, table);
-        } else {
-            m_tx_manager->set_node_group_display_type(row, display_type);
         }
+        m_tx_manager->set_node_group_display_type(row, display_type);
     }
     m_tx_manager->end_action(KARV_CHECK_COMPILATION_POWER_UP, -1);
     m_tx_manager->update_all_views(nullptr, KARV_HINT_CONTENT | KARV_HINT_VIEW);

@@ -22,7 +22,9 @@ void KARV_CONTROL_CMD_ELA_INT::post_state(int code, int value, WEND_DATA_LOG* lo
     auto* event = new KARV_UPDATE_STATE_EVENT(hint, this, log, value);
     if (code == ERROR && !m_reason.empty()) {
         event->reason = QString::fromStdString(m_reason);
+        event->flow_line = m_flow_line;
         m_reason.clear();
+        m_flow_line = 0;
     }
     QCoreApplication::postEvent(m_owner, event, Qt::NormalEventPriority);
 }
@@ -30,4 +32,9 @@ void KARV_CONTROL_CMD_ELA_INT::post_state(int code, int value, WEND_DATA_LOG* lo
 void KARV_CONTROL_CMD_ELA_INT::post_reason(const std::string& reason)
 {
     m_reason = reason;
+}
+
+void KARV_CONTROL_CMD_ELA_INT::post_flow_line(int line)
+{
+    m_flow_line = line;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "jesp_control_int.h"
+#include "core/karv_run_log.h"
 
 class QObject;
 
@@ -19,21 +20,18 @@ public:
     void post_state(int code, int value, WEND_DATA_LOG* log) override;
     // Kept for the error status that follows, which carries it to the pane.
     void post_reason(const std::string& reason) override;
+    // Kept with the reason.
+    void post_flow_line(int line) override;
 
     QObject* get_owner() const { return m_owner; }
     // The value of the last status posted.
     int get_value() const { return m_value.load(std::memory_order_acquire); }
     int get_instance() const { return m_instance; }
 
-    // The log the run was given when it was made for this run, and the one the instance
-    // showed before: a run that ends without a capture takes it away again (GUI thread only).
-    void set_new_log(WEND_DATA_LOG* log, WEND_DATA_LOG* previous)
-    {
-        m_new_log = log;
-        m_previous_log = previous;
-    }
-    WEND_DATA_LOG* get_new_log() const { return m_new_log; }
-    WEND_DATA_LOG* get_previous_log() const { return m_previous_log; }
+    // The log the run was given, with what the instance showed before and the modified mark:
+    // a run that ends without a capture takes them back (GUI thread only).
+    void set_run_log(const KARV_RUN_LOG& made) { m_run_log = made; }
+    const KARV_RUN_LOG& get_run_log() const { return m_run_log; }
     // Whether a capture reached the pane (GUI thread only).
     bool is_delivered() const { return m_delivered; }
     void set_delivered() { m_delivered = true; }
@@ -44,8 +42,8 @@ private:
     int m_instance;
     // Written and read on the worker thread only.
     std::string m_reason;
+    int m_flow_line = 0;
     // The GUI thread's.
-    WEND_DATA_LOG* m_new_log = nullptr;
-    WEND_DATA_LOG* m_previous_log = nullptr;
+    KARV_RUN_LOG m_run_log;
     bool m_delivered = false;
 };

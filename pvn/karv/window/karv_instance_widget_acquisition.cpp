@@ -11,6 +11,7 @@
 #include "core/karv_tx_manager.h"
 #include "jesp_control.h"
 #include "malq_resources.h"
+#include "trigger/karv_state_machine_error.h"
 #include "trigger/karv_state_machine_object.h"
 #include "wend_data_log.h"
 #include "wend_tx_session.h"
@@ -152,10 +153,22 @@ void KARV_INSTANCE_WIDGET::on_tools_data()
     }
 }
 
-void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QString& reason)
+void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QString& reason, int flow_line)
 {
     const QByteArray name = m_tx_manager->get_instance_name_at(instance, nullptr);
-    const QByteArray why = !reason.isEmpty()                ? reason.toLocal8Bit()
+    QString located = reason;
+    // The device counts the lines of the whole flow, as the all-states editor does; the
+    // per-state editors count within each state, so the line is said their way too.
+    if (flow_line > 0 && !m_tx_manager->get_state_display_mode()) {
+        KARV_STATE_MACHINE_ERROR error;
+        error.has_error = true;
+        error.message = reason;
+        error.line = flow_line;
+        karv_map_state_machine_line(m_tx_manager->get_state_machine_object(instance), flow_line, &error.state,
+                                    &error.line_in_state);
+        located = karv_state_machine_error_text(error, false);
+    }
+    const QByteArray why = !located.isEmpty()               ? located.toLocal8Bit()
                            : value >= 1 && value <= 8 ? QByteArray(ERROR_TEXTS[value - 1])
                                                        : QByteArray("the run ended with an error");
     MSG_E message;
@@ -250,7 +263,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
         } else {
             show(QStringLiteral("Not running"), QBrush(MALQ_COLOR(NOT_RUNNING_COLOR)));
         }
-        report_run_failure(instance, value, e.reason);
+        report_run_failure(instance, value, e.reason, e.flow_line);
         terminal = true;
         break;
     case KARV_HINT_ACQ_WAITING_FOR_CLOCK:
@@ -292,8 +305,8 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
     const bool any_acquiring = m_tx_manager->is_any_instance_acquiring();
     if (terminal) {
         // A run that captured nothing (refused, or stopped before its trigger) leaves no log.
-        if (!command->is_delivered() && command->get_new_log()) {
-            m_tx_manager->discard_run_log(instance, command->get_new_log(), command->get_previous_log());
+        if (!command->is_delivered() && command->get_run_log().log) {
+            m_tx_manager->discard_run_log(command->get_run_log());
         }
         m_live_commands.remove(command);
         delete command;

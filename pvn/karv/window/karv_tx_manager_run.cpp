@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/karv_internal_error.h"
+#include "core/karv_run_log.h"
 #include "core/karv_tx_manager.h"
 #include "nubl_compatibility.h"
 #include "spyd_zr_state_manager.h"
@@ -35,7 +36,8 @@ int instance_of(const JESP_CONTROL::ACQ_PARAMETER& entry)
 
 // The device runs the trigger as the editor shows it, not as it was last saved: the state flow
 // and the advanced levels' expressions go into the session before the run is planned. A level
-// whose objects do not validate keeps the expression it had.
+// whose objects do not validate goes as written, its missing parts left empty, so that the
+// device says what it lacks instead of running the expression the level had before.
 void store_device_settings(const KARV_TX_MANAGER& manager, WEND_TX_SESSION* session, int instance)
 {
     session->commit_session();
@@ -49,27 +51,21 @@ void store_device_settings(const KARV_TX_MANAGER& manager, WEND_TX_SESSION* sess
         WEND_TX_TREE_OBJECT* object =
             manager.is_advanced_trigger(level, instance) ? trigger->get_trigger_object(level) : nullptr;
         std::string expression;
-        if (object && object->get_equation(expression, mnemonics, trigger, level + 1, false)) {
+        if (object) {
+            object->get_equation(expression, mnemonics, trigger, level + 1, false);
             trigger->get_data_trigger()->set_advanced_trigger_expression(level, expression.c_str());
         }
     }
 }
-
-// A log this run made, and what the instance showed before.
-struct NEW_LOG {
-    int instance;
-    WEND_DATA_LOG* log;
-    WEND_DATA_LOG* previous;
-};
 }  // namespace
 
 void KARV_TX_MANAGER::run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries)
 {
-    std::vector<NEW_LOG> new_logs;
+    std::vector<KARV_RUN_LOG> new_logs;
     // Nothing of this call runs: its logs and commands go, the instances show what they showed.
     auto abandon = [&] {
         for (auto it = new_logs.rbegin(); it != new_logs.rend(); ++it) {
-            remove_new_log(it->instance, it->log, it->previous);
+            remove_new_log(*it);
         }
         for (const JESP_CONTROL::ACQ_PARAMETER& entry : *entries) {
             delete entry.cmd;
@@ -110,19 +106,16 @@ void KARV_TX_MANAGER::run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries)
             }
         }
         store_device_settings(*this, m_tx_session, a);
-        WEND_DATA_LOG* previous = m_tx_session->get_log_at(a, false);
-        WEND_DATA_LOG* log = m_tx_session->create_new_log(a);
+        const KARV_RUN_LOG made = create_run_log(a);
+        WEND_DATA_LOG* log = made.log;
         if (!log) {
             delete (*entries)[k].cmd;
             entries->erase(entries->begin() + static_cast<std::ptrdiff_t>(k));
             continue;
         }
         (*entries)[k].log = log;
-        // The temporary log is reused, not made: it has nothing to remove.
-        if (!log->is_global_temp()) {
-            new_logs.push_back({a, log, previous});
-            static_cast<KARV_CONTROL_CMD_ELA_INT*>((*entries)[k].cmd)->set_new_log(log, previous);
-        }
+        new_logs.push_back(made);
+        static_cast<KARV_CONTROL_CMD_ELA_INT*>((*entries)[k].cmd)->set_run_log(made);
         if (compatible && !nubl_lmq_check_compatibility(log, true)) {
             compatible = false;
         }
@@ -185,10 +178,10 @@ void KARV_TX_MANAGER::stop(int instance)
     JESP_CONTROL::stop(return_value->get_data_instance());
 }
 
-void KARV_TX_MANAGER::discard_run_log(int instance, WEND_DATA_LOG* log, WEND_DATA_LOG* previous)
+void KARV_TX_MANAGER::discard_run_log(const KARV_RUN_LOG& made)
 {
-    if (m_tx_session && log) {
-        remove_new_log(instance, log, previous);
+    if (m_tx_session && made.log) {
+        remove_new_log(made);
         update_modified_flag();
     }
 }

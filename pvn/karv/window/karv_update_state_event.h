@@ -24,4 +24,6 @@ public:
     int value = 0;
     // With an error status: why the device refused the run (empty: it did not say).
     QString reason;
+    // The line of the instance's state flow the reason names (over the whole flow); 0: none.
+    int flow_line = 0;
 };

@@ -312,6 +312,13 @@ TEST_F(JessopTriggerAdvancedTest, WhatTheDeviceCannotEvaluateIsRefusedWithTheRea
          "custom trigger HDL"},
         {"a text that does not read", "and('a',", "does not read"},
         {"an empty text", "", "no expression"},
+        // The editor writes an object without one of its inputs with that place left empty.
+        {"a counter without its input", "'counter_0':(ec(8,5,e,0,))",
+         "advanced level 1: the counter 'counter_0' lacks the input it counts"},
+        {"a comparison without its second operand", "and('timer|tick','comp\\'s':(compare('timer|tick',==,,cc,uc)))",
+         "advanced level 1: the comparison 'comp's' lacks its second operand"},
+        {"an unnamed shift without its input", "shift(logical,left,1,)",
+         "advanced level 1: an unnamed shift lacks the input it shifts"},
         {"a bus wider than 64 bits", "compare({" + bus("cpu|W_iw", 31, 0) + "," + bus("cpu|W_iw", 31, 0) + "," +
                                          bus("timer|count", 3, 0) + "},==,0,cc,uc)",
          "wider"},

@@ -110,8 +110,10 @@ TEST_F(DataTreeTest, WithoutLoggingAReadGoesToTheTemporaryLogUntilItIsKept)
     // Nothing to keep before it holds data.
     EXPECT_FALSE(session.save_to_log(0));
     give_data(temp);
-    EXPECT_EQ(session.create_new_log(0), temp); // the next read reuses it, emptied
-    EXPECT_FALSE(temp->is_data_available());
+    // The next read reuses it; the capture not kept yet stays until a new one replaces it.
+    EXPECT_EQ(session.create_new_log(0), temp);
+    EXPECT_TRUE(temp->is_data_available());
+    EXPECT_TRUE(temp->get_bit(1, 3));
     give_data(temp);
     session.set_modified(false);
 

@@ -249,6 +249,58 @@ TEST(TriggerValueDlg, AStateFlowNumberComesBackAsAThirtyTwoBitPattern)
     EXPECT_EQ(KARV_NUMBER(&pattern).to_unsigned(), 300u);
 }
 
+// The value as the grid writes it, radix letter and all, is read in the bus's radix; a value
+// wider than the bus is refused with the radix the dialog reads, and the dialog stays open.
+TEST(TriggerValueDlg, InsertValueReadsTheGridsRadixAndRefusesAValueWiderThanTheBus)
+{
+    struct Case {
+        int display_type;
+        int width;
+        const char* value;
+        const char* pattern;  // empty: refused with text
+        const char* text;
+    };
+    const Case cases[] = {
+        {5, 12, "150h", "000101010000", ""},
+        {5, 12, "150H", "000101010000", ""},
+        {5, 12, "150", "000101010000", ""},
+        {6, 6, "17o", "001111", ""},
+        {1, 4, "101b", "0101", ""},
+        {5, 8, "1FFh", "", "Value exceeds 8 bit(s) long when converted to binary; type it in hexadecimal as the grid "
+                           "shows it (0h to FFh)"},
+        {6, 6, "100o", "", "Value exceeds 6 bit(s) long when converted to binary; type it in octal as the grid shows "
+                           "it (0o to 77o)"},
+        {4, 8, "256", "", "Value exceeds 8 bit(s) long when converted to binary; type it in Unsigned Decimal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        KARV_TRIGGER_VALUE_DLG dlg(QString(), c.width, nullptr, c.display_type);
+        EXPECT_TRUE(accepts(dlg, QString::fromLatin1(c.value)));
+        dlg.show();
+        dlg.get_value_edit()->setText(QString::fromLatin1(c.value));
+        MSG_TEST_SEAM seam;
+        dlg.get_ok_button()->click();
+        const std::vector<MSG_RECORD> prompted = seam.get_prompted();
+        if (*c.pattern) {
+            EXPECT_TRUE(prompted.empty());
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            EXPECT_EQ(dlg.get_value_text(), QString::fromLatin1(c.pattern));
+            continue;
+        }
+        ASSERT_EQ(prompted.size(), 1u);
+        EXPECT_EQ(prompted[0].id, OKARV_CONVERSION_OVER_BOUNDS_ID);
+        EXPECT_EQ(prompted[0].text, c.text);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.get_value_text(), QString::fromLatin1(c.value));
+    }
+    // The radix letter belongs to the radix: hexadecimal takes no "o", octal no "h".
+    KARV_TRIGGER_VALUE_DLG hex(QString(), 8, nullptr, 5);
+    EXPECT_FALSE(accepts(hex, QStringLiteral("17o")));
+    EXPECT_FALSE(accepts(hex, QStringLiteral("1h0")));
+    hex.get_radix_combo()->setCurrentIndex(6);
+    EXPECT_FALSE(accepts(hex, QStringLiteral("17h")));
+}
+
 TEST(TriggerValueDlgDeathTest, AWidthBeyondTheWidestBusIsAnInternalError)
 {
     EXPECT_DEATH(KARV_TRIGGER_VALUE_DLG(QString(), MAX_BUS_WIDTH + 1, nullptr, 4), "this->m_width <= MAX_BUS_WIDTH");

@@ -198,6 +198,33 @@ TEST_F(ViewConditionsTest, InsertTriggerValueNeedsEqualWidthsAndAppliesTheLowerB
     EXPECT_TRUE(without_modified(recorder.take()).empty());
 }
 
+// A bus shown by its mnemonic table: the value goes in and the bus is shown by its table again,
+// not in the binary the value is applied in.
+TEST_F(ViewConditionsTest, InsertTriggerValueShowsABusByItsTableAgain)
+{
+    const int bus = add_bus("state", 4);
+    ASSERT_TRUE(manager->set_node_mnemonics_table_name(bus, QStringLiteral("codes")));
+    ASSERT_TRUE(manager->set_node_group_display_type(bus, WEND_GTYPE_MNEMONIC));
+    view->m_context_level = 0;
+    select({bus});
+    on_next_modal<KARV_TRIGGER_VALUE_DLG>([](KARV_TRIGGER_VALUE_DLG* dialog) {
+        dialog->get_value_edit()->setText("4h");
+        dialog->get_ok_button()->click();
+    });
+    run("on_insert_trigger_value");
+    WEND_DATA_GROUP_DISPLAY_TYPE type = WEND_GTYPE_INVALID;
+    ASSERT_TRUE(manager->get_node_group_display_type(bus, &type));
+    EXPECT_EQ(type, WEND_GTYPE_MNEMONIC);
+    QString table;
+    manager->get_node_mnemonics_table_name(bus, &table);
+    EXPECT_EQ(table, "codes");
+    std::string bits;
+    for (int member = bus + 1; member <= bus + 4; ++member) {
+        bits += trigger->get_node_trigger_condition(member, 0) == WEND_CTYPE_HIGH ? '1' : '0';
+    }
+    EXPECT_EQ(bits, "0100");
+}
+
 TEST_F(ViewConditionsTest, AdvancedOnLevelTwoOverTwoAdvancedLevelsShowsTabFour)
 {
     // Advanced levels keep their objects in the session's object tree.

@@ -47,6 +47,8 @@
 #include "window/karv_instance_widget.h"
 #include "window/karv_layout_widget.h"
 #include "window/karv_update_state_event.h"
+#include "advanced/karv_object.h"
+#include "advanced/karv_trigger_object.h"
 
 namespace {
 constexpr int DEMO_TAP = 0;
@@ -74,12 +76,13 @@ public:
         int value;
         KARV_CONTROL_CMD_ELA_INT* command;
         WEND_DATA_LOG* log;
+        QString reason;
     };
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == KARV_UPDATE_STATE_EVENT::TYPE) {
             auto* s = static_cast<KARV_UPDATE_STATE_EVENT*>(e);
-            events.push_back({s->hint, s->value, s->command, s->log});
+            events.push_back({s->hint, s->value, s->command, s->log, s->reason});
         }
         return false;
     }
@@ -185,6 +188,51 @@ protected:
         select_instance(instance);
         pane->on_tools_go();
         ASSERT_TRUE(wait_until([&] { return idle(); }));
+    }
+
+    // Runs that capture nothing: refused, or stopped before their trigger.
+    struct CAPTURELESS {
+        const char* what;
+        std::function<void(JESP_ENVIRONMENT::FAULTS&)> faults;
+        bool stop;
+    };
+    static std::vector<CAPTURELESS> captureless_runs()
+    {
+        return {
+            {"refused", [](JESP_ENVIRONMENT::FAULTS& f) { f.error_value = 7; }, false},
+            {"stopped before its trigger", [](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; }, true},
+        };
+    }
+    // Runs the instance that way until its end; meanwhile is called while a stopped run waits.
+    void run_capturing_nothing(const CAPTURELESS& c, int instance, const std::function<void()>& meanwhile = {})
+    {
+        set_faults(c.faults);
+        select_instance(instance);
+        pane->on_tools_go();
+        if (c.stop) {
+            ASSERT_TRUE(wait_until([&] { return status_of(instance)->text() == "Waiting for clock"; }));
+            if (meanwhile) {
+                meanwhile();
+            }
+            pane->on_tools_stop();
+        }
+        ASSERT_TRUE(wait_until([&] { return idle(); }));
+        QCoreApplication::processEvents();
+    }
+    // Runs the instance, which the device refuses, and gives the device's own reason.
+    QString refused_run_reason(int instance)
+    {
+        seam.clear();
+        statuses.events.clear();
+        run_once(instance);
+        QCoreApplication::processEvents();
+        QString reason;
+        for (const STATUS_EVENTS::EVENT& e : statuses.events) {
+            if ((e.hint & 0x1ffe000) == 0x80000) {
+                reason = e.reason;
+            }
+        }
+        return reason;
     }
 
     // The messages posted with that identifier.
@@ -902,7 +950,7 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     EXPECT_EQ(failures[0].kind, MSG_KIND_ERROR);
     EXPECT_EQ(failures[0].text,
               "The Run of instance 'flow_tap' failed: the state-based flow: the state flow does not check: "
-              "Unknown name \"trigerr\" (line 2: \"if (condition1) trigerr;\")");
+              "Unknown name \"trigerr\" (line 2: \"if (condition1) trigerr;\") (State 1, line 1)");
     EXPECT_EQ(pane->get_status_field()->text(),
               "Run of flow_tap failed: correct what the Messages pane says, then run again");
     EXPECT_EQ(pane->get_status_field()->palette().color(QPalette::Base), QColor(Qt::red));
@@ -919,6 +967,69 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     EXPECT_FALSE(pane->get_status_field()->text().startsWith("Run of"));
 }
 
+// The device counts the flow's lines over the whole flow, as the all-states editor does; the
+// per-state editors are told the state and the line within it.
+TEST_F(Acquisition, ARefusedFlowsLineIsNamedAsTheEditorShowsIt)
+{
+    manager->set_instance(FLOW_TAP);
+    struct CASE {
+        bool all_states;
+        const char* location;  // what the editor adds to the device's reason
+    };
+    const CASE cases[] = {{false, " (State 3, line 2)"}, {true, ""}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.all_states);
+        manager->set_state_display_mode(c.all_states);
+        manager->set_unified_state_text(QStringLiteral("state ST1:\n  if (condition1) goto ST2;\n\n"
+                                                       "state ST2:\n  goto ST3;\n\n"
+                                                       "state ST3:\n  if (condition1)\n    trigerr;\n"));
+        const QString reason = refused_run_reason(FLOW_TAP);
+        // The device's own words name line 9 of the whole flow.
+        ASSERT_TRUE(reason.contains(QStringLiteral("(line 9: \"trigerr;\")"))) << reason.toStdString();
+        const std::vector<MSG_RECORD> failures = posted("EKARV_RUN_FAILED");
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].text, "The Run of instance 'flow_tap' failed: " + reason.toStdString() + c.location);
+    }
+}
+
+// An advanced level whose counter counts nothing: the device says which object lacks which
+// input, instead of running the expression the level had before.
+class AdvancedAcquisition : public Acquisition {
+protected:
+    int instance_count() const override { return 3; }
+};
+
+TEST_F(AdvancedAcquisition, ACounterWithoutItsInputIsRefusedWithTheObjectAndTheInputNamed)
+{
+    constexpr int ADV_TAP = 2;
+    ASSERT_STREQ(manager->get_session()->get_instance_at(ADV_TAP)->get_name(), "adv_tap");
+    manager->set_instance(ADV_TAP);
+    auto* level =
+        dynamic_cast<KARV_TRIGGER_OBJECT*>(manager->get_session()->get_trigger_at(ADV_TAP)->get_trigger_object(0));
+    ASSERT_NE(level, nullptr);
+    WEND_DATA_TRIGGER* data = manager->get_session()->get_trigger_at(ADV_TAP)->get_data_trigger();
+    ASSERT_NE(data->get_advanced_trigger_expression(0, false), nullptr) << "the level had an expression";
+    // The Result is the one object with one input; what feeds it takes a counter more.
+    KARV_OBJECT* result = nullptr;
+    for (KARV_OBJECT* object : level->m_objects) {
+        if (object->m_inputs.size() == 1) {
+            result = object;
+        }
+    }
+    ASSERT_NE(result, nullptr);
+    auto* counter = static_cast<KARV_OBJECT*>(result->m_inputs[0]->create_child_object(0));
+    counter->set_kind(QStringLiteral("Event Counter"));
+    counter->set_name("events");
+
+    const QString reason = refused_run_reason(ADV_TAP);
+    EXPECT_TRUE(reason.endsWith(QStringLiteral("advanced level 1: the counter 'events' lacks the input it counts")))
+        << reason.toStdString();
+    const std::vector<MSG_RECORD> failures = posted("EKARV_RUN_FAILED");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].text, "The Run of instance 'adv_tap' failed: " + reason.toStdString());
+    EXPECT_EQ(status_of(ADV_TAP)->text(), "Not compatible with the device");
+}
+
 // Refused, or stopped before its trigger: the Data Log is as it was and nothing is undone.
 TEST_F(Acquisition, ARunThatCapturesNothingLeavesNoLogAndNoUndoStep)
 {
@@ -928,30 +1039,89 @@ TEST_F(Acquisition, ARunThatCapturesNothingLeavesNoLogAndNoUndoStep)
     WEND_DATA_LOG* shown = manager->get_data_log();
     ASSERT_NE(shown, nullptr);
     const int before = log_count(DEMO_TAP);
-    struct CASE {
-        const char* what;
-        std::function<void(JESP_ENVIRONMENT::FAULTS&)> faults;
-        bool stop;
-    };
-    const CASE cases[] = {
-        {"refused", [](JESP_ENVIRONMENT::FAULTS& f) { f.error_value = 7; }, false},
-        {"stopped before its trigger", [](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; }, true},
-    };
-    for (const CASE& c : cases) {
+    for (const CAPTURELESS& c : captureless_runs()) {
         SCOPED_TRACE(c.what);
-        set_faults(c.faults);
-        select_instance(DEMO_TAP);
-        pane->on_tools_go();
-        if (c.stop) {
-            ASSERT_TRUE(wait_until([&] { return status_of(DEMO_TAP)->text() == "Waiting for clock"; }));
+        run_capturing_nothing(c, DEMO_TAP, [&] {
             EXPECT_EQ(log_count(DEMO_TAP), before + 1) << "the run fills a log of its own meanwhile";
-            pane->on_tools_stop();
-        }
-        ASSERT_TRUE(wait_until([&] { return idle(); }));
-        QCoreApplication::processEvents();
+        });
         EXPECT_EQ(log_count(DEMO_TAP), before);
         EXPECT_EQ(manager->get_data_log(), shown);
         EXPECT_EQ(session->can_undo(owner), could_undo);
+    }
+}
+
+// With automatic logging off a capture waits in the temporary log until the user keeps it: a
+// later Run that captures nothing leaves it there, as the instance showed it, and leaves an
+// unmodified session unmodified.
+TEST_F(Acquisition, ARunThatCapturesNothingKeepsTheTemporaryLogsCaptureAndTheModifiedMark)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    session->set_gui_logging(false);
+    manager->set_instance(DEMO_TAP);
+    // A Run that captures: the temporary log it fills.
+    auto capture = [&] {
+        run_once(DEMO_TAP);
+        QCoreApplication::processEvents();
+        return session->get_instance_at(DEMO_TAP)->get_data_instance()->find_temp_log(false);
+    };
+    WEND_DATA_LOG* temp = capture();
+    ASSERT_NE(temp, nullptr);
+    ASSERT_EQ(manager->get_data_log(), temp);
+    ASSERT_TRUE(temp->is_data_available(true));
+    const auto captured = bits_of(temp);
+    const int depth = temp->get_data_sample_depth();
+    const int trigger = temp->get_data_trigger_position();
+    ASSERT_GT(depth, 0);
+    const int logs = log_count(DEMO_TAP);
+    session->set_modified(false);
+    manager->update_modified_flag();
+    ASSERT_FALSE(manager->is_modified_mirror());
+    for (const CAPTURELESS& c : captureless_runs()) {
+        SCOPED_TRACE(c.what);
+        run_capturing_nothing(c, DEMO_TAP);
+        EXPECT_EQ(manager->get_data_log(), temp);
+        ASSERT_TRUE(temp->is_data_available(true));
+        EXPECT_EQ(temp->get_data_sample_depth(), depth);
+        EXPECT_EQ(temp->get_data_trigger_position(), trigger);
+        EXPECT_EQ(bits_of(temp), captured);
+        EXPECT_EQ(log_count(DEMO_TAP), logs);
+        EXPECT_FALSE(session->is_modified());
+        EXPECT_FALSE(manager->is_modified_mirror());
+    }
+    // A kept log shown before the Run is shown again after it.
+    manager->save_to_log();
+    WEND_DATA_LOG* kept = manager->get_data_log();
+    ASSERT_EQ(kept, last_log(DEMO_TAP));
+    set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.error_value = 7; });
+    run_once(DEMO_TAP);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->get_data_log(), kept);
+    EXPECT_EQ(bits_of(kept), captured);
+
+    // The next capture replaces the temporary log's.
+    set_faults([](JESP_ENVIRONMENT::FAULTS&) {});
+    WEND_DATA_LOG* next = capture();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(manager->get_data_log(), next);
+    EXPECT_TRUE(next->is_data_available(true));
+    EXPECT_EQ(next->get_data_sample_depth(), depth);
+}
+
+// With automatic logging on, a Run that captures nothing leaves an unmodified session
+// unmodified, and a modified one modified.
+TEST_F(Acquisition, ARunThatCapturesNothingLeavesTheModifiedMarkAsItWas)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    ASSERT_TRUE(session->is_gui_logging_enabled());
+    set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.error_value = 7; });
+    for (bool modified : {false, true}) {
+        SCOPED_TRACE(modified);
+        session->set_modified(modified);
+        manager->update_modified_flag();
+        run_once(DEMO_TAP);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(session->is_modified(), modified);
+        EXPECT_EQ(manager->is_modified_mirror(), modified);
     }
 }
 
