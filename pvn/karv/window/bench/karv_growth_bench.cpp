@@ -385,7 +385,11 @@ std::vector<CASE> make_cases()
                              view->select_node(view->get_node_row_count() / 2, true);
                          };
                          select_middle();
-                         g_undo_op = [instance, select_middle] {
+                         g_undo_op = [view, n, instance, select_middle] {
+                             if (view->get_node_row_count() != n - 1) {
+                                 std::fprintf(stderr, "the delete took no row\n");
+                                 std::exit(2);
+                             }
                              instance->undo();
                              select_middle();
                          };
