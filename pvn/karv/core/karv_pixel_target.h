@@ -28,7 +28,7 @@ public:
     // exposed part.
     bool inside(const QRect& rect) const;
 
-    // QPainter::fillRect of a rectangle, the same pixels.
+    // QPainter::fillRect of a rectangle, the same pixels; a painter may also be scaled.
     static void fill_rect(QPainter* painter, const QRect& rect, const QBrush& brush);
     static void fill_rect(QPainter* painter, const QRect& rect, const QColor& colour);
     // qDrawPlainRect's outline of one pixel around rect, the same pixels.

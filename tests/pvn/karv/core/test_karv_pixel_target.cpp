@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "view/karv_pixel_target.h"
+#include "core/karv_pixel_target.h"
 
 namespace {
 
@@ -62,6 +62,29 @@ TEST(KarvPixelTarget, DrawsWhatQtsPainterDraws)
         {"antialiased", [](QPainter* p) { p->setRenderHint(QPainter::Antialiasing); }},
         {"half opacity", [](QPainter* p) { p->setOpacity(0.5); }},
         {"scaled", [](QPainter* p) { p->scale(2, 2); }},
+        // Scales that put rectangle edges between pixels, each way of rounding them.
+        {"scaled by 10/3", [](QPainter* p) { p->scale(10.0 / 3, 10.0 / 3); }},
+        {"scaled by 10/7, translated", [](QPainter* p) {
+             p->translate(3, 2);
+             p->scale(10.0 / 7, 10.0 / 7);
+         }},
+        {"scaled down", [](QPainter* p) { p->scale(0.25, 0.4); }},
+        {"mirrored", [](QPainter* p) {
+             p->translate(60, 0);
+             p->scale(-1.5, 1.5);
+         }},
+        {"clipped, then scaled", [](QPainter* p) {
+             p->setClipRect(QRect(3, 4, 30, 20));
+             p->scale(10.0 / 3, 10.0 / 3);
+         }},
+        {"scaled, then clipped", [](QPainter* p) {
+             p->scale(10.0 / 3, 10.0 / 3);
+             p->setClipRect(QRect(1, 2, 9, 7));
+         }},
+        {"scaled and antialiased", [](QPainter* p) {
+             p->scale(10.0 / 3, 10.0 / 3);
+             p->setRenderHint(QPainter::Antialiasing);
+         }},
     };
     const QRect rects[] = {QRect(4, 5, 20, 12), QRect(-6, -3, 20, 12), QRect(50, 40, 30, 30), QRect(8, 8, 3, 3),
                            QRect(8, 8, 4, 4),   QRect(8, 8, 2, 2),   QRect(8, 8, 1, 9),     QRect(8, 8, 0, 5),     QRect(20, 20, -5, 4)};

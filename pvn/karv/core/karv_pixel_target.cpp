@@ -1,4 +1,4 @@
-#include "view/karv_pixel_target.h"
+#include "core/karv_pixel_target.h"
 
 #include <QBrush>
 #include <QImage>
@@ -111,6 +111,21 @@ void KARV_PIXEL_TARGET::fill_rect(QPainter* painter, const QRect& rect, const QB
 
 void KARV_PIXEL_TARGET::fill_rect(QPainter* painter, const QRect& rect, const QColor& colour)
 {
+    // A scaled painter fills the pixels its engine rounds the scaled rectangle to, one span
+    // filler call a row: the same pixels are filled unscaled instead.
+    const QTransform scale = painter->combinedTransform();
+    if (scale.type() == QTransform::TxScale && rect.isValid() && !painter->testRenderHint(QPainter::Antialiasing)) {
+        const QRectF mapped = scale.mapRect(QRectF(rect));
+        const QRect pixels(QPoint(qRound(mapped.left()), qRound(mapped.top())),
+                           QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1));
+        painter->save();
+        painter->resetTransform();
+        if (pixels.isValid()) {
+            fill_rect(painter, pixels, colour);
+        }
+        painter->restore();
+        return;
+    }
     KARV_PIXEL_TARGET target(painter, colour);
     // Qt's own reading of a rectangle of negative size.
     if (target.direct() && rect.isValid()) {
