@@ -172,3 +172,108 @@ void KARV_PIXEL_TARGET::draw_shade_rect(QPainter* painter, const QRect& rect, co
     lower_target.vertical(rect.right(), rect.top(), rect.bottom() - 1);
     fill_target.fill(rect.adjusted(1, 1, -1, -1));
 }
+
+namespace {
+// The run the painter fills on device row `row` (in the painter's unscaled coordinates) when
+// it draws the polyline, drawn on a scratch row of its own; false when it is not one run.
+bool run_on_row(QPainter* painter, const QTransform& transform, const QPoint* points, int count, int row, int from,
+                int width, int* left, int* right)
+{
+    QImage scratch(width, 1, QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(0);
+    {
+        QPainter on_row(&scratch);
+        on_row.setRenderHints(painter->renderHints());
+        on_row.setPen(painter->pen());
+        // The same scale and the same fractions of a pixel: whole pixels moved only.
+        on_row.setWorldTransform(QTransform(transform.m11(), 0, 0, transform.m22(), transform.dx() - from,
+                                            transform.dy() - row));
+        on_row.drawPolyline(points, count);
+    }
+    const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(0));
+    *left = -1;
+    for (int x = 0; x < width; ++x) {
+        if (qAlpha(line[x]) == 0) {
+            continue;
+        }
+        if (*left >= 0 && x != *right + 1) {
+            return false;
+        }
+        if (*left < 0) {
+            *left = x;
+        }
+        *right = x;
+    }
+    // A run that reaches an end of the scratch row may be longer.
+    if (*left <= 0 || *right >= width - 1) {
+        return false;
+    }
+    *left += from;
+    *right += from;
+    return true;
+}
+}  // namespace
+
+void KARV_PIXEL_TARGET::draw_polyline(QPainter* painter, const QPoint* points, int count)
+{
+    const QPen pen = painter->pen();
+    const QTransform transform = painter->combinedTransform();
+    const bool plain = pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern &&
+                       !painter->testRenderHint(QPainter::Antialiasing) && transform.type() <= QTransform::TxScale &&
+                       transform.m11() > 0 && transform.m22() > 0 &&
+                       // A line one pixel wide or less is drawn by another stroker, whose
+                       // rows depend on where the device ends.
+                       !pen.isCosmetic() && pen.widthF() * std::min(transform.m11(), transform.m22()) > 1;
+    // The middle rows of each long vertical segment, away from its joins and caps.
+    std::vector<QRect> bands;
+    for (int i = 0; plain && i + 1 < count; ++i) {
+        const QPoint& a = points[i];
+        const QPoint& b = points[i + 1];
+        if (a.x() != b.x()) {
+            continue;
+        }
+        const double reach = pen.widthF() * transform.m22() + 2;
+        const double top = transform.map(QPointF(a.x(), std::min(a.y(), b.y()))).y() + reach;
+        const double bottom = transform.map(QPointF(a.x(), std::max(a.y(), b.y()))).y() - reach;
+        const int first = static_cast<int>(std::ceil(top));
+        const int last = static_cast<int>(std::floor(bottom)) - 1;
+        // Another point's join or cap in those rows would change their runs.
+        const bool alone = std::none_of(points, points + count, [&](const QPoint& p) {
+            const double y = transform.map(QPointF(p)).y();
+            return &p != &a && &p != &b && y > first - reach - 1 && y < last + reach + 2;
+        });
+        if (last - first < 8 || !alone) {
+            continue;
+        }
+        const double x = transform.map(QPointF(a.x(), a.y())).x();
+        const double half = pen.widthF() * transform.m11() / 2;
+        const int from = static_cast<int>(std::floor(x - half)) - 4;
+        int left = 0;
+        int right = 0;
+        if (run_on_row(painter, transform, points, count, first, from, static_cast<int>(2 * half) + 9, &left, &right)) {
+            bands.push_back(QRect(QPoint(left, first), QPoint(right, last)));
+        }
+    }
+    if (bands.empty()) {
+        painter->drawPolyline(points, count);
+        return;
+    }
+    painter->save();
+    painter->resetTransform();
+    KARV_PIXEL_TARGET target(painter, pen.color());
+    if (!target.direct()) {
+        painter->restore();
+        painter->drawPolyline(points, count);
+        return;
+    }
+    // Each band's rows hold its run alone: the painter draws the rest.
+    QRegion rest(QRect(QPoint(-(1 << 24), -(1 << 24)), QPoint(1 << 24, 1 << 24)));
+    for (const QRect& band : bands) {
+        target.fill(band);
+        rest -= band;
+    }
+    painter->setClipRegion(rest, Qt::IntersectClip);
+    painter->setWorldTransform(transform);
+    painter->drawPolyline(points, count);
+    painter->restore();
+}
