@@ -8,6 +8,10 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <utility>
 #include <qdrawutil.h>
 
 KARV_PIXEL_TARGET::KARV_PIXEL_TARGET(QPainter* painter, const QColor& colour)
@@ -174,43 +178,59 @@ void KARV_PIXEL_TARGET::draw_shade_rect(QPainter* painter, const QRect& rect, co
 }
 
 namespace {
-// The run the painter fills on device row `row` (in the painter's unscaled coordinates) when
-// it draws the polyline, drawn on a scratch row of its own; false when it is not one run.
-bool run_on_row(QPainter* painter, const QTransform& transform, const QPoint* points, int count, int row, int from,
-                int width, int* left, int* right)
+// The run the painter fills on a middle row of the vertical segment a..b, relative to the
+// whole pixel that x (the segment's place on the device) is in, drawn on a scratch row of
+// its own; false when it is not one run. The run depends only on the scale, the pen's width
+// and x's fraction of a pixel, so it is drawn once for each of those.
+bool run_across(QPainter* painter, const QTransform& transform, const QPoint& a, const QPoint& b, int row, double x,
+                int* left, int* right)
 {
-    QImage scratch(width, 1, QImage::Format_ARGB32_Premultiplied);
-    scratch.fill(0);
-    {
-        QPainter on_row(&scratch);
-        on_row.setRenderHints(painter->renderHints());
-        on_row.setPen(painter->pen());
-        // The same scale and the same fractions of a pixel: whole pixels moved only.
-        on_row.setWorldTransform(QTransform(transform.m11(), 0, 0, transform.m22(), transform.dx() - from,
-                                            transform.dy() - row));
-        on_row.drawPolyline(points, count);
-    }
-    const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(0));
-    *left = -1;
-    for (int x = 0; x < width; ++x) {
-        if (qAlpha(line[x]) == 0) {
-            continue;
+    using KEY = std::tuple<double, double, double>;
+    thread_local std::map<KEY, std::pair<int, int>> runs;
+    const int whole = static_cast<int>(std::floor(x));
+    const KEY key(transform.m11(), painter->pen().widthF(), x - whole);
+    auto kept = runs.find(key);
+    if (kept == runs.end()) {
+        // The canvas meets a few hundred; any other scales start it again.
+        if (runs.size() >= 4096) {
+            runs.clear();
         }
-        if (*left >= 0 && x != *right + 1) {
+        const double half = painter->pen().widthF() * transform.m11() / 2;
+        const int margin = static_cast<int>(std::ceil(half)) + 4;
+        const int width = 2 * margin + 1;
+        QImage scratch(width, 1, QImage::Format_ARGB32_Premultiplied);
+        if (scratch.isNull()) {
             return false;
         }
-        if (*left < 0) {
-            *left = x;
+        std::memset(scratch.bits(), 0, static_cast<size_t>(scratch.sizeInBytes()));
+        {
+            QPainter on_row(&scratch);
+            on_row.setRenderHints(painter->renderHints());
+            on_row.setPen(painter->pen());
+            // The same scale and the same fraction of a pixel: whole pixels moved only.
+            on_row.setWorldTransform(QTransform(transform.m11(), 0, 0, transform.m22(),
+                                                transform.dx() - (whole - margin), transform.dy() - row));
+            on_row.drawLine(a, b);
         }
-        *right = x;
+        const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(0));
+        int first = -1;
+        int last = -1;
+        bool one = true;
+        for (int i = 0; i < width; ++i) {
+            if (qAlpha(line[i]) == 0) {
+                continue;
+            }
+            one = one && (first < 0 || i == last + 1);
+            first = first < 0 ? i : first;
+            last = i;
+        }
+        // A run that reaches an end of the scratch row may be longer.
+        one = one && first > 0 && last < width - 1;
+        kept = runs.emplace(key, one ? std::make_pair(first - margin, last - margin) : std::make_pair(1, 0)).first;
     }
-    // A run that reaches an end of the scratch row may be longer.
-    if (*left <= 0 || *right >= width - 1) {
-        return false;
-    }
-    *left += from;
-    *right += from;
-    return true;
+    *left = whole + kept->second.first;
+    *right = whole + kept->second.second;
+    return *left <= *right;
 }
 }  // namespace
 
@@ -240,17 +260,15 @@ void KARV_PIXEL_TARGET::draw_polyline(QPainter* painter, const QPoint* points, i
         // Another point's join or cap in those rows would change their runs.
         const bool alone = std::none_of(points, points + count, [&](const QPoint& p) {
             const double y = transform.map(QPointF(p)).y();
-            return &p != &a && &p != &b && y > first - reach - 1 && y < last + reach + 2;
+            return &p != &a && &p != &b && y > first - reach && y < last + 1 + reach;
         });
         if (last - first < 8 || !alone) {
             continue;
         }
         const double x = transform.map(QPointF(a.x(), a.y())).x();
-        const double half = pen.widthF() * transform.m11() / 2;
-        const int from = static_cast<int>(std::floor(x - half)) - 4;
         int left = 0;
         int right = 0;
-        if (run_on_row(painter, transform, points, count, first, from, static_cast<int>(2 * half) + 9, &left, &right)) {
+        if (run_across(painter, transform, a, b, first, x, &left, &right)) {
             bands.push_back(QRect(QPoint(left, first), QPoint(right, last)));
         }
     }
