@@ -178,58 +178,61 @@ void KARV_PIXEL_TARGET::draw_shade_rect(QPainter* painter, const QRect& rect, co
 }
 
 namespace {
-// The run the painter fills on a middle row of the vertical segment a..b, relative to the
-// whole pixel that x (the segment's place on the device) is in, drawn on a scratch row of
-// its own; false when it is not one run. The run depends only on the scale, the pen's width
-// and x's fraction of a pixel, so it is drawn once for each of those.
-bool run_across(QPainter* painter, const QTransform& transform, const QPoint& a, const QPoint& b, int row, double x,
-                int* left, int* right)
+// The run (device columns) the painter fills on the device row `row`, a middle row of the
+// vertical segment a..b, drawn on a scratch row of its own at the same columns: the same
+// arithmetic, so the same rounding. False when it is not one run. Kept for the same inputs.
+bool run_across(QPainter* painter, const QPoint& a, const QPoint& b, int row, int* left, int* right)
 {
-    using KEY = std::tuple<double, double, double>;
+    const QTransform device = painter->deviceTransform();
+    const qreal pen_width = painter->pen().widthF();
+    using KEY = std::tuple<qreal, qreal, qreal, qreal, int>;
     thread_local std::map<KEY, std::pair<int, int>> runs;
-    const int whole = static_cast<int>(std::floor(x));
-    const KEY key(transform.m11(), painter->pen().widthF(), x - whole);
+    const KEY key(device.m11(), device.m22(), device.dx(), pen_width, a.x());
     auto kept = runs.find(key);
     if (kept == runs.end()) {
-        // The canvas meets a few hundred; any other scales start it again.
+        // The canvas meets a few hundred; other scales and places start it again.
         if (runs.size() >= 4096) {
             runs.clear();
         }
-        const double half = painter->pen().widthF() * transform.m11() / 2;
-        const int margin = static_cast<int>(std::ceil(half)) + 4;
-        const int width = 2 * margin + 1;
-        QImage scratch(width, 1, QImage::Format_ARGB32_Premultiplied);
-        if (scratch.isNull()) {
-            return false;
-        }
-        std::memset(scratch.bits(), 0, static_cast<size_t>(scratch.sizeInBytes()));
-        {
-            QPainter on_row(&scratch);
-            on_row.setRenderHints(painter->renderHints());
-            on_row.setPen(painter->pen());
-            // The same scale and the same fraction of a pixel: whole pixels moved only.
-            on_row.setWorldTransform(QTransform(transform.m11(), 0, 0, transform.m22(),
-                                                transform.dx() - (whole - margin), transform.dy() - row));
-            on_row.drawLine(a, b);
-        }
-        const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(0));
-        int first = -1;
-        int last = -1;
-        bool one = true;
-        for (int i = 0; i < width; ++i) {
-            if (qAlpha(line[i]) == 0) {
-                continue;
+        const double x = device.map(QPointF(a)).x();
+        const double half = pen_width * device.m11() / 2;
+        const int width = static_cast<int>(std::ceil(x + half)) + 4;
+        std::pair<int, int> run(1, 0);
+        if (x - half > 4 && width <= (1 << 15)) {
+            QImage scratch(width, 1, QImage::Format_ARGB32_Premultiplied);
+            if (!scratch.isNull()) {
+                std::memset(scratch.bits(), 0, static_cast<size_t>(scratch.sizeInBytes()));
+                {
+                    QPainter on_row(&scratch);
+                    on_row.setRenderHints(painter->renderHints());
+                    on_row.setPen(painter->pen());
+                    // Rows moved by whole pixels; the columns' arithmetic untouched.
+                    on_row.setWorldTransform(QTransform(device.m11(), 0, 0, device.m22(), device.dx(),
+                                                        device.dy() - row));
+                    on_row.drawLine(a, b);
+                }
+                const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(0));
+                int first = -1;
+                int last = -1;
+                bool one = true;
+                for (int i = 0; i < width; ++i) {
+                    if (qAlpha(line[i]) == 0) {
+                        continue;
+                    }
+                    one = one && (first < 0 || i == last + 1);
+                    first = first < 0 ? i : first;
+                    last = i;
+                }
+                // A run that reaches an end of the scratch row may be longer.
+                if (one && first > 0 && last < width - 1) {
+                    run = std::make_pair(first, last);
+                }
             }
-            one = one && (first < 0 || i == last + 1);
-            first = first < 0 ? i : first;
-            last = i;
         }
-        // A run that reaches an end of the scratch row may be longer.
-        one = one && first > 0 && last < width - 1;
-        kept = runs.emplace(key, one ? std::make_pair(first - margin, last - margin) : std::make_pair(1, 0)).first;
+        kept = runs.emplace(key, run).first;
     }
-    *left = whole + kept->second.first;
-    *right = whole + kept->second.second;
+    *left = kept->second.first;
+    *right = kept->second.second;
     return *left <= *right;
 }
 }  // namespace
@@ -265,11 +268,14 @@ void KARV_PIXEL_TARGET::draw_polyline(QPainter* painter, const QPoint* points, i
         if (last - first < 8 || !alone) {
             continue;
         }
-        const double x = transform.map(QPointF(a.x(), a.y())).x();
+        // The run on the device, its row there; the band in the unscaled coordinates.
+        const QPointF offset = painter->deviceTransform().map(QPointF(0, 0)) - transform.map(QPointF(0, 0));
+        const int dx = qRound(offset.x());
+        const int dy = qRound(offset.y());
         int left = 0;
         int right = 0;
-        if (run_across(painter, transform, a, b, first, x, &left, &right)) {
-            bands.push_back(QRect(QPoint(left, first), QPoint(right, last)));
+        if (offset == QPointF(dx, dy) && run_across(painter, a, b, first + dy, &left, &right)) {
+            bands.push_back(QRect(QPoint(left - dx, first), QPoint(right - dx, last)));
         }
     }
     if (bands.empty()) {
