@@ -76,6 +76,47 @@ void WEND_DATA_NODE_LIST::erase_row(int row)
     reindex();
 }
 
+std::vector<WEND_DATA_NODE> WEND_DATA_NODE_LIST::take_marked(std::vector<WEND_DATA_NODE>* rows,
+                                                         const std::vector<bool>& removed)
+{
+    std::vector<WEND_DATA_NODE> taken;
+    size_t kept = 0;
+    for (size_t i = 0; i < rows->size(); ++i) {
+        if (i < removed.size() && removed[i]) {
+            taken.push_back(std::move((*rows)[i]));
+        } else {
+            if (kept != i)
+                (*rows)[kept] = std::move((*rows)[i]);
+            ++kept;
+        }
+    }
+    rows->erase(rows->begin() + static_cast<std::ptrdiff_t>(kept), rows->end());
+    return taken;
+}
+
+std::vector<WEND_DATA_NODE> WEND_DATA_NODE_LIST::take_rows(const std::vector<bool>& removed)
+{
+    std::vector<WEND_DATA_NODE> taken = take_marked(&m_rows, removed);
+    reindex();
+    return taken;
+}
+
+void WEND_DATA_NODE_LIST::put_back_rows(const std::vector<bool>& removed, const std::vector<WEND_DATA_NODE>& rows)
+{
+    size_t from = m_rows.size();
+    size_t next = rows.size();
+    const size_t total = from + next;
+    m_rows.resize(total);
+    // From the end: each kept row moves up past the rows put back below it.
+    for (size_t i = total; i-- > 0 && next > 0;) {
+        if (i < removed.size() && removed[i])
+            m_rows[i] = rows[--next];
+        else
+            m_rows[i] = std::move(m_rows[--from]);
+    }
+    reindex();
+}
+
 void WEND_DATA_NODE_LIST::wrap(int first, int last, const WEND_DATA_NODE& head)
 {
     for (int i = first; i <= last; ++i)

@@ -30,6 +30,12 @@ public:
     // A stand-alone leaf (depth 0, no group) put at the end, without going over the rows.
     void append_leaf(const WEND_DATA_NODE& node);
     void erase_row(int row);
+    // The rows marked (removed[i] for row i) taken out in place, in order, and put back where
+    // they stood: an edit of a few rows of a long list goes without copying the others.
+    std::vector<WEND_DATA_NODE> take_rows(const std::vector<bool>& removed);
+    void put_back_rows(const std::vector<bool>& removed, const std::vector<WEND_DATA_NODE>& rows);
+    // The marked rows moved out of rows, which keeps the others in order.
+    static std::vector<WEND_DATA_NODE> take_marked(std::vector<WEND_DATA_NODE>* rows, const std::vector<bool>& removed);
     void wrap(int first, int last, const WEND_DATA_NODE& head);
     void unwrap(int row);
     // Selection is view state kept apart from the rows' content.

@@ -175,6 +175,12 @@ protected:
     // never leaves an empty group behind.
     // row, when given, follows the row it indexes.
     static std::vector<WEND_DATA_NODE> without_empty_groups(std::vector<WEND_DATA_NODE> rows, int* row = nullptr);
+    // Marks also the group rows that taking the marked ones out would leave with no members;
+    // the count of rows marked.
+    static int mark_empty_groups(const std::vector<WEND_DATA_NODE>& rows, std::vector<bool>* removed);
+    // Takes the marked rows out, with the groups that leaves empty, in place (no copy of the
+    // rows kept) and records it; the count taken out.
+    int remove_rows(std::vector<bool> removed);
     // Rows of a leaf name, the first group of a name (-1 when none).
     int find_group(const std::string& name, int except = -1) const;
     bool has_leaf(const std::string& name) const;

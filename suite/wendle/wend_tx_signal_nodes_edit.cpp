@@ -6,6 +6,7 @@
 #include "wend_tx_session.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 using ROWS = std::vector<WEND_DATA_NODE>;
@@ -280,42 +281,65 @@ int WEND_TX_SIGNAL_NODES::copy_selected_before_node(int before, bool join_group)
 
 std::vector<WEND_DATA_NODE> WEND_TX_SIGNAL_NODES::without_empty_groups(std::vector<WEND_DATA_NODE> rows, int* row)
 {
-    for (size_t i = rows.size(); i-- > 0;) {
-        const bool has_member = i + 1 < rows.size() && rows[i + 1].depth > rows[i].depth;
-        if (rows[i].group && !has_member) {
-            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-            if (row && static_cast<int>(i) < *row)
-                --*row;
-        }
+    std::vector<bool> removed(rows.size(), false);
+    if (mark_empty_groups(rows, &removed) == 0)
+        return rows;
+    if (row) {
+        const size_t before = std::min(removed.size(), static_cast<size_t>(std::max(*row, 0)));
+        *row -= static_cast<int>(std::count(removed.begin(), removed.begin() + static_cast<std::ptrdiff_t>(before), true));
     }
+    WEND_DATA_NODE_LIST::take_marked(&rows, removed);
     return rows;
+}
+
+int WEND_TX_SIGNAL_NODES::mark_empty_groups(const std::vector<WEND_DATA_NODE>& rows, std::vector<bool>* removed)
+{
+    int count = 0;
+    // From the end, so that a group whose only members are empty groups goes too.
+    int next_depth = -1;  // of the next row kept; -1 past the last
+    for (size_t i = rows.size(); i-- > 0;) {
+        if (!(*removed)[i] && rows[i].group && next_depth <= rows[i].depth)
+            (*removed)[i] = true;
+        if ((*removed)[i])
+            ++count;
+        else
+            next_depth = rows[i].depth;
+    }
+    return count;
+}
+
+int WEND_TX_SIGNAL_NODES::remove_rows(std::vector<bool> removed)
+{
+    const int count = mark_empty_groups(m_rows->rows(), &removed);
+    if (count == 0)
+        return 0;
+    auto marks = std::make_shared<const std::vector<bool>>(std::move(removed));
+    auto taken = std::make_shared<const ROWS>(m_rows->take_rows(*marks));
+    WEND_DATA_NODE_LIST* list = m_rows;
+    m_instance->get_session()->record_row_change(m_instance, [list, marks, taken] { list->put_back_rows(*marks, *taken); },
+                                                 [list, marks] { list->take_rows(*marks); });
+    return count;
 }
 
 int WEND_TX_SIGNAL_NODES::delete_marked(std::vector<bool> marked)
 {
     const ROWS& current = m_rows->rows();
-    ROWS rows;
+    std::vector<bool> removed(current.size(), false);
     std::vector<std::string> leaves;
-    int count = 0;
     for (int i = 0; i < get_node_count(); ++i) {
-        if (marked[static_cast<size_t>(i)]) {
-            // A deleted group takes its members with it.
-            for (int j = i; j <= m_rows->last_descendant(i); ++j) {
-                ++count;
-                if (!current[static_cast<size_t>(j)].group)
-                    leaves.push_back(current[static_cast<size_t>(j)].name);
-            }
-            i = m_rows->last_descendant(i);
+        if (!marked[static_cast<size_t>(i)])
             continue;
+        // A deleted group takes its members with it.
+        for (int j = i; j <= m_rows->last_descendant(i); ++j) {
+            removed[static_cast<size_t>(j)] = true;
+            if (!current[static_cast<size_t>(j)].group)
+                leaves.push_back(current[static_cast<size_t>(j)].name);
         }
-        rows.push_back(current[static_cast<size_t>(i)]);
+        i = m_rows->last_descendant(i);
     }
-    if (count == 0)
+    if (std::find(removed.begin(), removed.end(), true) == removed.end())
         return 0;
-    const size_t before = rows.size();
-    rows = without_empty_groups(std::move(rows));
-    count += static_cast<int>(before - rows.size());
-    change_rows(std::move(rows));
+    const int count = remove_rows(std::move(removed));
     after_leaves_deleted(leaves);
     return count;
 }

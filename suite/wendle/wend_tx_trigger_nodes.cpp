@@ -103,9 +103,10 @@ void WEND_TX_TRIGGER::sync_upon_capture_type_change()
 
 void WEND_TX_TRIGGER::refresh_after_node_edit()
 {
-    change_rows(without_empty_groups(m_rows->rows()));
+    // Nothing is copied unless a group was left empty.
+    remove_rows(std::vector<bool>(static_cast<size_t>(get_node_count()), false));
     if (WEND_TX_SIGNAL_SET* set = signal_set())
-        set->change_rows(without_empty_groups(set->get_node_list()->rows()));
+        set->remove_rows(std::vector<bool>(static_cast<size_t>(set->get_node_count()), false));
 }
 
 void WEND_TX_TRIGGER::after_leaves_deleted(const std::vector<std::string>& names)
@@ -114,10 +115,11 @@ void WEND_TX_TRIGGER::after_leaves_deleted(const std::vector<std::string>& names
     if (set == nullptr)
         return;
     // A name goes from the signal set with the last trigger leaf that has it.
-    std::unordered_set<std::string> gone;
-    for (const std::string& name : names)
-        if (!has_leaf(name))
-            gone.insert(name);
+    // One walk over the rows, however many names.
+    std::unordered_set<std::string> gone(names.begin(), names.end());
+    for (const WEND_DATA_NODE& node : m_rows->rows())
+        if (!node.group)
+            gone.erase(node.name);
     if (gone.empty())
         return;
     std::vector<bool> marked(static_cast<size_t>(set->get_node_count()), false);

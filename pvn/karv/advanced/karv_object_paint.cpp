@@ -8,6 +8,7 @@
 #include "advanced/karv_object_widget.h"
 #include "advanced/karv_text_cache.h"
 #include "core/karv_enum.h"
+#include "core/karv_pixel_target.h"
 #include "malq_resources.h"
 
 namespace {
@@ -238,7 +239,7 @@ void KARV_OBJECT::paint_connections(QPainter& painter, const QPoint& cursor)
         const int parent_left = m_parent->m_property.get_parameter(KARV_INT_LEFT);
         const QPoint points[] = {QPoint(left + 100, middle), QPoint(parent_left - 15, middle),
                                  QPoint(parent_left - 15, pin.y()), QPoint(parent_left + 4, pin.y())};
-        painter.drawPolyline(points, 4);
+        KARV_PIXEL_TARGET::draw_polyline(&painter, points, 4);
     }
 
     const bool shows_inputs = is_expanded(this) || m_inputs.isEmpty();
@@ -274,7 +275,7 @@ void KARV_OBJECT::paint_connections(QPainter& painter, const QPoint& cursor)
                                 m_canvas->get_pointer_shape() == Qt::CrossCursor;
         if (connecting) {
             const QPoint points[] = {QPoint(left + 100, middle), QPoint(cursor.x(), middle), cursor};
-            painter.drawPolyline(points, 3);
+            KARV_PIXEL_TARGET::draw_polyline(&painter, points, 3);
         } else {
             painter.drawLine(left + 100, middle, left + (info.output_signal == KARV_SIGNAL_BUS ? 113 : 107), middle);
         }

@@ -16,6 +16,7 @@
 #include "advanced/karv_text_cache.h"
 #include "core/karv_enum.h"
 #include "core/karv_globals.h"
+#include "core/karv_pixel_target.h"
 #include "core/karv_tx_manager.h"
 #include "malq_resources.h"
 #include "quorin.h"
@@ -128,7 +129,7 @@ void KARV_OBJECT_WIDGET::paint_diagram(QPainter& painter, const QRect& area)
         const bool locked = m_manager->get_frame_wnd() && m_manager->get_lock_mode(false) != KARV_LOCK_MODE_ALL;
         background = locked ? MALQ_BRUSH(22) : QBrush(QColor(153, 204, 255));
     }
-    painter.fillRect(area, background);
+    KARV_PIXEL_TARGET::fill_rect(&painter, area, background);
 
     paint_expression_lines(painter, area);
     if (m_error_code != 0 && m_error_object) {

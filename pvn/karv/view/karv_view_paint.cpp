@@ -10,7 +10,7 @@
 #include "harw_manager.h"
 #include "malq_resources.h"
 #include "quorin.h"
-#include "view/karv_pixel_target.h"
+#include "core/karv_pixel_target.h"
 #include "view/karv_view.h"
 #include "core/karv_frame_services.h"
 #include "wend_data_log.h"

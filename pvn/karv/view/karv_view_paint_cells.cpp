@@ -12,7 +12,7 @@
 #include "core/karv_tx_manager.h"
 #include "malq_resources.h"
 #include "nodes/karv_node.h"
-#include "view/karv_pixel_target.h"
+#include "core/karv_pixel_target.h"
 #include "view/karv_view.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_nodes.h"

@@ -11,7 +11,7 @@
 #include "malq_resources.h"
 #include "nodes/karv_node.h"
 #include "view/karv_draw_text.h"
-#include "view/karv_pixel_target.h"
+#include "core/karv_pixel_target.h"
 #include "view/karv_view.h"
 #include "wend_tx_signal_set.h"
 

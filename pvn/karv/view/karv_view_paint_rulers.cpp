@@ -9,7 +9,7 @@
 #include "core/karv_tx_manager.h"
 #include "malq_resources.h"
 #include "view/karv_draw_text.h"
-#include "view/karv_pixel_target.h"
+#include "core/karv_pixel_target.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
 #include "wend_tx_instance.h"

@@ -1,6 +1,6 @@
 #include "view/karv_wave_draw.h"
 
-#include "view/karv_pixel_target.h"
+#include "core/karv_pixel_target.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -685,6 +685,13 @@ const EDIT EDITS[] = {
              t->set_node_selection_status(0, true);
              t->delete_selected_nodes();
          }},
+    // Rows apart, and both members of a group: the group they leave empty goes too, and the
+    // undo puts each row back where it stood.
+    EDIT{"delete_scattered", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
+             for (int row : {0, 2, 3})
+                 t->set_node_selection_status(row, true);
+             t->delete_selected_nodes();
+         }},
     EDIT{"move_selected", [](WEND_TX_TRIGGER* t, WEND_TX_SIGNAL_SET*) {
              t->set_node_selection_status(1, true);
              t->move_selected_before_node(5, true);

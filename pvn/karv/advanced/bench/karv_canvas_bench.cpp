@@ -232,10 +232,12 @@ int main(int argc, char** argv)
         KARV_BENCH_FIGURE changed;
         changed.keep_best(change_timer);
         change.keep_worst(changed);
+        const long long fills_before = g_fills->calls();
         const KARV_BENCH_TIMER timer;
         repaint();
         KARV_BENCH_FIGURE once;
         once.keep_best(timer);
+        once.fills = g_fills->counting() ? g_fills->calls() - fills_before : -1;
         if (zoom > 1) {
             first.keep_worst(once);
         } else {

@@ -59,7 +59,8 @@ KARV_BENCH_FIGURE open_with_tables(KARV_FRAME_WND* frame, const QString& folder,
         std::fprintf(stderr, "cannot make the session\n");
         std::exit(2);
     }
-    manager->m_tx_session = session;
+    // Adopted, so the manager lets go of it (and of its cached trigger) before it is deleted.
+    manager->open_document(session);
     manager->set_instance(0);
     WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
     for (int t = 0; t < count; ++t) {
@@ -86,7 +87,7 @@ KARV_BENCH_FIGURE open_with_tables(KARV_FRAME_WND* frame, const QString& folder,
         }
         dialog.reject();
     }
-    manager->m_tx_session = nullptr;
+    manager->close_document();
     session->close_session();
     delete session;
     return best;
@@ -139,7 +140,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot make the session\n");
             return 2;
         }
-        manager->m_tx_session = session;
+        manager->open_document(session);
         manager->set_instance(0);
         WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
         fill(tables, "opcodes : width = 16", "sym_");
@@ -192,7 +193,7 @@ int main(int argc, char** argv)
             return 2;
         }
         dialog.reject();
-        manager->m_tx_session = nullptr;
+        manager->close_document();
         session->close_session();
         delete session;
     }

@@ -263,6 +263,19 @@ int first_group(WINDOW& w)
     std::exit(2);
 }
 
+// The Setup tab's trigger of instance 0 grown to n rows.
+WEND_TX_TRIGGER* grow_trigger_rows(WINDOW& w, int n)
+{
+    w.show_instance(0, 1);
+    WEND_TX_TRIGGER* trigger = w.manager->get_trigger_object();
+    for (int i = trigger->get_node_count(); i < n; ++i) {
+        trigger->insert_node(("top|bench|node_" + std::to_string(i)).c_str(), WEND_STYPE_REGISTERED,
+                             WEND_TAP_PRE_SYNTHESIS, false);
+    }
+    w.view->resizeEvent(nullptr);
+    return trigger;
+}
+
 WEND_DATA_MNEMONICS* mnemonics(WINDOW& w)
 {
     return w.session()->get_data_session()->get_mnemonics();
@@ -348,13 +361,7 @@ std::vector<CASE> make_cases()
                      }});
     cases.push_back({"node rows", "find", [](WINDOW& w) { return w.manager->get_node_count(-1); },
                      [](WINDOW& w, int n) -> std::function<void()> {
-                         w.show_instance(0, 1);
-                         WEND_TX_TRIGGER* trigger = w.manager->get_trigger_object();
-                         for (int i = trigger->get_node_count(); i < n; ++i) {
-                             trigger->insert_node(("top|bench|node_" + std::to_string(i)).c_str(),
-                                                  WEND_STYPE_REGISTERED, WEND_TAP_PRE_SYNTHESIS, false);
-                         }
-                         w.view->resizeEvent(nullptr);
+                         WEND_TX_TRIGGER* trigger = grow_trigger_rows(w, n);
                          KARV_VIEW* view = w.view;
                          const std::string last = trigger->get_node_name(trigger->get_node_count() - 1);
                          return [view, last] {
@@ -365,6 +372,28 @@ std::vector<CASE> make_cases()
                              view->m_find_last_found = 0;
                              QMetaObject::invokeMethod(view, "on_edit_find_next", Qt::DirectConnection);
                          };
+                     }});
+    // One row in the middle deleted as the user does (selected, then Delete); the undo, not
+    // timed, brings it back. From 1,024 rows: the grid's sizes users reach.
+    cases.push_back({"node rows", "delete", [](WINDOW&) { return 1024; },
+                     [](WINDOW& w, int n) -> std::function<void()> {
+                         grow_trigger_rows(w, n);
+                         KARV_VIEW* view = w.view;
+                         WEND_TX_INSTANCE* instance = w.manager->get_tx_instance();
+                         auto select_middle = [view] {
+                             view->select_all_nodes(false);
+                             view->select_node(view->get_node_row_count() / 2, true);
+                         };
+                         select_middle();
+                         g_undo_op = [view, n, instance, select_middle] {
+                             if (view->get_node_row_count() != n - 1) {
+                                 std::fprintf(stderr, "the delete took no row\n");
+                                 std::exit(2);
+                             }
+                             instance->undo();
+                             select_middle();
+                         };
+                         return [view] { view->on_edit_delete(); };
                      }});
     auto glm_count = [](WINDOW& w) { return w.session()->get_embedded_glm_file_count(); };
     auto grow_glm = [](WINDOW& w, int n) {

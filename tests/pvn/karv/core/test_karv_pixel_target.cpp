@@ -8,8 +8,9 @@
 #include <qdrawutil.h>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "view/karv_pixel_target.h"
+#include "core/karv_pixel_target.h"
 
 namespace {
 
@@ -62,6 +63,29 @@ TEST(KarvPixelTarget, DrawsWhatQtsPainterDraws)
         {"antialiased", [](QPainter* p) { p->setRenderHint(QPainter::Antialiasing); }},
         {"half opacity", [](QPainter* p) { p->setOpacity(0.5); }},
         {"scaled", [](QPainter* p) { p->scale(2, 2); }},
+        // Scales that put rectangle edges between pixels, each way of rounding them.
+        {"scaled by 10/3", [](QPainter* p) { p->scale(10.0 / 3, 10.0 / 3); }},
+        {"scaled by 10/7, translated", [](QPainter* p) {
+             p->translate(3, 2);
+             p->scale(10.0 / 7, 10.0 / 7);
+         }},
+        {"scaled down", [](QPainter* p) { p->scale(0.25, 0.4); }},
+        {"mirrored", [](QPainter* p) {
+             p->translate(60, 0);
+             p->scale(-1.5, 1.5);
+         }},
+        {"clipped, then scaled", [](QPainter* p) {
+             p->setClipRect(QRect(3, 4, 30, 20));
+             p->scale(10.0 / 3, 10.0 / 3);
+         }},
+        {"scaled, then clipped", [](QPainter* p) {
+             p->scale(10.0 / 3, 10.0 / 3);
+             p->setClipRect(QRect(1, 2, 9, 7));
+         }},
+        {"scaled and antialiased", [](QPainter* p) {
+             p->scale(10.0 / 3, 10.0 / 3);
+             p->setRenderHint(QPainter::Antialiasing);
+         }},
     };
     const QRect rects[] = {QRect(4, 5, 20, 12), QRect(-6, -3, 20, 12), QRect(50, 40, 30, 30), QRect(8, 8, 3, 3),
                            QRect(8, 8, 4, 4),   QRect(8, 8, 2, 2),   QRect(8, 8, 1, 9),     QRect(8, 8, 0, 5),     QRect(20, 20, -5, 4)};
@@ -111,6 +135,67 @@ TEST(KarvPixelTarget, DrawsWhatQtsPainterDraws)
                         draw.ours(&painter, rect);
                     }
                     EXPECT_EQ(first_difference(got, expected), "");
+                }
+            }
+        }
+    }
+}
+
+// Wires as the canvas draws them (square caps, bevel joins, one and three units wide), and
+// polylines whose joins fall in another segment's rows, against Qt's painter.
+TEST(KarvPixelTarget, DrawsPolylinesAsQtsPainterDraws)
+{
+    const STATE states[] = {
+        {"plain", [](QPainter*) {}},
+        {"translated and clipped",
+         [](QPainter* p) {
+             p->translate(-3, 2);
+             p->setClipRect(QRect(2, 5, 50, 30));
+         }},
+        {"scaled by 10", [](QPainter* p) { p->scale(10, 10); }},
+        {"scaled by 10/3", [](QPainter* p) { p->scale(10.0 / 3, 10.0 / 3); }},
+        {"scaled by 10/7, clipped first",
+         [](QPainter* p) {
+             p->setClipRect(QRect(0, 3, 64, 40));
+             p->scale(10.0 / 7, 10.0 / 7);
+         }},
+        {"scaled by 10/13", [](QPainter* p) { p->scale(10.0 / 13, 10.0 / 13); }},
+        {"antialiased", [](QPainter* p) { p->setRenderHint(QPainter::Antialiasing); }},
+    };
+    const std::vector<std::vector<QPoint>> lines = {
+        {QPoint(2, 3), QPoint(20, 3), QPoint(20, 40), QPoint(30, 40)},
+        {QPoint(40, 44), QPoint(12, 44), QPoint(12, 1), QPoint(3, 1)},
+        {QPoint(5, 2), QPoint(5, 45)},
+        {QPoint(3, 5), QPoint(25, 5), QPoint(25, 30), QPoint(10, 30), QPoint(10, 15)},
+        {QPoint(8, 4), QPoint(8, 40), QPoint(9, 40), QPoint(9, 6)},
+        {QPoint(1, 2), QPoint(6, 2), QPoint(6, 4), QPoint(9, 4)},
+    };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const STATE& state : states) {
+            for (const double width : {1.0, 3.0}) {
+                for (const QColor& colour : {QColor(Qt::black), QColor(255, 0, 0), QColor(0, 0, 0, 100)}) {
+                    for (size_t l = 0; l < lines.size(); ++l) {
+                        SCOPED_TRACE(std::string(state.name) + ", line " + std::to_string(l) + ", width " +
+                                     std::to_string(width) + ", alpha " + std::to_string(colour.alpha()) +
+                                     ", format " + std::to_string(format));
+                        const QPen pen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+                        QImage expected = background().convertToFormat(format);
+                        QImage got = expected.copy();
+                        {
+                            QPainter painter(&expected);
+                            state.set(&painter);
+                            painter.setPen(pen);
+                            painter.drawPolyline(lines[l].data(), static_cast<int>(lines[l].size()));
+                        }
+                        {
+                            QPainter painter(&got);
+                            state.set(&painter);
+                            painter.setPen(pen);
+                            KARV_PIXEL_TARGET::draw_polyline(&painter, lines[l].data(),
+                                                             static_cast<int>(lines[l].size()));
+                        }
+                        EXPECT_EQ(first_difference(got, expected), "");
+                    }
                 }
             }
         }

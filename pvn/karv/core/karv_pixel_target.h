@@ -28,9 +28,13 @@ public:
     // exposed part.
     bool inside(const QRect& rect) const;
 
-    // QPainter::fillRect of a rectangle, the same pixels.
+    // QPainter::fillRect of a rectangle, the same pixels; a painter may also be scaled.
     static void fill_rect(QPainter* painter, const QRect& rect, const QBrush& brush);
     static void fill_rect(QPainter* painter, const QRect& rect, const QColor& colour);
+    // QPainter::drawPolyline with the painter's pen, the same pixels: the middle rows of a
+    // long vertical segment (each a call into Qt's span filler) are written directly, the
+    // width of their run as the painter draws one of them.
+    static void draw_polyline(QPainter* painter, const QPoint* points, int count);
     // qDrawPlainRect's outline of one pixel around rect, the same pixels.
     static void draw_outline(QPainter* painter, const QRect& rect, const QColor& colour);
     // qDrawShadeRect's frame of one pixel (no middle line) with its fill, the same pixels.
