@@ -26,6 +26,9 @@
 //   karv_view_list_file.cpp, karv_view_print.cpp (with karv_print_layout.*)
 #pragma once
 
+#include <map>
+#include <string>
+
 #include <QFont>
 #include <QComboBox>
 #include <QList>
@@ -181,6 +184,15 @@ public:
     int font_height(FONT_HEIGHT* kept, const QFont& font);
     FONT_HEIGHT m_text_row_font_height;
     FONT_HEIGHT m_header_font_height;
+    // Advances of the header's fixed words in the header font, kept while font and dpi stay:
+    // the grid asks for its columns' least widths for every cell it paints.
+    struct HEADER_WIDTHS {
+        QFont font;
+        int dpi = 0;
+        std::map<std::string, int> widths;
+    };
+    int header_text_width(const char* words);
+    HEADER_WIDTHS m_header_widths;
     // Some node row of the list has a height (it may be scrolled or out of the view).
     bool any_node_row_shown();
     // Where the lock-mode list stands in the unscrolled title strip of the Setup tab.

@@ -1,6 +1,7 @@
 // The grid's arithmetic: row heights, column widths, cell rectangles, the hit test, samples
-// and pixels of the waveform column, the scroll bars and the resize handling. Nothing is
-// cached: every answer is worked out from the data model when asked.
+// and pixels of the waveform column, the scroll bars and the resize handling. Nothing of the
+// data model is cached: every answer is worked out from it when asked; only the header's text
+// measures are kept, per font.
 #include <QFontMetrics>
 #include <QAbstractItemView>
 #include <QLayout>
@@ -52,8 +53,8 @@ int KARV_VIEW::get_row_height(int row)
         const int strip = std::max(23, get_text_row_height() + 3);
         return !setup && m_timebar_count > 0 && get_row_height(1) > 0 && get_row_height(2) > 0 ? strip + 15 : strip;
     }
-    const int line = get_header_line_height();
     if (row == 1) {
+        const int line = get_header_line_height();
         if (setup) {
             return manager->is_sequential_mode(-1) ? line : 2 * line;
         }
@@ -71,6 +72,7 @@ int KARV_VIEW::get_row_height(int row)
         return log != nullptr && log->get_data_trigger_position(-1) >= 0 ? line : 0;
     }
     if (row == 2) {
+        const int line = get_header_line_height();
         return !setup && manager->is_data_mode(-1) && manager->get_data_segment_size() == 1 && get_row_height(1) > 0
                    ? 0
                    : std::max(line, get_level_combo_height() + 1);
@@ -148,12 +150,29 @@ bool KARV_VIEW::any_node_row_shown()
     return false;
 }
 
+int KARV_VIEW::header_text_width(const char* words)
+{
+    const MALQ_FONT font(55);
+    const int dpi = logicalDpiX();
+    if (m_header_widths.dpi != dpi || m_header_widths.font != font) {
+        m_header_widths.font = font;
+        m_header_widths.dpi = dpi;
+        m_header_widths.widths.clear();
+    }
+    auto kept = m_header_widths.widths.find(words);
+    if (kept == m_header_widths.widths.end()) {
+        kept = m_header_widths.widths
+                   .emplace(words, QFontMetrics(font, this).horizontalAdvance(QLatin1String(words)))
+                   .first;
+    }
+    return kept->second;
+}
+
 int KARV_VIEW::get_least_column_width(int column)
 {
-    const QFontMetrics header(MALQ_FONT(55), this);
     // The cell's frame and the painter's inset on either side.
     const int margin = 10;
-    auto text = [&](const char* words) { return header.horizontalAdvance(QLatin1String(words)) + margin; };
+    auto text = [&](const char* words) { return header_text_width(words) + margin; };
     switch (column) {
     case 0:
         return text("Type");
@@ -167,6 +186,9 @@ int KARV_VIEW::get_least_column_width(int column)
         return text("Storage Enable");
     default:
         break;
+    }
+    if (column < 8 || column > 21 || (column >= 12 && m_frame_wnd == nullptr)) {
+        return 0;
     }
     // The storage qualifier's own columns under their "Storage Qualifier" title: its type's
     // name, or its lists after their labels as the combo placement puts them.
@@ -187,13 +209,10 @@ int KARV_VIEW::get_least_column_width(int column)
     default:
         break;
     }
-    if (column < 12 || column > 21 || m_frame_wnd == nullptr) {
-        return 0;
-    }
     // The level number, its box, and the level-type list as wide as its widest type.
     QRect content(QPoint(1, 1), QPoint(100, 20));
     paint_level_header(column - 12, content, nullptr, true, false, false);
-    const int number = content.isValid() ? content.right() + 2 : 6 + header.horizontalAdvance(QStringLiteral("Seg"));
+    const int number = content.isValid() ? content.right() + 2 : 6 + header_text_width("Seg");
     int least = number + m_level_combo[3].sizeHint().width() + 3;
     WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
     if (column == 12 && trigger != nullptr && trigger->get_trigger_level_count() == 1) {

@@ -233,7 +233,9 @@ inline int karv_bench_side_by_side(int argc, char** argv)
         }
         std::string merged;
         for (size_t w = 0; w < wa.size(); ++w) {
-            merged += wa[w] == wb[w] ? wa[w] : wa[w] + "|" + wb[w];
+            // Padding that differs only because the figures differ stays padding.
+            const bool padding = wa[w].front() == ' ' && wb[w].front() == ' ';
+            merged += wa[w] == wb[w] || padding ? wa[w] : wa[w] + "|" + wb[w];
         }
         std::printf("%s\n", merged.c_str());
     }
