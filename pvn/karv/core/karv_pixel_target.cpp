@@ -116,9 +116,11 @@ void KARV_PIXEL_TARGET::fill_rect(QPainter* painter, const QRect& rect, const QB
 void KARV_PIXEL_TARGET::fill_rect(QPainter* painter, const QRect& rect, const QColor& colour)
 {
     // A scaled painter fills the pixels its engine rounds the scaled rectangle to, one span
-    // filler call a row: the same pixels are filled unscaled instead.
+    // filler call a row: the same pixels are filled unscaled instead. A high-dpi device's own
+    // scale stays after a reset, so there the painter fills.
     const QTransform scale = painter->combinedTransform();
-    if (scale.type() == QTransform::TxScale && rect.isValid() && !painter->testRenderHint(QPainter::Antialiasing)) {
+    if (scale.type() == QTransform::TxScale && rect.isValid() && !painter->testRenderHint(QPainter::Antialiasing) &&
+        painter->device()->devicePixelRatioF() == 1.0) {
         const QRectF mapped = scale.mapRect(QRectF(rect));
         const QRect pixels(QPoint(qRound(mapped.left()), qRound(mapped.top())),
                            QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1));

@@ -8,6 +8,7 @@
 #include <qdrawutil.h>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/karv_pixel_target.h"
@@ -115,15 +116,21 @@ TEST(KarvPixelTarget, DrawsWhatQtsPainterDraws)
         {"sunken", [&](QPainter* p, const QRect& r) { KARV_PIXEL_TARGET::draw_shade_rect(p, r, palette, true, fill); },
          [&](QPainter* p, const QRect& r) { qDrawShadeRect(p, r, palette, true, 1, 0, &fill); }},
     };
-    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    // A high-dpi screen's backing store: the device scales by its pixel ratio under every state.
+    const std::pair<QImage::Format, qreal> devices[] = {
+        {QImage::Format_RGB32, 1.0}, {QImage::Format_ARGB32_Premultiplied, 1.0}, {QImage::Format_RGB32, 2.0}};
+    for (const auto& [format, ratio] : devices) {
         for (const STATE& state : states) {
             for (const DRAW& draw : draws) {
                 for (const QRect& rect : rects) {
                     SCOPED_TRACE(std::string(state.name) + ", " + draw.name + " of " + std::to_string(rect.x()) + "," +
                                  std::to_string(rect.y()) + " " + std::to_string(rect.width()) + "x" +
-                                 std::to_string(rect.height()) + ", format " + std::to_string(format));
+                                 std::to_string(rect.height()) + ", format " + std::to_string(format) +
+                                 ", pixel ratio " + std::to_string(ratio));
                     QImage expected = background().convertToFormat(format);
+                    expected.setDevicePixelRatio(ratio);
                     QImage got = expected.copy();
+                    got.setDevicePixelRatio(ratio);
                     {
                         QPainter painter(&expected);
                         state.set(&painter);
@@ -170,17 +177,23 @@ TEST(KarvPixelTarget, DrawsPolylinesAsQtsPainterDraws)
         {QPoint(8, 4), QPoint(8, 40), QPoint(9, 40), QPoint(9, 6)},
         {QPoint(1, 2), QPoint(6, 2), QPoint(6, 4), QPoint(9, 4)},
     };
-    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    // A high-dpi screen's backing store: the device scales by its pixel ratio under every state.
+    const std::pair<QImage::Format, qreal> devices[] = {
+        {QImage::Format_RGB32, 1.0}, {QImage::Format_ARGB32_Premultiplied, 1.0}, {QImage::Format_RGB32, 2.0}};
+    for (const auto& [format, ratio] : devices) {
         for (const STATE& state : states) {
             for (const double width : {1.0, 3.0}) {
                 for (const QColor& colour : {QColor(Qt::black), QColor(255, 0, 0), QColor(0, 0, 0, 100)}) {
                     for (size_t l = 0; l < lines.size(); ++l) {
                         SCOPED_TRACE(std::string(state.name) + ", line " + std::to_string(l) + ", width " +
                                      std::to_string(width) + ", alpha " + std::to_string(colour.alpha()) +
-                                     ", format " + std::to_string(format));
+                                     ", format " + std::to_string(format) + ", pixel ratio " +
+                                     std::to_string(ratio));
                         const QPen pen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
                         QImage expected = background().convertToFormat(format);
+                        expected.setDevicePixelRatio(ratio);
                         QImage got = expected.copy();
+                        got.setDevicePixelRatio(ratio);
                         {
                             QPainter painter(&expected);
                             state.set(&painter);
