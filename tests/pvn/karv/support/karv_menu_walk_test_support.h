@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QActionGroup>
 #include <QApplication>
+#include <QThread>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
@@ -161,9 +162,16 @@ protected:
         if (target == nullptr || !target->isVisible()) {
             return;
         }
-        QApplication::setActiveWindow(frame.get());
-        target->setFocus(Qt::OtherFocusReason);
-        karv_settle();
+        // On a busy machine an earlier item's late window events can take the focus again
+        // after the first try: the pane gets it once they are through.
+        for (int attempt = 0; attempt < 10 && QApplication::focusWidget() != target; ++attempt) {
+            QApplication::setActiveWindow(frame.get());
+            target->setFocus(Qt::OtherFocusReason);
+            karv_settle();
+            if (QApplication::focusWidget() != target) {
+                QThread::msleep(20);
+            }
+        }
         ASSERT_EQ(QApplication::focusWidget(), target) << target->metaObject()->className();
         ++focused;
     }
