@@ -26,8 +26,10 @@
 //   karv_view_list_file.cpp, karv_view_print.cpp (with karv_print_layout.*)
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include <QFont>
 #include <QComboBox>
@@ -189,7 +191,7 @@ public:
     struct HEADER_WIDTHS {
         QFont font;
         int dpi = 0;
-        std::map<std::string, int> widths;
+        std::map<std::string, int, std::less<>> widths;
     };
     int header_text_width(const char* words);
     HEADER_WIDTHS m_header_widths;

@@ -159,7 +159,7 @@ int KARV_VIEW::header_text_width(const char* words)
         m_header_widths.dpi = dpi;
         m_header_widths.widths.clear();
     }
-    auto kept = m_header_widths.widths.find(words);
+    auto kept = m_header_widths.widths.find(std::string_view(words));
     if (kept == m_header_widths.widths.end()) {
         kept = m_header_widths.widths
                    .emplace(words, QFontMetrics(font, this).horizontalAdvance(QLatin1String(words)))

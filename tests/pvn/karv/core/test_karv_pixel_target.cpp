@@ -8,7 +8,6 @@
 #include <qdrawutil.h>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/karv_pixel_target.h"
@@ -45,6 +44,36 @@ std::string first_difference(const QImage& got, const QImage& expected)
         }
     }
     return "";
+}
+
+struct DEVICE {
+    QImage::Format format;
+    qreal ratio;
+};
+// Both image formats the direct path writes, and a high-dpi screen's backing store, whose own
+// scale stays under every painter state.
+const DEVICE k_devices[] = {
+    {QImage::Format_RGB32, 1.0}, {QImage::Format_ARGB32_Premultiplied, 1.0}, {QImage::Format_RGB32, 2.0}};
+
+// The background drawn on in a state by Qt's painter and by ours: where the two first differ.
+std::string compare_drawings(const DEVICE& device, const STATE& state, const std::function<void(QPainter*)>& qt,
+                             const std::function<void(QPainter*)>& ours)
+{
+    QImage expected = background().convertToFormat(device.format);
+    expected.setDevicePixelRatio(device.ratio);
+    QImage got = expected.copy();
+    got.setDevicePixelRatio(device.ratio);
+    {
+        QPainter painter(&expected);
+        state.set(&painter);
+        qt(&painter);
+    }
+    {
+        QPainter painter(&got);
+        state.set(&painter);
+        ours(&painter);
+    }
+    return first_difference(got, expected);
 }
 
 }  // namespace
@@ -116,32 +145,18 @@ TEST(KarvPixelTarget, DrawsWhatQtsPainterDraws)
         {"sunken", [&](QPainter* p, const QRect& r) { KARV_PIXEL_TARGET::draw_shade_rect(p, r, palette, true, fill); },
          [&](QPainter* p, const QRect& r) { qDrawShadeRect(p, r, palette, true, 1, 0, &fill); }},
     };
-    // A high-dpi screen's backing store: the device scales by its pixel ratio under every state.
-    const std::pair<QImage::Format, qreal> devices[] = {
-        {QImage::Format_RGB32, 1.0}, {QImage::Format_ARGB32_Premultiplied, 1.0}, {QImage::Format_RGB32, 2.0}};
-    for (const auto& [format, ratio] : devices) {
+    for (const DEVICE& device : k_devices) {
         for (const STATE& state : states) {
             for (const DRAW& draw : draws) {
                 for (const QRect& rect : rects) {
                     SCOPED_TRACE(std::string(state.name) + ", " + draw.name + " of " + std::to_string(rect.x()) + "," +
                                  std::to_string(rect.y()) + " " + std::to_string(rect.width()) + "x" +
-                                 std::to_string(rect.height()) + ", format " + std::to_string(format) +
-                                 ", pixel ratio " + std::to_string(ratio));
-                    QImage expected = background().convertToFormat(format);
-                    expected.setDevicePixelRatio(ratio);
-                    QImage got = expected.copy();
-                    got.setDevicePixelRatio(ratio);
-                    {
-                        QPainter painter(&expected);
-                        state.set(&painter);
-                        draw.qt(&painter, rect);
-                    }
-                    {
-                        QPainter painter(&got);
-                        state.set(&painter);
-                        draw.ours(&painter, rect);
-                    }
-                    EXPECT_EQ(first_difference(got, expected), "");
+                                 std::to_string(rect.height()) + ", format " + std::to_string(device.format) +
+                                 ", pixel ratio " + std::to_string(device.ratio));
+                    EXPECT_EQ(compare_drawings(
+                                  device, state, [&](QPainter* p) { draw.qt(p, rect); },
+                                  [&](QPainter* p) { draw.ours(p, rect); }),
+                              "");
                 }
             }
         }
@@ -177,37 +192,29 @@ TEST(KarvPixelTarget, DrawsPolylinesAsQtsPainterDraws)
         {QPoint(8, 4), QPoint(8, 40), QPoint(9, 40), QPoint(9, 6)},
         {QPoint(1, 2), QPoint(6, 2), QPoint(6, 4), QPoint(9, 4)},
     };
-    // A high-dpi screen's backing store: the device scales by its pixel ratio under every state.
-    const std::pair<QImage::Format, qreal> devices[] = {
-        {QImage::Format_RGB32, 1.0}, {QImage::Format_ARGB32_Premultiplied, 1.0}, {QImage::Format_RGB32, 2.0}};
-    for (const auto& [format, ratio] : devices) {
+    for (const DEVICE& device : k_devices) {
         for (const STATE& state : states) {
             for (const double width : {1.0, 3.0}) {
                 for (const QColor& colour : {QColor(Qt::black), QColor(255, 0, 0), QColor(0, 0, 0, 100)}) {
                     for (size_t l = 0; l < lines.size(); ++l) {
                         SCOPED_TRACE(std::string(state.name) + ", line " + std::to_string(l) + ", width " +
                                      std::to_string(width) + ", alpha " + std::to_string(colour.alpha()) +
-                                     ", format " + std::to_string(format) + ", pixel ratio " +
-                                     std::to_string(ratio));
+                                     ", format " + std::to_string(device.format) + ", pixel ratio " +
+                                     std::to_string(device.ratio));
                         const QPen pen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-                        QImage expected = background().convertToFormat(format);
-                        expected.setDevicePixelRatio(ratio);
-                        QImage got = expected.copy();
-                        got.setDevicePixelRatio(ratio);
-                        {
-                            QPainter painter(&expected);
-                            state.set(&painter);
-                            painter.setPen(pen);
-                            painter.drawPolyline(lines[l].data(), static_cast<int>(lines[l].size()));
-                        }
-                        {
-                            QPainter painter(&got);
-                            state.set(&painter);
-                            painter.setPen(pen);
-                            KARV_PIXEL_TARGET::draw_polyline(&painter, lines[l].data(),
-                                                             static_cast<int>(lines[l].size()));
-                        }
-                        EXPECT_EQ(first_difference(got, expected), "");
+                        const QPoint* points = lines[l].data();
+                        const int count = static_cast<int>(lines[l].size());
+                        EXPECT_EQ(compare_drawings(
+                                      device, state,
+                                      [&](QPainter* p) {
+                                          p->setPen(pen);
+                                          p->drawPolyline(points, count);
+                                      },
+                                      [&](QPainter* p) {
+                                          p->setPen(pen);
+                                          KARV_PIXEL_TARGET::draw_polyline(p, points, count);
+                                      }),
+                                  "");
                     }
                 }
             }
