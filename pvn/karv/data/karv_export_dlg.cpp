@@ -132,6 +132,10 @@ void KARV_EXPORT_DLG::accept()
     KARV_WAVEFORM_EXPORT_DATA record;
     m_period = m_period_field->text().toDouble();
     if (!(m_period >= 1 && m_period <= 10000)) {
+        // The dialog is gone: without a word the user would look for a file never written.
+        const std::string typed = m_period_field->text().toLocal8Bit().toStdString();
+        karv_prompt_and_delete(new_OKARV_EXPORT_NOT_WRITTEN("the clock period must be a number from 1 to 10000, not \"" +
+                                                            typed + "\""));
         return;
     }
     static const struct {

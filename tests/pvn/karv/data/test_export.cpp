@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -186,11 +187,19 @@ TEST_F(ExportTest, PeriodsInRangeExportAndTheIntervalReachesTheFile)
             EXPECT_NE(vcd.find(std::string("$end\n") + c.second_time), std::string::npos) << c.period;
         }
     }
-    // One success message per file written, none for the periods out of range.
+    // One success message per file written; a period out of range is refused by name.
     const std::vector<MSG_RECORD> prompted = seam.get_prompted();
-    ASSERT_EQ(prompted.size(), 5u);
+    ASSERT_EQ(prompted.size(), std::size(cases));
     EXPECT_EQ(prompted[0].id, 268072);
     EXPECT_NE(prompted[0].text.find(path("p0").toStdString() + ".vcd"), std::string::npos) << prompted[0].text;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (!cases[i].written) {
+            EXPECT_NE(prompted[i].id, 268072) << cases[i].period;
+            EXPECT_NE(prompted[i].text.find(std::string("from 1 to 10000, not \"") + cases[i].period + "\""),
+                      std::string::npos)
+                << prompted[i].text;
+        }
+    }
 }
 
 TEST_F(ExportTest, FormatsAndNamesAsTheFieldGivesThem)
