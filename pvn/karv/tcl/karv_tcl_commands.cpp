@@ -431,7 +431,7 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
     }
     // Without an action only the setup dialog is opened; the wrapper refused any other word.
     const int status = run_hook(interp, command, karv_test_open_mnemonic_setup, false, &queued);
-    if (!refusal.empty()) {
+    if (status == TCL_OK && !refusal.empty()) {
         return karv_tcl_error(interp, command, refusal.c_str());
     }
     return status;
