@@ -314,7 +314,7 @@ int karv_tcl_run_show_list_view(Tcl_Interp* interp, const TESL_ARGS& args)
     return run_hook(interp, "karv_show_list_view", [&file](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
         KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
         if (!layout || !layout->get_view()) {
-            return "this->m_layout_widget != NULL";
+            return karv_test_no_layout;
         }
         if (KARV_VIEW::write_list_file(layout->get_view(), file)) {
             return nullptr;

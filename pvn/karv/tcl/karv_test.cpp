@@ -37,9 +37,9 @@
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
 
-namespace {
+const char* const karv_test_no_layout = "this->m_layout_widget != NULL: the window shows no document";
 
-const char* const k_no_layout = "this->m_layout_widget != NULL: the window shows no document";
+namespace {
 
 // What a follow-up expected open, and the command that opens it.
 const char* const k_no_mnemonic_dialog =
@@ -72,7 +72,7 @@ KARV_TEST_ERROR view_of(KARV_FRAME_WND* frame, KARV_VIEW** view)
 {
     KARV_LAYOUT_WIDGET* layout = frame ? frame->get_layout_widget() : nullptr;
     if (!layout) {
-        return k_no_layout;
+        return karv_test_no_layout;
     }
     *view = layout->get_view();
     return *view ? nullptr : "the window has no waveform view";
@@ -82,7 +82,7 @@ KARV_TEST_ERROR canvas_of(KARV_FRAME_WND* frame, KARV_OBJECT_WIDGET** canvas)
 {
     KARV_LAYOUT_WIDGET* layout = frame ? frame->get_layout_widget() : nullptr;
     if (!layout) {
-        return k_no_layout;
+        return karv_test_no_layout;
     }
     *canvas = layout->get_object_widget();
     return *canvas ? nullptr : "the window has no advanced trigger editor";

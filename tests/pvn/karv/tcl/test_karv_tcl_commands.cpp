@@ -357,6 +357,16 @@ TEST_F(KarvTclCommands, ChoicesAreMatchedAsTclMatchesThemBeforeAnyWork)
         ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
         EXPECT_EQ(type, QLatin1String(c.second));
     }
+    // A type the trigger refuses in its mode keeps the stored one: the script hears what the user is told.
+    ASSERT_TRUE(manager->is_sequential_mode(-1));
+    seam.clear();
+    ASSERT_EQ(eval("karv_set_storage_qualifier -type State"), TCL_ERROR);
+    ASSERT_EQ(seam.get_prompted().size(), 1u);
+    EXPECT_EQ(result(), "karv_set_storage_qualifier: the storage qualifier stays \"Continuous\": \"State-based\" is "
+                        "not available: " + seam.get_prompted().front().text);
+    ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+    EXPECT_EQ(type, QStringLiteral("Continuous"));
+
     rilt_clear_modal_dlg_record();
     ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add t} -table_name T -table_width 8"), TCL_OK) << result();
     EXPECT_EQ(rilt_get_prepared_modal_dlg_texts().front(),
