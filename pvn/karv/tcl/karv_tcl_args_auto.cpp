@@ -9,11 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/karv_globals.h"
 #include "core/karv_internal_error.h"
 #include "tcl/karv_tcl.h"
 #include "sorrel.h"
-#include "wend_data_acquisition.h"
 #include "yelmo.h"
 
 namespace {
@@ -59,12 +57,11 @@ const char* const karv_option_names[KARV_ARG_EMPTY + 1] = {
 // The values of the options that take one of a fixed set, in the order their usage lists them.
 const char* const karv_mnemonic_actions[] = {"add table", "import file", "delete table", "add entry", "delete entry",
                                              nullptr};
-static_assert(WEND_SQ_CONTINUOUS == 0 && WEND_SQ_LAST == 5, "one choice per storage qualifier type");
-const char* const karv_storage_qualifier_types[] = {
-    KARV_STORAGE_QUALIFIER_TYPE_NAMES[0], KARV_STORAGE_QUALIFIER_TYPE_NAMES[1], KARV_STORAGE_QUALIFIER_TYPE_NAMES[2],
-    KARV_STORAGE_QUALIFIER_TYPE_NAMES[3], KARV_STORAGE_QUALIFIER_TYPE_NAMES[4], KARV_STORAGE_QUALIFIER_TYPE_NAMES[5],
-    nullptr,
-};
+// The storage qualifier types by code, as the manager names them; this file stands alone, so
+// it spells them out.
+const char* const karv_storage_qualifier_types[] = {"Continuous",   "Conditional", "Start/Stop",
+                                                    "Transitional", "State-based", "Input port",
+                                                    nullptr};
 
 const TESL_OPTION karv_options_do_locate[] = {
     {KARV_ARG_SCHEMA, TESL_ARG_STRING, 0, nullptr},

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../../../suite/fio/fio_test_hostile.h"
+#include "core/karv_globals.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_insert_time_bar_dlg.h"
 #include "data/karv_mnemonic_dlg.h"
@@ -345,10 +346,12 @@ TEST_F(KarvTclCommands, ChoicesAreMatchedAsTclMatchesThemBeforeAnyWork)
         ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
         EXPECT_EQ(type, stored);
     }
-    // The usage lists the choices.
+    // The usage lists the choices: the manager's names of the types, in code order.
+    std::string type_names;
+    for (const char* name : KARV_STORAGE_QUALIFIER_TYPE_NAMES)
+        type_names += (type_names.empty() ? "" : "|") + std::string(name);
     ASSERT_EQ(eval("karv_set_storage_qualifier -help"), TCL_OK);
-    EXPECT_EQ(result(), "Usage: karv_set_storage_qualifier "
-                        "?-type <Continuous|Conditional|Start/Stop|Transitional|State-based|Input port>?");
+    EXPECT_EQ(result(), "Usage: karv_set_storage_qualifier ?-type <" + type_names + ">?");
 
     // Prefixes: the trigger stores the full type; the chain runs for the full action.
     for (const auto& c : {std::make_pair("Star", "Start/Stop"), std::make_pair("I", "Input port"),
