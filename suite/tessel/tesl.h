@@ -114,7 +114,10 @@ struct TESL_OPTION {
     int id;
     int kind;           // TESL_ARG_KIND
     unsigned flags;
-    const void* reserved;
+    // For a text option that takes one of a fixed set of values: the values, ended by a
+    // null. A value is matched as Tcl matches (exact, or a unique prefix) and handed on as
+    // the full value; null for free text.
+    const char* const* choices;
 };
 
 typedef const char* (*TESL_ID_TO_NAME)(int id);
@@ -159,8 +162,9 @@ public:
     // Parses argv[1..argc-1] as "-name value" pairs (the last of a repeated
     // option counts). A help option (-h, -help, -long_help) sets the usage as
     // the result, sets *handled and ends parsing. Errors (a word that is no
-    // option, an unknown or ambiguous name, a missing or malformed value)
-    // answer TCL_ERROR with a message naming the command.
+    // option, an unknown or ambiguous name, a missing or malformed value, a
+    // value none of the option's choices) answer TCL_ERROR with a message
+    // naming the command.
     int process_tcl_command_arguments(TESL_CMD* cmd, bool* handled, int argc, const char** argv);
 
     // The text of an option, null when it was not given.

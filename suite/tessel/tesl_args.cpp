@@ -24,6 +24,15 @@ const char* kind_text(int kind)
     }
 }
 
+// "<a|b|c>" for an option with choices, else its kind ("<text>").
+std::string value_text(const TESL_OPTION& option)
+{
+    std::string text;
+    for (const char* const* choice = option.choices; choice && *choice; ++choice)
+        text += (text.empty() ? "" : "|") + std::string(*choice);
+    return "<" + (text.empty() ? std::string(kind_text(option.kind)) : text) + ">";
+}
+
 void set_error(Tcl_Interp* interp, const TESL_CMD& cmd, const std::string& what)
 {
     if (!interp)
@@ -48,8 +57,7 @@ TESL_CMD::TESL_CMD(const TESL_CMD_DEFINITION& definition) : m_definition(definit
     m_usage = "Usage: " + name;
     std::string lines;
     for (const TESL_OPTION* row : m_options) {
-        const std::string option = std::string("-") + option_name(definition, row->id) + " <" +
-                                   kind_text(row->kind) + ">";
+        const std::string option = std::string("-") + option_name(definition, row->id) + " " + value_text(*row);
         m_usage += " ?" + option + "?";
         lines += "  " + option + "\n";
     }
@@ -130,6 +138,19 @@ int TESL_ARGS::process_tcl_command_arguments(TESL_CMD* cmd, bool* handled, int a
                 return TCL_ERROR;
             }
             value.number = number;
+        } else if (option->choices) {
+            // Tcl's own matching and message ("bad type "x": must be a, b, or c").
+            Tcl_Obj* obj = Tcl_NewStringObj(value.text, -1);
+            Tcl_IncrRefCount(obj);
+            int index = 0;
+            const int status = Tcl_GetIndexFromObjStruct(m_interp, obj, option->choices, sizeof(char*),
+                                                         option_name(definition, id), 0, &index);
+            Tcl_DecrRefCount(obj);
+            if (status != TCL_OK) {
+                set_error(m_interp, *cmd, m_interp ? Tcl_GetStringResult(m_interp) : "bad value");
+                return TCL_ERROR;
+            }
+            value.text = option->choices[index];
         }
         bool replaced = false;
         for (VALUE& old : m_values) {

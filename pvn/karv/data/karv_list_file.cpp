@@ -19,6 +19,18 @@
 
 namespace {
 
+// Every view runs on the one GUI thread; a script asks right after its listing.
+std::string g_list_file_error;
+
+// Tells the user the listing was refused and keeps the text for a script; false.
+bool refuse(MSG_O* message)
+{
+    g_list_file_error = message->get_text();
+    karv_prompt_and_delete(message);
+    return false;
+}
+
+
 // One column of the table: a signal row or a group row with its members' wires.
 struct COLUMN {
     int row = 0;
@@ -52,6 +64,7 @@ bool members_listed(KARV_TX_MANAGER* manager, int row)
 
 bool write_list_file(KARV_VIEW* view, const QString& file_name)
 {
+    g_list_file_error.clear();
     KARV_TX_MANAGER* manager = view->m_tx_manager;
     manager->set_list_view_mode(true);
     const int row_count = manager->get_node_count();
@@ -64,16 +77,14 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     }
     WEND_DATA_LOG* log = manager->get_data_log();
     if (log == nullptr) {
-        karv_prompt_and_delete(new_OKARV_LIST_NOT_WRITTEN());
-        return false;
+        return refuse(new_OKARV_LIST_NOT_WRITTEN());
     }
     const int trigger_sample = log->get_data_trigger_position(-1) < 0 ? 0 : log->get_data_trigger_position(-1);
     const bool has_data = log->is_data_available(false);
     const bool has_bits = log->is_data_available(true);
     WEND_TX_SIGNAL_NODES* nodes = manager->get_nodes(-1);
     if (nodes == nullptr) {
-        karv_prompt_and_delete(new_OKARV_LIST_NOT_WRITTEN());
-        return false;
+        return refuse(new_OKARV_LIST_NOT_WRITTEN());
     }
 
     QByteArray text;
@@ -200,8 +211,12 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     flush();
     if (!out.commit()) {
         // Neither a missing nor a stale file is shown as the listing.
-        karv_prompt_and_delete(new_OKARV_LIST_NOT_WRITTEN(out.message()));
-        return false;
+        return refuse(new_OKARV_LIST_NOT_WRITTEN(out.message()));
     }
     return true;
+}
+
+const std::string& karv_get_list_file_error()
+{
+    return g_list_file_error;
 }

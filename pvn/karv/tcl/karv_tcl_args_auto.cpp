@@ -5,8 +5,9 @@
 
 #include <array>
 #include <cstdlib>
-#include <iterator>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/karv_internal_error.h"
 #include "tcl/karv_tcl.h"
@@ -53,60 +54,32 @@ const char* const karv_option_names[KARV_ARG_EMPTY + 1] = {
     nullptr,
 };
 
-// Every proper prefix of a name of the command's options and of "h", "help"
-// and "long_help" that is the prefix of no other of these names.
-struct KARV_OPTION_PREFIX {
-    const char* prefix;
-    int id;
-};
+// The values of the options that take one of a fixed set, in the order their usage lists them.
+const char* const karv_mnemonic_actions[] = {"add table", "import file", "delete table", "add entry", "delete entry",
+                                             nullptr};
+// The storage qualifier types by code, as the manager names them; this file stands alone, so
+// it spells them out.
+const char* const karv_storage_qualifier_types[] = {"Continuous",   "Conditional", "Start/Stop",
+                                                    "Transitional", "State-based", "Input port",
+                                                    nullptr};
 
 const TESL_OPTION karv_options_do_locate[] = {
     {KARV_ARG_SCHEMA, TESL_ARG_STRING, 0, nullptr},
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_do_locate[] = {
-    {"s", KARV_ARG_SCHEMA}, {"sc", KARV_ARG_SCHEMA}, {"sch", KARV_ARG_SCHEMA},
-    {"sche", KARV_ARG_SCHEMA}, {"schem", KARV_ARG_SCHEMA}, {"he", KARV_ARG_HELP},
-    {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP},
-    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
-    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_show_list_view[] = {
     {KARV_ARG_FILENAME, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_show_list_view[] = {
-    {"f", KARV_ARG_FILENAME}, {"fi", KARV_ARG_FILENAME}, {"fil", KARV_ARG_FILENAME},
-    {"file", KARV_ARG_FILENAME}, {"filen", KARV_ARG_FILENAME}, {"filena", KARV_ARG_FILENAME},
-    {"filenam", KARV_ARG_FILENAME}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
-    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
-    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_open_file[] = {
     {KARV_ARG_FILENAME, TESL_ARG_STRING, 0, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_open_file[] = {
-    {"f", KARV_ARG_FILENAME}, {"fi", KARV_ARG_FILENAME}, {"fil", KARV_ARG_FILENAME},
-    {"file", KARV_ARG_FILENAME}, {"filen", KARV_ARG_FILENAME}, {"filena", KARV_ARG_FILENAME},
-    {"filenam", KARV_ARG_FILENAME}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
-    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
-    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_on_print_file[] = {
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_on_print_file[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_add_node[] = {
@@ -114,20 +87,9 @@ const TESL_OPTION karv_options_add_node[] = {
     {KARV_ARG_NODENAME, TESL_ARG_STRING, 0, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_add_node[] = {
-    {"f", KARV_ARG_FILENAME}, {"fi", KARV_ARG_FILENAME}, {"fil", KARV_ARG_FILENAME},
-    {"file", KARV_ARG_FILENAME}, {"filen", KARV_ARG_FILENAME}, {"filena", KARV_ARG_FILENAME},
-    {"filenam", KARV_ARG_FILENAME}, {"n", KARV_ARG_NODENAME}, {"no", KARV_ARG_NODENAME},
-    {"nod", KARV_ARG_NODENAME}, {"node", KARV_ARG_NODENAME}, {"noden", KARV_ARG_NODENAME},
-    {"nodena", KARV_ARG_NODENAME}, {"nodenam", KARV_ARG_NODENAME}, {"he", KARV_ARG_HELP},
-    {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP},
-    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
-    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_on_mnemonic_dialog[] = {
-    {KARV_ARG_ACTION, TESL_ARG_STRING, 0, nullptr},
+    {KARV_ARG_ACTION, TESL_ARG_STRING, 0, karv_mnemonic_actions},
     {KARV_ARG_ENTRY_MNEMONIC, TESL_ARG_STRING, 0x100, nullptr},
     {KARV_ARG_ENTRY_RADIX, TESL_ARG_STRING, 0x100, nullptr},
     {KARV_ARG_ENTRY_ROW, TESL_ARG_STRING, 0x100, nullptr},
@@ -137,60 +99,17 @@ const TESL_OPTION karv_options_on_mnemonic_dialog[] = {
     {KARV_ARG_TABLE_WIDTH, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_on_mnemonic_dialog[] = {
-    {"a", KARV_ARG_ACTION}, {"ac", KARV_ARG_ACTION}, {"act", KARV_ARG_ACTION},
-    {"acti", KARV_ARG_ACTION}, {"actio", KARV_ARG_ACTION}, {"entry_m", KARV_ARG_ENTRY_MNEMONIC},
-    {"entry_mn", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mne", KARV_ARG_ENTRY_MNEMONIC},
-    {"entry_mnem", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnemo", KARV_ARG_ENTRY_MNEMONIC},
-    {"entry_mnemon", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnemoni", KARV_ARG_ENTRY_MNEMONIC},
-    {"entry_ra", KARV_ARG_ENTRY_RADIX}, {"entry_rad", KARV_ARG_ENTRY_RADIX},
-    {"entry_radi", KARV_ARG_ENTRY_RADIX}, {"entry_ro", KARV_ARG_ENTRY_ROW},
-    {"entry_v", KARV_ARG_ENTRY_VALUE}, {"entry_va", KARV_ARG_ENTRY_VALUE},
-    {"entry_val", KARV_ARG_ENTRY_VALUE}, {"entry_valu", KARV_ARG_ENTRY_VALUE},
-    {"i", KARV_ARG_IMPORT_FILENAME}, {"im", KARV_ARG_IMPORT_FILENAME},
-    {"imp", KARV_ARG_IMPORT_FILENAME}, {"impo", KARV_ARG_IMPORT_FILENAME},
-    {"impor", KARV_ARG_IMPORT_FILENAME}, {"import", KARV_ARG_IMPORT_FILENAME},
-    {"import_", KARV_ARG_IMPORT_FILENAME}, {"import_f", KARV_ARG_IMPORT_FILENAME},
-    {"import_fi", KARV_ARG_IMPORT_FILENAME}, {"import_fil", KARV_ARG_IMPORT_FILENAME},
-    {"import_file", KARV_ARG_IMPORT_FILENAME}, {"import_filen", KARV_ARG_IMPORT_FILENAME},
-    {"import_filena", KARV_ARG_IMPORT_FILENAME}, {"import_filenam", KARV_ARG_IMPORT_FILENAME},
-    {"table_n", KARV_ARG_TABLE_NAME}, {"table_na", KARV_ARG_TABLE_NAME},
-    {"table_nam", KARV_ARG_TABLE_NAME}, {"table_w", KARV_ARG_TABLE_WIDTH},
-    {"table_wi", KARV_ARG_TABLE_WIDTH}, {"table_wid", KARV_ARG_TABLE_WIDTH},
-    {"table_widt", KARV_ARG_TABLE_WIDTH}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
-    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
-    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_add_table_dialog[] = {
     {KARV_ARG_TABLE_NAME, TESL_ARG_STRING, 0x100, nullptr},
     {KARV_ARG_TABLE_WIDTH, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_add_table_dialog[] = {
-    {"table_n", KARV_ARG_TABLE_NAME}, {"table_na", KARV_ARG_TABLE_NAME},
-    {"table_nam", KARV_ARG_TABLE_NAME}, {"table_w", KARV_ARG_TABLE_WIDTH},
-    {"table_wi", KARV_ARG_TABLE_WIDTH}, {"table_wid", KARV_ARG_TABLE_WIDTH},
-    {"table_widt", KARV_ARG_TABLE_WIDTH}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
-    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
-    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_add_table_dialog_accept[] = {
     {KARV_ARG_TABLE_NAME, TESL_ARG_STRING, 0x100, nullptr},
     {KARV_ARG_TABLE_WIDTH, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_add_table_dialog_accept[] = {
-    {"table_n", KARV_ARG_TABLE_NAME}, {"table_na", KARV_ARG_TABLE_NAME},
-    {"table_nam", KARV_ARG_TABLE_NAME}, {"table_w", KARV_ARG_TABLE_WIDTH},
-    {"table_wi", KARV_ARG_TABLE_WIDTH}, {"table_wid", KARV_ARG_TABLE_WIDTH},
-    {"table_widt", KARV_ARG_TABLE_WIDTH}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
-    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
-    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_dlg_trigger_add_entry_dialog[] = {
@@ -199,19 +118,6 @@ const TESL_OPTION karv_options_dlg_trigger_add_entry_dialog[] = {
     {KARV_ARG_ENTRY_VALUE, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_add_entry_dialog[] = {
-    {"entry_m", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mn", KARV_ARG_ENTRY_MNEMONIC},
-    {"entry_mne", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnem", KARV_ARG_ENTRY_MNEMONIC},
-    {"entry_mnemo", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnemon", KARV_ARG_ENTRY_MNEMONIC},
-    {"entry_mnemoni", KARV_ARG_ENTRY_MNEMONIC}, {"entry_r", KARV_ARG_ENTRY_RADIX},
-    {"entry_ra", KARV_ARG_ENTRY_RADIX}, {"entry_rad", KARV_ARG_ENTRY_RADIX},
-    {"entry_radi", KARV_ARG_ENTRY_RADIX}, {"entry_v", KARV_ARG_ENTRY_VALUE},
-    {"entry_va", KARV_ARG_ENTRY_VALUE}, {"entry_val", KARV_ARG_ENTRY_VALUE},
-    {"entry_valu", KARV_ARG_ENTRY_VALUE}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
-    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
-    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_add_entry_dialog_accept[] = {
     {KARV_ARG_ENTRY_MNEMONIC, TESL_ARG_STRING, 0x100, nullptr},
@@ -219,104 +125,33 @@ const TESL_OPTION karv_options_dlg_trigger_add_entry_dialog_accept[] = {
     {KARV_ARG_ENTRY_VALUE, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_add_entry_dialog_accept[] = {
-    {"entry_m", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mn", KARV_ARG_ENTRY_MNEMONIC},
-    {"entry_mne", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnem", KARV_ARG_ENTRY_MNEMONIC},
-    {"entry_mnemo", KARV_ARG_ENTRY_MNEMONIC}, {"entry_mnemon", KARV_ARG_ENTRY_MNEMONIC},
-    {"entry_mnemoni", KARV_ARG_ENTRY_MNEMONIC}, {"entry_r", KARV_ARG_ENTRY_RADIX},
-    {"entry_ra", KARV_ARG_ENTRY_RADIX}, {"entry_rad", KARV_ARG_ENTRY_RADIX},
-    {"entry_radi", KARV_ARG_ENTRY_RADIX}, {"entry_v", KARV_ARG_ENTRY_VALUE},
-    {"entry_va", KARV_ARG_ENTRY_VALUE}, {"entry_val", KARV_ARG_ENTRY_VALUE},
-    {"entry_valu", KARV_ARG_ENTRY_VALUE}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
-    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
-    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_file_dialog[] = {
     {KARV_ARG_IMPORT_FILENAME, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_file_dialog[] = {
-    {"i", KARV_ARG_IMPORT_FILENAME}, {"im", KARV_ARG_IMPORT_FILENAME},
-    {"imp", KARV_ARG_IMPORT_FILENAME}, {"impo", KARV_ARG_IMPORT_FILENAME},
-    {"impor", KARV_ARG_IMPORT_FILENAME}, {"import", KARV_ARG_IMPORT_FILENAME},
-    {"import_", KARV_ARG_IMPORT_FILENAME}, {"import_f", KARV_ARG_IMPORT_FILENAME},
-    {"import_fi", KARV_ARG_IMPORT_FILENAME}, {"import_fil", KARV_ARG_IMPORT_FILENAME},
-    {"import_file", KARV_ARG_IMPORT_FILENAME}, {"import_filen", KARV_ARG_IMPORT_FILENAME},
-    {"import_filena", KARV_ARG_IMPORT_FILENAME}, {"import_filenam", KARV_ARG_IMPORT_FILENAME},
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_dlg_trigger_file_dialog_accept[] = {
     {KARV_ARG_IMPORT_FILENAME, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_file_dialog_accept[] = {
-    {"i", KARV_ARG_IMPORT_FILENAME}, {"im", KARV_ARG_IMPORT_FILENAME},
-    {"imp", KARV_ARG_IMPORT_FILENAME}, {"impo", KARV_ARG_IMPORT_FILENAME},
-    {"impor", KARV_ARG_IMPORT_FILENAME}, {"import", KARV_ARG_IMPORT_FILENAME},
-    {"import_", KARV_ARG_IMPORT_FILENAME}, {"import_f", KARV_ARG_IMPORT_FILENAME},
-    {"import_fi", KARV_ARG_IMPORT_FILENAME}, {"import_fil", KARV_ARG_IMPORT_FILENAME},
-    {"import_file", KARV_ARG_IMPORT_FILENAME}, {"import_filen", KARV_ARG_IMPORT_FILENAME},
-    {"import_filena", KARV_ARG_IMPORT_FILENAME}, {"import_filenam", KARV_ARG_IMPORT_FILENAME},
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_import_dialog_accept[] = {
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_import_dialog_accept[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_delete_table[] = {
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_delete_table[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_dlg_trigger_delete_entry[] = {
     {KARV_ARG_ENTRY_ROW, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_delete_entry[] = {
-    {"e", KARV_ARG_ENTRY_ROW}, {"en", KARV_ARG_ENTRY_ROW}, {"ent", KARV_ARG_ENTRY_ROW},
-    {"entr", KARV_ARG_ENTRY_ROW}, {"entry", KARV_ARG_ENTRY_ROW}, {"entry_", KARV_ARG_ENTRY_ROW},
-    {"entry_r", KARV_ARG_ENTRY_ROW}, {"entry_ro", KARV_ARG_ENTRY_ROW}, {"he", KARV_ARG_HELP},
-    {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP},
-    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
-    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_switch_to_advanced_view[] = {
     {KARV_ARG_COMBOBOX_TYPE, TESL_ARG_INT, 0, nullptr},
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_switch_to_advanced_view[] = {
-    {"c", KARV_ARG_COMBOBOX_TYPE}, {"co", KARV_ARG_COMBOBOX_TYPE}, {"com", KARV_ARG_COMBOBOX_TYPE},
-    {"comb", KARV_ARG_COMBOBOX_TYPE}, {"combo", KARV_ARG_COMBOBOX_TYPE},
-    {"combob", KARV_ARG_COMBOBOX_TYPE}, {"combobo", KARV_ARG_COMBOBOX_TYPE},
-    {"combobox", KARV_ARG_COMBOBOX_TYPE}, {"combobox_", KARV_ARG_COMBOBOX_TYPE},
-    {"combobox_t", KARV_ARG_COMBOBOX_TYPE}, {"combobox_ty", KARV_ARG_COMBOBOX_TYPE},
-    {"combobox_typ", KARV_ARG_COMBOBOX_TYPE}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
-    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
-    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_on_property_dialog[] = {
@@ -324,35 +159,13 @@ const TESL_OPTION karv_options_on_property_dialog[] = {
     {KARV_ARG_Y_COORD, TESL_ARG_INT, 0, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_on_property_dialog[] = {
-    {"x", KARV_ARG_X_COORD}, {"x_", KARV_ARG_X_COORD}, {"x_c", KARV_ARG_X_COORD},
-    {"x_co", KARV_ARG_X_COORD}, {"x_coo", KARV_ARG_X_COORD}, {"x_coor", KARV_ARG_X_COORD},
-    {"y", KARV_ARG_Y_COORD}, {"y_", KARV_ARG_Y_COORD}, {"y_c", KARV_ARG_Y_COORD},
-    {"y_co", KARV_ARG_Y_COORD}, {"y_coo", KARV_ARG_Y_COORD}, {"y_coor", KARV_ARG_Y_COORD},
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_property_dialog[] = {
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_property_dialog[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_property_dialog_accept[] = {
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_property_dialog_accept[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_test_advanced_menu_actions[] = {
@@ -361,37 +174,13 @@ const TESL_OPTION karv_options_test_advanced_menu_actions[] = {
     {KARV_ARG_Y_COORD, TESL_ARG_INT, 0, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_test_advanced_menu_actions[] = {
-    {"a", KARV_ARG_ACTION}, {"ac", KARV_ARG_ACTION}, {"act", KARV_ARG_ACTION},
-    {"acti", KARV_ARG_ACTION}, {"actio", KARV_ARG_ACTION}, {"x", KARV_ARG_X_COORD},
-    {"x_", KARV_ARG_X_COORD}, {"x_c", KARV_ARG_X_COORD}, {"x_co", KARV_ARG_X_COORD},
-    {"x_coo", KARV_ARG_X_COORD}, {"x_coor", KARV_ARG_X_COORD}, {"y", KARV_ARG_Y_COORD},
-    {"y_", KARV_ARG_Y_COORD}, {"y_c", KARV_ARG_Y_COORD}, {"y_co", KARV_ARG_Y_COORD},
-    {"y_coo", KARV_ARG_Y_COORD}, {"y_coor", KARV_ARG_Y_COORD}, {"he", KARV_ARG_HELP},
-    {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP},
-    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
-    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_test_advanced_focus_in[] = {
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_test_advanced_focus_in[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_property_dialog_insert[] = {
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_property_dialog_insert[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_on_time_units_dialog[] = {
@@ -399,33 +188,11 @@ const TESL_OPTION karv_options_on_time_units_dialog[] = {
     {KARV_ARG_TIME_UNIT_INDEX, TESL_ARG_STRING, 0, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_on_time_units_dialog[] = {
-    {"time_", KARV_ARG_TIME_UNIT_INDEX}, {"time_u", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_un", KARV_ARG_TIME_UNIT_INDEX}, {"time_uni", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit_i", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_in", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit_ind", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_inde", KARV_ARG_TIME_UNIT_INDEX},
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_time_units_dialog[] = {
     {KARV_ARG_TIME, TESL_ARG_STRING, 0, nullptr},
     {KARV_ARG_TIME_UNIT_INDEX, TESL_ARG_STRING, 0, nullptr},
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_time_units_dialog[] = {
-    {"time_", KARV_ARG_TIME_UNIT_INDEX}, {"time_u", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_un", KARV_ARG_TIME_UNIT_INDEX}, {"time_uni", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit_i", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_in", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit_ind", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_inde", KARV_ARG_TIME_UNIT_INDEX},
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_on_insert_time_bar_dialog[] = {
@@ -434,22 +201,6 @@ const TESL_OPTION karv_options_on_insert_time_bar_dialog[] = {
     {KARV_ARG_TIME_UNIT_INDEX, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_on_insert_time_bar_dialog[] = {
-    {"s", KARV_ARG_SAMPLE_NUMBER}, {"sa", KARV_ARG_SAMPLE_NUMBER}, {"sam", KARV_ARG_SAMPLE_NUMBER},
-    {"samp", KARV_ARG_SAMPLE_NUMBER}, {"sampl", KARV_ARG_SAMPLE_NUMBER},
-    {"sample", KARV_ARG_SAMPLE_NUMBER}, {"sample_", KARV_ARG_SAMPLE_NUMBER},
-    {"sample_n", KARV_ARG_SAMPLE_NUMBER}, {"sample_nu", KARV_ARG_SAMPLE_NUMBER},
-    {"sample_num", KARV_ARG_SAMPLE_NUMBER}, {"sample_numb", KARV_ARG_SAMPLE_NUMBER},
-    {"sample_numbe", KARV_ARG_SAMPLE_NUMBER}, {"time_", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_u", KARV_ARG_TIME_UNIT_INDEX}, {"time_un", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_uni", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit_", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_i", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit_in", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_ind", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit_inde", KARV_ARG_TIME_UNIT_INDEX}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
-    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
-    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_insert_time_bar_dialog[] = {
     {KARV_ARG_SAMPLE_NUMBER, TESL_ARG_STRING, 0x100, nullptr},
@@ -457,37 +208,11 @@ const TESL_OPTION karv_options_dlg_trigger_insert_time_bar_dialog[] = {
     {KARV_ARG_TIME_UNIT_INDEX, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_insert_time_bar_dialog[] = {
-    {"s", KARV_ARG_SAMPLE_NUMBER}, {"sa", KARV_ARG_SAMPLE_NUMBER}, {"sam", KARV_ARG_SAMPLE_NUMBER},
-    {"samp", KARV_ARG_SAMPLE_NUMBER}, {"sampl", KARV_ARG_SAMPLE_NUMBER},
-    {"sample", KARV_ARG_SAMPLE_NUMBER}, {"sample_", KARV_ARG_SAMPLE_NUMBER},
-    {"sample_n", KARV_ARG_SAMPLE_NUMBER}, {"sample_nu", KARV_ARG_SAMPLE_NUMBER},
-    {"sample_num", KARV_ARG_SAMPLE_NUMBER}, {"sample_numb", KARV_ARG_SAMPLE_NUMBER},
-    {"sample_numbe", KARV_ARG_SAMPLE_NUMBER}, {"time_", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_u", KARV_ARG_TIME_UNIT_INDEX}, {"time_un", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_uni", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit_", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_i", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit_in", KARV_ARG_TIME_UNIT_INDEX}, {"time_unit_ind", KARV_ARG_TIME_UNIT_INDEX},
-    {"time_unit_inde", KARV_ARG_TIME_UNIT_INDEX}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
-    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
-    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_on_advanced_key_press[] = {
     {KARV_ARG_KEYBOARD_KEY, TESL_ARG_STRING, 0, nullptr},
     {KARV_ARG_KEYBOARD_MODIFIER, TESL_ARG_UINT, 0, nullptr},
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_on_advanced_key_press[] = {
-    {"keyboard_k", KARV_ARG_KEYBOARD_KEY}, {"keyboard_ke", KARV_ARG_KEYBOARD_KEY},
-    {"keyboard_m", KARV_ARG_KEYBOARD_MODIFIER}, {"keyboard_mo", KARV_ARG_KEYBOARD_MODIFIER},
-    {"keyboard_mod", KARV_ARG_KEYBOARD_MODIFIER}, {"keyboard_modi", KARV_ARG_KEYBOARD_MODIFIER},
-    {"keyboard_modif", KARV_ARG_KEYBOARD_MODIFIER}, {"keyboard_modifi", KARV_ARG_KEYBOARD_MODIFIER},
-    {"keyboard_modifie", KARV_ARG_KEYBOARD_MODIFIER}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP},
-    {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP},
-    {"long_he", KARV_ARG_LONG_HELP}, {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_find[] = {
@@ -495,70 +220,26 @@ const TESL_OPTION karv_options_find[] = {
     {KARV_ARG_FIND_STRING, TESL_ARG_STRING, 0, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_find[] = {
-    {"d", KARV_ARG_DIRECTION}, {"di", KARV_ARG_DIRECTION}, {"dir", KARV_ARG_DIRECTION},
-    {"dire", KARV_ARG_DIRECTION}, {"direc", KARV_ARG_DIRECTION}, {"direct", KARV_ARG_DIRECTION},
-    {"directi", KARV_ARG_DIRECTION}, {"directio", KARV_ARG_DIRECTION}, {"f", KARV_ARG_FIND_STRING},
-    {"fi", KARV_ARG_FIND_STRING}, {"fin", KARV_ARG_FIND_STRING}, {"find", KARV_ARG_FIND_STRING},
-    {"find_", KARV_ARG_FIND_STRING}, {"find_s", KARV_ARG_FIND_STRING},
-    {"find_st", KARV_ARG_FIND_STRING}, {"find_str", KARV_ARG_FIND_STRING},
-    {"find_stri", KARV_ARG_FIND_STRING}, {"find_strin", KARV_ARG_FIND_STRING},
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_dlg_trigger_find_dialog[] = {
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_dlg_trigger_find_dialog[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_check_locate_enable[] = {
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_check_locate_enable[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_set_storage_qualifier[] = {
-    {KARV_ARG_TYPE, TESL_ARG_STRING, 0x100, nullptr},
+    {KARV_ARG_TYPE, TESL_ARG_STRING, 0x100, karv_storage_qualifier_types},
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_set_storage_qualifier[] = {
-    {"t", KARV_ARG_TYPE}, {"ty", KARV_ARG_TYPE}, {"typ", KARV_ARG_TYPE}, {"he", KARV_ARG_HELP},
-    {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP}, {"lo", KARV_ARG_LONG_HELP},
-    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
-    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_undo_view[] = {
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_undo_view[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_redo_view[] = {
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_redo_view[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
 };
 
 const TESL_OPTION karv_options_set_active[] = {
@@ -567,54 +248,13 @@ const TESL_OPTION karv_options_set_active[] = {
     {KARV_ARG_TRIGGER_NAME, TESL_ARG_STRING, 0x100, nullptr},
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_set_active[] = {
-    {"log", KARV_ARG_LOG_NAME}, {"log_", KARV_ARG_LOG_NAME}, {"log_n", KARV_ARG_LOG_NAME},
-    {"log_na", KARV_ARG_LOG_NAME}, {"log_nam", KARV_ARG_LOG_NAME}, {"s", KARV_ARG_SIGNAL_SET_NAME},
-    {"si", KARV_ARG_SIGNAL_SET_NAME}, {"sig", KARV_ARG_SIGNAL_SET_NAME},
-    {"sign", KARV_ARG_SIGNAL_SET_NAME}, {"signa", KARV_ARG_SIGNAL_SET_NAME},
-    {"signal", KARV_ARG_SIGNAL_SET_NAME}, {"signal_", KARV_ARG_SIGNAL_SET_NAME},
-    {"signal_s", KARV_ARG_SIGNAL_SET_NAME}, {"signal_se", KARV_ARG_SIGNAL_SET_NAME},
-    {"signal_set", KARV_ARG_SIGNAL_SET_NAME}, {"signal_set_", KARV_ARG_SIGNAL_SET_NAME},
-    {"signal_set_n", KARV_ARG_SIGNAL_SET_NAME}, {"signal_set_na", KARV_ARG_SIGNAL_SET_NAME},
-    {"signal_set_nam", KARV_ARG_SIGNAL_SET_NAME}, {"t", KARV_ARG_TRIGGER_NAME},
-    {"tr", KARV_ARG_TRIGGER_NAME}, {"tri", KARV_ARG_TRIGGER_NAME}, {"trig", KARV_ARG_TRIGGER_NAME},
-    {"trigg", KARV_ARG_TRIGGER_NAME}, {"trigge", KARV_ARG_TRIGGER_NAME},
-    {"trigger", KARV_ARG_TRIGGER_NAME}, {"trigger_", KARV_ARG_TRIGGER_NAME},
-    {"trigger_n", KARV_ARG_TRIGGER_NAME}, {"trigger_na", KARV_ARG_TRIGGER_NAME},
-    {"trigger_nam", KARV_ARG_TRIGGER_NAME}, {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP},
-    {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP}, {"long_", KARV_ARG_LONG_HELP},
-    {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_delete_all_node_in_view[] = {
     {0, 0, 0, nullptr},
 };
-const KARV_OPTION_PREFIX karv_prefixes_delete_all_node_in_view[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
 
 const TESL_OPTION karv_options_test_update_waveform_menu[] = {
     {0, 0, 0, nullptr},
-};
-const KARV_OPTION_PREFIX karv_prefixes_test_update_waveform_menu[] = {
-    {"he", KARV_ARG_HELP}, {"hel", KARV_ARG_HELP}, {"l", KARV_ARG_LONG_HELP},
-    {"lo", KARV_ARG_LONG_HELP}, {"lon", KARV_ARG_LONG_HELP}, {"long", KARV_ARG_LONG_HELP},
-    {"long_", KARV_ARG_LONG_HELP}, {"long_h", KARV_ARG_LONG_HELP}, {"long_he", KARV_ARG_LONG_HELP},
-    {"long_hel", KARV_ARG_LONG_HELP},
-};
-
-struct KARV_PREFIX_TABLE {
-    const KARV_OPTION_PREFIX* rows;
-    std::size_t count;
-};
-
-#define KARV_TCL_PREFIX_ROW(name, NAME) {karv_prefixes_##name, std::size(karv_prefixes_##name)},
-const KARV_PREFIX_TABLE karv_prefix_tables[KARV_TCL_COMMAND_COUNT] = {
-    KARV_TCL_COMMANDS(KARV_TCL_PREFIX_ROW)
 };
 
 #define KARV_TCL_OPTION_ROW(name, NAME) karv_options_##name,
@@ -636,21 +276,42 @@ const KARV_OPTION_NAME_MAP& karv_common_map()
     return common.map;
 }
 
-// Fillers reserve twice their entry count first, so filling never grows the map.
+// The abbreviations of a command's option names and of "h", "help" and "long_help": every
+// proper prefix of one of these names that begins no other of them (Tcl's own rule for
+// unique abbreviations). The map's keys are the prefixes kept here.
 struct KARV_PREFIX_MAP {
+    std::vector<std::string> prefixes;
+    std::vector<int> ids;
     KARV_OPTION_NAME_MAP map;
-    explicit KARV_PREFIX_MAP(const KARV_PREFIX_TABLE& table)
+    explicit KARV_PREFIX_MAP(const TESL_OPTION* options)
     {
-        map.reserve(2 * static_cast<int>(table.count));
-        for (std::size_t i = 0; i < table.count; ++i)
-            map.value_for(table.rows[i].prefix) = table.rows[i].id;
+        std::vector<int> named = {KARV_ARG_H, KARV_ARG_HELP, KARV_ARG_LONG_HELP};
+        for (const TESL_OPTION* row = options; row->id != 0; ++row)
+            named.push_back(row->id);
+        for (int id : named) {
+            const std::string name = karv_option_names[id];
+            for (std::size_t length = 1; length < name.size(); ++length) {
+                const std::string prefix = name.substr(0, length);
+                int starts = 0;
+                for (int other : named)
+                    starts += std::string(karv_option_names[other]).compare(0, length, prefix) == 0 ? 1 : 0;
+                if (starts == 1) {
+                    prefixes.push_back(prefix);
+                    ids.push_back(id);
+                }
+            }
+        }
+        // Twice the entry count first, so filling never grows the map.
+        map.reserve(2 * static_cast<int>(prefixes.size()));
+        for (std::size_t i = 0; i < prefixes.size(); ++i)
+            map.value_for(prefixes[i].c_str()) = ids[i];
     }
 };
 
 template <int COMMAND>
 const KARV_OPTION_NAME_MAP& karv_prefix_map()
 {
-    static const KARV_PREFIX_MAP prefixes(karv_prefix_tables[COMMAND]);
+    static const KARV_PREFIX_MAP prefixes(karv_option_lists[COMMAND]);
     return prefixes.map;
 }
 
@@ -714,13 +375,13 @@ const TESL_CALLBACK karv_tcl_callback_table[KARV_TCL_COMMAND_COUNT + 1] = {
 };
 
 struct KARV_COMMAND_CACHE {
-    TESL_CMD* slots[KARV_TCL_COMMAND_COUNT] = {};
+    TESL_CMD* objects[KARV_TCL_COMMAND_COUNT] = {};
     KARV_COMMAND_CACHE() = default;
     KARV_COMMAND_CACHE(const KARV_COMMAND_CACHE&) = delete;
     KARV_COMMAND_CACHE& operator=(const KARV_COMMAND_CACHE&) = delete;
     ~KARV_COMMAND_CACHE()
     {
-        for (TESL_CMD*& slot : slots) {
+        for (TESL_CMD*& slot : objects) {
             delete slot;
             slot = nullptr;
         }
@@ -891,7 +552,7 @@ const TESL_CMD_DEFINITION& karv_tcl_definition(int command)
 TESL_CMD* karv_command_object(int command)
 {
     KARV_ASSERT(command >= 0 && command < KARV_TCL_COMMAND_COUNT);
-    TESL_CMD*& slot = karv_command_cache().slots[command];
+    TESL_CMD*& slot = karv_command_cache().objects[command];
     if (!slot) {
         slot = new TESL_CMD(karv_tcl_definitions[command]);
         // Build both option maps now, so that no later call allocates for a lookup.

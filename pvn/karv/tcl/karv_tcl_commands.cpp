@@ -4,12 +4,14 @@
 // gets TCL_ERROR and a message, and the host goes on.
 #include <QFile>
 #include <QPrinter>
+#include <algorithm>
 #include <dlfcn.h>
 #include <initializer_list>
 #include <list>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/karv_globals.h"
 #include "core/karv_msg.h"
@@ -23,6 +25,7 @@
 #include "tcl/karv_tcl_args_auto.h"
 #include "tcl/karv_tcl_follow_up.h"
 #include "tcl/karv_test.h"
+#include "data/karv_list_file.h"
 #include "data/karv_mnemonic_new_table_dlg.h"
 #include "view/karv_print_error.h"
 #include "view/karv_view.h"
@@ -51,13 +54,36 @@ const KARV_TCL_HEADLESS_HOST karv_tcl_headless_host;
 
 const int k_follow_up_delay_ms = 1000;
 
-// The program's messages are in the locale's encoding, as the paths in them; Tcl takes UTF-8.
+// Tcl 8.6 keeps a character outside the Basic Multilingual Plane as a surrogate pair in its
+// strings, which no UTF-8 reader takes whole: texts cross over as UTF-16, which both share.
+static_assert(sizeof(Tcl_UniChar) == sizeof(char16_t), "Tcl's characters are UTF-16 units");
+
+QString karv_tcl_text(const char* text)
+{
+    Tcl_Obj* object = Tcl_NewStringObj(text ? text : "", -1);
+    Tcl_IncrRefCount(object);
+    int length = 0;
+    const Tcl_UniChar* units = Tcl_GetUnicodeFromObj(object, &length);
+    const QString result = QString::fromUtf16(reinterpret_cast<const char16_t*>(units), length);
+    Tcl_DecrRefCount(object);
+    return result;
+}
+
+Tcl_Obj* karv_tcl_object(const QString& text)
+{
+    return Tcl_NewUnicodeObj(reinterpret_cast<const Tcl_UniChar*>(text.utf16()), text.size());
+}
+
+int karv_tcl_error(Tcl_Interp* interp, const char* command, const QString& text)
+{
+    Tcl_SetObjResult(interp, karv_tcl_object(QString::fromLatin1(command) + QStringLiteral(": ") + text));
+    return TCL_ERROR;
+}
+
+// The program's messages are in the locale's encoding, as the paths in them.
 int karv_tcl_error(Tcl_Interp* interp, const char* command, const char* text)
 {
-    const QByteArray message =
-        (QString::fromLatin1(command) + QStringLiteral(": ") + QString::fromLocal8Bit(text)).toUtf8();
-    Tcl_SetObjResult(interp, Tcl_NewStringObj(message.constData(), message.size()));
-    return TCL_ERROR;
+    return karv_tcl_error(interp, command, QString::fromLocal8Bit(text));
 }
 
 void karv_tcl_answer_one(Tcl_Interp* interp)
@@ -71,11 +97,11 @@ const char* raw_option(const TESL_ARGS& args, int id)
     return value ? value : "";
 }
 
-// Tcl hands its strings over in UTF-8; a file name among them goes on to the system in the
-// locale's encoding (QFile::encodeName) where the window opens or writes it.
+// A file name among the texts goes on to the system in the locale's encoding
+// (QFile::encodeName) where the window opens or writes it.
 QString text_option(const TESL_ARGS& args, int id)
 {
-    return QString::fromUtf8(raw_option(args, id));
+    return karv_tcl_text(raw_option(args, id));
 }
 
 int int_option(const TESL_ARGS& args, int id)
@@ -117,6 +143,8 @@ std::string follow_up(const char* command, const TESL_ARGS& args, std::initializ
 }
 
 // Runs a hook on the main analyzer window, after queueing the follow-up when one is given.
+// A follow-up that failed in the dialog the hook opened fails the command too: its chain
+// did not do its work.
 template <typename HOOK>
 int run_hook(Tcl_Interp* interp, const char* command, HOOK hook, bool answer_one = false,
              const std::string* queued = nullptr)
@@ -125,11 +153,18 @@ int run_hook(Tcl_Interp* interp, const char* command, HOOK hook, bool answer_one
     if (!frame) {
         return TCL_ERROR;
     }
+    const std::size_t runs_before = rilt_get_modal_dlg_script_runs().size();
     if (queued) {
         rilt_prepare_for_modal_dlg_if_in_test(queued->c_str(), k_follow_up_delay_ms);
     }
     if (KARV_TEST_ERROR error = hook(frame)) {
         return karv_tcl_error(interp, command, error);
+    }
+    const std::vector<RILT_MODAL_SCRIPT_RUN>& runs = rilt_get_modal_dlg_script_runs();
+    for (std::size_t i = std::min(runs_before, runs.size()); queued && !queued->empty() && i < runs.size(); ++i) {
+        if (runs[i].text == *queued && runs[i].status != TCL_OK) {
+            return karv_tcl_error(interp, command, karv_tcl_text(runs[i].result.c_str()));
+        }
     }
     if (answer_one) {
         karv_tcl_answer_one(interp);
@@ -279,9 +314,14 @@ int karv_tcl_run_show_list_view(Tcl_Interp* interp, const TESL_ARGS& args)
     return run_hook(interp, "karv_show_list_view", [&file](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
         KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
         if (!layout || !layout->get_view()) {
-            return "this->m_layout_widget != NULL";
+            return karv_test_no_layout;
         }
-        return KARV_VIEW::write_list_file(layout->get_view(), file) ? nullptr : "the list file was not written";
+        if (KARV_VIEW::write_list_file(layout->get_view(), file)) {
+            return nullptr;
+        }
+        // What the user was told: the prompt's text, and the file and reason when it was the cause.
+        const std::string& error = karv_get_list_file_error();
+        return error.empty() ? "the list file was not written" : error.c_str();
     });
 }
 
@@ -306,16 +346,21 @@ int karv_tcl_run_set_storage_qualifier(Tcl_Interp* interp, const TESL_ARGS& args
     const QString type = text_option(args, KARV_ARG_TYPE);
     std::string text;
     return run_hook(interp, "karv_set_storage_qualifier", [&type, &text](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
-        // A name no type has (the names are compared exactly) changes nothing: the script hears so.
-        bool known = false;
-        for (int i = WEND_SQ_CONTINUOUS; i <= WEND_SQ_LAST; ++i) {
-            known = known || type == QLatin1String(KARV_STORAGE_QUALIFIER_TYPE_NAMES[i]);
-        }
-        frame->get_tx_manager()->set_storage_qualifier_type(type);
-        if (known) {
+        // The wrapper took only a type's name; a type the trigger refuses (State-based in
+        // sequential mode) leaves the stored one, and the script hears so.
+        KARV_TX_MANAGER* manager = frame->get_tx_manager();
+        manager->set_storage_qualifier_type(type);
+        QString stored;
+        manager->get_storage_qualifier_type(&stored, -1);
+        if (stored == type) {
             return nullptr;
         }
-        text = "set_storage_qualifier_type: unknown type \"" + type.toLocal8Bit().toStdString() + "\" ignored";
+        text = "the storage qualifier stays \"" + stored.toLocal8Bit().toStdString() + "\": \"" +
+               type.toLocal8Bit().toStdString() + "\" is not available";
+        if (type == QLatin1String(KARV_STORAGE_QUALIFIER_TYPE_NAMES[WEND_SQ_STATE_BASED])) {
+            std::unique_ptr<MSG_O> reason(new_OKARV_STATE_BASED_STORAGE_QUALIFIER_NOT_AVAILABLE());
+            text += ": " + reason->get_text();
+        }
         return text.c_str();
     });
 }
@@ -383,10 +428,8 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
                            {KARV_ARG_ENTRY_VALUE, KARV_ARG_ENTRY_RADIX, KARV_ARG_ENTRY_MNEMONIC});
     } else if (action == "delete entry") {
         queued = follow_up("karv_dlg_trigger_delete_entry", args, {KARV_ARG_ENTRY_ROW});
-    } else if (!action.empty()) {
-        // Only the setup dialog itself is opened, without an action.
-        refusal = "unknown action \"" + text_option(args, KARV_ARG_ACTION).toLocal8Bit().toStdString() + "\"";
     }
+    // Without an action only the setup dialog is opened; the wrapper refused any other word.
     const int status = run_hook(interp, command, karv_test_open_mnemonic_setup, false, &queued);
     if (status == TCL_OK && !refusal.empty()) {
         return karv_tcl_error(interp, command, refusal.c_str());

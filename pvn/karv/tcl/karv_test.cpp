@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <algorithm>
+#include <string>
 
 #include "advanced/karv_general_widget.h"
 #include "advanced/karv_object_properties_dlg.h"
@@ -31,12 +33,32 @@
 #include "view/karv_find_dlg.h"
 #include "view/karv_view.h"
 #include "wend_tx_session.h"
+#include "wend_tx_trigger.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
 
+const char* const karv_test_no_layout = "this->m_layout_widget != NULL: the window shows no document";
+
 namespace {
 
-const char* const k_no_layout = "this->m_layout_widget != NULL";
+// What a follow-up expected open, and the command that opens it.
+const char* const k_no_mnemonic_dialog =
+    "no mnemonic table dialog is open: call karv_on_mnemonic_dialog first";
+const char* const k_no_add_table_dialog =
+    "no Add Table dialog is open: call karv_dlg_trigger_add_table_dialog first";
+const char* const k_no_add_entry_dialog =
+    "no mnemonic entry dialog is open: call karv_dlg_trigger_add_entry_dialog first";
+const char* const k_no_file_dialog =
+    "no file dialog is open: call karv_dlg_trigger_file_dialog first";
+const char* const k_no_import_dialog =
+    "no Import Table dialog is open: call karv_dlg_trigger_file_dialog_accept first";
+const char* const k_no_time_units_dialog =
+    "no time units dialog is open: call karv_on_time_units_dialog first";
+const char* const k_no_time_bar_dialog =
+    "no Insert Time Bar dialog is open: call karv_on_insert_time_bar_dialog first";
+const char* const k_no_properties_dialog =
+    "no Object Properties dialog is open: call karv_on_property_dialog first";
+const char* const k_no_find_dialog = "no Find dialog is open: call karv_find first";
 
 // The integer of a text, base 10; 0 when it is no number.
 int number_of(const QString& text)
@@ -50,20 +72,20 @@ KARV_TEST_ERROR view_of(KARV_FRAME_WND* frame, KARV_VIEW** view)
 {
     KARV_LAYOUT_WIDGET* layout = frame ? frame->get_layout_widget() : nullptr;
     if (!layout) {
-        return k_no_layout;
+        return karv_test_no_layout;
     }
     *view = layout->get_view();
-    return *view ? nullptr : "view != NULL";
+    return *view ? nullptr : "the window has no waveform view";
 }
 
 KARV_TEST_ERROR canvas_of(KARV_FRAME_WND* frame, KARV_OBJECT_WIDGET** canvas)
 {
     KARV_LAYOUT_WIDGET* layout = frame ? frame->get_layout_widget() : nullptr;
     if (!layout) {
-        return k_no_layout;
+        return karv_test_no_layout;
     }
     *canvas = layout->get_object_widget();
-    return *canvas ? nullptr : "object_widget != NULL";
+    return *canvas ? nullptr : "the window has no advanced trigger editor";
 }
 
 // The open dialog of the class, found under the main window.
@@ -73,20 +95,16 @@ DIALOG* found_dialog()
     return dynamic_cast<DIALOG*>(karv_find_active_modal_dialog());
 }
 
-// The active modal widget as the class.
+// The active modal widget as the class; missing says which dialog was expected when
+// none, or another, is open.
 template <typename DIALOG>
 DIALOG* active_modal(KARV_TEST_ERROR* error, KARV_TEST_ERROR missing)
 {
     if (!rilt_get_app()) {
-        *error = "app != NULL";
+        *error = "there is no application";
         return nullptr;
     }
-    QWidget* widget = QApplication::activeModalWidget();
-    if (!widget) {
-        *error = "active_modal_widget != NULL";
-        return nullptr;
-    }
-    auto* dialog = qobject_cast<DIALOG*>(widget);
+    auto* dialog = qobject_cast<DIALOG*>(QApplication::activeModalWidget());
     *error = dialog ? nullptr : missing;
     return dialog;
 }
@@ -101,7 +119,7 @@ KARV_TEST_ERROR with_mnemonic_dialog(KARV_FRAME_WND* frame, WORK work)
     }
     KARV_MNEMONIC_DLG* dialog = found_dialog<KARV_MNEMONIC_DLG>();
     if (!dialog) {
-        return "mnemonic_dlg != NULL";
+        return k_no_mnemonic_dialog;
     }
     work(dialog);
     return nullptr;
@@ -207,7 +225,7 @@ KARV_TEST_ERROR karv_test_fill_add_table_dialog(KARV_FRAME_WND* frame, const QSt
 {
     KARV_VIEW* view = nullptr;
     KARV_TEST_ERROR error = view_of(frame, &view);
-    auto* dialog = error ? nullptr : active_modal<KARV_MNEMONIC_NEW_TABLE_DLG>(&error, "add_table_dlg != NULL");
+    auto* dialog = error ? nullptr : active_modal<KARV_MNEMONIC_NEW_TABLE_DLG>(&error, k_no_add_table_dialog);
     if (!dialog) {
         return error;
     }
@@ -226,7 +244,7 @@ KARV_TEST_ERROR karv_test_fill_add_entry_dialog(KARV_FRAME_WND* frame, const QSt
 {
     KARV_VIEW* view = nullptr;
     KARV_TEST_ERROR error = view_of(frame, &view);
-    auto* dialog = error ? nullptr : active_modal<KARV_TRIGGER_VALUE_DLG>(&error, "trigger_value_dlg != NULL");
+    auto* dialog = error ? nullptr : active_modal<KARV_TRIGGER_VALUE_DLG>(&error, k_no_add_entry_dialog);
     if (!dialog) {
         return error;
     }
@@ -245,13 +263,13 @@ KARV_TEST_ERROR karv_test_fill_file_dialog(KARV_FRAME_WND* frame, const QString&
 {
     KARV_VIEW* view = nullptr;
     KARV_TEST_ERROR error = view_of(frame, &view);
-    auto* dialog = error ? nullptr : active_modal<MALQ_FILE_DLG>(&error, "file_dlg != NULL");
+    auto* dialog = error ? nullptr : active_modal<MALQ_FILE_DLG>(&error, k_no_file_dialog);
     if (!dialog) {
         return error;
     }
     QLineEdit* edit = karv_find_first_line_edit(dialog);
     if (!edit) {
-        return "line_edit != NULL";
+        return "the file dialog has no file name field";
     }
     edit->setText(file_name);
     return nullptr;
@@ -261,7 +279,7 @@ KARV_TEST_ERROR karv_test_accept_import_dialog(KARV_FRAME_WND* frame)
 {
     KARV_VIEW* view = nullptr;
     KARV_TEST_ERROR error = view_of(frame, &view);
-    auto* dialog = error ? nullptr : active_modal<KARV_MNEMONIC_IMPORT_DLG>(&error, "import_dlg != NULL");
+    auto* dialog = error ? nullptr : active_modal<KARV_MNEMONIC_IMPORT_DLG>(&error, k_no_import_dialog);
     if (!dialog) {
         return error;
     }
@@ -311,7 +329,7 @@ KARV_TEST_ERROR karv_test_fill_time_units_dialog(KARV_FRAME_WND* frame, const QS
     }
     auto* dialog = found_dialog<KARV_TIME_UNITS_DLG>();
     if (!dialog) {
-        return "time_units_dlg != NULL";
+        return k_no_time_units_dialog;
     }
     fill_time_form(dialog->controls(), time, unit_index);
     return nullptr;
@@ -338,14 +356,14 @@ KARV_TEST_ERROR karv_test_fill_time_bar_dialog(KARV_FRAME_WND* frame, const QStr
     if (view->is_showing_time_units()) {
         auto* dialog = found_dialog<KARV_TIME_UNITS_DLG>();
         if (!dialog) {
-            return "time_units_dlg != NULL";
+            return k_no_time_bar_dialog;
         }
         fill_time_form(dialog->controls(), time, unit_index);
         return nullptr;
     }
     auto* dialog = found_dialog<KARV_INSERT_TIME_BAR_DLG>();
     if (!dialog) {
-        return "insert_time_bar_dlg != NULL";
+        return k_no_time_bar_dialog;
     }
     fill_time_form(dialog->controls(), time, unit_index);
     if (dialog->controls().sample_edit) {
@@ -368,7 +386,7 @@ KARV_TEST_ERROR karv_test_drive_property_dialog(KARV_FRAME_WND*)
 {
     auto* dialog = found_dialog<KARV_OBJECT_PROPERTIES_DLG>();
     if (!dialog) {
-        return "object_properties_dlg != NULL";
+        return k_no_properties_dialog;
     }
     KARV_GENERAL_WIDGET* general = dialog->get_general_widget();
     KARV_PARAMETER_WIDGET* parameters = dialog->get_parameter_widget();
@@ -395,7 +413,7 @@ KARV_TEST_ERROR karv_test_set_property_general(KARV_FRAME_WND* frame)
     }
     auto* dialog = found_dialog<KARV_OBJECT_PROPERTIES_DLG>();
     if (!dialog) {
-        return "object_properties_dlg != NULL";
+        return k_no_properties_dialog;
     }
     if (KARV_GENERAL_WIDGET* general = dialog->get_general_widget()) {
         general->object_alias_edit_changed(QStringLiteral("test"));
@@ -525,13 +543,19 @@ KARV_TEST_ERROR karv_test_drive_find_dialog(KARV_FRAME_WND* frame)
     }
     auto* dialog = found_dialog<KARV_FIND_DLG>();
     if (!dialog) {
-        return "find_dlg != NULL";
+        return k_no_find_dialog;
     }
     const int last = dialog->is_node_mode() ? KARV_FIND_DLG::FIND_IN_BUS_NAMES : KARV_FIND_DLG::FIND_IN_OBJECT_TYPES;
     for (int which = 0; which <= last; ++which) {
         toggle_on(dialog->get_find_in_box(which));
     }
     dialog->on_find_option_changed();
+    // A text found nowhere is the script's answer: nobody is asked to search again.
+    if (!dialog->matches_anything()) {
+        static std::string text;
+        text = "\"" + canvas->get_find_settings().text.toLocal8Bit().toStdString() + "\" not found";
+        return text.c_str();
+    }
     dialog->on_find_next_clicked();
     dialog->on_find_next_clicked();
     dialog->find_next_object();
@@ -544,9 +568,26 @@ KARV_TEST_ERROR karv_test_select_advanced_condition(KARV_FRAME_WND* frame, int l
     if (KARV_TEST_ERROR error = view_of(frame, &view)) {
         return error;
     }
+    // Levels 0 up are the trigger's own; -3 is the Conditional storage qualifier's
+    // condition, -2 and -1 the Start/Stop ones: a level the trigger lacks changes nothing.
+    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    WEND_TX_TRIGGER* trigger = manager ? manager->get_trigger_object() : nullptr;
+    const int count = std::min(trigger ? trigger->get_trigger_level_count() : 0, 10);
+    QString qualifier;
+    if (manager) {
+        manager->get_storage_qualifier_type(&qualifier, -1);
+    }
+    const bool exists = level >= 0 ? level < count
+                        : level == -3 ? qualifier == QLatin1String("Conditional")
+                                      : (level == -2 || level == -1) && qualifier == QLatin1String("Start/Stop");
     QComboBox* combo = view->get_level_combo(level);
-    if (!combo) {
-        return "level combo box != NULL";
+    if (!combo || !exists) {
+        static std::string text;
+        text = "no trigger level " + std::to_string(level) + ": the trigger has " + std::to_string(count) +
+               (count == 1 ? " level (0)" : count == 0 ? " levels" : " levels (0 to " + std::to_string(count - 1) + ")") +
+               ", and levels -3 (Conditional) and -2, -1 (Start/Stop) follow the storage qualifier, here " +
+               qualifier.toStdString();
+        return text.c_str();
     }
     combo->setCurrentIndex(3);
     return nullptr;
@@ -584,7 +625,7 @@ KARV_TEST_ERROR karv_test_set_active(KARV_FRAME_WND* frame, const QString& signa
 {
     KARV_TX_MANAGER* manager = frame ? frame->get_tx_manager() : nullptr;
     if (!manager) {
-        return "manager != NULL";
+        return "the window has no document";
     }
     const bool accepted = manager->set_active(signal_set, trigger, log);
     emit manager->updated(nullptr, 0x20000005);

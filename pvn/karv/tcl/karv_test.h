@@ -13,6 +13,9 @@ class QLineEdit;
 
 using KARV_TEST_ERROR = const char*;
 
+// The error of a window whose manager has no layout widget.
+extern const char* const karv_test_no_layout;
+
 // The last window- or application-modal dialog under the application's main window.
 QDialog* karv_find_active_modal_dialog();
 // The first line edit among the dialog's descendants.

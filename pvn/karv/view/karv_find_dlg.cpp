@@ -205,6 +205,35 @@ void KARV_FIND_DLG::find_next_object()
     }
 }
 
+bool KARV_FIND_DLG::matches_anything()
+{
+    if (m_find_text.empty()) {
+        return false;
+    }
+    // A list of its own, so that the cursor and targets of Find Next stay as they were.
+    std::vector<BRIK_FIND_TARGET*> kept;
+    kept.swap(m_targets);
+    BRIK_FIND_TARGET* last_found = m_last_found;
+    const int direction = m_direction;
+    m_direction = 1;
+    size_t start = SIZE_MAX;
+    if (m_node_mode) {
+        add_node_targets();
+    } else {
+        add_object_targets(nullptr, &start);
+    }
+    size_t index = 0;
+    size_t position = 0;
+    size_t length = 0;
+    const bool found =
+        m_engine.find(m_find_text.c_str(), m_type_mask, m_options, 1, &index, &position, &length) != nullptr;
+    delete_targets();
+    m_targets.swap(kept);
+    m_last_found = last_found;
+    m_direction = direction;
+    return found;
+}
+
 void KARV_FIND_DLG::restore_options()
 {
     const QSignalBlocker blocker(this);

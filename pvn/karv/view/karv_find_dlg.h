@@ -36,6 +36,9 @@ public:
     void find_next_node();
     // The canvas's Find Next: one search from the selected object.
     void find_next_object();
+    // Whether the text is anywhere among the targets the options reach, searched from the
+    // first without asking to wrap around; a match is selected as Find Next selects it.
+    bool matches_anything();
 
     // Copied in by the owner before restore_options.
     bool m_remember_match_case = false;

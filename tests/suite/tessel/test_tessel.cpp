@@ -142,6 +142,47 @@ TEST_F(Parse, ValuesAreReadByIdAndTheLastOfARepeatedOptionCounts)
     EXPECT_FALSE(given);
 }
 
+// An option with choices: Tcl's matching and message, the full choice handed on, the
+// choices in the usage; without an interpreter a refusal still refuses.
+TEST_F(Parse, ChoicesAreMatchedAsTclMatchesThem)
+{
+    const char* const colours[] = {"red", "green", "grey", nullptr};
+    const TESL_OPTION options[] = {
+        {OPT_NAME, TESL_ARG_STRING, 0, colours},
+        {0, 0, 0, nullptr},
+    };
+    const TESL_CMD_DEFINITION definition = {"demo", "demo_cmd", id_to_name, name_to_id, options, nullptr, nullptr};
+    TESL_CMD cmd(definition);
+    EXPECT_EQ(cmd.get_usage(), "Usage: demo_cmd ?-name <red|green|grey>?");
+    const struct {
+        const char* value;
+        Tcl_Interp* interp;
+        const char* chosen;  // null: refused
+        const char* error_part;
+    } cases[] = {
+        {"red", interp, "red", nullptr},
+        {"gree", interp, "green", nullptr},
+        {"gre", interp, nullptr, "demo_cmd: ambiguous name \"gre\": must be red, green, or grey\nUsage: demo_cmd"},
+        {"Red", interp, nullptr, "demo_cmd: bad name \"Red\": must be red, green, or grey"},
+        {"", interp, nullptr, "ambiguous name \"\""},
+        {"blue", nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Tcl_ResetResult(interp);
+        const char* argv[] = {"demo_cmd", "-name", c.value};
+        TESL_ARGS args(c.interp);
+        bool handled = true;
+        EXPECT_EQ(args.process_tcl_command_arguments(&cmd, &handled, 3, argv), c.chosen ? TCL_OK : TCL_ERROR);
+        if (c.chosen) {
+            EXPECT_STREQ(args.get_one_arg_option(OPT_NAME), c.chosen);
+        }
+        if (c.error_part) {
+            EXPECT_NE(result().find(c.error_part), std::string::npos) << result();
+        }
+    }
+}
+
 TEST_F(Parse, HelpListsTheOptionsWithTheirKinds)
 {
     TESL_CMD cmd(k_definition);

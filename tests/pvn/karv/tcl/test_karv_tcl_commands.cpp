@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "../../../suite/fio/fio_test_hostile.h"
+#include "core/karv_globals.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_insert_time_bar_dlg.h"
 #include "data/karv_mnemonic_dlg.h"
@@ -128,7 +130,6 @@ TEST_F(KarvTclCommands, EachOpenerQueuesItsFollowUp)
          "karv_dlg_trigger_file_dialog -import_filename \"a\\\"\\[b\\]\\$c.lmq\""},
         {"karv_on_mnemonic_dialog -action {delete table}", "karv_dlg_trigger_delete_table"},
         {"karv_on_mnemonic_dialog -action {delete entry} -entry_row 2", "karv_dlg_trigger_delete_entry -entry_row \"2\""},
-        {"karv_on_mnemonic_dialog -action {Add Table}", ""},
         {"karv_on_mnemonic_dialog", ""},
         {"karv_on_time_units_dialog -time 5 -time_unit_index 1",
          "karv_dlg_trigger_time_units_dialog -time \"5\" -time_unit_index \"1\""},
@@ -284,25 +285,97 @@ TEST_F(KarvTclCommands, WithoutTheExpectedDialogAFollowUpFailsAndTheHostGoesOn)
         const char* script;
         const char* message;
     } cases[] = {
-        {"karv_dlg_trigger_add_table_dialog", "mnemonic_dlg != NULL"},
-        {"karv_dlg_trigger_add_table_dialog_accept -table_name T", "active_modal_widget != NULL"},
-        {"karv_dlg_trigger_add_entry_dialog_accept", "active_modal_widget != NULL"},
-        {"karv_dlg_trigger_file_dialog_accept", "active_modal_widget != NULL"},
-        {"karv_dlg_trigger_import_dialog_accept", "active_modal_widget != NULL"},
-        {"karv_dlg_trigger_delete_table", "mnemonic_dlg != NULL"},
-        {"karv_dlg_trigger_delete_entry -entry_row 0", "mnemonic_dlg != NULL"},
-        {"karv_dlg_trigger_time_units_dialog", "time_units_dlg != NULL"},
-        {"karv_dlg_trigger_property_dialog", "object_properties_dlg != NULL"},
-        {"karv_dlg_trigger_property_dialog_insert", "object_properties_dlg != NULL"},
-        {"karv_dlg_trigger_find_dialog", "find_dlg != NULL"},
+        {"karv_dlg_trigger_add_table_dialog", "no mnemonic table dialog is open: call karv_on_mnemonic_dialog first"},
+        {"karv_dlg_trigger_add_table_dialog_accept -table_name T",
+         "no Add Table dialog is open: call karv_dlg_trigger_add_table_dialog first"},
+        {"karv_dlg_trigger_add_entry_dialog_accept",
+         "no mnemonic entry dialog is open: call karv_dlg_trigger_add_entry_dialog first"},
+        {"karv_dlg_trigger_file_dialog_accept", "no file dialog is open: call karv_dlg_trigger_file_dialog first"},
+        {"karv_dlg_trigger_import_dialog_accept",
+         "no Import Table dialog is open: call karv_dlg_trigger_file_dialog_accept first"},
+        {"karv_dlg_trigger_delete_table", "no mnemonic table dialog is open: call karv_on_mnemonic_dialog first"},
+        {"karv_dlg_trigger_delete_entry -entry_row 0",
+         "no mnemonic table dialog is open: call karv_on_mnemonic_dialog first"},
+        {"karv_dlg_trigger_time_units_dialog", "no time units dialog is open: call karv_on_time_units_dialog first"},
+        {"karv_dlg_trigger_insert_time_bar_dialog",
+         "no Insert Time Bar dialog is open: call karv_on_insert_time_bar_dialog first"},
+        {"karv_dlg_trigger_property_dialog", "no Object Properties dialog is open: call karv_on_property_dialog first"},
+        {"karv_dlg_trigger_property_dialog_insert",
+         "no Object Properties dialog is open: call karv_on_property_dialog first"},
+        {"karv_dlg_trigger_find_dialog", "no Find dialog is open: call karv_find first"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         EXPECT_EQ(eval(c.script), TCL_ERROR);
         EXPECT_NE(result().find(c.message), std::string::npos) << result();
+        EXPECT_EQ(result().find("!= NULL"), std::string::npos) << result();
     }
     EXPECT_EQ(eval("karv_dlg_trigger_property_dialog_accept"), TCL_OK);
     EXPECT_EQ(result(), "1");
+}
+
+// A value none of an option's choices is refused before anything is queued or opened (so no
+// dialog waits for its follow-up), with every choice named; a unique prefix is the choice.
+TEST_F(KarvTclCommands, ChoicesAreMatchedAsTclMatchesThemBeforeAnyWork)
+{
+    ASSERT_TRUE(frame->open_file(QStringLiteral(DEMO_DIR "/demo.lmq")));
+    const std::string actions = "must be add table, import file, delete table, add entry, or delete entry";
+    const std::string types = "must be Continuous, Conditional, Start/Stop, Transitional, State-based, or Input port";
+    const struct {
+        const char* script;
+        std::string message;
+    } refused[] = {
+        {"karv_on_mnemonic_dialog -action bogus", "karv_on_mnemonic_dialog: bad action \"bogus\": " + actions},
+        {"karv_on_mnemonic_dialog -action {Add Table}", "bad action \"Add Table\": " + actions},
+        {"karv_on_mnemonic_dialog -action add", "ambiguous action \"add\": " + actions},
+        {"karv_on_mnemonic_dialog -action {}", "ambiguous action \"\": " + actions},
+        {"karv_set_storage_qualifier -type St", "ambiguous type \"St\": " + types},
+        {"karv_set_storage_qualifier -type continuous", "karv_set_storage_qualifier: bad type \"continuous\": " + types},
+        {"karv_set_storage_qualifier -type Con", "ambiguous type \"Con\": " + types},
+    };
+    QString type;
+    ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+    const QString stored = type;
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.script);
+        rilt_clear_modal_dlg_record();
+        EXPECT_EQ(eval(c.script), TCL_ERROR);
+        // The first line says it; the usage follows.
+        EXPECT_NE(result().substr(0, result().find('\n')).find(c.message), std::string::npos) << result();
+        EXPECT_TRUE(rilt_get_prepared_modal_dlg_texts().empty());
+        ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+        EXPECT_EQ(type, stored);
+    }
+    // The usage lists the choices: the manager's names of the types, in code order.
+    std::string type_names;
+    for (const char* name : KARV_STORAGE_QUALIFIER_TYPE_NAMES)
+        type_names += (type_names.empty() ? "" : "|") + std::string(name);
+    ASSERT_EQ(eval("karv_set_storage_qualifier -help"), TCL_OK);
+    EXPECT_EQ(result(), "Usage: karv_set_storage_qualifier ?-type <" + type_names + ">?");
+
+    // Prefixes: the trigger stores the full type; the chain runs for the full action.
+    for (const auto& c : {std::make_pair("Star", "Start/Stop"), std::make_pair("I", "Input port"),
+                          std::make_pair("Conti", "Continuous")}) {
+        ASSERT_EQ(eval(std::string("karv_set_storage_qualifier -type ") + c.first), TCL_OK) << result();
+        ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+        EXPECT_EQ(type, QLatin1String(c.second));
+    }
+    // A type the trigger refuses in its mode keeps the stored one: the script hears what the user is told.
+    ASSERT_TRUE(manager->is_sequential_mode(-1));
+    seam.clear();
+    ASSERT_EQ(eval("karv_set_storage_qualifier -type State"), TCL_ERROR);
+    ASSERT_EQ(seam.get_prompted().size(), 1u);
+    EXPECT_EQ(result(), "karv_set_storage_qualifier: the storage qualifier stays \"Continuous\": \"State-based\" is "
+                        "not available: " + seam.get_prompted().front().text);
+    ASSERT_TRUE(manager->get_storage_qualifier_type(&type));
+    EXPECT_EQ(type, QStringLiteral("Continuous"));
+
+    rilt_clear_modal_dlg_record();
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add t} -table_name T -table_width 8"), TCL_OK) << result();
+    EXPECT_EQ(rilt_get_prepared_modal_dlg_texts().front(),
+              "karv_dlg_trigger_add_table_dialog -table_name \"T\" -table_width \"8\"");
+    const std::vector<std::string> names = table_names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "T : width = 8"), names.end()) << ::testing::PrintToString(names);
 }
 
 TEST_F(KarvTclCommands, OpeningAFileThatCannotBeReadIsAScriptErrorAndKeepsTheSession)

@@ -231,6 +231,37 @@ TEST(KarvTclLookup, EveryPrefixFollowsTheUniquenessRule)
     }
 }
 
+// The same probes against Tcl's own matching of a word among the command's names (exact, or
+// a unique abbreviation): the abbreviation rule of the package is Tcl's.
+TEST(KarvTclLookup, AbbreviationsAreTheOnesTclAccepts)
+{
+    Tcl_FindExecutable(nullptr);
+    for (int c = 0; c < KARV_TCL_COMMAND_COUNT; ++c) {
+        const TESL_CMD_DEFINITION& definition = karv_tcl_definition(c);
+        SCOPED_TRACE(definition.name);
+        std::vector<int> ids = {KARV_ARG_H, KARV_ARG_HELP, KARV_ARG_LONG_HELP};
+        for (const TESL_OPTION* row = definition.options; row->id != 0; ++row)
+            ids.push_back(row->id);
+        std::vector<const char*> table;
+        for (int id : ids)
+            table.push_back(karv_option_id_to_name(id));
+        table.push_back(nullptr);
+        for (int id = 1; id <= 28; ++id) {
+            const std::string name = karv_option_id_to_name(id);
+            for (size_t length = 1; length <= name.size(); ++length) {
+                const std::string probe = name.substr(0, length);
+                Tcl_Obj* word = Tcl_NewStringObj(probe.c_str(), -1);
+                Tcl_IncrRefCount(word);
+                int index = 0;
+                const bool matched =
+                    Tcl_GetIndexFromObjStruct(nullptr, word, table.data(), sizeof(char*), "option", 0, &index) == TCL_OK;
+                Tcl_DecrRefCount(word);
+                EXPECT_EQ(lookup(c, probe.c_str()), matched ? ids[static_cast<size_t>(index)] : KARV_ARG_NONE) << probe;
+            }
+        }
+    }
+}
+
 // --- the option-name map --------------------------------------------------------
 
 TEST(KarvOptionNameMap, CommandMapsHoldTheirPrefixesAndGrowOnlyBeforeFilling)

@@ -326,9 +326,11 @@ TEST_F(KarvTclPackageDeathTest, ExitUnderTheUserInterfaceCopesWithAGoneInterpret
 } // namespace
 
 // Runs a script in a plain shell with no display, in folder; its standard output.
-std::string run_headless_shell(const std::string& folder, const std::string& arguments, int* status)
+std::string run_headless_shell(const std::string& folder, const std::string& arguments, int* status,
+                               const std::string& environment = "")
 {
-    const std::string command = "cd '" + folder + "' && timeout 60 env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR='" +
+    const std::string command = "cd '" + folder + "' && timeout 60 env -u DISPLAY -u QT_QPA_PLATFORM " + environment +
+                                " XDG_RUNTIME_DIR='" +
                                 folder + "' LD_PRELOAD='" + sanitizer_preload() +
                                 "' ASAN_OPTIONS=detect_leaks=0 /usr/bin/tclsh8.6 " + arguments + " 2>/dev/null";
     std::string output;
@@ -430,8 +432,10 @@ TEST_F(KarvHeadlessShell, AFollowUpWithoutItsDialogFailsAndTheShellGoesOn)
     int status = 0;
     const std::string output = run_headless_shell(folder, "errors.tcl", &status);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_EQ(output, "1\nkarv_dlg_trigger_delete_table: mnemonic_dlg != NULL\n"
-                      "1\nkarv_dlg_trigger_time_units_dialog: time_units_dlg != NULL\n"
+    EXPECT_EQ(output, "1\nkarv_dlg_trigger_delete_table: no mnemonic table dialog is open: call "
+                      "karv_on_mnemonic_dialog first\n"
+                      "1\nkarv_dlg_trigger_time_units_dialog: no time units dialog is open: call "
+                      "karv_on_time_units_dialog first\n"
                       "1\n"
                       "1\nkarv_do_locate: the schema describes no generic location\n"
                       "done\n");
@@ -467,26 +471,104 @@ TEST_F(KarvHeadlessShell, CommandsThatChangeNothingFailWithTheirMessage)
     std::istringstream stream(output);
     for (std::string line; std::getline(stream, line);)
         lines.push_back(line);
+    const std::string type_usage =
+        "Usage: karv_set_storage_qualifier ?-type <Continuous|Conditional|Start/Stop|Transitional|State-based|Input "
+        "port>?";
+    const std::string types = "must be Continuous, Conditional, Start/Stop, Transitional, State-based, or Input port";
     const std::vector<std::string> expected = {
         "0 ",
-        "1 karv_set_storage_qualifier: set_storage_qualifier_type: unknown type \"continuous\" ignored",
-        "1 karv_set_storage_qualifier: set_storage_qualifier_type: unknown type \"Bogus\" ignored",
+        "1 karv_set_storage_qualifier: bad type \"continuous\": " + types,
+        type_usage,
+        "1 karv_set_storage_qualifier: bad type \"Bogus\": " + types,
+        type_usage,
         "0 ",
         "1 karv_set_active: The instance has no log of that name",
         "0 ",
         "1 karv_on_print_file: Cannot print: no file is chosen for the printout",
         "1 karv_on_mnemonic_dialog: Enter a value between 1 and 1024",
         "1 karv_on_mnemonic_dialog: Mnemonic table must have a name",
-        "1 karv_on_mnemonic_dialog: unknown action \"Bogus\"",
+        "1 karv_on_mnemonic_dialog: bad action \"Bogus\": must be add table, import file, delete table, add entry, "
+        "or delete entry",
+        "Usage: karv_on_mnemonic_dialog ?-action <add table|import file|delete table|add entry|delete entry>? "
+        "?-entry_mnemonic <text>? ?-entry_radix <text>? ?-entry_row <text>? ?-entry_value <text>? "
+        "?-import_filename <text>? ?-table_name <text>? ?-table_width <text>?",
         "1 karv_open_file: The file '" + missing + "' is not opened: ",  // then the reader's reason
         "1 karv_open_file: Can't open file ''",
         "done",
     };
     ASSERT_EQ(lines.size(), expected.size()) << output;
     for (size_t i = 0; i < expected.size(); ++i) {
-        if (i == 10)
+        if (i == 13)
             EXPECT_EQ(lines[i].compare(0, expected[i].size(), expected[i]), 0) << lines[i];
         else
             EXPECT_EQ(lines[i], expected[i]);
     }
 }
+
+namespace {
+
+// A shell requires the package by name from the library's folder, opens a copy of the
+// example under a name outside the Basic Multilingual Plane, and meets each wrong call as
+// an error that says what was expected, never an internal check.
+TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
+{
+    const std::string smile = "\xF0\x9F\x98\x80\xC3\xBC";  // U+1F600 and u-umlaut, in UTF-8
+    const std::string dir(folder);
+    std::filesystem::copy_file(std::string(DEMO_DIR) + "/demo.lmq", dir + "/" + smile + ".lmq");
+    std::ofstream(dir + "/plain.txt") << "a file, no folder\n";
+    const std::string types = "must be Continuous, Conditional, Start/Stop, Transitional, State-based, or Input port";
+    const struct {
+        const char* script;
+        int status;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"karv_open_file -filename [file join [pwd] $smile.lmq]", 0, {}},
+        {"karv_open_file -filename [file join [pwd] missing$smile.lmq]", 1, {"missing" + smile + ".lmq"}},
+        {"karv_switch_to_advanced_view -combobox_type -1", 1, {"no trigger level -1", "the trigger has 1 level"}},
+        {"karv_switch_to_advanced_view -combobox_type 7", 1, {"no trigger level 7", "the trigger has 1 level"}},
+        {"karv_find -direction 0 -find_string zzzz_nothing", 1, {"\"zzzz_nothing\" not found"}},
+        {"karv_dlg_trigger_add_entry_dialog", 1,
+         {"no mnemonic table dialog is open: call karv_on_mnemonic_dialog first"}},
+        {"karv_dlg_trigger_add_table_dialog_accept", 1,
+         {"no Add Table dialog is open: call karv_dlg_trigger_add_table_dialog first"}},
+        {"karv_dlg_trigger_find_dialog", 1, {"no Find dialog is open: call karv_find first"}},
+        {"karv_show_list_view -filename [pwd]", 1, {"Cannot create List File", "'" + dir + "'", "not a regular file"}},
+        {"karv_show_list_view -filename [pwd]/missing/list.txt", 1,
+         {"Cannot create List File", dir + "/missing/list.txt", "No such file or directory"}},
+        {"karv_show_list_view -filename [pwd]/plain.txt/list.txt", 1,
+         {"Cannot create List File", dir + "/plain.txt/list.txt", "Not a directory"}},
+        {"karv_set_storage_qualifier -type continuous", 1, {"bad type \"continuous\": " + types}},
+        {"karv_set_storage_qualifier -type C", 1, {"ambiguous type \"C\": " + types}},
+        {"karv_on_mnemonic_dialog -action bogus", 1,
+         {"bad action \"bogus\": must be add table, import file, delete table, add entry, or delete entry"}},
+        {"karv_set_storage_qualifier -h", 0,
+         {"-type <Continuous|Conditional|Start/Stop|Transitional|State-based|Input port>"}},
+    };
+    {
+        std::ofstream script(dir + "/wrong.tcl");
+        script << "lappend auto_path {" << std::filesystem::path(path).parent_path().string() << "}\n"
+               << "puts [package require ::morvane::karv]\n"
+               << "puts [llength [info commands ::karv_*]]\n"
+               << "set smile [encoding convertfrom utf-8 \"\\xf0\\x9f\\x98\\x80\\xc3\\xbc\"]\n"
+               << "proc try {script} { puts \"[catch {uplevel #0 $script} message] $message\\n@@\" }\n";
+        for (const auto& c : cases)
+            script << "try {" << c.script << "}\n";
+    }
+    int status = 0;
+    const std::string output = run_headless_shell(folder, "wrong.tcl", &status, "LC_ALL=C.UTF-8");
+    EXPECT_EQ(status, 0) << output;
+    ASSERT_EQ(output.compare(0, 7, "1.0\n36\n"), 0) << output;
+    std::vector<std::string> answers;
+    for (std::size_t at = 7, end; (end = output.find("\n@@\n", at)) != std::string::npos; at = end + 4)
+        answers.push_back(output.substr(at, end - at));
+    ASSERT_EQ(answers.size(), std::size(cases)) << output;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(cases[i].script);
+        EXPECT_EQ(answers[i].substr(0, 2), std::to_string(cases[i].status) + " ") << answers[i];
+        for (const std::string& word : cases[i].words)
+            EXPECT_NE(answers[i].find(word), std::string::npos) << word << "\n" << answers[i];
+        EXPECT_EQ(answers[i].find("!= NULL"), std::string::npos) << answers[i];
+    }
+}
+
+} // namespace

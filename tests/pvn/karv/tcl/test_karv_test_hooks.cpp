@@ -143,9 +143,21 @@ TEST_F(KarvTestHooks, FindWithDirectionZeroSearchesAllAndDrivesTheFindDialog)
     EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_find_dialog => 0 "});
     for (const auto& c : {std::make_pair(1u, "Up"), std::make_pair(2u, "Down"), std::make_pair(7u, "All")}) {
         rilt_clear_modal_dlg_record();
-        ASSERT_EQ(eval("karv_find -direction " + std::to_string(c.first) + " -find_string x"), TCL_OK) << result();
+        ASSERT_EQ(eval("karv_find -direction " + std::to_string(c.first) + " -find_string result"), TCL_OK)
+            << result();
         EXPECT_EQ(canvas->get_find_settings().direction, QLatin1String(c.second));
     }
+}
+
+// A text found nowhere fails the command, and nobody is asked whether to search again.
+TEST_F(KarvTestHooks, FindingNothingIsAnErrorWithoutAQuestion)
+{
+    seam.clear();
+    ASSERT_EQ(eval("karv_find -direction 0 -find_string zzzz_nothing"), TCL_ERROR);
+    EXPECT_EQ(result(), "karv_find: karv_dlg_trigger_find_dialog: \"zzzz_nothing\" not found");
+    EXPECT_TRUE(seam.get_prompted().empty()) << seam.get_prompted().front().text;
+    // A text that is there is found.
+    ASSERT_EQ(eval("karv_find -direction 0 -find_string result"), TCL_OK) << result();
 }
 
 // Records the key presses and focus gains the canvas receives.
