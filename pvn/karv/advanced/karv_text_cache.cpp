@@ -187,7 +187,7 @@ QFont KARV_TEXT_CACHE::fitting_font(const QFont& font, const QPaintDevice* devic
 {
     // Asked for every text of every object painted: the last answers are kept.
     struct FITTED {
-        QString key;
+        QFont asked;
         int dpi;
         int height;
         QFont font;
@@ -196,9 +196,9 @@ QFont KARV_TEXT_CACHE::fitting_font(const QFont& font, const QPaintDevice* devic
     static auto* kept = new QVector<FITTED>;
     QVector<FITTED>& fitted = *kept;
     const int dpi = device ? device->logicalDpiY() : 0;
-    const QString key = font.key();
     for (const FITTED& known : fitted) {
-        if (known.height == height && known.dpi == dpi && known.key == key) {
+        // A painter's font shares its data with the font it was set from: compared at once.
+        if (known.height == height && known.dpi == dpi && known.asked == font) {
             return known.font;
         }
     }
@@ -219,7 +219,7 @@ QFont KARV_TEXT_CACHE::fitting_font(const QFont& font, const QPaintDevice* devic
     if (fitted.size() >= 16) {
         fitted.removeFirst();
     }
-    fitted.append({key, dpi, height, out});
+    fitted.append({font, dpi, height, out});
     return out;
 }
 
