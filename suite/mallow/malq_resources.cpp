@@ -423,8 +423,10 @@ class BODY_ICON_ENGINE : public QIconEngine {
 public:
     explicit BODY_ICON_ENGINE(int id) : m_id(id) {}
 
-    // Beyond this many pixels a side the picture is drawn as shapes instead of kept.
-    static constexpr int MAX_KEPT_SIDE = 2048;
+    // Beyond this many pixels a side the picture is drawn as shapes instead of kept: a few
+    // bodies fill the canvas then, and an image of each kind would cost megabytes (and its
+    // first paint the filling of all of them). A printer's pictures are shapes too.
+    static constexpr int MAX_KEPT_SIDE = 640;
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
