@@ -393,19 +393,8 @@ void draw_body(QPainter& painter, int id, const QSizeF& size)
     fill_text(painter, note, note_box, QColor(60, 60, 60), false);
 }
 
-// Bodies drawn at the device's pixels, kept by picture, size and pixels.
-QImage body_image(int id, const QSize& size, const QSize& pixels)
+QImage render_body(int id, const QSize& size, const QSize& pixels)
 {
-    static auto* kept = new QCache<QString, QImage>(64 << 10);  // KiB
-    const QString key = QStringLiteral("%1|%2x%3|%4x%5")
-                            .arg(id)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(pixels.width())
-                            .arg(pixels.height());
-    if (const QImage* image = kept->object(key)) {
-        return *image;
-    }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -413,6 +402,22 @@ QImage body_image(int id, const QSize& size, const QSize& pixels)
         painter.scale(double(pixels.width()) / size.width(), double(pixels.height()) / size.height());
         draw_body(painter, id, size);
     }
+    return image;
+}
+
+// Bodies drawn at the device's pixels, kept by picture, size and pixels.
+QImage body_image(int id, const QSize& size, const QSize& pixels)
+{
+    static auto* kept = new QCache<quint64, QImage>(64 << 10);  // KiB
+    // Asked for every body of every paint: a number, not a text. Sides beyond 12 bits are
+    // drawn as shapes (BODY_ICON_ENGINE) and never come here.
+    const auto bits = [](int value) { return static_cast<quint64>(value) & 0xfff; };
+    const quint64 key = (static_cast<quint64>(id) & 0xffff) << 48 | bits(size.width()) << 36 | bits(size.height()) << 24 |
+                        bits(pixels.width()) << 12 | bits(pixels.height());
+    if (const QImage* image = kept->object(key)) {
+        return *image;
+    }
+    const QImage image = render_body(id, size, pixels);
     kept->insert(key, new QImage(image), std::max(1, int(image.sizeInBytes() >> 10)));
     return image;
 }
@@ -441,7 +446,7 @@ public:
         }
         const QSize pixels(std::max(1, qRound(device.width())), std::max(1, qRound(device.height())));
         if (transform.type() > QTransform::TxScale || pixels.width() > MAX_KEPT_SIDE ||
-            pixels.height() > MAX_KEPT_SIDE) {
+            pixels.height() > MAX_KEPT_SIDE || rect.width() > 0xfff || rect.height() > 0xfff) {
             painter->save();
             painter->translate(rect.topLeft());
             draw_body(*painter, m_id, rect.size());
@@ -453,7 +458,11 @@ public:
 
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        return size.isEmpty() ? QPixmap() : QPixmap::fromImage(body_image(m_id, size, size));
+        if (size.isEmpty()) {
+            return QPixmap();
+        }
+        const bool keep = size.width() <= MAX_KEPT_SIDE && size.height() <= MAX_KEPT_SIDE;
+        return QPixmap::fromImage(keep ? body_image(m_id, size, size) : render_body(m_id, size, size));
     }
 
     QIconEngine* clone() const override { return new BODY_ICON_ENGINE(m_id); }
