@@ -2,11 +2,17 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QCache>
 #include <QHash>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
 #include <QStyle>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 struct COLOR_INFO {
@@ -223,7 +229,249 @@ bool is_box_icon(int id)
     return id == 379 || id == 388 || id == 395;
 }
 
-// A canvas picture at one size: a body box, a selection frame or a collapse box.
+// What an object body of the canvas shows: its operator's symbol or word, large, with a
+// note of its family below, on a tint shared by the family. Bodies without an entry (the
+// names and values drawn over them, the Result's label) are plain boxes of their own tint.
+struct BODY_PICTURE {
+    int id;
+    const char* symbol;  // nullptr: the edge detector's waveform
+    const char* note;
+    QRgb tint;
+};
+
+// Tints of one family differ by a clear step in one colour at least, so that kinds sharing a
+// symbol (a constant and a variable "==", a bitwise and a reduction "&") stay apart.
+const QRgb CONST_UNSIGNED = qRgb(255, 250, 180);
+const QRgb VAR_UNSIGNED = qRgb(255, 200, 90);
+const QRgb CONST_SIGNED = qRgb(255, 190, 190);
+const QRgb VAR_SIGNED = qRgb(235, 130, 130);
+const QRgb BITWISE = qRgb(185, 215, 255);
+const QRgb LOGICAL = qRgb(190, 240, 190);
+const QRgb REDUCTION = qRgb(240, 185, 240);
+const QRgb SHIFT = qRgb(200, 245, 245);
+const QRgb COUNTER_REGISTERED = qRgb(235, 235, 235);
+const QRgb COUNTER_DYNAMIC = qRgb(170, 170, 170);
+const QRgb BIT_CONSTANT = qRgb(250, 250, 250);
+const QRgb BIT_VARIABLE = qRgb(255, 220, 150);
+
+const BODY_PICTURE g_bodies[] = {
+    {396, "<", "const unsigned", CONST_UNSIGNED},    {397, "<=", "const unsigned", CONST_UNSIGNED},
+    {387, "==", "const unsigned", CONST_UNSIGNED},   {394, "!=", "const unsigned", CONST_UNSIGNED},
+    {393, ">=", "const unsigned", CONST_UNSIGNED},   {392, ">", "const unsigned", CONST_UNSIGNED},
+    {440, "TRUE", "const unsigned", CONST_UNSIGNED}, {389, "FALSE", "const unsigned", CONST_UNSIGNED},
+    {450, "<", "var unsigned", VAR_UNSIGNED},        {451, "<=", "var unsigned", VAR_UNSIGNED},
+    {444, "==", "var unsigned", VAR_UNSIGNED},       {449, "!=", "var unsigned", VAR_UNSIGNED},
+    {447, ">=", "var unsigned", VAR_UNSIGNED},       {446, ">", "var unsigned", VAR_UNSIGNED},
+    {453, "TRUE", "var unsigned", VAR_UNSIGNED},     {445, "FALSE", "var unsigned", VAR_UNSIGNED},
+    {425, "<", "const signed", CONST_SIGNED},        {426, "<=", "const signed", CONST_SIGNED},
+    {420, "==", "const signed", CONST_SIGNED},       {424, "!=", "const signed", CONST_SIGNED},
+    {423, ">=", "const signed", CONST_SIGNED},       {422, ">", "const signed", CONST_SIGNED},
+    {427, "TRUE", "const signed", CONST_SIGNED},     {421, "FALSE", "const signed", CONST_SIGNED},
+    {433, "<", "var signed", VAR_SIGNED},            {434, "<=", "var signed", VAR_SIGNED},
+    {428, "==", "var signed", VAR_SIGNED},           {432, "!=", "var signed", VAR_SIGNED},
+    {431, ">=", "var signed", VAR_SIGNED},           {430, ">", "var signed", VAR_SIGNED},
+    {435, "TRUE", "var signed", VAR_SIGNED},         {429, "FALSE", "var signed", VAR_SIGNED},
+    {374, "~", "bitwise", BITWISE},                  {373, "&", "bitwise", BITWISE},
+    {375, "|", "bitwise", BITWISE},                  {376, "^", "bitwise", BITWISE},
+    {400, "NOT", "logical", LOGICAL},                {398, "AND", "logical", LOGICAL},
+    {401, "OR", "logical", LOGICAL},                 {403, "XOR", "logical", LOGICAL},
+    {409, "&", "reduction", REDUCTION},              {410, "|", "reduction", REDUCTION},
+    {411, "^", "reduction", REDUCTION},              {399, "<<", "logical", SHIFT},
+    {402, ">>", "logical", SHIFT},           {415, "ROL", "rotate", SHIFT},
+    {416, "ROR", "rotate", SHIFT},             {371, "<<<", "arithmetic", SHIFT},
+    {372, ">>>", "arithmetic", SHIFT},     {412, "CNT", "reg continuous", COUNTER_REGISTERED},
+    {413, "EVT", "reg event", COUNTER_REGISTERED},   {414, "STA", "reg state", COUNTER_REGISTERED},
+    {384, "CNT", "dyn continuous", COUNTER_DYNAMIC}, {385, "EVT", "dyn event", COUNTER_DYNAMIC},
+    {386, "STA", "dyn state", COUNTER_DYNAMIC},      {383, "HDL", "custom", qRgb(255, 214, 234)},
+    {436, nullptr, "edge & level", qRgb(255, 255, 214)},
+    {437, "CIRN", "condition", qRgb(226, 226, 255)}, {454, "?", "unknown", qRgb(255, 200, 200)},
+    {381, "1", "const", BIT_CONSTANT},               {382, "0", "const", BIT_CONSTANT},
+    {448, "1", "var", BIT_VARIABLE},                 {452, "0", "var", BIT_VARIABLE},
+};
+
+const BODY_PICTURE* body_picture(int id)
+{
+    for (const BODY_PICTURE& body : g_bodies) {
+        if (body.id == id) {
+            return &body;
+        }
+    }
+    return nullptr;
+}
+
+// Texts are filled as outlines, so a picture drawn at any size has the same shapes.
+const QPainterPath& text_outline(const QString& text, bool bold)
+{
+    static auto* outlines = new QHash<QString, QPainterPath>;
+    const QString key = (bold ? QStringLiteral("b|") : QStringLiteral("n|")) + text;
+    auto found = outlines->find(key);
+    if (found == outlines->end()) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(100);
+        font.setBold(bold);
+        QPainterPath path;
+        path.addText(0, 0, font, text);
+        found = outlines->insert(key, path);
+    }
+    return found.value();
+}
+
+// The text as large as the box allows, centred in it; glyphs keep one size per line height,
+// so "==" and "<" of one box stand on the same line.
+void fill_text(QPainter& painter, const QString& text, const QRectF& box, const QColor& colour, bool bold)
+{
+    const QPainterPath& path = text_outline(text, bold);
+    const QRectF ink = path.boundingRect();
+    if (ink.isEmpty()) {
+        return;
+    }
+    // A line's height fills the box; a flat symbol ("~", "^", "==") grows until its ink fills
+    // half of it, as wide as the box allows.
+    const double scale =
+        std::min(std::max(box.height() / 100.0, box.height() / 2 / ink.height()), box.width() / ink.width());
+    painter.save();
+    painter.translate(box.center());
+    painter.scale(scale, scale);
+    painter.translate(-ink.center().x(), -(ink.top() + ink.bottom()) / 2);
+    painter.fillPath(path, colour);
+    if (bold) {
+        // Heavier than the face's bold, a bar most, so that it still shows on a small body.
+        const double weight = ink.width() < ink.height() / 4 ? 16 : 7;
+        painter.strokePath(path, QPen(colour, weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    painter.restore();
+}
+
+// The edge detector: a level, a rising edge, a level and a falling edge.
+void draw_edges(QPainter& painter, const QRectF& box)
+{
+    const double h = box.height();
+    const double w = box.width();
+    const QPointF o = box.topLeft();
+    painter.save();
+    painter.setPen(QPen(Qt::black, h / 10, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({o + QPointF(0, h * 0.85), o + QPointF(w * 0.3, h * 0.85),
+                                    o + QPointF(w * 0.3, h * 0.15), o + QPointF(w * 0.7, h * 0.15),
+                                    o + QPointF(w * 0.7, h * 0.85), o + QPointF(w, h * 0.85)}));
+    painter.restore();
+}
+
+// A body of the canvas drawn over (0, 0, size) in the painter's units.
+void draw_body(QPainter& painter, int id, const QSizeF& size)
+{
+    const BODY_PICTURE* picture = body_picture(id);
+    const QColor tint = picture ? QColor(picture->tint) : QColor(color_of(id)).lighter(180);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 40, 40), 1));
+    painter.setBrush(tint);
+    const QRectF box = QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(box, 4, 4);
+    if (!picture) {
+        return;
+    }
+    const QString note = QString::fromUtf8(picture->note);
+    QRectF symbol_box;
+    QRectF note_box;
+    if (size.height() >= 60) {
+        // Below the name's line (and a detail line), clear of the input pins and collapse box.
+        const double h = size.height();
+        symbol_box = QRectF(14, h * 0.34, size.width() - 28, h * 0.40);
+        note_box = QRectF(8, h * 0.78, size.width() - 16, h * 0.14);
+    } else {
+        // One line: the symbol, then its note.
+        const double h = size.height();
+        symbol_box = QRectF(12, h * 0.12, size.width() * 0.3, h * 0.76);
+        note_box = QRectF(12 + size.width() * 0.34, h * 0.25, size.width() * 0.4, h * 0.5);
+    }
+    if (picture->symbol) {
+        fill_text(painter, QString::fromUtf8(picture->symbol), symbol_box, Qt::black, true);
+    } else {
+        draw_edges(painter, symbol_box.adjusted(symbol_box.width() * 0.15, 0, -symbol_box.width() * 0.15, 0));
+    }
+    fill_text(painter, note, note_box, QColor(60, 60, 60), false);
+}
+
+QImage render_body(int id, const QSize& size, const QSize& pixels)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.scale(double(pixels.width()) / size.width(), double(pixels.height()) / size.height());
+        draw_body(painter, id, size);
+    }
+    return image;
+}
+
+// Bodies drawn at the device's pixels, kept by picture, size and pixels.
+QImage body_image(int id, const QSize& size, const QSize& pixels)
+{
+    static auto* kept = new QCache<quint64, QImage>(64 << 10);  // KiB
+    // Asked for every body of every paint: a number, not a text. Sides beyond 12 bits are
+    // drawn as shapes (BODY_ICON_ENGINE) and never come here.
+    const auto bits = [](int value) { return static_cast<quint64>(value) & 0xfff; };
+    const quint64 key = (static_cast<quint64>(id) & 0xffff) << 48 | bits(size.width()) << 36 | bits(size.height()) << 24 |
+                        bits(pixels.width()) << 12 | bits(pixels.height());
+    if (const QImage* image = kept->object(key)) {
+        return *image;
+    }
+    const QImage image = render_body(id, size, pixels);
+    kept->insert(key, new QImage(image), std::max(1, int(image.sizeInBytes() >> 10)));
+    return image;
+}
+
+// A body picture at whatever scale the painter draws it: sharp at every zoom of the canvas
+// and on a printer, and copied from a kept image on later paints.
+class BODY_ICON_ENGINE : public QIconEngine {
+public:
+    explicit BODY_ICON_ENGINE(int id) : m_id(id) {}
+
+    // Beyond this many pixels a side the picture is drawn as shapes instead of kept: a few
+    // bodies fill the canvas then, and an image of each kind would cost megabytes (and its
+    // first paint the filling of all of them). A printer's pictures are shapes too.
+    static constexpr int MAX_KEPT_SIDE = 640;
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        if (rect.isEmpty()) {
+            return;
+        }
+        const QTransform transform = painter->combinedTransform();
+        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QSizeF device(rect.width() * ratio, rect.height() * ratio);
+        if (transform.type() <= QTransform::TxScale) {
+            device = QSizeF(device.width() * std::abs(transform.m11()), device.height() * std::abs(transform.m22()));
+        }
+        const QSize pixels(std::max(1, qRound(device.width())), std::max(1, qRound(device.height())));
+        if (transform.type() > QTransform::TxScale || pixels.width() > MAX_KEPT_SIDE ||
+            pixels.height() > MAX_KEPT_SIDE || rect.width() > 0xfff || rect.height() > 0xfff) {
+            painter->save();
+            painter->translate(rect.topLeft());
+            draw_body(*painter, m_id, rect.size());
+            painter->restore();
+            return;
+        }
+        painter->drawImage(QRectF(rect), body_image(m_id, rect.size(), pixels), QRectF(0, 0, pixels.width(), pixels.height()));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        if (size.isEmpty()) {
+            return QPixmap();
+        }
+        const bool keep = size.width() <= MAX_KEPT_SIDE && size.height() <= MAX_KEPT_SIDE;
+        return QPixmap::fromImage(keep ? body_image(m_id, size, size) : render_body(m_id, size, size));
+    }
+
+    QIconEngine* clone() const override { return new BODY_ICON_ENGINE(m_id); }
+
+private:
+    int m_id;
+};
+
+// A canvas picture at one size: a selection frame or a collapse box.
 QPixmap canvas_pixmap(int id, const QSize& size)
 {
     QPixmap pixmap(size);
@@ -234,7 +482,7 @@ QPixmap canvas_pixmap(int id, const QSize& size)
         // Frames with the focus are blue, the others grey.
         painter.setPen(QPen(id >= 417 ? QColor(0, 90, 200) : QColor(128, 128, 128), 2, Qt::DashLine));
         painter.drawRect(box.adjusted(1, 1, -1, -1));
-    } else if (is_box_icon(id)) {
+    } else {
         painter.setPen(id == 395 ? Qt::red : Qt::black);
         painter.setBrush(Qt::white);
         painter.drawRect(box);
@@ -243,12 +491,6 @@ QPixmap canvas_pixmap(int id, const QSize& size)
         if (id != 388) {  // 388 stands for expanded: a minus
             painter.drawLine(size.width() / 2, 2, size.width() / 2, size.height() - 3);
         }
-    } else {
-        const QColor tint = QColor(color_of(id)).lighter(180);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(40, 40, 40), 1));
-        painter.setBrush(tint);
-        painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
     return pixmap;
 }
@@ -260,11 +502,13 @@ QIcon make_canvas_icon(int id)
         icon.addPixmap(canvas_pixmap(id, QSize(10, 10)));
         return icon;
     }
+    if (!is_frame_icon(id)) {
+        return QIcon(new BODY_ICON_ENGINE(id));
+    }
     // Objects are 20, 33 or 100 units high and 100 wide, both edges included; frames
     // reach 3 beyond them on every side.
-    const int grow = is_frame_icon(id) ? 6 : 1;
     for (int height : {20, 33, 100}) {
-        icon.addPixmap(canvas_pixmap(id, QSize(100 + grow, height + grow)));
+        icon.addPixmap(canvas_pixmap(id, QSize(106, height + 6)));
     }
     return icon;
 }

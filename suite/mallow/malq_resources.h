@@ -91,8 +91,9 @@ public:
 };
 
 // Made once per number and kept for the process. Numbers 371 to 454 are the advanced
-// trigger canvas's pictures: object bodies, selection frames and collapse boxes, drawn at
-// the sizes the canvas asks for.
+// trigger canvas's pictures: object bodies, selection frames and collapse boxes. A body shows
+// its operator's symbol or word and is drawn at the pixels the painter's scale gives it, so
+// it stays sharp at every zoom and in print.
 
 QIcon malq_get_icon(MALQ_ICON_ENUM id);
 // Numbers without a cursor of their own give the arrow.

@@ -31,10 +31,17 @@ void draw_icon(QPainter& painter, int id, const QRect& rect)
     malq_get_icon(static_cast<MALQ_ICON_ENUM>(id)).paint(&painter, rect, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
 }
 
+// A font whose line fits the rectangle's height.
+void fit_font(QPainter& painter, const QRect& rect)
+{
+    painter.setFont(KARV_TEXT_CACHE::fitting_font(painter.font(), painter.device(), rect.height()));
+}
+
 // Left-elided to the rectangle's width, centred, in the colour.
 void draw_elided(QPainter& painter, const QRect& rect, const QString& text, const QColor& colour)
 {
     painter.save();
+    fit_font(painter, rect);
     painter.setPen(colour);
     KARV_TEXT_CACHE::draw_text(painter, rect, Qt::AlignCenter | Qt::TextSingleLine,
                                painter.fontMetrics().elidedText(text, Qt::ElideLeft, rect.width()));
@@ -137,6 +144,7 @@ void KARV_OBJECT::paint(QPainter& painter, bool has_focus, bool incremental)
 void KARV_OBJECT::paint_kind_label(QPainter& painter, int kind, const QRect& rect)
 {
     painter.save();
+    fit_font(painter, rect);
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::TransparentMode);
     KARV_TEXT_CACHE::draw_text(painter, rect, Qt::AlignCenter | Qt::TextSingleLine,
@@ -213,6 +221,7 @@ void KARV_OBJECT::paint_label(QPainter& painter, int type, int kind, bool increm
     }
     const QRect line = get_rect().adjusted(inset, 18, -4, -70);
     painter.save();
+    fit_font(painter, line);
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::TransparentMode);
     KARV_TEXT_CACHE::draw_text(painter, line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,

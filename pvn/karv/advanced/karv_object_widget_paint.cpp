@@ -103,6 +103,7 @@ void KARV_OBJECT_WIDGET::paint_title(QPainter& painter, const QString& expressio
         m_manager->is_advanced_mode(&level);
     }
     const QString title = level_title(level);
+    painter.setFont(KARV_TEXT_CACHE::fitting_font(painter.font(), painter.device(), TITLE_HEIGHT));
     painter.setPen(Qt::black);
     painter.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
     if (!show_equation() || expression.isEmpty()) {

@@ -31,7 +31,11 @@ const LIBRARY_GROUP LIBRARY[] = {
 
 QStandardItem* make_item(const char* name)
 {
-    return new QStandardItem(malq_get_icon(MALQ_ICON_HIERARCHY_LEVEL), QString::fromUtf8(name));
+    auto* item = new QStandardItem(malq_get_icon(MALQ_ICON_HIERARCHY_LEVEL), QString::fromUtf8(name));
+    // The node column opens narrower than the longest names at common fonts: the pointer
+    // reads them whole.
+    item->setToolTip(item->text());
+    return item;
 }
 }  // namespace
 

@@ -183,6 +183,46 @@ void KARV_TEXT_CACHE::clear()
     outlines().clear();
 }
 
+QFont KARV_TEXT_CACHE::fitting_font(const QFont& font, const QPaintDevice* device, int height)
+{
+    // Asked for every text of every object painted: the last answers are kept.
+    struct FITTED {
+        QFont asked;
+        int dpi;
+        int height;
+        QFont font;
+    };
+    // Never destroyed: fonts must not outlive the application's font database.
+    static auto* kept = new QVector<FITTED>;
+    QVector<FITTED>& fitted = *kept;
+    const int dpi = device ? device->logicalDpiY() : 0;
+    for (const FITTED& known : fitted) {
+        // A painter's font shares its data with the font it was set from: compared at once.
+        if (known.height == height && known.dpi == dpi && known.asked == font) {
+            return known.font;
+        }
+    }
+    auto line = [device](const QFont& f) {
+        const QFontMetricsF metrics = device ? QFontMetricsF(f, const_cast<QPaintDevice*>(device)) : QFontMetricsF(f);
+        return std::ceil(metrics.ascent()) + std::ceil(metrics.descent());
+    };
+    QFont out = font;
+    if (height > 0 && line(out) > height) {
+        const double pixels =
+            out.pixelSize() > 0 ? out.pixelSize() : out.pointSizeF() * (dpi > 0 ? dpi : 96) / 72.0;
+        int size = std::max(1, static_cast<int>(pixels * height / line(out)));
+        out.setPixelSize(size);
+        while (size > 1 && line(out) > height) {
+            out.setPixelSize(--size);
+        }
+    }
+    if (fitted.size() >= 16) {
+        fitted.removeFirst();
+    }
+    fitted.append({font, dpi, height, out});
+    return out;
+}
+
 void KARV_TEXT_CACHE::draw_text(QPainter& painter, const QRect& rect, int flags, const QString& text)
 {
     if (!draw(painter, &rect, nullptr, flags, text)) {

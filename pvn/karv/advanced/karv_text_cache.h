@@ -31,6 +31,11 @@ public:
     static void draw_text(QPainter& painter, const QRect& rect, int flags, const QString& text);
     static void draw_text(QPainter& painter, const QPoint& baseline, const QString& text);
 
+    // The font, made smaller where its line (ascent and descent) is taller than a box of the
+    // height on the device: a text drawn in the box keeps its descenders and underscores
+    // inside it at large desktop fonts. Any zoom scales the line and the box alike.
+    static QFont fitting_font(const QFont& font, const QPaintDevice* device, int height);
+
     // Glyphs this many device pixels tall or less come from Qt's own cache.
     static constexpr int QT_CACHED_GLYPH_SIZE = 64;
     // The images kept, at most, in bytes; text whose image could take more than an eighth of

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QToolTip>
 #include <QTreeView>
 #include <QtMath>
 #include <cmath>
@@ -891,5 +892,50 @@ TEST(ObjectLibrary, EightCollapsedEntriesInOrderThatCannotBeEdited)
     EXPECT_EQ(model->item(2)->child(2)->text(), QStringLiteral("Equality"));
     EXPECT_EQ(pane.get_tree_view()->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_TRUE(pane.get_tree_view()->dragEnabled());
+}
+
+// At the node column's opening width (258 px) the longest names are cut; pointing at any
+// item shows its whole name.
+TEST(ObjectLibrary, EveryItemShowsItsWholeNameAsItsToolTip)
+{
+    const QFont before = QApplication::font();
+    for (int points : {9, 13}) {
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        KARV_OPERATOR_WIDGET pane(nullptr);
+        QTreeView* view = pane.get_tree_view();
+        pane.resize(258, 900);
+        pane.show();
+        view->expandAll();
+        QCoreApplication::processEvents();
+        int leaves = 0;
+        bool cut = false;
+        QStandardItemModel* model = pane.get_model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStandardItem* group = model->item(row);
+            QList<QStandardItem*> items{group};
+            for (int child = 0; child < group->rowCount(); ++child) {
+                items << group->child(child);
+            }
+            for (QStandardItem* item : items) {
+                const QRect rect = view->visualRect(item->index());
+                ASSERT_TRUE(view->viewport()->rect().contains(rect.center())) << item->text().toStdString();
+                // Whether the view has room for the whole name beside its icon.
+                cut = cut || QFontMetrics(view->font()).horizontalAdvance(item->text()) + 16 > rect.width();
+                QHelpEvent help(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+                QApplication::sendEvent(view->viewport(), &help);
+                EXPECT_EQ(QToolTip::text(), item->text()) << points << " pt";
+                QToolTip::hideText();
+                leaves += item != group;
+            }
+        }
+        EXPECT_EQ(leaves, 22);
+        // At 13 pt the column cuts the longest names (what the tool tips are for).
+        if (points == 13) {
+            EXPECT_TRUE(cut);
+        }
+    }
+    QApplication::setFont(before);
 }
 }  // namespace
