@@ -135,6 +135,42 @@ QStringList cut_level_choices(KARV_VIEW* view)
     return cut;
 }
 
+// Level choices that no position of the grid's horizontal scroll bar brings whole into view
+// left of its vertical scroll bar. The bar is left at its end.
+QStringList level_choices_out_of_reach(KARV_VIEW* view)
+{
+    QScrollBar* horizontal = nullptr;
+    int right = view->width();
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>()) {
+        if (!bar->isVisible()) {
+            continue;
+        }
+        if (bar->orientation() == Qt::Horizontal) {
+            horizontal = bar;
+        } else {
+            right = bar->x();
+        }
+    }
+    if (horizontal != nullptr) {
+        horizontal->setValue(horizontal->maximum());
+        QCoreApplication::processEvents();
+    }
+    QStringList cut;
+    for (int level = -3; level < 10; ++level) {
+        QComboBox* combo = view->get_level_combo(level);
+        // At the scroll bar's end a choice left of the view was whole at a smaller value.
+        if (combo != nullptr && combo->isVisible() && combo->geometry().right() >= right) {
+            cut << QStringLiteral("level %1: \"%2\" at %3..%4 of %5")
+                       .arg(level + 1)
+                       .arg(combo->currentText())
+                       .arg(combo->x())
+                       .arg(combo->geometry().right())
+                       .arg(right);
+        }
+    }
+    return cut;
+}
+
 // Node rows the grid has room for between the headers and its lower edge (or its scroll
 // bar), at the pitch of its first shown node row.
 int node_rows_with_room(KARV_VIEW* view)
@@ -285,6 +321,11 @@ TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
         }
         EXPECT_GE(node_rows_with_room(view), wanted) << where << ": grid " << view->width() << "x" << view->height()
                                                      << ", window " << frame->width() << "x" << frame->height();
+        if (tab == 0) {
+            const QStringList hidden = level_choices_out_of_reach(view);
+            EXPECT_TRUE(hidden.isEmpty()) << where << ", level choices out of reach:\n"
+                                          << hidden.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 
