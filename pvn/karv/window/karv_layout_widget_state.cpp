@@ -120,20 +120,28 @@ bool KARV_LAYOUT_WIDGET::save_layout_state()
     return true;
 }
 
-QSizeF KARV_LAYOUT_WIDGET::stored_layout_scale() const
+QSize KARV_LAYOUT_WIDGET::screen_room() const
 {
-    int frame[2] = {0, 0};
     QScreen* screen = m_frame_wnd->screen();
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
-    if (screen == nullptr || layout_session()->get_global_data(FRAME_SIZE, frame, 2) != 2 || frame[0] <= 0 ||
-        frame[1] <= 0) {
+    if (screen == nullptr) {
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    // The window's frame and title bar take some of the screen's free area.
+    return screen->availableGeometry().size() - (m_frame_wnd->frameGeometry().size() - m_frame_wnd->size());
+}
+
+QSizeF KARV_LAYOUT_WIDGET::stored_layout_scale() const
+{
+    int frame[2] = {0, 0};
+    if (layout_session()->get_global_data(FRAME_SIZE, frame, 2) != 2 || frame[0] <= 0 || frame[1] <= 0) {
         return QSizeF(1.0, 1.0);
     }
-    // Saved on a larger screen: the window's frame and title bar take some of this one.
-    const QSize room = screen->availableGeometry().size() - (m_frame_wnd->frameGeometry().size() - m_frame_wnd->size());
-    return QSizeF(std::min(1.0, double(room.width()) / frame[0]), std::min(1.0, double(room.height()) / frame[1]));
+    // The window as it is laid out; before it shows, what its screen has room for.
+    const QSize now = m_frame_wnd->isVisible() ? m_frame_wnd->size() : screen_room();
+    return QSizeF(std::min(1.0, double(now.width()) / frame[0]), std::min(1.0, double(now.height()) / frame[1]));
 }
 
 bool KARV_LAYOUT_WIDGET::restore_layout_state()
@@ -143,10 +151,9 @@ bool KARV_LAYOUT_WIDGET::restore_layout_state()
     if (session->get_global_data(FRAME_SIZE, frame, 2) != 2) {
         m_frame_wnd->setMinimumSize(0, 0);
     } else if (frame[0] >= 0 && frame[1] >= 0) {
-        // Laid out at least at the saved size, as far as this screen has room for it; the
-        // resize timer lets go again.
-        const QSizeF scale = stored_layout_scale();
-        m_frame_wnd->setMinimumSize(scaled(frame[0], scale.width()), scaled(frame[1], scale.height()));
+        // Laid out at least at the saved size, as far as this screen has room for it (a
+        // session saved on a larger screen); the resize timer lets go again.
+        m_frame_wnd->setMinimumSize(QSize(frame[0], frame[1]).boundedTo(screen_room()));
     }
     QTimer::singleShot(0, this, SLOT(on_resize_timer()));
     if (session->get_global_data(GLM_MANAGER_VISIBLE) == 1 && m_jtag_widget->get_glm_manager_view()->isHidden()) {

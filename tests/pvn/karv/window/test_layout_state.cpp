@@ -261,26 +261,27 @@ TEST_F(LayoutState, TheStoredFrameSizeHoldsTheWindowUntilItIsLaidOut)
 }
 
 // A session saved in a window larger than this screen: the window is held no larger than
-// the screen has room for, and the stored handle positions shrink with it, so the JTAG pane's
-// buttons stay inside the window.
+// the screen has room for, and the stored handle positions shrink with the window, so the
+// JTAG pane's buttons stay inside it.
 TEST_F(LayoutState, ALayoutStoredOnALargerScreenFitsThisOne)
 {
     const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    // The window on this screen, and one twice as large the session was saved in.
+    const QSize window(1366, 768);
     open_new_session(manager);
-    store_pair("frame size", 2 * room.width(), 2 * room.height());
-    // The JTAG pane took most of the width of the larger window: more than this whole screen.
-    store_pair("jtag widget size", room.width() + room.width() / 2, room.height() / 3);
+    store_pair("frame size", 2 * window.width(), 2 * window.height());
+    // The JTAG pane took most of the larger window's width: more than this whole window.
+    store_pair("jtag widget size", window.width() + window.width() / 2, window.height() / 3);
     layout->restore_layout_state();
     EXPECT_LE(frame->minimumWidth(), room.width());
     EXPECT_LE(frame->minimumHeight(), room.height());
-    frame->resize(room);
+    frame->resize(window);
     frame->show();
     settle();
-    EXPECT_LE(frame->width(), room.width());
-    EXPECT_LE(frame->height(), room.height());
+    EXPECT_EQ(frame->size(), window);
     ASSERT_FALSE(jtag()->isHidden());
-    // Scaled as the window is: three quarters of this screen's width, the rest for the instances.
-    EXPECT_LE(top()->sizes().value(1), room.width() * 3 / 4 + 1);
+    // Scaled as the window is: three quarters of its width, the rest for the instances.
+    EXPECT_LE(top()->sizes().value(1), window.width() * 3 / 4 + 1);
     EXPECT_GT(top()->sizes().value(0), 0);
     QStringList outside;
     for (QAbstractButton* button : jtag()->findChildren<QAbstractButton*>()) {
