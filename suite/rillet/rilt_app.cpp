@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "glnd_project.h"
+#include "glnd_reader.h"
 #include "harw_manager.h"
 #include "pellow.h"
 #include "tesl.h"
@@ -38,15 +39,21 @@ const DOC_KIND* find_doc_kind(const MAL_CLSID& clsid)
 }
 
 // A session lives in its design's project folder: the first project file there (in name
-// order) that the design layer reads becomes the open project. False when none was opened.
+// order) that the design layer reads becomes the open project, in place of one of another
+// folder. A folder without a readable project leaves the open one as it is. False when no
+// project was opened.
 bool open_project_in(const QDir& folder)
 {
-    if (HARW_MANAGER::is_project_open()) {
+    if (HARW_MANAGER::is_project_open() &&
+        QFileInfo(QString::fromStdString(HARW_MANAGER::get_harw_manager()->get_project_path())) == QFileInfo(folder.absolutePath())) {
         return false;
     }
     for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Readable, QDir::Name)) {
+        const std::string file = QFile::encodeName(folder.filePath(name)).toStdString();
         std::string error;
-        if (glnd_open_project(QFile::encodeName(folder.filePath(name)).toStdString(), &error)) {
+        GLND_PROJECT_DESC desc;
+        // Read first, so that a file that is no project does not close the open one.
+        if (GLND_READER::read_project(file, &desc, &error) && glnd_open_project(file, &error)) {
             return true;
         }
     }
@@ -216,7 +223,7 @@ QWidget* RILT_APP::get_main_window() const
 void RILT_APP::bring_projects_of_opened_sessions()
 {
     // Every session the shell opens (command line, File > Open, recent files, a script's
-    // open) brings the project of its folder when none is open yet.
+    // open) brings the project of its folder, in place of another design's.
     m_frame_info.before_open = [this](const QString& path) {
         if (open_project_in(QFileInfo(path).absoluteDir())) {
             m_opened_project = true;

@@ -29,8 +29,8 @@ public:
 
     // Starts the shell: the Tcl interpreter, the document kind's library, its window
     // (the main window when m_single_document is set) and the file named by argv[1]. Every
-    // session the shell opens brings the design project of its folder when none is open;
-    // without a file, the working folder's project is opened.
+    // session the shell opens brings the design project of its folder in place of another
+    // design's; without a file, the working folder's project is opened.
     // False, after telling the user, when the kind or its library cannot be used.
     bool init_instance(int argc, char** argv, RILT_CMD_LINE* cmd_line = nullptr);
     // Closes the frames, unloads the library and deletes the interpreter.

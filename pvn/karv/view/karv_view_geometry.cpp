@@ -661,8 +661,9 @@ void KARV_VIEW::resizeEvent(QResizeEvent*)
         m_vscroll->setValue(previous);
         m_vscroll->show();
         usable_width -= m_vscroll->sizeHint().width();
-        const bool was_table_scroll = m_hscroll_columns;
-        if (!was_table_scroll && usable_width < sum) {
+        // The columns end left of the vertical bar: a table that scrolled already scrolls
+        // that much further, so its last column comes whole into view.
+        if (m_hscroll_columns || usable_width < sum) {
             range_horizontal();
         }
     } else {

@@ -75,6 +75,11 @@ private:
     void tint_power_up(QWidget* page);
     // The stored sizes given to a page's lower panes and to a level tab's node column.
     void apply_page_sizes(QSplitter* page, QSplitter* panes);
+    // Per direction, how much of the window a stored layout was made in the window has now
+    // (before it shows, its screen's room): 1 where it is as large or no frame size is stored.
+    QSizeF stored_layout_scale() const;
+    // The largest window the screen shows whole.
+    QSize screen_room() const;
     // The height of the panes below the Data and Setup tabs on a page of `height` when the
     // session stores none.
     int first_lower_pane_height(QSplitter* page, int height) const;

@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -56,6 +58,12 @@ const char* const LOWER_PANES_FOLLOW = "lower panes follow the window";
 bool is_shown(int value)
 {
     return value == -1 || value == 1;
+}
+
+// A stored size scaled down, never to nothing.
+int scaled(int size, double scale)
+{
+    return size > 0 && scale < 1.0 ? std::max(1, static_cast<int>(size * scale)) : size;
 }
 
 void set_checked(QAction* action, bool checked)
@@ -112,6 +120,30 @@ bool KARV_LAYOUT_WIDGET::save_layout_state()
     return true;
 }
 
+QSize KARV_LAYOUT_WIDGET::screen_room() const
+{
+    QScreen* screen = m_frame_wnd->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    // The window's frame and title bar take some of the screen's free area.
+    return screen->availableGeometry().size() - (m_frame_wnd->frameGeometry().size() - m_frame_wnd->size());
+}
+
+QSizeF KARV_LAYOUT_WIDGET::stored_layout_scale() const
+{
+    int frame[2] = {0, 0};
+    if (layout_session()->get_global_data(FRAME_SIZE, frame, 2) != 2 || frame[0] <= 0 || frame[1] <= 0) {
+        return QSizeF(1.0, 1.0);
+    }
+    // The window as it is laid out; before it shows, what its screen has room for.
+    const QSize now = m_frame_wnd->isVisible() ? m_frame_wnd->size() : screen_room();
+    return QSizeF(std::min(1.0, double(now.width()) / frame[0]), std::min(1.0, double(now.height()) / frame[1]));
+}
+
 bool KARV_LAYOUT_WIDGET::restore_layout_state()
 {
     WEND_TX_SESSION* session = layout_session();
@@ -119,8 +151,9 @@ bool KARV_LAYOUT_WIDGET::restore_layout_state()
     if (session->get_global_data(FRAME_SIZE, frame, 2) != 2) {
         m_frame_wnd->setMinimumSize(0, 0);
     } else if (frame[0] >= 0 && frame[1] >= 0) {
-        // Laid out at least at the saved size; the resize timer lets go again.
-        m_frame_wnd->setMinimumSize(frame[0], frame[1]);
+        // Laid out at least at the saved size, as far as this screen has room for it (a
+        // session saved on a larger screen); the resize timer lets go again.
+        m_frame_wnd->setMinimumSize(QSize(frame[0], frame[1]).boundedTo(screen_room()));
     }
     QTimer::singleShot(0, this, SLOT(on_resize_timer()));
     if (session->get_global_data(GLM_MANAGER_VISIBLE) == 1 && m_jtag_widget->get_glm_manager_view()->isHidden()) {
@@ -157,6 +190,10 @@ void KARV_LAYOUT_WIDGET::on_resize_timer()
         if (!stored) {
             size[0] = DEFAULT_JTAG_WIDTH;
             size[1] = DEFAULT_TOP_HEIGHT;
+        } else {
+            const QSizeF scale = stored_layout_scale();
+            size[0] = scaled(size[0], scale.width());
+            size[1] = scaled(size[1], scale.height());
         }
         if (!stored || size[1] > 0) {
             give_part(this, 0, size[1]);
@@ -231,12 +268,13 @@ void KARV_LAYOUT_WIDGET::on_hierarchy_log_splitter_moved(int position, int)
 void KARV_LAYOUT_WIDGET::apply_page_sizes(QSplitter* page, QSplitter* panes)
 {
     WEND_TX_SESSION* session = layout_session();
-    const int width = session->get_global_data(HIERARCHY_WIDGET_WIDTH);
+    const QSizeF scale = stored_layout_scale();
+    const int width = scaled(session->get_global_data(HIERARCHY_WIDGET_WIDTH), scale.width());
     if (width != -1) {
         panes->widget(0)->resize(width, panes->widget(0)->height());
         panes->setSizes({width, 1});
     }
-    const int height = session->get_global_data(HIERARCHY_WIDGET_HEIGHT);
+    const int height = scaled(session->get_global_data(HIERARCHY_WIDGET_HEIGHT), scale.height());
     if (height != -1) {
         panes->resize(panes->width(), height);
         page->setSizes({4 * height, height});
@@ -307,13 +345,14 @@ int KARV_LAYOUT_WIDGET::first_lower_pane_height(QSplitter* page, int height) con
 void KARV_LAYOUT_WIDGET::apply_node_column_sizes(QSplitter* tab, QSplitter* column)
 {
     WEND_TX_SESSION* session = layout_session();
-    const int stored_width = session->get_global_data(NODE_WIDGET_WIDTH);
+    const QSizeF scale = stored_layout_scale();
+    const int stored_width = scaled(session->get_global_data(NODE_WIDGET_WIDTH), scale.width());
     const int width = stored_width == -1 ? DEFAULT_NODE_COLUMN_WIDTH : stored_width;
     column->resize(width, column->height());
     tab->setSizes({width, 1});
 
     QWidget* container = column->widget(0);
-    const int height = session->get_global_data(NODE_WIDGET_HEIGHT);
+    const int height = scaled(session->get_global_data(NODE_WIDGET_HEIGHT), scale.height());
     if (height == -1) {
         container->resize(container->width(), container->height() / 2);
     } else {

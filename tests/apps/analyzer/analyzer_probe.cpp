@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "cran_namespace.h"
 #include "harw_manager.h"
+#include "wikl_manager.h"
 #include "support/karv_window_fit_test_support.h"
 #include "rilt_app.h"
 #include "rilt_frame_wnd.h"
@@ -65,6 +67,7 @@ private:
             say(QStringLiteral("platform ") + QGuiApplication::platformName());
             say(QStringLiteral("design project ") +
                 (HARW_MANAGER::is_project_open() ? QStringLiteral("open") : QStringLiteral("none")));
+            report_design_nodes();
             if (auto* app = qobject_cast<RILT_APP*>(QCoreApplication::instance())) {
                 Tcl_Interp* interp = app->get_interpreter();
                 const int status = Tcl_Eval(interp, "package present ::morvane::karv");
@@ -79,6 +82,29 @@ private:
         }
         // Asked again on every tick: a request made before the loop runs is not kept.
         QCoreApplication::exit(m_exit_code);
+    }
+
+    // The open design's folder and, for each name ANALYZER_PROBE_NODES lists (comma
+    // separated), whether the design's pre-synthesis view has it.
+    static void report_design_nodes()
+    {
+        if (!HARW_MANAGER::is_project_open()) {
+            return;
+        }
+        say(QStringLiteral("design folder ") + QString::fromStdString(HARW_MANAGER::get_harw_manager()->get_project_path()));
+        const QString names = qEnvironmentVariable("ANALYZER_PROBE_NODES");
+        if (names.isEmpty()) {
+            return;
+        }
+        WIKL_MANAGER* design = WIKL_MANAGER::get_wikl_manager(0);
+        CRAN_NAMESPACE* view = design->get_cran_cmp_action_pt_instance("analyzer_probe", 3);
+        for (const QString& name : names.split(QLatin1Char(','))) {
+            const bool found = view && view->get_instance_name(name.toStdString()) != nullptr;
+            say(QStringLiteral("design node %1 %2").arg(name, found ? QStringLiteral("yes") : QStringLiteral("no")));
+        }
+        if (view) {
+            design->unget_cran_cmp_action_pt_instance("analyzer_probe");
+        }
     }
 
     // The shown tab bars and the shown panes of the editor's layout, then, when asked, the

@@ -177,6 +177,58 @@ TEST_F(Analyzer, TheDesignProjectComesWithTheSessionHoweverItIsOpened)
     }
 }
 
+// Opening a session of another design brings that design in place of the one open, in
+// either order; a session in a folder without a design keeps the open one.
+TEST_F(Analyzer, OpeningASessionOfAnotherDesignBringsThatDesign)
+{
+    const QString example_folder = QStringLiteral(EXAMPLE_FOLDER);
+    // A second design: the example's with the timer's counter renamed.
+    const QString other = QString::fromStdString(path("other design"));
+    const QString bare = QString::fromStdString(path("no design"));
+    ASSERT_TRUE(QDir().mkpath(other + QStringLiteral("/db")));
+    ASSERT_TRUE(QDir().mkpath(bare));
+    for (const QString& name : {QStringLiteral("demo_project.json"), QStringLiteral("demo.lmq"), QStringLiteral("db/demo_top.pre.json"),
+                                QStringLiteral("db/demo_top.post.json"), QStringLiteral("db/demo_top.map.trun"),
+                                QStringLiteral("db/demo_top.cmp.trun")}) {
+        QFile in(example_folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << name.toStdString();
+        QByteArray text = in.readAll();
+        if (name.endsWith(QLatin1String(".json")) && name.startsWith(QLatin1String("db/"))) {
+            ASSERT_TRUE(text.contains("\"name\": \"count\"")) << name.toStdString();
+            text.replace("\"name\": \"count\"", "\"name\": \"clock\"");
+        }
+        QFile out(other + QLatin1Char('/') + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(text) == text.size()) << name.toStdString();
+    }
+    ASSERT_TRUE(QFile::copy(example_folder + QStringLiteral("/demo.lmq"), bare + QStringLiteral("/demo.lmq")));
+    const std::string example = (example_folder + QStringLiteral("/demo.lmq")).toStdString();
+    const std::string other_session = (other + QStringLiteral("/demo.lmq")).toStdString();
+    const std::string bare_session = (bare + QStringLiteral("/demo.lmq")).toStdString();
+    struct CASE {
+        const char* what;
+        std::string first, then;
+        QString folder;  // the design open at the end
+        const char* count;
+        const char* clock;
+    };
+    const CASE cases[] = {
+        {"the example, then the other design's session", example, other_session, other, "no", "yes"},
+        {"the other design's session, then the example", other_session, example, example_folder, "yes", "no"},
+        {"the example, then a session without a design", example, bare_session, example_folder, "yes", "no"},
+    };
+    for (const CASE& c : cases) {
+        const RUN result = run(MORVANE_LMQW_PATH, {c.first}, m_dir.path().toStdString(), 6,
+                               {{"ANALYZER_PROBE_OPEN", c.then}, {"ANALYZER_PROBE_NODES", "timer|count,timer|clock"}});
+        EXPECT_EQ(result.status, 6) << c.what << result.output;
+        EXPECT_TRUE(result.has("probe: opened 1\n")) << c.what << result.output;
+        EXPECT_TRUE(result.has("probe: design folder " + QDir(c.folder).canonicalPath().toStdString() + "\n") ||
+                    result.has("probe: design folder " + c.folder.toStdString() + "\n"))
+            << c.what << result.output;
+        EXPECT_TRUE(result.has(std::string("probe: design node timer|count ") + c.count + "\n")) << c.what << result.output;
+        EXPECT_TRUE(result.has(std::string("probe: design node timer|clock ") + c.clock + "\n")) << c.what << result.output;
+    }
+}
+
 TEST_F(Analyzer, AFileThatCannotBeOpenedIsReportedAndTheWindowStays)
 {
     QFile damaged(QString::fromStdString(path("damaged.lmq")));

@@ -2,7 +2,10 @@
 // visibility read back after opening, the frame's minimum size, the handles' stored
 // positions, the active instance, and a save then reopen giving back what was left.
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -255,6 +258,42 @@ TEST_F(LayoutState, TheStoredFrameSizeHoldsTheWindowUntilItIsLaidOut)
         settle();
         EXPECT_EQ(frame->minimumSize(), QSize(0, 0));
     }
+}
+
+// A session saved in a window larger than this screen: the window is held no larger than
+// the screen has room for, and the stored handle positions shrink with the window, so the
+// JTAG pane's buttons stay inside it.
+TEST_F(LayoutState, ALayoutStoredOnALargerScreenFitsThisOne)
+{
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    // The window on this screen, and one twice as large the session was saved in.
+    const QSize window(1366, 768);
+    open_new_session(manager);
+    store_pair("frame size", 2 * window.width(), 2 * window.height());
+    // The JTAG pane took most of the larger window's width: more than this whole window.
+    store_pair("jtag widget size", window.width() + window.width() / 2, window.height() / 3);
+    layout->restore_layout_state();
+    EXPECT_LE(frame->minimumWidth(), room.width());
+    EXPECT_LE(frame->minimumHeight(), room.height());
+    frame->resize(window);
+    frame->show();
+    settle();
+    EXPECT_EQ(frame->size(), window);
+    ASSERT_FALSE(jtag()->isHidden());
+    // Scaled as the window is: three quarters of its width, the rest for the instances.
+    EXPECT_LE(top()->sizes().value(1), window.width() * 3 / 4 + 1);
+    EXPECT_GT(top()->sizes().value(0), 0);
+    QStringList outside;
+    for (QAbstractButton* button : jtag()->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible()) {
+            continue;
+        }
+        const QRect placed(button->mapTo(frame.get(), QPoint(0, 0)), button->size());
+        if (!frame->rect().contains(placed)) {
+            outside << button->text();
+        }
+    }
+    EXPECT_TRUE(outside.isEmpty()) << outside.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(LayoutState, OnlyAStoredOneOpensTheProgrammingFileList)

@@ -135,6 +135,42 @@ QStringList cut_level_choices(KARV_VIEW* view)
     return cut;
 }
 
+// Level choices that no position of the grid's horizontal scroll bar brings whole into view
+// left of its vertical scroll bar. The bar is left at its end.
+QStringList level_choices_out_of_reach(KARV_VIEW* view)
+{
+    QScrollBar* horizontal = nullptr;
+    int right = view->width();
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>()) {
+        if (!bar->isVisible()) {
+            continue;
+        }
+        if (bar->orientation() == Qt::Horizontal) {
+            horizontal = bar;
+        } else {
+            right = bar->x();
+        }
+    }
+    if (horizontal != nullptr) {
+        horizontal->setValue(horizontal->maximum());
+        QCoreApplication::processEvents();
+    }
+    QStringList cut;
+    for (int level = -3; level < 10; ++level) {
+        QComboBox* combo = view->get_level_combo(level);
+        // At the scroll bar's end a choice left of the view was whole at a smaller value.
+        if (combo != nullptr && combo->isVisible() && combo->geometry().right() >= right) {
+            cut << QStringLiteral("level %1: \"%2\" at %3..%4 of %5")
+                       .arg(level + 1)
+                       .arg(combo->currentText())
+                       .arg(combo->x())
+                       .arg(combo->geometry().right())
+                       .arg(right);
+        }
+    }
+    return cut;
+}
+
 // Node rows the grid has room for between the headers and its lower edge (or its scroll
 // bar), at the pitch of its first shown node row.
 int node_rows_with_room(KARV_VIEW* view)
@@ -286,6 +322,41 @@ TEST_P(WindowWalk, NothingIsCutAndTheGridHasTheRoom)
         EXPECT_GE(node_rows_with_room(view), wanted) << where << ": grid " << view->width() << "x" << view->height()
                                                      << ", window " << frame->width() << "x" << frame->height();
     }
+}
+
+// A new session's four level choices with more node rows than the grid shows: the columns
+// scroll far enough to bring the last one whole into view beside the vertical scroll bar
+// (where the grid shows every row, beside the grid's edge).
+class LevelChoicesWalk : public WindowWalk {};
+
+TEST_P(LevelChoicesWalk, EachComesWholeIntoView)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    for (const char* name : {"demo_top|uart_rx", "demo_top|uart_tx", "demo_top|trig_out", "demo_top|led", "demo_top|gpio",
+                             "demo_top|cpu|W_iw", "demo_top|mem|addr", "demo_top|mem|wdata", "demo_top|mem|we",
+                             "demo_top|mem|re", "demo_top|ctrl|go", "demo_top|ctrl|done", "demo_top|timer|tick",
+                             "demo_top|timer|prescale", "demo_top|uart|tx_busy", "demo_top|uart|rx_ready"}) {
+        ASSERT_TRUE(manager->insert_node(QString::fromLatin1(name), WEND_TAP_PRE_SYNTHESIS)) << name;
+    }
+    manager->update_all_views(nullptr, KARV_HINT_CONTENT | 0xff);
+    karv_settle();
+    KARV_VIEW* view = frame->get_layout_widget()->get_view();
+    frame->get_layout_widget()->get_data_setup_tab_widget(-1)->setCurrentIndex(1);
+    karv_settle();
+    QScrollBar* vertical = nullptr;
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Vertical && bar->isVisible()) {
+            vertical = bar;
+        }
+    }
+    // Larger screens show every row.
+    if (GetParam().screen.width <= 1366) {
+        ASSERT_NE(vertical, nullptr) << case_name(GetParam()) << ": the grid shows every row";
+    }
+    const QStringList hidden = level_choices_out_of_reach(view);
+    EXPECT_TRUE(hidden.isEmpty()) << case_name(GetParam()) << ", grid " << view->width() << " wide:\n"
+                                  << hidden.join(QLatin1Char('\n')).toStdString();
 }
 
 // A new session's storage qualifier of each type with columns of its own in the grid: their
@@ -551,6 +622,8 @@ std::vector<WALK_CASE> new_session_cases()
     }
     return cases;
 }
+INSTANTIATE_TEST_SUITE_P(CommonScreens, LevelChoicesWalk, ::testing::ValuesIn(new_session_cases()),
+                         [](const ::testing::TestParamInfo<WALK_CASE>& info) { return case_name(info.param); });
 INSTANTIATE_TEST_SUITE_P(CommonScreens, StorageQualifierWalk, ::testing::ValuesIn(new_session_cases()),
                          [](const ::testing::TestParamInfo<WALK_CASE>& info) { return case_name(info.param); });
 }  // namespace
