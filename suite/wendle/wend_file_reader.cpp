@@ -1018,15 +1018,15 @@ private:
     bool log_signal(std::vector<WEND_DATA_LOG::SIGNAL>& named)
     {
         const QXmlStreamAttributes attrs = r.attributes();
-        WEND_DATA_LOG::SIGNAL signal;
-        if (!get_text(attrs, "name", signal.name, nullptr, true) ||
-            !get_int(attrs, "tap_mode", signal.tap_mode, INT_MIN, INT_MAX, true))
+        WEND_DATA_LOG::SIGNAL entry;
+        if (!get_text(attrs, "name", entry.name, nullptr, true) ||
+            !get_int(attrs, "tap_mode", entry.tap_mode, INT_MIN, INT_MAX, true))
             return false;
-        if (signal.name.empty() || !wend_is_tap_mode(signal.tap_mode))
+        if (entry.name.empty() || !wend_is_tap_mode(entry.tap_mode))
             return fail("a signal of a log names no node or no tap mode");
         if (named.size() >= static_cast<size_t>(WEND_DATA_NODE_LIST::MAX_NODES))
             return fail("a log names more signals than a log can hold");
-        named.push_back(std::move(signal));
+        named.push_back(std::move(entry));
         return skip();
     }
 

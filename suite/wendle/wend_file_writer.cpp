@@ -554,10 +554,10 @@ private:
             w.writeAttribute("disconnected", disconnected.join(' '));
         chunk_attributes(&data);
         if (!signals_are_leaves(data)) {
-            for (const WEND_DATA_LOG::SIGNAL& signal : data.get_signals()) {
+            for (const WEND_DATA_LOG::SIGNAL& entry : data.get_signals()) {
                 w.writeStartElement(fmt::LOG_SIGNAL);
-                text("name", signal.name);
-                number("tap_mode", signal.tap_mode);
+                text("name", entry.name);
+                number("tap_mode", entry.tap_mode);
                 w.writeEndElement();
             }
         }
