@@ -85,6 +85,29 @@ protected:
     QTemporaryDir dir;
 };
 
+// A text of a saved file replaced (every occurrence from the first of `after` on), and the
+// reason the reader must give for refusing the file then. Replacements keep the length, so
+// the chunks stay where they were.
+struct REFUSAL
+{
+    const char* from;
+    const char* to;
+    const char* reason;
+};
+
+void expect_refused(const QByteArray& good, const REFUSAL& c, const char* after = nullptr)
+{
+    const int start = after != nullptr ? good.indexOf(after) : 0;
+    ASSERT_GE(start, 0) << after;
+    QByteArray bytes = good.mid(start);
+    ASSERT_TRUE(bytes.contains(c.from)) << c.from;
+    bytes = good.left(start) + bytes.replace(c.from, c.to);
+    std::string error;
+    EXPECT_EQ(WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error), nullptr)
+        << c.to;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.to << ": " << error;
+}
+
 WEND_DATA_LOG* log_at(WEND_TX_SESSION& session, int instance, int set, int trigger, int log)
 {
     return session.get_instance_at(instance)->get_data_instance()->get_signal_set_at(set)->get_trigger_at(trigger)->get_log_at(log);
@@ -161,28 +184,14 @@ TEST_F(LogFileTest, ChunkNumbersThatDisagreeWithTheFileAreRefused)
     build(session, path("a.lmq"));
     ASSERT_TRUE(session.save_session(path("a.lmq").toLocal8Bit().constData()));
     const QByteArray good = read_all(path("a.lmq"));
-    struct CASE
-    {
-        const char* from;
-        const char* to;
-        const char* reason;
-    };
-    // Replacements keep the length, so the chunks stay where they were.
-    for (CASE c : {CASE{"chunk_offset=\"4096\"", "chunk_offset=\"4097\"", "no chunk may be"},
-                   CASE{"chunk_offset=\"4096\"", "chunk_offset=\"0000\"", "no chunk may be"},
-                   CASE{"chunk_offset=\"4096\"", "chunk_offset=\"8192\"", "checksum"},
-                   CASE{"samples=\"1000\"", "samples=\"2000\"", "instead of"},
-                   CASE{"segment_size=\"40\"", "segment_size=\"00\"", "bad segment size"},
-                   CASE{"current_segment=\"3\"", "current_segment=\"4\"", "current segment"},
-                   CASE{"disconnected=\"4\"", "disconnected=\"5\"", "bad signal"}}) {
-        QByteArray bytes = good;
-        ASSERT_TRUE(bytes.contains(c.from)) << c.from;
-        bytes.replace(c.from, c.to);
-        std::string error;
-        EXPECT_EQ(WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error), nullptr)
-            << c.to;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.to << ": " << error;
-    }
+    for (REFUSAL c : {REFUSAL{"chunk_offset=\"4096\"", "chunk_offset=\"4097\"", "no chunk may be"},
+                      REFUSAL{"chunk_offset=\"4096\"", "chunk_offset=\"0000\"", "no chunk may be"},
+                      REFUSAL{"chunk_offset=\"4096\"", "chunk_offset=\"8192\"", "checksum"},
+                      REFUSAL{"samples=\"1000\"", "samples=\"2000\"", "instead of"},
+                      REFUSAL{"segment_size=\"40\"", "segment_size=\"00\"", "bad segment size"},
+                      REFUSAL{"current_segment=\"3\"", "current_segment=\"4\"", "current segment"},
+                      REFUSAL{"disconnected=\"4\"", "disconnected=\"5\"", "bad signal"}})
+        expect_refused(good, c);
 }
 
 TEST_F(LogFileTest, AFileOfTheEarlierTextFormOpens)
@@ -335,26 +344,11 @@ TEST_F(LogFileTest, ARowReadsItsOwnNodesSignalAfterTheRowsMovedAndTheSessionReop
         EXPECT_EQ(wires(back.get_signal_set_at(0), reopened), moved);
     }
 
-    // Signals that do not match the log's width or name no tap mode fail the open with the
-    // reason. The replacements keep the length, so the chunks stay where they were.
-    struct CASE
-    {
-        const char* from;
-        const char* to;
-        const char* reason;
-    };
-    for (CASE c : {CASE{"<signal name=\"c\"", "<sigxal name=\"c\"", "another number of signals"},
-                   CASE{"tap_mode=\"0\"", "tap_mode=\"9\"", "no tap mode"},
-                   CASE{"<signal name=\"a\"", "<signal name=\"\" ", "names no node"}}) {
-        QByteArray bytes = file;
-        const int at = bytes.indexOf(c.from, bytes.indexOf("<signal "));
-        ASSERT_GE(at, 0) << c.from;
-        bytes.replace(at, static_cast<int>(std::strlen(c.from)), c.to);
-        std::string error;
-        EXPECT_EQ(WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error), nullptr)
-            << c.to;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.to << ": " << error;
-    }
+    // Signals that do not match the log's width or name no tap mode fail the open with the reason.
+    for (REFUSAL c : {REFUSAL{"<signal name=\"c\"", "<sigxal name=\"c\"", "another number of signals"},
+                      REFUSAL{"tap_mode=\"0\"", "tap_mode=\"9\"", "no tap mode"},
+                      REFUSAL{"<signal name=\"a\"", "<signal name=\"\" ", "names no node"}})
+        expect_refused(file, c, "<signal ");
 }
 
 TEST_F(LogFileTest, ALogAtTheSizeLimitSavesAndReopens)
