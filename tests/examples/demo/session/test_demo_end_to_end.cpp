@@ -24,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jesp_device_model.h"
@@ -204,7 +205,12 @@ public:
     bool node_bit(const std::string& name, bool post_fitting, size_t sample)
     {
         using M = JESP_DEVICE_MODEL;
-        const M::SOURCE source = m_model ? m_model->source_of(name, post_fitting) : M::SOURCE();
+        const auto key = std::make_pair(name, post_fitting);
+        auto found = m_sources.find(key);
+        if (found == m_sources.end()) {
+            found = m_sources.emplace(key, m_model ? m_model->source_of(name, post_fitting) : M::SOURCE()).first;
+        }
+        const M::SOURCE& source = found->second;
         EXPECT_EQ(source.kind, M::SOURCE::SIGNAL_BIT) << name << " is not a signal of the design";
         at(sample);
         return (m_values.at(sample).at(size_t(source.signal)) >> source.bit) & 1u;
@@ -227,6 +233,7 @@ private:
     std::unique_ptr<JESP_DEVICE_MODEL::RUN> m_run;
     std::vector<DEVICE_SAMPLE> m_samples;
     std::vector<std::vector<uint32_t>> m_values;
+    std::map<std::pair<std::string, bool>, JESP_DEVICE_MODEL::SOURCE> m_sources;
 };
 
 // The control state machine's states by the value of its registers, as the fitted design's
