@@ -155,6 +155,7 @@ bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DAT
 {
     m_log = nullptr;
     m_set = nullptr;
+    m_signals.clear();
     m_names.clear();
     m_connected.clear();
     if (log == nullptr || !log->is_data_available(true) || log->get_data_sample_depth() <= 0)
@@ -167,9 +168,13 @@ bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DAT
         return false;
     const int width = set->get_data_wire_width();
     for (int w = 0; w < width; ++w) {
-        m_names.push_back(set->get_data_wire_at(w)->name);
+        const WEND_DATA_SIGNAL_WIRE* wire = set->get_data_wire_at(w);
+        // The wire's node as the log holds it, whatever became of the rows since the capture.
+        const int signal = log->signal_of(wire->name, wire->tap_mode, w);
+        m_signals.push_back(signal);
+        m_names.push_back(wire->name);
         // A wire the log holds no signal for is as good as unconnected.
-        m_connected.push_back(w < log->get_data_width() && log->get_connection_status(w) ? 1 : 0);
+        m_connected.push_back(log->get_connection_status(signal) ? 1 : 0);
     }
     m_log = log;
     m_set = set;
@@ -239,7 +244,7 @@ void HEST_DATA_LOG_EXPORTER::write_rows(WRITER& out, char separator, bool aligne
         m_log->read_validity(first, count, valid.data());
         for (size_t c = 0; c < columns; ++c)
             if (m_connected[c])
-                m_log->read_bits(static_cast<int>(c), first, count, bits.data() + c * block);
+                m_log->read_bits(m_signals[c], first, count, bits.data() + c * block);
         for (int i = 0; i < count; ++i) {
             const std::string label = std::to_string(first + i);
             out.write(label);
@@ -342,7 +347,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
     auto value = [&](size_t c, int sample) -> char {
         if (!m_connected[c] || !m_log->is_bit_valid(sample))
             return 'x';
-        return m_log->get_bit(static_cast<int>(c), sample) ? '1' : '0';
+        return m_log->get_bit(m_signals[c], sample) ? '1' : '0';
     };
     out.write("#0\n$dumpvars\n");
     for (size_t c = 0; c < columns; ++c) {
@@ -441,7 +446,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
         const int64_t previous = std::max<int64_t>(range.first - 1, 0);
         for (size_t c = 0; c < columns; ++c)
             if (m_connected[c])
-                range.before[c / 64] |= uint64_t(bit(m_log->get_row(static_cast<int>(c)), previous)) << (c % 64);
+                range.before[c / 64] |= uint64_t(bit(m_log->get_row(m_signals[c]), previous)) << (c % 64);
         bool valid_before = bit(valid_row, previous);
         uint64_t group_words[64];
         for (int64_t first = range.first; first < end; first += 64) {
@@ -450,7 +455,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd_changes(WRITER& out, const std::vector<st
                 for (size_t k = 0; k < 64; ++k) {
                     const size_t c = g * 64 + k;
                     group_words[k] = c < columns && m_connected[c]
-                                         ? word_at(m_log->get_row(static_cast<int>(c)), static_cast<int>(first))
+                                         ? word_at(m_log->get_row(m_signals[c]), static_cast<int>(first))
                                          : 0;
                 }
                 wend_bit_matrix::transpose_64(group_words);

@@ -79,6 +79,7 @@ private:
     int m_scale_power = 0;
     int64_t m_scale = 1;
     // Per column: the log signal, its name and whether it was connected.
+    std::vector<int> m_signals;
     std::vector<std::string> m_names;
     std::vector<char> m_connected;
     std::string m_error;

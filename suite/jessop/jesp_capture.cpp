@@ -551,8 +551,10 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan(WEND_DATA_LOG* log, std::shared
     const WEND_DATA_NODE_LIST& data_rows = set->get_nodes();
     for (int r = 0; r < data_rows.size(); ++r) {
         const WEND_DATA_NODE& node = data_rows.at(r);
-        if (!node.group)
+        if (!node.group) {
             capture->m_wires.push_back(capture->m_model->source_of(node.name, node.tap_mode == WEND_TAP_POST_FITTING));
+            capture->m_signals.push_back({node.name, node.tap_mode});
+        }
     }
     if (capture->m_wires.empty())
         return capture;
@@ -719,7 +721,7 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
     const int width = static_cast<int>(m_wires.size());
     // From here on the earlier bits are gone: the log holds data again only once filled.
     log->set_data_available(false);
-    if (!log->set_data_size_unfilled(m_depth, width))
+    if (!log->set_data_size_unfilled(m_depth, width) || !log->set_signals(m_signals))
         return false;
     const int64_t row_bytes = WEND_DATA_LOG::row_bytes(m_depth);
     const size_t words = static_cast<size_t>(row_bytes / 8);

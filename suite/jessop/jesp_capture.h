@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jesp_device_model.h"
+#include "wend_data_log.h"
 
 #include <atomic>
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <vector>
 
 class WEND_DATA_INSTANCE;
-class WEND_DATA_LOG;
 
 // One capture of a simulated device into a log, planned on the thread that owns the session
 // (it reads the instance's nodes, trigger conditions and settings once, and builds the
@@ -94,6 +94,8 @@ private:
     std::string m_error;
     int m_error_flow_line = 0;
     std::vector<JESP_DEVICE_MODEL::SOURCE> m_wires;
+    // The node each wire taps, named in the log it fills.
+    std::vector<WEND_DATA_LOG::SIGNAL> m_signals;
     // Mutable: a fill steps the conditions it holds.
     std::unique_ptr<MACHINE> m_machine;
 };

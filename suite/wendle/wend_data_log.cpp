@@ -131,6 +131,8 @@ bool WEND_DATA_LOG::take_capture()
     std::swap(m_bits, store->m_bits);
     std::swap(m_valid, store->m_valid);
     std::swap(m_connected, store->m_connected);
+    std::swap(m_signals, store->m_signals);
+    std::swap(m_signal_order, store->m_signal_order);
     std::swap(m_segment_size, store->m_segment_size);
     std::swap(m_trigger_positions, store->m_trigger_positions);
     std::swap(m_gaps, store->m_gaps);
@@ -189,6 +191,8 @@ bool WEND_DATA_LOG::allocate(int samples, int width, bool clear)
             put_bit(m_valid.get(), s, true);
     }
     m_connected.assign(static_cast<size_t>(width), 1);
+    m_signals.clear();
+    m_signal_order.clear();
     m_segment_size = samples;
     m_trigger_positions.assign(1, -1);
     m_gaps.clear();
@@ -204,6 +208,38 @@ bool WEND_DATA_LOG::set_data_size(int samples, int width)
 bool WEND_DATA_LOG::set_data_size_unfilled(int samples, int width)
 {
     return allocate(samples, width, false);
+}
+
+bool WEND_DATA_LOG::set_signals(std::vector<SIGNAL> named)
+{
+    if (named.size() != static_cast<size_t>(m_width))
+        return false;
+    m_signals = std::move(named);
+    m_signal_order.resize(m_signals.size());
+    for (size_t i = 0; i < m_signal_order.size(); ++i)
+        m_signal_order[i] = static_cast<int>(i);
+    std::stable_sort(m_signal_order.begin(), m_signal_order.end(), [this](int a, int b) {
+        const SIGNAL& x = m_signals[static_cast<size_t>(a)];
+        const SIGNAL& y = m_signals[static_cast<size_t>(b)];
+        return x.name != y.name ? x.name < y.name : x.tap_mode < y.tap_mode;
+    });
+    return true;
+}
+
+int WEND_DATA_LOG::signal_of(const std::string& name, int tap_mode, int leaf) const
+{
+    if (m_signals.empty())
+        return leaf >= 0 && leaf < m_width ? leaf : -1;
+    // Painting asks for every row shown: a search, without building a key.
+    const auto found = std::lower_bound(m_signal_order.begin(), m_signal_order.end(), 0, [&](int at, int) {
+        const SIGNAL& s = m_signals[static_cast<size_t>(at)];
+        const int order = s.name.compare(name);
+        return order != 0 ? order < 0 : s.tap_mode < tap_mode;
+    });
+    if (found == m_signal_order.end())
+        return -1;
+    const SIGNAL& s = m_signals[static_cast<size_t>(*found)];
+    return s.name == name && s.tap_mode == tap_mode ? *found : -1;
 }
 
 bool WEND_DATA_LOG::is_data_available(bool reading_bits) const

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class WEND_DATA_LOG_SUMMARY;
@@ -80,6 +81,24 @@ public:
     bool is_held_by_acquisition() const { return m_held.load(std::memory_order_acquire); }
     using RELEASE_HOOK = void (*)(WEND_DATA_LOG* log);
     static void set_release_hook(RELEASE_HOOK hook);
+
+    // ---- which node each signal was captured for, so that a row finds its own samples
+    // whatever became of the rows after the capture.
+    struct SIGNAL
+    {
+        std::string name;
+        int tap_mode = 0;
+        bool operator==(const SIGNAL& o) const { return name == o.name && tap_mode == o.tap_mode; }
+    };
+    // One per signal, in signal order; false (and unchanged) for another count than the
+    // width. Sizing the log again forgets them.
+    bool set_signals(std::vector<SIGNAL> named);
+    // Empty for a log that does not name its signals.
+    const std::vector<SIGNAL>& get_signals() const { return m_signals; }
+    // The signal of the node of that name and tap mode (the first of repeats: they hold the
+    // same bits), -1 when the log holds none. A log that does not name its signals reads
+    // them as the rows' leaves in order: leaf is the row's position among them.
+    int signal_of(const std::string& name, int tap_mode, int leaf) const;
 
     // ---- captures handed over: a repeated acquisition fills a store of its own while the
     // log, already delivered, is being read, and hands the filled store over.
@@ -188,6 +207,9 @@ private:
     BLOCK m_bits;
     std::unique_ptr<uint8_t[]> m_valid;
     std::vector<uint8_t> m_connected;
+    std::vector<SIGNAL> m_signals;
+    // Signal indexes ordered by name and tap mode, for signal_of.
+    std::vector<int> m_signal_order;
     std::map<int, std::unique_ptr<WEND_DATA_MNEMONICS_TABLE>> m_static_tables;
     bool m_post_acq_done = false;
     int m_segment_size = 0;

@@ -53,6 +53,9 @@ constexpr const char* USER_OPTION = "user_option";
 constexpr const char* INTERNAL_OPTION = "internal_option";
 // A programming file embedded in the session; its bytes are a binary chunk.
 constexpr const char* EMBEDDED_GLM = "glm_file";
+// The node a log's signal was captured for, in signal order; written only while the rows
+// no longer list the log's signals (a log without them reads the signal set's leaves).
+constexpr const char* LOG_SIGNAL = "signal";
 // A log's static plug-in table (entries as in fmt::ENTRY), under the group's key.
 constexpr const char* STATIC_TABLE = "static_table";
 

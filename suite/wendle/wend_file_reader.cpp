@@ -473,7 +473,8 @@ private:
                        return trigger(*set, true);
                    return skip();
                }) &&
-               node_list(set->get_nodes(), std::move(rows), "signal set \"" + name + "\"");
+               node_list(set->get_nodes(), std::move(rows), "signal set \"" + name + "\"") &&
+               (name_log_signals(*set), true);
     }
 
     // One row; the list checks the tree they form at its end.
@@ -1002,11 +1003,48 @@ private:
         data->set_counter_values(std::move(counter_values));
         data->set_gap_breaks(std::move(gaps));
         data->build_summary();
+        std::vector<WEND_DATA_LOG::SIGNAL> named;
         return children([&] {
-            if (r.name() == QLatin1String(fmt::STATIC_TABLE))
-                return static_table(*data);
-            return skip();
-        });
+                   if (r.name() == QLatin1String(fmt::STATIC_TABLE))
+                       return static_table(*data);
+                   if (r.name() == QLatin1String(fmt::LOG_SIGNAL))
+                       return log_signal(named);
+                   return skip();
+               }) &&
+               (named.empty() || data->set_signals(std::move(named)) ||
+                fail(what + " names another number of signals than its width"));
+    }
+
+    bool log_signal(std::vector<WEND_DATA_LOG::SIGNAL>& named)
+    {
+        const QXmlStreamAttributes attrs = r.attributes();
+        WEND_DATA_LOG::SIGNAL entry;
+        if (!get_text(attrs, "name", entry.name, nullptr, true) ||
+            !get_int(attrs, "tap_mode", entry.tap_mode, INT_MIN, INT_MAX, true))
+            return false;
+        if (entry.name.empty() || !wend_is_tap_mode(entry.tap_mode))
+            return fail("a signal of a log names no node or no tap mode");
+        if (named.size() >= static_cast<size_t>(WEND_DATA_NODE_LIST::MAX_NODES))
+            return fail("a log names more signals than a log can hold");
+        named.push_back(std::move(entry));
+        return skip();
+    }
+
+    // Logs that name no signals hold the set's leaves as saved: they are named so, so that
+    // they keep to their nodes through later edits of the rows.
+    static void name_log_signals(WEND_DATA_SIGNAL_SET& set)
+    {
+        std::vector<WEND_DATA_LOG::SIGNAL> leaves;
+        for (int w = 0; w < set.get_data_wire_width(); ++w)
+            leaves.push_back({set.get_data_wire_at(w)->name, set.get_data_wire_at(w)->tap_mode});
+        std::vector<WEND_DATA_TRIGGER*> triggers;
+        for (int t = 0; t < set.get_num_triggers(); ++t)
+            triggers.push_back(set.get_trigger_at(t));
+        triggers.push_back(set.get_power_up_trigger());
+        for (WEND_DATA_TRIGGER* trig : triggers)
+            for (int g = 0; trig != nullptr && g < trig->get_num_logs(); ++g)
+                if (trig->get_log_at(g)->get_signals().empty())
+                    trig->get_log_at(g)->set_signals(leaves);
     }
 
     // A log of the earlier text form: base64 of the bits of each sample after the other.

@@ -495,6 +495,23 @@ private:
         }
     }
 
+    // The log's signals are its signal set's leaves as they stand (or it names none).
+    static bool signals_are_leaves(const WEND_DATA_LOG& data)
+    {
+        const std::vector<WEND_DATA_LOG::SIGNAL>& named = data.get_signals();
+        const WEND_DATA_SIGNAL_SET* set = data.get_signal_set();
+        if (named.empty())
+            return true;
+        if (set == nullptr || set->get_data_wire_width() != static_cast<int>(named.size()))
+            return false;
+        for (size_t i = 0; i < named.size(); ++i) {
+            const WEND_DATA_SIGNAL_WIRE* wire = set->get_data_wire_at(static_cast<int>(i));
+            if (wire->name != named[i].name || wire->tap_mode != named[i].tap_mode)
+                return false;
+        }
+        return true;
+    }
+
     void log(const WEND_DATA_LOG& data)
     {
         w.writeStartElement(fmt::LOG);
@@ -536,6 +553,14 @@ private:
         if (!disconnected.isEmpty())
             w.writeAttribute("disconnected", disconnected.join(' '));
         chunk_attributes(&data);
+        if (!signals_are_leaves(data)) {
+            for (const WEND_DATA_LOG::SIGNAL& entry : data.get_signals()) {
+                w.writeStartElement(fmt::LOG_SIGNAL);
+                text("name", entry.name);
+                number("tap_mode", entry.tap_mode);
+                w.writeEndElement();
+            }
+        }
         for (const auto& keyed : data.static_plugin_tables()) {
             const WEND_DATA_MNEMONICS_TABLE& table = *keyed.second;
             w.writeStartElement(fmt::STATIC_TABLE);

@@ -1,5 +1,6 @@
 #include "wend_tx_signal_nodes.h"
 
+#include "wend_data_log.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 
@@ -245,14 +246,22 @@ int WEND_TX_SIGNAL_NODES::get_last_child_index(int row) const
     return valid(row) ? m_rows->last_descendant(row) : -1;
 }
 
-int WEND_TX_SIGNAL_NODES::get_node_wire_index(int row) const
+int WEND_TX_SIGNAL_NODES::get_node_wire_index(int row, const WEND_DATA_LOG* log) const
 {
     if (!valid(row) || row_at(row).group)
         return -1;
-    int wire = 0;
-    for (int r = 0; r < row; ++r)
-        wire += row_at(r).group ? 0 : 1;
-    return wire;
+    int leaf = -1;
+    if (log == nullptr || log->get_signals().empty()) {
+        leaf = 0;
+        for (int r = 0; r < row; ++r)
+            leaf += row_at(r).group ? 0 : 1;
+    }
+    return log == nullptr ? leaf : log->signal_of(row_at(row).name, row_at(row).tap_mode, leaf);
+}
+
+int WEND_TX_SIGNAL_NODES::get_node_wire_index(int row) const
+{
+    return get_node_wire_index(row, m_instance != nullptr ? m_instance->get_log() : nullptr);
 }
 
 void WEND_TX_SIGNAL_NODES::get_direct_children(int row, std::vector<int>* out) const

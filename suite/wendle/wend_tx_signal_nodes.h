@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class WEND_DATA_LOG;
 class WEND_TX_INSTANCE;
 
 // The editable node rows that a signal set and a trigger both are. Rows are numbered in
@@ -80,8 +81,11 @@ public:
     int get_parent_index(int row, int levels) const;
     // The last descendant; the row itself for a leaf.
     int get_last_child_index(int row) const;
-    // The signal of a leaf row in a data log (leaves are a log's signals in row order); -1
-    // for a group row or a bad row.
+    // The signal of a leaf row's node in the data log (WEND_DATA_LOG::signal_of); -1 for a
+    // group row, a bad row or a node the log does not hold. A null log: the leaf's position,
+    // where a capture of the rows as they stand holds it. Without a log argument, the log
+    // the instance shows.
+    int get_node_wire_index(int row, const WEND_DATA_LOG* log) const;
     int get_node_wire_index(int row) const;
     void get_direct_children(int row, std::vector<int>* out) const;
     int get_num_leaf_children(int row) const;

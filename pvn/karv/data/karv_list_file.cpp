@@ -34,10 +34,12 @@ bool refuse(MSG_O* message)
 // One column of the table: a signal row or a group row with its members' wires.
 struct COLUMN {
     int row = 0;
+    int wire = -1;  // a single signal's, in the log
     bool bus = false;
     bool connected = false;
     int width = 0;
     std::vector<int> member_rows;
+    std::vector<int> member_wires;
     std::vector<QByteArray> texts;  // bus columns: one text per sample
 };
 
@@ -110,7 +112,8 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
                     continue;
                 }
                 column.member_rows.push_back(member);
-                if (nodes->get_node_wire_index(member) == -1 || !manager->get_connection_status(member)) {
+                column.member_wires.push_back(nodes->get_node_wire_index(member, log));
+                if (column.member_wires.back() == -1 || !manager->get_connection_status(member)) {
                     column.connected = false;
                 }
             }
@@ -118,6 +121,7 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
                 column.connected = false;
             }
         } else {
+            column.wire = nodes->get_node_wire_index(row, log);
             column.connected = manager->get_connection_status(row);
             if (!column.connected) {
                 text += " [failed connection]";
@@ -144,7 +148,7 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
                 KARV_WAVE_ROWS rows(members, 1);
                 for (int i = 0; i < members; ++i) {
                     const int member = column.member_rows[static_cast<size_t>(i)];
-                    rows.rows[i][0] = static_cast<char>(log->get_bit(nodes->get_node_wire_index(member), s) ^
+                    rows.rows[i][0] = static_cast<char>(log->get_bit(column.member_wires[static_cast<size_t>(i)], s) ^
                                                         nodes->is_node_inverted(member));
                 }
                 KARV_NUMBER number(rows, 0);
@@ -195,7 +199,7 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
                 text += value + QByteArray(column.width - value.size() + 1, ' ');
                 continue;
             }
-            const int wire = nodes->get_node_wire_index(column.row);
+            const int wire = column.wire;
             char bit = 'x';
             if (has_bits && wire != -1 && column.connected) {
                 bit = log->get_bit(wire, s) ? '1' : '0';

@@ -495,6 +495,6 @@ bool KARV_TX_MANAGER::get_connection_status(int row) const
     if (!m_data_log || !m_data_log->is_data_available(false) || !m_tx_signals) {
         return false;
     }
-    const int wire = m_tx_signals->get_node_wire_index(row);
+    const int wire = m_tx_signals->get_node_wire_index(row, m_data_log);
     return wire != -1 && m_data_log->get_connection_status(wire);
 }

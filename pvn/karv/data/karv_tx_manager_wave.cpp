@@ -60,7 +60,7 @@ bool KARV_TX_MANAGER::get_wave(int row, bool* wave, int sample, bool need_data, 
     WEND_TX_SIGNAL_SET* return_value =
         instance == -1 ? m_tx_signals : (m_tx_session ? m_tx_session->get_signal_set_at(instance, false) : nullptr);
     KARV_ASSERT(return_value);
-    const int wire = return_value->get_node_wire_index(row);
+    const int wire = return_value->get_node_wire_index(row, log);
     if (wire == -1 || !log->get_connection_status(wire)) {
         return false;
     }

@@ -371,8 +371,10 @@ bool KARV_VIEW::paint_wave_cell(int node, int column, const QRect& content, cons
     std::vector<int> wires(static_cast<size_t>(members));
     std::vector<char> inverts(static_cast<size_t>(members));
     const int last_child = group ? m_tx_manager->get_last_child_index(node) : node;
-    // A row's wire counts the leaf rows before it: asked once, then counted on through the
-    // members rather than over the whole list for each of them.
+    // A row's wire is its node's signal in the log; in a log that does not name its signals
+    // it counts the leaf rows before it: asked once, then counted on through the members
+    // rather than over the whole list for each of them.
+    const bool by_node = !log->get_signals().empty();
     const int first_row = group ? node + 1 : node;
     std::vector<int> row_wires(static_cast<size_t>(last_child - first_row + 1), -1);
     int next_wire = -1;
@@ -382,7 +384,7 @@ bool KARV_VIEW::paint_wave_cell(int node, int column, const QRect& content, cons
         if (head) {
             continue;
         }
-        next_wire = next_wire < 0 ? signal_set->get_node_wire_index(row) : next_wire;
+        next_wire = by_node || next_wire < 0 ? signal_set->get_node_wire_index(row, log) : next_wire;
         row_wires[static_cast<size_t>(row - first_row)] = next_wire++;
     }
     for (int i = 0; i < members; ++i) {

@@ -395,7 +395,7 @@ bool KARV_VIEW::print_cell(int row, int column, const QRect& rect, QPainter* pai
     const int from = std::max(0, first - 1);
     const int to = std::min(depth, end + 1);
     auto connected_wire = [&](int member) {
-        const int wire = list->get_node_wire_index(member);
+        const int wire = list->get_node_wire_index(member, log);
         return wire != -1 && log->get_connection_status(wire) ? wire : -1;
     };
     if (is_head(kind)) {

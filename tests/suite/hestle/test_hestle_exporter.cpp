@@ -253,6 +253,54 @@ TEST(HestleWires, SignalSetListsItsSignalRowsAsTheLogsWires)
     EXPECT_EQ(taken->get_signal_set(), nullptr);
 }
 
+// A log that names its signals is exported by the rows as they stand: each column holds its
+// own node's bits after the rows were reordered, and a node the log does not hold reads x.
+TEST(HestleExporter, EachColumnHoldsItsOwnNodesBitsAfterTheRowsWereReordered)
+{
+    FIXTURE f;
+    ASSERT_TRUE(f.log->set_signals({{"clk", 0}, {"top|core|a", 0}, {"top|core|b", 0}, {"top|x y", 0}}));
+    std::string error;
+    ASSERT_TRUE(f.set.get_nodes().set_rows(
+        {row("top|x y", 0), row("later", 0), row("bus", 0, true), row("top|core|b", 1), row("top|core|a", 1), row("clk", 0)},
+        &error))
+        << error;
+    const int wire_of[] = {3, -1, 2, 1, 0}; // per column, the fixture's wire of its node
+    struct FORMAT
+    {
+        HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type;
+        const char* file;
+        char separator; // between the values of a line
+    };
+    for (FORMAT format : {FORMAT{HEST_OUTPUT_TABLE, "t.tbl", ' '}, FORMAT{HEST_OUTPUT_CSV, "t.csv", ','}}) {
+        SCOPED_TRACE(format.file);
+        HEST_DATA_LOG_EXPORTER exporter;
+        ASSERT_TRUE(exporter.create_vector_database(f.log, format.type, 1000));
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(format.file);
+        ASSERT_TRUE(exporter.export_file(path.toLocal8Bit().constData()));
+        std::istringstream lines(read_text(path));
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        size_t at = 0;
+        for (const char* name : {"top|x y", "later", "top|core|b", "top|core|a", "clk"}) {
+            at = line.find(name, at);
+            ASSERT_NE(at, std::string::npos) << name << " in " << line;
+        }
+        for (int s = 0; s < FIXTURE::SAMPLES; ++s) {
+            ASSERT_TRUE(std::getline(lines, line)) << s;
+            std::istringstream fields(line);
+            std::vector<std::string> values;
+            for (std::string value; std::getline(fields, value, format.separator);)
+                if (!value.empty())
+                    values.push_back(value);
+            ASSERT_EQ(values.size(), 6u) << line;
+            for (int c = 0; c < 5; ++c)
+                ASSERT_EQ(values[size_t(c + 1)], std::string(1, wire_of[c] < 0 ? 'x' : f.expected(wire_of[c], s)))
+                    << "column " << c << " at sample " << s << ": " << line;
+        }
+    }
+}
+
 TEST(HestleExporter, RefusesWhatItCannotExport)
 {
     FIXTURE without_data(false);

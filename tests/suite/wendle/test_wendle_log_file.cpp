@@ -8,6 +8,7 @@
 #include "wend_data_log_summary.h"
 #include "wend_file_reader.h"
 #include "wend_tx_instance.h"
+#include "wend_tx_signal_set.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
 
@@ -83,6 +84,29 @@ protected:
 
     QTemporaryDir dir;
 };
+
+// A text of a saved file replaced (every occurrence from the first of `after` on), and the
+// reason the reader must give for refusing the file then. Replacements keep the length, so
+// the chunks stay where they were.
+struct REFUSAL
+{
+    const char* from;
+    const char* to;
+    const char* reason;
+};
+
+void expect_refused(const QByteArray& good, const REFUSAL& c, const char* after = nullptr)
+{
+    const int start = after != nullptr ? good.indexOf(after) : 0;
+    ASSERT_GE(start, 0) << after;
+    QByteArray bytes = good.mid(start);
+    ASSERT_TRUE(bytes.contains(c.from)) << c.from;
+    bytes = good.left(start) + bytes.replace(c.from, c.to);
+    std::string error;
+    EXPECT_EQ(WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error), nullptr)
+        << c.to;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.to << ": " << error;
+}
 
 WEND_DATA_LOG* log_at(WEND_TX_SESSION& session, int instance, int set, int trigger, int log)
 {
@@ -160,28 +184,14 @@ TEST_F(LogFileTest, ChunkNumbersThatDisagreeWithTheFileAreRefused)
     build(session, path("a.lmq"));
     ASSERT_TRUE(session.save_session(path("a.lmq").toLocal8Bit().constData()));
     const QByteArray good = read_all(path("a.lmq"));
-    struct CASE
-    {
-        const char* from;
-        const char* to;
-        const char* reason;
-    };
-    // Replacements keep the length, so the chunks stay where they were.
-    for (CASE c : {CASE{"chunk_offset=\"4096\"", "chunk_offset=\"4097\"", "no chunk may be"},
-                   CASE{"chunk_offset=\"4096\"", "chunk_offset=\"0000\"", "no chunk may be"},
-                   CASE{"chunk_offset=\"4096\"", "chunk_offset=\"8192\"", "checksum"},
-                   CASE{"samples=\"1000\"", "samples=\"2000\"", "instead of"},
-                   CASE{"segment_size=\"40\"", "segment_size=\"00\"", "bad segment size"},
-                   CASE{"current_segment=\"3\"", "current_segment=\"4\"", "current segment"},
-                   CASE{"disconnected=\"4\"", "disconnected=\"5\"", "bad signal"}}) {
-        QByteArray bytes = good;
-        ASSERT_TRUE(bytes.contains(c.from)) << c.from;
-        bytes.replace(c.from, c.to);
-        std::string error;
-        EXPECT_EQ(WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error), nullptr)
-            << c.to;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.to << ": " << error;
-    }
+    for (REFUSAL c : {REFUSAL{"chunk_offset=\"4096\"", "chunk_offset=\"4097\"", "no chunk may be"},
+                      REFUSAL{"chunk_offset=\"4096\"", "chunk_offset=\"0000\"", "no chunk may be"},
+                      REFUSAL{"chunk_offset=\"4096\"", "chunk_offset=\"8192\"", "checksum"},
+                      REFUSAL{"samples=\"1000\"", "samples=\"2000\"", "instead of"},
+                      REFUSAL{"segment_size=\"40\"", "segment_size=\"00\"", "bad segment size"},
+                      REFUSAL{"current_segment=\"3\"", "current_segment=\"4\"", "current segment"},
+                      REFUSAL{"disconnected=\"4\"", "disconnected=\"5\"", "bad signal"}})
+        expect_refused(good, c);
 }
 
 TEST_F(LogFileTest, AFileOfTheEarlierTextFormOpens)
@@ -270,6 +280,75 @@ TEST_F(LogFileTest, AChunkOfManyPiecesComesBackWholeAndFailsWhenDamagedAnywhere)
                   nullptr);
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The rows' signals in a log, one per row (-1 for a group or a node the log does not hold).
+std::vector<int> wires(const WEND_TX_SIGNAL_NODES* rows, const WEND_DATA_LOG* log)
+{
+    std::vector<int> out;
+    for (int row = 0; row < rows->get_node_count(); ++row)
+        out.push_back(rows->get_node_wire_index(row, log));
+    return out;
+}
+
+// A log knows the node of each of its signals: a row reads its own node's signal whatever
+// became of the rows after the capture, in the session and after save and reopen, and a node
+// the log does not hold reads none. A log saved while the rows still list its signals in
+// order names none in the file and takes them from the rows when it opens.
+TEST_F(LogFileTest, ARowReadsItsOwnNodesSignalAfterTheRowsMovedAndTheSessionReopened)
+{
+    WEND_TX_SESSION session(new TEST_OBJECT, true);
+    ASSERT_TRUE(session.create_session(path("rows.lmq").toLocal8Bit().constData()));
+    WEND_TX_TRIGGER* trigger = session.get_trigger_at(0);
+    std::vector<WEND_DATA_LOG::SIGNAL> names;
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_TRUE(trigger->insert_node(name, WEND_STYPE_REGISTERED, WEND_TAP_PRE_SYNTHESIS, true));
+        names.push_back({name, WEND_TAP_PRE_SYNTHESIS});
+    }
+    WEND_TX_SIGNAL_SET* shown = session.get_signal_set_at(0);
+    WEND_DATA_LOG* log = trigger->get_data_trigger()->create_log("captured");
+    fill(log, 100, 3, 4);
+    EXPECT_FALSE(log->set_signals({names[0], names[1]})); // one per signal or none
+    ASSERT_TRUE(log->set_signals(names));
+    session.get_instance_at(0)->get_data_instance()->set_current_log(false, log);
+    EXPECT_EQ(wires(shown, log), (std::vector<int>{0, 1, 2}));
+
+    // Saved as the rows stand: the file names no signal.
+    ASSERT_TRUE(session.save_session(path("rows.lmq").toLocal8Bit().constData())) << session.get_last_error();
+    EXPECT_FALSE(read_all(path("rows.lmq")).contains("<signal "));
+    {
+        WEND_TX_SESSION back(new TEST_OBJECT, true);
+        ASSERT_TRUE(back.open_session(path("rows.lmq").toLocal8Bit().constData())) << back.get_last_error();
+        EXPECT_EQ(back.get_log_at(0)->get_signals(), names);
+    }
+
+    ASSERT_EQ(shown->move_before_node(2, 2, 0, false), 0);
+    ASSERT_TRUE(trigger->insert_node("d", WEND_STYPE_REGISTERED, WEND_TAP_PRE_SYNTHESIS, true));
+    ASSERT_TRUE(shown->set_node_tap_mode(2, WEND_TAP_POST_FITTING)); // b, as fitted: another node
+    ASSERT_STREQ(shown->get_node_name(2), "b");
+    const std::vector<int> moved{2, 0, -1, -1};
+    EXPECT_EQ(wires(shown, log), moved);
+    EXPECT_EQ(shown->get_node_wire_index(0), 2); // the log the instance shows
+    EXPECT_EQ(shown->get_node_wire_index(1), 0);
+
+    ASSERT_TRUE(session.save_session(path("moved.lmq").toLocal8Bit().constData())) << session.get_last_error();
+    const QByteArray file = read_all(path("moved.lmq"));
+    EXPECT_EQ(file.count("<signal "), 3);
+    {
+        WEND_TX_SESSION back(new TEST_OBJECT, true);
+        ASSERT_TRUE(back.open_session(path("moved.lmq").toLocal8Bit().constData())) << back.get_last_error();
+        const WEND_DATA_LOG* reopened = back.get_log_at(0);
+        ASSERT_NE(reopened, nullptr);
+        expect_same(*log, *reopened);
+        EXPECT_EQ(reopened->get_signals(), names);
+        EXPECT_EQ(wires(back.get_signal_set_at(0), reopened), moved);
+    }
+
+    // Signals that do not match the log's width or name no tap mode fail the open with the reason.
+    for (REFUSAL c : {REFUSAL{"<signal name=\"c\"", "<sigxal name=\"c\"", "another number of signals"},
+                      REFUSAL{"tap_mode=\"0\"", "tap_mode=\"9\"", "no tap mode"},
+                      REFUSAL{"<signal name=\"a\"", "<signal name=\"\" ", "names no node"}})
+        expect_refused(file, c, "<signal ");
 }
 
 TEST_F(LogFileTest, ALogAtTheSizeLimitSavesAndReopens)

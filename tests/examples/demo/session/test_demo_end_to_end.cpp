@@ -17,12 +17,14 @@
 #include <QTabWidget>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jesp_device_model.h"
@@ -194,9 +196,24 @@ public:
             const uint32_t* v = m_run->values();
             m_samples.push_back(
                 {v[M::CPU_PC], v[M::CPU_IW], v[M::CPU_VALID] != 0, v[M::TIMER_COUNT], v[M::UART_TX] != 0, v[M::CTRL_STATE]});
+            m_values.emplace_back(v, v + M::SIGNAL_COUNT);
             m_run->step();
         }
         return m_samples.at(sample);
+    }
+    // The bit the device taps for a node of the design at a sample of its run.
+    bool node_bit(const std::string& name, bool post_fitting, size_t sample)
+    {
+        using M = JESP_DEVICE_MODEL;
+        const auto key = std::make_pair(name, post_fitting);
+        auto found = m_sources.find(key);
+        if (found == m_sources.end()) {
+            found = m_sources.emplace(key, m_model ? m_model->source_of(name, post_fitting) : M::SOURCE()).first;
+        }
+        const M::SOURCE& source = found->second;
+        EXPECT_EQ(source.kind, M::SOURCE::SIGNAL_BIT) << name << " is not a signal of the design";
+        at(sample);
+        return (m_values.at(sample).at(size_t(source.signal)) >> source.bit) & 1u;
     }
     // The device sample a capture starts at: its trigger (the serial line's first falling
     // edge once the pre-trigger part is there) less the capture's trigger position.
@@ -215,6 +232,8 @@ private:
     std::shared_ptr<const JESP_DEVICE_MODEL> m_model;
     std::unique_ptr<JESP_DEVICE_MODEL::RUN> m_run;
     std::vector<DEVICE_SAMPLE> m_samples;
+    std::vector<std::vector<uint32_t>> m_values;
+    std::map<std::pair<std::string, bool>, JESP_DEVICE_MODEL::SOURCE> m_sources;
 };
 
 // The control state machine's states by the value of its registers, as the fitted design's
@@ -453,6 +472,93 @@ protected:
         EXPECT_EQ(differing, 0);
     }
 
+    // The names of the leaf rows, in row order.
+    std::vector<std::string> leaves(int first = 0, int last = -1) const
+    {
+        WEND_TX_SIGNAL_SET* list = manager->get_signals();
+        std::vector<std::string> names;
+        for (int row = first; row < list->get_node_count() && (last < 0 || row <= last); ++row) {
+            if (!list->has_children(row)) {
+                names.push_back(list->get_node_name(row));
+            }
+        }
+        return names;
+    }
+
+    // Every row of the shown signal set reads its own node of the device's run: a leaf's
+    // bits, a bus's Data tab texts, and both in the list file; a leaf the capture did not
+    // tap reads nothing ("x" in the list file). The state machine's names are checked while
+    // its members stand in the order its table was made for.
+    void expect_rows_read_their_nodes(const std::set<std::string>& captured, const std::vector<std::string>& machine,
+                                      const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        static const std::map<uint32_t, QString> states = design_ctrl_states();
+        WEND_TX_SIGNAL_SET* list = manager->get_signals();
+        std::map<std::string, std::vector<QString>> columns = list_file();
+        ASSERT_FALSE(columns.empty());
+        std::vector<char> wave(size_t(depth) + 1);
+        int checked_columns = 0;
+        for (int row = 0; row < list->get_node_count(); ++row) {
+            const std::string name = list->get_node_name(row);
+            const bool post_fitting = list->get_node_tap_mode(row) == WEND_TAP_POST_FITTING;
+            const auto column = columns.find(name);
+            const std::vector<QString>* listed = column == columns.end() ? nullptr : &column->second;
+            checked_columns += listed != nullptr;
+            if (listed != nullptr) {
+                ASSERT_EQ(listed->size(), size_t(depth)) << name;
+            }
+            if (!list->has_children(row)) {
+                const bool held = captured.count(name) != 0;
+                ASSERT_EQ(manager->get_wave(row, reinterpret_cast<bool*>(wave.data()), -1, true, -1), held) << name;
+                for (int s = 0; s < depth; ++s) {
+                    const bool want = device.node_bit(name, post_fitting, start + size_t(s));
+                    if (held) {
+                        ASSERT_EQ(wave[size_t(s)] != 0, want) << name << " at sample " << s;
+                    }
+                    if (listed != nullptr) {
+                        ASSERT_EQ((*listed)[size_t(s)], held ? QString::number(want) : QStringLiteral("x"))
+                            << name << " in the list file at sample " << s;
+                    }
+                }
+                continue;
+            }
+            const std::vector<std::string> members = leaves(row + 1, list->get_last_child_index(row));
+            const std::vector<QString> texts = shown(name.c_str());
+            ASSERT_EQ(texts.size(), size_t(depth)) << name;
+            const bool lsb_first = list->get_node_lsb_to_msb(row);
+            const int type = list->get_node_group_display_type(row);
+            const int width = int(members.size());
+            for (int s = 0; s < depth; ++s) {
+                QString want;
+                if (type == WEND_GTYPE_MNEMONIC) {
+                    if (members != machine) {
+                        break;
+                    }
+                    want = states.at(device.at(start + size_t(s)).ctrl);
+                } else {
+                    ASSERT_EQ(type, WEND_GTYPE_HEX) << name;
+                    uint32_t value = 0;
+                    for (int k = 0; k < width; ++k) {
+                        const int member = lsb_first ? k : width - 1 - k;  // bit k's row
+                        value |= uint32_t(device.node_bit(members[size_t(member)], post_fitting, start + size_t(s))) << k;
+                    }
+                    want = QString::number(value, 16).toUpper();
+                }
+                const auto same = [&](const QString& text) {
+                    return type == WEND_GTYPE_MNEMONIC ? text == want : hex_value(text) == want.toLongLong(nullptr, 16);
+                };
+                ASSERT_TRUE(same(texts[size_t(s)])) << name << " at sample " << s << ": " << texts[size_t(s)].toStdString()
+                                                    << " instead of " << want.toStdString();
+                if (listed != nullptr) {
+                    ASSERT_TRUE(same((*listed)[size_t(s)])) << name << " in the list file at sample " << s << ": "
+                                                            << (*listed)[size_t(s)].toStdString();
+                }
+            }
+        }
+        EXPECT_GE(checked_columns, 2);
+    }
+
     DEVICE_RECORD device;
     PROGRAM_WORDS program{PROGRAM};
     PROGRAM_SOURCE source{SOURCE};
@@ -526,6 +632,131 @@ TEST_F(DemoEndToEnd, TheStateMachineReadsTheDesignsStateInTheStoredCaptureAndNew
     find_start_by_serial_line();
     expect_ctrl_state_reads_the_design();
     EXPECT_EQ(shown("ctrl|state")[size_t(log->get_data_trigger_position(0))], QStringLiteral("IDLE"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// What a capture shows stays with its node through every edit of the node list, its undo
+// and its redo, on the stored log and on the temporary log of a new capture, and across save
+// and reopen.
+TEST_F(DemoEndToEnd, EveryRowShowsItsOwnNodesSamplesWhateverIsEditedAfterTheCapture)
+{
+    const auto select_only = [this](std::initializer_list<int> rows) {
+        view->select_all_nodes(false);
+        for (int row : rows) {
+            view->select_node(row, true);
+        }
+    };
+    struct EDIT {
+        const char* name;
+        std::function<void()> apply;
+        bool own_action = false;  // a view command opens its own undo step
+        // Redoing a delete on the Data tab brings the trigger's leaves back as loose rows at the
+        // end (a fault of the rows' undo, not of what they show): the rows are checked as they come.
+        bool redo_gives_the_edit = true;
+    };
+    // Names, depths and bit orders of the rows.
+    const auto rows = [this] {
+        WEND_TX_SIGNAL_SET* list = manager->get_signals();
+        std::string shape;
+        for (int row = 0; row < list->get_node_count(); ++row) {
+            shape += std::string(list->get_node_name(row)) + "/" + std::to_string(list->get_node_depth(row)) +
+                     (list->get_node_lsb_to_msb(row) ? "<" : "") + " ";
+        }
+        return shape;
+    };
+    const std::vector<EDIT> edits = {
+        {"uart_tx moved above uart_rx",
+         [&] { manager->move_before_node(row_of("uart_tx"), row_of("uart_tx"), row_of("uart_rx"), false); }},
+        {"the state machine's last register moved before its first",
+         [&] {
+             const int group = row_of("ctrl|state");
+             const int last = manager->get_last_child_index(group);
+             manager->move_before_node(last, last, group + 1, false);
+         }},
+        {"timer|count's first member moved out to the end",
+         [&] {
+             const int first = row_of("timer|count") + 1;
+             manager->move_before_node(first, first, manager->get_signals()->get_node_count(), false);
+         }},
+        {"uart_rx moved into cpu|W_pc",
+         [&] {
+             const int rx = row_of("uart_rx");
+             manager->move_before_node(rx, rx, manager->get_last_child_index(row_of("cpu|W_pc")) + 1, true);
+         }},
+        {"uart_rx and uart_tx grouped",
+         [&] {
+             select_only({row_of("uart_rx"), row_of("uart_tx")});
+             ASSERT_TRUE(manager->group_selected_nodes());
+         }},
+        {"cpu|W_pc ungrouped", [&] { ASSERT_TRUE(manager->ungroup_node(row_of("cpu|W_pc"))); }},
+        {"cpu|W_iw deleted",
+         [&] {
+             const int group = row_of("cpu|W_iw");
+             ASSERT_GT(manager->delete_node(group, manager->get_last_child_index(group)), 0);
+         },
+         false,
+         false},
+        {"timer|tick inserted above every row",
+         [&] {
+             ASSERT_TRUE(manager->insert_node(QStringLiteral("timer|tick"), WEND_TAP_POST_FITTING));
+             const int tick = row_of("timer|tick");
+             manager->move_before_node(tick, tick, 0, false);
+         }},
+        {"Bus Bit Order MSB first on timer|count",
+         [&] {
+             select_only({row_of("timer|count")});
+             ASSERT_TRUE(QMetaObject::invokeMethod(
+                 view, "on_bus_order", Q_ARG(QAction*, manager->get_action(static_cast<MALQ_ACTION_ENUM>(356)))));
+         },
+         true},
+    };
+    for (const bool stored : {true, false}) {
+        for (const EDIT& edit : edits) {
+            const std::string when = std::string(stored ? "log_1, " : "the temporary log, ") + edit.name;
+            SCOPED_TRACE(when);
+            open(QStringLiteral(DEMO_DIR "/demo.lmq"), DEMO_TAP);
+            if (stored) {
+                log = manager->get_session()->get_log_at(DEMO_TAP);
+                ASSERT_NE(log, nullptr);
+                depth = log->get_data_sample_depth();
+                start = device.capture_start(log->get_data_trigger_position(0));
+            } else {
+                manager->get_session()->set_gui_logging(false);
+                read_data(DEMO_TAP);
+                ASSERT_TRUE(log->is_global_temp());
+            }
+            const std::vector<std::string> at_capture = leaves();
+            const std::set<std::string> captured(at_capture.begin(), at_capture.end());
+            const std::vector<std::string> machine = leaves(row_of("ctrl|state") + 1, manager->get_last_child_index(row_of("ctrl|state")));
+            const std::string before = rows();
+            if (edit.own_action) {
+                edit.apply();
+            } else {
+                KARV_ACTION_GUARD action(manager);
+                edit.apply();
+            }
+            QCoreApplication::processEvents();
+            const std::string after = rows();
+            ASSERT_NE(after, before) << "the edit changed no row";
+            expect_rows_read_their_nodes(captured, machine, "after the edit");
+            manager->on_edit_undo();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(rows(), before);
+            expect_rows_read_their_nodes(captured, machine, "undone");
+            manager->on_edit_redo();
+            QCoreApplication::processEvents();
+            if (edit.redo_gives_the_edit) {
+                ASSERT_EQ(rows(), after);
+            }
+            expect_rows_read_their_nodes(captured, machine, "redone");
+            if (stored) {
+                const QString saved = QDir(m_dir.path()).filePath(QStringLiteral("edited.lmq"));
+                ASSERT_TRUE(manager->get_session()->save_session(saved.toLocal8Bit().constData()));
+                open(saved, DEMO_TAP);
+                expect_rows_read_their_nodes(captured, machine, "saved and reopened");
+            }
+        }
+    }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
