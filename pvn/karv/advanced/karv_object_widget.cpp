@@ -424,10 +424,16 @@ bool KARV_OBJECT_WIDGET::save_snapshot(bool edit)
     return true;
 }
 
-void KARV_OBJECT_WIDGET::keep_leaving_mark()
+WEND_TX_SESSION* KARV_OBJECT_WIDGET::marked_session() const
 {
     WEND_TX_SESSION* session = m_manager ? m_manager->get_tx_session() : nullptr;
-    if (!session || !m_level_root || m_snapshot_position < 0) {
+    return m_level_root && m_snapshot_position >= 0 ? session : nullptr;
+}
+
+void KARV_OBJECT_WIDGET::keep_leaving_mark()
+{
+    WEND_TX_SESSION* session = marked_session();
+    if (!session) {
         return;
     }
     const WEND_TX_SESSION::MODIFIED_MARK mark = session->get_modified_mark();
@@ -441,8 +447,8 @@ void KARV_OBJECT_WIDGET::keep_leaving_mark()
 
 bool KARV_OBJECT_WIDGET::put_back_mark()
 {
-    WEND_TX_SESSION* session = m_manager ? m_manager->get_tx_session() : nullptr;
-    if (!session || !m_level_root || session->get_modified_mark().changes != m_level_root->m_marks_changes ||
+    WEND_TX_SESSION* session = marked_session();
+    if (!session || session->get_modified_mark().changes != m_level_root->m_marks_changes ||
         !m_level_root->m_snapshot_marks.contains(m_snapshot_position)) {
         return false;
     }
@@ -455,13 +461,11 @@ bool KARV_OBJECT_WIDGET::put_back_mark()
 
 void KARV_OBJECT_WIDGET::keep_reached_mark()
 {
-    WEND_TX_SESSION* session = m_manager ? m_manager->get_tx_session() : nullptr;
-    if (!session || !m_level_root || m_snapshot_position < 0) {
-        return;
+    if (WEND_TX_SESSION* session = marked_session()) {
+        const WEND_TX_SESSION::MODIFIED_MARK mark = session->get_modified_mark();
+        m_level_root->m_snapshot_marks.insert(m_snapshot_position, mark);
+        m_level_root->m_marks_changes = mark.changes;
     }
-    const WEND_TX_SESSION::MODIFIED_MARK mark = session->get_modified_mark();
-    m_level_root->m_snapshot_marks.insert(m_snapshot_position, mark);
-    m_level_root->m_marks_changes = mark.changes;
 }
 
 namespace {

@@ -25,6 +25,7 @@ class QMenu;
 class QPainter;
 class QScrollBar;
 class QTreeView;
+class WEND_TX_SESSION;
 
 // The index of the first object of that type; -1 for a missing or empty list or none.
 int karv_find_object_index_by_type(const QList<KARV_OBJECT*>* list, int type);
@@ -272,6 +273,8 @@ private:
     void restore_snapshot(bool moved = true);
     // The session's modified mark as the canvas moves between snapshots: kept for the one it
     // leaves, put back (true) for the one it reaches when known, and kept for that one too.
+    // The session the marks are of; null without one, a level or a snapshot.
+    WEND_TX_SESSION* marked_session() const;
     void keep_leaving_mark();
     bool put_back_mark();
     void keep_reached_mark();
