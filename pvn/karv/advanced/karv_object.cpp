@@ -1,6 +1,7 @@
 #include "advanced/karv_object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/karv_internal_error.h"
 #include "advanced/karv_object_tables.h"
@@ -118,6 +119,9 @@ void KARV_OBJECT::add_attributes()
             add_attribute(key.constData(), normal.text.toUtf8().constData());
         }
     }
+    if (!get_unknown_kind_text().isEmpty()) {
+        add_attribute(karv_int_descriptor(KARV_INT_TYPE).key, m_unknown_kind.toUtf8().constData());
+    }
     for (int id = 0; id < KARV_INT_PARAMETER_COUNT; ++id) {
         const KARV_PARAMETER_DESCRIPTOR& descriptor = karv_int_descriptor(id);
         const QByteArray key(descriptor.key);
@@ -138,6 +142,25 @@ void KARV_OBJECT::add_attributes()
 void KARV_OBJECT::set_attribute(const char* name, const char* value)
 {
     m_property.set_attribute(name, value);
+    // A kind of another version: kept to be told and saved again, never guessed.
+    if (name && value && std::strcmp(name, karv_int_descriptor(KARV_INT_TYPE).key) == 0 &&
+        karv_find_value_name(KARV_INT_TYPE, QString::fromUtf8(value)) < 0) {
+        m_unknown_kind = QString::fromUtf8(value);
+    }
+}
+
+QString KARV_OBJECT::get_unknown_kind_text() const
+{
+    if (m_unknown_kind.isEmpty() || m_property.get_parameter(KARV_INT_TYPE) != KARV_TYPE_UNKNOWN) {
+        return QString();
+    }
+    QString name;
+    m_property.get_string_value_text(KARV_STRING_NAME, name, KARV_PROPERTY_CURRENT);
+    const QString object = name.isEmpty() ? QStringLiteral("the unnamed object at (%1, %2)")
+                                                .arg(m_property.get_parameter(KARV_INT_LEFT))
+                                                .arg(m_property.get_parameter(KARV_INT_TOP))
+                                          : QStringLiteral("the object '%1'").arg(name);
+    return QStringLiteral("%1 has the kind \"%2\", which this version does not know").arg(object, m_unknown_kind);
 }
 
 void KARV_OBJECT::set_type(int type)

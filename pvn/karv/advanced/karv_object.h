@@ -204,6 +204,9 @@ public:
     void paint_label(QPainter& painter, int type, int kind, bool incremental);
     void paint_kind_label(QPainter& painter, int kind, const QRect& rect);
     QString get_tooltip_text(KARV_OBJECT_WIDGET* canvas);
+    // "the object 'name' has the kind "X", which this version does not know" (an unnamed one
+    // is told by its place); empty when the object's kind is known.
+    QString get_unknown_kind_text() const;
 
     KARV_RENAME_EDIT* m_rename_edit = nullptr;
     KARV_OBJECT_WIDGET* m_canvas;  // the canvas showing the object, or null
@@ -217,6 +220,9 @@ public:
     QString m_power_up_pattern;
     QString m_pattern;
     QString m_node_list;
+    // The kind a file named that this version does not know; the object reads as of unknown
+    // kind and is saved with the name again.
+    QString m_unknown_kind;
 
     QPoint m_grab_offset;   // grab point less the top-left corner, while dragged
     bool m_dragged = false;  // moves or connects with the current canvas drag

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHash>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMetaObject>
 #include <QScrollBar>
+#include <utility>
 
 #include "advanced/karv_object.h"
 #include "advanced/karv_property.h"
@@ -123,6 +126,17 @@ KARV_OBJECT_WIDGET::KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager
     };
     for (const auto& entry : shortcuts) {
         m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(entry.id))->setShortcut(entry.key);
+    }
+    // The window's clipboard items take the usual keys only while the canvas has the focus:
+    // every other pane keeps its own Ctrl+X, Ctrl+C and Ctrl+V.
+    const std::pair<MALQ_ACTION_ENUM, QKeySequence::StandardKey> clipboard_keys[] = {
+        {MALQ_ACTION_CUT, QKeySequence::Cut}, {MALQ_ACTION_COPY, QKeySequence::Copy},
+        {MALQ_ACTION_PASTE, QKeySequence::Paste}};
+    for (const auto& [id, key] : clipboard_keys) {
+        QAction* action = m_manager->get_action(id);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        addAction(action);
     }
 
     // Routed once, like the grid's: the zoom commands reach the canvas while its level's page
@@ -390,9 +404,11 @@ bool KARV_OBJECT_WIDGET::save_snapshot(bool edit)
         delete snapshot;
         return false;
     }
+    keep_leaving_mark();
     if (m_snapshot_position != -1) {
         while (m_snapshots->size() > m_snapshot_position + 1) {
             QList<KARV_OBJECT*>* dropped = m_snapshots->takeLast();
+            m_level_root->m_snapshot_marks.remove(m_snapshots->size());
             delete_objects(*dropped);
             delete dropped;
         }
@@ -404,7 +420,52 @@ bool KARV_OBJECT_WIDGET::save_snapshot(bool edit)
     if (m_snapshots->size() != 1 && m_manager) {
         m_manager->update_advanced_modified_flag(edit, true);
     }
+    keep_reached_mark();
     return true;
+}
+
+WEND_TX_SESSION* KARV_OBJECT_WIDGET::marked_session() const
+{
+    WEND_TX_SESSION* session = m_manager ? m_manager->get_tx_session() : nullptr;
+    return m_level_root && m_snapshot_position >= 0 ? session : nullptr;
+}
+
+void KARV_OBJECT_WIDGET::keep_leaving_mark()
+{
+    WEND_TX_SESSION* session = marked_session();
+    if (!session) {
+        return;
+    }
+    const WEND_TX_SESSION::MODIFIED_MARK mark = session->get_modified_mark();
+    // A change made elsewhere since the canvas last moved: the marks kept before it no longer
+    // tell the document's state.
+    if (mark.changes != m_level_root->m_marks_changes) {
+        m_level_root->m_snapshot_marks.clear();
+    }
+    m_level_root->m_snapshot_marks.insert(m_snapshot_position, mark);
+}
+
+bool KARV_OBJECT_WIDGET::put_back_mark()
+{
+    WEND_TX_SESSION* session = marked_session();
+    if (!session || session->get_modified_mark().changes != m_level_root->m_marks_changes ||
+        !m_level_root->m_snapshot_marks.contains(m_snapshot_position)) {
+        return false;
+    }
+    WEND_TX_SESSION::MODIFIED_MARK mark = m_level_root->m_snapshot_marks.value(m_snapshot_position);
+    // Moving back is a change too: the count goes on, as others compare it.
+    mark.changes = session->get_modified_mark().changes + 1;
+    session->set_modified_mark(mark);
+    return true;
+}
+
+void KARV_OBJECT_WIDGET::keep_reached_mark()
+{
+    if (WEND_TX_SESSION* session = marked_session()) {
+        const WEND_TX_SESSION::MODIFIED_MARK mark = session->get_modified_mark();
+        m_level_root->m_snapshot_marks.insert(m_snapshot_position, mark);
+        m_level_root->m_marks_changes = mark.changes;
+    }
 }
 
 namespace {
@@ -466,8 +527,11 @@ bool KARV_OBJECT_WIDGET::same_objects(const QList<KARV_OBJECT*>& a, const QList<
     return true;
 }
 
-void KARV_OBJECT_WIDGET::restore_snapshot()
+void KARV_OBJECT_WIDGET::restore_snapshot(bool moved)
 {
+    // A snapshot whose mark is not known may differ from the saved file: it marks modified.
+    // Back on the snapshot it stood on, the document is as the mark already tells.
+    const bool known = !moved || put_back_mark();
     for (KARV_OBJECT* object : *m_objects) {
         object->m_parent = nullptr;
         object->m_inputs.clear();
@@ -479,8 +543,9 @@ void KARV_OBJECT_WIDGET::restore_snapshot()
     m_level_root->m_snapshot_position = m_snapshot_position;
     update();
     if (m_manager) {
-        m_manager->update_advanced_modified_flag(true, m_snapshot_position > 0);
+        m_manager->update_advanced_modified_flag(true, !known);
     }
+    keep_reached_mark();
     on_update_edit_undo();
     on_update_edit_redo();
 }
@@ -491,6 +556,7 @@ void KARV_OBJECT_WIDGET::on_edit_undo()
     if (!m_objects || !m_snapshots || m_snapshot_position <= 0) {
         return;
     }
+    keep_leaving_mark();
     --m_snapshot_position;
     restore_snapshot();
 }
@@ -500,6 +566,7 @@ void KARV_OBJECT_WIDGET::on_edit_redo()
     if (!m_objects || !m_snapshots || m_snapshot_position + 1 >= m_snapshots->size()) {
         return;
     }
+    keep_leaving_mark();
     ++m_snapshot_position;
     restore_snapshot();
 }
@@ -655,6 +722,20 @@ void KARV_OBJECT_WIDGET::on_vscroll(int) {}
 // ------------------------------------------------------------------------------------
 // Focus
 
+bool KARV_OBJECT_WIDGET::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        // A drag or an undo may have changed the selection since the states were last set.
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) {
+            on_update_edit_cut();
+            on_update_edit_copy();
+            on_update_edit_paste();
+        }
+    }
+    return QWidget::event(e);
+}
+
 // The focus only changes how the canvas is drawn: its commands stay routed to it.
 void KARV_OBJECT_WIDGET::focusInEvent(QFocusEvent* event)
 {
@@ -685,6 +766,7 @@ void KARV_OBJECT_WIDGET::set_pointer_shape(Qt::CursorShape shape)
 void KARV_OBJECT::copy_subtree(KARV_OBJECT* source, QList<KARV_OBJECT*>& list, KARV_OBJECT* parent)
 {
     m_property.copy_set_values(source->m_property);
+    m_unknown_kind = source->m_unknown_kind;
     if (parent) {
         detach();
         parent->m_inputs.append(this);

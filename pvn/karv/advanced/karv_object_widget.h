@@ -25,6 +25,7 @@ class QMenu;
 class QPainter;
 class QScrollBar;
 class QTreeView;
+class WEND_TX_SESSION;
 
 // The index of the first object of that type; -1 for a missing or empty list or none.
 int karv_find_object_index_by_type(const QList<KARV_OBJECT*>* list, int type);
@@ -190,6 +191,8 @@ public:
     void on_update_edit_select_all();
     // The seventeen states the context menu refreshes.
     void update_object_action_states();
+    // Cut, copy, paste, delete and select all: what the window's Edit menu reaches on the canvas.
+    void update_edit_command_states();
     // Every state the window's actions take from the canvas: find, find next, undo, redo,
     // the zoom and fit states and the seventeen object states.
     void update_all_action_states();
@@ -234,6 +237,8 @@ public slots:
     void on_edit_find_next();
 
 protected:
+    // Refreshes the clipboard items' states as their keys are pressed, before the keys are matched.
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -263,8 +268,16 @@ private:
     void set_action_enabled(int id, bool enabled, bool make_visible = false);
     // Deletes the objects of a list the canvas owns and empties it.
     static void delete_objects(QList<KARV_OBJECT*>& list);
-    // Copies the snapshot at the (already moved) position into the level list.
-    void restore_snapshot();
+    // Copies the snapshot at the position into the level list; moved: the position was moved
+    // to it (undo, redo), else the level goes back to the snapshot it stood on.
+    void restore_snapshot(bool moved = true);
+    // The session's modified mark as the canvas moves between snapshots: kept for the one it
+    // leaves, put back (true) for the one it reaches when known, and kept for that one too.
+    // The session the marks are of; null without one, a level or a snapshot.
+    WEND_TX_SESSION* marked_session() const;
+    void keep_leaving_mark();
+    bool put_back_mark();
+    void keep_reached_mark();
     // The pixel area of the diagram: below the title strip, without the bars that show.
     QRect viewport_rect(bool hidden_bars_take_room) const;
     QRect visible_bounds();

@@ -466,7 +466,7 @@ void KARV_OBJECT_WIDGET::abandon_command(bool taken)
     if (!m_snapshots || m_snapshot_position < 0 || m_snapshot_position >= m_snapshots->size()) {
         return;
     }
-    restore_snapshot();
+    restore_snapshot(false);
     if (!taken) {
         // The command began where the current snapshot stands.
         return;
@@ -475,8 +475,14 @@ void KARV_OBJECT_WIDGET::abandon_command(bool taken)
     QList<KARV_OBJECT*>* saved = m_snapshots->takeLast();
     delete_objects(*saved);
     delete saved;
+    m_level_root->m_snapshot_marks.remove(m_snapshots->size());
     m_snapshot_position = m_snapshots->size() - 1;
     m_level_root->m_snapshot_position = m_snapshot_position;
+    // The document is again as before the command, modified mark included.
+    if (put_back_mark() && m_manager) {
+        m_manager->update_modified_flag();
+    }
+    keep_reached_mark();
     on_update_edit_undo();
     on_update_edit_redo();
 }
@@ -660,6 +666,15 @@ void KARV_OBJECT_WIDGET::on_update_edit_paste()
 void KARV_OBJECT_WIDGET::on_update_edit_select_all()
 {
     set_action_enabled(513, m_objects && !m_objects->isEmpty() && !is_read_only());
+}
+
+void KARV_OBJECT_WIDGET::update_edit_command_states()
+{
+    on_update_edit_cut();
+    on_update_edit_copy();
+    on_update_edit_paste();
+    on_update_edit_delete();
+    on_update_edit_select_all();
 }
 
 void KARV_OBJECT_WIDGET::update_object_action_states()

@@ -523,6 +523,8 @@ void KARV_OBJECT_WIDGET::keyPressEvent(QKeyEvent* event)
             }
         } else if (modifiers == Qt::AltModifier && (key == Qt::Key_Return || key == Qt::Key_Enter) && has_selection()) {
             on_properties();
+        } else if (event->matches(QKeySequence::SelectAll)) {
+            on_edit_select_all();
         }
     }
     QWidget::keyPressEvent(event);

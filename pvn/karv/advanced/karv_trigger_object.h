@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
+#include <cstdint>
 
+#include "wend_tx_session.h"
 #include "wend_tx_tree_object.h"
 
 class KARV_OBJECT;
@@ -40,5 +43,10 @@ public:
     QList<KARV_OBJECT*> m_objects;
     QList<QList<KARV_OBJECT*>*> m_snapshots;
     int m_snapshot_position = 0;
+    // The session's modified mark at each snapshot the canvas stood on since the last change
+    // made elsewhere (the change count when the canvas last moved): undo and redo back to one
+    // put its mark back, so a level undone to its saved state clears the modified mark.
+    QMap<int, WEND_TX_SESSION::MODIFIED_MARK> m_snapshot_marks;
+    uint64_t m_marks_changes = 0;
     KARV_WIDTH_CACHE* m_width_cache = nullptr;  // the open KARV_WIDTH_PASS's widths, if any
 };

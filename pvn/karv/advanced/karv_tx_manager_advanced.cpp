@@ -2,7 +2,63 @@
 #include "advanced/karv_object.h"
 #include "advanced/karv_trigger_object.h"
 #include "core/karv_tx_manager.h"
+#include "pellow.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
+
+#include <functional>
+
+namespace {
+// Each object of the instance's advanced trigger levels whose kind this version does not
+// know, with its level (counted from 1), until told to stop.
+void for_each_unknown_kind(const KARV_TX_MANAGER& manager, WEND_TX_SESSION* session, int instance,
+                           const std::function<bool(int level, const QString& text)>& tell)
+{
+    WEND_TX_TRIGGER* trigger = session ? session->get_trigger_at(instance, false) : nullptr;
+    for (int level = 0; trigger && level < trigger->get_trigger_level_count(); ++level) {
+        auto* root = manager.is_advanced_trigger(level, instance)
+                         ? dynamic_cast<KARV_TRIGGER_OBJECT*>(trigger->get_trigger_object(level))
+                         : nullptr;
+        for (KARV_OBJECT* object : root ? root->m_objects : QList<KARV_OBJECT*>()) {
+            const QString text = object->get_unknown_kind_text();
+            if (!text.isEmpty() && !tell(level + 1, text)) {
+                return;
+            }
+        }
+    }
+}
+}  // namespace
+
+void KARV_TX_MANAGER::warn_unknown_object_kinds()
+{
+    const int count = m_tx_session ? m_tx_session->get_num_instances() : 0;
+    for (int i = 0; i < count; ++i) {
+        WEND_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
+        // A power-up view shows its instance's levels again.
+        if (!instance || instance->is_power_up_view()) {
+            continue;
+        }
+        for_each_unknown_kind(*this, m_tx_session, i, [instance](int level, const QString& text) {
+            MSG_W warning;
+            warning.fill_args("Instance '%1!s!', trigger level %2!d!: %3!s!; the level cannot run until the object "
+                              "is given a kind/WKARV_UNKNOWN_OBJECT_KIND",
+                              instance->get_name(), level, text.toUtf8().constData());
+            warning.post();
+            return true;
+        });
+    }
+}
+
+QString KARV_TX_MANAGER::get_unknown_kind_refusal(int instance)
+{
+    QString refusal;
+    for_each_unknown_kind(*this, m_tx_session, instance, [&refusal](int level, const QString& text) {
+        refusal = QStringLiteral("trigger level %1: %2").arg(level).arg(text);
+        return false;
+    });
+    return refusal;
+}
 
 namespace {
 // The root of the trigger's level (-3 .. -1 the storage-qualifier conditions).

@@ -42,6 +42,9 @@ public:
     // The window's one node grid and one canvas, lent to the tab shown.
     virtual KARV_VIEW* get_view() const = 0;
     virtual KARV_OBJECT_WIDGET* get_object_widget() const = 0;
+    // The canvas while it is the window's focus widget, else null: the Edit menu's commands
+    // are then its own.
+    virtual KARV_OBJECT_WIDGET* get_focused_canvas() const = 0;
     // The hierarchy pane of the active instance tab.
     virtual KARV_HIERARCHY_WIDGET* get_hierarchy_widget() = 0;
     // Hands an update to the layout's panes (the layout's on_update).

@@ -543,6 +543,11 @@ public:
     int get_undo_position();
     // Whether an advanced level 0 has a counter feeding its Result directly.
     bool is_counter_operator_used();
+    // Objects of a kind this version does not know (a file of another version): opening warns
+    // of each, and a Run of their instance is refused naming the first ("trigger level N: the
+    // object ..."; empty when none).
+    void warn_unknown_object_kinds();
+    QString get_unknown_kind_refusal(int instance);
 
     // --- trigger in and out (karv_tx_manager_trigger_io.cpp) ------------------------
     // Getters read the instance's trigger (-1 the current one); without a current node

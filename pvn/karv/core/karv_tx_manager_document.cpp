@@ -289,6 +289,7 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     open_plugin_mnemonic_tables();
     initialize_group_conditions();
     warn_unfit_comparisons(m_tx_session->get_data_session());
+    warn_unknown_object_kinds();
     return true;
 }
 

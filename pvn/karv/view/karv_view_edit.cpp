@@ -161,8 +161,11 @@ void KARV_VIEW::on_update_edit_menu()
         return;
     }
     KARV_ASSERT_TEXT(HARW_MANAGER::get_harw_manager() != nullptr, "harw_manager != NULL");
-    enable_action(120, on_update_edit_delete());
-    enable_action(513, on_update_edit_select_all());
+    // With the canvas focused, Delete and Select All are its commands; the window set them.
+    if (karv_frame_services(m_frame_wnd)->get_focused_canvas() == nullptr) {
+        enable_action(120, on_update_edit_delete());
+        enable_action(513, on_update_edit_select_all());
+    }
     const bool rows_shown = m_painted_node_rows > 0;
     enable_action(178, rows_shown);
     enable_action(179, rows_shown);

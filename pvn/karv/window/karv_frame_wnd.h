@@ -65,6 +65,7 @@ public:
     bool has_layout() const override;
     QTabWidget* get_data_setup_tab_widget(int instance_index) override;
     KARV_OBJECT_WIDGET* get_object_widget() const override;
+    KARV_OBJECT_WIDGET* get_focused_canvas() const override;
     KARV_HIERARCHY_WIDGET* get_hierarchy_widget() override;
     void update_layout(QObject* sender, int hint) override;
 
@@ -96,8 +97,6 @@ private:
     bool m_open_failure_reported = false;
     // The layout's view; null before the layout exists.
     KARV_VIEW* get_view() const override;
-    // The advanced-trigger canvas while it is the window's focus widget, else null.
-    KARV_OBJECT_WIDGET* get_focused_canvas() const;
     // Undo and Redo show the stack their commands work on: the canvas's while it has the
     // focus, else the document's; run whenever the focus moves.
     void update_undo_redo_states();

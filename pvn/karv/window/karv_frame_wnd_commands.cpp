@@ -352,7 +352,7 @@ void KARV_FRAME_WND::on_update_file_menu()
 
 void KARV_FRAME_WND::on_update_edit_menu()
 {
-    // The canvas gives copy, cut and paste their states as its selection changes.
+    // Copy, cut and paste are the canvas's alone: shown only while it has the focus (below).
     for (MALQ_ACTION_ENUM id : {MALQ_ACTION_COPY, MALQ_ACTION_CUT, MALQ_ACTION_PASTE}) {
         QAction* item = m_tx_manager->get_action(id);
         item->setVisible(false);
@@ -399,6 +399,10 @@ void KARV_FRAME_WND::on_update_edit_menu()
     const int mode = m_tx_manager->get_lock_mode(false);
     for (int i = 0; i < 3; ++i) {
         m_tx_manager->get_action(lock_items[i])->setChecked(i == mode);
+    }
+    // The menu reaches the focused canvas's clipboard, Delete and Select All with its states.
+    if (KARV_OBJECT_WIDGET* canvas = get_focused_canvas()) {
+        canvas->update_edit_command_states();
     }
 }
 

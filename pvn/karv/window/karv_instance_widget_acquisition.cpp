@@ -1,5 +1,7 @@
 // The Instance Manager pane's acquisition commands (Run, Repeat, Stop, Read Data) and the
 // status events the hardware connection posts back through each command.
+#include <QList>
+#include <QPair>
 #include <QStandardItem>
 #include <QTreeView>
 #include <vector>
@@ -78,10 +80,18 @@ bool KARV_INSTANCE_WIDGET::is_active_instance(int instance) const
 void KARV_INSTANCE_WIDGET::start_acquisition(bool repeat)
 {
     std::vector<JESP_CONTROL::ACQ_PARAMETER> entries;
+    QList<QPair<int, QString>> refused;
     const bool check_busy = !m_tx_manager->is_empty();
     for (int instance : selected_instances()) {
         if (!m_tx_manager->instance_is_enabled(instance) ||
             (check_busy && m_tx_manager->is_instance_acquiring(instance))) {
+            continue;
+        }
+        // An object the editor cannot read would reach the device as a level without an
+        // expression: the editor names it instead.
+        const QString unknown_kind = m_tx_manager->get_unknown_kind_refusal(instance);
+        if (!unknown_kind.isEmpty()) {
+            refused.append({instance, unknown_kind});
             continue;
         }
         JESP_CONTROL::ACQ_PARAMETER entry;
@@ -94,8 +104,14 @@ void KARV_INSTANCE_WIDGET::start_acquisition(bool repeat)
         entry.report_phases = true;
         entries.push_back(entry);
     }
-    if (!entries.empty()) {
+    if (!entries.empty() || !refused.isEmpty()) {
         m_run_failure.clear();
+    }
+    for (const QPair<int, QString>& refusal : refused) {
+        report_run_failure(refusal.first, 0, refusal.second, 0);
+    }
+    if (!refused.isEmpty()) {
+        update_status_field();
     }
     // The manager frees the commands it does not start; those it started are ours.
     m_tx_manager->run(&entries);

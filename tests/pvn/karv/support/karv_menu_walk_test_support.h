@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "advanced/karv_object.h"
+#include "advanced/karv_object_widget.h"
 #include "core/karv_tx_manager.h"
 #include "glnd_project.h"
 #include "malq_message_box.h"
@@ -155,9 +157,13 @@ protected:
     // Triggers an enabled item found at `where` and checks what it did.
     virtual void visit(QAction* item, const QString& where) = 0;
 
+    // Sets the pane up before each item; nothing by default.
+    virtual void before_item() {}
+
     // A pane the current tab does not show keeps the focus where it was.
     void focus_pane()
     {
+        before_item();
         QWidget* target = focus_target();
         if (target == nullptr || !target->isVisible()) {
             return;
@@ -229,6 +235,14 @@ protected:
         }
         for (QWidget* widget : layout->findChildren<QWidget*>()) {
             parts << QString::number(widget->isVisible());
+        }
+        // The canvas's objects, their selection and its clipboard.
+        if (KARV_OBJECT_WIDGET* canvas = layout->get_object_widget(); canvas && canvas->get_objects()) {
+            for (KARV_OBJECT* object : *canvas->get_objects()) {
+                parts << QString::number(object->m_property.get_parameter(KARV_INT_TYPE))
+                      << QString::number(object->m_property.get_parameter(KARV_INT_SELECTED));
+            }
+            parts << QString::number(canvas->get_clipboard().size());
         }
         parts << QApplication::clipboard()->text() << QString::number(rilt_get_locate_requests().size());
         for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files, QDir::Name)) {

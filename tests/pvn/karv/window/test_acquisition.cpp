@@ -1030,6 +1030,62 @@ TEST_F(AdvancedAcquisition, ACounterWithoutItsInputIsRefusedWithTheObjectAndTheI
     EXPECT_EQ(status_of(ADV_TAP)->text(), "Not compatible with the device");
 }
 
+// A session of another version whose advanced object has a kind this version does not know:
+// opening warns with the instance, the level, the object and the kind, the Run is refused by
+// the editor naming the object (the device is not asked), and saving keeps the kind's name.
+TEST_F(AdvancedAcquisition, AnObjectOfAnUnknownKindIsToldAtOpeningAndRefusesTheRun)
+{
+    constexpr int ADV_TAP = 2;
+    // The example with one kind's name changed; the object sits at left 270, top 160 in it.
+    const QString path = session_dir.filePath(QStringLiteral("unknown_kind.lmq"));
+    {
+        QFile example(QString::fromLatin1(EXAMPLE_SESSION));
+        ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+        QByteArray text = example.readAll();
+        const QByteArray known("<attribute name=\"type\" value=\"Logical Operator\"/>");
+        ASSERT_EQ(text.count(known), 1);
+        const int at = text.indexOf(known);
+        ASSERT_TRUE(text.lastIndexOf("<attribute name=\"top\" value=\"160\"/>", at) > text.lastIndexOf("<object", at));
+        ASSERT_TRUE(text.lastIndexOf("<attribute name=\"left\" value=\"270\"/>", at) > text.lastIndexOf("<object", at));
+        text.replace(known, "<attribute name=\"type\" value=\"Logical Operatxr\"/>");
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        ASSERT_EQ(copy.write(text), text.size());
+    }
+    seam.clear();
+    ASSERT_TRUE(manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr));
+    manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+    pane->on_update(nullptr, KARV_HINT_INSTANCE);
+    ASSERT_STREQ(manager->get_session()->get_instance_at(ADV_TAP)->get_name(), "adv_tap");
+    const std::string told = "the unnamed object at (270, 160) has the kind \"Logical Operatxr\", which this "
+                             "version does not know";
+    const std::vector<MSG_RECORD> warnings = posted("WKARV_UNKNOWN_OBJECT_KIND");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].kind, MSG_KIND_WARNING);
+    EXPECT_EQ(warnings[0].text, "Instance 'adv_tap', trigger level 1: " + told +
+                                    "; the level cannot run until the object is given a kind");
+
+    seam.clear();
+    statuses.events.clear();
+    const int logs = log_count(ADV_TAP);
+    run_once(ADV_TAP);
+    QCoreApplication::processEvents();
+    const std::vector<MSG_RECORD> failures = posted("EKARV_RUN_FAILED");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].text, "The Run of instance 'adv_tap' failed: trigger level 1: " + told);
+    EXPECT_EQ(pane->get_status_field()->text(),
+              "Run of adv_tap failed: correct what the Messages pane says, then run again");
+    EXPECT_TRUE(statuses.events.empty()) << "the device was asked";
+    EXPECT_EQ(log_count(ADV_TAP), logs);
+
+    // Saved and opened again, the object keeps the kind the file named.
+    const QByteArray saved = session_dir.filePath(QStringLiteral("saved.lmq")).toLocal8Bit();
+    ASSERT_TRUE(manager->get_session()->save_session(saved.constData()));
+    QFile written(QString::fromLocal8Bit(saved));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count("<attribute name=\"type\" value=\"Logical Operatxr\"/>"), 1);
+}
+
 // Refused, or stopped before its trigger: the Data Log is as it was and nothing is undone.
 TEST_F(Acquisition, ARunThatCapturesNothingLeavesNoLogAndNoUndoStep)
 {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <functional>
@@ -25,6 +27,7 @@
 #include "malq_action.h"
 #include "pellow_test_seam.h"
 #include "rilt_menu.h"
+#include "rilt_qmenu.h"
 #include "core/karv_session_object.h"
 #include "harw_manager.h"
 #include "support/karv_recording_paint_device.h"
@@ -445,8 +448,217 @@ protected:
         return parent;
     }
 
+    // A Logical And fed by two Nodes under the Result, taken as one edit; the And and its
+    // inputs selected.
+    KARV_OBJECT* add_selected_sub_tree()
+    {
+        KARV_OBJECT* result = objects().first();
+        KARV_OBJECT* gate = canvas()->make_object(QPoint(200, 100));
+        gate->set_kind(QStringLiteral("Logical And"));
+        result->attach_child(gate, true);
+        // Expanded, so that every object shows and Select All takes them all.
+        result->set_expanded(true);
+        gate->set_expanded(true);
+        for (const char* name : {"top|a", "top|b"}) {
+            KARV_OBJECT* node = canvas()->make_object(QPoint(50, 100));
+            node->set_kind(QStringLiteral("Node"));
+            node->set_name(name);
+            gate->attach_child(node, true);
+        }
+        canvas()->save_snapshot(true);
+        settle();
+        select_sub_tree(gate);
+        return gate;
+    }
+    void select_sub_tree(KARV_OBJECT* root)
+    {
+        canvas()->select_only(root);
+        for (KARV_OBJECT* input : root->m_inputs) {
+            input->set_selected(true, false, false);
+        }
+    }
+    // The key of a standard sequence pressed on the widget, through the window's shortcuts
+    // as a user's key goes.
+    static void press(QWidget* widget, const QKeySequence& sequence)
+    {
+        const int key = sequence[0];
+        QTest::keyClick(widget, static_cast<Qt::Key>(key & ~Qt::KeyboardModifierMask),
+                        static_cast<Qt::KeyboardModifiers>(key & Qt::KeyboardModifierMask));
+        settle();
+    }
+    int snapshot_count() const { return canvas()->get_snapshots()->size(); }
+
     QLineEdit* elsewhere = nullptr;
 };
+
+// The Edit menu opened with the canvas focused shows its clipboard items, and every item the
+// canvas reaches has the canvas's state, whatever it had before the menu opened.
+TEST_F(WindowRouting, EditMenuWithTheCanvasFocusedReachesItsClipboardDeleteAndSelectAll)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    KARV_OBJECT* gate = add_selected_sub_tree();
+    KARV_OBJECT* result = objects().first();
+    struct CASE {
+        const char* what;
+        std::function<void()> prepare;
+        std::vector<bool> states;  // Cut, Copy, Paste, Delete, Select All
+    };
+    const CASE cases[] = {
+        {"nothing selected", [&] { canvas()->select_only(nullptr); }, {false, false, false, false, true}},
+        {"only the Result selected", [&] { canvas()->select_only(result); }, {false, false, false, false, true}},
+        {"a sub-tree selected", [&] { select_sub_tree(gate); }, {true, true, false, true, true}},
+        {"a sub-tree selected after a copy",
+         [&] {
+             canvas()->on_edit_copy();
+             select_sub_tree(gate);
+         },
+         {true, true, true, true, true}},
+        {"a sub-tree selected under a lock mode",
+         [&] {
+             manager->set_lock_mode(KARV_LOCK_MODE_INCREMENTAL, true);
+             select_sub_tree(gate);
+         },
+         {false, true, false, false, true}},
+    };
+    const std::initializer_list<int> items = {112, 75, 408, 120, 513};
+    QMenu* edit = frame->get_menu()->get_edit_menu();
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        for (bool before : {true, false}) {
+            set_enabled(items, before);
+            emit edit->aboutToShow();
+            EXPECT_EQ(enabled(items), c.states);
+            for (int id : {112, 75, 408}) {
+                EXPECT_TRUE(action(id)->isVisible()) << id;
+                EXPECT_TRUE(edit->actions().contains(action(id))) << id;
+            }
+        }
+    }
+
+    // With another pane focused the clipboard items go again.
+    manager->set_lock_mode(KARV_LOCK_MODE_ALL, true);
+    ASSERT_NO_FATAL_FAILURE(focus(view));
+    emit edit->aboutToShow();
+    for (int id : {112, 75, 408}) {
+        EXPECT_FALSE(action(id)->isVisible()) << id;
+    }
+}
+
+// Ctrl+X, Ctrl+C, Ctrl+V, Delete and Ctrl+A act once on the canvas that has the focus, and
+// never on it while another pane has the focus, which keeps its own keys.
+TEST_F(WindowRouting, TheUsualKeysActOnceOnTheFocusedPaneOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    add_selected_sub_tree();
+    const int before = objects().size();
+    int snapshots = snapshot_count();
+
+    press(canvas(), QKeySequence::Copy);
+    EXPECT_EQ(canvas()->get_clipboard().size(), 3);
+    EXPECT_EQ(objects().size(), before);
+    EXPECT_EQ(snapshot_count(), snapshots);
+
+    press(canvas(), QKeySequence::Paste);
+    EXPECT_EQ(objects().size(), before + 3) << "pasted once";
+    EXPECT_EQ(snapshot_count(), ++snapshots);
+
+    // The pasted copies arrive selected.
+    press(canvas(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(objects().size(), before) << "deleted once";
+    EXPECT_EQ(snapshot_count(), ++snapshots);
+
+    press(canvas(), QKeySequence::SelectAll);
+    EXPECT_EQ(selected_objects(), before);
+
+    press(canvas(), QKeySequence::Cut);
+    EXPECT_EQ(objects().size(), 1) << "only the Result, which is never cut, stays";
+    EXPECT_EQ(canvas()->get_clipboard().size(), before - 1);
+    EXPECT_EQ(snapshot_count(), ++snapshots);
+
+    // A text field keeps its keys: each acts once on its text and the canvas is untouched.
+    ASSERT_NO_FATAL_FAILURE(focus(elsewhere));
+    elsewhere->setText(QStringLiteral("ab"));
+    press(elsewhere, QKeySequence::SelectAll);
+    press(elsewhere, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ab"));
+    elsewhere->end(false);
+    press(elsewhere, QKeySequence::Paste);
+    EXPECT_EQ(elsewhere->text(), QStringLiteral("abab"));
+
+    // The grid deletes its selected node once; the clipboard keys do nothing there.
+    ASSERT_NO_FATAL_FAILURE(focus(view));
+    view->select_all_nodes(false);
+    view->select_node(0, true);
+    for (QKeySequence::StandardKey key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste}) {
+        press(view, key);
+    }
+    EXPECT_EQ(manager->get_node_count(-1), 3);
+    press(view, QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(manager->get_node_count(-1), 2) << "one node deleted once";
+
+    EXPECT_EQ(objects().size(), 1);
+    EXPECT_EQ(canvas()->get_clipboard().size(), before - 1);
+    EXPECT_EQ(snapshot_count(), snapshots);
+}
+
+// The canvas's undo back to the level as saved takes the modified mark off again, as the
+// document's own undo does; a change made elsewhere meanwhile keeps it on.
+TEST_F(WindowRouting, CanvasUndoBackToTheSavedLevelClearsTheModifiedMark)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    add_selected_sub_tree();
+    const int saved_objects = objects().size();
+    auto save = [&] {
+        manager->get_tx_session()->set_modified(false);
+        manager->update_modified_flag();
+        ASSERT_FALSE(frame->isWindowModified());
+    };
+    ASSERT_NO_FATAL_FAILURE(save());
+
+    press(canvas(), QKeySequence(Qt::Key_Delete));
+    ASSERT_EQ(objects().size(), 1);
+    EXPECT_TRUE(frame->isWindowModified());
+    press(canvas(), QKeySequence::Undo);
+    EXPECT_EQ(objects().size(), saved_objects);
+    EXPECT_FALSE(frame->isWindowModified()) << "undone back to the saved level";
+    EXPECT_FALSE(manager->get_tx_session()->is_modified());
+    frame->on_redo_action();
+    EXPECT_TRUE(frame->isWindowModified());
+    frame->on_undo_action();
+    EXPECT_FALSE(frame->isWindowModified());
+
+    // Two edits undone one by one: clean only back at the saved one.
+    frame->on_select_all_action();
+    press(canvas(), QKeySequence::Cut);
+    press(canvas(), QKeySequence::Paste);
+    ASSERT_EQ(objects().size(), saved_objects);
+    EXPECT_TRUE(frame->isWindowModified()) << "pasted back, but as an edit";
+    frame->on_undo_action();
+    EXPECT_TRUE(frame->isWindowModified());
+    frame->on_undo_action();
+    EXPECT_FALSE(frame->isWindowModified());
+
+    // Saved after an edit: the edit's snapshot is the clean one, the one before is not.
+    press(canvas(), QKeySequence::SelectAll);
+    press(canvas(), QKeySequence(Qt::Key_Delete));
+    ASSERT_NO_FATAL_FAILURE(save());
+    frame->on_undo_action();
+    EXPECT_TRUE(frame->isWindowModified()) << "the level differs from the file";
+    frame->on_redo_action();
+    EXPECT_FALSE(frame->isWindowModified());
+
+    // A document change made meanwhile is not taken back by the canvas's undo.
+    frame->on_undo_action();
+    manager->begin_action();
+    manager->get_tx_instance()->set_enabled(false);
+    manager->end_action(KARV_CHECK_COMPILATION_ALWAYS);
+    frame->on_redo_action();
+    EXPECT_TRUE(frame->isWindowModified()) << "the instance stays disabled";
+}
 
 TEST_F(WindowRouting, WithTheCanvasFocusedEveryEditCommandWorksOnTheCanvas)
 {
