@@ -744,7 +744,7 @@ TEST_F(JessopTriggerTest, ThePowerUpCaptureIsArmedFromTheFirstSampleAndKeptOnThe
         if (fell(s, M::UART_TX))
             edge = s;
     ASSERT_GT(edge, DEPTH / 8) << "the pre case needs an edge after its pre-trigger part";
-    ASSERT_LT(edge, DEPTH * 7 / 8) << "the post case needs an edge before its pre-trigger part";
+    ASSERT_LT(edge, DEPTH - DEPTH / 8 - 1) << "the post case needs an edge before its pre-trigger part";
     for (const POWER_UP_CASE& c : cases) {
         SCOPED_TRACE(c.what);
         EXAMPLE_SESSION example(DEPTH);
@@ -756,7 +756,7 @@ TEST_F(JessopTriggerTest, ThePowerUpCaptureIsArmedFromTheFirstSampleAndKeptOnThe
         WEND_DATA_TRIGGER* power_up = example.set->create_power_up_trigger("power_up");
         ASSERT_NE(power_up, nullptr);
         power_up->get_acquisition().trigger_position = c.position;
-        const int pre = c.position == WEND_TRIGGER_POSITION_POST ? DEPTH * 7 / 8 : DEPTH / 8;
+        const int pre = c.position == WEND_TRIGGER_POSITION_POST ? DEPTH - DEPTH / 8 - 1 : DEPTH / 8;
         const int64_t first = std::max<int64_t>(0, edge - pre);
 
         RECORDER cmd;
