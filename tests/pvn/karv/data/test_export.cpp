@@ -551,7 +551,7 @@ TEST_F(ExportTest, TheSuccessMessageSaysHowManySegmentsOfHowManySamplesItWrote)
         const QString name = path("seg") + QString::number(file++);
         run(log, name, c.format, QStringLiteral("1"), 4);
         ASSERT_EQ(seam.get_prompted().size(), 1u);
-        const MSG_RECORD& message = seam.get_prompted()[0];
+        const MSG_RECORD message = seam.get_prompted()[0];
         EXPECT_EQ(message.id, 268072);
         const std::string text = message.text;
         if (c.note) {
