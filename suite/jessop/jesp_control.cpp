@@ -360,6 +360,13 @@ std::shared_ptr<const JESP_DEVICE_MODEL> device_model(const JESP_ENVIRONMENT::DE
     return model;
 }
 
+// The device acquisitions run on and the faults now; false when it is absent.
+bool answering_device(JESP_ENVIRONMENT::DEVICE* device, JESP_ENVIRONMENT::FAULTS* faults)
+{
+    *faults = JESP_ENVIRONMENT::get_faults();
+    return JESP_ENVIRONMENT::get_selected_device(nullptr, device) && !faults->device_absent;
+}
+
 } // namespace
 
 
@@ -380,8 +387,8 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
     // From the check that the logs are free to the start of their workers.
     std::lock_guard<std::mutex> lock(jobs_mutex);
     JESP_ENVIRONMENT::DEVICE device;
-    const JESP_ENVIRONMENT::FAULTS faults = JESP_ENVIRONMENT::get_faults();
-    if (!JESP_ENVIRONMENT::get_selected_device(nullptr, &device) || faults.device_absent)
+    JESP_ENVIRONMENT::FAULTS faults;
+    if (!answering_device(&device, &faults))
         return false;
     for (const ACQ_PARAMETER& e : entries) {
         if (e.log == nullptr || e.cmd == nullptr || e.chain_offset != 0 || e.log->is_held_by_acquisition())
@@ -438,8 +445,8 @@ bool JESP_CONTROL::power_up(const std::vector<POWER_UP_PARAMETER>& entries)
 
     std::lock_guard<std::mutex> lock(jobs_mutex);
     JESP_ENVIRONMENT::DEVICE device;
-    const JESP_ENVIRONMENT::FAULTS faults = JESP_ENVIRONMENT::get_faults();
-    if (!JESP_ENVIRONMENT::get_selected_device(nullptr, &device) || faults.device_absent)
+    JESP_ENVIRONMENT::FAULTS faults;
+    if (!answering_device(&device, &faults))
         return false;
     for (const POWER_UP_PARAMETER& e : entries)
         if (e.session == nullptr || e.instance == nullptr || e.signal_set == nullptr || e.cmd == nullptr ||
