@@ -17,6 +17,14 @@
 #include <algorithm>
 #include <cstring>
 
+struct JESP_CAPTURE::OWNER
+{
+    WEND_DATA_SESSION* session = nullptr;
+    WEND_DATA_INSTANCE* instance = nullptr;
+    WEND_DATA_SIGNAL_SET* set = nullptr;
+    WEND_DATA_TRIGGER* trigger = nullptr;
+};
+
 namespace {
 
 using SOURCE = JESP_DEVICE_MODEL::SOURCE;
@@ -25,13 +33,7 @@ using SAMPLE = JESP_CONDITION::SAMPLE;
 // Instances whose trigger in comes from another instance, one behind the other, at most.
 constexpr int MAX_TRIGGER_IN_CHAIN = 8;
 
-struct OWNER
-{
-    WEND_DATA_SESSION* session = nullptr;
-    WEND_DATA_INSTANCE* instance = nullptr;
-    WEND_DATA_SIGNAL_SET* set = nullptr;
-    WEND_DATA_TRIGGER* trigger = nullptr;
-};
+using OWNER = JESP_CAPTURE::OWNER;
 
 bool listed_in(const WEND_DATA_TRIGGER* trigger, const WEND_DATA_LOG* log)
 {
@@ -214,6 +216,9 @@ struct STEPPER
     int64_t trigger_index = -1; // of the trigger sample among them
     int64_t since = 0;          // sample the current search began
     bool first = true, armed = false, in_met = false;
+    // Armed from the run's first sample (the power-up capture): an early trigger shortens
+    // the pre-trigger part.
+    bool armed_at_start = false;
 
     struct OUT
     {
@@ -236,7 +241,7 @@ struct STEPPER
     OUT step(const SAMPLE& s)
     {
         OUT out;
-        if (!armed && count >= pre) {
+        if (!armed && (count >= pre || (first && armed_at_start))) {
             armed = true;
             since = s.sample;
             // Waiting for the trigger, with the levels met already.
@@ -261,6 +266,7 @@ struct STEPPER
         if (out.fired) {
             trigger_index = count - 1;
             since = s.sample;
+            pre = std::min(pre, trigger_index);
         }
         out.full = triggered() && count == trigger_index - pre + length;
         return out;
@@ -523,9 +529,24 @@ JESP_CAPTURE::~JESP_CAPTURE() = default;
 
 std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan(WEND_DATA_LOG* log, std::shared_ptr<const JESP_DEVICE_MODEL> model)
 {
+    return plan_of(log ? find_owner(log) : OWNER(), log != nullptr && log->is_power_up_trigger(), std::move(model));
+}
+
+std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_power_up(WEND_DATA_SESSION* session, WEND_DATA_INSTANCE* instance,
+                                                          WEND_DATA_SIGNAL_SET* set,
+                                                          std::shared_ptr<const JESP_DEVICE_MODEL> model)
+{
+    const OWNER owner{session, instance, set, set ? set->get_power_up_trigger() : nullptr};
+    std::unique_ptr<JESP_CAPTURE> capture = plan_of(owner, true, std::move(model));
+    capture->m_armed_at_start = true;
+    return capture;
+}
+
+std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_of(const OWNER& owner, bool power_up_log,
+                                                    std::shared_ptr<const JESP_DEVICE_MODEL> model)
+{
     std::unique_ptr<JESP_CAPTURE> capture(new JESP_CAPTURE);
-    capture->m_power_up = log != nullptr && log->is_power_up_trigger();
-    const OWNER owner = log ? find_owner(log) : OWNER();
+    capture->m_power_up = power_up_log;
     capture->m_instance = owner.instance;
     if (owner.instance == nullptr || owner.set == nullptr || owner.trigger == nullptr)
         return capture;
@@ -661,6 +682,7 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
     stepper.m = &m;
     stepper.report = &progress;
     stepper.report_in = m_trigger_in;
+    stepper.armed_at_start = m_armed_at_start;
     if (m_state_based)
         stepper.armed_code = JESP_CONTROL_ELA_INT::TRIGGER_LEVEL, stepper.armed_value = -1;
     else if (m_power_up)
@@ -700,7 +722,7 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
             std::memcpy(previous, run.values(), sizeof previous);
             run.step();
         }
-        const int64_t first = stepper.trigger_index - pre;
+        const int64_t first = stepper.trigger_index - stepper.pre;
         for (size_t i = 0; i < length; ++i) {
             const size_t at = static_cast<size_t>(first + static_cast<int64_t>(i)) % length;
             samples[kept + i] = ring_samples[at];
@@ -710,7 +732,7 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
             if (m.record_gaps && i > 0 && samples[kept + i] != samples[kept + i - 1] + 1)
                 gaps.push_back(static_cast<int>(kept + i));
         }
-        positions[static_cast<size_t>(seg)] = static_cast<int>(pre);
+        positions[static_cast<size_t>(seg)] = static_cast<int>(stepper.pre);
         kept += length;
         std::memcpy(previous, run.values(), sizeof previous);
         run.step();

@@ -11,6 +11,8 @@
 #include <vector>
 
 class WEND_DATA_INSTANCE;
+class WEND_DATA_SESSION;
+class WEND_DATA_SIGNAL_SET;
 
 // One capture of a simulated device into a log, planned on the thread that owns the session
 // (it reads the instance's nodes, trigger conditions and settings once, and builds the
@@ -44,12 +46,19 @@ public:
 
     // model may be null when the log has no instance (then the pattern is used).
     static std::unique_ptr<JESP_CAPTURE> plan(WEND_DATA_LOG* log, std::shared_ptr<const JESP_DEVICE_MODEL> model);
+    // The capture of the set's power-up trigger as the device makes it at power-up: armed from
+    // the run's first sample, so a trigger that comes before the window's pre-trigger part
+    // has been stored takes the samples from the first one on (its position moves up).
+    static std::unique_ptr<JESP_CAPTURE> plan_power_up(WEND_DATA_SESSION* session, WEND_DATA_INSTANCE* instance,
+                                                       WEND_DATA_SIGNAL_SET* set,
+                                                       std::shared_ptr<const JESP_DEVICE_MODEL> model);
     ~JESP_CAPTURE();
 
     // The data instance the log belongs to (null: none found).
     WEND_DATA_INSTANCE* get_instance() const { return m_instance; }
     bool is_device_capture() const { return !m_wires.empty() && m_model != nullptr; }
     bool is_power_up() const { return m_power_up; }
+    bool is_armed_at_start() const { return m_armed_at_start; }
     int get_level_count() const { return m_levels; }
     bool is_state_based() const { return m_state_based; }
     // Why the device cannot be programmed with the instance's settings (empty: it can); fill
@@ -77,14 +86,19 @@ public:
 
     // The conditions the device evaluates, and their state over a run (jesp_capture.cpp).
     struct MACHINE;
+    // Where the settings of a capture live: session, instance, signal set and trigger.
+    struct OWNER;
 
 private:
     JESP_CAPTURE();
+    static std::unique_ptr<JESP_CAPTURE> plan_of(const OWNER& owner, bool power_up_log,
+                                                 std::shared_ptr<const JESP_DEVICE_MODEL> model);
     bool fill_pattern(WEND_DATA_LOG* log) const;
 
     std::shared_ptr<const JESP_DEVICE_MODEL> m_model;
     WEND_DATA_INSTANCE* m_instance = nullptr;
     bool m_power_up = false;
+    bool m_armed_at_start = false;
     bool m_state_based = false;
     bool m_trigger_in = false;
     int m_levels = 1;

@@ -2,7 +2,9 @@
 
 #include "jesp_capture.h"
 #include "jesp_environment.h"
+#include "wend_data_instance.h"
 #include "wend_data_log.h"
+#include "wend_data_signal_set.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,8 +13,10 @@
 #include <cstring>
 #include <future>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -56,6 +60,9 @@ struct JOB
     JESP_ENVIRONMENT::FAULTS faults;
     bool model_failed = false;
     int delay_ms = 0;
+    // The power-up capture: kept on the device (no log; nothing is offloaded to a reader).
+    bool on_device = false;
+    std::string instance_name;
     // The log held a capture when the run began (the temporary log not kept yet): it stays
     // readable until the run delivers a new one.
     bool keep_earlier = false;
@@ -136,6 +143,16 @@ void finish_all(std::list<CLAIM>& claims)
     claims.clear();
 }
 
+// The power-up captures the device keeps since it was last programmed, by instance; under
+// jobs_mutex (made before the runs, so gone after them). The name guards against an
+// instance freed and another made at its address.
+struct KEPT_POWER_UP
+{
+    std::string name;
+    std::shared_ptr<const WEND_DATA_LOG> capture;
+};
+std::map<const WEND_DATA_INSTANCE*, KEPT_POWER_UP> power_up_captures;
+
 // The runs; a process that ends with runs left waits for their workers rather than
 // destroying threads that still run.
 struct JOBS : std::list<std::shared_ptr<JOB>>
@@ -153,6 +170,42 @@ struct JOBS : std::list<std::shared_ptr<JOB>>
         finish_all(claims);
     }
 } jobs;
+
+void keep_power_up(const WEND_DATA_INSTANCE* instance, const std::string& name, std::unique_ptr<WEND_DATA_LOG> capture)
+{
+    std::lock_guard<std::mutex> lock(jobs_mutex);
+    power_up_captures[instance] = {name, std::shared_ptr<const WEND_DATA_LOG>(std::move(capture))};
+}
+
+std::shared_ptr<const WEND_DATA_LOG> kept_power_up(const WEND_DATA_INSTANCE* instance)
+{
+    std::lock_guard<std::mutex> lock(jobs_mutex);
+    const auto found = power_up_captures.find(instance);
+    if (found == power_up_captures.end() || instance == nullptr || found->second.name != instance->get_name())
+        return nullptr;
+    return found->second.capture;
+}
+
+// Every byte and mark of a filled capture.
+bool copy_capture(const WEND_DATA_LOG& from, WEND_DATA_LOG* to)
+{
+    const int samples = from.get_data_sample_depth(), width = from.get_data_width();
+    to->set_data_available(false);
+    if (!to->set_data_size_unfilled(samples, width))
+        return false;
+    std::memcpy(to->bits_data(), from.bits_data(), from.bits_size());
+    std::memcpy(to->validity_data(), from.validity_data(), from.validity_size());
+    for (int w = 0; w < width; ++w)
+        to->set_connection_status(w, from.get_connection_status(w));
+    if (from.get_segment_count() > 1)
+        to->set_data_segment_size(from.get_segment_stride());
+    for (int seg = 0; seg < from.get_segment_count(); ++seg)
+        to->set_data_trigger_position(from.get_data_trigger_position(seg), seg);
+    to->set_gap_breaks(from.get_gap_breaks());
+    to->build_summary();
+    to->set_data_available(true);
+    return true;
+}
 
 // Takes the workers that have ended out of the list.
 void reap_locked(std::list<CLAIM>& ended)
@@ -193,7 +246,7 @@ void JOB::work()
     auto code = [power_up](int c) { return power_up && c >= 2 && c <= 12 && c % 2 == 0 ? c + 1 : c; };
     auto post = [&](int c, int value = 0) { cmd->post_state(code(c), value, log); };
     auto finish = [&](int c, int value = 0) {
-        if (!log_gone) {
+        if (!log_gone && log != nullptr) {
             log->set_acquiring_data(false);
             log->set_held_by_acquisition(false);
         }
@@ -253,7 +306,7 @@ void JOB::work()
         // and hand it over with their data-ready status; so does the first one over an
         // earlier capture, which a run that captures nothing leaves as it was.
         std::unique_ptr<WEND_DATA_LOG> store;
-        if (delivered || keep_earlier) {
+        if (delivered || keep_earlier || on_device) {
             store = std::make_unique<WEND_DATA_LOG>("capture");
             store->set_power_up_trigger(power_up);
         } else {
@@ -278,6 +331,10 @@ void JOB::work()
             post(JESP_CONTROL_ELA_INT::OFFLOADING);
         if (!pause(delay_ms))
             break;
+        if (on_device) {
+            keep_power_up(instance, instance_name, std::move(store));
+            break;
+        }
         if (store) {
             if (log_gone)
                 break;
@@ -303,6 +360,13 @@ std::shared_ptr<const JESP_DEVICE_MODEL> device_model(const JESP_ENVIRONMENT::DE
     return model;
 }
 
+// The device acquisitions run on and the faults now; false when it is absent.
+bool answering_device(JESP_ENVIRONMENT::DEVICE* device, JESP_ENVIRONMENT::FAULTS* faults)
+{
+    *faults = JESP_ENVIRONMENT::get_faults();
+    return JESP_ENVIRONMENT::get_selected_device(nullptr, device) && !faults->device_absent;
+}
+
 } // namespace
 
 
@@ -323,8 +387,8 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
     // From the check that the logs are free to the start of their workers.
     std::lock_guard<std::mutex> lock(jobs_mutex);
     JESP_ENVIRONMENT::DEVICE device;
-    const JESP_ENVIRONMENT::FAULTS faults = JESP_ENVIRONMENT::get_faults();
-    if (!JESP_ENVIRONMENT::get_selected_device(nullptr, &device) || faults.device_absent)
+    JESP_ENVIRONMENT::FAULTS faults;
+    if (!answering_device(&device, &faults))
         return false;
     for (const ACQ_PARAMETER& e : entries) {
         if (e.log == nullptr || e.cmd == nullptr || e.chain_offset != 0 || e.log->is_held_by_acquisition())
@@ -358,6 +422,75 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
         });
     }
     return true;
+}
+
+bool JESP_CONTROL::power_up(const std::vector<POWER_UP_PARAMETER>& entries)
+{
+    std::list<CLAIM> ended;
+    {
+        std::lock_guard<std::mutex> lock(jobs_mutex);
+        // The design starts anew: the power-up captures of the last start go, with their
+        // workers.
+        for (auto& job : jobs) {
+            if (job->on_device) {
+                job->request_stop();
+                ended.push_back(take_thread(job));
+            }
+        }
+        jobs.remove_if([](const std::shared_ptr<JOB>& job) { return job->on_device; });
+        power_up_captures.clear();
+        reap_locked(ended);
+    }
+    finish_all(ended);
+
+    std::lock_guard<std::mutex> lock(jobs_mutex);
+    JESP_ENVIRONMENT::DEVICE device;
+    JESP_ENVIRONMENT::FAULTS faults;
+    if (!answering_device(&device, &faults))
+        return false;
+    for (const POWER_UP_PARAMETER& e : entries)
+        if (e.session == nullptr || e.instance == nullptr || e.signal_set == nullptr || e.cmd == nullptr ||
+            e.signal_set->get_power_up_trigger() == nullptr)
+            return false;
+    bool model_failed = false;
+    const auto model = device_model(device, &model_failed);
+    const int delay = JESP_ENVIRONMENT::get_delay_ms();
+    for (const POWER_UP_PARAMETER& e : entries) {
+        auto job = std::make_shared<JOB>();
+        job->entry.cmd = e.cmd;
+        job->on_device = true;
+        job->capture = JESP_CAPTURE::plan_power_up(e.session, e.instance, e.signal_set, model);
+        job->instance = e.instance;
+        job->instance_name = e.instance->get_name();
+        job->faults = faults;
+        job->model_failed = model_failed;
+        job->delay_ms = delay;
+        jobs.push_back(job);
+        job->thread = std::thread([job] {
+            job->work();
+            job->exited_promise.set_value();
+        });
+    }
+    return true;
+}
+
+bool JESP_CONTROL::has_power_up_capture(const WEND_DATA_INSTANCE* instance)
+{
+    return kept_power_up(instance) != nullptr;
+}
+
+bool JESP_CONTROL::offload_power_up(const WEND_DATA_INSTANCE* instance, WEND_DATA_LOG* log)
+{
+    if (log == nullptr || log->is_held_by_acquisition())
+        return false;
+    const JESP_ENVIRONMENT::FAULTS faults = JESP_ENVIRONMENT::get_faults();
+    const auto capture = kept_power_up(instance);
+    if (capture == nullptr || faults.device_absent || faults.comm_error)
+        return false;
+    log->set_acquiring_data(true);
+    const bool copied = copy_capture(*capture, log);
+    log->set_acquiring_data(false);
+    return copied;
 }
 
 bool JESP_CONTROL::stop(WEND_DATA_INSTANCE* instance)

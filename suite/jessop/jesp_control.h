@@ -10,6 +10,8 @@
 
 class WEND_DATA_INSTANCE;
 class WEND_DATA_LOG;
+class WEND_DATA_SESSION;
+class WEND_DATA_SIGNAL_SET;
 
 class JESP_CONTROL
 {
@@ -33,6 +35,18 @@ public:
         bool report_phases = true;
     };
 
+    // One instance whose power-up trigger is armed when the device is programmed: its signal
+    // set gives the rows and the depth, its power-up trigger the conditions.
+    struct POWER_UP_PARAMETER
+    {
+        // The session names the instances a trigger in comes from.
+        WEND_DATA_SESSION* session = nullptr;
+        WEND_DATA_INSTANCE* instance = nullptr;
+        WEND_DATA_SIGNAL_SET* signal_set = nullptr;
+        // Receives the statuses (the power-up codes); owned by the caller.
+        JESP_CONTROL_ELA_INT* cmd = nullptr;
+    };
+
     // Default capture of a log that belongs to no instance with data rows.
     static constexpr int DEFAULT_SAMPLES = 1024;
     static constexpr int DEFAULT_SIGNALS = 32;
@@ -43,6 +57,19 @@ public:
     // filled. Each started command gets its statuses and exactly one terminal status (12, 13
     // or 17); the log is held (not removable) until then.
     static bool run(const std::vector<ACQ_PARAMETER>& entries);
+    // The design starts anew on the programmed device with each entry's power-up trigger
+    // armed from its first sample: one worker per entry captures under the power-up trigger's
+    // settings and keeps the capture on the device (statuses 0, 5, 3, 7, 9, then 13, or an
+    // error 17) instead of filling a log; offload_power_up reads it. Every capture kept
+    // before is dropped. False, with nothing started, when no device is there or an entry
+    // lacks its session, instance, signal set (with a power-up trigger) or command.
+    static bool power_up(const std::vector<POWER_UP_PARAMETER>& entries);
+    // Copies the power-up capture the device keeps for the instance into the log (which the
+    // device does not mark as power-up; its owner does). False (the log without data) when
+    // none is kept, its worker still runs, or the device does not answer.
+    static bool offload_power_up(const WEND_DATA_INSTANCE* instance, WEND_DATA_LOG* log);
+    static bool has_power_up_capture(const WEND_DATA_INSTANCE* instance);
+
     // Asks the runs of the instance to end; they post their not-running status. False when
     // none runs.
     static bool stop(WEND_DATA_INSTANCE* instance);

@@ -351,6 +351,7 @@ void PVNQ_JTAG_WIDGET::finish_program()
     const QString hardware = m_hardware_list->currentText();
     const QString device = m_device_list->currentText();
     std::string reason;
+    bool programmed = false;
     if (m_hardware_list->currentIndex() < 0 || m_device_list->currentIndex() < 0) {
         show_status(create_no_device_selected_message());
     } else if (faults.busy) {
@@ -363,9 +364,10 @@ void PVNQ_JTAG_WIDGET::finish_program()
         show_status(create_communication_error_message());
     } else {
         show_status(create_ready_message());
+        programmed = true;
     }
     m_status->setToolTip(QString::fromLocal8Bit(reason.c_str()));
     m_busy = IDLE;
     set_buttons_busy(false);
-    on_jtag_state_changed(STATE_CHANGED | STATE_PROGRAMMED);
+    on_jtag_state_changed(STATE_CHANGED | STATE_PROGRAMMED | (programmed ? 0 : STATE_PROGRAM_FAILED));
 }

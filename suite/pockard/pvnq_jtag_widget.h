@@ -32,6 +32,8 @@ public:
         STATE_SCANNING = 0x10,
         STATE_PROGRAMMING = 0x40,
         STATE_PROGRAMMED = 0x400,
+        // With STATE_PROGRAMMED: the device was not programmed.
+        STATE_PROGRAM_FAILED = 0x800,
     };
 
     explicit PVNQ_JTAG_WIDGET(QWidget* parent = nullptr);
@@ -44,7 +46,7 @@ public:
     void enable_program_button();
     // Programs the selected device with the programming file the owner names, after the
     // environment's delay on the event loop: reports 0x1|0x40 at the start and, on every
-    // outcome, 0x1|0x400 at the end. Nothing while a scan or programming runs.
+    // outcome, 0x1|0x400 at the end (with 0x800 when the device was not programmed). Nothing while a scan or programming runs.
     void on_program();
     bool is_busy() const { return m_busy != IDLE; }
 

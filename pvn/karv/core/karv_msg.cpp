@@ -1132,6 +1132,11 @@ MSG_O* new_OKARV_SUCCESSFUL_EXPORT(const std::string& file)
     return make_msg<MSG_O>(OKARV_SUCCESSFUL_EXPORT_TEXT, OKARV_SUCCESSFUL_EXPORT_ID, file);
 }
 
+MSG_O* new_OKARV_SUCCESSFUL_EXPORT(const std::string& file, const std::string& note)
+{
+    return make_msg<MSG_O>(with_reason(OKARV_SUCCESSFUL_EXPORT_TEXT, note).c_str(), OKARV_SUCCESSFUL_EXPORT_ID, file);
+}
+
 MSG_I* new_IKARV_TRIGGER_IN_MET()
 {
     return make_suppressible_msg<MSG_I, MSG_I_NULL>(IKARV_TRIGGER_IN_MET_TEXT, IKARV_TRIGGER_IN_MET_ID);

@@ -416,6 +416,8 @@ MSG_O* new_OKARV_LUMASCOPE_NOT_SUPPORTED();
 MSG_YN* new_YNKARV_START_OF_DOCUMENT_REACHED();
 MSG_O* new_OKARV_STATE_BASED_STORAGE_QUALIFIER_NOT_AVAILABLE();
 MSG_O* new_OKARV_SUCCESSFUL_EXPORT(const std::string& file);
+// The same with a second line saying how the file holds the data (empty: none).
+MSG_O* new_OKARV_SUCCESSFUL_EXPORT(const std::string& file, const std::string& note);
 MSG_I* new_IKARV_TRIGGER_IN_MET();
 MSG_I* new_IKARV_TRIGGER_LEVEL();
 MSG_YN* new_YNKARV_UPDATE_VERSION();

@@ -181,7 +181,8 @@ public:
     void set_visible_state(const char* key, bool visible);
     // Reads "active instance" and "lock mode" as opening a file does; true.
     bool load_active_instance_tab();
-    // Kept for the exported interface: programming belongs to the JTAG pane.
+    // The device was programmed: the design starts anew with the power-up trigger of every
+    // enabled instance that has one armed; the Instance Manager pane follows their statuses.
     void program();
     // --- JTAG chain and programming files (window/karv_tx_manager_jtag.cpp) ----------
     // The session's hardware (cable) or device name, empty without a session; true when
@@ -292,6 +293,10 @@ public:
     // a log are dropped. The commands of entries it drops or does not start are deleted and,
     // when nothing starts, the list is emptied: what is left runs.
     void run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries);
+    // Arms the power-up trigger of each entry's instance (its command's) on the device, as
+    // the session holds it; the commands of entries it does not start are deleted and the
+    // list emptied.
+    void power_up(std::vector<JESP_CONTROL::POWER_UP_PARAMETER>* entries);
     // Asks the hardware connection to end the instance's run (-1: the current instance).
     void stop(int instance);
     // A run that ended without a capture: the log run made for it goes (the temporary log

@@ -176,7 +176,8 @@ void KARV_EXPORT_DLG::accept()
         return;
     }
     if (done) {
-        karv_prompt_and_delete(new_OKARV_SUCCESSFUL_EXPORT(file_name.toLocal8Bit().toStdString()));
+        const std::string note = format.type == 3 || format.type == 4 ? std::string() : KARV_WAVEFORM_EXPORT_DATA::segments_note(m_log);
+        karv_prompt_and_delete(new_OKARV_SUCCESSFUL_EXPORT(file_name.toLocal8Bit().toStdString(), note));
     } else if (!error.empty()) {
         // The file could not be written: that, not an empty log, is what the user hears.
         karv_prompt_and_delete(new_OKARV_EXPORT_NOT_WRITTEN(error));

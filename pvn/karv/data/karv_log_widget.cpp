@@ -195,6 +195,15 @@ void KARV_LOG_WIDGET::update_log_tree()
                                                 set->get_name(), set_path);
         root->appendRow(set_item);
         m_tree_view->setExpanded(set_item->index(), set->is_expanded());
+        // The captures of the power-up trigger are listed under it, each with the path of
+        // the trigger that holds it (what a click, a rename or a removal names).
+        WEND_DATA_TRIGGER* power_up = set->get_power_up_trigger();
+        QStandardItem* power_up_item = nullptr;
+        if (power_up) {
+            power_up_item = new_tree_item(MALQ_ICON_TRIGGER, power_up->get_name(),
+                                          set_path + QStringList{QString::fromLocal8Bit(power_up->get_name())});
+            power_up_item->setBackground(QBrush(POWER_UP_LOG_TINT));
+        }
         for (int t = 0; t < set->get_num_triggers(); ++t) {
             WEND_DATA_TRIGGER* trigger = set->get_trigger_at(t);
             const QStringList trigger_path = set_path + QStringList{QString::fromLocal8Bit(trigger->get_name())};
@@ -213,11 +222,15 @@ void KARV_LOG_WIDGET::update_log_tree()
                 if (log->is_power_up_trigger()) {
                     log_item->setBackground(QBrush(POWER_UP_LOG_TINT));
                 }
-                trigger_item->appendRow(log_item);
+                (power_up_item && log->is_power_up_trigger() ? power_up_item : trigger_item)->appendRow(log_item);
                 if (log_current && set_current && trigger_current) {
                     shown_log = log_item;
                 }
             }
+        }
+        if (power_up_item) {
+            set_item->appendRow(power_up_item);
+            m_tree_view->setExpanded(power_up_item->index(), true);
         }
     }
     // A log newly shown (a new capture) is opened to, selected and scrolled into view.

@@ -98,10 +98,15 @@ bool KARV_TX_MANAGER::read_data(int instance)
         return false;
     }
     MALQ_WAIT_CURSOR busy;
-    const bool offloaded = JESP_CONTROL::offload(log);
+    // A power-up view reads what the device captured at power-up, when it keeps that.
+    const bool power_up = m_tx_session->is_power_up_view(index);
+    const WEND_DATA_INSTANCE* data = power_up ? m_tx_session->get_instance_at(index)->get_data_instance() : nullptr;
+    const bool offloaded = data && JESP_CONTROL::has_power_up_capture(data) ? JESP_CONTROL::offload_power_up(data, log)
+                                                                            : JESP_CONTROL::offload(log);
     if (offloaded) {
         set_view_log(index, log);
-        emit updated(nullptr, HINT_DATA_READY);
+        // The power-up bit takes the layout to the power-up view.
+        emit updated(nullptr, HINT_DATA_READY | (power_up ? static_cast<int>(KARV_HINT_ACQ_POWER_UP) : 0));
         emit updated(nullptr, HINT_REFILL_VIEW);
         return true;
     }

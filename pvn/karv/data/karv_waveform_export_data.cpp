@@ -63,3 +63,18 @@ bool KARV_WAVEFORM_EXPORT_DATA::create_vector_database(WEND_DATA_LOG* log, const
     }
     return true;
 }
+
+std::string KARV_WAVEFORM_EXPORT_DATA::segments_note(const WEND_DATA_LOG* log)
+{
+    const int segments = log != nullptr ? log->get_segment_count() : 0;
+    if (segments < 2) {
+        return std::string();
+    }
+    const int stride = log->get_segment_stride();
+    const int last = log->get_data_sample_depth() - stride * (segments - 1);
+    std::string note = std::to_string(segments) + " segments of " + std::to_string(stride) + " samples";
+    if (last != stride) {
+        note += " (the last of " + std::to_string(last) + ")";
+    }
+    return note + ", written one after the other";
+}

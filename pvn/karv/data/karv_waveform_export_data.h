@@ -36,6 +36,9 @@ public:
     bool create_vector_database(WEND_DATA_LOG* log, const WEND_DATA_SIGNAL_SET* set = nullptr);
     // Why the file could not be written, in the system's words; empty otherwise.
     const std::string& get_error() const { return m_error; }
+    // The files mark no segment: for a log of several segments, how many of how many
+    // samples were written, one after the other; empty for one segment or a null log.
+    static std::string segments_note(const WEND_DATA_LOG* log);
 
 private:
     std::string m_error;

@@ -3,6 +3,7 @@
 #include "window/karv_instance_widget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -180,6 +181,7 @@ KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* fram
     connect(m_table->selectionModel(), SIGNAL(selectionChanged(const QItemSelection&, const QItemSelection&)), this,
             SLOT(on_selection_changed()));
     connect(m_table, SIGNAL(doubleClicked(const QModelIndex&)), this, SLOT(on_double_clicked(const QModelIndex&)));
+    connect(m_table, SIGNAL(clicked(const QModelIndex&)), this, SLOT(on_clicked(const QModelIndex&)));
 }
 
 void KARV_INSTANCE_WIDGET::connect_item_changed()
@@ -273,7 +275,16 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
     }
     disconnect_item_changed();
     if (!rebuild) {
+        const int active = m_tx_manager->get_current_instance_index();
         for (r = 0; r < m_model.rowCount(); ++r) {
+            // The power-up row says whether its view is the one shown (a run may have left it).
+            QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
+            if (has_child(item)) {
+                QStandardItem* child = item->child(0);
+                child->setBackground(child->data(INSTANCE_INDEX_ROLE).toInt() == active
+                                         ? KARV_TINT_BRUSH
+                                         : QBrush(MALQ_COLOR(INACTIVE_CHILD_COLOR)));
+            }
             QStandardItem* check = m_model.item(r, COLUMN_ENABLED);
             const int index = check->data(INSTANCE_INDEX_ROLE).toInt();
             check->setCheckState(m_tx_manager->instance_is_enabled(index) ? Qt::Checked : Qt::Unchecked);
@@ -734,6 +745,17 @@ void KARV_INSTANCE_WIDGET::on_double_clicked(const QModelIndex& index)
     connect_item_changed();
     m_tx_manager->update_all_views(nullptr, 0x10000040);
     m_tx_manager->update_all_views(nullptr, 0x20000001);
+}
+
+void KARV_INSTANCE_WIDGET::on_clicked(const QModelIndex& index)
+{
+    QStandardItem* item = index.isValid() ? m_model.itemFromIndex(index.sibling(index.row(), COLUMN_INSTANCE)) : nullptr;
+    if (!item || !item->data(POWER_UP_ROW_ROLE).toBool() || QApplication::keyboardModifiers() != Qt::NoModifier ||
+        selected_items() != QList<QStandardItem*>{item} ||
+        item->data(INSTANCE_INDEX_ROLE).toInt() == m_tx_manager->get_current_instance_index()) {
+        return;
+    }
+    on_double_clicked(index);
 }
 
 #include "moc_karv_instance_widget.cpp"

@@ -33,6 +33,9 @@ public:
     QTreeView* get_table() const { return m_table; }
     QStandardItemModel* get_model() { return &m_model; }
     QLineEdit* get_status_field() const { return m_status; }
+    // The device was programmed: each enabled instance with a power-up trigger captures at
+    // power-up, its row showing the power-up statuses.
+    void arm_power_up_triggers();
     // Fills the five resource columns and the header totals.
     void update_instance_table();
     // Shows the help of the message; a missing help library is told, not fatal.
@@ -59,6 +62,8 @@ public slots:
     void on_tools_stop();
     void on_item_changed(QStandardItem* item);
     void on_double_clicked(const QModelIndex& index);
+    // A plain click that picks the power-up row alone shows the power-up view.
+    void on_clicked(const QModelIndex& index);
     void on_ela_status_help();
 
 private:

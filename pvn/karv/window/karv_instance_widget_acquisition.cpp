@@ -120,6 +120,26 @@ void KARV_INSTANCE_WIDGET::start_acquisition(bool repeat)
     }
 }
 
+void KARV_INSTANCE_WIDGET::arm_power_up_triggers()
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    std::vector<JESP_CONTROL::POWER_UP_PARAMETER> entries;
+    for (int r = 0; session && !m_tx_manager->is_empty() && r < m_model.rowCount(); ++r) {
+        const int instance = m_model.item(r, COLUMN_INSTANCE)->data(INSTANCE_INDEX_ROLE).toInt();
+        if (!session->is_power_up_trigger(instance) || !m_tx_manager->instance_is_enabled(instance) ||
+            m_tx_manager->is_instance_acquiring(instance)) {
+            continue;
+        }
+        JESP_CONTROL::POWER_UP_PARAMETER entry;
+        entry.cmd = new KARV_CONTROL_CMD_ELA_INT(this, instance);
+        entries.push_back(entry);
+    }
+    m_tx_manager->power_up(&entries);
+    for (const JESP_CONTROL::POWER_UP_PARAMETER& entry : entries) {
+        m_live_commands.insert(static_cast<KARV_CONTROL_CMD_ELA_INT*>(entry.cmd));
+    }
+}
+
 void KARV_INSTANCE_WIDGET::on_tools_go()
 {
     start_acquisition(false);
@@ -160,11 +180,22 @@ void KARV_INSTANCE_WIDGET::on_tools_data()
             !m_tx_manager->instance_is_enabled(instance)) {
             continue;
         }
-        if (!m_tx_manager->read_data(instance)) {
-            set_status(QStringLiteral("JTAG communication error"), KARV_YELLOW_PALETTE);
-            QStandardItem* status = m_model.item(r, COLUMN_STATUS);
-            status->setText(QStringLiteral("Not running"));
-            status->setBackground(MALQ_COLOR(NOT_RUNNING_COLOR));
+        // The power-up row reads into its power-up view, the instance's own row into the
+        // instance.
+        QList<int> entries;
+        if (is_row_selected(item)) {
+            entries.append(instance);
+        }
+        if (child_selected) {
+            entries.append(instance + 1);
+        }
+        for (int entry : entries) {
+            if (!m_tx_manager->read_data(entry)) {
+                set_status(QStringLiteral("JTAG communication error"), KARV_YELLOW_PALETTE);
+                QStandardItem* status = m_model.item(r, COLUMN_STATUS);
+                status->setText(QStringLiteral("Not running"));
+                status->setBackground(MALQ_COLOR(NOT_RUNNING_COLOR));
+            }
         }
     }
 }

@@ -297,6 +297,10 @@ void KARV_JTAG_WIDGET::on_jtag_state_changed(int flags)
     }
     const bool waiting = flags & (STATE_SCANNING | STATE_PROGRAMMING);
     m_tx_manager->update_all_views(nullptr, waiting ? HINT_WAITING_FOR_JTAG : static_cast<int>(KARV_HINT_INSTANCE));
+    // The programmed design powers up with the power-up triggers armed.
+    if ((flags & STATE_PROGRAMMED) && !(flags & STATE_PROGRAM_FAILED)) {
+        m_tx_manager->program();
+    }
 }
 
 void KARV_JTAG_WIDGET::on_set_visible(bool visible)

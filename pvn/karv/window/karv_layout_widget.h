@@ -31,6 +31,7 @@ public:
     // The hierarchy pane of the active entry (a power-up view: its instance's), or null.
     KARV_HIERARCHY_WIDGET* get_hierarchy_widget();
     KARV_VIEW* get_view() const { return m_view; }
+    KARV_INSTANCE_WIDGET* get_instance_widget() const { return m_instance_widget; }
     KARV_OBJECT_WIDGET* get_object_widget() const { return m_object_widget; }
     QTabWidget* get_instance_tab_widget() const { return m_instance_tab_widget; }
     // The next instance tab change stores no scroll position (it was stored already).

@@ -6,6 +6,7 @@
 #include "core/karv_tx_manager.h"
 #include "jesp_control_nodes_scan.h"
 #include "nubl_compatibility.h"
+#include "window/karv_instance_widget.h"
 #include "window/karv_layout_widget.h"
 #include "wend_data_instance.h"
 #include "wend_data_trigger.h"
@@ -159,6 +160,9 @@ bool KARV_TX_MANAGER::load_active_instance_tab()
 
 void KARV_TX_MANAGER::program()
 {
+    if (m_layout_widget && m_layout_widget->get_instance_widget()) {
+        m_layout_widget->get_instance_widget()->arm_power_up_triggers();
+    }
 }
 
 bool KARV_TX_MANAGER::is_compile_or_reroute_needed(bool* compile_needed, bool* reroute_needed)

@@ -13,6 +13,7 @@
 #include "spyd_zr_state_manager.h"
 #include "core/karv_number.h"
 #include "view/karv_view.h"
+#include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_session.h"
 #include "wend_data_trigger.h"
@@ -168,6 +169,33 @@ void KARV_TX_MANAGER::run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries)
     }
     const int flow = SPYD_ZR_STATE_MANAGER::is_family_supported_by_zentrel(false) ? FLOW_FAST_RECOMPILE : FLOW_COMPILE;
     m_frame_wnd->start_flow(flow, QString(), true, false, true);
+}
+
+void KARV_TX_MANAGER::power_up(std::vector<JESP_CONTROL::POWER_UP_PARAMETER>* entries)
+{
+    WEND_DATA_SESSION* data = m_tx_session ? m_tx_session->get_data_session() : nullptr;
+    for (JESP_CONTROL::POWER_UP_PARAMETER& entry : *entries) {
+        const int a = static_cast<const KARV_CONTROL_CMD_ELA_INT*>(entry.cmd)->get_instance();
+        WEND_TX_INSTANCE* instance = m_tx_session ? m_tx_session->get_instance_at(a) : nullptr;
+        if (instance) {
+            store_device_settings(*this, m_tx_session, a);
+            entry.session = data;
+            entry.instance = instance->get_data_instance();
+            entry.signal_set = entry.instance->get_global_signal_set();
+        }
+    }
+    // Also without entries: the captures the device kept from its last start are gone.
+    if (!JESP_CONTROL::power_up(*entries)) {
+        for (const JESP_CONTROL::POWER_UP_PARAMETER& entry : *entries) {
+            delete entry.cmd;
+        }
+        entries->clear();
+        return;
+    }
+    for (const JESP_CONTROL::POWER_UP_PARAMETER& entry : *entries) {
+        set_instance_acq_state(static_cast<const KARV_CONTROL_CMD_ELA_INT*>(entry.cmd)->get_instance(),
+                               KARV_HINT_ACQ_STARTED);
+    }
 }
 
 void KARV_TX_MANAGER::stop(int instance)

@@ -725,3 +725,66 @@ TEST_F(JessopTriggerTest, AConditionThatNeverOccursKeepsWaitingUntilStop)
 }
 
 } // namespace
+
+TEST_F(JessopTriggerTest, ThePowerUpCaptureIsArmedFromTheFirstSampleAndKeptOnTheDevice)
+{
+    // The power-up trigger waits for a falling edge of uart_tx (its own conditions); the
+    // device keeps what it captured until it is programmed again. With the pre-trigger part
+    // longer than the design takes to its first edge, the window begins at the first sample;
+    // with a short one the window is placed as for any trigger.
+    struct POWER_UP_CASE
+    {
+        const char* what;
+        int position;
+    } cases[] = {{"post: the edge comes before the pre-trigger part", WEND_TRIGGER_POSITION_POST},
+                 {"pre: the pre-trigger part fills first", WEND_TRIGGER_POSITION_PRE}};
+    constexpr int DEPTH = 256;
+    int64_t edge = -1;
+    for (int64_t s = 1; s < RECORDED && edge < 0; ++s)
+        if (fell(s, M::UART_TX))
+            edge = s;
+    ASSERT_GT(edge, DEPTH / 8) << "the pre case needs an edge after its pre-trigger part";
+    ASSERT_LT(edge, DEPTH - DEPTH / 8 - 1) << "the post case needs an edge before its pre-trigger part";
+    for (const POWER_UP_CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXAMPLE_SESSION example(DEPTH);
+        std::vector<WEND_DATA_NODE> r = rows();
+        // The instance's own trigger would fire elsewhere: on a tick.
+        level(r, "timer|tick", 0, WEND_CTYPE_RISING_EDGE);
+        row(r, "uart_tx").conditions[1].condition[0] = WEND_CTYPE_FALLING_EDGE;
+        example.set_rows(rows(), r);
+        WEND_DATA_TRIGGER* power_up = example.set->create_power_up_trigger("power_up");
+        ASSERT_NE(power_up, nullptr);
+        power_up->get_acquisition().trigger_position = c.position;
+        const int pre = c.position == WEND_TRIGGER_POSITION_POST ? DEPTH - DEPTH / 8 - 1 : DEPTH / 8;
+        const int64_t first = std::max<int64_t>(0, edge - pre);
+
+        RECORDER cmd;
+        ASSERT_TRUE(JESP_CONTROL::power_up({{example.session, example.instance, example.set, &cmd}}));
+        ASSERT_TRUE(cmd.wait_end());
+        EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 5, 3, 7, 9, 13}));
+        ASSERT_TRUE(JESP_CONTROL::has_power_up_capture(example.instance));
+        // Read twice: the device keeps it.
+        for (const char* name : {"log_1", "log_2"}) {
+            WEND_DATA_LOG* log = example.trigger->create_log(name);
+            ASSERT_TRUE(JESP_CONTROL::offload_power_up(example.instance, log));
+            ASSERT_EQ(log->get_data_sample_depth(), DEPTH);
+            EXPECT_EQ(log->get_data_trigger_position(), edge - first);
+            const std::vector<WIRE> w = wires();
+            for (int i = 0; i < DEPTH; ++i)
+                for (const WIRE& x : w)
+                    ASSERT_EQ(log->get_bit(example.wire(x.name), i), bit(first + i, x.signal, x.bit))
+                        << x.name << " at " << i;
+        }
+    }
+    // Programming again drops the capture; an instance the device never captured has none.
+    EXAMPLE_SESSION other(64);
+    WEND_DATA_LOG* log = other.trigger->create_log("log_1");
+    EXPECT_FALSE(JESP_CONTROL::offload_power_up(other.instance, log));
+    EXPECT_FALSE(log->is_data_available());
+    EXPECT_TRUE(JESP_CONTROL::power_up({}));
+    EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(other.instance));
+    // An instance without a power-up trigger is refused.
+    RECORDER cmd;
+    EXPECT_FALSE(JESP_CONTROL::power_up({{other.session, other.instance, other.set, &cmd}}));
+}

@@ -519,3 +519,48 @@ TEST_F(ExportTest, AReaderSteppingByTheUnitReadsTheDefaultPeriodsExportAsTheList
         ASSERT_EQ(read[s], listed[s]) << "sample " << s;
     }
 }
+
+namespace {
+
+// The files mark no segment: the success message says how the rows are cut.
+TEST_F(ExportTest, TheSuccessMessageSaysHowManySegmentsOfHowManySamplesItWrote)
+{
+    const struct {
+        const char* what;
+        int samples, segment;  // segment 0: not segmented
+        int format;
+        const char* note;      // the message's second line; null: none
+    } cases[] = {
+        {"four segments, CSV", 1024, 256, 0, "4 segments of 256 samples, written one after the other"},
+        {"four segments, VCD", 1024, 256, 2, "4 segments of 256 samples, written one after the other"},
+        {"a shorter last segment", 1000, 256, 1,
+         "4 segments of 256 samples (the last of 232), written one after the other"},
+        {"one segment", 64, 0, 0, nullptr},
+    };
+    int file = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WEND_DATA_LOG* log = capture(c.samples);
+        if (c.segment > 0) {
+            ASSERT_TRUE(log->set_data_segment_size(c.segment));
+            for (int seg = 0; seg * c.segment < c.samples; ++seg) {
+                ASSERT_TRUE(log->set_data_trigger_position(c.segment / 8, seg));
+            }
+        }
+        MSG_TEST_SEAM seam;
+        const QString name = path("seg") + QString::number(file++);
+        run(log, name, c.format, QStringLiteral("1"), 4);
+        ASSERT_EQ(seam.get_prompted().size(), 1u);
+        const MSG_RECORD message = seam.get_prompted()[0];
+        EXPECT_EQ(message.id, 268072);
+        const std::string text = message.text;
+        if (c.note) {
+            EXPECT_NE(text.find(std::string("\"\n") + c.note), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+            EXPECT_EQ(text.find("segments"), std::string::npos) << text;
+        }
+    }
+}
+
+}  // namespace

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include "core/karv_globals.h"
 #include "core/karv_tx_manager.h"
 #include "jesp_control.h"
+#include "jesp_device_model.h"
 #include "jesp_environment.h"
 #include "malq_resources.h"
 #include "pellow_test_seam.h"
@@ -45,6 +48,7 @@
 #include "window/karv_control_cmd_ela_int.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
+#include "window/karv_jtag_widget.h"
 #include "window/karv_layout_widget.h"
 #include "window/karv_update_state_event.h"
 #include "advanced/karv_object.h"
@@ -1284,3 +1288,196 @@ TEST_F(Acquisition, AComparisonValueBeyondItsBusIsWarnedAtOpenAndRefusedBySettin
         EXPECT_EQ(manager->get_comparison_value(row, level, 1, -1), max);
     }
 }
+
+namespace {
+
+// The design's own record (the device model's run of the example design), for every data
+// row of the set: the bit of each sample from the first on.
+std::map<std::string, std::vector<char>> design_record(WEND_DATA_SIGNAL_SET* set, int samples)
+{
+    std::string error;
+    const auto model = JESP_DEVICE_MODEL::load(DEMO_DIR "/demo_project.json", "", &error);
+    EXPECT_NE(model, nullptr) << error;
+    std::map<std::string, std::vector<char>> record;
+    if (!model) {
+        return record;
+    }
+    std::map<std::string, JESP_DEVICE_MODEL::SOURCE> sources;
+    for (const WEND_DATA_NODE& n : set->get_nodes().rows()) {
+        if (!n.group) {
+            sources[n.name] = model->source_of(n.name, n.tap_mode == WEND_TAP_POST_FITTING);
+        }
+    }
+    JESP_DEVICE_MODEL::RUN run(*model);
+    for (int s = 0; s < samples; ++s) {
+        for (const auto& source : sources) {
+            record[source.first].push_back(run.bit(source.second) ? 1 : 0);
+        }
+        run.step();
+    }
+    return record;
+}
+
+// A left click on the widget, with the modifiers held.
+void click_at(QWidget* widget, const QPoint& at, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(widget, &release);
+    QCoreApplication::processEvents();
+}
+
+class PowerUpCapture : public Acquisition {
+protected:
+    void SetUp() override
+    {
+        Acquisition::SetUp();
+        ASSERT_TRUE(manager->enable_powerup_trigger(DEMO_TAP, true));
+        manager->update_all_views(nullptr, 0x10000070);
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        // A falling edge of uart_tx in the power-up grid (the power-up view is the shown one).
+        ASSERT_EQ(manager->get_current_instance_index(), DEMO_TAP + 1);
+        WEND_TX_TRIGGER* power_up = manager->get_session()->get_trigger_at(DEMO_TAP + 1);
+        int row = -1;
+        for (int r = 0; r < power_up->get_node_count(); ++r) {
+            if (QByteArray(power_up->get_node_name(r)) == "uart_tx") {
+                row = r;
+            }
+        }
+        ASSERT_GE(row, 0);
+        manager->begin_action(-1);
+        ASSERT_TRUE(manager->set_trigger(row, 0, WEND_CTYPE_FALLING_EDGE, -1));
+        manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
+        child = row_of(DEMO_TAP)->child(0);
+        ASSERT_NE(child, nullptr);
+        jtag = frame->findChild<KARV_JTAG_WIDGET*>();
+        ASSERT_NE(jtag, nullptr);
+    }
+    // Program Device of the JTAG pane with the example's programming file, to the end of
+    // the power-up capture.
+    void program_device()
+    {
+        manager->get_session()->set_glm_file_name(DEMO_DIR "/demo.glm");
+        jtag->on_update(nullptr, 0x20000020);
+        ASSERT_TRUE(jtag->get_program_button()->isEnabled());
+        jtag->get_program_button()->click();
+        ASSERT_TRUE(wait_until([&] { return !jtag->is_busy(); }));
+        ASSERT_TRUE(wait_until([&] { return idle(); }));
+        QCoreApplication::processEvents();
+    }
+    WEND_DATA_LOG* power_up_log() { return manager->get_session()->get_log_at(DEMO_TAP + 1); }
+
+    QStandardItem* child = nullptr;
+    KARV_JTAG_WIDGET* jtag = nullptr;
+};
+
+TEST_F(PowerUpCapture, ProgramDeviceCapturesFromTheFirstSampleAndReadDataGivesThePowerUpLog)
+{
+    QStringList walk;
+    QObject::connect(pane->get_model(), &QStandardItemModel::itemChanged, [&](QStandardItem* item) {
+        if (item->column() == 1 && item->parent() == nullptr && item->row() == row_of(DEMO_TAP)->row() &&
+            (walk.isEmpty() || walk.last() != item->text())) {
+            walk << item->text();
+        }
+    });
+    const int logs_before = log_count(DEMO_TAP);
+    program_device();
+    EXPECT_EQ(walk, QStringList({"Acquiring power-up pre-trigger data", "Waiting for power-up trigger",
+                                 "Acquiring power-up post-trigger data", "Offloading acquired power-up data",
+                                 "Not running"}));
+    // Kept on the device: programming makes no log.
+    EXPECT_EQ(log_count(DEMO_TAP), logs_before);
+
+    select({child});
+    pane->on_tools_data();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(log_count(DEMO_TAP), logs_before + 1);
+    WEND_DATA_LOG* log = last_log(DEMO_TAP);
+    EXPECT_EQ(power_up_log(), log);
+    EXPECT_TRUE(log->is_power_up_trigger());
+    ASSERT_TRUE(log->is_data_available(true));
+    // The power-up view shows it.
+    EXPECT_EQ(manager->get_current_instance_index(), DEMO_TAP + 1);
+    EXPECT_EQ(manager->get_data_log(), log);
+
+    WEND_DATA_SIGNAL_SET* set = manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance()->get_global_signal_set();
+    const int depth = log->get_data_sample_depth();
+    const auto record = design_record(set, depth);
+    const std::vector<char>& tx = record.at("uart_tx");
+    int edge = -1;
+    for (int s = 1; s < depth && edge < 0; ++s) {
+        if (tx[s - 1] && !tx[s]) {
+            edge = s;
+        }
+    }
+    ASSERT_GT(edge, 0);
+    // The window from the design's first sample: the reset values are there.
+    auto check = [&](const WEND_DATA_LOG* capture) {
+        EXPECT_EQ(capture->get_data_trigger_position(), edge);
+        const std::map<std::string, int> wires = wires_of(
+            manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance()->get_global_signal_set());
+        ASSERT_EQ(wires.size(), record.size());
+        for (const auto& wire : wires) {
+            for (int s = 0; s < depth; ++s) {
+                ASSERT_EQ(capture->get_bit(wire.second, s), record.at(wire.first)[s] != 0) << wire.first << " at " << s;
+            }
+        }
+    };
+    check(log);
+
+    // Saved and opened again: the same log, still the power-up view's.
+    const QByteArray name = log->get_name();
+    const QByteArray saved = session_dir.filePath(QStringLiteral("saved.lmq")).toLocal8Bit();
+    ASSERT_TRUE(manager->save_document(saved.constData()));
+    ASSERT_TRUE(manager->open_document(saved.constData(), nullptr, nullptr));
+    WEND_DATA_LOG* reopened = power_up_log();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->is_power_up_trigger());
+    EXPECT_EQ(QByteArray(reopened->get_name()), name);
+    check(reopened);
+}
+
+TEST_F(PowerUpCapture, AnInstanceWithoutPowerUpTriggerIsProgrammedAsBefore)
+{
+    ASSERT_TRUE(manager->enable_powerup_trigger(DEMO_TAP, false));
+    pane->on_update(nullptr, KARV_HINT_INSTANCE);
+    statuses.events.clear();
+    program_device();
+    EXPECT_TRUE(statuses.events.empty());
+    EXPECT_EQ(status_of(DEMO_TAP)->text(), "Not running");
+    EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(
+        manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance()));
+}
+
+TEST_F(PowerUpCapture, AClickOnThePowerUpRowShowsItsViewAfterARunMovedAway)
+{
+    select({child});
+    pane->on_tools_go();
+    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    QCoreApplication::processEvents();
+    // The normal capture took the view to the instance; the power-up row no longer looks shown.
+    ASSERT_EQ(manager->get_current_instance_index(), DEMO_TAP);
+    EXPECT_NE(child->background().color(), QColor(153, 204, 255));
+    ASSERT_TRUE(pane->get_table()->selectionModel()->isRowSelected(child->row(), row_of(DEMO_TAP)->index()));
+
+    frame->show();
+    QCoreApplication::processEvents();
+    pane->get_table()->scrollTo(child->index());
+    QWidget* viewport = pane->get_table()->viewport();
+    const QPoint at = pane->get_table()->visualRect(child->index()).center();
+    // A click with Ctrl picks rows for the commands only.
+    click_at(viewport, at, Qt::ControlModifier);
+    EXPECT_EQ(manager->get_current_instance_index(), DEMO_TAP);
+    select({child});
+    click_at(viewport, at, Qt::NoModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->get_current_instance_index(), DEMO_TAP + 1);
+    EXPECT_EQ(child->background().color(), QColor(153, 204, 255));
+    // A plain click on an instance row still only selects it.
+    click_at(viewport, pane->get_table()->visualRect(row_of(FLOW_TAP + 1)->index()).center(), Qt::NoModifier);
+    EXPECT_EQ(manager->get_current_instance_index(), DEMO_TAP + 1);
+}
+
+}  // namespace
