@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QStandardItem>
+#include <QStringList>
 #include <QTreeView>
 #include <vector>
 
@@ -200,6 +201,40 @@ void KARV_INSTANCE_WIDGET::on_tools_data()
     }
 }
 
+namespace {
+// A capture whose signals the device could not tap: its design has no such node (another
+// design's session run on the device). Said once per run, naming each node once (a bus
+// by its name, not by each member).
+void report_untapped_nodes(const QByteArray& instance, const WEND_DATA_LOG& log)
+{
+    const std::vector<WEND_DATA_LOG::SIGNAL>& signals_of = log.get_signals();
+    QStringList names;
+    for (int s = 0; s < log.get_data_width() && s < static_cast<int>(signals_of.size()); ++s) {
+        if (log.get_connection_status(s)) {
+            continue;
+        }
+        QString name = QString::fromStdString(signals_of[static_cast<size_t>(s)].name);
+        const int bracket = name.lastIndexOf(QLatin1Char('['));
+        if (bracket > 0 && name.endsWith(QLatin1Char(']'))) {
+            name.truncate(bracket);
+        }
+        if (!names.contains(name)) {
+            names << name;
+        }
+    }
+    if (names.isEmpty()) {
+        return;
+    }
+    const QByteArray listed = (QLatin1Char('\'') + names.join(QLatin1String("', '")) + QLatin1Char('\'')).toUtf8();
+    MSG_W message;
+    const bool one = names.size() == 1;
+    message.fill_args("Instance '%1!s!': the device's design has no %2!s! %3!s!; the capture holds 0 for "
+                      "%4!s!/WKARV_UNTAPPED_NODES",
+                      instance.constData(), one ? "node" : "nodes", listed.constData(), one ? "it" : "them");
+    message.post();
+}
+}  // namespace
+
 void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QString& reason, int flow_line)
 {
     const QByteArray name = m_tx_manager->get_instance_name_at(instance, nullptr);
@@ -317,10 +352,14 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
         show(power_up ? QStringLiteral("Power-up trigger waiting for clock") : QStringLiteral("Waiting for clock"),
              MALQ_BRUSH(WAITING_BRUSH));
         break;
-    case KARV_HINT_ACQ_DATA_READY:
+    case KARV_HINT_ACQ_DATA_READY: {
         // A repeated run hands each later capture over beside the log it shows.
+        const bool first = !command->is_delivered();
         command->set_delivered();
         e.log->take_capture();
+        if (first) {
+            report_untapped_nodes(m_tx_manager->get_instance_name_at(instance, nullptr), *e.log);
+        }
         m_tx_manager->set_view_log(instance, e.log);
         if (is_active_instance(instance)) {
             m_tx_manager->update_all_views(nullptr, power_up ? 0x2400040 : 0x400040);
@@ -334,6 +373,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
             }
         }
         break;
+    }
     case KARV_HINT_ACQ_STARTED:
         if (is_active_instance(instance)) {
             m_tx_manager->update_all_views(nullptr, 0x800002c);

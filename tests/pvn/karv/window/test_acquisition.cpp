@@ -971,6 +971,43 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     EXPECT_FALSE(pane->get_status_field()->text().startsWith("Run of"));
 }
 
+// A session of another design run on the device: the nodes its design does not have are
+// named once in the Messages pane (a bus by its name), and a session of its own design
+// hears nothing.
+TEST_F(Acquisition, ARunTappingNodesTheDevicesDesignLacksNamesThem)
+{
+    seam.clear();
+    run_once(DEMO_TAP);
+    EXPECT_TRUE(posted("WKARV_UNTAPPED_NODES").empty());
+
+    // The example's session with two of its nodes renamed as another design names them.
+    QFile file(session_dir.filePath(QStringLiteral("first_instances.lmq")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    ASSERT_TRUE(text.contains("<node name=\"uart_rx\"") && text.contains("<node name=\"timer|count["));
+    text.replace("<node name=\"uart_rx\"", "<node name=\"uart_rz\"");
+    text.replace("<node name=\"timer|count[", "<node name=\"timer|clock[");
+    text.replace("<node name=\"timer|count\"", "<node name=\"timer|clock\"");
+    const QString renamed = session_dir.filePath(QStringLiteral("other.lmq"));
+    QFile out(renamed);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(text) == text.size());
+    out.close();
+    ASSERT_TRUE(manager->open_document(renamed.toLocal8Bit().constData(), nullptr, nullptr));
+    manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+    pane->on_update(nullptr, KARV_HINT_INSTANCE);
+    seam.clear();
+    run_once(DEMO_TAP);
+    const std::vector<MSG_RECORD> told = posted("WKARV_UNTAPPED_NODES");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, MSG_KIND_WARNING);
+    // In the order of the capture's signals.
+    const bool rz_first = told[0].text.find("'uart_rz'") < told[0].text.find("'timer|clock'");
+    EXPECT_EQ(told[0].text, std::string("Instance 'demo_tap': the device's design has no nodes ") +
+                                (rz_first ? "'uart_rz', 'timer|clock'" : "'timer|clock', 'uart_rz'") +
+                                "; the capture holds 0 for them");
+}
+
 // The device counts the flow's lines over the whole flow, as the all-states editor does; the
 // per-state editors are told the state and the line within it.
 TEST_F(Acquisition, ARefusedFlowsLineIsNamedAsTheEditorShowsIt)
