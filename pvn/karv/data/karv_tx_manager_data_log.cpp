@@ -85,7 +85,7 @@ void KARV_TX_MANAGER::refresh_data_log_cache()
 // ------------------------------------------------------------------------------------
 // Reading and keeping captured data
 
-bool KARV_TX_MANAGER::read_data(int instance)
+bool KARV_TX_MANAGER::read_data(int instance, JESP_OFFLOAD_REFUSAL* refused)
 {
     if (!m_tx_session) {
         return false;
@@ -98,7 +98,7 @@ bool KARV_TX_MANAGER::read_data(int instance)
         return false;
     }
     MALQ_WAIT_CURSOR busy;
-    const bool offloaded = JESP_CONTROL::offload(log);
+    const bool offloaded = JESP_CONTROL::offload(log, refused);
     if (offloaded) {
         set_view_log(index, log);
         emit updated(nullptr, HINT_DATA_READY);
