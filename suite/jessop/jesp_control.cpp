@@ -544,7 +544,7 @@ int JESP_CONTROL::get_running_count()
     return static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [](const auto& job) { return !job->done; }));
 }
 
-bool JESP_CONTROL::offload(WEND_DATA_LOG* log)
+bool JESP_CONTROL::offload(WEND_DATA_LOG* log, JESP_OFFLOAD_REFUSAL* refused)
 {
     if (log == nullptr || log->is_held_by_acquisition())
         return false;
@@ -554,11 +554,18 @@ bool JESP_CONTROL::offload(WEND_DATA_LOG* log)
         return false;
     bool model_failed = false;
     const auto model = device_model(device, &model_failed);
-    if (model_failed)
+    if (model_failed) {
+        if (refused != nullptr)
+            *refused = {"the device's design does not load", 0};
         return false;
+    }
+    // Settings the device cannot be programmed with: it captured nothing to read.
     const auto capture = JESP_CAPTURE::plan(log, model);
-    if (!capture->get_error().empty())
+    if (!capture->get_error().empty()) {
+        if (refused != nullptr)
+            *refused = {capture->get_error(), capture->get_error_flow_line()};
         return false;
+    }
     log->set_acquiring_data(true);
     log->set_data_available(false);
     const bool filled = capture->fill(log, nullptr, nullptr);

@@ -6,9 +6,18 @@
 
 #include "jesp_control_int.h"
 
+#include <string>
 #include <vector>
 
 class WEND_DATA_INSTANCE;
+
+// Why a read found no capture: the device's reason, as a refused run posts it, and the line of
+// the state-based flow it names (0: none).
+struct JESP_OFFLOAD_REFUSAL
+{
+    std::string reason;
+    int flow_line = 0;
+};
 class WEND_DATA_LOG;
 class WEND_DATA_SESSION;
 class WEND_DATA_SIGNAL_SET;
@@ -84,8 +93,10 @@ public:
     // Reads the device's capture into the log, synchronously, on the calling thread; the log
     // reports is_acquiring_data meanwhile and holds data afterwards. False (the log without
     // data) for a null log, an absent device, a JTAG communication error, a design the device
-    // cannot load, a log that a run is filling, or a size the log refuses.
-    static bool offload(WEND_DATA_LOG* log);
+    // cannot load, a log that a run is filling, or a size the log refuses. When the device
+    // holds no capture for the log's settings (a run would be refused them), refused gets the
+    // reason; it stays empty for every other failure.
+    static bool offload(WEND_DATA_LOG* log, JESP_OFFLOAD_REFUSAL* refused = nullptr);
 
     // The fixed pattern of a log with no instance: signal k follows bit k % 20 of a counter
     // offset by 977 * k, every sample valid, every signal connected, the trigger at an eighth

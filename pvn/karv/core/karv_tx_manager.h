@@ -754,8 +754,9 @@ public:
 
     // --- data logs ------------------------------------------------------------------
     // Instance arguments are instance indexes, -1 for the active instance.
-    // Offloads the captured data into a new log of the instance and shows it.
-    bool read_data(int instance);
+    // Offloads the captured data into a new log of the instance and shows it. When the device
+    // has no capture for the instance's settings, refused (if given) gets its reason.
+    bool read_data(int instance, JESP_OFFLOAD_REFUSAL* refused = nullptr);
     // Activates the named signal set, trigger and log of the active instance (empty names
     // pass as none); false when the user declines or the data model refuses.
     bool set_active(const QString& signal_set, const QString& trigger, const QString& log);

@@ -1,17 +1,22 @@
 #include "data/karv_export_dlg.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <cmath>
 
 #include "core/karv_msg.h"
 #include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_image_export.h"
 #include "data/karv_waveform_export_data.h"
+#include "harw_manager.h"
 #include "malq_file_dlg.h"
 #include "malq_line_edit_browse_button.h"
 #include "core/karv_frame_services.h"
@@ -103,6 +108,21 @@ QString KARV_EXPORT_DLG::file_name_with_extension(const QString& text, const QSt
     return (at >= 0 ? text.left(at) : text) + extension;
 }
 
+QString KARV_EXPORT_DLG::export_folder(const QString& session_name, const QString& design_folder)
+{
+    const QFileInfo session(session_name);
+    if (!session_name.isEmpty() && (session.exists() || session_name.contains(QLatin1Char('/')))) {
+        return QDir::cleanPath(session.absolutePath());
+    }
+    // A new session has no file yet: it belongs to its design's folder, if any.
+    return QDir::cleanPath(design_folder.isEmpty() ? QDir::currentPath() : design_folder);
+}
+
+QString KARV_EXPORT_DLG::export_path(const QString& file_name, const QString& folder)
+{
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(file_name));
+}
+
 long long KARV_EXPORT_DLG::clock_interval(int unit_index, double period)
 {
     double multiplier = 1;
@@ -115,8 +135,12 @@ long long KARV_EXPORT_DLG::clock_interval(int unit_index, double period)
     default: break;
     }
     const double interval = unit_index == 5 ? multiplier / period : multiplier * period;
-    const long long truncated = static_cast<long long>(interval);
-    return truncated > 0 ? truncated : 0;
+    // To the nearest picosecond: 32.3 ns is 32299.999... in a double, and truncating it
+    // wrote a period the user never typed.
+    if (!(interval >= 0.5 && interval < 9.2e18)) {
+        return 0;
+    }
+    return std::llround(interval);
 }
 
 void KARV_EXPORT_DLG::export_format_combo_changed(int index)
@@ -145,8 +169,17 @@ void KARV_EXPORT_DLG::accept()
                    {".bmp", 3},                {".jpg", 4}};
     const int index = m_format_combo->currentIndex();
     const auto& format = index >= 0 && index < 5 ? formats[index] : formats[1];
-    const QString file_name =
-        file_name_with_extension(m_file_field->get_line_edit()->text(), QString::fromLatin1(format.extension));
+    // The program may have been started from any folder: a relative name goes beside the
+    // session, where Save As offers it too.
+    const WEND_TX_SESSION* session = m_manager != nullptr ? m_manager->get_session() : nullptr;
+    const WEND_DATA_SESSION* data = session != nullptr ? session->get_data_session() : nullptr;
+    const QString design = HARW_MANAGER::is_project_open()
+                               ? QFile::decodeName(HARW_MANAGER::get_harw_manager()->get_project_path().c_str())
+                               : QString();
+    const QString folder =
+        export_folder(data != nullptr ? QString::fromLocal8Bit(data->get_name()) : QString(), design);
+    const QString file_name = export_path(
+        file_name_with_extension(m_file_field->get_line_edit()->text(), QString::fromLatin1(format.extension)), folder);
     record.set_filename(file_name.toLocal8Bit().constData());
     record.set_type(static_cast<HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT>(format.type));
     bool done = false;

@@ -30,8 +30,13 @@ public:
     // The field's text cut at the first occurrence of the extension within its last part
     // (after the last "/"), then the extension added.
     static QString file_name_with_extension(const QString& text, const QString& extension);
+    // The folder a relative export name goes to: the session file's, for a new session the
+    // design's, else the working folder.
+    static QString export_folder(const QString& session_name, const QString& design_folder);
+    // The name made whole against the folder (an absolute name stays as it is).
+    static QString export_path(const QString& file_name, const QString& folder);
     // Picoseconds of a period in the unit of the unit combo's index (MHz: a frequency),
-    // truncated; 0 for a result of 0 or less.
+    // to the nearest picosecond; 0 for a result below half a picosecond.
     static long long clock_interval(int unit_index, double period);
 
 public slots:

@@ -85,7 +85,7 @@ void KARV_TX_MANAGER::refresh_data_log_cache()
 // ------------------------------------------------------------------------------------
 // Reading and keeping captured data
 
-bool KARV_TX_MANAGER::read_data(int instance)
+bool KARV_TX_MANAGER::read_data(int instance, JESP_OFFLOAD_REFUSAL* refused)
 {
     if (!m_tx_session) {
         return false;
@@ -102,7 +102,7 @@ bool KARV_TX_MANAGER::read_data(int instance)
     const bool power_up = m_tx_session->is_power_up_view(index);
     const WEND_DATA_INSTANCE* data = power_up ? m_tx_session->get_instance_at(index)->get_data_instance() : nullptr;
     const bool offloaded = data && JESP_CONTROL::has_power_up_capture(data) ? JESP_CONTROL::offload_power_up(data, log)
-                                                                            : JESP_CONTROL::offload(log);
+                                                                            : JESP_CONTROL::offload(log, refused);
     if (offloaded) {
         set_view_log(index, log);
         // The power-up bit takes the layout to the power-up view.

@@ -9,6 +9,7 @@
 
 #include "core/karv_internal_error.h"
 #include "wend_data_global_enum.h"
+#include "wend_data_node_types.h"
 #include "yelmo.h"
 
 KARV_VALUE_COMPARISON_WIDGET::KARV_VALUE_COMPARISON_WIDGET(int operand, int value, QWidget* parent)
@@ -103,7 +104,11 @@ QString KARV_VALUE_COMPARISON_WIDGET::radix_hint(int display_type, int max)
 {
     const SUFFIXED_RADIX* radix = suffixed_radix(display_type);
     if (!radix) {
-        return QString();
+        // Unsigned, two's complement and sign magnitude grids: a typed "150h" is refused too,
+        // and the user needs to hear which radix is read.
+        const bool decimal_grid = display_type == WEND_GTYPE_SIGNED_TWOS ||
+                                  display_type == WEND_GTYPE_SIGNED_MAGNITUDE || display_type == WEND_GTYPE_UNSIGNED;
+        return decimal_grid ? tr("decimal") : QString();
     }
     return tr("decimal, or %1").arg(grid_radix_range(display_type, QString::number(max, radix->base).toUpper()));
 }

@@ -27,8 +27,8 @@ public:
     // A decimal number, or one in the radix of the display type written as the grid writes
     // it (hexadecimal "150h", octal "17o", binary "101b"); INT_MIN otherwise.
     static int read_value(const QString& text, int display_type);
-    // The radix of the display type as the grid writes it, for a refusal: "hexadecimal as
-    // the grid shows it (0h to FFh)"; empty for decimal and the types without one.
+    // The radixes a value is read in, for a refusal: "decimal" on a decimal grid, "decimal,
+    // or hexadecimal as the grid shows it (0h to FFh)" on a suffixed one; empty for the others.
     static QString radix_hint(int display_type, int max);
     // The same without the decimal choice, for the largest value's digits in that radix.
     static QString grid_radix_range(int display_type, const QString& max_digits);

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
@@ -196,10 +197,10 @@ public:
         table->build(font);
         return *table;
     }
-    // Glyphs, positions, the bounding width of text and its ink's rows above (negative) and
-    // below the baseline; false when a character is not in the table.
+    // Glyphs, positions, the advance of text and its ink's rows above (negative) and below
+    // the baseline; false when a character is not in the table.
     bool lay_out(const QString& text, QVector<quint32>* glyphs, QVector<QPointF>* positions, qreal* advance,
-                 int* bounding_width, qreal* ink_top, qreal* ink_bottom)
+                 qreal* ink_top, qreal* ink_bottom)
     {
         if (!m_usable) {
             return false;
@@ -207,8 +208,6 @@ public:
         glyphs->resize(text.size());
         positions->resize(text.size());
         qreal x = 0;
-        qreal ink_left = 0;
-        qreal ink_right = 0;
         *ink_top = 0;
         *ink_bottom = 0;
         for (int i = 0; i < text.size(); ++i) {
@@ -222,8 +221,6 @@ public:
             }
             (*glyphs)[i] = m_glyph[k];
             (*positions)[i] = QPointF(x, 0);
-            ink_left = std::min(ink_left, x + m_ink[k].left());
-            ink_right = std::max(ink_right, x + m_ink[k].right());
             if (!m_ink[k].isEmpty()) {
                 *ink_top = std::min(*ink_top, m_ink[k].top());
                 *ink_bottom = std::max(*ink_bottom, m_ink[k].bottom());
@@ -231,8 +228,28 @@ public:
             x += m_advance[k];
         }
         *advance = x;
-        *bounding_width = qRound(ink_right - ink_left);
         return true;
+    }
+    // The text's bounding width as the painter's metrics give it: whether a text fits is
+    // decided by that one measure on screen, in print and on every other device, and the
+    // table's own ink sums differ from it by a pixel or two. Remembered per text, since
+    // measuring shapes the text.
+    int bounding_width(const QString& text, const QFontMetrics& metrics, int dpi)
+    {
+        if (dpi != m_widths_dpi) {
+            m_widths.clear();
+            m_widths_dpi = dpi;
+        }
+        const auto known = m_widths.constFind(text);
+        if (known != m_widths.cend()) {
+            return *known;
+        }
+        if (m_widths.size() >= MAX_WIDTHS) {
+            m_widths.clear();
+        }
+        const int width = metrics.boundingRect(text).width();
+        m_widths.insert(text, width);
+        return width;
     }
     const QRawFont& raw() const { return m_raw; }
 
@@ -240,6 +257,8 @@ private:
     static constexpr ushort FIRST = 0x20;
     static constexpr ushort LAST = 0x7e;
     static constexpr size_t COUNT = LAST - FIRST + 1;
+    // Texts whose widths are kept at once: a screenful of bus values many times over.
+    static constexpr int MAX_WIDTHS = 8192;
     // What shaping moves the second of two characters by, measured once per pair.
     qreal kerning(size_t a, size_t b)
     {
@@ -257,6 +276,7 @@ private:
         m_raw = QRawFont::fromFont(font);
         m_metrics = QFontMetricsF(font);
         m_kerning.fill(std::nanf(""));
+        m_widths.clear();
         m_usable = m_raw.isValid();
         if (!m_usable) {
             return;
@@ -283,6 +303,8 @@ private:
     std::array<qreal, COUNT> m_advance{};
     std::array<QRectF, COUNT> m_ink{};
     std::array<float, COUNT * COUNT> m_kerning{};
+    QHash<QString, int> m_widths;
+    int m_widths_dpi = 0;
 };
 
 // The baseline of a text centred in rect as drawText centres one line, moved up or down so
@@ -366,17 +388,17 @@ void karv_draw_fitting_texts(QPainter* painter, const std::vector<KARV_WAVE_TEXT
     const QPaintEngine* engine = painter->paintEngine();
     const bool raster = engine != nullptr && engine->type() == QPaintEngine::Raster;
     GLYPH_TABLE* table = raster ? &GLYPH_TABLE::of(painter->font()) : nullptr;
+    const int dpi = painter->device() != nullptr ? painter->device()->logicalDpiY() : 0;
     QVector<quint32> glyphs;
     QVector<QPointF> positions;
     QGlyphRun run;
     for (const KARV_WAVE_TEXT& item : texts) {
         qreal advance = 0;
-        int width = 0;
         qreal ink_top = 0;
         qreal ink_bottom = 0;
         bool clip = false;
-        if (table != nullptr && table->lay_out(item.text, &glyphs, &positions, &advance, &width, &ink_top, &ink_bottom)) {
-            if (width >= item.rect.width()) {
+        if (table != nullptr && table->lay_out(item.text, &glyphs, &positions, &advance, &ink_top, &ink_bottom)) {
+            if (table->bounding_width(item.text, metrics, dpi) >= item.rect.width()) {
                 continue;
             }
             // Centred across as drawText centres one line: by its advance.

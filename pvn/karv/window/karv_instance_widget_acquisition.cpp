@@ -39,6 +39,23 @@ const char* const ERROR_TEXTS[] = {
     "JTAG communication in use",      "Instance not found",     "Unexpected JTAG communication error",
     "Not compatible with the device", "Instance version mismatch",
 };
+
+// The device's reason, with a line of the state-based flow said as the flow's editor counts.
+QString located_reason(KARV_TX_MANAGER* manager, int instance, const QString& reason, int flow_line)
+{
+    // The device counts the lines of the whole flow, as the all-states editor does; the
+    // per-state editors count within each state, so the line is said their way too.
+    if (flow_line <= 0 || manager->get_state_display_mode()) {
+        return reason;
+    }
+    KARV_STATE_MACHINE_ERROR error;
+    error.has_error = true;
+    error.message = reason;
+    error.line = flow_line;
+    karv_map_state_machine_line(manager->get_state_machine_object(instance), flow_line, &error.state,
+                                &error.line_in_state);
+    return karv_state_machine_error_text(error, false);
+}
 }  // namespace
 
 KARV_INSTANCE_WIDGET::~KARV_INSTANCE_WIDGET()
@@ -191,12 +208,30 @@ void KARV_INSTANCE_WIDGET::on_tools_data()
             entries.append(instance + 1);
         }
         for (int entry : entries) {
-            if (!m_tx_manager->read_data(entry)) {
-                set_status(QStringLiteral("JTAG communication error"), KARV_YELLOW_PALETTE);
-                QStandardItem* status = m_model.item(r, COLUMN_STATUS);
-                status->setText(QStringLiteral("Not running"));
-                status->setBackground(MALQ_COLOR(NOT_RUNNING_COLOR));
+            JESP_OFFLOAD_REFUSAL refused;
+            if (m_tx_manager->read_data(entry, &refused)) {
+                continue;
             }
+            if (refused.reason.empty()) {
+                set_status(QStringLiteral("JTAG communication error"), KARV_YELLOW_PALETTE);
+            } else {
+                // The device would refuse the settings: the cable is fine, and the user hears
+                // why there is nothing to read.
+                const QByteArray name = m_tx_manager->get_instance_name_at(instance, nullptr);
+                const QByteArray why = located_reason(m_tx_manager, instance,
+                                                      QString::fromLocal8Bit(refused.reason.c_str()), refused.flow_line)
+                                           .toLocal8Bit();
+                MSG_E message;
+                message.fill_args("Read Data of instance '%1!s!' found no capture to read: %2!s!/EKARV_NO_CAPTURE_TO_READ",
+                                  name.constData(), why.constData());
+                message.post();
+                set_status(QStringLiteral("No capture of %1 to read: correct what the Messages pane says, then run it")
+                               .arg(QString::fromLocal8Bit(name)),
+                           KARV_RED_PALETTE);
+            }
+            QStandardItem* status = m_model.item(r, COLUMN_STATUS);
+            status->setText(QStringLiteral("Not running"));
+            status->setBackground(MALQ_COLOR(NOT_RUNNING_COLOR));
         }
     }
 }
@@ -238,18 +273,7 @@ void report_untapped_nodes(const QByteArray& instance, const WEND_DATA_LOG& log)
 void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QString& reason, int flow_line)
 {
     const QByteArray name = m_tx_manager->get_instance_name_at(instance, nullptr);
-    QString located = reason;
-    // The device counts the lines of the whole flow, as the all-states editor does; the
-    // per-state editors count within each state, so the line is said their way too.
-    if (flow_line > 0 && !m_tx_manager->get_state_display_mode()) {
-        KARV_STATE_MACHINE_ERROR error;
-        error.has_error = true;
-        error.message = reason;
-        error.line = flow_line;
-        karv_map_state_machine_line(m_tx_manager->get_state_machine_object(instance), flow_line, &error.state,
-                                    &error.line_in_state);
-        located = karv_state_machine_error_text(error, false);
-    }
+    const QString located = located_reason(m_tx_manager, instance, reason, flow_line);
     const QByteArray why = !located.isEmpty()               ? located.toLocal8Bit()
                            : value >= 1 && value <= 8 ? QByteArray(ERROR_TEXTS[value - 1])
                                                        : QByteArray("the run ended with an error");

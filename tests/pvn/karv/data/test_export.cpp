@@ -432,6 +432,9 @@ int run_program(const std::vector<std::string>& argv, const std::string& out_fil
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        // A reader stepping through billions of units is stopped, not waited for.
+        const rlimit cpu_limit{10, 10};
+        setrlimit(RLIMIT_CPU, &cpu_limit);
         const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int null = open("/dev/null", O_WRONLY);
         if (out < 0 || null < 0 || dup2(out, 1) < 0 || dup2(null, 2) < 0) {
@@ -564,3 +567,204 @@ TEST_F(ExportTest, TheSuccessMessageSaysHowManySegmentsOfHowManySamplesItWrote)
 }
 
 }  // namespace
+
+namespace {
+// Picoseconds of one unit of a VCD's "$timescale N unit $end"; 0 when there is none.
+long long vcd_unit_ps(const std::string& vcd)
+{
+    const std::string key = "$timescale ";
+    const size_t at = vcd.find(key);
+    if (at == std::string::npos) {
+        return 0;
+    }
+    std::istringstream words(vcd.substr(at + key.size(), 20));
+    long long count = 0;
+    std::string unit;
+    words >> count >> unit;
+    const struct {
+        const char* name;
+        long long ps;
+    } units[] = {{"ps", 1}, {"ns", 1000}, {"us", 1000000}, {"ms", 1000000000LL}, {"s", 1000000000000LL}};
+    for (const auto& u : units) {
+        if (unit == u.name) {
+            return count * u.ps;
+        }
+    }
+    return 0;
+}
+
+// The "#time" lines of a VCD in order.
+std::vector<long long> vcd_times(const std::string& vcd)
+{
+    std::vector<long long> times;
+    std::istringstream lines(vcd);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() > 1 && line[0] == '#') {
+            times.push_back(std::stoll(line.substr(1)));
+        }
+    }
+    return times;
+}
+}  // namespace
+
+// Every one-decimal period from 0.1 to 199.9 typed in s, ms, us, ns and ps is the typed
+// period, reckoned in whole tenths (a picosecond period to the nearest picosecond); below 1
+// nothing is written. Each export costs the exporter tens of milliseconds in a sanitized
+// build: every period's interval is checked, and the files of a spread of them, the ones
+// truncation got wrong among them, are read back: each timestamp times the file's unit is
+// the sample times the period.
+TEST_F(ExportTest, EveryOneDecimalPeriodIsWrittenAsTyped)
+{
+    constexpr int SAMPLES = 3;
+    WEND_DATA_LOG* log = capture(SAMPLES);
+    MSG_TEST_SEAM seam;
+    const struct {
+        int index;  // of the unit combo
+        long long ps;
+    } units[] = {{0, 1000000000000LL}, {1, 1000000000LL}, {2, 1000000}, {3, 1000}, {4, 1}};
+    auto exact_ps = [](long long unit_ps, int tenths) {
+        return unit_ps == 1 ? (tenths + 5) / 10 : tenths * (unit_ps / 10);
+    };
+    int wrong = 0;
+    for (const auto& unit : units) {
+        for (int tenths = 10; tenths <= 1999 && wrong < 5; ++tenths) {
+            const QString typed = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+            const long long interval = KARV_EXPORT_DLG::clock_interval(unit.index, typed.toDouble());
+            if (interval != exact_ps(unit.ps, tenths)) {
+                ++wrong;
+                ADD_FAILURE() << typed.toStdString() << " in unit " << unit.index << " gives " << interval << " ps";
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    const QString file = path("period");
+    KARV_EXPORT_DLG dialog(log, frame.get(), frame.get(), manager);
+    dialog.m_file_field->get_line_edit()->setText(file);
+    dialog.m_format_combo->setCurrentIndex(2);
+    const struct {
+        int unit;
+        int tenths;
+    } named[] = {{3, 323}, {2, 41}, {0, 87}, {1, 169}, {0, 1999}, {4, 15}, {4, 1999}};
+    std::vector<std::pair<int, int>> written;  // unit index, tenths
+    for (const auto& n : named) {
+        written.emplace_back(n.unit, n.tenths);
+    }
+    for (int unit = 0; unit < 5; ++unit) {
+        for (int tenths = 1; tenths <= 1999; tenths += tenths < 10 ? 4 : 97) {
+            written.emplace_back(unit, tenths);
+        }
+    }
+    for (const auto& [unit, tenths] : written) {
+        const QString typed = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+        const std::string trace = typed.toStdString() + " in unit " + std::to_string(unit);
+        QFile::remove(file + ".vcd");
+        dialog.m_unit_combo->setCurrentIndex(unit);
+        dialog.m_period_field->setText(typed);
+        dialog.accept();
+        if (tenths < 10) {
+            EXPECT_FALSE(QFile::exists(file + ".vcd")) << trace;
+            continue;
+        }
+        const long long period = exact_ps(units[unit].ps, tenths);
+        const std::string vcd = text(file + ".vcd");
+        const long long scale = vcd_unit_ps(vcd);
+        const std::vector<long long> times = vcd_times(vcd);
+        ASSERT_GE(times.size(), static_cast<size_t>(SAMPLES)) << trace << "\n" << vcd;
+        for (size_t k = 0; k < times.size(); ++k) {
+            ASSERT_EQ(times[k] * scale, static_cast<long long>(k) * period) << trace << ", time " << k << "\n" << vcd;
+        }
+    }
+}
+
+// A handful of those periods on a longer capture: a reader that steps through every unit of
+// the file's time scale reads each at once (truncated periods left a unit of 1 ps, a
+// thousand times as many steps).
+TEST_F(ExportTest, AReaderReadsDecimalPeriodsAtOnce)
+{
+    if (access(SIGROK_CLI, X_OK) != 0) {
+        GTEST_SKIP() << "no sigrok-cli";
+    }
+    WEND_DATA_LOG* log = capture(1000);
+    MSG_TEST_SEAM seam;
+    const struct {
+        const char* period;
+        int unit;
+    } cases[] = {{"32.3", 3}, {"4.1", 2}, {"16.9", 1}, {"8.7", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.period) + " in unit " + std::to_string(c.unit));
+        run(log, path("read"), 2, QString::fromLatin1(c.period), c.unit);
+        double cpu = 0;
+        const std::string csv = path("read.csv").toStdString();
+        EXPECT_EQ(run_program({SIGROK_CLI, "-i", path("read.vcd").toStdString(), "-O", "csv"}, csv, &cpu), 0);
+        EXPECT_LT(cpu, 2.0);
+    }
+}
+
+// A relative name goes beside the session, whatever the working folder; a new session's
+// beside its design; the message names the whole path.
+TEST(ExportFolder, ARelativeNameGoesBesideTheSession)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QDir root(work.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("sessions")) && root.mkpath(QStringLiteral("design")) &&
+                root.mkpath(QStringLiteral("elsewhere")));
+    QFile session(root.filePath(QStringLiteral("sessions/run.lmq")));
+    ASSERT_TRUE(session.open(QIODevice::WriteOnly));
+    session.close();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root.filePath(QStringLiteral("elsewhere"))));
+    const QString sessions = root.filePath(QStringLiteral("sessions"));
+    const QString design = root.filePath(QStringLiteral("design"));
+    const QString elsewhere = QDir::currentPath();
+    const struct {
+        QString session;
+        QString design;
+        QString folder;
+    } cases[] = {
+        {sessions + "/run.lmq", design, sessions},          // an opened session, by its whole path
+        {"../sessions/run.lmq", QString(), sessions},       // by a path relative to the working folder
+        {"Untitled.lmq", design, design},                   // a new session in a design's folder
+        {"Untitled.lmq", QString(), elsewhere},             // a new session without a design
+        {QString(), QString(), elsewhere},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KARV_EXPORT_DLG::export_folder(c.session, c.design), QDir::cleanPath(c.folder))
+            << c.session.toStdString();
+    }
+    EXPECT_EQ(KARV_EXPORT_DLG::export_path(QStringLiteral("run.csv"), sessions), sessions + "/run.csv");
+    EXPECT_EQ(KARV_EXPORT_DLG::export_path(QStringLiteral("out/../run.csv"), sessions), sessions + "/run.csv");
+    EXPECT_EQ(KARV_EXPORT_DLG::export_path(design + "/run.csv", sessions), design + "/run.csv");
+    ASSERT_TRUE(QDir::setCurrent(previous));
+}
+
+// Through the dialog: the offered name, exported as it stands, lands beside the session
+// file and not in the working folder, and the message says where.
+TEST_F(ExportTest, TheOfferedNameLandsBesideTheSessionAndTheMessageNamesItWhole)
+{
+    WEND_DATA_LOG* log = capture(4);
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("sessions")) && root.mkpath(QStringLiteral("elsewhere")));
+    const QString session = root.filePath(QStringLiteral("sessions/demo.lmq"));
+    MSG_TEST_SEAM seam;
+    ASSERT_TRUE(manager->save_document(session.toLocal8Bit().constData()));
+    seam.clear();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root.filePath(QStringLiteral("elsewhere"))));
+    {
+        KARV_EXPORT_DLG dialog(log, frame.get(), frame.get(), manager);
+        EXPECT_EQ(dialog.m_file_field->get_line_edit()->text(), QStringLiteral("demo"));
+        dialog.m_format_combo->setCurrentIndex(2);
+        dialog.m_period_field->setText(QStringLiteral("32.3"));
+        dialog.m_unit_combo->setCurrentIndex(3);
+        dialog.accept();
+    }
+    ASSERT_TRUE(QDir::setCurrent(previous));
+    const QString written = root.filePath(QStringLiteral("sessions/demo.vcd"));
+    EXPECT_TRUE(QFile::exists(written));
+    EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("elsewhere/demo.vcd"))));
+    ASSERT_EQ(seam.get_prompted().size(), 1u);
+    EXPECT_EQ(seam.get_prompted()[0].text,
+              "Successfully exported data to file \"" + written.toLocal8Bit().toStdString() + "\"");
+}

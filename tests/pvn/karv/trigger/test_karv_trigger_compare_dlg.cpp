@@ -196,8 +196,16 @@ TEST(TriggerCompareDlg, TheGridsRadixIsReadAndNamedInTheRefusal)
         {6, 6, "78o", INT_MIN,
          "Comparison value must be between 0 and 63 (inclusive), in decimal, or octal as the grid shows it (0o to 77o)"},
         {1, 4, "1010b", 10, nullptr},
-        // Decimal buses take no suffix: the message stays as it was.
-        {4, 4, "5h", INT_MIN, "Comparison value must be between 0 and 15 (inclusive)"},
+        // Decimal grids take no suffix, and their refusal names the radix read, as the others do.
+        {4, 4, "5h", INT_MIN, "Comparison value must be between 0 and 15 (inclusive), in decimal"},
+        {4, 9, "150h", INT_MIN, "Comparison value must be between 0 and 511 (inclusive), in decimal"},
+        {4, 9, "0x150", INT_MIN, "Comparison value must be between 0 and 511 (inclusive), in decimal"},
+        {4, 9, "101010b", INT_MIN, "Comparison value must be between 0 and 511 (inclusive), in decimal"},
+        {4, 9, "17o", INT_MIN, "Comparison value must be between 0 and 511 (inclusive), in decimal"},
+        {4, 9, "512", 512, "Comparison value must be between 0 and 511 (inclusive), in decimal"},
+        {4, 9, "511", 511, nullptr},
+        {2, 9, "150h", INT_MIN, "Comparison value must be between 0 and 511 (inclusive), in decimal"},
+        {3, 9, "17o", INT_MIN, "Comparison value must be between 0 and 511 (inclusive), in decimal"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.value);
@@ -229,6 +237,28 @@ TEST(TriggerCompareDlg, TheGridsRadixIsReadAndNamedInTheRefusal)
     EXPECT_EQ(closer.shown.count, 0);
     EXPECT_EQ(dlg.m_value_a, 16);
     EXPECT_EQ(dlg.m_value_b, 31);
+    // On a decimal grid either bound's refusal names the radix read.
+    const struct {
+        const char* lower;
+        const char* upper;
+        const char* message;
+    } bounds[] = {
+        {"10h", "20", "Lower bound value must be between 0 and 511 (inclusive), in decimal"},
+        {"10", "512", "Upper bound value must be between 0 and 511 (inclusive), in decimal"},
+    };
+    for (const auto& b : bounds) {
+        KARV_TRIGGER_COMPARE_DLG decimal;
+        decimal.m_display_type = 4;
+        make(&decimal, {19, 21, 1, 2}, 9);
+        decimal.show();
+        decimal.get_interval_widget()->get_lower_value_edit()->setText(QString::fromLatin1(b.lower));
+        decimal.get_interval_widget()->get_upper_value_edit()->setText(QString::fromLatin1(b.upper));
+        // The closer above answers every box while it lives.
+        const int shown_before = closer.shown.count;
+        decimal.get_ok_button()->click();
+        EXPECT_EQ(closer.shown.count, shown_before + 1) << b.lower << " " << b.upper;
+        EXPECT_EQ(closer.shown.text, b.message) << b.lower << " " << b.upper;
+    }
 }
 
 TEST(TriggerCompareDlg, CancelRejects)

@@ -370,6 +370,64 @@ TEST(WavePaintTest, TextsFromTheGlyphTableMatchShapedTexts)
 }
 
 
+// Whether a bus text fits is one measure on every device: its bounding width at the font
+// drawn with, below the box's width. Texts the glyph table measured a pixel or two wider
+// were left out on screen though print drew them.
+TEST(WavePaintTest, ScreenAndPrintKeepTheTextsThatFitByTheirBoundingWidth)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    ASSERT_TRUE(QFontInfo(font).family().startsWith(QStringLiteral("DejaVu"))) << "fonts-dejavu-core";
+    const QFontMetrics metrics(font);
+    const struct {
+        const char* text;
+        int box;
+    } cases[] = {{"BD3h", 42}, {"F40h", 38}, {"750h", 39}, {"FFFh", 36}, {"0", 10}};
+    for (const auto& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        const int bounding = metrics.boundingRect(text).width();
+        // The box, the narrowest box the text fits, and one it does not.
+        for (const int box : {c.box, bounding + 1, bounding}) {
+            SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(box));
+            const bool fits = bounding < box;
+            const QRect rect(5, 3, box, 24);
+            const std::vector<KARV_WAVE_TEXT> items = {{rect, text, QPen(Qt::blue)}};
+
+            QImage screen(box + 10, 30, QImage::Format_RGB32);
+            QImage reference = screen;
+            screen.fill(Qt::white);
+            reference.fill(Qt::white);
+            QPainter screen_painter(&screen);
+            screen_painter.setFont(font);
+            karv_draw_fitting_texts(&screen_painter, items);
+            screen_painter.end();
+            QPainter reference_painter(&reference);
+            reference_painter.setFont(font);
+            reference_painter.setPen(QPen(Qt::blue));
+            if (fits) {
+                reference_painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, text);
+            }
+            reference_painter.end();
+            EXPECT_TRUE(screen == reference);
+            // Blue ink on the screen exactly where the text fits.
+            EXPECT_EQ(!screen.allGray(), fits);
+
+            // A printer's paint engine is not the raster one: the texts go through shaping.
+            KARV_RECORDING_PAINT_DEVICE printer(box + 10, 30);
+            QPainter print_painter(&printer);
+            print_painter.setFont(font);
+            karv_draw_fitting_texts(&print_painter, items);
+            print_painter.end();
+            int printed = 0;
+            for (const KARV_PAINT_RECORD& r : printer.records()) {
+                printed += r.kind == KARV_PAINT_RECORD::TEXT && r.text == text ? 1 : 0;
+            }
+            EXPECT_EQ(printed, fits ? 1 : 0);
+        }
+    }
+}
+
+
 // A bus value's text keeps its ink between the outline's two lines at the grid's font sizes
 // (9, 11 and 13 points at 96 dpi), so an underscore never lies on the lower line.
 TEST(WavePaintTest, BusTextInkStaysBetweenTheOutlinesLines)

@@ -651,6 +651,50 @@ TEST_F(Acquisition, ReadDataSkipsDepthZeroAndTellsAnAbsentDevice)
     EXPECT_EQ(status_of(FLOW_TAP)->background(), QBrush(MALQ_COLOR(298)));
 }
 
+// Read Data after a Run the device refused: there is nothing to read, and the user hears
+// why, not that the cable failed; a read the cable fails still says so.
+TEST_F(Acquisition, ReadDataWithNothingCapturedSaysWhyAndBlamesNoCable)
+{
+    manager->set_instance(FLOW_TAP);
+    manager->set_unified_state_text(QStringLiteral("state ST1:\n  if (condition1) trigerr;\n"));
+    const QString reason = refused_run_reason(FLOW_TAP);
+    ASSERT_FALSE(reason.isEmpty());
+    const int before = log_count(FLOW_TAP);
+    const struct {
+        const char* what;
+        std::function<void(JESP_ENVIRONMENT::FAULTS&)> faults;
+        const char* status;  // null: the refusal's text
+    } cases[] = {
+        {"settings refused", [](JESP_ENVIRONMENT::FAULTS&) {}, nullptr},
+        {"communication error", [](JESP_ENVIRONMENT::FAULTS& f) { f.comm_error = true; }, "JTAG communication error"},
+        {"device absent", [](JESP_ENVIRONMENT::FAULTS& f) { f.device_absent = true; }, "JTAG communication error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_faults(c.faults);
+        seam.clear();
+        select_instance(FLOW_TAP);
+        pane->on_tools_data();
+        EXPECT_EQ(log_count(FLOW_TAP), before) << "nothing read, no log";
+        EXPECT_EQ(status_of(FLOW_TAP)->text(), "Not running");
+        const std::vector<MSG_RECORD> said = posted("EKARV_NO_CAPTURE_TO_READ");
+        if (c.status != nullptr) {
+            EXPECT_EQ(pane->get_status_field()->text(), c.status);
+            EXPECT_TRUE(said.empty());
+            continue;
+        }
+        EXPECT_EQ(pane->get_status_field()->text(),
+                  "No capture of flow_tap to read: correct what the Messages pane says, then run it");
+        EXPECT_EQ(pane->get_status_field()->palette().color(QPalette::Base), QColor(Qt::red));
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].kind, MSG_KIND_ERROR);
+        // The same reason, located the same way, as the refused Run's message.
+        EXPECT_EQ(said[0].text, "Read Data of instance 'flow_tap' found no capture to read: the state-based flow: the "
+                                "state flow does not check: Unknown name \"trigerr\" (line 2: \"if (condition1) "
+                                "trigerr;\") (State 1, line 1)");
+    }
+}
+
 // The recompile prompt, answered as it comes up.
 class RecompilePrompt : public Acquisition {
 protected:
