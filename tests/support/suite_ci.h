@@ -16,6 +16,6 @@ inline bool suite_in_ci()
 // SUITE_SKIP_FOR_MISSING_TOOL() << "zip is not installed"; returns from the test as
 // GTEST_SKIP() does, as a failure in CI.
 #define SUITE_SKIP_FOR_MISSING_TOOL()                                                                   \
-    return GTEST_MESSAGE_(suite_in_ci() ? "CI installs every tool of scripts/packages.txt; missing: " : "", \
+    return GTEST_MESSAGE_(suite_in_ci() ? "in CI, where scripts/packages.txt is installed, a missing tool fails:" : "", \
                           suite_in_ci() ? ::testing::TestPartResult::kFatalFailure                      \
                                         : ::testing::TestPartResult::kSkip)
