@@ -22,6 +22,8 @@ function(suite_add_gtest)
     target_link_libraries(${T_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,suite_test_support>")
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # suite_ci.h: a missing tool skips, or fails in CI.
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   if(NOT T_TIMEOUT)
@@ -29,6 +31,35 @@ function(suite_add_gtest)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;${T_ENV}")
+endfunction()
+
+# suite_tool_missing(text): a tool of scripts/packages.txt that some tests need is not found.
+# Those tests are left out on a developer's machine; in CI (SUITE_IN_CI, which
+# scripts/clean_check sets) the configuration fails instead, as the list installs every tool.
+function(suite_tool_missing text)
+  if(DEFINED ENV{SUITE_IN_CI} AND NOT "$ENV{SUITE_IN_CI}" STREQUAL "" AND NOT "$ENV{SUITE_IN_CI}" STREQUAL "0")
+    message(FATAL_ERROR "${text}; CI installs every tool of scripts/packages.txt")
+  endif()
+  message(STATUS "${text}")
+endfunction()
+
+# suite_find_tool(VAR name...): find_program that calls suite_tool_missing when nothing is found.
+macro(suite_find_tool var)
+  find_program(${var} NAMES ${ARGN})
+  if(NOT ${var})
+    suite_tool_missing("No ${ARGV1}: the tests that run it are left out")
+  endif()
+endmacro()
+
+# suite_bench(target): a program that times what the suite does, run by hand on a release
+# build, never by a test. Sanitized builds leave it out of their default build (the tests do
+# not need it and it only slows them down); `benches` builds them all in any build.
+add_custom_target(benches)
+function(suite_bench target)
+  add_dependencies(benches ${target})
+  if(SUITE_SANITIZE OR SUITE_TSAN)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # The analyzer's allocator (oneTBB's scalable malloc) in place of the process's, for the program

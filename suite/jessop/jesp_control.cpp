@@ -70,6 +70,8 @@ struct JOB
     // The log is being destroyed: the worker must not touch it any more.
     std::atomic<bool> log_gone{false};
     std::atomic<bool> done{false};
+    // The capture was searched to its end without the trigger; set and waited for under mutex.
+    bool searched = false;
     std::mutex mutex;
     std::condition_variable wake;
     // Joined by whichever thread takes it out (take_thread), so never twice.
@@ -250,7 +252,11 @@ void JOB::work()
             log->set_acquiring_data(false);
             log->set_held_by_acquisition(false);
         }
-        done = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        wake.notify_all();
         // Nothing touches the command after its terminal status.
         cmd->post_state(code(c), value, log);
     };
@@ -319,8 +325,14 @@ void JOB::work()
         if (!filled) {
             // No trigger (or not the whole window) came: the device waits until it is stopped
             // or gives up.
-            if (waiting && !stop)
+            if (waiting && !stop) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    searched = true;
+                }
+                wake.notify_all();
                 wait_for_stop(entry.trigger_timeout_ms);
+            }
             break;
         }
         if (!pause(delay_ms))
@@ -536,6 +548,22 @@ void JESP_CONTROL::stop_all_and_join()
         jobs.clear();
     }
     finish_all(all);
+}
+
+bool JESP_CONTROL::wait_until_searched(const JESP_CONTROL_ELA_INT* cmd)
+{
+    std::shared_ptr<JOB> job;
+    {
+        std::lock_guard<std::mutex> lock(jobs_mutex);
+        for (auto& j : jobs)
+            if (j->entry.cmd == cmd)
+                job = j;
+    }
+    if (!job)
+        return false;
+    std::unique_lock<std::mutex> lock(job->mutex);
+    job->wake.wait(lock, [&] { return job->searched || job->done.load(); });
+    return job->searched && !job->done;
 }
 
 int JESP_CONTROL::get_running_count()

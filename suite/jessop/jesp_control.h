@@ -89,6 +89,9 @@ public:
     static void stop_all_and_join();
     // Runs whose worker has not ended yet.
     static int get_running_count();
+    // Waits until the run of the command has searched its whole capture without meeting the
+    // trigger and waits for a stop (true), or has ended or runs nothing (false).
+    static bool wait_until_searched(const JESP_CONTROL_ELA_INT* cmd);
 
     // Reads the device's capture into the log, synchronously, on the calling thread; the log
     // reports is_acquiring_data meanwhile and holds data afterwards. False (the log without

@@ -1,6 +1,7 @@
 // archcheck over archives written here byte by byte, plus two made by zip.
 
 #include "../suite/fio/fio_test_hostile.h"
+#include "suite_ci.h"
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -226,7 +227,7 @@ TEST(Archcheck, EntryLargerThan2GiBIsSkippedExactly)
 TEST(Archcheck, ArchivesMadeByZip)
 {
     if (std::system("command -v zip >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "zip is not installed";
+        SUITE_SKIP_FOR_MISSING_TOOL() << "zip is not installed";
     TempDir dir;
     write_file(dir.file("text.txt"), std::string(4000, 'a'));
     const std::string cd = "cd '" + dir.path() + "' && ";

@@ -22,6 +22,7 @@
 #include "wend_data_instance.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
+#include "suite_ci.h"
 
 extern char** environ;
 
@@ -280,12 +281,12 @@ TEST_F(Analyzer, TheEditorLibraryComesOnlyFromTheInstallation)
 
 TEST_F(Analyzer, RunsUnderARealXServer)
 {
-    if (access("/usr/bin/xvfb-run", X_OK) != 0) {
-        GTEST_SKIP() << "no xvfb-run";
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no Xvfb";
     }
     write_session(path("x.lmq"));
     const RUN result =
-        run("/usr/bin/xvfb-run", {"-a", MORVANE_LMQW_PATH, "x.lmq"}, m_dir.path().toStdString(), 4,
+        run(WITH_XVFB, {MORVANE_LMQW_PATH, "x.lmq"}, m_dir.path().toStdString(), 4,
             {{"QT_QPA_PLATFORM", "xcb"}});
     EXPECT_EQ(result.status, 4) << result.output;
     EXPECT_TRUE(result.has("probe: platform xcb\n")) << result.output;
@@ -299,12 +300,12 @@ TEST_F(Analyzer, RunsUnderARealXServer)
 // Setup tabs and the panes, and is grabbed into a PNG in the build folder.
 TEST_F(Analyzer, TheRunCommandShowsTheExampleSessionUnderXvfb)
 {
-    if (access("/usr/bin/xvfb-run", X_OK) != 0) {
-        GTEST_SKIP() << "no xvfb-run";
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no Xvfb";
     }
     const std::string png = std::string(BUILD_FOLDER) + "/analyzer_demo.png";
     std::remove(png.c_str());
-    const RUN result = run("/usr/bin/xvfb-run", {"-a", "/bin/bash", RUN_SCRIPT}, m_dir.path().toStdString(), 5,
+    const RUN result = run(WITH_XVFB, {"/bin/bash", RUN_SCRIPT}, m_dir.path().toStdString(), 5,
                            {{"QT_QPA_PLATFORM", "xcb"}, {"BUILD_DIR", BUILD_FOLDER}, {"ANALYZER_PROBE_GRAB", png}});
     EXPECT_EQ(result.status, 5) << result.output;
     EXPECT_TRUE(result.has("probe: platform xcb\n")) << result.output;

@@ -1,6 +1,7 @@
 // The launcher programs as built, run from an installation tree staged by
 // the test, with stand-ins for the tools they start.
 #include "../nw_test_support.h"
+#include "suite_ci.h"
 
 #include <gtest/gtest.h>
 
@@ -350,24 +351,33 @@ TEST_F(Launchers, JavaToolRunsAsChildAndInProcess) {
   }
 }
 
-// A private X server for the splash screen; stopped again by its process id.
+// A private X server for the splash screen; stopped again by its process id. Xvfb picks a
+// free display itself and writes its number to a pipe once it accepts connections, so no
+// number is guessed (servers of a host the test cannot see still hold theirs).
 class XServer {
  public:
   XServer() {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    display_ = 100 + getpid() % 800;
-    const std::string name = ":" + std::to_string(display_);
-    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>(name.c_str()), const_cast<char*>("-nolisten"),
-                    const_cast<char*>("tcp"), nullptr};
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>(fd.c_str()),
+                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (posix_spawn(&pid_, "/usr/bin/Xvfb", &actions, nullptr, argv, environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
-    for (int i = 0; pid_ && i < 100 && access(socket.c_str(), F_OK) != 0; ++i) usleep(50000);
-    ready_ = pid_ && access(socket.c_str(), F_OK) == 0;
+    close(fds[1]);
+    // The number comes when the server is ready; end of file when it could not start.
+    std::string number;
+    char c;
+    while (pid_ && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    ready_ = pid_ && !number.empty();
+    if (ready_) display_ = std::stoi(number);
   }
   ~XServer() {
     if (pid_) {
@@ -386,7 +396,7 @@ class XServer {
 
 TEST_F(Launchers, SplashScreenShowsInBothModes) {
   XServer x;
-  if (!x.ready()) GTEST_SKIP() << "no X server for the splash screen";
+  if (!x.ready()) SUITE_SKIP_FOR_MISSING_TOOL() << "no X server for the splash screen";
   struct Case {
     std::vector<std::string> args;
     const char* expected;

@@ -1,55 +1,146 @@
 #!/usr/bin/env python3
 """Fails when a file of the editor library includes a folder above its own.
 
-Each include is resolved to the file it names, however it is spelled. Layers, lowest first: core; nodes, trigger, advanced, data (which may include each
-other); view; window; tcl. The upward includes that remain by design are listed in the
-README's "Upward includes" block, each with its reason after a '#'; a new one, or core or
-anything else reaching up into tcl/, or a folder below view/ reaching up into window/,
-fails, and so does a list of more than MAX_LISTED entries. Usage: check_layers.py
-<pvn/karv folder> [--list]
+The includes are the ones the compiler follows: every file of the library (sources,
+headers, .inl files, in sub-folders too; the benches, programs of their own, aside) is run
+through the preprocessor with the library's own compile flags (the system's and outside
+libraries' headers aside), and its include tree (-H) gives each file's includes however they
+are spelled (macros, comments, line breaks). A file's
+layer is its top folder below pvn/karv; a folder there without a layer fails. Layers, lowest
+first: core; nodes, trigger, advanced, data (which may include each other); view; window;
+tcl. The upward includes that remain by design are listed in the README's "Upward includes"
+block, each with its reason after a '#'; a new one, or core or anything else reaching up into
+tcl/, or a folder below view/ reaching up into window/, fails, and so does a list of more
+than MAX_LISTED entries. Usage: check_layers.py <pvn/karv folder> [<compile_commands.json>]
+[--list]; without the compile commands the library's include paths alone are used (its folder
+and the tree's top).
 """
+import concurrent.futures
+import json
 import os
 import re
+import shlex
+import subprocess
 import sys
 
 RANK = {"core": 0, "nodes": 1, "trigger": 1, "advanced": 1, "data": 1, "view": 2, "window": 3, "tcl": 4}
 # Below the grid nothing asks the window for anything but through core/karv_frame_services.h.
 BELOW_VIEW = {folder for folder, rank in RANK.items() if rank < RANK["view"]}
 MAX_LISTED = 10
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
+# What the preprocessor can be given: C and C++ sources and headers, and files they include
+# by other names.
+SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".inc", ".ipp", ".tcc", ".c", ".cc", ".cpp", ".cxx")
+# Programs built on the library, not part of it.
+NOT_LIBRARY = {"bench"}
+TREE_LINE = re.compile(r"^(\.+) (.+)$")
 
 
-def resolve(root, including, quote, spec):
-    """The file an include names, as the compiler finds it: a quoted one first beside the
-    including file, then on the library's include paths (its folder and the tree's top)."""
-    dirs = [os.path.dirname(including)] if quote == '"' else []
-    dirs += [root, os.path.dirname(os.path.dirname(root))]
-    for d in dirs:
-        path = os.path.realpath(os.path.join(d, spec))
-        if os.path.isfile(path):
-            return path
-    return None
+def library_files(root):
+    """Every file of the library below root, as paths relative to it."""
+    files = []
+    for folder, subfolders, names in os.walk(root):
+        subfolders[:] = sorted(d for d in subfolders if d not in NOT_LIBRARY and not d.startswith("."))
+        for name in sorted(names):
+            if name.endswith(SOURCE_SUFFIXES):
+                files.append(os.path.relpath(os.path.join(folder, name), root))
+    return files
 
 
-def upward_includes(root):
+def layerless(files):
+    """The files not inside a layer's folder."""
+    return [f for f in files if len(f.split(os.sep)) < 2 or f.split(os.sep)[0] not in RANK]
+
+
+def library_flags(root, compile_commands):
+    """The compiler and its flags for the library's files: those of a library source in the
+    compile commands, without its output, input and warnings; or the library's include
+    paths alone."""
     root = os.path.realpath(root)
-    found = []
-    for folder in sorted(RANK):
-        path = os.path.join(root, folder)
-        for name in sorted(os.listdir(path)):
-            if not name.endswith((".h", ".cpp")):
+    if compile_commands:
+        with open(compile_commands, encoding="utf-8") as f:
+            entries = json.load(f)
+        for entry in entries:
+            source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+            rel = os.path.relpath(source, root)
+            if rel.startswith("..") or rel.split(os.sep)[0] not in RANK or NOT_LIBRARY & set(rel.split(os.sep)):
                 continue
-            including = os.path.join(path, name)
-            with open(including, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            for quote, spec in INCLUDE.findall(text):
-                target = resolve(root, including, quote, spec)
-                if not target or not target.startswith(root + os.sep):
+            words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+            flags, skip = [], False
+            for word in words:
+                if skip:
+                    skip = False
+                elif word in ("-o", "-MF", "-MT", "-MQ", "-isystem"):
+                    skip = True
+                elif word in ("-c", "-MD", "-MMD", "-Werror") or word == entry["file"] or \
+                        os.path.realpath(os.path.join(entry["directory"], word)) == source:
                     continue
-                parts = os.path.relpath(target, root).split(os.sep)
-                if len(parts) > 1 and parts[0] in RANK and RANK[parts[0]] > RANK[folder]:
-                    found.append("%s/%s: %s" % (folder, name, "/".join(parts)))
-    return found
+                else:
+                    flags.append(word)
+            return entry["directory"], flags
+        sys.exit("check_layers: %s holds no command for a file of %s" % (compile_commands, root))
+    return root, ["c++", "-std=c++17", "-I" + root, "-I" + os.path.dirname(os.path.dirname(root))]
+
+
+def include_tree(root, rel, directory, flags):
+    """The (including, included) pairs the preprocessor follows from the file, as real paths,
+    and its error text when it stops."""
+    root = os.path.realpath(root)
+    path = os.path.join(root, rel)
+    # Headers of the system and of outside libraries (-isystem) are not read: none is a file
+    # of the library, and reading them is most of the time a compile takes. -MG goes on past
+    # them and past generated files not made yet.
+    command = flags + ["-nostdinc", "-w", "-M", "-MG", "-MF", os.devnull, "-H", "-x", "c++", path]
+    result = subprocess.run(command, cwd=directory, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            universal_newlines=True, errors="replace")
+    pairs = set()
+    parents = [os.path.realpath(path)]
+    errors = []
+    for line in result.stderr.splitlines():
+        m = TREE_LINE.match(line)
+        if not m:
+            # Errors in a file of the library; generated files (moc's) expect headers not read here.
+            if "error" in line and os.path.realpath(line.split(":", 1)[0]).startswith(root + os.sep):
+                errors.append(line)
+            continue
+        depth = len(m.group(1))
+        included = os.path.realpath(os.path.join(directory, m.group(2)))
+        del parents[depth:]
+        pairs.add((parents[-1], included))
+        parents.append(included)
+    return pairs, (errors[0] if errors else "")
+
+
+def layer_of(root, path):
+    rel = os.path.relpath(path, root)
+    if rel.startswith(".." + os.sep):
+        return None, rel
+    return rel.split(os.sep)[0], rel
+
+
+def scan(root, compile_commands=None):
+    """The upward includes (lines 'including: included', relative to root), the library files
+    outside every layer and the files the preprocessor could not read, with its error."""
+    root = os.path.realpath(root)
+    files = library_files(root)
+    directory, flags = library_flags(root, compile_commands)
+    pairs, errors = set(), []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for rel, (found, error) in zip(files, pool.map(lambda f: include_tree(root, f, directory, flags), files)):
+            pairs |= found
+            if error:
+                errors.append("%s: %s" % (rel, error))
+    upward = set()
+    for including, included in pairs:
+        from_layer, from_rel = layer_of(root, including)
+        to_layer, to_rel = layer_of(root, included)
+        if from_layer in RANK and to_layer in RANK and RANK[to_layer] > RANK[from_layer] \
+                and not NOT_LIBRARY & set(from_rel.split(os.sep)):
+            upward.add("%s: %s" % (from_rel.replace(os.sep, "/"), to_rel.replace(os.sep, "/")))
+    return sorted(upward), layerless(files), errors
+
+
+def upward_includes(root, compile_commands=None):
+    return scan(root, compile_commands)[0]
 
 
 def allowed_list(readme):
@@ -66,33 +157,42 @@ def allowed_list(readme):
     return listed
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    root = sys.argv[1]
-    found = upward_includes(root)
-    if "--list" in sys.argv[2:]:
-        print("\n".join(found))
-        return 0
+def refusals(root, compile_commands=None):
+    """What the check refuses, one line each, and the count of upward includes found."""
+    found, outside, errors = scan(root, compile_commands)
     allowed = allowed_list(os.path.join(root, "README.md"))
-    bad = []
+    out = []
     for line in found:
         folder, target = line.split("/", 1)[0], line.split(": ", 1)[1].split("/", 1)[0]
         if folder == "core" or target == "tcl" or (folder in BELOW_VIEW and target == "window") or line not in allowed:
-            bad.append(line)
-    for line in bad:
-        print("upward include not allowed: " + line)
-    unexplained = sorted(line for line, reason in allowed.items() if not reason)
-    for line in unexplained:
-        print("listed in README.md without its reason (add '# why'): " + line)
-    too_many = len(allowed) > MAX_LISTED
-    if too_many:
-        print("README.md lists %d upward includes; at most %d may remain" % (len(allowed), MAX_LISTED))
-    stale = sorted(set(allowed) - set(found))
-    for line in stale:
-        print("listed in README.md but no longer included (remove it from the list): " + line)
+            out.append("upward include not allowed: " + line)
+    for rel in outside:
+        out.append("in a folder without a layer (add it to the layers first): " + rel.replace(os.sep, "/"))
+    for error in errors:
+        out.append("the preprocessor cannot read " + error)
+    for line in sorted(line for line, reason in allowed.items() if not reason):
+        out.append("listed in README.md without its reason (add '# why'): " + line)
+    if len(allowed) > MAX_LISTED:
+        out.append("README.md lists %d upward includes; at most %d may remain" % (len(allowed), MAX_LISTED))
+    for line in sorted(set(allowed) - set(found)):
+        out.append("listed in README.md but no longer included (remove it from the list): " + line)
+    return out, found, allowed
+
+
+def main():
+    args = [a for a in sys.argv[1:] if a != "--list"]
+    if not args:
+        sys.exit(__doc__)
+    root = args[0]
+    compile_commands = args[1] if len(args) > 1 else None
+    if "--list" in sys.argv[2:]:
+        print("\n".join(upward_includes(root, compile_commands)))
+        return 0
+    out, found, allowed = refusals(root, compile_commands)
+    for line in out:
+        print(line)
     print("%d upward includes, %d listed as allowed" % (len(found), len(allowed)))
-    return 1 if bad or stale or unexplained or too_many else 0
+    return 1 if out else 0
 
 
 if __name__ == "__main__":

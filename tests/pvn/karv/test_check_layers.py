@@ -73,5 +73,55 @@ class UpwardIncludes(unittest.TestCase):
                          ["core/karv_probe.cpp: window/karv_window.h"])
 
 
+class Refusals(unittest.TestCase):
+    """Each spelling the compiler follows into a higher layer is refused, and so is a file
+    outside every layer."""
+
+    def test_each_spelling_the_compiler_follows_is_refused(self):
+        up = "upward include not allowed: "
+        # (files written below pvn/karv, the line the check must print)
+        cases = [
+            ("a macro include",
+             {"core/karv_paths.h": '#define KARV_UP "window/karv_window.h"\n',
+              "core/karv_probe.cpp": '#include "karv_paths.h"\n#include KARV_UP\n'},
+             up + "core/karv_probe.cpp: window/karv_window.h"),
+            ("a comment inside the directive",
+             {"core/karv_probe.cpp": '#include /* the frame */ "../window/karv_window.h"\n'},
+             up + "core/karv_probe.cpp: window/karv_window.h"),
+            ("a line break inside the directive",
+             {"trigger/karv_probe.h": '#include \\\n  "../window/karv_window.h"\n'},
+             up + "trigger/karv_probe.h: window/karv_window.h"),
+            ("a same-folder .inl",
+             {"core/karv_probe.cpp": '#include "karv_probe.inl"\n',
+              "core/karv_probe.inl": '#include "../tcl/karv_tcl.h"\n'},
+             up + "core/karv_probe.inl: tcl/karv_tcl.h"),
+            ("a header in a sub-folder of a middle folder",
+             {"nodes/detail/karv_probe.h": '#include "../../window/karv_window.h"\n'},
+             up + "nodes/detail/karv_probe.h: window/karv_window.h"),
+            ("a new folder without a layer",
+             {"extra/karv_extra.h": '#include "../core/karv_core.h"\n'},
+             "in a folder without a layer (add it to the layers first): extra/karv_extra.h"),
+            ("a file beside the layers",
+             {"karv_loose.cpp": ""},
+             "in a folder without a layer (add it to the layers first): karv_loose.cpp"),
+        ]
+        for name, files, expected in cases:
+            with self.subTest(name):
+                with tempfile.TemporaryDirectory() as tmp:
+                    root = os.path.join(tmp, "pvn", "karv")
+                    for folder in FOLDERS:
+                        os.makedirs(os.path.join(root, folder))
+                        with open(os.path.join(root, folder, "karv_" + folder + ".h"), "w") as f:
+                            f.write("")
+                    with open(os.path.join(root, "README.md"), "w") as f:
+                        f.write("<!-- upward includes -->\n```\n```\n")
+                    for rel, text in files.items():
+                        os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+                        with open(os.path.join(root, rel), "w") as f:
+                            f.write(text)
+                    out = check_layers.refusals(root)[0]
+                    self.assertEqual(out, [expected])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,4 +1,5 @@
 #include "hest_data_log_exporter.h"
+#include "suite_ci.h"
 #include "../fio/fio_test_hostile.h"
 #include "write_rule_cases.h"
 
@@ -382,7 +383,7 @@ TEST(HestleExporter, TableIsAlignedWithXForInvalidAndUnconnected)
 TEST(HestleExporter, PythonCsvReaderReadsOneHeaderAndOneRowPerSample)
 {
     if (!exists(PYTHON3))
-        GTEST_SKIP() << "no python3";
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no python3";
     FIXTURE f;
     // A name the reader must see whole.
     WEND_DATA_NODE quoted = row("a,\"b\"", 0);
@@ -411,7 +412,7 @@ TEST(HestleExporter, PythonCsvReaderReadsOneHeaderAndOneRowPerSample)
 TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
 {
     if (!exists(VCD2FST) || !exists(FST2VCD))
-        GTEST_SKIP() << "no vcd2fst or fst2vcd";
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no vcd2fst or fst2vcd";
     FIXTURE f;
     const int64_t interval = 2500;
     HEST_DATA_LOG_EXPORTER exporter;

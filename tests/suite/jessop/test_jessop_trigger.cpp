@@ -705,7 +705,7 @@ TEST_F(JessopTriggerTest, AConditionThatNeverOccursKeepsWaitingUntilStop)
     ASSERT_TRUE(JESP_CONTROL::run({e}));
     ASSERT_TRUE(cmd.wait_for(1));
     // Past the device's whole search: still waiting, nothing made up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(JESP_CONTROL::wait_until_searched(&cmd));
     EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 4, 1}));
     EXPECT_FALSE(log->is_data_available());
     EXPECT_TRUE(JESP_CONTROL::stop(example.instance));

@@ -1,4 +1,5 @@
 #include "core/karv_number.h"
+#include "suite_ci.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -369,7 +370,7 @@ TEST(KarvNumber, FloatTextsIgnoreTheProcessLocale)
     const std::string command = "localedef -i de_DE -f ISO-8859-1 '" + folder.path().toStdString() +
                                 "/de_DE' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
-        GTEST_SKIP() << "localedef cannot make a German locale here";
+        SUITE_SKIP_FOR_MISSING_TOOL() << "localedef cannot make a German locale here";
     }
     const char* old_path = std::getenv("LOCPATH");
     const std::string saved_path = old_path ? old_path : "";

@@ -1,5 +1,6 @@
 // The export dialog, its record and the picture of the data view.
 #include "../../../suite/fio/fio_test_hostile.h"
+#include "suite_ci.h"
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -465,7 +466,7 @@ int run_program(const std::vector<std::string>& argv, const std::string& out_fil
 TEST_F(ExportTest, AReaderSteppingByTheUnitReadsTheDefaultPeriodsExportAsTheListFile)
 {
     if (access(SIGROK_CLI, X_OK) != 0) {
-        GTEST_SKIP() << "no sigrok-cli";
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no sigrok-cli";
     }
     constexpr int SAMPLES = 131072;
     const std::vector<WEND_DATA_NODE> rows = {karv_leaf_row("top|clk"), karv_leaf_row("top|slow"),

@@ -1,5 +1,6 @@
 // The editor library as a Tcl package, loaded into a real interpreter.
 #include <gtest/gtest.h>
+#include "suite_ci.h"
 
 #include <dlfcn.h>
 #include <sys/auxv.h>
@@ -235,7 +236,7 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
 {
     const char* const shell = "/usr/bin/tclsh8.6";
     if (access(shell, X_OK) != 0)
-        GTEST_SKIP() << "no " << shell;
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no " << shell;
     const std::string preload = sanitizer_preload();
     if (preload.empty() && dlsym(RTLD_DEFAULT, "__asan_init"))
         GTEST_SKIP() << "the address sanitizer is linked into this program, a shell cannot load it";
@@ -352,7 +353,7 @@ protected:
     {
         KarvTclPackage::SetUp();
         if (access("/usr/bin/tclsh8.6", X_OK) != 0)
-            GTEST_SKIP() << "no tclsh";
+            SUITE_SKIP_FOR_MISSING_TOOL() << "no tclsh";
         if (sanitizer_preload().empty() && dlsym(RTLD_DEFAULT, "__asan_init"))
             GTEST_SKIP() << "the address sanitizer is linked into this program, a shell cannot load it";
         ASSERT_NE(mkdtemp(folder), nullptr);
