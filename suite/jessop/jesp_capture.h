@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jesp_control.h"
 #include "jesp_device_model.h"
 
 #include <atomic>
@@ -17,7 +18,8 @@ class WEND_DATA_LOG;
 // conditions the device evaluates) and carried out on any thread (it then touches only the
 // log and its own conditions).
 //
-// The log's instance is looked up in the open sessions. Its data rows take their samples
+// The owner names the instance, its signal set and the trigger, as the caller holds them
+// (JESP_CONTROL::OWNER). The set's data rows take their samples
 // from the device model; untapped rows stay 0 and report no connection. The device steps the
 // design sample by sample and evaluates every condition once per sample:
 // - the storage qualifier decides which samples are stored ("Continuous" and a disabled
@@ -43,6 +45,9 @@ public:
     static constexpr int MAX_SAMPLES = 128 * 1024;
 
     // model may be null when the log has no instance (then the pattern is used).
+    static std::unique_ptr<JESP_CAPTURE> plan(WEND_DATA_LOG* log, const JESP_CONTROL::OWNER& owner,
+                                              std::shared_ptr<const JESP_DEVICE_MODEL> model);
+    // The owner the log's own links name (JESP_CONTROL::OWNER::of).
     static std::unique_ptr<JESP_CAPTURE> plan(WEND_DATA_LOG* log, std::shared_ptr<const JESP_DEVICE_MODEL> model);
     ~JESP_CAPTURE();
 

@@ -98,7 +98,7 @@ bool KARV_TX_MANAGER::read_data(int instance)
         return false;
     }
     MALQ_WAIT_CURSOR busy;
-    const bool offloaded = JESP_CONTROL::offload(log);
+    const bool offloaded = JESP_CONTROL::offload(log, get_run_owner(index));
     if (offloaded) {
         set_view_log(index, log);
         emit updated(nullptr, HINT_DATA_READY);
