@@ -49,9 +49,8 @@ uint64_t shifted(const OPERATION& op, uint64_t a)
     }
 }
 
-} // namespace
-
-uint64_t combinational(const std::vector<OPERATION>& ops, const OPERATION& op)
+// Kept within this file, so that the per-sample pass can take it in whole.
+uint64_t value_of(const std::vector<OPERATION>& ops, const OPERATION& op)
 {
     auto in = [&](size_t i) -> const OPERATION& { return input_of(ops, op, i); };
     switch (op.kind) {
@@ -126,6 +125,13 @@ uint64_t combinational(const std::vector<OPERATION>& ops, const OPERATION& op)
     default:
         return 0;
     }
+}
+
+} // namespace
+
+uint64_t combinational(const std::vector<OPERATION>& ops, const OPERATION& op)
+{
+    return value_of(ops, op);
 }
 
 namespace {
@@ -217,7 +223,7 @@ private:
             return op.pattern.met(now, before) ? 1 : 0;
         }
         default:
-            return combinational(m_ops, op);
+            return value_of(m_ops, op);
         }
     }
 
