@@ -12,8 +12,8 @@ bool CRUM_ADVANCED_TRIGGER_FACTORY::parse(const char* text)
 {
     clear();
     if (!text) {
+        m_error = CRUM_ADVANCED_TRIGGER_ERROR();
         m_error.message = "no text";
-        m_error.offset = 0;
         return false;
     }
     // Looks no further than one byte past the limit, however long the text is.

@@ -14,6 +14,10 @@
 struct CRUM_ADVANCED_TRIGGER_ERROR {
     std::string message;  // empty after a successful parse
     size_t offset = 0;    // byte offset into the text
+    // When the text stops at an input of an object left empty, as the trigger editor writes
+    // an object it has not given that input: which object lacks which input ("the counter
+    // 'counter_0' lacks the input it counts"); else empty.
+    std::string missing_input;
 };
 
 class CRUM_ADVANCED_TRIGGER_FACTORY {

@@ -90,6 +90,7 @@ bool CRUM_ADVANCED_TRIGGER_PARSER::parse(CRUM_ADVANCED_TRIGGER_OUTPUT* root, CRU
     } catch (const FAILURE& failure) {
         error.message = failure.message;
         error.offset = failure.offset;
+        error.missing_input = failure.missing_input;
         return false;
     }
     error = CRUM_ADVANCED_TRIGGER_ERROR();
@@ -98,7 +99,30 @@ bool CRUM_ADVANCED_TRIGGER_PARSER::parse(CRUM_ADVANCED_TRIGGER_OUTPUT* root, CRU
 
 void CRUM_ADVANCED_TRIGGER_PARSER::fail(const std::string& message, size_t offset) const
 {
-    throw FAILURE{message, offset};
+    throw FAILURE{message, offset, std::string()};
+}
+
+void CRUM_ADVANCED_TRIGGER_PARSER::fail_missing(const std::string& message, const OBJECT& object,
+                                                const char* input) const
+{
+    const std::string who = object.name.empty() ? std::string("an unnamed ") + object.kind
+                                                : std::string("the ") + object.kind + " '" + object.name + "'";
+    throw FAILURE{message, m_pos, who + " lacks " + input};
+}
+
+CRUM_ADVANCED_TRIGGER_PARSER::OBJECT CRUM_ADVANCED_TRIGGER_PARSER::object_at(size_t start, const char* kind) const
+{
+    return OBJECT{kind, start == m_wrapper_content ? m_wrapper_name : std::string()};
+}
+
+CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_input(int depth, const OBJECT& object,
+                                                                              const char* input)
+{
+    const char c = peek();
+    if (c == ',' || c == ')' || c == '}') {
+        fail_missing(std::string("unexpected character '") + c + "'", object, input);
+    }
+    return parse_expression(depth + 1, false);
 }
 
 bool CRUM_ADVANCED_TRIGGER_PARSER::accept(char c)
@@ -276,6 +300,8 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_name_wrap
     if (!accept_text(":(")) {
         fail("expected ':(' after a name");
     }
+    m_wrapper_name = name;
+    m_wrapper_content = m_pos;
     ITEM item;
     if (is_bitwise_operator(peek())) {
         // A reduction stands without its own parentheses here.
@@ -386,13 +412,14 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_chain(con
 CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_bus(int depth)
 {
     const size_t start = m_pos;
+    const OBJECT object = object_at(start, "bus");
     expect('{');
     if (peek() == '}') {
-        fail("a bus needs at least one input");
+        fail_missing("a bus needs at least one input", object, "an input");
     }
     std::vector<ITEM> inputs;
     do {
-        inputs.push_back(parse_expression(depth + 1, false));
+        inputs.push_back(parse_input(depth, object, "an input"));
     } while (accept(','));
     expect('}');
     ITEM item;
@@ -453,7 +480,8 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_call(int 
 
 CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_compare(int depth, size_t start)
 {
-    const ITEM first = parse_expression(depth + 1, false);
+    const OBJECT object = object_at(start, "comparison");
+    const ITEM first = parse_input(depth, object, "its first operand");
     expect(',');
     // Longer tokens first: ">=" before ">".
     static const struct {
@@ -477,7 +505,7 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_compare(i
         fail("expected a comparison operator", operator_start);
     }
     expect(',');
-    const ITEM second = parse_expression(depth + 1, false);
+    const ITEM second = parse_input(depth, object, "its second operand");
     expect(',');
     const size_t class_start = m_pos;
     const std::string mode = parse_word();
@@ -513,10 +541,11 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_compare(i
 
 CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_mbpm(int depth, size_t start)
 {
+    const OBJECT object = object_at(start, "edge and level detector");
     const size_t pattern_start = m_pos;
     const std::string pattern = parse_quoted();
     expect(',');
-    const ITEM bus = parse_expression(depth + 1, false);
+    const ITEM bus = parse_input(depth, object, "its input");
     if (bus.node->get_node_kind() != CRUM_NODE_KIND_INPUT_BUS) {
         fail("a pattern match takes one bus", bus.start);
     }
@@ -569,12 +598,13 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_logical(
 {
     ITEM item;
     item.start = start;
+    const OBJECT object = object_at(start, "logical operator");
     item.node = m_factory.create<CRUM_ADVANCED_TRIGGER_LOGICAL>(operation);
     if (peek() == ')') {
-        fail("a logical operator needs at least one input");
+        fail_missing("a logical operator needs at least one input", object, "an input");
     }
     do {
-        attach(item.node, parse_expression(depth + 1, false), true);
+        attach(item.node, parse_input(depth, object, "an input"), true);
     } while (accept(','));
     expect(')');
     return item;
@@ -603,7 +633,7 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_shift(int
     expect(',');
     const int amount = parse_count();
     expect(',');
-    const ITEM operand = parse_expression(depth + 1, false);
+    const ITEM operand = parse_input(depth, object_at(start, "shift"), "the input it shifts");
     expect(')');
     ITEM item;
     item.start = start;
@@ -649,7 +679,7 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_counter(i
         fail("expected 1 or 0");
     }
     expect(',');
-    const ITEM operand = parse_expression(depth + 1, false);
+    const ITEM operand = parse_input(depth, object_at(start, "counter"), "the input it counts");
     expect(')');
     ITEM item;
     item.start = start;
@@ -666,7 +696,7 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_custom_hd
         fail("the custom trigger HDL's input is 1 to 65536 bits wide", width_start);
     }
     expect(',');
-    const ITEM operand = parse_expression(depth + 1, false);
+    const ITEM operand = parse_input(depth, object_at(start, "custom trigger HDL"), "its input");
     expect(',');
     const size_t length_start = m_pos;
     const int length = parse_count();

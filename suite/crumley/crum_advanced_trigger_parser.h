@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -35,6 +36,13 @@ private:
     struct FAILURE {
         std::string message;
         size_t offset;
+        std::string missing_input;
+    };
+    // The object whose inputs are being read, for the report of one left empty: its kind as
+    // the user knows it ("counter") and the name its wrapper gives it (empty for none).
+    struct OBJECT {
+        const char* kind;
+        std::string name;
     };
 
     [[noreturn]] void fail(const std::string& message, size_t offset) const;
@@ -51,6 +59,12 @@ private:
     CRUM_ADVANCED_TRIGGER_BASE* parse_literal(bool variable);
 
     ITEM parse_expression(int depth, bool top);
+    // An input of the object; an empty place there fails naming the object and the input.
+    ITEM parse_input(int depth, const OBJECT& object, const char* input);
+    // The object lacks the input (an empty place, or an object without any).
+    [[noreturn]] void fail_missing(const std::string& message, const OBJECT& object, const char* input) const;
+    // The object starting at start, with the name of a wrapper right around it.
+    OBJECT object_at(size_t start, const char* kind) const;
     ITEM parse_name_wrapper(int depth, bool top);
     ITEM parse_parenthesis(int depth);
     ITEM parse_chain(const ITEM& first, int depth);
@@ -79,4 +93,7 @@ private:
     size_t m_length;
     size_t m_pos = 0;
     std::unordered_map<const CRUM_ADVANCED_TRIGGER_BASE*, int> m_height;
+    // The text of the innermost name wrapper read, and where its content starts.
+    std::string m_wrapper_name;
+    size_t m_wrapper_content = SIZE_MAX;
 };

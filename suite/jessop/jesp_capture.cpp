@@ -7,7 +7,6 @@
 #include "wend_data_acquisition.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
-#include "wend_data_manager.h"
 #include "wend_data_node_types.h"
 #include "wend_data_session.h"
 #include "wend_data_signal_set.h"
@@ -17,14 +16,6 @@
 #include <algorithm>
 #include <cstring>
 
-struct JESP_CAPTURE::OWNER
-{
-    WEND_DATA_SESSION* session = nullptr;
-    WEND_DATA_INSTANCE* instance = nullptr;
-    WEND_DATA_SIGNAL_SET* set = nullptr;
-    WEND_DATA_TRIGGER* trigger = nullptr;
-};
-
 namespace {
 
 using SOURCE = JESP_DEVICE_MODEL::SOURCE;
@@ -32,43 +23,6 @@ using SAMPLE = JESP_CONDITION::SAMPLE;
 
 // Instances whose trigger in comes from another instance, one behind the other, at most.
 constexpr int MAX_TRIGGER_IN_CHAIN = 8;
-
-using OWNER = JESP_CAPTURE::OWNER;
-
-bool listed_in(const WEND_DATA_TRIGGER* trigger, const WEND_DATA_LOG* log)
-{
-    for (int g = 0; trigger != nullptr && g < trigger->get_num_logs(); ++g)
-        if (trigger->get_log_at(g) == log)
-            return true;
-    return false;
-}
-
-// Where the log lives among the open sessions.
-OWNER find_owner(const WEND_DATA_LOG* log)
-{
-    WEND_DATA_MANAGER* manager = WEND_DATA_MANAGER::get_data_repository_manager();
-    for (int i = 0; i < manager->get_num_sessions(); ++i) {
-        WEND_DATA_SESSION* session = manager->get_session_at(i);
-        for (int n = 0; n < session->get_num_instances(); ++n) {
-            WEND_DATA_INSTANCE* instance = session->get_instance_at(n);
-            WEND_DATA_SIGNAL_SET* global = instance->get_global_signal_set();
-            for (bool power_up : {false, true})
-                if (global != nullptr && instance->find_temp_log(power_up) == log)
-                    return {session, instance, global,
-                            power_up && global->get_power_up_trigger() ? global->get_power_up_trigger()
-                                                                       : global->get_global_trigger()};
-            for (int s = 0; s < instance->get_num_signal_sets(); ++s) {
-                WEND_DATA_SIGNAL_SET* set = instance->get_signal_set_at(s);
-                for (int t = 0; t < set->get_num_triggers(); ++t)
-                    if (listed_in(set->get_trigger_at(t), log))
-                        return {session, instance, set, set->get_trigger_at(t)};
-                if (listed_in(set->get_power_up_trigger(), log))
-                    return {session, instance, set, set->get_power_up_trigger()};
-            }
-        }
-    }
-    return {};
-}
 
 int64_t counter_value(const SOURCE& source, int64_t sample)
 {
@@ -529,29 +483,41 @@ JESP_CAPTURE::~JESP_CAPTURE() = default;
 
 std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan(WEND_DATA_LOG* log, std::shared_ptr<const JESP_DEVICE_MODEL> model)
 {
-    return plan_of(log ? find_owner(log) : OWNER(), log != nullptr && log->is_power_up_trigger(), std::move(model));
+    return plan(log, JESP_CONTROL::OWNER::of(log), std::move(model));
+}
+
+std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan(WEND_DATA_LOG* log, const JESP_CONTROL::OWNER& owner,
+                                                 std::shared_ptr<const JESP_DEVICE_MODEL> model)
+{
+    // A log of no one gets the fixed pattern.
+    return plan_of(log != nullptr ? owner : JESP_CONTROL::OWNER(), log != nullptr && log->is_power_up_trigger(),
+                   std::move(model));
 }
 
 std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_power_up(WEND_DATA_SESSION* session, WEND_DATA_INSTANCE* instance,
                                                           WEND_DATA_SIGNAL_SET* set,
                                                           std::shared_ptr<const JESP_DEVICE_MODEL> model)
 {
-    const OWNER owner{session, instance, set, set ? set->get_power_up_trigger() : nullptr};
+    JESP_CONTROL::OWNER owner;
+    owner.session = session;
+    owner.instance = instance;
+    owner.signal_set = set;
+    owner.trigger = set ? set->get_power_up_trigger() : nullptr;
     std::unique_ptr<JESP_CAPTURE> capture = plan_of(owner, true, std::move(model));
     capture->m_armed_at_start = true;
     return capture;
 }
 
-std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_of(const OWNER& owner, bool power_up_log,
+std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_of(const JESP_CONTROL::OWNER& owner, bool power_up_log,
                                                     std::shared_ptr<const JESP_DEVICE_MODEL> model)
 {
     std::unique_ptr<JESP_CAPTURE> capture(new JESP_CAPTURE);
     capture->m_power_up = power_up_log;
     capture->m_instance = owner.instance;
-    if (owner.instance == nullptr || owner.set == nullptr || owner.trigger == nullptr)
+    if (owner.instance == nullptr || owner.signal_set == nullptr || owner.trigger == nullptr)
         return capture;
 
-    WEND_DATA_SIGNAL_SET* set = owner.set;
+    WEND_DATA_SIGNAL_SET* set = owner.signal_set;
     // A power-up trigger shows its trigger's rows, with the second set of conditions.
     const bool power_up = capture->m_power_up || owner.trigger == set->get_power_up_trigger();
     capture->m_power_up = power_up;

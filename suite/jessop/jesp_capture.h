@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jesp_control.h"
 #include "jesp_device_model.h"
 #include "wend_data_log.h"
 
@@ -19,7 +20,8 @@ class WEND_DATA_SIGNAL_SET;
 // conditions the device evaluates) and carried out on any thread (it then touches only the
 // log and its own conditions).
 //
-// The log's instance is looked up in the open sessions. Its data rows take their samples
+// The owner names the instance, its signal set and the trigger, as the caller holds them
+// (JESP_CONTROL::OWNER). The set's data rows take their samples
 // from the device model; untapped rows stay 0 and report no connection. The device steps the
 // design sample by sample and evaluates every condition once per sample:
 // - the storage qualifier decides which samples are stored ("Continuous" and a disabled
@@ -45,6 +47,9 @@ public:
     static constexpr int MAX_SAMPLES = 128 * 1024;
 
     // model may be null when the log has no instance (then the pattern is used).
+    static std::unique_ptr<JESP_CAPTURE> plan(WEND_DATA_LOG* log, const JESP_CONTROL::OWNER& owner,
+                                              std::shared_ptr<const JESP_DEVICE_MODEL> model);
+    // The owner the log's own links name (JESP_CONTROL::OWNER::of).
     static std::unique_ptr<JESP_CAPTURE> plan(WEND_DATA_LOG* log, std::shared_ptr<const JESP_DEVICE_MODEL> model);
     // The capture of the set's power-up trigger as the device makes it at power-up: armed from
     // the run's first sample, so a trigger that comes before the window's pre-trigger part
@@ -86,12 +91,10 @@ public:
 
     // The conditions the device evaluates, and their state over a run (jesp_capture.cpp).
     struct MACHINE;
-    // Where the settings of a capture live: session, instance, signal set and trigger.
-    struct OWNER;
 
 private:
     JESP_CAPTURE();
-    static std::unique_ptr<JESP_CAPTURE> plan_of(const OWNER& owner, bool power_up_log,
+    static std::unique_ptr<JESP_CAPTURE> plan_of(const JESP_CONTROL::OWNER& owner, bool power_up_log,
                                                  std::shared_ptr<const JESP_DEVICE_MODEL> model);
     bool fill_pattern(WEND_DATA_LOG* log) const;
 

@@ -5,6 +5,7 @@
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
 #include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
 
 #include <algorithm>
 #include <atomic>
@@ -361,6 +362,12 @@ void JOB::work()
     finish(JESP_CONTROL_ELA_INT::NOT_RUNNING);
 }
 
+// The entry's owner, or the log's own when the caller names none.
+JESP_CONTROL::OWNER owner_of(const JESP_CONTROL::OWNER& given, const WEND_DATA_LOG* log)
+{
+    return given.trigger != nullptr ? given : JESP_CONTROL::OWNER::of(log);
+}
+
 std::shared_ptr<const JESP_DEVICE_MODEL> device_model(const JESP_ENVIRONMENT::DEVICE& device, bool* failed)
 {
     *failed = false;
@@ -381,6 +388,16 @@ bool answering_device(JESP_ENVIRONMENT::DEVICE* device, JESP_ENVIRONMENT::FAULTS
 
 } // namespace
 
+
+JESP_CONTROL::OWNER JESP_CONTROL::OWNER::of(const WEND_DATA_LOG* log)
+{
+    OWNER owner;
+    owner.trigger = log != nullptr ? log->get_trigger() : nullptr;
+    owner.signal_set = owner.trigger != nullptr ? owner.trigger->get_signal_set() : nullptr;
+    owner.instance = owner.signal_set != nullptr ? owner.signal_set->get_instance() : nullptr;
+    owner.session = owner.instance != nullptr ? owner.instance->get_session() : nullptr;
+    return owner;
+}
 
 bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
 {
@@ -416,7 +433,7 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
     for (const ACQ_PARAMETER& e : entries) {
         auto job = std::make_shared<JOB>();
         job->entry = e;
-        job->capture = JESP_CAPTURE::plan(e.log, model);
+        job->capture = JESP_CAPTURE::plan(e.log, owner_of(e.owner, e.log), model);
         job->instance = job->capture->get_instance();
         job->faults = faults;
         job->model_failed = model_failed;
@@ -572,7 +589,7 @@ int JESP_CONTROL::get_running_count()
     return static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [](const auto& job) { return !job->done; }));
 }
 
-bool JESP_CONTROL::offload(WEND_DATA_LOG* log, JESP_OFFLOAD_REFUSAL* refused)
+bool JESP_CONTROL::offload(WEND_DATA_LOG* log, const OWNER& owner, JESP_OFFLOAD_REFUSAL* refused)
 {
     if (log == nullptr || log->is_held_by_acquisition())
         return false;
@@ -588,7 +605,7 @@ bool JESP_CONTROL::offload(WEND_DATA_LOG* log, JESP_OFFLOAD_REFUSAL* refused)
         return false;
     }
     // Settings the device cannot be programmed with: it captured nothing to read.
-    const auto capture = JESP_CAPTURE::plan(log, model);
+    const auto capture = JESP_CAPTURE::plan(log, owner_of(owner, log), model);
     if (!capture->get_error().empty()) {
         if (refused != nullptr)
             *refused = {capture->get_error(), capture->get_error_flow_line()};

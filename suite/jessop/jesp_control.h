@@ -21,15 +21,35 @@ struct JESP_OFFLOAD_REFUSAL
 class WEND_DATA_LOG;
 class WEND_DATA_SESSION;
 class WEND_DATA_SIGNAL_SET;
+class WEND_DATA_TRIGGER;
 
 class JESP_CONTROL
 {
 public:
+    // Whose capture a log receives: the device is programmed with these, read once when the
+    // capture is planned.
+    struct OWNER
+    {
+        // Where a trigger in from another instance is looked for.
+        WEND_DATA_SESSION* session = nullptr;
+        WEND_DATA_INSTANCE* instance = nullptr;
+        // The data rows and the sample depth.
+        WEND_DATA_SIGNAL_SET* signal_set = nullptr;
+        // Levels, flow and acquisition settings (a power-up run's: the power-up trigger).
+        WEND_DATA_TRIGGER* trigger = nullptr;
+
+        // The owner a log's own links name: the trigger that lists it, that trigger's set,
+        // the set's instance and the instance's session; empty for a log no trigger lists.
+        static OWNER of(const WEND_DATA_LOG* log);
+    };
+
     // One instance to run.
     struct ACQ_PARAMETER
     {
         // The log that receives the capture.
         WEND_DATA_LOG* log = nullptr;
+        // Whose capture it is, as the Run saw it; without a trigger, OWNER::of(log).
+        OWNER owner;
         // Place of the device on the chain counted from the selected one; only 0 is known.
         int chain_offset = 0;
         // True: capture only, no offload (the run ends after the post-trigger phase).
@@ -96,10 +116,14 @@ public:
     // Reads the device's capture into the log, synchronously, on the calling thread; the log
     // reports is_acquiring_data meanwhile and holds data afterwards. False (the log without
     // data) for a null log, an absent device, a JTAG communication error, a design the device
-    // cannot load, a log that a run is filling, or a size the log refuses. When the device
-    // holds no capture for the log's settings (a run would be refused them), refused gets the
-    // reason; it stays empty for every other failure.
-    static bool offload(WEND_DATA_LOG* log, JESP_OFFLOAD_REFUSAL* refused = nullptr);
+    // cannot load, a log that a run is filling, or a size the log refuses. The owner is as for
+    // a run's entry. When the device holds no capture for the log's settings (a run would be
+    // refused them), refused gets the reason; it stays empty for every other failure.
+    static bool offload(WEND_DATA_LOG* log, const OWNER& owner, JESP_OFFLOAD_REFUSAL* refused = nullptr);
+    static bool offload(WEND_DATA_LOG* log, JESP_OFFLOAD_REFUSAL* refused = nullptr)
+    {
+        return offload(log, OWNER(), refused);
+    }
 
     // The fixed pattern of a log with no instance: signal k follows bit k % 20 of a counter
     // offset by 977 * k, every sample valid, every signal connected, the trigger at an eighth

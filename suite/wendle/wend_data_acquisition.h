@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 
 // Memory type of an instance's sample buffer.
 enum WEND_QUENNEL_RAM_TYPE : int {
@@ -56,4 +57,14 @@ struct WEND_DATA_TRIGGER_ACQUISITION
     bool storage_qualifier_disabled = false;
     bool state_based_flow = false;
     int trigger_position = WEND_TRIGGER_POSITION_PRE;
+
+    // Every field, so that a comparison sees a field added here.
+    auto tie() const
+    {
+        return std::tie(segmented, storage_qualifier_input_port, storage_qualifier_input_port_post_fitting,
+                        storage_qualifier_input_port_invalid, storage_qualifier_disabled, state_based_flow,
+                        trigger_position);
+    }
+    bool operator==(const WEND_DATA_TRIGGER_ACQUISITION& o) const { return tie() == o.tie(); }
+    bool operator!=(const WEND_DATA_TRIGGER_ACQUISITION& o) const { return !(*this == o); }
 };

@@ -9,8 +9,10 @@ WEND_DATA_INSTANCE::~WEND_DATA_INSTANCE() = default;
 WEND_DATA_SIGNAL_SET* WEND_DATA_INSTANCE::create_signal_set(const char* name, bool)
 {
     WEND_DATA_SIGNAL_SET* set = m_signal_sets.create(name, "signal_set_", 1);
-    if (set != nullptr)
+    if (set != nullptr) {
         set->set_siblings(&m_signal_sets);
+        set->set_instance(this);
+    }
     return set;
 }
 
@@ -31,7 +33,10 @@ std::unique_ptr<WEND_DATA_SIGNAL_SET> WEND_DATA_INSTANCE::detach_signal_set(cons
 {
     if (set == m_active_set)
         m_active_set = nullptr;
-    return m_signal_sets.detach(set);
+    std::unique_ptr<WEND_DATA_SIGNAL_SET> detached = m_signal_sets.detach(set);
+    if (detached)
+        detached->set_instance(nullptr);
+    return detached;
 }
 
 WEND_DATA_LOG* WEND_DATA_INSTANCE::get_current_log(bool power_up) const

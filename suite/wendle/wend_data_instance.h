@@ -84,6 +84,11 @@ public:
     WEND_DATA_LOG* find_temp_log(bool power_up) const { return m_temp_log[power_up].get(); }
     std::unique_ptr<WEND_DATA_LOG> take_temp_log(bool power_up);
 
+    // The session that lists the instance; null for one not listed (a removed one kept for undo).
+    class WEND_DATA_SESSION* get_session() const { return m_session; }
+    // Only for the session's list.
+    void set_session(class WEND_DATA_SESSION* session) { m_session = session; }
+
 private:
     struct CURRENT
     {
@@ -101,4 +106,5 @@ private:
     WEND_DATA_SIGNAL_SET* m_active_set = nullptr;
     CURRENT m_current[2];
     std::unique_ptr<WEND_DATA_LOG> m_temp_log[2];
+    class WEND_DATA_SESSION* m_session = nullptr;
 };

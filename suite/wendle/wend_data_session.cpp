@@ -11,9 +11,26 @@ WEND_DATA_SESSION::~WEND_DATA_SESSION() = default;
 WEND_DATA_INSTANCE* WEND_DATA_SESSION::create_lumascope_instance(const char* name)
 {
     WEND_DATA_INSTANCE* instance = m_instances.create(name, "auto_lumascope_", 0);
-    if (instance != nullptr)
+    if (instance != nullptr) {
         instance->set_siblings(&m_instances);
+        instance->set_session(this);
+    }
     return instance;
+}
+
+std::unique_ptr<WEND_DATA_INSTANCE> WEND_DATA_SESSION::detach_instance(WEND_DATA_INSTANCE* instance)
+{
+    std::unique_ptr<WEND_DATA_INSTANCE> detached = m_instances.detach(instance);
+    if (detached)
+        detached->set_session(nullptr);
+    return detached;
+}
+
+void WEND_DATA_SESSION::attach_instance(int index, std::unique_ptr<WEND_DATA_INSTANCE> instance)
+{
+    if (instance)
+        instance->set_session(this);
+    m_instances.insert(index, std::move(instance));
 }
 
 WEND_DATA_SIGNAL_SET* WEND_DATA_SESSION::find_log_signal_set(const WEND_DATA_LOG* log) const

@@ -31,14 +31,8 @@ public:
     // A bare instance (no signal set yet); a null or empty name picks a free one, an existing name fails.
     WEND_DATA_INSTANCE* create_lumascope_instance(const char* name);
     // Takes an instance out of the list (the caller keeps it alive) and puts one back.
-    std::unique_ptr<WEND_DATA_INSTANCE> detach_instance(WEND_DATA_INSTANCE* instance)
-    {
-        return m_instances.detach(instance);
-    }
-    void attach_instance(int index, std::unique_ptr<WEND_DATA_INSTANCE> instance)
-    {
-        m_instances.insert(index, std::move(instance));
-    }
+    std::unique_ptr<WEND_DATA_INSTANCE> detach_instance(WEND_DATA_INSTANCE* instance);
+    void attach_instance(int index, std::unique_ptr<WEND_DATA_INSTANCE> instance);
 
     WEND_DATA_KEYED_VALUES& get_global_data() { return m_global_data; }
     const WEND_DATA_KEYED_VALUES& get_global_data() const { return m_global_data; }

@@ -83,6 +83,11 @@ public:
     std::unique_ptr<WEND_DATA_TRIGGER> take_power_up_trigger() { return std::move(m_power_up_trigger); }
     void set_power_up_trigger(std::unique_ptr<WEND_DATA_TRIGGER> trigger);
 
+    // The instance that lists the set; null for one not listed (a removed one kept for undo).
+    class WEND_DATA_INSTANCE* get_instance() const { return m_instance; }
+    // Only for the instance's list.
+    void set_instance(class WEND_DATA_INSTANCE* instance) { m_instance = instance; }
+
 private:
     int m_sample_depth = 128;
     int m_ram_type = 0;
@@ -98,6 +103,7 @@ private:
     void refresh_wires() const;
     mutable std::vector<WEND_DATA_SIGNAL_WIRE> m_wires;
     WEND_DATA_NAMED_LIST<WEND_DATA_TRIGGER> m_triggers;
+    class WEND_DATA_INSTANCE* m_instance = nullptr;
     WEND_DATA_TRIGGER* m_active_trigger = nullptr;
     std::unique_ptr<WEND_DATA_TRIGGER> m_power_up_trigger;
 };

@@ -119,6 +119,21 @@ const char* WEND_DATA_TRIGGER::get_advanced_trigger_expression(int level, bool p
     return l.has_expression ? l.expression.c_str() : nullptr;
 }
 
+WEND_DATA_TRIGGER::LEVEL_DATA WEND_DATA_TRIGGER::get_level_data(int level) const
+{
+    if (level < 0 || level >= get_trigger_level_count())
+        return LEVEL_DATA();
+    return m_levels[static_cast<size_t>(level)];
+}
+
+bool WEND_DATA_TRIGGER::set_level_data(int level, const LEVEL_DATA& data)
+{
+    if (level < 0 || level >= get_trigger_level_count() || !valid_level_type(data.type))
+        return false;
+    static_cast<LEVEL_DATA&>(m_levels[static_cast<size_t>(level)]) = data;
+    return true;
+}
+
 int WEND_DATA_TRIGGER::get_storage_qualifier_level_type(int index) const
 {
     if (index < 0 || index >= STORAGE_QUALIFIER_LEVELS)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class CRUM_ADVANCED_TRIGGER_FACTORY;
@@ -43,6 +44,28 @@ public:
     bool set_trigger_level_cond_expr_type(int level, bool basic);
     bool set_advanced_trigger_expression(int level, const char* expression, bool power_up = false);
     const char* get_advanced_trigger_expression(int level, bool power_up = false) const;
+
+    // What a level holds besides the editor's tree, as one value to copy and compare; a field
+    // added here is copied and compared with the rest (tie() lists every field).
+    struct LEVEL_DATA
+    {
+        int type = 0;
+        bool has_expression = false;
+        std::string expression;
+        bool has_power_up_expression = false;
+        std::string power_up_expression;
+
+        auto tie() const
+        {
+            return std::tie(type, has_expression, expression, has_power_up_expression, power_up_expression);
+        }
+        bool operator==(const LEVEL_DATA& o) const { return tie() == o.tie(); }
+        bool operator!=(const LEVEL_DATA& o) const { return !(*this == o); }
+    };
+    // A level outside the trigger reads as a default level.
+    LEVEL_DATA get_level_data(int level) const;
+    // False, with nothing changed, for a level outside the trigger or a type no level takes.
+    bool set_level_data(int level, const LEVEL_DATA& data);
 
     // True unless the level is advanced (a level outside the trigger counts as basic).
     bool is_trigger_level_basic_condition(int level) const;
@@ -127,13 +150,8 @@ public:
     std::unique_ptr<WEND_DATA_LOG> detach_log(const WEND_DATA_LOG* log);
 
 private:
-    struct LEVEL
+    struct LEVEL : LEVEL_DATA
     {
-        int type = 0;
-        bool has_expression = false;
-        std::string expression;
-        bool has_power_up_expression = false;
-        std::string power_up_expression;
         std::unique_ptr<WEND_DATA_TREE_NODE> tree;
         // The expressions last read into trees ([1] the power-up one), and the trees.
         struct FACTORY

@@ -4,41 +4,19 @@
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
 
+#include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
-
-bool same_acquisition(const WEND_DATA_TRIGGER_ACQUISITION& a, const WEND_DATA_TRIGGER_ACQUISITION& b)
-{
-    return a.segmented == b.segmented && a.storage_qualifier_input_port == b.storage_qualifier_input_port &&
-           a.storage_qualifier_input_port_post_fitting == b.storage_qualifier_input_port_post_fitting &&
-           a.storage_qualifier_input_port_invalid == b.storage_qualifier_input_port_invalid &&
-           a.storage_qualifier_disabled == b.storage_qualifier_disabled && a.state_based_flow == b.state_based_flow &&
-           a.trigger_position == b.trigger_position;
-}
 
 // What a trigger holds of its own beyond its rows (which the pair shares) and its logs
 // (which capture made); the editor's tree objects of advanced levels stay with their trigger.
 struct TRIGGER_SETTINGS
 {
-    struct LEVEL
-    {
-        int type = 0;
-        bool has_expression = false;
-        std::string expression;
-        bool has_power_up_expression = false;
-        std::string power_up_expression;
-        bool operator==(const LEVEL& o) const
-        {
-            return type == o.type && has_expression == o.has_expression && expression == o.expression &&
-                   has_power_up_expression == o.has_power_up_expression &&
-                   power_up_expression == o.power_up_expression;
-        }
-    };
-
-    std::vector<LEVEL> levels;
-    int sq_level_types[WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS] = {};
+    std::vector<WEND_DATA_TRIGGER::LEVEL_DATA> levels;
+    std::array<int, WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS> sq_level_types = {};
     int segment_size = 0;
     int trigger_type = 0;
     int storage_qualifier_type = 0;
@@ -50,17 +28,8 @@ struct TRIGGER_SETTINGS
     static TRIGGER_SETTINGS of(const WEND_DATA_TRIGGER& t)
     {
         TRIGGER_SETTINGS s;
-        for (int l = 0; l < t.get_trigger_level_count(); ++l) {
-            LEVEL level;
-            level.type = t.get_trigger_level_type(l);
-            const char* expression = t.get_advanced_trigger_expression(l, false);
-            level.has_expression = expression != nullptr;
-            level.expression = expression ? expression : "";
-            const char* power_up = t.get_advanced_trigger_expression(l, true);
-            level.has_power_up_expression = power_up != nullptr;
-            level.power_up_expression = power_up ? power_up : "";
-            s.levels.push_back(level);
-        }
+        for (int l = 0; l < t.get_trigger_level_count(); ++l)
+            s.levels.push_back(t.get_level_data(l));
         for (int q = 0; q < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++q)
             s.sq_level_types[q] = t.get_storage_qualifier_level_type(q);
         s.segment_size = t.get_segment_size();
@@ -76,14 +45,8 @@ struct TRIGGER_SETTINGS
     void apply_to(WEND_DATA_TRIGGER& t) const
     {
         t.set_trigger_level_count(static_cast<int>(levels.size()));
-        for (size_t l = 0; l < levels.size(); ++l) {
-            const LEVEL& level = levels[l];
-            const int index = static_cast<int>(l);
-            t.set_trigger_level_type(index, level.type);
-            t.set_advanced_trigger_expression(index, level.has_expression ? level.expression.c_str() : nullptr, false);
-            t.set_advanced_trigger_expression(
-                index, level.has_power_up_expression ? level.power_up_expression.c_str() : nullptr, true);
-        }
+        for (size_t l = 0; l < levels.size(); ++l)
+            t.set_level_data(static_cast<int>(l), levels[l]);
         for (int q = 0; q < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++q)
             t.set_storage_qualifier_level_type(q, sq_level_types[q]);
         t.set_segment_size(segment_size);
@@ -95,16 +58,12 @@ struct TRIGGER_SETTINGS
         t.get_trigger_out() = out;
     }
 
-    bool operator==(const TRIGGER_SETTINGS& o) const
+    auto tie() const
     {
-        for (int q = 0; q < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++q)
-            if (sq_level_types[q] != o.sq_level_types[q])
-                return false;
-        return levels == o.levels && segment_size == o.segment_size && trigger_type == o.trigger_type &&
-               storage_qualifier_type == o.storage_qualifier_type && gap_record == o.gap_record &&
-               same_acquisition(acquisition, o.acquisition) && in == o.in &&
-               out == o.out;
+        return std::tie(levels, sq_level_types, segment_size, trigger_type, storage_qualifier_type, gap_record,
+                        acquisition, in, out);
     }
+    bool operator==(const TRIGGER_SETTINGS& o) const { return tie() == o.tie(); }
 };
 
 } // namespace

@@ -928,6 +928,10 @@ private:
     // A new log for the instance to fill, as a run or a read gets it (its log is null when
     // the session has none).
     KARV_RUN_LOG create_run_log(int index);
+    // Whose capture a run or a read of the instance makes: the device is programmed with the
+    // instance's signal set and the trigger its entry shows (a power-up view's: the power-up
+    // trigger).
+    JESP_CONTROL::OWNER get_run_owner(int index) const;
     // Removes a log that a run or a read made (a session log, not the temporary one), shows
     // what the instance showed before again (null: the session's choice) and puts the
     // modified mark back when nothing else changed since the log was made.

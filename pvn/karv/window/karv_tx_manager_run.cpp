@@ -115,6 +115,7 @@ void KARV_TX_MANAGER::run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries)
             continue;
         }
         (*entries)[k].log = log;
+        (*entries)[k].owner = get_run_owner(a);
         new_logs.push_back(made);
         static_cast<KARV_CONTROL_CMD_ELA_INT*>((*entries)[k].cmd)->set_run_log(made);
         if (compatible && !nubl_lmq_check_compatibility(log, true)) {
@@ -196,6 +197,22 @@ void KARV_TX_MANAGER::power_up(std::vector<JESP_CONTROL::POWER_UP_PARAMETER>* en
         set_instance_acq_state(static_cast<const KARV_CONTROL_CMD_ELA_INT*>(entry.cmd)->get_instance(),
                                KARV_HINT_ACQ_STARTED);
     }
+}
+
+JESP_CONTROL::OWNER KARV_TX_MANAGER::get_run_owner(int index) const
+{
+    JESP_CONTROL::OWNER owner;
+    if (!m_tx_session) {
+        return owner;
+    }
+    const WEND_TX_INSTANCE* entry = m_tx_session->get_instance_at(index);
+    const WEND_TX_SIGNAL_SET* set = m_tx_session->get_signal_set_at(index);
+    const WEND_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(index);
+    owner.session = m_tx_session->get_data_session();
+    owner.instance = entry ? entry->get_data_instance() : nullptr;
+    owner.signal_set = set ? set->get_data_signal_set() : nullptr;
+    owner.trigger = trigger ? trigger->get_data_trigger() : nullptr;
+    return owner;
 }
 
 void KARV_TX_MANAGER::stop(int instance)

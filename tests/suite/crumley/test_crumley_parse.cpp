@@ -175,6 +175,42 @@ TEST(CrumleyParse, MalformedTextsAreRefusedWithMessageAndPlace)
     }
 }
 
+// The trigger editor writes an object it has not given an input with that place left empty:
+// the reader names the object (by the name written right around it) and the input. Any other
+// fault names none.
+TEST(CrumleyParse, AnInputLeftEmptyNamesTheObjectAndTheInput)
+{
+    const struct {
+        const char* text;
+        const char* missing;
+    } cases[] = {
+        {"'counter_0':(ec(8,5,e,0,))", "the counter 'counter_0' lacks the input it counts"},
+        {"compare(,==,'a',cc,uc)", "an unnamed comparison lacks its first operand"},
+        {"and('a','c\\'s':(compare('a',==,,cc,uc)))", "the comparison 'c's' lacks its second operand"},
+        {"shift(logical,left,1,)", "an unnamed shift lacks the input it shifts"},
+        {"'m':(mbpm('1',))", "the edge and level detector 'm' lacks its input"},
+        {"zop_custom_trigger_hdl(1,,0,'',0,m)", "an unnamed custom trigger HDL lacks its input"},
+        {"'l':(or('a',))", "the logical operator 'l' lacks an input"},
+        {"xor()", "an unnamed logical operator lacks an input"},
+        {"and('a',{'b',})", "an unnamed bus lacks an input"},
+        {"'b':({})", "the bus 'b' lacks an input"},
+        // A name further out is another object's.
+        {"'o':(and('x':(!'a'),ec(8,5,e,0,)))", "an unnamed counter lacks the input it counts"},
+        {"ec(,5,e,0,'a')", ""},
+        {"and('a',", ""},
+        {"(,)", ""},
+        {"and('a','b'),", ""},
+    };
+    CRUM_ADVANCED_TRIGGER_FACTORY factory;
+    for (const auto& c : cases) {
+        EXPECT_FALSE(factory.parse(c.text)) << c.text;
+        EXPECT_EQ(factory.get_error().missing_input, c.missing) << c.text << ": " << factory.get_error().message;
+        // A text that reads leaves nothing of it behind.
+        ASSERT_TRUE(factory.parse("'a'"));
+        EXPECT_EQ(factory.get_error().missing_input, "");
+    }
+}
+
 TEST(CrumleyParse, LimitsAreInclusive)
 {
     CRUM_ADVANCED_TRIGGER_FACTORY factory;

@@ -3,6 +3,7 @@
 
 #include "jessop_test_support.h"
 
+#include "wend_data_node_types.h"
 #include "wend_data_trigger_level_type.h"
 
 #include <atomic>
@@ -468,6 +469,60 @@ TEST_F(JessopRunTest, ALogOfNoInstanceGetsThePatternCapture)
     EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 4, 1, 6, 8, 10, 12}));
     EXPECT_EQ(loose.get_data_sample_depth(), JESP_CONTROL::DEFAULT_SAMPLES);
     EXPECT_EQ(loose.get_bit(3, 77), JESP_CONTROL::pattern_bit(3, 77));
+}
+
+// Two sessions hold an instance of the same name, each with its own depth and its own trigger
+// (a rise of timer|count bit 5 in the first, of bit 6 in the second). One Run captures both,
+// the second into its instance's temporary log, which no trigger lists: each entry's log gets
+// what the instance its entry names would capture.
+TEST_F(JessopRunTest, EachEntryCapturesTheInstanceItNamesThoughTheSessionsShareNames)
+{
+    const std::vector<WEND_DATA_NODE> data = {node("timer|count[5]"), node("timer|count[6]")};
+    struct SIDE
+    {
+        int depth;
+        int bit; // of timer|count, whose rise triggers
+    } sides[] = {{64, 5}, {128, 6}};
+    std::unique_ptr<EXAMPLE_SESSION> sessions[2];
+    WEND_DATA_LOG* logs[2] = {};
+    RECORDER cmds[2];
+    std::vector<JESP_CONTROL::ACQ_PARAMETER> entries;
+    for (int i = 0; i < 2; ++i) {
+        sessions[i] = std::make_unique<EXAMPLE_SESSION>(sides[i].depth);
+        EXAMPLE_SESSION& s = *sessions[i];
+        std::vector<WEND_DATA_NODE> trigger_rows = data;
+        trigger_rows[static_cast<size_t>(sides[i].bit - 5)].conditions[0].condition[0] = WEND_CTYPE_RISING_EDGE;
+        s.set_rows(data, trigger_rows);
+        ASSERT_STREQ(s.session->get_name(), sessions[0]->session->get_name());
+        ASSERT_STREQ(s.instance->get_name(), sessions[0]->instance->get_name());
+        logs[i] = i == 0 ? s.trigger->create_log(nullptr) : s.instance->get_temp_log(false);
+        JESP_CONTROL::ACQ_PARAMETER e;
+        e.log = logs[i];
+        e.cmd = &cmds[i];
+        e.owner.session = s.session;
+        e.owner.instance = s.instance;
+        e.owner.signal_set = s.set;
+        e.owner.trigger = s.trigger;
+        entries.push_back(e);
+    }
+    ASSERT_TRUE(JESP_CONTROL::run(entries));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(cmds[i].wait_end());
+        EXPECT_EQ(cmds[i].codes(), (std::vector<int>{0, 4, 1, 6, 8, 10, 12}));
+        const WEND_DATA_LOG* log = logs[i];
+        ASSERT_TRUE(log->is_data_available(true));
+        ASSERT_EQ(log->get_data_sample_depth(), sides[i].depth);
+        ASSERT_EQ(log->get_data_width(), 2);
+        // Pre trigger position: an eighth of the window before the trigger sample.
+        const int t = log->get_data_trigger_position();
+        ASSERT_EQ(t, sides[i].depth / 8);
+        // Its own bit rises there (where bit 6 rises, bit 5 falls; where bit 5 rises, bit 6
+        // holds).
+        const int rising = sides[i].bit - 5;
+        EXPECT_TRUE(log->get_bit(rising, t));
+        EXPECT_FALSE(log->get_bit(rising, t - 1));
+    }
 }
 
 } // namespace

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 class TriggerInOutTest : public ::testing::Test
@@ -190,6 +193,60 @@ TEST_F(TriggerInOutTest, DuplicationCopiesTheShownTriggerToTheOtherInOneStep)
     ASSERT_TRUE(session.duplicate_trigger_to_other(1));
     EXPECT_EQ(trigger->get_trigger_in()->get_condition(), WEND_CTYPE_HIGH);
     EXPECT_EQ(normal->get_trigger_level_count(), 1);
+}
+
+// Each field of a level and of the acquisition settings, made to differ on its own: the pair
+// compares unequal, and the duplication (one step only when something differs) copies it.
+TEST_F(TriggerInOutTest, DuplicationSeesAndCopiesEveryFieldOfALevelAndOfTheAcquisition)
+{
+    ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
+    WEND_DATA_TRIGGER* normal = trigger->get_data_trigger();
+    WEND_DATA_TRIGGER* copy = session.get_trigger_at(1)->get_data_trigger();
+    using T = WEND_DATA_TRIGGER;
+    const struct FIELD
+    {
+        const char* name;
+        std::function<void(T&)> set;
+        std::function<std::string(const T&)> read;
+    } fields[] = {
+        {"level type", [](T& t) { t.set_trigger_level_type(0, WEND_LTYPE_ADVANCED); },
+         [](const T& t) { return std::to_string(t.get_level_data(0).type); }},
+        {"has expression", [](T& t) { t.set_advanced_trigger_expression(0, "", false); },
+         [](const T& t) { return std::to_string(t.get_level_data(0).has_expression); }},
+        {"expression", [](T& t) { t.set_advanced_trigger_expression(0, "'a'", false); },
+         [](const T& t) { return t.get_level_data(0).expression; }},
+        {"has power-up expression", [](T& t) { t.set_advanced_trigger_expression(0, "", true); },
+         [](const T& t) { return std::to_string(t.get_level_data(0).has_power_up_expression); }},
+        {"power-up expression", [](T& t) { t.set_advanced_trigger_expression(0, "'b'", true); },
+         [](const T& t) { return t.get_level_data(0).power_up_expression; }},
+        {"segmented", [](T& t) { t.get_acquisition().segmented = true; },
+         [](const T& t) { return std::to_string(t.get_acquisition().segmented); }},
+        {"input port", [](T& t) { t.get_acquisition().storage_qualifier_input_port = "p"; },
+         [](const T& t) { return t.get_acquisition().storage_qualifier_input_port; }},
+        {"input port post-fitting", [](T& t) { t.get_acquisition().storage_qualifier_input_port_post_fitting = true; },
+         [](const T& t) { return std::to_string(t.get_acquisition().storage_qualifier_input_port_post_fitting); }},
+        {"input port invalid", [](T& t) { t.get_acquisition().storage_qualifier_input_port_invalid = true; },
+         [](const T& t) { return std::to_string(t.get_acquisition().storage_qualifier_input_port_invalid); }},
+        {"qualifier disabled", [](T& t) { t.get_acquisition().storage_qualifier_disabled = true; },
+         [](const T& t) { return std::to_string(t.get_acquisition().storage_qualifier_disabled); }},
+        {"state-based flow", [](T& t) { t.get_acquisition().state_based_flow = true; },
+         [](const T& t) { return std::to_string(t.get_acquisition().state_based_flow); }},
+        {"trigger position", [](T& t) { t.get_acquisition().trigger_position = WEND_TRIGGER_POSITION_CENTER; },
+         [](const T& t) { return std::to_string(t.get_acquisition().trigger_position); }},
+    };
+    for (const FIELD& f : fields) {
+        SCOPED_TRACE(f.name);
+        f.set(*normal);
+        ASSERT_NE(f.read(*normal), f.read(*copy));
+        EXPECT_FALSE(normal->get_level_data(0) == copy->get_level_data(0) &&
+                     normal->get_acquisition() == copy->get_acquisition());
+        ASSERT_TRUE(instance->begin_action());
+        ASSERT_TRUE(session.duplicate_trigger_to_other(0));
+        ASSERT_TRUE(instance->end_action());
+        EXPECT_EQ(f.read(*copy), f.read(*normal));
+        EXPECT_TRUE(normal->get_level_data(0) == copy->get_level_data(0));
+        EXPECT_TRUE(normal->get_acquisition() == copy->get_acquisition());
+    }
 }
 
 TEST_F(TriggerInOutTest, DuplicationNeedsAPowerUpTrigger)
