@@ -556,7 +556,12 @@ void KARV_LAYOUT_WIDGET::on_sel_change_data_setup_tab()
         }
     }
     store_active_tab(tabs ? tabs->currentIndex() : SETUP_TAB);
-    m_tx_manager->sync_upon_capture_type_change();
+    // Only a tab the user chose brings the Data tab along. Tabs rebuilt after an edit, an undo
+    // or a redo show the rows the step gave: a sync then would change them outside any step,
+    // bring back the rows a Data tab delete took out and end the instance's undo history.
+    if (!m_rebuilding_tabs) {
+        m_tx_manager->sync_upon_capture_type_change();
+    }
     m_tx_manager->update_all_views(nullptr, 0x60000002);
     m_tx_manager->update_all_views(nullptr, 0x60000009);
 }

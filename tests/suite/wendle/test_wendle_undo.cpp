@@ -3,6 +3,7 @@
 
 #include "wendle_test_support.h"
 
+#include "wend_data_node_types.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -326,6 +330,93 @@ TEST_F(UndoTest, InstanceEnableAndTopEntityAreUndoable)
     EXPECT_FALSE(instance->is_enabled());
     EXPECT_STREQ(set->get_top_entity_name(), "top");
 }
+
+} // namespace
+
+namespace {
+
+// A node-row delete, undone and redone twice over, gives each time the rows the delete and
+// its first undo gave, on both lists, whichever list it was made on.
+struct ROW_DELETE {
+    const char* name;
+    bool on_data_tab;
+    std::vector<const char*> rows;  // selected and deleted together
+};
+
+void PrintTo(const ROW_DELETE& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
+
+class RowDeleteUndoTest : public UndoTest, public ::testing::WithParamInterface<ROW_DELETE>
+{
+protected:
+    // Names at their depths, the Data tab's copies marked, and the trigger's capture types.
+    static std::string rows_of(const WEND_TX_SIGNAL_NODES* list)
+    {
+        std::string text;
+        for (int i = 0; i < list->get_node_count(); ++i)
+            text += std::string(static_cast<size_t>(list->get_node_depth(i)), '.') + list->get_node_name(i) +
+                    (list->is_node_data_tab_only(i) ? "*" : "") + "/" + std::to_string(list->get_node_capture_type(i)) +
+                    " ";
+        return text;
+    }
+    std::string both() const { return rows_of(trigger) + "| " + rows_of(set); }
+};
+
+TEST_P(RowDeleteUndoTest, UndoAndRedoGiveTheDeletesRowsEachTime)
+{
+    // a, the bus d over d[1] d[0] (linked, so the Data tab has it too), e, c; and on the Data
+    // tab a copy of c at the top.
+    for (const char* name : {"a", "d[1]", "d[0]", "e", "c"})
+        ASSERT_TRUE(trigger->insert_node(name, WEND_STYPE_REGISTERED, WEND_TAP_PRE_SYNTHESIS, false));
+    ASSERT_TRUE(trigger->group_node(1, 2, false));
+    ASSERT_TRUE(trigger->link_group_node(1, 15));
+    ASSERT_EQ(set->copy_before_node(set->get_node_count() - 1, set->get_node_count() - 1, 0, false), 0);
+    ASSERT_EQ(rows_of(trigger), "a/3 d/3 .d[1]/3 .d[0]/3 e/3 c/3 ");
+    ASSERT_EQ(rows_of(set), "c*/3 a/3 d/3 .d[1]/3 .d[0]/3 e/3 c/3 ");
+
+    const ROW_DELETE& edit = GetParam();
+    WEND_TX_SIGNAL_NODES* list = edit.on_data_tab ? static_cast<WEND_TX_SIGNAL_NODES*>(set) : trigger;
+    for (int row = 0; row < list->get_node_count(); ++row) {
+        const std::string name = std::string(list->get_node_name(row)) + (list->is_node_data_tab_only(row) ? "*" : "");
+        list->set_node_selection_status(row, std::any_of(edit.rows.begin(), edit.rows.end(),
+                                                         [&name](const char* wanted) { return name == wanted; }));
+    }
+    const std::string before = both();
+    ASSERT_TRUE(instance->begin_action());
+    ASSERT_GT(list->delete_selected_nodes(), 0);
+    trigger->refresh_after_node_edit();  // as the editor's delete does
+    ASSERT_TRUE(instance->end_action());
+    const std::string after = both();
+    ASSERT_NE(after, before);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(instance->undo());
+        EXPECT_EQ(both(), before);
+        ASSERT_TRUE(instance->redo());
+        EXPECT_EQ(both(), after);
+        EXPECT_TRUE(instance->is_undo_available());
+    }
+}
+
+const ROW_DELETE ROW_DELETES[] = {
+    {"setup_group", false, {"d"}},
+    {"setup_member", false, {"d[0]"}},
+    {"setup_leaf", false, {"e"}},
+    {"setup_several", false, {"a", "d[1]", "c"}},
+    {"data_group", true, {"d"}},
+    {"data_member", true, {"d[1]"}},
+    {"data_leaf", true, {"e"}},
+    {"data_several", true, {"c*", "d[0]", "e"}},
+};
+
+std::string row_delete_name(const ::testing::TestParamInfo<ROW_DELETE>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletes, RowDeleteUndoTest, ::testing::ValuesIn(ROW_DELETES), row_delete_name);
 
 } // namespace
 

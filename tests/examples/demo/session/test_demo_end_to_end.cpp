@@ -650,9 +650,6 @@ TEST_F(DemoEndToEnd, EveryRowShowsItsOwnNodesSamplesWhateverIsEditedAfterTheCapt
         const char* name;
         std::function<void()> apply;
         bool own_action = false;  // a view command opens its own undo step
-        // Redoing a delete on the Data tab brings the trigger's leaves back as loose rows at the
-        // end (a fault of the rows' undo, not of what they show): the rows are checked as they come.
-        bool redo_gives_the_edit = true;
     };
     // Names, depths and bit orders of the rows.
     const auto rows = [this] {
@@ -693,9 +690,7 @@ TEST_F(DemoEndToEnd, EveryRowShowsItsOwnNodesSamplesWhateverIsEditedAfterTheCapt
          [&] {
              const int group = row_of("cpu|W_iw");
              ASSERT_GT(manager->delete_node(group, manager->get_last_child_index(group)), 0);
-         },
-         false,
-         false},
+         }},
         {"timer|tick inserted above every row",
          [&] {
              ASSERT_TRUE(manager->insert_node(QStringLiteral("timer|tick"), WEND_TAP_POST_FITTING));
@@ -745,10 +740,15 @@ TEST_F(DemoEndToEnd, EveryRowShowsItsOwnNodesSamplesWhateverIsEditedAfterTheCapt
             expect_rows_read_their_nodes(captured, machine, "undone");
             manager->on_edit_redo();
             QCoreApplication::processEvents();
-            if (edit.redo_gives_the_edit) {
-                ASSERT_EQ(rows(), after);
-            }
+            ASSERT_EQ(rows(), after);
             expect_rows_read_their_nodes(captured, machine, "redone");
+            // The step stays in the history and replays the same rows again.
+            manager->on_edit_undo();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(rows(), before);
+            manager->on_edit_redo();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(rows(), after);
             if (stored) {
                 const QString saved = QDir(m_dir.path()).filePath(QStringLiteral("edited.lmq"));
                 ASSERT_TRUE(manager->get_session()->save_session(saved.toLocal8Bit().constData()));
