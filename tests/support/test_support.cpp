@@ -1,9 +1,52 @@
 // Shared by the editor's test programs: one QApplication for the whole program,
-// so widgets and queued signals work in every test.
+// so widgets and queued signals work in every test; and a temporary folder of the
+// program's own.
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
 namespace {
+// What the program and the children its death tests start (which end without their
+// destructors, by design) make in the temporary folder goes into one folder of the
+// program's, removed with all it holds when the program ends.
+class PROGRAM_TEMP_FOLDER {
+public:
+    PROGRAM_TEMP_FOLDER()
+    {
+        // A death test's child keeps to its parent's folder.
+        if (const char* inherited = std::getenv(OWNER_VARIABLE); inherited != nullptr && *inherited != '\0') {
+            return;
+        }
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/suite-test.XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
+        }
+        m_path = pattern;
+        m_owner = getpid();
+        setenv(OWNER_VARIABLE, m_path.c_str(), 1);
+        setenv("TMPDIR", m_path.c_str(), 1);
+        setenv("TEST_TMPDIR", m_path.c_str(), 1);
+    }
+    ~PROGRAM_TEMP_FOLDER()
+    {
+        if (!m_path.empty() && getpid() == m_owner) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_path, ignored);
+        }
+    }
+
+private:
+    static constexpr const char* OWNER_VARIABLE = "SUITE_TEST_PROGRAM_TMPDIR";
+    std::string m_path;
+    pid_t m_owner = 0;
+};
+const PROGRAM_TEMP_FOLDER program_temp_folder;
+
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {

@@ -7,17 +7,38 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of the test's own, removed with what it holds when the test is done.
+struct SCRATCH_FOLDER
+{
+    fs::path path;
+    SCRATCH_FOLDER()
+    {
+        std::string pattern = (fs::path(::testing::TempDir()) / "jessop_odd_names.XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~SCRATCH_FOLDER()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            fs::remove_all(path, ignored);
+    }
+};
+
 // A copy of the example design whose pre-synthesis view renames one register.
 std::string design_with_register_named(const std::string& name)
 {
+    static SCRATCH_FOLDER scratch;
     const fs::path from = fs::path(JESSOP_EXAMPLE_PROJECT).parent_path();
-    const fs::path to = fs::path(::testing::TempDir()) / "jessop_odd_names";
+    EXPECT_FALSE(scratch.path.empty());
+    const fs::path to = scratch.path / "design";
     fs::remove_all(to);
     fs::create_directories(to);
     fs::copy(from / "demo_project.json", to / "demo_project.json");
