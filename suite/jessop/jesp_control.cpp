@@ -386,6 +386,38 @@ bool answering_device(JESP_ENVIRONMENT::DEVICE* device, JESP_ENVIRONMENT::FAULTS
     return JESP_ENVIRONMENT::get_selected_device(nullptr, device) && !faults->device_absent;
 }
 
+// What every worker a run or a power-up starts shares: the device's faults, its design and
+// the pause of each phase.
+struct START
+{
+    JESP_ENVIRONMENT::FAULTS faults;
+    std::shared_ptr<const JESP_DEVICE_MODEL> model;
+    bool model_failed = false;
+    int delay_ms = 0;
+};
+
+// False when no device answers.
+bool start_of_workers(START* start)
+{
+    JESP_ENVIRONMENT::DEVICE device;
+    if (!answering_device(&device, &start->faults))
+        return false;
+    start->model = device_model(device, &start->model_failed);
+    start->delay_ms = JESP_ENVIRONMENT::get_delay_ms();
+    return true;
+}
+
+void start_worker(const std::shared_ptr<JOB>& job, const START& start)
+{
+    job->faults = start.faults;
+    job->model_failed = start.model_failed;
+    job->delay_ms = start.delay_ms;
+    job->thread = std::thread([job] {
+        job->work();
+        job->exited_promise.set_value();
+    });
+}
+
 } // namespace
 
 
@@ -415,10 +447,6 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
 
     // From the check that the logs are free to the start of their workers.
     std::lock_guard<std::mutex> lock(jobs_mutex);
-    JESP_ENVIRONMENT::DEVICE device;
-    JESP_ENVIRONMENT::FAULTS faults;
-    if (!answering_device(&device, &faults))
-        return false;
     for (const ACQ_PARAMETER& e : entries) {
         if (e.log == nullptr || e.cmd == nullptr || e.chain_offset != 0 || e.log->is_held_by_acquisition())
             return false;
@@ -426,18 +454,15 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
             if (&other != &e && other.log == e.log)
                 return false;
     }
-    bool model_failed = false;
-    const auto model = device_model(device, &model_failed);
-    const int delay = JESP_ENVIRONMENT::get_delay_ms();
+    START start;
+    if (!start_of_workers(&start))
+        return false;
     std::vector<std::shared_ptr<JOB>> started;
     for (const ACQ_PARAMETER& e : entries) {
         auto job = std::make_shared<JOB>();
         job->entry = e;
-        job->capture = JESP_CAPTURE::plan(e.log, owner_of(e.owner, e.log), model);
+        job->capture = JESP_CAPTURE::plan(e.log, owner_of(e.owner, e.log), start.model);
         job->instance = job->capture->get_instance();
-        job->faults = faults;
-        job->model_failed = model_failed;
-        job->delay_ms = delay;
         job->keep_earlier = e.log->is_data_available();
         e.log->set_held_by_acquisition(true);
         e.log->set_acquiring_data(true);
@@ -445,10 +470,7 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
     }
     for (auto& job : started) {
         jobs.push_back(job);
-        job->thread = std::thread([job] {
-            job->work();
-            job->exited_promise.set_value();
-        });
+        start_worker(job, start);
     }
     return true;
 }
@@ -473,32 +495,22 @@ bool JESP_CONTROL::power_up(const std::vector<POWER_UP_PARAMETER>& entries)
     finish_all(ended);
 
     std::lock_guard<std::mutex> lock(jobs_mutex);
-    JESP_ENVIRONMENT::DEVICE device;
-    JESP_ENVIRONMENT::FAULTS faults;
-    if (!answering_device(&device, &faults))
-        return false;
     for (const POWER_UP_PARAMETER& e : entries)
         if (e.session == nullptr || e.instance == nullptr || e.signal_set == nullptr || e.cmd == nullptr ||
             e.signal_set->get_power_up_trigger() == nullptr)
             return false;
-    bool model_failed = false;
-    const auto model = device_model(device, &model_failed);
-    const int delay = JESP_ENVIRONMENT::get_delay_ms();
+    START start;
+    if (!start_of_workers(&start))
+        return false;
     for (const POWER_UP_PARAMETER& e : entries) {
         auto job = std::make_shared<JOB>();
         job->entry.cmd = e.cmd;
         job->on_device = true;
-        job->capture = JESP_CAPTURE::plan_power_up(e.session, e.instance, e.signal_set, model);
+        job->capture = JESP_CAPTURE::plan_power_up(e.session, e.instance, e.signal_set, start.model);
         job->instance = e.instance;
         job->instance_name = e.instance->get_name();
-        job->faults = faults;
-        job->model_failed = model_failed;
-        job->delay_ms = delay;
         jobs.push_back(job);
-        job->thread = std::thread([job] {
-            job->work();
-            job->exited_promise.set_value();
-        });
+        start_worker(job, start);
     }
     return true;
 }
