@@ -684,7 +684,7 @@ TEST_F(ExportTest, EveryOneDecimalPeriodIsWrittenAsTyped)
 TEST_F(ExportTest, AReaderReadsDecimalPeriodsAtOnce)
 {
     if (access(SIGROK_CLI, X_OK) != 0) {
-        GTEST_SKIP() << "no sigrok-cli";
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no sigrok-cli";
     }
     WEND_DATA_LOG* log = capture(1000);
     MSG_TEST_SEAM seam;
