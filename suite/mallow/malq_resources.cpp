@@ -299,7 +299,10 @@ const BODY_PICTURE* body_picture(int id)
     return nullptr;
 }
 
-// Texts are filled as outlines, so a picture drawn at any size has the same shapes.
+// Texts are filled as outlines, so a picture drawn at any size has the same shapes. A bold
+// text is heavier than the face's bold, a bar most, so that it still shows on a small body:
+// its widened outline is made once here and filled with the glyphs (nonzero winding covers
+// both), not stroked again at every size it is drawn at.
 const QPainterPath& text_outline(const QString& text, bool bold)
 {
     static auto* outlines = new QHash<QString, QPainterPath>;
@@ -312,6 +315,17 @@ const QPainterPath& text_outline(const QString& text, bool bold)
         font.setBold(bold);
         QPainterPath path;
         path.addText(0, 0, font, text);
+        if (bold) {
+            const QRectF ink = path.boundingRect();
+            QPainterPathStroker stroker;
+            stroker.setWidth(ink.width() < ink.height() / 4 ? 16 : 7);
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            QPainterPath stroke = stroker.createStroke(path);
+            stroke.setFillRule(Qt::WindingFill);
+            path.setFillRule(Qt::WindingFill);
+            path.addPath(stroke);
+        }
         found = outlines->insert(key, path);
     }
     return found.value();
@@ -335,11 +349,6 @@ void fill_text(QPainter& painter, const QString& text, const QRectF& box, const 
     painter.scale(scale, scale);
     painter.translate(-ink.center().x(), -(ink.top() + ink.bottom()) / 2);
     painter.fillPath(path, colour);
-    if (bold) {
-        // Heavier than the face's bold, a bar most, so that it still shows on a small body.
-        const double weight = ink.width() < ink.height() / 4 ? 16 : 7;
-        painter.strokePath(path, QPen(colour, weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    }
     painter.restore();
 }
 
