@@ -494,15 +494,9 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan(WEND_DATA_LOG* log, const JESP_
                    std::move(model));
 }
 
-std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_power_up(WEND_DATA_SESSION* session, WEND_DATA_INSTANCE* instance,
-                                                          WEND_DATA_SIGNAL_SET* set,
+std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_power_up(const JESP_CONTROL::OWNER& owner,
                                                           std::shared_ptr<const JESP_DEVICE_MODEL> model)
 {
-    JESP_CONTROL::OWNER owner;
-    owner.session = session;
-    owner.instance = instance;
-    owner.signal_set = set;
-    owner.trigger = set ? set->get_power_up_trigger() : nullptr;
     std::unique_ptr<JESP_CAPTURE> capture = plan_of(owner, true, std::move(model));
     capture->m_armed_at_start = true;
     return capture;

@@ -12,8 +12,6 @@
 #include <vector>
 
 class WEND_DATA_INSTANCE;
-class WEND_DATA_SESSION;
-class WEND_DATA_SIGNAL_SET;
 
 // One capture of a simulated device into a log, planned on the thread that owns the session
 // (it reads the instance's nodes, trigger conditions and settings once, and builds the
@@ -54,8 +52,7 @@ public:
     // The capture of the set's power-up trigger as the device makes it at power-up: armed from
     // the run's first sample, so a trigger that comes before the window's pre-trigger part
     // has been stored takes the samples from the first one on (its position moves up).
-    static std::unique_ptr<JESP_CAPTURE> plan_power_up(WEND_DATA_SESSION* session, WEND_DATA_INSTANCE* instance,
-                                                       WEND_DATA_SIGNAL_SET* set,
+    static std::unique_ptr<JESP_CAPTURE> plan_power_up(const JESP_CONTROL::OWNER& owner,
                                                        std::shared_ptr<const JESP_DEVICE_MODEL> model);
     ~JESP_CAPTURE();
 

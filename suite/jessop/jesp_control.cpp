@@ -496,8 +496,8 @@ bool JESP_CONTROL::power_up(const std::vector<POWER_UP_PARAMETER>& entries)
 
     std::lock_guard<std::mutex> lock(jobs_mutex);
     for (const POWER_UP_PARAMETER& e : entries)
-        if (e.session == nullptr || e.instance == nullptr || e.signal_set == nullptr || e.cmd == nullptr ||
-            e.signal_set->get_power_up_trigger() == nullptr)
+        if (e.owner.session == nullptr || e.owner.instance == nullptr || e.owner.signal_set == nullptr ||
+            e.cmd == nullptr || e.owner.trigger == nullptr || e.owner.trigger != e.owner.signal_set->get_power_up_trigger())
             return false;
     START start;
     if (!start_of_workers(&start))
@@ -506,9 +506,9 @@ bool JESP_CONTROL::power_up(const std::vector<POWER_UP_PARAMETER>& entries)
         auto job = std::make_shared<JOB>();
         job->entry.cmd = e.cmd;
         job->on_device = true;
-        job->capture = JESP_CAPTURE::plan_power_up(e.session, e.instance, e.signal_set, start.model);
-        job->instance = e.instance;
-        job->instance_name = e.instance->get_name();
+        job->capture = JESP_CAPTURE::plan_power_up(e.owner, start.model);
+        job->instance = e.owner.instance;
+        job->instance_name = e.owner.instance->get_name();
         jobs.push_back(job);
         start_worker(job, start);
     }

@@ -64,14 +64,12 @@ public:
         bool report_phases = true;
     };
 
-    // One instance whose power-up trigger is armed when the device is programmed: its signal
-    // set gives the rows and the depth, its power-up trigger the conditions.
+    // One instance whose power-up trigger is armed when the device is programmed: its owner
+    // names its signal set (the rows and the depth) and the set's power-up trigger (the
+    // conditions).
     struct POWER_UP_PARAMETER
     {
-        // The session names the instances a trigger in comes from.
-        WEND_DATA_SESSION* session = nullptr;
-        WEND_DATA_INSTANCE* instance = nullptr;
-        WEND_DATA_SIGNAL_SET* signal_set = nullptr;
+        OWNER owner;
         // Receives the statuses (the power-up codes); owned by the caller.
         JESP_CONTROL_ELA_INT* cmd = nullptr;
     };

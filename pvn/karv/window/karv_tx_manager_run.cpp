@@ -180,9 +180,10 @@ void KARV_TX_MANAGER::power_up(std::vector<JESP_CONTROL::POWER_UP_PARAMETER>* en
         WEND_TX_INSTANCE* instance = m_tx_session ? m_tx_session->get_instance_at(a) : nullptr;
         if (instance) {
             store_device_settings(*this, m_tx_session, a);
-            entry.session = data;
-            entry.instance = instance->get_data_instance();
-            entry.signal_set = entry.instance->get_global_signal_set();
+            entry.owner.session = data;
+            entry.owner.instance = instance->get_data_instance();
+            entry.owner.signal_set = entry.owner.instance->get_global_signal_set();
+            entry.owner.trigger = entry.owner.signal_set ? entry.owner.signal_set->get_power_up_trigger() : nullptr;
         }
     }
     // Also without entries: the captures the device kept from its last start are gone.

@@ -760,7 +760,9 @@ TEST_F(JessopTriggerTest, ThePowerUpCaptureIsArmedFromTheFirstSampleAndKeptOnThe
         const int64_t first = std::max<int64_t>(0, edge - pre);
 
         RECORDER cmd;
-        ASSERT_TRUE(JESP_CONTROL::power_up({{example.session, example.instance, example.set, &cmd}}));
+        const JESP_CONTROL::OWNER owner{example.session, example.instance, example.set,
+                                        example.set->get_power_up_trigger()};
+        ASSERT_TRUE(JESP_CONTROL::power_up({{owner, &cmd}}));
         ASSERT_TRUE(cmd.wait_end());
         EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 5, 3, 7, 9, 13}));
         ASSERT_TRUE(JESP_CONTROL::has_power_up_capture(example.instance));
@@ -786,5 +788,6 @@ TEST_F(JessopTriggerTest, ThePowerUpCaptureIsArmedFromTheFirstSampleAndKeptOnThe
     EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(other.instance));
     // An instance without a power-up trigger is refused.
     RECORDER cmd;
-    EXPECT_FALSE(JESP_CONTROL::power_up({{other.session, other.instance, other.set, &cmd}}));
+    EXPECT_FALSE(JESP_CONTROL::power_up(
+        {{{other.session, other.instance, other.set, other.set->get_power_up_trigger()}, &cmd}}));
 }
