@@ -63,7 +63,7 @@ struct JOB
     int delay_ms = 0;
     // The power-up capture: kept on the device (no log; nothing is offloaded to a reader).
     bool on_device = false;
-    std::string instance_name;
+    unsigned long long instance_identity = 0;
     // The log held a capture when the run began (the temporary log not kept yet): it stays
     // readable until the run delivers a new one.
     bool keep_earlier = false;
@@ -146,15 +146,10 @@ void finish_all(std::list<CLAIM>& claims)
     claims.clear();
 }
 
-// The power-up captures the device keeps since it was last programmed, by instance; under
-// jobs_mutex (made before the runs, so gone after them). The name guards against an
-// instance freed and another made at its address.
-struct KEPT_POWER_UP
-{
-    std::string name;
-    std::shared_ptr<const WEND_DATA_LOG> capture;
-};
-std::map<const WEND_DATA_INSTANCE*, KEPT_POWER_UP> power_up_captures;
+// The power-up captures the device keeps since it was last programmed, by the identity of
+// their instance (never reused, unlike an address); under jobs_mutex (made before the runs,
+// so gone after them).
+std::map<unsigned long long, std::shared_ptr<const WEND_DATA_LOG>> power_up_captures;
 
 // The runs; a process that ends with runs left waits for their workers rather than
 // destroying threads that still run.
@@ -174,19 +169,17 @@ struct JOBS : std::list<std::shared_ptr<JOB>>
     }
 } jobs;
 
-void keep_power_up(const WEND_DATA_INSTANCE* instance, const std::string& name, std::unique_ptr<WEND_DATA_LOG> capture)
+void keep_power_up(unsigned long long instance, std::unique_ptr<WEND_DATA_LOG> capture)
 {
     std::lock_guard<std::mutex> lock(jobs_mutex);
-    power_up_captures[instance] = {name, std::shared_ptr<const WEND_DATA_LOG>(std::move(capture))};
+    power_up_captures[instance] = std::shared_ptr<const WEND_DATA_LOG>(std::move(capture));
 }
 
 std::shared_ptr<const WEND_DATA_LOG> kept_power_up(const WEND_DATA_INSTANCE* instance)
 {
     std::lock_guard<std::mutex> lock(jobs_mutex);
-    const auto found = power_up_captures.find(instance);
-    if (found == power_up_captures.end() || instance == nullptr || found->second.name != instance->get_name())
-        return nullptr;
-    return found->second.capture;
+    const auto found = instance ? power_up_captures.find(instance->get_identity()) : power_up_captures.end();
+    return found == power_up_captures.end() ? nullptr : found->second;
 }
 
 // Every byte and mark of a filled capture.
@@ -345,7 +338,7 @@ void JOB::work()
         if (!pause(delay_ms))
             break;
         if (on_device) {
-            keep_power_up(instance, instance_name, std::move(store));
+            keep_power_up(instance_identity, std::move(store));
             break;
         }
         if (store) {
@@ -508,7 +501,7 @@ bool JESP_CONTROL::power_up(const std::vector<POWER_UP_PARAMETER>& entries)
         job->on_device = true;
         job->capture = JESP_CAPTURE::plan_power_up(e.owner, start.model);
         job->instance = e.owner.instance;
-        job->instance_name = e.owner.instance->get_name();
+        job->instance_identity = e.owner.instance->get_identity();
         jobs.push_back(job);
         start_worker(job, start);
     }

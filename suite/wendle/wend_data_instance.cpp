@@ -1,6 +1,12 @@
+#include <atomic>
 #include "wend_data_instance.h"
 
-WEND_DATA_INSTANCE::WEND_DATA_INSTANCE(const char* name) : WEND_DATA_TREE_ITEM<WEND_DATA_INSTANCE>(name)
+namespace {
+std::atomic<unsigned long long> g_next_identity{1};
+}
+
+WEND_DATA_INSTANCE::WEND_DATA_INSTANCE(const char* name)
+    : WEND_DATA_TREE_ITEM<WEND_DATA_INSTANCE>(name), m_identity(g_next_identity++)
 {
 }
 

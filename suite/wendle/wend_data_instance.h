@@ -20,6 +20,12 @@ public:
 
     explicit WEND_DATA_INSTANCE(const char* name = nullptr);
     ~WEND_DATA_INSTANCE();
+    WEND_DATA_INSTANCE(const WEND_DATA_INSTANCE&) = delete;
+    WEND_DATA_INSTANCE& operator=(const WEND_DATA_INSTANCE&) = delete;
+
+    // A number no other instance of the process has had, nor will have: what outlives an
+    // instance (the device's kept captures) names it by this, as an address may be reused.
+    unsigned long long get_identity() const { return m_identity; }
 
     bool is_enabled() const { return m_enabled; }
     void set_enabled(bool enabled) { m_enabled = enabled; }
@@ -90,6 +96,7 @@ public:
     void set_session(class WEND_DATA_SESSION* session) { m_session = session; }
 
 private:
+    const unsigned long long m_identity;
     struct CURRENT
     {
         WEND_DATA_LOG* log = nullptr;
