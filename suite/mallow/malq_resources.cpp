@@ -438,9 +438,11 @@ public:
     explicit BODY_ICON_ENGINE(int id) : m_id(id) {}
 
     // Beyond this many pixels a side the picture is drawn as shapes instead of kept: a few
-    // bodies fill the canvas then, and an image of each kind would cost megabytes (and its
-    // first paint the filling of all of them). A printer's pictures are shapes too.
-    static constexpr int MAX_KEPT_SIDE = 640;
+    // bodies fill the canvas then, and the first paint at such a zoom would fill an image of
+    // each kind shown, fresh memory a page fault at a time, which costs more than drawing
+    // those few bodies on every paint (zoom 3 of the canvas, 333 pixels, is past it). A
+    // printer's pictures are shapes too.
+    static constexpr int MAX_KEPT_SIDE = 300;
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
