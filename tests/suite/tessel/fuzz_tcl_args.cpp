@@ -3,7 +3,8 @@
 // arguments, split at NUL bytes. A call answers TCL_OK or a Tcl error whose message names
 // the command, never an internal error or a stop. Every option word resolves as the option
 // tables promise (a full name, else the one name it is a prefix of), and an accepted call
-// keeps the last value given for each option.
+// keeps the last value given for each option; a value from a fixed set is kept as the whole
+// entry Tcl matches it to.
 #include "pellow.h"
 #include "tcl/karv_tcl_args_auto.h"
 
@@ -57,6 +58,31 @@ int expected_id(const TESL_CMD_DEFINITION& definition, const std::string& name)
     return count == 1 ? prefix_of : KARV_ARG_NONE;
 }
 
+const char* const* choices_of(const TESL_CMD_DEFINITION& definition, int id)
+{
+    for (const TESL_OPTION* row = definition.options; row->id != 0; ++row)
+        if (row->id == id)
+            return row->choices;
+    return nullptr;
+}
+
+// The entry of the table that Tcl takes a value for: the one it equals, else the only one
+// it is a prefix of (an empty value is no prefix); null when there is none.
+const char* matched_choice(const char* const* choices, const std::string& value)
+{
+    const char* prefix_of = nullptr;
+    int count = 0;
+    for (const char* const* choice = choices; *choice != nullptr; ++choice) {
+        if (value == *choice)
+            return *choice;
+        if (!value.empty() && starts_with(*choice, value)) {
+            prefix_of = *choice;
+            ++count;
+        }
+    }
+    return count == 1 ? prefix_of : nullptr;
+}
+
 Tcl_Interp* interpreter()
 {
     Tcl_FindExecutable(nullptr);
@@ -105,8 +131,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         help = id == KARV_ARG_H || id == KARV_ARG_HELP || id == KARV_ARG_LONG_HELP;
         const bool option = id > KARV_ARG_LONG_HELP && id < KARV_ARG_EMPTY;
         well_formed = help || (option && i + 1 < words.size());
-        if (well_formed && !help)
-            last[static_cast<size_t>(id)] = argv[++i];
+        if (well_formed && !help) {
+            const char* const* choices = choices_of(definition, id);
+            last[static_cast<size_t>(id)] = choices ? matched_choice(choices, words[i + 1]) : argv[i + 1];
+            // A value that is none of the choices, nor a prefix of just one, is refused.
+            well_formed = last[static_cast<size_t>(id)] != nullptr;
+            ++i;
+        }
     }
     check(handled == (parsed == TCL_OK && help));
     if (!well_formed)
