@@ -60,7 +60,6 @@ public:
     WEND_DATA_INSTANCE* get_instance() const { return m_instance; }
     bool is_device_capture() const { return !m_wires.empty() && m_model != nullptr; }
     bool is_power_up() const { return m_power_up; }
-    bool is_armed_at_start() const { return m_armed_at_start; }
     int get_level_count() const { return m_levels; }
     bool is_state_based() const { return m_state_based; }
     // Why the device cannot be programmed with the instance's settings (empty: it can); fill

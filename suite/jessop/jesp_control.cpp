@@ -182,27 +182,6 @@ std::shared_ptr<const WEND_DATA_LOG> kept_power_up(const WEND_DATA_INSTANCE* ins
     return found == power_up_captures.end() ? nullptr : found->second;
 }
 
-// Every byte and mark of a filled capture.
-bool copy_capture(const WEND_DATA_LOG& from, WEND_DATA_LOG* to)
-{
-    const int samples = from.get_data_sample_depth(), width = from.get_data_width();
-    to->set_data_available(false);
-    if (!to->set_data_size_unfilled(samples, width))
-        return false;
-    std::memcpy(to->bits_data(), from.bits_data(), from.bits_size());
-    std::memcpy(to->validity_data(), from.validity_data(), from.validity_size());
-    for (int w = 0; w < width; ++w)
-        to->set_connection_status(w, from.get_connection_status(w));
-    if (from.get_segment_count() > 1)
-        to->set_data_segment_size(from.get_segment_stride());
-    for (int seg = 0; seg < from.get_segment_count(); ++seg)
-        to->set_data_trigger_position(from.get_data_trigger_position(seg), seg);
-    to->set_gap_breaks(from.get_gap_breaks());
-    to->build_summary();
-    to->set_data_available(true);
-    return true;
-}
-
 // Takes the workers that have ended out of the list.
 void reap_locked(std::list<CLAIM>& ended)
 {
@@ -517,12 +496,15 @@ bool JESP_CONTROL::offload_power_up(const WEND_DATA_INSTANCE* instance, WEND_DAT
 {
     if (log == nullptr || log->is_held_by_acquisition())
         return false;
-    const JESP_ENVIRONMENT::FAULTS faults = JESP_ENVIRONMENT::get_faults();
+    JESP_ENVIRONMENT::DEVICE device;
+    JESP_ENVIRONMENT::FAULTS faults;
     const auto capture = kept_power_up(instance);
-    if (capture == nullptr || faults.device_absent || faults.comm_error)
+    if (capture == nullptr || !answering_device(&device, &faults) || faults.comm_error)
         return false;
     log->set_acquiring_data(true);
-    const bool copied = copy_capture(*capture, log);
+    log->set_data_available(false);
+    const bool copied = log->copy_capture(*capture);
+    log->set_data_available(copied);
     log->set_acquiring_data(false);
     return copied;
 }
@@ -599,8 +581,8 @@ bool JESP_CONTROL::offload(WEND_DATA_LOG* log, const OWNER& owner, JESP_OFFLOAD_
     if (log == nullptr || log->is_held_by_acquisition())
         return false;
     JESP_ENVIRONMENT::DEVICE device;
-    const JESP_ENVIRONMENT::FAULTS faults = JESP_ENVIRONMENT::get_faults();
-    if (!JESP_ENVIRONMENT::get_selected_device(nullptr, &device) || faults.device_absent || faults.comm_error)
+    JESP_ENVIRONMENT::FAULTS faults;
+    if (!answering_device(&device, &faults) || faults.comm_error)
         return false;
     bool model_failed = false;
     const auto model = device_model(device, &model_failed);

@@ -39,7 +39,8 @@ public:
         WEND_DATA_TRIGGER* trigger = nullptr;
 
         // The owner a log's own links name: the trigger that lists it, that trigger's set,
-        // the set's instance and the instance's session; empty for a log no trigger lists.
+        // the set's instance and the instance's session; empty for a log no trigger lists,
+        // an instance's temporary log among them: its owner is given (the manager does).
         static OWNER of(const WEND_DATA_LOG* log);
     };
 

@@ -151,6 +151,32 @@ bool WEND_DATA_LOG::take_capture()
     return true;
 }
 
+bool WEND_DATA_LOG::copy_capture(const WEND_DATA_LOG& from)
+{
+    if (&from == this)
+        return true;
+    if (!allocate(from.m_samples, from.m_width, false))
+        return false;
+    if (m_bits_size > 0)
+        std::memcpy(m_bits.get(), from.m_bits.get(), m_bits_size);
+    if (m_row_bytes > 0)
+        std::memcpy(m_valid.get(), from.m_valid.get(), m_row_bytes);
+    m_connected = from.m_connected;
+    m_signals = from.m_signals;
+    m_signal_order = from.m_signal_order;
+    m_segment_size = from.m_segment_size;
+    m_trigger_positions = from.m_trigger_positions;
+    m_gaps = from.m_gaps;
+    m_state_value = from.m_state_value;
+    m_flag_values = from.m_flag_values;
+    m_counter_values = from.m_counter_values;
+    m_current_segment = 0;
+    m_static_tables.clear();
+    m_post_acq_done = false;
+    build_summary();
+    return true;
+}
+
 int64_t WEND_DATA_LOG::row_bytes(int samples)
 {
     if (samples < 0)

@@ -107,6 +107,9 @@ public:
     // The thread that reads the log: the waiting store's capture, summary included, becomes
     // the log's (the plug-in tables are made anew); false when none waits.
     bool take_capture();
+    // The same fields as take_capture, copied from a capture that stays where it is (the
+    // device keeps its power-up capture); false when the log cannot take its size.
+    bool copy_capture(const WEND_DATA_LOG& from);
 
     // ---- read side
 

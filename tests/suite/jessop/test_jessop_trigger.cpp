@@ -745,33 +745,46 @@ TEST_F(JessopTriggerTest, ThePowerUpCaptureIsArmedFromTheFirstSampleAndKeptOnThe
             edge = s;
     ASSERT_GT(edge, DEPTH / 8) << "the pre case needs an edge after its pre-trigger part";
     ASSERT_LT(edge, DEPTH - DEPTH / 8 - 1) << "the post case needs an edge before its pre-trigger part";
-    for (const POWER_UP_CASE& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXAMPLE_SESSION example(DEPTH);
+    // The instance's own trigger would fire elsewhere (on a tick); its power-up trigger waits
+    // for uart_tx to fall. Powers the device up with it armed.
+    auto power_up_with = [](EXAMPLE_SESSION& example, int position, RECORDER& cmd) {
         std::vector<WEND_DATA_NODE> r = rows();
-        // The instance's own trigger would fire elsewhere: on a tick.
         level(r, "timer|tick", 0, WEND_CTYPE_RISING_EDGE);
         row(r, "uart_tx").conditions[1].condition[0] = WEND_CTYPE_FALLING_EDGE;
         example.set_rows(rows(), r);
         WEND_DATA_TRIGGER* power_up = example.set->create_power_up_trigger("power_up");
-        ASSERT_NE(power_up, nullptr);
-        power_up->get_acquisition().trigger_position = c.position;
+        if (power_up == nullptr)
+            return false;
+        power_up->get_acquisition().trigger_position = position;
+        const JESP_CONTROL::OWNER owner{example.session, example.instance, example.set,
+                                        example.set->get_power_up_trigger()};
+        return JESP_CONTROL::power_up({{owner, &cmd}}) && cmd.wait_end();
+    };
+    for (const POWER_UP_CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXAMPLE_SESSION example(DEPTH);
         const int pre = c.position == WEND_TRIGGER_POSITION_POST ? DEPTH - DEPTH / 8 - 1 : DEPTH / 8;
         const int64_t first = std::max<int64_t>(0, edge - pre);
 
         RECORDER cmd;
-        const JESP_CONTROL::OWNER owner{example.session, example.instance, example.set,
-                                        example.set->get_power_up_trigger()};
-        ASSERT_TRUE(JESP_CONTROL::power_up({{owner, &cmd}}));
-        ASSERT_TRUE(cmd.wait_end());
+        ASSERT_TRUE(power_up_with(example, c.position, cmd));
         EXPECT_EQ(cmd.codes(), (std::vector<int>{0, 5, 3, 7, 9, 13}));
         ASSERT_TRUE(JESP_CONTROL::has_power_up_capture(example.instance));
+        // Each signal names the node it was captured for, as a run's capture does.
+        std::vector<std::string> leaves;
+        for (const WEND_DATA_NODE& n : example.set->get_nodes().rows())
+            if (!n.group)
+                leaves.push_back(n.name);
         // Read twice: the device keeps it.
         for (const char* name : {"log_1", "log_2"}) {
             WEND_DATA_LOG* log = example.trigger->create_log(name);
             ASSERT_TRUE(JESP_CONTROL::offload_power_up(example.instance, log));
             ASSERT_EQ(log->get_data_sample_depth(), DEPTH);
             EXPECT_EQ(log->get_data_trigger_position(), edge - first);
+            std::vector<std::string> named;
+            for (const WEND_DATA_LOG::SIGNAL& signal : log->get_signals())
+                named.push_back(signal.name);
+            EXPECT_EQ(named, leaves);
             const std::vector<WIRE> w = wires();
             for (int i = 0; i < DEPTH; ++i)
                 for (const WIRE& x : w)
@@ -779,13 +792,21 @@ TEST_F(JessopTriggerTest, ThePowerUpCaptureIsArmedFromTheFirstSampleAndKeptOnThe
                         << x.name << " at " << i;
         }
     }
-    // Programming again drops the capture; an instance the device never captured has none.
+    // Programming again drops what the device kept.
+    {
+        EXAMPLE_SESSION kept(DEPTH);
+        RECORDER cmd;
+        ASSERT_TRUE(power_up_with(kept, WEND_TRIGGER_POSITION_PRE, cmd));
+        ASSERT_TRUE(JESP_CONTROL::has_power_up_capture(kept.instance));
+        EXPECT_TRUE(JESP_CONTROL::power_up({}));
+        EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(kept.instance));
+        EXPECT_FALSE(JESP_CONTROL::offload_power_up(kept.instance, kept.trigger->create_log("log_1")));
+    }
+    // An instance the device never captured has none.
     EXAMPLE_SESSION other(64);
     WEND_DATA_LOG* log = other.trigger->create_log("log_1");
     EXPECT_FALSE(JESP_CONTROL::offload_power_up(other.instance, log));
     EXPECT_FALSE(log->is_data_available());
-    EXPECT_TRUE(JESP_CONTROL::power_up({}));
-    EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(other.instance));
     // An instance without a power-up trigger is refused.
     RECORDER cmd;
     EXPECT_FALSE(JESP_CONTROL::power_up(
