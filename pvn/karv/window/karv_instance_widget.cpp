@@ -57,6 +57,13 @@ bool has_child(const QStandardItem* item)
 {
     return item->rowCount() > 0;
 }
+
+// A power-up row is light blue while its view is the active entry.
+void tint_power_up_row(QStandardItem* child, int active)
+{
+    child->setBackground(child->data(KARV_INSTANCE_WIDGET::INSTANCE_INDEX_ROLE).toInt() == active ? KARV_TINT_BRUSH
+                                                                            : QBrush(MALQ_COLOR(INACTIVE_CHILD_COLOR)));
+}
 }  // namespace
 
 KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* frame)
@@ -280,10 +287,7 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
             // The power-up row says whether its view is the one shown (a run may have left it).
             QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
             if (has_child(item)) {
-                QStandardItem* child = item->child(0);
-                child->setBackground(child->data(INSTANCE_INDEX_ROLE).toInt() == active
-                                         ? KARV_TINT_BRUSH
-                                         : QBrush(MALQ_COLOR(INACTIVE_CHILD_COLOR)));
+                tint_power_up_row(item->child(0), active);
             }
             QStandardItem* check = m_model.item(r, COLUMN_ENABLED);
             const int index = check->data(INSTANCE_INDEX_ROLE).toInt();
@@ -324,7 +328,7 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
             child->setEditable(false);
             child->setData(j + 1, INSTANCE_INDEX_ROLE);
             child->setData(true, POWER_UP_ROW_ROLE);
-            child->setBackground(j + 1 == active ? KARV_TINT_BRUSH : QBrush(MALQ_COLOR(INACTIVE_CHILD_COLOR)));
+            tint_power_up_row(child, active);
             name->appendRow(child);
             m_table->expand(name->index());
             ++j;
@@ -719,7 +723,9 @@ void KARV_INSTANCE_WIDGET::on_item_changed(QStandardItem* item)
 
 void KARV_INSTANCE_WIDGET::on_double_clicked(const QModelIndex& index)
 {
-    if (!index.isValid()) {
+    // The first click of this double-click already showed the power-up view: showing it
+    // again would leave the next tab change believing the scroll position stored.
+    if (std::exchange(m_click_showed_entry, false) || !index.isValid()) {
         return;
     }
     KARV_LAYOUT_WIDGET* layout = m_tx_manager->get_layout_widget();
@@ -736,10 +742,7 @@ void KARV_INSTANCE_WIDGET::on_double_clicked(const QModelIndex& index)
         row->setIcon(malq_get_icon(row->data(INSTANCE_INDEX_ROLE).toInt() == active ? MALQ_ICON_INSTANCE_ACTIVE
                                                                                      : MALQ_ICON_INSTANCE));
         if (has_child(row)) {
-            QStandardItem* child = row->child(0);
-            child->setBackground(child->data(INSTANCE_INDEX_ROLE).toInt() == active
-                                     ? KARV_TINT_BRUSH
-                                     : QBrush(MALQ_COLOR(INACTIVE_CHILD_COLOR)));
+            tint_power_up_row(row->child(0), active);
         }
     }
     connect_item_changed();
@@ -749,6 +752,7 @@ void KARV_INSTANCE_WIDGET::on_double_clicked(const QModelIndex& index)
 
 void KARV_INSTANCE_WIDGET::on_clicked(const QModelIndex& index)
 {
+    m_click_showed_entry = false;
     QStandardItem* item = index.isValid() ? m_model.itemFromIndex(index.sibling(index.row(), COLUMN_INSTANCE)) : nullptr;
     if (!item || !item->data(POWER_UP_ROW_ROLE).toBool() || QApplication::keyboardModifiers() != Qt::NoModifier ||
         selected_items() != QList<QStandardItem*>{item} ||
@@ -756,6 +760,7 @@ void KARV_INSTANCE_WIDGET::on_clicked(const QModelIndex& index)
         return;
     }
     on_double_clicked(index);
+    m_click_showed_entry = true;
 }
 
 #include "moc_karv_instance_widget.cpp"

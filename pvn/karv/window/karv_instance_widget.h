@@ -96,6 +96,8 @@ private:
     // The instance's row or its power-up view entry is the active one.
     bool is_active_instance(int instance) const;
 
+    // The last click showed the power-up view: the double-click it begins does not again.
+    bool m_click_showed_entry = false;
     QToolButton* m_run_button = nullptr;
     QToolButton* m_repeat_button = nullptr;
     QToolButton* m_stop_button = nullptr;

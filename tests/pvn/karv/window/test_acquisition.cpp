@@ -1559,6 +1559,26 @@ TEST_F(PowerUpCapture, AClickOnThePowerUpRowShowsItsViewAfterARunMovedAway)
     // A plain click on an instance row still only selects it.
     click_at(viewport, pane->get_table()->visualRect(row_of(FLOW_TAP + 1)->index()).center(), Qt::NoModifier);
     EXPECT_EQ(manager->get_current_instance_index(), DEMO_TAP + 1);
+
+    // A double-click on the power-up row shows its view once, though its first click shows it.
+    manager->set_instance(DEMO_TAP);
+    pane->on_update(nullptr, KARV_HINT_INSTANCE);
+    select({child});
+    HINT_RECORDER hints(manager);
+    const QPoint child_at = pane->get_table()->visualRect(child->index()).center();
+    const QPoint global = viewport->mapToGlobal(child_at);
+    click_at(viewport, child_at, Qt::NoModifier);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, child_at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &twice);
+    QMouseEvent release(QEvent::MouseButtonRelease, child_at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->get_current_instance_index(), DEMO_TAP + 1);
+    const HINTS seen = hints.take();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0x10000040u), 1);
+    // A double-click on it once shown still does what a double-click does.
+    pane->on_double_clicked(child->index());
+    EXPECT_EQ(hints.take(), (HINTS{0x10000040u, 0x20000001u}));
 }
 
 }  // namespace
