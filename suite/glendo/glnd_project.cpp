@@ -16,7 +16,6 @@ std::unique_ptr<MOXN_PARTITION_MANAGER> g_partitions;
 
 bool glnd_open_project(const std::string& path, std::string* error)
 {
-    glnd_close_project();
     GLND_PROJECT_DESC desc;
     if (!GLND_READER::read_project(path, &desc, error))
         return false;
@@ -45,6 +44,9 @@ bool glnd_open_project(const std::string& path, std::string* error)
     for (const GLND_PARTITION_DESC& p : desc.partitions)
         partitions->add_partition(p.id, p.path, p.type, p.netlist, p.refuse_change);
 
+    // Every file is read: only now does the open project give way, so that a file that is
+    // no project, or names views that do not read, leaves it open.
+    glnd_close_project();
     if (!harw_open_project(desc.folder)) {
         if (error)
             *error = path + ": cannot open the project folder";

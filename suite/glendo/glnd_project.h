@@ -5,12 +5,13 @@
 
 #include <string>
 
-// Closes any open project, then reads the project file and both views. On success
-// the design stand-ins see the project: harrow opens it (folder of the file) with the
+// Reads the project file and both views, then closes any open project. On success the
+// design stand-ins see the new project: harrow opens it (folder of the file) with the
 // file's assignments, wickle lends its views under its revision, a moxen partition
 // manager is installed with the partitions and the incremental mode, yelmo knows its
-// database folder and design flow. On failure nothing is open and `error` names the
-// file and the JSON path; a view file's error also names the project member naming it.
+// database folder and design flow. A file or view that does not read leaves the open
+// project as it was, and `error` names the file and the JSON path; a view file's error
+// also names the project member naming it.
 bool glnd_open_project(const std::string& path, std::string* error);
 // Undoes an open; views still borrowed stay valid until given back.
 void glnd_close_project();

@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "glnd_project.h"
-#include "glnd_reader.h"
 #include "harw_manager.h"
 #include "pellow.h"
 #include "tesl.h"
@@ -51,9 +50,7 @@ bool open_project_in(const QDir& folder)
     for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Readable, QDir::Name)) {
         const std::string file = QFile::encodeName(folder.filePath(name)).toStdString();
         std::string error;
-        GLND_PROJECT_DESC desc;
-        // Read first, so that a file that is no project does not close the open one.
-        if (GLND_READER::read_project(file, &desc, &error) && glnd_open_project(file, &error)) {
+        if (glnd_open_project(file, &error)) {
             return true;
         }
     }

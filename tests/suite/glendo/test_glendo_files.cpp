@@ -182,14 +182,27 @@ TEST_F(GlendoFiles, AViewFileThatCannotBeReadNamesTheProjectMemberNamingIt)
     }
 }
 
-TEST_F(GlendoFiles, AFailedOpenClosesTheProjectOpenBefore)
+TEST_F(GlendoFiles, AFailedOpenLeavesTheProjectOpenBefore)
 {
     std::string error;
     ASSERT_TRUE(glnd_open_project(project_with("[{\"name\": \"a\"}]"), &error)) << error;
-    EXPECT_TRUE(HARW_MANAGER::is_project_open());
-    write("pre.json", "nonsense");
-    EXPECT_FALSE(glnd_open_project(m_dir.filePath("project.json").toStdString(), &error));
-    expect_nothing_open();
+    const std::string folder = HARW_MANAGER::get_harw_manager()->get_project_path();
+    // A view that does not read, a view that is missing, and a JSON file that is no project.
+    const std::string nonsense = write("other/project.json", project());
+    write("other/pre.json", "nonsense");
+    const std::string missing = write("third/project.json", project());
+    const std::string not_a_project = write("third/notes.json", "{\"notes\": []}");
+    for (const std::string& path : {nonsense, missing, not_a_project}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(glnd_open_project(path, &error));
+        ASSERT_TRUE(HARW_MANAGER::is_project_open());
+        EXPECT_EQ(HARW_MANAGER::get_harw_manager()->get_project_path(), folder);
+        WIKL_MANAGER* wikl = WIKL_MANAGER::get_wikl_manager(0);
+        CRAN_NAMESPACE* ns = wikl->get_cran_cmp_action_pt_instance("t", 3);
+        ASSERT_NE(ns, nullptr);
+        EXPECT_NE(ns->get_instance_name("a"), nullptr);
+        wikl->unget_cran_cmp_action_pt_instance("t");
+    }
 }
 
 TEST_F(GlendoFiles, ACaseSensitiveDesignRefusesTheWrongLetterCase)
