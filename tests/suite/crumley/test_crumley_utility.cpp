@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "suite_ci.h"
 #include "write_rule_cases.h"
 
 #include "crum_advanced_trigger_factory.h"
@@ -196,11 +197,14 @@ TEST_F(CrumleyHdl, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas)
     EXPECT_FALSE(pipe.blocked());
 }
 
-// Every seed text of the reader is written; where Icarus Verilog is installed, each module
-// (with a stand-in for the custom modules) must compile.
+// Every seed text of the reader is written; where Icarus Verilog is installed (always in
+// CI), each module (with a stand-in for the custom modules) must compile.
 TEST_F(CrumleyHdl, EverySeedTreeGivesVerilogThatCompiles)
 {
     const QString compiler = QStandardPaths::findExecutable(QStringLiteral("iverilog"));
+    if (compiler.isEmpty() && suite_in_ci()) {
+        FAIL() << "in CI, where scripts/packages.txt is installed, a missing tool fails: iverilog is not installed";
+    }
     QDir seeds(QStringLiteral(CRUMLEY_CORPUS_DIR));
     const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(names.isEmpty());

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QFile>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardItem>
@@ -58,18 +57,15 @@ namespace {
 constexpr int DEMO_TAP = 0;
 constexpr int FLOW_TAP = 1;
 
-bool wait_until(const std::function<bool()>& done, int ms = 10000)
+// Delivers events until done holds. No deadline of its own: how long a capture takes under
+// the sanitizers on a busy machine is not a fault; a wait that never ends is ended by the
+// test's timeout.
+void wait_until(const std::function<bool()>& done)
 {
-    QElapsedTimer clock;
-    clock.start();
     while (!done()) {
-        if (clock.elapsed() > ms) {
-            return false;
-        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return true;
 }
 
 // Every status event that reaches the pane, before the pane handles it.
@@ -191,7 +187,7 @@ protected:
     {
         select_instance(instance);
         pane->on_tools_go();
-        ASSERT_TRUE(wait_until([&] { return idle(); }));
+        wait_until([&] { return idle(); });
     }
 
     // Runs that capture nothing: refused, or stopped before their trigger.
@@ -214,13 +210,13 @@ protected:
         select_instance(instance);
         pane->on_tools_go();
         if (c.stop) {
-            ASSERT_TRUE(wait_until([&] { return status_of(instance)->text() == "Waiting for clock"; }));
+            wait_until([&] { return status_of(instance)->text() == "Waiting for clock"; });
             if (meanwhile) {
                 meanwhile();
             }
             pane->on_tools_stop();
         }
-        ASSERT_TRUE(wait_until([&] { return idle(); }));
+        wait_until([&] { return idle(); });
         QCoreApplication::processEvents();
     }
     // Runs the instance, which the device refuses, and gives the device's own reason.
@@ -324,7 +320,7 @@ TEST_F(Acquisition, TheStatusCellShowsEachStatusOnItsBrush)
     set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
     select_instance(FLOW_TAP);
     pane->on_tools_go();
-    ASSERT_TRUE(wait_until([&] { return status_of(FLOW_TAP)->text() == "Waiting for clock"; }));
+    wait_until([&] { return status_of(FLOW_TAP)->text() == "Waiting for clock"; });
     EXPECT_EQ(status_of(FLOW_TAP)->background(), MALQ_BRUSH(8));
     // Enabled boxes are locked while anything acquires.
     EXPECT_FALSE(pane->get_model()->item(row_of(DEMO_TAP)->row(), 2)->isEnabled());
@@ -384,7 +380,7 @@ TEST_F(Acquisition, TheStatusCellShowsEachStatusOnItsBrush)
 
     select_instance(FLOW_TAP);
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    wait_until([&] { return idle(); });
     EXPECT_EQ(status_of(FLOW_TAP)->text(), "Not running");
     EXPECT_EQ(status_of(FLOW_TAP)->background(), QBrush(MALQ_COLOR(298)));
     EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x40000);
@@ -450,7 +446,7 @@ TEST_F(Acquisition, DataReadyHintsFollowTheTabTheFlowAndThePowerUpTrigger)
     set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
     select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
     pane->on_tools_go();
-    ASSERT_TRUE(wait_until([&] { return statuses.count(0x200000) == 2; }));
+    wait_until([&] { return statuses.count(0x200000) == 2; });
     KARV_CONTROL_CMD_ELA_INT* commands[2] = {};
     WEND_DATA_LOG* logs[2] = {};
     for (const auto& e : statuses.events) {
@@ -501,7 +497,7 @@ TEST_F(Acquisition, DataReadyHintsFollowTheTabTheFlowAndThePowerUpTrigger)
 
     select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    wait_until([&] { return idle(); });
 }
 
 TEST_F(Acquisition, HintsOfAnInstanceThatIsNotTheActiveOne)
@@ -539,7 +535,7 @@ TEST_F(Acquisition, RunStartsOnlySelectedEnabledInstancesEachOnce)
     select({demo, demo->child(0)});
     statuses.events.clear();
     pane->on_tools_go();
-    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    wait_until([&] { return idle(); });
     EXPECT_EQ(log_count(DEMO_TAP), before + 1);
     EXPECT_EQ(statuses.count(0x40000), 1);
 }
@@ -592,7 +588,7 @@ TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
     set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
     select_instance(DEMO_TAP);
     pane->on_tools_go();
-    ASSERT_TRUE(wait_until([&] { return statuses.count(0x200000) == 1; }));
+    wait_until([&] { return statuses.count(0x200000) == 1; });
     set_faults([](JESP_ENVIRONMENT::FAULTS&) {});
 
     auto* kept = new KARV_CONTROL_CMD_ELA_INT(pane, FLOW_TAP);
@@ -605,7 +601,7 @@ TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
     EXPECT_NE(entries[0].log, nullptr);
     EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x800000);
     // The pane did not hand that command out: its statuses are not the pane's business.
-    ASSERT_TRUE(wait_until([&] { return JESP_CONTROL::get_running_count() == 1; }));
+    wait_until([&] { return JESP_CONTROL::get_running_count() == 1; });
     QCoreApplication::processEvents();
     EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x800000);
     manager->set_instance_acq_state(FLOW_TAP, 0x40000);
@@ -613,7 +609,7 @@ TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
 
     select_instance(DEMO_TAP);
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    wait_until([&] { return idle(); });
 }
 
 TEST_F(Acquisition, StopOfAnIdleInstanceDoesNothing)
@@ -737,9 +733,8 @@ TEST_F(RecompilePrompt, NoRunsAnyway)
     EXPECT_EQ(icon, QMessageBox::Question);
     // The incompatible device refuses the design when the run comes to it, and the refused
     // Run leaves no log behind, however soon the refusal came.
-    EXPECT_TRUE(wait_until([&] { return status_of(DEMO_TAP)->text() == "Not compatible with the device"; }))
-        << status_of(DEMO_TAP)->text().toStdString();
-    EXPECT_TRUE(wait_until([&] { return log_count(DEMO_TAP) == before; })) << log_count(DEMO_TAP);
+    wait_until([&] { return status_of(DEMO_TAP)->text() == "Not compatible with the device"; });
+    wait_until([&] { return log_count(DEMO_TAP) == before; });
     EXPECT_TRUE(RILT_FRAME_WND::get_flow_requests().isEmpty());
 }
 
@@ -895,15 +890,15 @@ TEST_F(Acquisition, RepeatDeliversCapturesUntilStopAndEarlierLogsKeepTheirSample
     statuses.events.clear();
     select_instance(DEMO_TAP);
     pane->on_tools_repeat();
-    ASSERT_TRUE(wait_until([&] { return statuses.count(0x400000) >= 3; }));
-    EXPECT_TRUE(wait_until([&] { return pane->get_status_field()->text() == "Acquisition in progress"; }));
+    wait_until([&] { return statuses.count(0x400000) >= 3; });
+    wait_until([&] { return pane->get_status_field()->text() == "Acquisition in progress"; });
     WEND_DATA_LOG* repeated = last_log(DEMO_TAP);
     EXPECT_NE(repeated, earlier);
     EXPECT_EQ(manager->get_data_log(), repeated);
     EXPECT_TRUE(manager->is_instance_acquiring(DEMO_TAP));
     EXPECT_TRUE(manager->get_action(MALQ_ACTION_STOP)->isEnabled());
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    wait_until([&] { return idle(); });
     QCoreApplication::processEvents();
     EXPECT_EQ(statuses.count(0x40000), 1);
     EXPECT_EQ(manager->get_instance_acq_state(DEMO_TAP), 0x40000);
@@ -917,7 +912,7 @@ TEST_F(Acquisition, AWindowClosedWhileItsRunsGoOnEndsThemFirst)
 {
     select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
     pane->on_tools_repeat();
-    ASSERT_TRUE(wait_until([&] { return statuses.count(0x400000) >= 1; }));
+    wait_until([&] { return statuses.count(0x400000) >= 1; });
     pane->removeEventFilter(&statuses);
     frame.reset();
     EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
@@ -979,7 +974,7 @@ TEST_F(PluginAcquisition, APluginTriggerSymbolReachesItsMembersBeforeTheRun)
     EXPECT_EQ(symbol, "0x104");
     // The example's program may never reach that address in the captured window.
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    wait_until([&] { return idle(); });
 }
 
 }  // namespace
@@ -992,7 +987,7 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     manager->set_unified_state_text(QStringLiteral("state ST1:\n  if (condition1) trigerr;\n"));
     seam.clear();
     run_once(FLOW_TAP);
-    ASSERT_TRUE(wait_until([&] { return pane->get_status_field()->text().startsWith("Run of"); }));
+    wait_until([&] { return pane->get_status_field()->text().startsWith("Run of"); });
     const std::vector<MSG_RECORD> failures = posted("EKARV_RUN_FAILED");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].kind, MSG_KIND_ERROR);
@@ -1293,9 +1288,9 @@ TEST_F(Acquisition, RenamingAnInstanceCarriesEveryTriggerInThatNamesIt)
     select_instance(FLOW_TAP);
     pane->on_tools_go();
     // Past the planning that refuses a trigger in of no instance: the device waits or captures.
-    ASSERT_TRUE(wait_until([&] { return statuses.count(0x2000) + statuses.count(0x8000) > 0 || idle(); }));
+    wait_until([&] { return statuses.count(0x2000) + statuses.count(0x8000) > 0 || idle(); });
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    wait_until([&] { return idle(); });
     EXPECT_EQ(statuses.count(0x80000), 0);
 
     manager->set_instance(DEMO_TAP);
@@ -1444,8 +1439,8 @@ protected:
         jtag->on_update(nullptr, 0x20000020);
         ASSERT_TRUE(jtag->get_program_button()->isEnabled());
         jtag->get_program_button()->click();
-        ASSERT_TRUE(wait_until([&] { return !jtag->is_busy(); }));
-        ASSERT_TRUE(wait_until([&] { return idle(); }));
+        wait_until([&] { return !jtag->is_busy(); });
+        wait_until([&] { return idle(); });
         QCoreApplication::processEvents();
     }
     WEND_DATA_LOG* power_up_log() { return manager->get_session()->get_log_at(DEMO_TAP + 1); }
@@ -1536,7 +1531,7 @@ TEST_F(PowerUpCapture, AClickOnThePowerUpRowShowsItsViewAfterARunMovedAway)
 {
     select({child});
     pane->on_tools_go();
-    ASSERT_TRUE(wait_until([&] { return idle(); }));
+    wait_until([&] { return idle(); });
     QCoreApplication::processEvents();
     // The normal capture took the view to the instance; the power-up row no longer looks shown.
     ASSERT_EQ(manager->get_current_instance_index(), DEMO_TAP);
