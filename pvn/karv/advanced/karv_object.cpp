@@ -119,7 +119,7 @@ void KARV_OBJECT::add_attributes()
             add_attribute(key.constData(), normal.text.toUtf8().constData());
         }
     }
-    if (!get_unknown_kind_text().isEmpty()) {
+    if (has_unknown_kind()) {
         add_attribute(karv_int_descriptor(KARV_INT_TYPE).key, m_unknown_kind.toUtf8().constData());
     }
     for (int id = 0; id < KARV_INT_PARAMETER_COUNT; ++id) {
@@ -149,9 +149,14 @@ void KARV_OBJECT::set_attribute(const char* name, const char* value)
     }
 }
 
+bool KARV_OBJECT::has_unknown_kind() const
+{
+    return !m_unknown_kind.isEmpty() && m_property.get_parameter(KARV_INT_TYPE) == KARV_TYPE_UNKNOWN;
+}
+
 QString KARV_OBJECT::get_unknown_kind_text() const
 {
-    if (m_unknown_kind.isEmpty() || m_property.get_parameter(KARV_INT_TYPE) != KARV_TYPE_UNKNOWN) {
+    if (!has_unknown_kind()) {
         return QString();
     }
     QString name;

@@ -207,6 +207,8 @@ public:
     // "the object 'name' has the kind "X", which this version does not know" (an unnamed one
     // is told by its place); empty when the object's kind is known.
     QString get_unknown_kind_text() const;
+    // The object keeps a kind read from a file that this version does not know.
+    bool has_unknown_kind() const;
 
     KARV_RENAME_EDIT* m_rename_edit = nullptr;
     KARV_OBJECT_WIDGET* m_canvas;  // the canvas showing the object, or null

@@ -568,20 +568,16 @@ KARV_TEST_ERROR karv_test_select_advanced_condition(KARV_FRAME_WND* frame, int l
     if (KARV_TEST_ERROR error = view_of(frame, &view)) {
         return error;
     }
-    // Levels 0 up are the trigger's own; -3 is the Conditional storage qualifier's
-    // condition, -2 and -1 the Start/Stop ones: a level the trigger lacks changes nothing.
-    KARV_TX_MANAGER* manager = frame->get_tx_manager();
-    WEND_TX_TRIGGER* trigger = manager ? manager->get_trigger_object() : nullptr;
-    const int count = std::min(trigger ? trigger->get_trigger_level_count() : 0, 10);
-    QString qualifier;
-    if (manager) {
-        manager->get_storage_qualifier_type(&qualifier, -1);
-    }
-    const bool exists = level >= 0 ? level < count
-                        : level == -3 ? qualifier == QLatin1String("Conditional")
-                                      : (level == -2 || level == -1) && qualifier == QLatin1String("Start/Stop");
+    // A level the trigger lacks changes nothing.
     QComboBox* combo = view->get_level_combo(level);
-    if (!combo || !exists) {
+    if (!combo || !view->has_trigger_level(level)) {
+        KARV_TX_MANAGER* manager = frame->get_tx_manager();
+        WEND_TX_TRIGGER* trigger = manager ? manager->get_trigger_object() : nullptr;
+        const int count = std::min(trigger ? trigger->get_trigger_level_count() : 0, 10);
+        QString qualifier;
+        if (manager) {
+            manager->get_storage_qualifier_type(&qualifier, -1);
+        }
         static std::string text;
         text = "no trigger level " + std::to_string(level) + ": the trigger has " + std::to_string(count) +
                (count == 1 ? " level (0)" : count == 0 ? " levels" : " levels (0 to " + std::to_string(count - 1) + ")") +

@@ -37,7 +37,7 @@ public:
     // The canvas's Find Next: one search from the selected object.
     void find_next_object();
     // Whether the text is anywhere among the targets the options reach, searched from the
-    // first without asking to wrap around; a match is selected as Find Next selects it.
+    // first without asking to wrap around; nothing is selected and Find Next's place stays.
     bool matches_anything();
 
     // Copied in by the owner before restore_options.

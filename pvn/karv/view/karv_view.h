@@ -237,6 +237,9 @@ public:
     // The condition-type combo box of a trigger level (-3 to -1: the storage-qualifier
     // conditions); null for a level the view has none for.
     QComboBox* get_level_combo(int level) { return level >= -3 && level < 10 ? &m_level_combo[level + 3] : nullptr; }
+    // The current trigger has the level: 0 up its own (ten at most shown), -3 the Conditional
+    // storage qualifier's condition, -2 and -1 the Start/Stop ones.
+    bool has_trigger_level(int level) const;
 
     // --- list file (karv_view_list_file.cpp) ------------------------------------------------
     // Writes the listing of the current log under name, or under a name made from the

@@ -102,6 +102,18 @@ void KARV_VIEW::on_update(QObject*, int hint)
     }
 }
 
+bool KARV_VIEW::has_trigger_level(int level) const
+{
+    if (level >= 0) {
+        WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
+        return level < std::min(trigger != nullptr ? trigger->get_trigger_level_count() : 0, 10);
+    }
+    QString type;
+    m_tx_manager->get_storage_qualifier_type(&type, -1);
+    return level == -3 ? type == QLatin1String("Conditional")
+                       : level >= -2 && type == QLatin1String("Start/Stop");
+}
+
 void KARV_VIEW::update_level_combos(bool acquiring)
 {
     KARV_TX_MANAGER* manager = m_tx_manager;
@@ -111,21 +123,15 @@ void KARV_VIEW::update_level_combos(bool acquiring)
         }
         return;
     }
-    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
-    const int count = std::min(trigger != nullptr ? trigger->get_trigger_level_count() : 0, 10);
     WEND_TX_SESSION* session = manager->get_tx_session();
     const bool power_up = session != nullptr && session->is_power_up_view(manager->get_current_instance_index());
     const bool editable = !acquiring && !power_up && manager->get_lock_mode(false) == KARV_LOCK_MODE_ALL;
     KARV_UPDATE_GUARD guard;
-    QString type;
-    manager->get_storage_qualifier_type(&type, -1);
-    const bool conditional = type == QLatin1String("Conditional");
-    const bool start_stop = type == QLatin1String("Start/Stop");
-    m_level_combo[0].setVisible(conditional);
-    m_level_combo[1].setVisible(start_stop);
-    m_level_combo[2].setVisible(start_stop);
+    for (int index = 0; index < 3; ++index) {
+        m_level_combo[index].setVisible(has_trigger_level(index - 3));
+    }
     for (int index = 0; index < 13; ++index) {
-        const bool shown = index < 3 ? m_level_combo[index].isVisibleTo(this) : index < 3 + count;
+        const bool shown = index < 3 ? m_level_combo[index].isVisibleTo(this) : has_trigger_level(index - 3);
         if (!shown) {
             m_level_combo[index].hide();
             continue;

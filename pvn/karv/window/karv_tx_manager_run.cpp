@@ -182,7 +182,7 @@ void KARV_TX_MANAGER::power_up(std::vector<JESP_CONTROL::POWER_UP_PARAMETER>* en
             store_device_settings(*this, m_tx_session, a);
             entry.owner.session = data;
             entry.owner.instance = instance->get_data_instance();
-            entry.owner.signal_set = entry.owner.instance->get_global_signal_set();
+            entry.owner.signal_set = entry.owner.instance ? entry.owner.instance->get_global_signal_set() : nullptr;
             entry.owner.trigger = entry.owner.signal_set ? entry.owner.signal_set->get_power_up_trigger() : nullptr;
         }
     }
