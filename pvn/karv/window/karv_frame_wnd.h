@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 
 #include "core/karv_frame_services.h"
@@ -106,6 +107,9 @@ private:
     // The state-flow editor while it is the window's focus widget, else null: Select All,
     // Find and Find Next then act on its text, as a text editor's do.
     KARV_STATE_TEXT_EDIT* get_focused_text_edit() const;
+    // The widget the edit commands act for: the focus widget, or, while the menu bar holds
+    // the keyboard (Escape closed one of its menus), the widget it took the focus from.
+    QWidget* get_edit_focus_widget() const;
     // The nine standard items' shortcuts, or none.
     void set_standard_shortcuts(bool set);
     void build_file_menu();
@@ -128,6 +132,7 @@ public:
 
 private:
     QMetaObject::Connection m_focus_connection;
+    QPointer<QWidget> m_focus_before_menu_bar;
 };
 
 // A new parentless action marked as a separator.

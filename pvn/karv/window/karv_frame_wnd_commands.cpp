@@ -4,6 +4,7 @@
 // actions and of its File, Edit and View menus.
 #include "window/karv_frame_wnd.h"
 
+#include <QMenuBar>
 #include <QKeySequence>
 #include <QTextDocument>
 #include <QMenu>
@@ -178,16 +179,22 @@ KARV_VIEW* KARV_FRAME_WND::get_view() const
     return m_layout_widget != nullptr ? m_layout_widget->get_view() : nullptr;
 }
 
+QWidget* KARV_FRAME_WND::get_edit_focus_widget() const
+{
+    QWidget* focused = focusWidget();
+    return qobject_cast<QMenuBar*>(focused) != nullptr ? m_focus_before_menu_bar.data() : focused;
+}
+
 KARV_OBJECT_WIDGET* KARV_FRAME_WND::get_focused_canvas() const
 {
     KARV_OBJECT_WIDGET* canvas = m_layout_widget != nullptr ? m_layout_widget->get_object_widget() : nullptr;
     // Leaving its tab hides the canvas but may leave it the window's focus widget.
-    return canvas != nullptr && focusWidget() == canvas && canvas->isVisible() ? canvas : nullptr;
+    return canvas != nullptr && get_edit_focus_widget() == canvas && canvas->isVisible() ? canvas : nullptr;
 }
 
 KARV_STATE_TEXT_EDIT* KARV_FRAME_WND::get_focused_text_edit() const
 {
-    auto* edit = qobject_cast<KARV_STATE_TEXT_EDIT*>(focusWidget());
+    auto* edit = qobject_cast<KARV_STATE_TEXT_EDIT*>(get_edit_focus_widget());
     return edit != nullptr && edit->isVisible() ? edit : nullptr;
 }
 
@@ -198,6 +205,9 @@ bool KARV_FRAME_WND::route_to_canvas(void (KARV_OBJECT_WIDGET::*command)())
         return false;
     }
     (canvas->*command)();
+    // The window's items follow what the command did (a copy enables Paste), also while the
+    // menu bar holds the keyboard and the canvas's own key hook does not run.
+    canvas->update_edit_command_states();
     return true;
 }
 

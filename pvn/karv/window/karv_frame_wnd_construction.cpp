@@ -181,7 +181,13 @@ KARV_FRAME_WND::KARV_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWid
     // A wheel turned over the window scrolls it; it edits only the control with the focus.
     KARV_WHEEL_GUARD::guard_window(this);
     // The canvas takes Undo and Redo while it has the focus and gives them back when it goes.
-    m_focus_connection = connect(qApp, &QApplication::focusChanged, this, [this] { update_undo_redo_states(); });
+    m_focus_connection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // The menu bar takes the keyboard from the last widget of this window that had it.
+        if (now != nullptr && now->window() == this && qobject_cast<QMenuBar*>(now) == nullptr) {
+            m_focus_before_menu_bar = now;
+        }
+        update_undo_redo_states();
+    });
 }
 
 KARV_FRAME_WND::~KARV_FRAME_WND()

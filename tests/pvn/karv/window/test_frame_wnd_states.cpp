@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -602,6 +603,31 @@ TEST_F(WindowRouting, TheUsualKeysActOnceOnTheFocusedPaneOnly)
     EXPECT_EQ(objects().size(), 1);
     EXPECT_EQ(canvas()->get_clipboard().size(), before - 1);
     EXPECT_EQ(snapshot_count(), snapshots);
+}
+
+// Escape out of one of its menus leaves the keyboard with the menu bar: the usual keys still
+// act for the pane the menu bar took it from, the canvas or another.
+TEST_F(WindowRouting, TheUsualKeysActForThePaneTheMenuBarTookTheKeyboardFrom)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    add_selected_sub_tree();
+    const int before = objects().size();
+    QMenuBar* bar = frame->menuBar();
+    bar->setFocus(Qt::MenuBarFocusReason);
+    settle();
+    ASSERT_EQ(frame->focusWidget(), bar);
+    press(bar, QKeySequence::Copy);
+    EXPECT_EQ(canvas()->get_clipboard().size(), 3);
+    press(bar, QKeySequence::Paste);
+    EXPECT_EQ(objects().size(), before + 3) << "pasted once";
+
+    // Taken from the grid, the clipboard keys leave the canvas alone.
+    ASSERT_NO_FATAL_FAILURE(focus(view));
+    bar->setFocus(Qt::MenuBarFocusReason);
+    settle();
+    press(bar, QKeySequence::Paste);
+    EXPECT_EQ(objects().size(), before + 3);
 }
 
 // The canvas's undo back to the level as saved takes the modified mark off again, as the
