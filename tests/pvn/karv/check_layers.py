@@ -3,9 +3,11 @@
 
 The includes are the ones the compiler follows: every file of the library (sources,
 headers, .inl files, in sub-folders too; the benches, programs of their own, aside) is run
-through the preprocessor with the library's own compile flags (the system's and outside
-libraries' headers aside), and its include tree (-H) gives each file's includes however they
-are spelled (macros, comments, line breaks). A file's
+through the preprocessor with the library's full compile flags (so the system's and outside
+libraries' headers are read and their macros set), and its include tree (-H) gives each file's
+includes however they are spelled (macros, comments, line breaks, conditions). A library file
+is ranked against every file of the library it reaches, directly or by way of files that are
+not the library's (another library's headers, a bench's header). A file's
 layer is its top folder below pvn/karv; a folder there without a layer fails. Layers, lowest
 first: core; nodes, trigger, advanced, data (which may include each other); view; window;
 tcl. The upward includes that remain by design are listed in the README's "Upward includes"
@@ -33,6 +35,9 @@ SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".inc", ".ipp", ".tcc", 
 # Programs built on the library, not part of it.
 NOT_LIBRARY = {"bench"}
 TREE_LINE = re.compile(r"^(\.+) (.+)$")
+# What -H prints after the tree: names of files, not diagnostics.
+GUARD_LISTING = "Multiple include guards may be useful for:"
+DIAGNOSTIC = re.compile(r"(^|: )(fatal )?error: ")
 
 
 def library_files(root):
@@ -69,7 +74,7 @@ def library_flags(root, compile_commands):
             for word in words:
                 if skip:
                     skip = False
-                elif word in ("-o", "-MF", "-MT", "-MQ", "-isystem"):
+                elif word in ("-o", "-MF", "-MT", "-MQ"):
                     skip = True
                 elif word in ("-c", "-MD", "-MMD", "-Werror") or word == entry["file"] or \
                         os.path.realpath(os.path.join(entry["directory"], word)) == source:
@@ -81,33 +86,53 @@ def library_flags(root, compile_commands):
     return root, ["c++", "-std=c++17", "-I" + root, "-I" + os.path.dirname(os.path.dirname(root))]
 
 
+def kind_of(root, path):
+    """'library' for a file of the library, 'bench' for a file of a bench below it, 'outside'
+    for any other."""
+    rel = os.path.relpath(path, root)
+    if rel.startswith(".." + os.sep):
+        return "outside"
+    return "bench" if NOT_LIBRARY & set(rel.split(os.sep)[:-1]) else "library"
+
+
 def include_tree(root, rel, directory, flags):
-    """The (including, included) pairs the preprocessor follows from the file, as real paths,
-    and its error text when it stops."""
+    """The paths the preprocessor takes from the file to files of the library: (including,
+    included, by way of) as real paths, where including is the nearest file of the library
+    above included and by way of the files between them that are not the library's; and the
+    preprocessor's error text when it stops."""
     root = os.path.realpath(root)
     path = os.path.join(root, rel)
-    # Headers of the system and of outside libraries (-isystem) are not read: none is a file
-    # of the library, and reading them is most of the time a compile takes. -MG goes on past
-    # them and past generated files not made yet.
-    command = flags + ["-nostdinc", "-w", "-M", "-MG", "-MF", os.devnull, "-H", "-x", "c++", path]
+    # -MG goes on past generated files not made yet.
+    command = flags + ["-w", "-M", "-MG", "-MF", os.devnull, "-H", "-x", "c++", path]
     result = subprocess.run(command, cwd=directory, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             universal_newlines=True, errors="replace")
-    pairs = set()
-    parents = [os.path.realpath(path)]
+    paths = set()
+    # The files open above the current line, each with its kind.
+    parents = [(os.path.realpath(path), "library")]
     errors = []
     for line in result.stderr.splitlines():
+        if line == GUARD_LISTING:
+            break
         m = TREE_LINE.match(line)
         if not m:
-            # Errors in a file of the library; generated files (moc's) expect headers not read here.
-            if "error" in line and os.path.realpath(line.split(":", 1)[0]).startswith(root + os.sep):
+            if DIAGNOSTIC.search(line):
                 errors.append(line)
             continue
         depth = len(m.group(1))
         included = os.path.realpath(os.path.join(directory, m.group(2)))
+        kind = kind_of(root, included)
         del parents[depth:]
-        pairs.add((parents[-1], included))
-        parents.append(included)
-    return pairs, (errors[0] if errors else "")
+        if kind != "outside":
+            between = []
+            for parent, parent_kind in reversed(parents):
+                if parent_kind == "library":
+                    paths.add((parent, included, tuple(reversed(between))))
+                    break
+                between.append(parent)
+        parents.append((included, kind))
+    if result.returncode != 0 and not errors:
+        errors = result.stderr.splitlines()[-1:] or ["exit status %d" % result.returncode]
+    return paths, (errors[0] if errors else "")
 
 
 def layer_of(root, path):
@@ -117,30 +142,41 @@ def layer_of(root, path):
     return rel.split(os.sep)[0], rel
 
 
+def shown(root, path):
+    """A path as a message names it: below the library's folder, or the tree's top, when inside."""
+    for base in (root, os.path.dirname(os.path.dirname(root))):
+        rel = os.path.relpath(path, base)
+        if not rel.startswith(".." + os.sep):
+            return rel.replace(os.sep, "/")
+    return path
+
+
 def scan(root, compile_commands=None):
-    """The upward includes (lines 'including: included', relative to root), the library files
-    outside every layer and the files the preprocessor could not read, with its error."""
+    """The upward includes ({'including: included': the files between, as shown}, relative to
+    root), the library files outside every layer and the files the preprocessor could not read,
+    with its error."""
     root = os.path.realpath(root)
     files = library_files(root)
     directory, flags = library_flags(root, compile_commands)
-    pairs, errors = set(), []
+    paths, errors = set(), []
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         for rel, (found, error) in zip(files, pool.map(lambda f: include_tree(root, f, directory, flags), files)):
-            pairs |= found
+            paths |= found
             if error:
                 errors.append("%s: %s" % (rel, error))
-    upward = set()
-    for including, included in pairs:
+    upward = {}
+    # Shortest first, so that each pair is named with its most direct path.
+    for including, included, between in sorted(paths, key=lambda p: (len(p[2]), p)):
         from_layer, from_rel = layer_of(root, including)
         to_layer, to_rel = layer_of(root, included)
-        if from_layer in RANK and to_layer in RANK and RANK[to_layer] > RANK[from_layer] \
-                and not NOT_LIBRARY & set(from_rel.split(os.sep)):
-            upward.add("%s: %s" % (from_rel.replace(os.sep, "/"), to_rel.replace(os.sep, "/")))
-    return sorted(upward), layerless(files), errors
+        if from_layer in RANK and to_layer in RANK and RANK[to_layer] > RANK[from_layer]:
+            line = "%s: %s" % (from_rel.replace(os.sep, "/"), to_rel.replace(os.sep, "/"))
+            upward.setdefault(line, [shown(root, p) for p in between])
+    return upward, layerless(files), errors
 
 
 def upward_includes(root, compile_commands=None):
-    return scan(root, compile_commands)[0]
+    return sorted(scan(root, compile_commands)[0])
 
 
 def allowed_list(readme):
@@ -162,10 +198,11 @@ def refusals(root, compile_commands=None):
     found, outside, errors = scan(root, compile_commands)
     allowed = allowed_list(os.path.join(root, "README.md"))
     out = []
-    for line in found:
+    for line, between in sorted(found.items()):
         folder, target = line.split("/", 1)[0], line.split(": ", 1)[1].split("/", 1)[0]
         if folder == "core" or target == "tcl" or (folder in BELOW_VIEW and target == "window") or line not in allowed:
-            out.append("upward include not allowed: " + line)
+            way = " (by way of %s)" % ", ".join(between) if between else ""
+            out.append("upward include not allowed: " + line + way)
     for rel in outside:
         out.append("in a folder without a layer (add it to the layers first): " + rel.replace(os.sep, "/"))
     for error in errors:

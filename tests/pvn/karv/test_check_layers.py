@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """The layer check finds an upward include however it is written, and only real ones."""
+import json
 import os
+import shlex
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -73,13 +76,31 @@ class UpwardIncludes(unittest.TestCase):
                          ["core/karv_probe.cpp: window/karv_window.h"])
 
 
-class Refusals(unittest.TestCase):
-    """Each spelling the compiler follows into a higher layer is refused, and so is a file
-    outside every layer."""
+def compile_commands(tmp, root):
+    """A compile command of the library as the build writes one: another library's folder on
+    the include path, Qt's headers as system headers, warnings as errors."""
+    qt = subprocess.run(["pkg-config", "--cflags-only-I", "Qt5Core"], stdout=subprocess.PIPE,
+                        universal_newlines=True, check=True).stdout.split()
+    source = os.path.join(root, "core", "karv_core.cpp")
+    with open(source, "w") as f:
+        f.write('#include "karv_core.h"\n')
+    words = ["c++", "-DQT_CORE_LIB", "-I" + os.path.dirname(os.path.dirname(root)), "-I" + root,
+             "-I" + os.path.join(tmp, "suite", "pellow")] + \
+        [w for d in qt for w in ("-isystem", d[2:])] + \
+        ["-fPIC", "-Werror", "-std=c++17", "-o", "core/karv_core.cpp.o", "-c", source]
+    path = os.path.join(tmp, "compile_commands.json")
+    with open(path, "w") as f:
+        json.dump([{"directory": tmp, "command": " ".join(shlex.quote(w) for w in words), "file": source}], f)
+    return path
 
-    def test_each_spelling_the_compiler_follows_is_refused(self):
+
+class Refusals(unittest.TestCase):
+    """Each path the compiler follows into a higher layer is refused, however it is spelled
+    and whatever it goes through, and so is a file outside every layer; nothing else is."""
+
+    def test_each_path_the_compiler_follows_is_refused(self):
         up = "upward include not allowed: "
-        # (files written below pvn/karv, the line the check must print)
+        # (files written below pvn/karv, the line the check must print, or None where it passes)
         cases = [
             ("a macro include",
              {"core/karv_paths.h": '#define KARV_UP "window/karv_window.h"\n',
@@ -104,6 +125,26 @@ class Refusals(unittest.TestCase):
             ("a file beside the layers",
              {"karv_loose.cpp": ""},
              "in a folder without a layer (add it to the layers first): karv_loose.cpp"),
+            ("another library's header on the include path",
+             {"../../suite/pellow/pell_probe.h": '#include "window/karv_window.h"\n',
+              "nodes/karv_probe.cpp": '#include "pell_probe.h"\n'},
+             up + "nodes/karv_probe.cpp: window/karv_window.h (by way of suite/pellow/pell_probe.h)"),
+            ("a bench's header a library file includes",
+             {"core/bench/karv_probe_bench.h": '#include "../../window/karv_window.h"\n',
+              "core/karv_probe.cpp": '#include "bench/karv_probe_bench.h"\n'},
+             up + "core/karv_probe.cpp: window/karv_window.h (by way of core/bench/karv_probe_bench.h)"),
+            ("a bench's header in a higher layer",
+             {"view/bench/karv_probe_bench.h": "",
+              "data/karv_probe.cpp": '#include "../view/bench/karv_probe_bench.h"\n'},
+             up + "data/karv_probe.cpp: view/bench/karv_probe_bench.h"),
+            ("an include behind Qt's version",
+             {"core/karv_probe.cpp": '#include <QtGlobal>\n#if QT_VERSION >= 0x050000\n'
+                                     '#include "../window/karv_window.h"\n#endif\n'},
+             up + "core/karv_probe.cpp: window/karv_window.h"),
+            ("a header without guards whose name holds 'error'",
+             {"core/karv_error_probe.h": "int karv_error_probe;\n",
+              "core/karv_probe.cpp": '#include "karv_error_probe.h"\n'},
+             None),
         ]
         for name, files, expected in cases:
             with self.subTest(name):
@@ -119,8 +160,8 @@ class Refusals(unittest.TestCase):
                         os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
                         with open(os.path.join(root, rel), "w") as f:
                             f.write(text)
-                    out = check_layers.refusals(root)[0]
-                    self.assertEqual(out, [expected])
+                    out = check_layers.refusals(root, compile_commands(tmp, root))[0]
+                    self.assertEqual(out, [expected] if expected else [])
 
 
 if __name__ == "__main__":

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
@@ -88,15 +90,29 @@ std::string write(const ENVIRONMENT& e)
     return out + "ram_max_width " + std::to_string(std::get<5>(e)) + "\n";
 }
 
-// Memory-backed when the machine has it. It holds a programming file the seeds name; the
+// The run's own folder in the temporary folder, removed when the run ends (libFuzzer ends a run
+// that is not stopped by a fault with exit()). It holds a programming file the seeds name; the
 // inputs themselves are never written.
-std::string folder()
-{
-    char name[] = "/dev/shm/jessop_fuzz_XXXXXX";
-    check(mkdtemp(name) != nullptr);
-    check(fenw_write_programming_file(FIO_PATH(std::string(name) + "/p.glm"), "demo", {{0x1A000, 0x1234ABCD}, {1, 2}}));
-    return name;
-}
+class FOLDER {
+public:
+    FOLDER()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string name = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/jessop_fuzz_XXXXXX";
+        check(mkdtemp(name.data()) != nullptr);
+        m_path = name;
+        check(fenw_write_programming_file(FIO_PATH(m_path + "/p.glm"), "demo", {{0x1A000, 0x1234ABCD}, {1, 2}}));
+    }
+    ~FOLDER()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 // The environment every run starts from and ends in, so that no run keeps memory of an earlier
 // one (libFuzzer takes a run that ends with more blocks than it began with for a leak).
@@ -106,8 +122,8 @@ const char* const START = "hardware \"cable\"\ndevice \"dev\"\ninstance 1a000 5\
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string dir = folder();
-    static const std::string input = dir + "/input.cfg", again = dir + "/again.cfg";
+    static const FOLDER dir;
+    static const std::string input = dir.path() + "/input.cfg", again = dir.path() + "/again.cfg";
     // Every run starts from START, so its snapshot is taken once.
     static const ENVIRONMENT before = (check(JESP_ENVIRONMENT::load_text(START, "start", nullptr)), snapshot());
     std::string error;
