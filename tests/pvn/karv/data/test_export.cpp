@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <fcntl.h>
 #include <iterator>
@@ -137,6 +138,25 @@ TEST(ExportNames, InitialFieldExtensionAndInterval)
     } intervals[] = {{5, 100, 10000}, {3, 2.5, 2500}, {4, 7, 7}, {0, 1, 1000000000000LL}, {5, 10000, 100}};
     for (const auto& c : intervals) {
         EXPECT_EQ(KARV_EXPORT_DLG::clock_interval(c.unit, c.period), c.interval) << c.unit << " " << c.period;
+    }
+    // A frequency's period as the decimal typed reads it, in lowest terms.
+    const struct {
+        const char* typed;
+        bool ok;
+        long long numerator, denominator;
+    } frequencies[] = {{"3.0", true, 1000000, 3},   {"3.3", true, 10000000, 33}, {"2.54", true, 50000000, 127},
+                       {"0.1", true, 10000000, 1},  {"10000", true, 100, 1},     {"3.14159", true, 100000000000, 314159},
+                       {"0", false, 0, 0},          {"-3", false, 0, 0},         {"10000.1", false, 0, 0}};
+    for (const auto& c : frequencies) {
+        long long numerator = 0;
+        long long denominator = 0;
+        EXPECT_EQ(KARV_EXPORT_DLG::frequency_period(QString::fromLatin1(c.typed).toDouble(), &numerator, &denominator),
+                  c.ok)
+            << c.typed;
+        if (c.ok) {
+            EXPECT_EQ(numerator, c.numerator) << c.typed;
+            EXPECT_EQ(denominator, c.denominator) << c.typed;
+        }
     }
 }
 
@@ -695,6 +715,76 @@ TEST_F(ExportTest, AReaderReadsDecimalPeriodsAtOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.period) + " in unit " + std::to_string(c.unit));
         run(log, path("read"), 2, QString::fromLatin1(c.period), c.unit);
+        double cpu = 0;
+        const std::string csv = path("read.csv").toStdString();
+        EXPECT_EQ(run_program({SIGROK_CLI, "-i", path("read.vcd").toStdString(), "-O", "csv"}, csv, &cpu), 0);
+        EXPECT_LT(cpu, 2.0);
+    }
+}
+
+// Every one-decimal frequency the dialog takes, 1.0 to 10000.0 MHz, through the dialog: the
+// true period is 10^7 / tenths picoseconds, seldom whole. Each time stamp is within half a unit
+// of the sample's true start (reckoned here in whole numbers, apart from the exporter's), a
+// sample is under a thousand units and, where the stamps are not exact, at least a hundred
+// (each within half a percent of a period). 10000.1 writes nothing.
+TEST_F(ExportTest, EveryOneDecimalFrequencyIsWrittenAtItsTrueTimes)
+{
+    constexpr int SAMPLES = 7;
+    WEND_DATA_LOG* log = capture(SAMPLES);
+    MSG_TEST_SEAM seam;
+    const QString file = path("frequency");
+    KARV_EXPORT_DLG dialog(log, frame.get(), frame.get(), manager);
+    dialog.m_file_field->get_line_edit()->setText(file);
+    dialog.m_format_combo->setCurrentIndex(2);
+    dialog.m_unit_combo->setCurrentIndex(5);
+    constexpr long long TEN_MHZ_PS = 10000000;  // tenths of a MHz times picoseconds
+    int wrong = 0;
+    for (long long tenths = 10; tenths <= 100001 && wrong < 5; ++tenths) {
+        const QString typed = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+        const std::string trace = typed.toStdString() + " MHz";
+        QFile::remove(file + ".vcd");
+        dialog.m_period_field->setText(typed);
+        dialog.accept();
+        if (tenths > 100000) {
+            EXPECT_FALSE(QFile::exists(file + ".vcd")) << trace;
+            break;
+        }
+        const std::string vcd = text(file + ".vcd");
+        const long long unit = vcd_unit_ps(vcd);
+        const std::vector<long long> times = vcd_times(vcd);
+        // In tenths x picoseconds: the period is TEN_MHZ_PS, a unit unit x tenths.
+        const long long unit_scaled = unit * tenths;
+        const bool exact = TEN_MHZ_PS % unit_scaled == 0;
+        bool good = unit > 0 && times.size() == SAMPLES + 1 && unit_scaled * 1000 > TEN_MHZ_PS &&
+                    (exact || unit_scaled * 100 <= TEN_MHZ_PS);
+        for (size_t k = 0; good && k < times.size(); ++k) {
+            const long long off = times[k] * unit_scaled - static_cast<long long>(k) * TEN_MHZ_PS;
+            good = 2 * std::llabs(off) <= unit_scaled && (!exact || off == 0);
+        }
+        if (!good) {
+            ++wrong;
+            ADD_FAILURE() << trace << "\n" << vcd;
+        }
+        if (tenths % 1000 == 0) {
+            seam.clear();
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// A spread of those frequencies on a capture as long as the example's: a reader that steps
+// through every unit of the file's time scale reads each at once (a period rounded to the
+// picosecond left a unit of 1 ps, 333,333 steps a sample at 3 MHz).
+TEST_F(ExportTest, AReaderReadsFrequenciesAtOnce)
+{
+    if (access(SIGROK_CLI, X_OK) != 0) {
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no sigrok-cli";
+    }
+    WEND_DATA_LOG* log = capture(1024);
+    MSG_TEST_SEAM seam;
+    for (const char* megahertz : {"1.1", "3.0", "6.0", "6.4", "10.1", "12.8", "48.0", "333.3", "1234.5", "9999.9"}) {
+        SCOPED_TRACE(std::string(megahertz) + " MHz");
+        run(log, path("read"), 2, QString::fromLatin1(megahertz), 5);
         double cpu = 0;
         const std::string csv = path("read.csv").toStdString();
         EXPECT_EQ(run_program({SIGROK_CLI, "-i", path("read.vcd").toStdString(), "-O", "csv"}, csv, &cpu), 0);
