@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <iterator>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -722,13 +723,31 @@ TEST_F(ExportTest, AReaderReadsDecimalPeriodsAtOnce)
     }
 }
 
-// Every one-decimal frequency the dialog takes, 1.0 to 10000.0 MHz, through the dialog: the
-// true period is 10^7 / tenths picoseconds, seldom whole. Each time stamp is within half a unit
-// of the sample's true start (reckoned here in whole numbers, apart from the exporter's), a
-// sample is under a thousand units and, where the stamps are not exact, at least a hundred
-// (each within half a percent of a period). 10000.1 writes nothing.
+// Every one-decimal frequency the dialog takes, 1.0 to 10000.0 MHz: its true period is
+// 10^7 / tenths picoseconds (reckoned here in whole numbers, apart from the dialog's
+// arithmetic), seldom whole. The dialog hands every one of them on exactly; the files of a
+// spread of them (an export costs tens of milliseconds in a sanitized build), through the
+// dialog, have every time stamp within half a unit of the sample's true start, a sample under a
+// thousand units and, where the stamps are not exact, at least a hundred (each within half a
+// percent of a period). 10000.1 writes nothing.
 TEST_F(ExportTest, EveryOneDecimalFrequencyIsWrittenAtItsTrueTimes)
 {
+    constexpr long long TEN_MHZ_PS = 10000000;  // tenths of a MHz times picoseconds
+    constexpr long long MOST_TENTHS = 100000;
+    auto typed_text = [](long long tenths) { return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10); };
+    int wrong = 0;
+    for (long long tenths = 10; tenths <= MOST_TENTHS && wrong < 5; ++tenths) {
+        long long numerator = 0;
+        long long denominator = 0;
+        const long long common = std::gcd(TEN_MHZ_PS, tenths);
+        if (!KARV_EXPORT_DLG::frequency_period(typed_text(tenths).toDouble(), &numerator, &denominator) ||
+            numerator != TEN_MHZ_PS / common || denominator != tenths / common) {
+            ++wrong;
+            ADD_FAILURE() << typed_text(tenths).toStdString() << " MHz gives " << numerator << " / " << denominator;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
     constexpr int SAMPLES = 7;
     WEND_DATA_LOG* log = capture(SAMPLES);
     MSG_TEST_SEAM seam;
@@ -737,39 +756,35 @@ TEST_F(ExportTest, EveryOneDecimalFrequencyIsWrittenAtItsTrueTimes)
     dialog.m_file_field->get_line_edit()->setText(file);
     dialog.m_format_combo->setCurrentIndex(2);
     dialog.m_unit_combo->setCurrentIndex(5);
-    constexpr long long TEN_MHZ_PS = 10000000;  // tenths of a MHz times picoseconds
-    int wrong = 0;
-    for (long long tenths = 10; tenths <= 100001 && wrong < 5; ++tenths) {
-        const QString typed = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
-        const std::string trace = typed.toStdString() + " MHz";
+    // 6.4 MHz is whole 10 ps (15,625 of them); 25.6 MHz falls on half units.
+    std::vector<long long> written = {10, 11, 30, 33, 64, 101, 128, 256, 480, 1250, 99999, MOST_TENTHS, MOST_TENTHS + 1};
+    for (long long tenths = 10; tenths <= MOST_TENTHS; tenths += 491) {
+        written.push_back(tenths);
+    }
+    for (const long long tenths : written) {
+        const std::string trace = typed_text(tenths).toStdString() + " MHz";
         QFile::remove(file + ".vcd");
-        dialog.m_period_field->setText(typed);
+        dialog.m_period_field->setText(typed_text(tenths));
         dialog.accept();
-        if (tenths > 100000) {
+        if (tenths > MOST_TENTHS) {
             EXPECT_FALSE(QFile::exists(file + ".vcd")) << trace;
-            break;
+            continue;
         }
         const std::string vcd = text(file + ".vcd");
         const long long unit = vcd_unit_ps(vcd);
         const std::vector<long long> times = vcd_times(vcd);
         // In tenths x picoseconds: the period is TEN_MHZ_PS, a unit unit x tenths.
         const long long unit_scaled = unit * tenths;
-        const bool exact = TEN_MHZ_PS % unit_scaled == 0;
-        bool good = unit > 0 && times.size() == SAMPLES + 1 && unit_scaled * 1000 > TEN_MHZ_PS &&
-                    (exact || unit_scaled * 100 <= TEN_MHZ_PS);
-        for (size_t k = 0; good && k < times.size(); ++k) {
+        const bool exact = unit > 0 && TEN_MHZ_PS % unit_scaled == 0;
+        EXPECT_GT(unit_scaled * 1000, TEN_MHZ_PS) << trace << "\n" << vcd;
+        EXPECT_TRUE(exact || unit_scaled * 100 <= TEN_MHZ_PS) << trace << "\n" << vcd;
+        ASSERT_EQ(times.size(), static_cast<size_t>(SAMPLES) + 1) << trace << "\n" << vcd;
+        for (size_t k = 0; k < times.size(); ++k) {
             const long long off = times[k] * unit_scaled - static_cast<long long>(k) * TEN_MHZ_PS;
-            good = 2 * std::llabs(off) <= unit_scaled && (!exact || off == 0);
-        }
-        if (!good) {
-            ++wrong;
-            ADD_FAILURE() << trace << "\n" << vcd;
-        }
-        if (tenths % 1000 == 0) {
-            seam.clear();
+            ASSERT_LE(2 * std::llabs(off), unit_scaled) << trace << ", time " << k << "\n" << vcd;
+            ASSERT_TRUE(!exact || off == 0) << trace << ", time " << k << "\n" << vcd;
         }
     }
-    EXPECT_EQ(wrong, 0);
 }
 
 // A spread of those frequencies on a capture as long as the example's: a reader that steps
