@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +154,35 @@ HEST_DATA_LOG_EXPORTER::~HEST_DATA_LOG_EXPORTER() = default;
 bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
                                                     int64_t clock_interval_ps, const WEND_DATA_SIGNAL_SET* set)
 {
+    if (!record(log, type, set))
+        return false;
+    m_interval = clock_interval_ps > 0 ? clock_interval_ps : 1;
+    m_divisor = 1;
+    m_frequency = false;
+    choose_vcd_scale();
+    return true;
+}
+
+bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
+                                                    FREQUENCY_PERIOD period, const WEND_DATA_SIGNAL_SET* set)
+{
+    if (period.numerator <= 0 || period.denominator <= 0) {
+        m_log = nullptr;
+        return false;
+    }
+    if (!record(log, type, set))
+        return false;
+    const int64_t common = std::gcd(period.numerator, period.denominator);
+    m_interval = period.numerator / common;
+    m_divisor = period.denominator / common;
+    m_frequency = true;
+    choose_vcd_scale();
+    return true;
+}
+
+bool HEST_DATA_LOG_EXPORTER::record(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
+                                    const WEND_DATA_SIGNAL_SET* set)
+{
     m_log = nullptr;
     m_set = nullptr;
     m_signals.clear();
@@ -179,9 +209,7 @@ bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DAT
     m_log = log;
     m_set = set;
     m_type = type;
-    m_interval = clock_interval_ps > 0 ? clock_interval_ps : 1;
     m_samples = log->get_data_sample_depth();
-    choose_vcd_scale();
     return true;
 }
 
@@ -261,18 +289,34 @@ void HEST_DATA_LOG_EXPORTER::write_rows(WRITER& out, char separator, bool aligne
 
 void HEST_DATA_LOG_EXPORTER::choose_vcd_scale()
 {
-    // The largest unit of 1 ps to 100 s that divides the interval: a reader that steps
+    // The largest unit of 1 ps to 100 s that divides the period: a reader that steps
     // through every unit then steps a few per sample, not 10^12 at a period of 1 s.
+    auto divides = [&](int64_t scale) { return m_interval % (static_cast<__int128>(m_divisor) * scale) == 0; };
     m_scale_power = 0;
     m_scale = 1;
-    while (m_scale_power < MAX_SCALE_POWER && m_interval % (m_scale * 10) == 0) {
+    while (m_scale_power < MAX_SCALE_POWER && divides(m_scale * 10)) {
         m_scale *= 10;
         ++m_scale_power;
     }
+    if (m_frequency) {
+        // Picoseconds rounded a frequency's period: 3 MHz would be 333,333 steps of 1 ps a
+        // sample. The coarsest unit at most a hundredth of the period keeps each sample
+        // within half a unit of its time, under half a percent of a period.
+        int power = 0;
+        int64_t scale = 1;
+        while (power < MAX_SCALE_POWER && static_cast<__int128>(scale) * 10 * 100 * m_divisor <= m_interval) {
+            scale *= 10;
+            ++power;
+        }
+        if (scale > m_scale || !divides(m_scale)) {
+            m_scale = scale;
+            m_scale_power = power;
+        }
+    }
     // The end of the last sample in that unit may still pass 64 bits: the finest coarser
     // unit whose count holds it. Samples stay at least one unit apart, since a unit the
-    // interval is not a multiple of is chosen only for an interval far longer than it.
-    const __int128 end = static_cast<__int128>(m_interval) * m_samples;
+    // period is not a multiple of is chosen only for a period far longer than it.
+    const __int128 end = static_cast<__int128>(m_interval) * m_samples / m_divisor;
     while (end / m_scale > INT64_MAX && m_scale_power < MAX_SCALE_POWER) {
         m_scale *= 10;
         ++m_scale_power;
@@ -281,11 +325,12 @@ void HEST_DATA_LOG_EXPORTER::choose_vcd_scale()
 
 int64_t HEST_DATA_LOG_EXPORTER::vcd_time(int64_t sample) const
 {
-    if (m_interval % m_scale == 0)
-        return sample * (m_interval / m_scale);
-    // An interval the unit does not divide: the nearest unit.
-    const __int128 ps = static_cast<__int128>(sample) * m_interval;
-    return static_cast<int64_t>((ps + m_scale / 2) / m_scale);
+    const __int128 unit = static_cast<__int128>(m_divisor) * m_scale;
+    if (m_interval % unit == 0)
+        return sample * static_cast<int64_t>(m_interval / unit);
+    // A period the unit does not divide: the sample's true start to the nearest unit.
+    const __int128 twice = static_cast<__int128>(sample) * m_interval * 2;
+    return static_cast<int64_t>((twice + unit) / (2 * unit));
 }
 
 std::string HEST_DATA_LOG_EXPORTER::vcd_time_scale() const

@@ -22,7 +22,12 @@ enum HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT
 //   table: a header line ("sample" and the names) and one line per sample, aligned;
 //   CSV:   the same as comma-separated values;
 //   VCD:   a value change dump, the "|" levels of a name as nested scopes; its time unit is
-//          the finest of 1 ps to 100 s that counts to the end of the last sample in 64 bits.
+//          the largest of 1 ps to 100 s that divides the period (coarser only where the end
+//          of the last sample would not count in 64 bits). A period typed as a frequency is
+//          seldom a whole number of any unit: it takes the coarsest unit at most a hundredth
+//          of the period, unless the period is a whole number of a coarser one, and each time
+//          stamp is the sample's true start rounded to it, so that a reader stepping through
+//          every unit steps at most a thousand a sample.
 // The text is made while it is written, through a fixed buffer, never whole in memory.
 class HEST_DATA_LOG_EXPORTER
 {
@@ -39,6 +44,15 @@ public:
     // (an instance's temporary log); null takes the log's own.
     bool create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
                                 int64_t clock_interval_ps, const WEND_DATA_SIGNAL_SET* set = nullptr);
+    // The period of a clock typed as a frequency, exactly: numerator / denominator picoseconds.
+    struct FREQUENCY_PERIOD
+    {
+        int64_t numerator;
+        int64_t denominator;
+    };
+    // The same for such a clock; false also for a numerator or denominator of 0 or less.
+    bool create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
+                                FREQUENCY_PERIOD period, const WEND_DATA_SIGNAL_SET* set = nullptr);
     // Writes the recorded output into a new file beside the target and renames it over the
     // target (a link stays, the file it names is replaced); false without a recorded log, or
     // when the file cannot be written, and then the target is as it was.
@@ -58,6 +72,7 @@ public:
 
 private:
     class WRITER;
+    bool record(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type, const WEND_DATA_SIGNAL_SET* set);
     void write_rows(WRITER& out, char separator, bool aligned) const;
     void write_vcd(WRITER& out) const;
     void write_vcd_changes(WRITER& out, const std::vector<std::string>& codes) const;
@@ -72,7 +87,10 @@ private:
     WEND_DATA_LOG* m_log = nullptr;
     const WEND_DATA_SIGNAL_SET* m_set = nullptr;
     HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT m_type = HEST_OUTPUT_TABLE;
+    // The period: m_interval / m_divisor picoseconds; m_frequency when typed as a frequency.
     int64_t m_interval = 1;
+    int64_t m_divisor = 1;
+    bool m_frequency = false;
     int m_samples = 0;
     // VCD time unit: 10^m_scale_power picoseconds (100 s at most).
     static constexpr int MAX_SCALE_POWER = 14;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
+#include <numeric>
 
 #include "core/karv_msg.h"
 #include "core/karv_msg_reason.h"
@@ -118,6 +119,16 @@ QString KARV_EXPORT_DLG::export_folder(const QString& session_name, const QStrin
     return QDir::cleanPath(design_folder.isEmpty() ? QDir::currentPath() : design_folder);
 }
 
+QString KARV_EXPORT_DLG::session_folder(const KARV_TX_MANAGER* manager)
+{
+    const WEND_TX_SESSION* session = manager != nullptr ? manager->get_session() : nullptr;
+    const WEND_DATA_SESSION* data = session != nullptr ? session->get_data_session() : nullptr;
+    const QString design = HARW_MANAGER::is_project_open()
+                               ? QFile::decodeName(HARW_MANAGER::get_harw_manager()->get_project_path().c_str())
+                               : QString();
+    return export_folder(data != nullptr ? QString::fromLocal8Bit(data->get_name()) : QString(), design);
+}
+
 QString KARV_EXPORT_DLG::export_path(const QString& file_name, const QString& folder)
 {
     return QDir::cleanPath(QDir(folder).absoluteFilePath(file_name));
@@ -141,6 +152,32 @@ long long KARV_EXPORT_DLG::clock_interval(int unit_index, double period)
         return 0;
     }
     return std::llround(interval);
+}
+
+bool KARV_EXPORT_DLG::frequency_period(double megahertz, long long* numerator, long long* denominator)
+{
+    if (!(megahertz > 0 && megahertz <= 1e4)) {
+        return false;
+    }
+    // The shortest decimal that reads as this double is what was typed ("3.3" is 33 tenths,
+    // not the binary fraction nearest to it); past 11 places, the nearest 10^-11 MHz.
+    constexpr int MOST_PLACES = 11;
+    long long power = 1;
+    long long count = std::llround(megahertz);
+    for (int places = 0; places < MOST_PLACES && static_cast<double>(count) / static_cast<double>(power) != megahertz;
+         ++places) {
+        power *= 10;
+        count = std::llround(megahertz * static_cast<double>(power));
+    }
+    if (count <= 0) {
+        return false;
+    }
+    // 10^6 / (count / power) picoseconds.
+    const long long picoseconds = 1000000 * power;
+    const long long common = std::gcd(picoseconds, count);
+    *numerator = picoseconds / common;
+    *denominator = count / common;
+    return true;
 }
 
 void KARV_EXPORT_DLG::export_format_combo_changed(int index)
@@ -171,13 +208,7 @@ void KARV_EXPORT_DLG::accept()
     const auto& format = index >= 0 && index < 5 ? formats[index] : formats[1];
     // The program may have been started from any folder: a relative name goes beside the
     // session, where Save As offers it too.
-    const WEND_TX_SESSION* session = m_manager != nullptr ? m_manager->get_session() : nullptr;
-    const WEND_DATA_SESSION* data = session != nullptr ? session->get_data_session() : nullptr;
-    const QString design = HARW_MANAGER::is_project_open()
-                               ? QFile::decodeName(HARW_MANAGER::get_harw_manager()->get_project_path().c_str())
-                               : QString();
-    const QString folder =
-        export_folder(data != nullptr ? QString::fromLocal8Bit(data->get_name()) : QString(), design);
+    const QString folder = session_folder(m_manager);
     const QString file_name = export_path(
         file_name_with_extension(m_file_field->get_line_edit()->text(), QString::fromLatin1(format.extension)), folder);
     record.set_filename(file_name.toLocal8Bit().constData());
@@ -197,6 +228,12 @@ void KARV_EXPORT_DLG::accept()
                                                     BIG_TIME::NS, BIG_TIME::PS, BIG_TIME::MHZ};
         const int unit = m_unit_combo->currentIndex();
         record.set_clock_interval(clock_interval(unit, m_period));
+        long long numerator = 0;
+        long long denominator = 0;
+        // A frequency's period is seldom whole picoseconds: the times follow the exact one.
+        if (unit == 5 && frequency_period(m_period, &numerator, &denominator)) {
+            record.set_clock_period(numerator, denominator);
+        }
         record.set_time_unit(unit >= 0 && unit < 6 ? units[unit] : BIG_TIME::PS);
         if (m_manager != nullptr) {
             m_manager->commit_session();

@@ -33,11 +33,17 @@ public:
     // The folder a relative export name goes to: the session file's, for a new session the
     // design's, else the working folder.
     static QString export_folder(const QString& session_name, const QString& design_folder);
+    // export_folder for the manager's session and the open design; the working folder
+    // without a session.
+    static QString session_folder(const KARV_TX_MANAGER* manager);
     // The name made whole against the folder (an absolute name stays as it is).
     static QString export_path(const QString& file_name, const QString& folder);
     // Picoseconds of a period in the unit of the unit combo's index (MHz: a frequency),
     // to the nearest picosecond; 0 for a result below half a picosecond.
     static long long clock_interval(int unit_index, double period);
+    // The period of a frequency in MHz exactly, as the decimal the user typed reads it:
+    // numerator / denominator picoseconds, in lowest terms. False for 0 or less.
+    static bool frequency_period(double megahertz, long long* numerator, long long* denominator);
 
 public slots:
     void accept() override;

@@ -31,6 +31,14 @@ bool KARV_WAVEFORM_EXPORT_DATA::set_clock_interval(int64_t interval)
     return true;
 }
 
+bool KARV_WAVEFORM_EXPORT_DATA::set_clock_period(int64_t numerator, int64_t denominator)
+{
+    const bool valid = numerator > 0 && denominator > 0;
+    m_period_numerator = valid ? numerator : 0;
+    m_period_denominator = valid ? denominator : 0;
+    return valid;
+}
+
 bool KARV_WAVEFORM_EXPORT_DATA::set_time_unit(BIG_TIME::TIME_UNIT unit)
 {
     m_time_unit = unit;
@@ -54,7 +62,13 @@ bool KARV_WAVEFORM_EXPORT_DATA::create_vector_database(WEND_DATA_LOG* log, const
     }
     HEST_DATA_LOG_EXPORTER exporter;
     m_error.clear();
-    if (!exporter.create_vector_database(log, m_type, m_clock_interval, set)) {
+    const bool prepared =
+        m_period_denominator > 0
+            ? exporter.create_vector_database(log, m_type,
+                                              HEST_DATA_LOG_EXPORTER::FREQUENCY_PERIOD{m_period_numerator, m_period_denominator},
+                                              set)
+            : exporter.create_vector_database(log, m_type, m_clock_interval, set);
+    if (!prepared) {
         return false;
     }
     if (!exporter.export_file(m_file_name.c_str())) {

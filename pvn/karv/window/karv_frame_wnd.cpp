@@ -10,6 +10,7 @@
 #include "core/karv_internal_error.h"
 #include "window/karv_layout_widget.h"
 #include "core/karv_msg.h"
+#include "data/karv_export_dlg.h"
 #include "core/karv_tx_manager.h"
 #include "malq_file_dlg.h"
 
@@ -76,13 +77,18 @@ bool KARV_FRAME_WND::save_as(const FIO_PATH& path)
     if (initial.isEmpty()) {
         initial = get_qstring_filepath();
     }
+    // A new session's file goes where its export goes: its design's folder, if any, not
+    // the folder the program was started from.
+    const QString folder = KARV_EXPORT_DLG::session_folder(m_tx_manager);
     if (initial.isEmpty() && get_frame_info()) {
-        initial = get_frame_info()->untitled_name;
+        initial = KARV_EXPORT_DLG::export_path(get_frame_info()->untitled_name, folder);
     }
     const QFileInfo info(initial);
     if (!initial.isEmpty() &&
         ((info.exists() && info.permission(QFileDevice::WriteOwner)) || (get_doc_flags() & RILT_DOC_FLAG_KEEP_NAME))) {
         dialog.preselect_file(initial);
+    } else {
+        dialog.setDirectory(folder);
     }
 
     const bool accepted = tst_is_regtest_mode() || dialog.exec() == QDialog::Accepted;

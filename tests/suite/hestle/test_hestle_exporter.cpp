@@ -322,6 +322,15 @@ TEST(HestleExporter, RefusesWhatItCannotExport)
     EXPECT_FALSE(exporter.create_vector_database(f.log, static_cast<HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT>(3), 0));
     QTemporaryDir dir;
     EXPECT_FALSE(exporter.export_file(QDir(dir.path()).filePath("never.csv").toLocal8Bit().constData()));
+    // A frequency's period of no length or of a divisor of none is refused and forgets the
+    // log recorded before.
+    const std::vector<HEST_DATA_LOG_EXPORTER::FREQUENCY_PERIOD> periods = {
+        {0, 3}, {1000000, 0}, {-1000000, 3}, {1000000, -3}};
+    for (const auto& period : periods) {
+        ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_VCD, 1000));
+        EXPECT_FALSE(exporter.create_vector_database(f.log, HEST_OUTPUT_VCD, period));
+        EXPECT_FALSE(exporter.export_file(QDir(dir.path()).filePath("never.vcd").toLocal8Bit().constData()));
+    }
 
     ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_CSV, 0));
     EXPECT_FALSE(exporter.export_file(QDir(dir.path()).filePath("no/such/folder.csv").toLocal8Bit().constData()));
@@ -544,7 +553,9 @@ TEST(HestleExporter, VcdOfALargeCaptureIsTheSampleBySampleText)
 // The unit is the largest that divides the period, so a sample is a few units. Long
 // captures at long periods that no unit divides pass 64 bits of picoseconds: the unit
 // grows so that every time stamp is the sample's start (to the nearest unit) and the
-// stamps keep rising.
+// stamps keep rising. A frequency's period (a fraction of picoseconds) takes the coarsest
+// unit at most a hundredth of it, or a coarser one that divides it: a reader steps at most
+// a thousand units a sample, and each stamp is the true start to the nearest unit.
 TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
 {
     struct CASE
@@ -553,6 +564,7 @@ TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
         int samples;
         const char* scale;
         int64_t unit_ps;
+        int64_t frequency_divisor = 0; // a frequency's period: interval / divisor ps
     };
     const CASE cases[] = {
         {2500, 70, "100 ps", 100},
@@ -564,9 +576,19 @@ TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
         {INT64_MAX, 3, "10 ps", 10},                           // an interval ten does not divide
         {INT64_MAX, 131072, "1 us", 1000000},
         {INT64_MAX - 7, 131072, "1 us", 1000000},              // ... ten divides, not far enough
+        {1000000, 131072, "1 ns", 1000, 3},                    // 3 MHz
+        {10000000, 70, "1 ns", 1000, 11},                      // 1.1 MHz: 909 units a sample
+        {10000000, 70, "100 ps", 100, 101},                    // 10.1 MHz: 990
+        {156250, 70, "1 ns", 1000, 1},                         // 6.4 MHz: whole 10 ps, 15625 of them
+        {10000000, 70, "100 ps", 100, 256},                    // 25.6 MHz: 39062.5 ps, ties
+        {8000, 70, "1 ns", 1000, 1},                           // 125 MHz: whole ns
+        {1000000, 70, "1 us", 1000000, 1},                     // 1 MHz
+        {100, 70, "100 ps", 100, 1},                           // 10000 MHz
+        {10000000, 70, "1 ps", 1, 99999},                      // 9999.9 MHz
     };
     for (const CASE& c : cases) {
-        SCOPED_TRACE(std::to_string(c.interval) + " ps x " + std::to_string(c.samples));
+        SCOPED_TRACE(std::to_string(c.interval) + " / " + std::to_string(c.frequency_divisor) + " ps x " +
+                     std::to_string(c.samples));
         WEND_DATA_SIGNAL_SET set{"set"};
         std::string error;
         ASSERT_TRUE(set.get_nodes().set_rows({row("clk", 0)}, &error)) << error;
@@ -576,7 +598,11 @@ TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
             log->set_bit(0, s, s % 2);
         log->set_data_available(true);
         HEST_DATA_LOG_EXPORTER exporter;
-        ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, c.interval));
+        if (c.frequency_divisor > 0)
+            ASSERT_TRUE(exporter.create_vector_database(
+                log, HEST_OUTPUT_VCD, HEST_DATA_LOG_EXPORTER::FREQUENCY_PERIOD{c.interval, c.frequency_divisor}));
+        else
+            ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, c.interval));
         QTemporaryDir dir;
         const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
         ASSERT_TRUE(exporter.export_file(vcd.c_str()));
@@ -595,9 +621,10 @@ TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
         ASSERT_EQ(stamps.size(), static_cast<size_t>(c.samples) + 1);
         for (size_t s = 0; s < stamps.size(); ++s) {
             ASSERT_EQ(stamps[s].find_first_not_of("0123456789"), std::string::npos) << stamps[s];
-            // The start of sample s in units, exact or rounded to nearest, in decimal.
-            const __int128 ps = static_cast<__int128>(s) * c.interval;
-            __int128 units = (ps + c.unit_ps / 2) / c.unit_ps;
+            // The start of sample s in units, exact or rounded to nearest (half up), in decimal.
+            const __int128 divisor = c.frequency_divisor > 0 ? c.frequency_divisor : 1;
+            const __int128 twice = static_cast<__int128>(s) * c.interval * 2;
+            __int128 units = (twice + divisor * c.unit_ps) / (2 * divisor * c.unit_ps);
             std::string expected;
             do {
                 expected.insert(expected.begin(), static_cast<char>('0' + static_cast<int>(units % 10)));

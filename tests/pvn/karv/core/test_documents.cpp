@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -788,6 +789,49 @@ TEST_F(DocumentTest, SaveAsAddsTheSessionExtensionToANameWithoutOne)
         KARV_EXPORT_DLG dialog(nullptr, &frame, &frame, frame.get_tx_manager());
         EXPECT_EQ(dialog.m_file_field->get_line_edit()->text().toStdString(), c.exported);
     }
+}
+
+// Save As of a new session opens in the folder its export goes to: its design's, else the
+// working folder.
+TEST_F(DocumentTest, SaveAsOfANewSessionOpensWhereItsExportGoes)
+{
+    const QDir root(m_dir.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("design")) && root.mkpath(QStringLiteral("started here")));
+    const QString design = QDir::cleanPath(root.filePath(QStringLiteral("design")));
+    const QString started = QDir::cleanPath(root.filePath(QStringLiteral("started here")));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started));
+    RILT_FRAME_INFO info;
+    info.untitled_name = QStringLiteral("Untitled.lmq");
+    KARV_FRAME_WND frame(&info, RILT_FW_STATE_MAIN_WINDOW);
+    ASSERT_TRUE(frame.new_file());
+    const struct {
+        bool design_open;
+        QString folder;
+    } cases[] = {{true, design}, {false, started}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        if (c.design_open) {
+            ASSERT_TRUE(harw_open_project(design.toStdString()));
+        } else {
+            harw_close_project();
+        }
+        QString shown;
+        // The dialog runs its own loop: looked at, then cancelled, once it is up.
+        std::function<void()> look = [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                QTimer::singleShot(0, look);
+                return;
+            }
+            shown = QDir::cleanPath(dialog->directory().absolutePath());
+            dialog->reject();
+        };
+        QTimer::singleShot(0, look);
+        EXPECT_FALSE(frame.save_as(FIO_PATH()));
+        EXPECT_EQ(shown.toStdString(), c.folder.toStdString());
+    }
+    ASSERT_TRUE(QDir::setCurrent(previous));
 }
 
 TEST_F(DocumentTest, CloseCheckRefusesWhileAcquiring)

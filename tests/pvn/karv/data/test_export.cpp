@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <fcntl.h>
 #include <iterator>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -137,6 +139,25 @@ TEST(ExportNames, InitialFieldExtensionAndInterval)
     } intervals[] = {{5, 100, 10000}, {3, 2.5, 2500}, {4, 7, 7}, {0, 1, 1000000000000LL}, {5, 10000, 100}};
     for (const auto& c : intervals) {
         EXPECT_EQ(KARV_EXPORT_DLG::clock_interval(c.unit, c.period), c.interval) << c.unit << " " << c.period;
+    }
+    // A frequency's period as the decimal typed reads it, in lowest terms.
+    const struct {
+        const char* typed;
+        bool ok;
+        long long numerator, denominator;
+    } frequencies[] = {{"3.0", true, 1000000, 3},   {"3.3", true, 10000000, 33}, {"2.54", true, 50000000, 127},
+                       {"0.1", true, 10000000, 1},  {"10000", true, 100, 1},     {"3.14159", true, 100000000000, 314159},
+                       {"0", false, 0, 0},          {"-3", false, 0, 0},         {"10000.1", false, 0, 0}};
+    for (const auto& c : frequencies) {
+        long long numerator = 0;
+        long long denominator = 0;
+        EXPECT_EQ(KARV_EXPORT_DLG::frequency_period(QString::fromLatin1(c.typed).toDouble(), &numerator, &denominator),
+                  c.ok)
+            << c.typed;
+        if (c.ok) {
+            EXPECT_EQ(numerator, c.numerator) << c.typed;
+            EXPECT_EQ(denominator, c.denominator) << c.typed;
+        }
     }
 }
 
@@ -695,6 +716,90 @@ TEST_F(ExportTest, AReaderReadsDecimalPeriodsAtOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.period) + " in unit " + std::to_string(c.unit));
         run(log, path("read"), 2, QString::fromLatin1(c.period), c.unit);
+        double cpu = 0;
+        const std::string csv = path("read.csv").toStdString();
+        EXPECT_EQ(run_program({SIGROK_CLI, "-i", path("read.vcd").toStdString(), "-O", "csv"}, csv, &cpu), 0);
+        EXPECT_LT(cpu, 2.0);
+    }
+}
+
+// Every one-decimal frequency the dialog takes, 1.0 to 10000.0 MHz: its true period is
+// 10^7 / tenths picoseconds (reckoned here in whole numbers, apart from the dialog's
+// arithmetic), seldom whole. The dialog hands every one of them on exactly; the files of a
+// spread of them (an export costs tens of milliseconds in a sanitized build), through the
+// dialog, have every time stamp within half a unit of the sample's true start, a sample under a
+// thousand units and, where the stamps are not exact, at least a hundred (each within half a
+// percent of a period). 10000.1 writes nothing.
+TEST_F(ExportTest, EveryOneDecimalFrequencyIsWrittenAtItsTrueTimes)
+{
+    constexpr long long TEN_MHZ_PS = 10000000;  // tenths of a MHz times picoseconds
+    constexpr long long MOST_TENTHS = 100000;
+    auto typed_text = [](long long tenths) { return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10); };
+    int wrong = 0;
+    for (long long tenths = 10; tenths <= MOST_TENTHS && wrong < 5; ++tenths) {
+        long long numerator = 0;
+        long long denominator = 0;
+        const long long common = std::gcd(TEN_MHZ_PS, tenths);
+        if (!KARV_EXPORT_DLG::frequency_period(typed_text(tenths).toDouble(), &numerator, &denominator) ||
+            numerator != TEN_MHZ_PS / common || denominator != tenths / common) {
+            ++wrong;
+            ADD_FAILURE() << typed_text(tenths).toStdString() << " MHz gives " << numerator << " / " << denominator;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    constexpr int SAMPLES = 7;
+    WEND_DATA_LOG* log = capture(SAMPLES);
+    MSG_TEST_SEAM seam;
+    const QString file = path("frequency");
+    KARV_EXPORT_DLG dialog(log, frame.get(), frame.get(), manager);
+    dialog.m_file_field->get_line_edit()->setText(file);
+    dialog.m_format_combo->setCurrentIndex(2);
+    dialog.m_unit_combo->setCurrentIndex(5);
+    // 6.4 MHz is whole 10 ps (15,625 of them); 25.6 MHz falls on half units.
+    std::vector<long long> written = {10, 11, 30, 33, 64, 101, 128, 256, 480, 1250, 99999, MOST_TENTHS, MOST_TENTHS + 1};
+    for (long long tenths = 10; tenths <= MOST_TENTHS; tenths += 491) {
+        written.push_back(tenths);
+    }
+    for (const long long tenths : written) {
+        const std::string trace = typed_text(tenths).toStdString() + " MHz";
+        QFile::remove(file + ".vcd");
+        dialog.m_period_field->setText(typed_text(tenths));
+        dialog.accept();
+        if (tenths > MOST_TENTHS) {
+            EXPECT_FALSE(QFile::exists(file + ".vcd")) << trace;
+            continue;
+        }
+        const std::string vcd = text(file + ".vcd");
+        const long long unit = vcd_unit_ps(vcd);
+        const std::vector<long long> times = vcd_times(vcd);
+        // In tenths x picoseconds: the period is TEN_MHZ_PS, a unit unit x tenths.
+        const long long unit_scaled = unit * tenths;
+        const bool exact = unit > 0 && TEN_MHZ_PS % unit_scaled == 0;
+        EXPECT_GT(unit_scaled * 1000, TEN_MHZ_PS) << trace << "\n" << vcd;
+        EXPECT_TRUE(exact || unit_scaled * 100 <= TEN_MHZ_PS) << trace << "\n" << vcd;
+        ASSERT_EQ(times.size(), static_cast<size_t>(SAMPLES) + 1) << trace << "\n" << vcd;
+        for (size_t k = 0; k < times.size(); ++k) {
+            const long long off = times[k] * unit_scaled - static_cast<long long>(k) * TEN_MHZ_PS;
+            ASSERT_LE(2 * std::llabs(off), unit_scaled) << trace << ", time " << k << "\n" << vcd;
+            ASSERT_TRUE(!exact || off == 0) << trace << ", time " << k << "\n" << vcd;
+        }
+    }
+}
+
+// A spread of those frequencies on a capture as long as the example's: a reader that steps
+// through every unit of the file's time scale reads each at once (a period rounded to the
+// picosecond left a unit of 1 ps, 333,333 steps a sample at 3 MHz).
+TEST_F(ExportTest, AReaderReadsFrequenciesAtOnce)
+{
+    if (access(SIGROK_CLI, X_OK) != 0) {
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no sigrok-cli";
+    }
+    WEND_DATA_LOG* log = capture(1024);
+    MSG_TEST_SEAM seam;
+    for (const char* megahertz : {"1.1", "3.0", "6.0", "6.4", "10.1", "12.8", "48.0", "333.3", "1234.5", "9999.9"}) {
+        SCOPED_TRACE(std::string(megahertz) + " MHz");
+        run(log, path("read"), 2, QString::fromLatin1(megahertz), 5);
         double cpu = 0;
         const std::string csv = path("read.csv").toStdString();
         EXPECT_EQ(run_program({SIGROK_CLI, "-i", path("read.vcd").toStdString(), "-O", "csv"}, csv, &cpu), 0);
