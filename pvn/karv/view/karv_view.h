@@ -452,6 +452,12 @@ public:
     // The manager's action of a numeric action id.
     QAction* menu_action(int id) const;
     void enable_action(int id, bool on) const;
+    // The window's edit commands are the grid's only while it is the pane they act for (its
+    // window's focus widget, or the one the menu bar took the keyboard from) or its context
+    // menu is open; always without a window.
+    bool has_edit_focus() const;
+    // Delete, Select All, Find and Find Next as the grid has them.
+    void update_edit_command_states();
 
     // --- painting (karv_view_paint.cpp) -----------------------------------------------------
     // The flags and tools of one pass over the grid.

@@ -154,6 +154,22 @@ bool KARV_VIEW::can_find_next_bus_value()
            is_group_head(m_find_bus_row);
 }
 
+bool KARV_VIEW::has_edit_focus() const
+{
+    // The items of its own context menu are about the grid.
+    return m_frame_wnd == nullptr || m_context_menu_open ||
+           karv_frame_services(m_frame_wnd)->get_edit_focus_widget() == this;
+}
+
+void KARV_VIEW::update_edit_command_states()
+{
+    enable_action(120, on_update_edit_delete());
+    enable_action(513, on_update_edit_select_all());
+    const bool rows_shown = m_painted_node_rows > 0;
+    enable_action(178, rows_shown);
+    enable_action(179, rows_shown);
+}
+
 void KARV_VIEW::on_update_edit_menu()
 {
     // A window still being built has no tabs yet to tell the states from.
@@ -161,14 +177,10 @@ void KARV_VIEW::on_update_edit_menu()
         return;
     }
     KARV_ASSERT_TEXT(HARW_MANAGER::get_harw_manager() != nullptr, "harw_manager != NULL");
-    // With the canvas focused, Delete and Select All are its commands; the window set them.
-    if (karv_frame_services(m_frame_wnd)->get_focused_canvas() == nullptr) {
-        enable_action(120, on_update_edit_delete());
-        enable_action(513, on_update_edit_select_all());
+    // Another pane focused: the window greys or sets these for that pane.
+    if (has_edit_focus()) {
+        update_edit_command_states();
     }
-    const bool rows_shown = m_painted_node_rows > 0;
-    enable_action(178, rows_shown);
-    enable_action(179, rows_shown);
     enable_action(349, can_find_bus_value());
     const bool next_bus_value = can_find_next_bus_value();
     enable_action(350, next_bus_value);
@@ -245,7 +257,8 @@ void KARV_VIEW::on_update_name_menu()
 
 void KARV_VIEW::on_edit_delete()
 {
-    if (!on_update_edit_delete()) {
+    // The rows the user left show no highlight: they are not what Delete acts on.
+    if (!has_edit_focus() || !on_update_edit_delete()) {
         return;
     }
     WEND_TX_INSTANCE* instance = begin_view_action();

@@ -2,7 +2,10 @@
 // page-setup items and the pane layout.
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 
@@ -67,6 +70,7 @@ public:
     QTabWidget* get_data_setup_tab_widget(int instance_index) override;
     KARV_OBJECT_WIDGET* get_object_widget() const override;
     KARV_OBJECT_WIDGET* get_focused_canvas() const override;
+    QWidget* get_edit_focus_widget() const override;
     KARV_HIERARCHY_WIDGET* get_hierarchy_widget() override;
     void update_layout(QObject* sender, int hint) override;
 
@@ -104,12 +108,23 @@ private:
     // Runs the canvas command when the advanced-trigger canvas is the window's focus
     // widget; false (nothing run) otherwise.
     bool route_to_canvas(void (KARV_OBJECT_WIDGET::*command)());
-    // The state-flow editor while it is the window's focus widget, else null: Select All,
-    // Find and Find Next then act on its text, as a text editor's do.
+    // The state-flow editor while it is the window's focus widget, else null: Find and Find
+    // Next then act on its text, as a text editor's do.
     KARV_STATE_TEXT_EDIT* get_focused_text_edit() const;
-    // The widget the edit commands act for: the focus widget, or, while the menu bar holds
-    // the keyboard (Escape closed one of its menus), the widget it took the focus from.
-    QWidget* get_edit_focus_widget() const;
+    // The grid while it is the pane the edit commands act for, else null.
+    KARV_VIEW* get_focused_view() const;
+    // The focused pane's own command bound to the key (the Data Log's Delete, say), or null.
+    QAction* get_focused_pane_action(QKeySequence::StandardKey key) const;
+    // Delete, Select All, Find, Find Next and the clipboard items set for the focused pane:
+    // greyed where it has no such command.
+    void update_edit_command_states();
+    // Delete and Select All show their key where the focused pane takes it; a detached
+    // window's own shortcuts stay.
+    void update_edit_command_keys();
+    // While the menu bar holds the keyboard, the Edit menu's items that are another pane's
+    // own keys (Delete Instance's Del) lose them, so the keys act for the pane it took the
+    // keyboard from only; false gives them back.
+    void suspend_other_panes_keys(bool suspend);
     // The nine standard items' shortcuts, or none.
     void set_standard_shortcuts(bool set);
     void build_file_menu();
@@ -133,6 +148,9 @@ public:
 private:
     QMetaObject::Connection m_focus_connection;
     QPointer<QWidget> m_focus_before_menu_bar;
+    // The standard items have the detached window's shortcuts.
+    bool m_standard_shortcuts = false;
+    QList<QPair<QPointer<QAction>, QKeySequence>> m_suspended_keys;
 };
 
 // A new parentless action marked as a separator.

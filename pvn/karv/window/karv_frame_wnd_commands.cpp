@@ -4,11 +4,20 @@
 // actions and of its File, Edit and View menus.
 #include "window/karv_frame_wnd.h"
 
-#include <QMenuBar>
+#include <algorithm>
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeySequence>
-#include <QTextDocument>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "advanced/karv_object_widget.h"
 #include "core/karv_internal_error.h"
@@ -50,6 +59,94 @@ const struct {
     {MALQ_ACTION_NEW, QKeySequence::New},             {MALQ_ACTION_SAVE, QKeySequence::Save},
     {MALQ_ACTION_PRINT, QKeySequence::Print},
 };
+
+// The line of a text field: a line edit, an editable combo's or a spin box's.
+QLineEdit* line_edit_of(QWidget* widget)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        return line;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        return combo->lineEdit();
+    }
+    return qobject_cast<QAbstractSpinBox*>(widget) != nullptr ? widget->findChild<QLineEdit*>() : nullptr;
+}
+
+// A list or tree where the user picks several rows takes Select All itself.
+QAbstractItemView* multi_selection_view(QWidget* widget)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(widget);
+    const bool several = view != nullptr && (view->selectionMode() == QAbstractItemView::ExtendedSelection ||
+                                             view->selectionMode() == QAbstractItemView::MultiSelection);
+    return several && view->model() != nullptr ? view : nullptr;
+}
+
+// What Delete and Select All do in a text field or editor, as its own keys do: Delete takes
+// the selection or the character after the cursor.
+class TEXT_TARGET {
+public:
+    explicit TEXT_TARGET(QWidget* widget)
+        : m_line(line_edit_of(widget)), m_text(qobject_cast<QTextEdit*>(widget)),
+          m_plain(qobject_cast<QPlainTextEdit*>(widget))
+    {
+    }
+    bool is_text() const { return m_line != nullptr || m_text != nullptr || m_plain != nullptr; }
+    bool is_editable() const
+    {
+        return m_line != nullptr ? !m_line->isReadOnly()
+               : m_text != nullptr ? !m_text->isReadOnly()
+                                   : m_plain != nullptr && !m_plain->isReadOnly();
+    }
+    bool has_text() const
+    {
+        return m_line != nullptr ? !m_line->text().isEmpty()
+               : m_text != nullptr ? !m_text->document()->isEmpty()
+                                   : m_plain != nullptr && !m_plain->document()->isEmpty();
+    }
+    bool can_delete() const
+    {
+        if (!is_editable()) {
+            return false;
+        }
+        if (m_line != nullptr) {
+            return m_line->hasSelectedText() || m_line->cursorPosition() < m_line->text().size();
+        }
+        const QTextCursor cursor = m_text != nullptr ? m_text->textCursor() : m_plain->textCursor();
+        return cursor.hasSelection() || !cursor.atEnd();
+    }
+    void remove() const
+    {
+        if (!can_delete()) {
+            return;
+        }
+        if (m_line != nullptr) {
+            m_line->del();
+            return;
+        }
+        QTextCursor cursor = m_text != nullptr ? m_text->textCursor() : m_plain->textCursor();
+        cursor.deleteChar();
+        if (m_text != nullptr) {
+            m_text->setTextCursor(cursor);
+        } else {
+            m_plain->setTextCursor(cursor);
+        }
+    }
+    void select_all() const
+    {
+        if (m_line != nullptr) {
+            m_line->selectAll();
+        } else if (m_text != nullptr) {
+            m_text->selectAll();
+        } else if (m_plain != nullptr) {
+            m_plain->selectAll();
+        }
+    }
+
+private:
+    QLineEdit* m_line;
+    QTextEdit* m_text;
+    QPlainTextEdit* m_plain;
+};
 }  // namespace
 
 bool KARV_FRAME_WND::new_file()
@@ -83,7 +180,10 @@ void KARV_FRAME_WND::set_standard_shortcuts(bool set)
                            : QKeySequence(entry.key);
         }
         item->setShortcut(shortcut);
+        item->setShortcutContext(Qt::WindowShortcut);
     }
+    m_standard_shortcuts = set;
+    update_edit_command_keys();
 }
 
 void KARV_FRAME_WND::detach_window()
@@ -171,8 +271,8 @@ void KARV_FRAME_WND::create_list_file()
 }
 
 // ------------------------------------------------------------------------------------
-// Edit commands: the canvas or the state-flow editor gets them while it has the focus, else
-// the manager or the view
+// Edit commands: each acts on the pane that has the keyboard focus (the canvas, the grid, a
+// text field or the state-flow editor, a pane's own Delete or Select All), or does nothing
 
 KARV_VIEW* KARV_FRAME_WND::get_view() const
 {
@@ -192,10 +292,31 @@ KARV_OBJECT_WIDGET* KARV_FRAME_WND::get_focused_canvas() const
     return canvas != nullptr && get_edit_focus_widget() == canvas && canvas->isVisible() ? canvas : nullptr;
 }
 
+KARV_VIEW* KARV_FRAME_WND::get_focused_view() const
+{
+    KARV_VIEW* view = get_view();
+    return view != nullptr && view->has_edit_focus() && view->isVisible() ? view : nullptr;
+}
+
 KARV_STATE_TEXT_EDIT* KARV_FRAME_WND::get_focused_text_edit() const
 {
     auto* edit = qobject_cast<KARV_STATE_TEXT_EDIT*>(get_edit_focus_widget());
     return edit != nullptr && edit->isVisible() ? edit : nullptr;
+}
+
+QAction* KARV_FRAME_WND::get_focused_pane_action(QKeySequence::StandardKey key) const
+{
+    QWidget* focused = get_edit_focus_widget();
+    if (focused == nullptr || !focused->isVisible()) {
+        return nullptr;
+    }
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+    for (QAction* action : focused->actions()) {
+        if (action->shortcutContext() == Qt::WidgetShortcut && bindings.contains(action->shortcut())) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 bool KARV_FRAME_WND::route_to_canvas(void (KARV_OBJECT_WIDGET::*command)())
@@ -222,6 +343,107 @@ void KARV_FRAME_WND::update_undo_redo_states()
     } else {
         m_tx_manager->on_update_edit_undo();
         m_tx_manager->on_update_edit_redo();
+    }
+}
+
+void KARV_FRAME_WND::update_edit_command_states()
+{
+    auto enable = [this](MALQ_ACTION_ENUM id, bool enabled) { m_tx_manager->get_action(id)->setEnabled(enabled); };
+    if (KARV_OBJECT_WIDGET* canvas = get_focused_canvas()) {
+        enable(MALQ_ACTION_FIND, !canvas->is_read_only());
+        canvas->on_update_edit_find_next();
+        // Its clipboard items shown, and Delete and Select All, with its states.
+        canvas->update_edit_command_states();
+        return;
+    }
+    // Node rows and the other panes have no clipboard of the window's.
+    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_COPY, MALQ_ACTION_CUT, MALQ_ACTION_PASTE}) {
+        QAction* item = m_tx_manager->get_action(id);
+        item->setVisible(false);
+        item->setEnabled(false);
+    }
+    if (KARV_VIEW* view = get_focused_view()) {
+        view->update_edit_command_states();
+        return;
+    }
+    QWidget* focused = get_edit_focus_widget();
+    const TEXT_TARGET text(focused);
+    if (text.is_text()) {
+        enable(MALQ_ACTION_DELETE, text.can_delete());
+        enable(MALQ_ACTION_SELECT_ALL, text.has_text());
+    } else {
+        const QAction* own_delete = get_focused_pane_action(QKeySequence::Delete);
+        const QAction* own_select_all = get_focused_pane_action(QKeySequence::SelectAll);
+        const QAbstractItemView* rows = multi_selection_view(focused);
+        enable(MALQ_ACTION_DELETE, own_delete != nullptr && own_delete->isEnabled());
+        enable(MALQ_ACTION_SELECT_ALL, own_select_all != nullptr ? own_select_all->isEnabled()
+                                                                 : rows != nullptr && rows->model()->rowCount() > 0);
+    }
+    const bool flow_editor = get_focused_text_edit() != nullptr;
+    enable(MALQ_ACTION_FIND, flow_editor);
+    enable(MALQ_ACTION_FIND_NEXT, flow_editor);
+}
+
+void KARV_FRAME_WND::update_edit_command_keys()
+{
+    if (m_standard_shortcuts) {
+        return;
+    }
+    bool takes_delete = false;
+    bool takes_select_all = false;
+    if (get_focused_canvas() != nullptr) {
+        takes_delete = true;
+        takes_select_all = true;
+    } else if (get_focused_view() != nullptr) {
+        takes_delete = true;
+    } else {
+        QWidget* focused = get_edit_focus_widget();
+        const TEXT_TARGET text(focused);
+        // A pane's own item bound to the key keeps it (Delete Instance shows Del): given to
+        // Delete too, the key would answer neither while the menu bar holds the keyboard.
+        takes_delete = text.is_text() && text.is_editable();
+        takes_select_all = text.is_text() || (get_focused_pane_action(QKeySequence::SelectAll) == nullptr &&
+                                              multi_selection_view(focused) != nullptr);
+    }
+    // Shown beside the items; as a widget's shortcut the key still reaches the pane itself,
+    // and reaches the item only while the menu bar holds the keyboard.
+    const std::pair<MALQ_ACTION_ENUM, QKeySequence> keys[] = {
+        {MALQ_ACTION_DELETE, takes_delete ? QKeySequence(QKeySequence::Delete) : QKeySequence()},
+        {MALQ_ACTION_SELECT_ALL, takes_select_all ? QKeySequence(QKeySequence::SelectAll) : QKeySequence()}};
+    for (const auto& [id, key] : keys) {
+        QAction* item = m_tx_manager->get_action(id);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        item->setShortcut(key);
+    }
+}
+
+void KARV_FRAME_WND::suspend_other_panes_keys(bool suspend)
+{
+    for (const auto& [item, key] : m_suspended_keys) {
+        if (item != nullptr) {
+            item->setShortcut(key);
+        }
+    }
+    m_suspended_keys.clear();
+    RILT_MENU* menu = get_menu();
+    QMenu* edit = menu != nullptr ? menu->get_edit_menu() : nullptr;
+    if (!suspend || edit == nullptr) {
+        return;
+    }
+    // The window's own items route by the focus themselves.
+    const MALQ_ACTION_ENUM routed[] = {MALQ_ACTION_CUT, MALQ_ACTION_COPY, MALQ_ACTION_PASTE, MALQ_ACTION_DELETE,
+                                       MALQ_ACTION_SELECT_ALL};
+    QWidget* pane = m_focus_before_menu_bar.data();
+    for (QAction* item : edit->actions()) {
+        if (item->shortcutContext() != Qt::WidgetShortcut || item->shortcut().isEmpty() ||
+            std::any_of(std::begin(routed), std::end(routed),
+                        [&](MALQ_ACTION_ENUM id) { return m_tx_manager->get_action(id) == item; })) {
+            continue;
+        }
+        if (pane == nullptr || !item->associatedWidgets().contains(pane)) {
+            m_suspended_keys.append({item, item->shortcut()});
+            item->setShortcut(QKeySequence());
+        }
     }
 }
 
@@ -257,10 +479,18 @@ void KARV_FRAME_WND::on_paste_action()
 
 void KARV_FRAME_WND::on_delete_action()
 {
-    if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_delete)) {
-        if (KARV_VIEW* view = get_view()) {
-            view->on_edit_delete();
-        }
+    if (route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_delete)) {
+        return;
+    }
+    if (KARV_VIEW* view = get_focused_view()) {
+        view->on_edit_delete();
+        return;
+    }
+    const TEXT_TARGET text(get_edit_focus_widget());
+    if (text.is_text()) {
+        text.remove();
+    } else if (QAction* own = get_focused_pane_action(QKeySequence::Delete)) {
+        own->trigger();
     }
 }
 
@@ -269,15 +499,18 @@ void KARV_FRAME_WND::on_select_all_action()
     if (route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_select_all)) {
         return;
     }
-    if (KARV_STATE_TEXT_EDIT* edit = get_focused_text_edit()) {
-        edit->selectAll();
+    if (KARV_VIEW* view = get_focused_view()) {
+        view->on_edit_select_all();
         return;
     }
-    // A field of another pane takes the Select All key itself; the command is the grid's.
-    KARV_VIEW* view = get_view();
-    if (view != nullptr) {
-        view->select_all_nodes(true);
-        view->update();
+    QWidget* focused = get_edit_focus_widget();
+    const TEXT_TARGET text(focused);
+    if (text.is_text()) {
+        text.select_all();
+    } else if (QAction* own = get_focused_pane_action(QKeySequence::SelectAll)) {
+        own->trigger();
+    } else if (QAbstractItemView* rows = multi_selection_view(focused)) {
+        rows->selectAll();
     }
 }
 
@@ -286,7 +519,7 @@ void KARV_FRAME_WND::on_find_action()
     if (KARV_STATE_TEXT_EDIT* edit = get_focused_text_edit()) {
         edit->on_edit_find();
     } else if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_find)) {
-        if (KARV_VIEW* view = get_view()) {
+        if (KARV_VIEW* view = get_focused_view()) {
             view->on_edit_find();
         }
     }
@@ -297,7 +530,7 @@ void KARV_FRAME_WND::on_find_next_action()
     if (KARV_STATE_TEXT_EDIT* edit = get_focused_text_edit()) {
         edit->on_edit_find_next();
     } else if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_find_next)) {
-        if (KARV_VIEW* view = get_view()) {
+        if (KARV_VIEW* view = get_focused_view()) {
             view->on_edit_find_next();
         }
     }
@@ -362,18 +595,14 @@ void KARV_FRAME_WND::on_update_file_menu()
 
 void KARV_FRAME_WND::on_update_edit_menu()
 {
-    // Copy, cut and paste are the canvas's alone: shown only while it has the focus (below).
-    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_COPY, MALQ_ACTION_CUT, MALQ_ACTION_PASTE}) {
-        QAction* item = m_tx_manager->get_action(id);
-        item->setVisible(false);
-        item->setEnabled(false);
-    }
     auto enable = [this](std::initializer_list<MALQ_ACTION_ENUM> ids, bool enabled) {
         for (MALQ_ACTION_ENUM id : ids) {
             m_tx_manager->get_action(id)->setEnabled(enabled);
         }
     };
+    update_edit_command_keys();
     if (m_tx_manager->is_empty()) {
+        update_edit_command_states();
         enable({MALQ_ACTION_UNDO, MALQ_ACTION_REDO, MALQ_ACTION_MNEMONIC_TABLE_SETUP, MALQ_ACTION_SAVE_TO_LOG,
                 MALQ_ACTION_AUTO_LOGGING, MALQ_ACTION_NODE_INSERT, MALQ_ACTION_NODE_ADD_STATE_MACHINE,
                 MALQ_ACTION_RECREATE_STATE_MACHINE_MNEMONICS},
@@ -382,13 +611,6 @@ void KARV_FRAME_WND::on_update_edit_menu()
         return;
     }
     update_undo_redo_states();
-    // Find and Find Next search the focused canvas, else the grid, which can always ask.
-    if (KARV_OBJECT_WIDGET* canvas = get_focused_canvas()) {
-        m_tx_manager->get_action(MALQ_ACTION_FIND)->setEnabled(!canvas->is_read_only());
-        canvas->on_update_edit_find_next();
-    } else {
-        enable({MALQ_ACTION_FIND, MALQ_ACTION_FIND_NEXT}, true);
-    }
     if (m_tx_manager->is_advanced_mode(nullptr)) {
         enable({MALQ_ACTION_MNEMONIC_TABLE_SETUP}, false);
     } else {
@@ -396,9 +618,6 @@ void KARV_FRAME_WND::on_update_edit_menu()
         if (KARV_VIEW* view = get_view()) {
             view->on_update_edit_menu();
         }
-    }
-    if (KARV_STATE_TEXT_EDIT* edit = get_focused_text_edit()) {
-        m_tx_manager->get_action(MALQ_ACTION_SELECT_ALL)->setEnabled(!edit->document()->isEmpty());
     }
     enable({MALQ_ACTION_SAVE_TO_LOG, MALQ_ACTION_AUTO_LOGGING, MALQ_ACTION_LOCK_MODE_ALL,
             MALQ_ACTION_LOCK_MODE_INCREMENTAL, MALQ_ACTION_LOCK_MODE_TRIGGER},
@@ -410,10 +629,8 @@ void KARV_FRAME_WND::on_update_edit_menu()
     for (int i = 0; i < 3; ++i) {
         m_tx_manager->get_action(lock_items[i])->setChecked(i == mode);
     }
-    // The menu reaches the focused canvas's clipboard, Delete and Select All with its states.
-    if (KARV_OBJECT_WIDGET* canvas = get_focused_canvas()) {
-        canvas->update_edit_command_states();
-    }
+    // Last: the focused pane's commands, whatever the grid set above.
+    update_edit_command_states();
 }
 
 void KARV_FRAME_WND::on_update_view_menu()

@@ -180,13 +180,22 @@ KARV_FRAME_WND::KARV_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWid
     connect(m_tx_manager, SIGNAL(updated(QObject*, int)), this, SLOT(on_update(QObject*, int)), Qt::QueuedConnection);
     // A wheel turned over the window scrolls it; it edits only the control with the focus.
     KARV_WHEEL_GUARD::guard_window(this);
-    // The canvas takes Undo and Redo while it has the focus and gives them back when it goes.
+    // The canvas takes Undo and Redo while it has the focus and gives them back when it goes;
+    // Delete and Select All show the keys of the pane that has it.
     m_focus_connection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // The menu bar takes the keyboard from the last widget of this window that had it.
         if (now != nullptr && now->window() == this && qobject_cast<QMenuBar*>(now) == nullptr) {
             m_focus_before_menu_bar = now;
         }
+        const bool menu_bar = qobject_cast<QMenuBar*>(now) != nullptr && now->window() == this;
+        suspend_other_panes_keys(menu_bar);
         update_undo_redo_states();
+        update_edit_command_keys();
+        // Holding the keyboard, the menu bar passes the usual keys to the items: they act for
+        // the pane it took the keyboard from, with that pane's states.
+        if (menu_bar && !m_tx_manager->is_empty()) {
+            update_edit_command_states();
+        }
     });
 }
 

@@ -258,6 +258,11 @@ protected:
             parts << QString::number(canvas->get_clipboard().size());
         }
         parts << QApplication::clipboard()->text() << QString::number(rilt_get_locate_requests().size());
+        // What the focused list or tree has selected (Select All there is its own).
+        if (auto* items = qobject_cast<QAbstractItemView*>(QApplication::focusWidget())) {
+            parts << QString::number(items->selectionModel() != nullptr ? items->selectionModel()->selectedIndexes().size()
+                                                                         : 0);
+        }
         for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files, QDir::Name)) {
             if (file.fileName() != QLatin1String("settings.ini")) {
                 parts << file.fileName() + QLatin1Char(' ') + QString::number(file.size());

@@ -1,10 +1,16 @@
 // The editor window's edit commands sent to the pane that should get them, centre on
 // trigger, the states of the window's tool-bar actions and of its File, Edit and View menus.
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPainter>
@@ -44,6 +50,13 @@
 #include "wend_tx_trigger.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
+#include "advanced/karv_operator_widget.h"
+#include "data/karv_log_widget.h"
+#include "trigger/karv_resources_widget.h"
+#include "trigger/karv_state_text_edit.h"
+#include "trigger/karv_tree_widget.h"
+#include "window/karv_instance_widget.h"
+#include "window/karv_jtag_widget.h"
 
 namespace {
 const int SAMPLES = 4000;
@@ -622,12 +635,42 @@ TEST_F(WindowRouting, TheUsualKeysActForThePaneTheMenuBarTookTheKeyboardFrom)
     press(bar, QKeySequence::Paste);
     EXPECT_EQ(objects().size(), before + 3) << "pasted once";
 
-    // Taken from the grid, the clipboard keys leave the canvas alone.
+    // Taken from the grid, the clipboard keys leave the canvas alone; Delete deletes the
+    // grid's selected row, once.
     ASSERT_NO_FATAL_FAILURE(focus(view));
+    view->select_all_nodes(false);
+    view->select_node(0, true);
     bar->setFocus(Qt::MenuBarFocusReason);
     settle();
     press(bar, QKeySequence::Paste);
     EXPECT_EQ(objects().size(), before + 3);
+    press(bar, QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(manager->get_node_count(-1), 2);
+    EXPECT_EQ(objects().size(), before + 3);
+
+    // Taken from the Object Library, Delete leaves the grid's selected row and the Instance
+    // Manager's selected instance alone: neither is asked to delete.
+    ASSERT_EQ(selected_nodes(), 1);
+    KARV_INSTANCE_WIDGET* instances = frame->get_layout_widget()->get_instance_widget();
+    instances->get_table()->setCurrentIndex(instances->get_table()->model()->index(0, 0));
+    QWidget* library = frame->findChild<KARV_OPERATOR_WIDGET*>()->get_tree_view();
+    ASSERT_NO_FATAL_FAILURE(focus(library));
+    MSG_TEST_SEAM seam;
+    bar->setFocus(Qt::MenuBarFocusReason);
+    settle();
+    press(bar, QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(manager->get_node_count(-1), 2);
+    EXPECT_EQ(objects().size(), before + 3);
+    EXPECT_TRUE(seam.get_prompted().empty());
+
+    // Taken from the Instance Manager, Del is its Delete Instance, asked once.
+    ASSERT_NO_FATAL_FAILURE(focus(instances->get_table()));
+    bar->setFocus(Qt::MenuBarFocusReason);
+    settle();
+    press(bar, QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(seam.get_prompted().size(), 1u);
+    EXPECT_EQ(manager->get_tx_session()->get_num_instances(), 1);
+    EXPECT_EQ(manager->get_node_count(-1), 2);
 }
 
 // The canvas's undo back to the level as saved takes the modified mark off again, as the
@@ -956,14 +999,15 @@ TEST_F(WindowRouting, TheWheelEditsNoComboOrSpinBoxWithoutTheFocus)
     EXPECT_NE(control_state(combo), before);
 }
 
-TEST_F(WindowRouting, SelectAllOutsideTheCanvasSelectsTheGridWhereverTheFocusIs)
+TEST_F(WindowRouting, SelectAllOutsideTheCanvasSelectsWhatTheFocusedPaneHolds)
 {
     show_tab(1);
     settle();
     ASSERT_NO_FATAL_FAILURE(focus(elsewhere));
+    elsewhere->setText(QStringLiteral("ab"));
     frame->on_select_all_action();
-    EXPECT_EQ(selected_nodes(), 3);
-    view->select_all_nodes(false);
+    EXPECT_EQ(selected_nodes(), 0);
+    EXPECT_EQ(elsewhere->selectedText(), QStringLiteral("ab"));
     ASSERT_NO_FATAL_FAILURE(focus(view));
     frame->on_select_all_action();
     EXPECT_EQ(selected_nodes(), 3);
@@ -1108,6 +1152,288 @@ TEST_F(WindowRouting, FindOpensOneDialogAndStaysOnForTheGridAfterAVisitToTheCanv
     find->trigger();
     settle();
     EXPECT_EQ(dialogs.shown, 1);
+}
+
+namespace {
+// What a command may change, as a user sees it.
+enum : int {
+    SAVED = 1,       // the session as saved
+    CLIPBOARD = 2,   // the system clipboard or the canvas's own
+    ROWS = 4,        // the selected node rows
+    OBJECTS = 8,     // the selected objects of the canvas
+    OWN = 16,        // the focused pane's own text, text selection or selected items
+    PROMPT = 32,     // a question put to the user
+};
+const char* const SENTINEL = "left on the clipboard";
+}  // namespace
+
+// Every pane a user can focus against the Edit menu: each command is greyed where the focused
+// pane has no such command, and its key, its menu item and the command itself (as a stale
+// item or a detached window's shortcut reaches it) change that pane only, never the node rows
+// or the objects the user selected before moving on.
+TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
+{
+    // Data, Setup, an advanced level and the state-based flow; a capture in the Data Log.
+    capture();
+    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+    ASSERT_TRUE(trigger->set_advanced_trigger(0, WEND_LTYPE_ADVANCED));
+    ASSERT_TRUE(trigger->set_state_based_flow(true));
+    frame->get_layout_widget()->on_update(nullptr, 0x10000040);
+    settle();
+    ASSERT_EQ(tabs()->count(), 4);
+    show_tab(2);
+    settle();
+    level = manager->get_advanced_trigger_root();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    add_selected_sub_tree();
+    canvas()->on_edit_copy();
+    frame->add_message(QStringLiteral("a message"), true);
+    settle();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = dir.filePath(QStringLiteral("saved.lmq")).toLocal8Bit();
+    auto saved = [&] {
+        EXPECT_TRUE(manager->get_tx_session()->save_session(path.constData()));
+        QFile file(QString::fromLocal8Bit(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    MSG_TEST_SEAM seam;
+    auto own_state = [](QWidget* pane) {
+        if (auto* line = qobject_cast<QLineEdit*>(pane)) {
+            return line->text() + QLatin1Char('|') + line->selectedText();
+        }
+        if (auto* text = qobject_cast<QTextEdit*>(pane)) {
+            return text->toPlainText() + QLatin1Char('|') + text->textCursor().selectedText();
+        }
+        if (auto* items = qobject_cast<QAbstractItemView*>(pane)) {
+            return QString::number(items->selectionModel()->selectedIndexes().size());
+        }
+        return QString();
+    };
+    struct SEEN {
+        QByteArray saved;
+        QString clipboard;
+        int canvas_clipboard;
+        QStringList rows;
+        int objects;
+        QString own;
+        size_t prompts;
+    };
+    auto seen = [&](QWidget* pane) {
+        QStringList rows;
+        for (int row = 0; row < manager->get_node_count(-1); ++row) {
+            if (manager->get_node_selection_status(row)) {
+                rows << QString::fromLocal8Bit(manager->get_nodes(-1)->get_node_name(row));
+            }
+        }
+        return SEEN{saved(),      QApplication::clipboard()->text(), static_cast<int>(canvas()->get_clipboard().size()),
+                    rows,         selected_objects(),                own_state(pane),
+                    seam.get_prompted().size()};
+    };
+    auto changes = [](const SEEN& a, const SEEN& b) {
+        return (a.saved != b.saved ? SAVED : 0) |
+               (a.clipboard != b.clipboard || a.canvas_clipboard != b.canvas_clipboard ? CLIPBOARD : 0) |
+               (a.rows != b.rows ? ROWS : 0) | (a.objects != b.objects ? OBJECTS : 0) | (a.own != b.own ? OWN : 0) |
+               (a.prompts != b.prompts ? PROMPT : 0);
+    };
+
+    KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+    // Looked up each time: a change of the node list builds the tabs again.
+    auto flow_tab = [&] { return tabs()->widget(3); };
+    struct PANE {
+        const char* name;
+        int tab;
+        std::function<QWidget*()> widget;
+        std::function<void(QWidget*)> arrange;  // the pane's own selection or text
+        // Cut, Copy, Paste, Delete, Select All, Find, Find Next
+        std::vector<bool> states;
+        // What each of Cut, Copy, Paste, Delete and Select All changes by its key and from the menu.
+        std::vector<int> by_key;
+        std::vector<int> by_menu;
+        bool finds;
+        // The flow's text reaches the session on its editor's timer: not waited for.
+        int unchecked = 0;
+    };
+    auto first_item = [](QWidget* pane) {
+        auto* items = static_cast<QAbstractItemView*>(pane);
+        QModelIndex index = items->model()->index(0, 0);
+        // The first leaf: a log, not its trigger.
+        while (items->model()->rowCount(index) > 0) {
+            index = items->model()->index(0, 0, index);
+        }
+        items->setCurrentIndex(index);
+    };
+    auto text = [](QWidget* pane) {
+        if (auto* line = qobject_cast<QLineEdit*>(pane)) {
+            line->setText(QStringLiteral("ab"));
+            line->setSelection(0, 1);
+        } else if (auto* edit = qobject_cast<QTextEdit*>(pane)) {
+            edit->setPlainText(QStringLiteral("ab"));
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(0);
+            cursor.setPosition(1, QTextCursor::KeepAnchor);
+            edit->setTextCursor(cursor);
+        }
+    };
+    auto nothing = [](QWidget*) {};
+    const std::vector<int> none(5, 0);
+    const std::vector<bool> grid_states{false, false, false, true, true, true, true};
+    const std::vector<int> grid_keys{0, 0, 0, SAVED | ROWS, 0};
+    const std::vector<int> grid_menu{0, 0, 0, SAVED | ROWS, ROWS};
+    const PANE panes[] = {
+        // The captured rows cannot be deleted: Delete is greyed there.
+        {"node grid on the Data tab", 0, [&] { return static_cast<QWidget*>(view); }, nothing,
+         {false, false, false, false, true, true, true}, none, {0, 0, 0, 0, ROWS}, true},
+        {"node grid on the Setup tab", 1, [&] { return static_cast<QWidget*>(view); }, nothing, grid_states,
+         grid_keys, grid_menu, true},
+        {"Node List of the advanced tab", 2, [&] { return static_cast<QWidget*>(view); }, nothing, grid_states,
+         grid_keys, grid_menu, true},
+        {"advanced canvas", 2, [&] { return static_cast<QWidget*>(canvas()); }, nothing,
+         {true, true, true, true, true, true, false},
+         // The clipboard keys are checked on their own (TheUsualKeysActOnceOnTheFocusedPaneOnly);
+         // the objects' selection is saved with them.
+         {-1, -1, -1, SAVED | OBJECTS, SAVED | OBJECTS}, {-1, -1, -1, SAVED | OBJECTS, SAVED | OBJECTS}, true},
+        {"Object Library", 2,
+         [&] { return static_cast<QWidget*>(tabs()->widget(2)->findChild<KARV_OPERATOR_WIDGET*>()->get_tree_view()); },
+         first_item, std::vector<bool>(7, false), {0, CLIPBOARD, 0, 0, 0}, none, false},
+        {"state-flow editor", 3, [&] { return static_cast<QWidget*>(flow_tab()->findChild<KARV_STATE_TEXT_EDIT*>()); },
+         text, {false, false, false, true, true, true, true},
+         {CLIPBOARD | OWN, CLIPBOARD, OWN, OWN, OWN}, {0, 0, 0, OWN, OWN}, true, SAVED},
+        {"state-flow resources", 3,
+         [&] { return static_cast<QWidget*>(flow_tab()->findChild<KARV_RESOURCES_WIDGET*>()->m_flag_list); },
+         // A new flow has no flag to copy.
+         first_item, std::vector<bool>(7, false), none, none, false},
+        {"Data Log", 2,
+         [&] {
+             for (KARV_LOG_WIDGET* pane : frame->findChildren<KARV_LOG_WIDGET*>()) {
+                 if (pane->isVisible()) {
+                     return static_cast<QWidget*>(pane->get_tree_view());
+                 }
+             }
+             return static_cast<QWidget*>(nullptr);
+         },
+         // The capture of this session is the temporary log, which the pane does not delete.
+         // Its own Delete follows its selection, which the rows picked before leave unsettled:
+         // what it asks is not checked here.
+         first_item, {false, false, false, false, true, false, false}, {0, CLIPBOARD, 0, 0, OWN}, {0, 0, 0, -1, OWN},
+         false},
+        {"Instance Manager", 2, [&] { return static_cast<QWidget*>(layout->get_instance_widget()->get_table()); },
+         // The first row's first leaf is its power-up entry, which Delete Instance does not take.
+         // One instance: Select All has nothing more to take.
+         first_item, {false, false, false, false, true, false, false}, {0, CLIPBOARD, 0, 0, -1}, {0, 0, 0, -1, -1},
+         false},
+        {"JTAG pane's file field", 2,
+         [&] { return static_cast<QWidget*>(frame->findChild<KARV_JTAG_WIDGET*>()->get_file_field()); }, text,
+         {false, false, false, true, true, false, false}, {CLIPBOARD | OWN, CLIPBOARD, OWN, OWN, OWN},
+         {0, 0, 0, OWN, OWN}, false},
+        {"Messages", 2, [&] { return static_cast<QWidget*>(frame->findChild<QListWidget*>(QStringLiteral("rilt_message_list"))); },
+         first_item, std::vector<bool>(7, false), {0, CLIPBOARD, 0, 0, 0}, none, false},
+    };
+    const QKeySequence keys[] = {QKeySequence(QKeySequence::Cut), QKeySequence(QKeySequence::Copy),
+                                 QKeySequence(QKeySequence::Paste), QKeySequence(Qt::Key_Delete),
+                                 QKeySequence(QKeySequence::SelectAll)};
+    const int items[] = {112, 75, 408, 120, 513};
+    const std::function<void()> commands[] = {
+        [&] { frame->on_cut_action(); }, [&] { frame->on_copy_action(); }, [&] { frame->on_paste_action(); },
+        [&] { frame->on_delete_action(); }, [&] { frame->on_select_all_action(); }};
+    QMenu* edit = frame->get_menu()->get_edit_menu();
+    for (const PANE& pane : panes) {
+        SCOPED_TRACE(pane.name);
+        // A row of the grid and objects of the canvas picked, then the pane clicked.
+        auto arrange = [&]() -> QWidget* {
+            show_tab(pane.tab);
+            settle();
+            QWidget* widget = pane.widget();
+            if (widget == nullptr || !widget->isVisible()) {
+                ADD_FAILURE() << "not shown";
+                return nullptr;
+            }
+            if (view->isVisible()) {
+                focus(view);
+            }
+            view->select_all_nodes(false);
+            view->select_node(0, true);
+            if (canvas()->isVisible()) {
+                focus(canvas());
+                canvas()->on_edit_select_all();
+                objects().first()->set_selected(false, false, false);
+            }
+            QApplication::clipboard()->setText(QLatin1String(SENTINEL));
+            // A dialog shown and closed may have left the window inactive.
+            QApplication::setActiveWindow(frame.get());
+            focus(widget);
+            pane.arrange(widget);
+            settle();
+            return widget;
+        };
+        // What a step changed is taken back: the document's or the canvas's undo.
+        auto undo = [&](QWidget* widget, int changed) {
+            if ((changed & SAVED) != 0 && (widget == view || widget == canvas())) {
+                frame->on_undo_action();
+                settle();
+            }
+        };
+        QWidget* widget = arrange();
+        ASSERT_NE(widget, nullptr);
+        emit edit->aboutToShow();
+        EXPECT_EQ(enabled({112, 75, 408, 120, 513, 178, 179}), pane.states);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(action(items[i])->isVisible(), widget == canvas()) << items[i];
+        }
+        // Delete and Select All show their key where the pane takes it (the grid its Del, greyed
+        // or not), unless the pane's own item shows it (the Data Log's, Delete Instance); the
+        // grid takes no Ctrl+A.
+        const std::string name = pane.name;
+        const bool own_delete = name == "Data Log" || name == "Instance Manager";
+        const bool delete_key = widget == view || (pane.states[3] && !own_delete);
+        EXPECT_EQ(action(120)->shortcut(), delete_key ? QKeySequence(QKeySequence::Delete) : QKeySequence());
+        EXPECT_EQ(action(513)->shortcut(), pane.states[4] && widget != view && name != "Data Log"
+                                               ? QKeySequence(QKeySequence::SelectAll)
+                                               : QKeySequence());
+        {
+            DIALOG_COUNT dialogs;
+            action(178)->trigger();
+            frame->on_find_action();
+            settle();
+            EXPECT_EQ(dialogs.shown, pane.finds ? 2 : 0);
+        }
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(keys[i].toString().toStdString());
+            if (pane.by_key[i] >= 0) {
+                widget = arrange();
+                ASSERT_NE(widget, nullptr);
+                const SEEN before = seen(widget);
+                press(widget, keys[i]);
+                const int changed = changes(before, seen(widget));
+                EXPECT_EQ(changed & ~pane.unchecked, pane.by_key[i]) << "by its key";
+                undo(widget, changed);
+            }
+            if (pane.by_menu[i] >= 0) {
+                widget = arrange();
+                ASSERT_NE(widget, nullptr);
+                SEEN before = seen(widget);
+                emit edit->aboutToShow();
+                action(items[i])->trigger();
+                settle();
+                int changed = changes(before, seen(widget));
+                EXPECT_EQ(changed & ~pane.unchecked, pane.by_menu[i]) << "from the menu";
+                undo(widget, changed);
+
+                // Reached however the item's state was left, the command acts as the menu does.
+                widget = arrange();
+                ASSERT_NE(widget, nullptr);
+                before = seen(widget);
+                commands[i]();
+                settle();
+                changed = changes(before, seen(widget));
+                EXPECT_EQ(changed & ~pane.unchecked, pane.by_menu[i]) << "the command";
+                undo(widget, changed);
+            }
+        }
+    }
 }
 
 // In table-scroll mode the Data tab's title strip stays put: what a click there hits is
