@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <list>
 #include <map>
@@ -422,6 +423,24 @@ void start_worker(const std::shared_ptr<JOB>& job, const START& start)
     });
 }
 
+// Waits until the worker of the last job picked reaches the state (true) or has ended (false);
+// false at once when no job is picked.
+bool wait_for_worker(const std::function<bool(const JOB&)>& pick, bool JOB::*reached)
+{
+    std::shared_ptr<JOB> job;
+    {
+        std::lock_guard<std::mutex> lock(jobs_mutex);
+        for (auto& j : jobs)
+            if (pick(*j))
+                job = j;
+    }
+    if (!job)
+        return false;
+    std::unique_lock<std::mutex> lock(job->mutex);
+    job->wake.wait(lock, [&] { return (*job).*reached || job->done.load(); });
+    return (*job).*reached && !job->done;
+}
+
 } // namespace
 
 
@@ -611,18 +630,7 @@ void JESP_CONTROL::stop_all_and_join()
 
 bool JESP_CONTROL::wait_until_searched(const JESP_CONTROL_ELA_INT* cmd)
 {
-    std::shared_ptr<JOB> job;
-    {
-        std::lock_guard<std::mutex> lock(jobs_mutex);
-        for (auto& j : jobs)
-            if (j->entry.cmd == cmd)
-                job = j;
-    }
-    if (!job)
-        return false;
-    std::unique_lock<std::mutex> lock(job->mutex);
-    job->wake.wait(lock, [&] { return job->searched || job->done.load(); });
-    return job->searched && !job->done;
+    return wait_for_worker([cmd](const JOB& job) { return job.entry.cmd == cmd; }, &JOB::searched);
 }
 
 void JESP_CONTROL::hold_power_up_captures(bool hold)
@@ -632,18 +640,8 @@ void JESP_CONTROL::hold_power_up_captures(bool hold)
 
 bool JESP_CONTROL::wait_until_power_up_held(const WEND_DATA_INSTANCE* instance)
 {
-    std::shared_ptr<JOB> job;
-    {
-        std::lock_guard<std::mutex> lock(jobs_mutex);
-        for (auto& j : jobs)
-            if (j->on_device && j->instance == instance && !j->done)
-                job = j;
-    }
-    if (!job)
-        return false;
-    std::unique_lock<std::mutex> lock(job->mutex);
-    job->wake.wait(lock, [&] { return job->held || job->done.load(); });
-    return job->held && !job->done;
+    return wait_for_worker([instance](const JOB& job) { return job.on_device && job.instance == instance && !job.done; },
+                           &JOB::held);
 }
 
 int JESP_CONTROL::get_running_count()

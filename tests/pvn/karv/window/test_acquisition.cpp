@@ -1435,15 +1435,18 @@ protected:
     }
     // Program Device of the JTAG pane with the example's programming file, to the end of
     // the power-up capture.
-    void program_device()
+    void program_device() { program_file(DEMO_DIR "/demo.glm"); }
+    // The same with another programming file.
+    void program_file(const QByteArray& path)
     {
-        manager->get_session()->set_glm_file_name(DEMO_DIR "/demo.glm");
+        manager->get_session()->set_glm_file_name(path.constData());
         jtag->on_update(nullptr, 0x20000020);
         ASSERT_TRUE(jtag->get_program_button()->isEnabled());
         jtag->get_program_button()->click();
         wait_until([&] { return !jtag->is_busy(); });
         wait_until([&] { return idle(); });
         QCoreApplication::processEvents();
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
     }
     WEND_DATA_LOG* power_up_log() { return manager->get_session()->get_log_at(DEMO_TAP + 1); }
 
@@ -1626,18 +1629,6 @@ protected:
         EXPECT_TRUE(fenw_write_programming_file(FIO_PATH(path.toStdString()), "demo", keys, &error)) << error;
         return path;
     }
-    // Program Device with the file, to the end of whatever it arms.
-    void program_file(const QByteArray& path)
-    {
-        manager->get_session()->set_glm_file_name(path.constData());
-        jtag->on_update(nullptr, 0x20000020);
-        ASSERT_TRUE(jtag->get_program_button()->isEnabled());
-        jtag->get_program_button()->click();
-        wait_until([&] { return !jtag->is_busy(); });
-        wait_until([&] { return idle(); });
-        QCoreApplication::processEvents();
-        pane->on_update(nullptr, KARV_HINT_INSTANCE);
-    }
     // flow_tap follows demo_tap's power-up view entry.
     static constexpr int FLOW = FLOW_TAP + 1;
     std::vector<MSG_RECORD> errors() const
@@ -1775,7 +1766,7 @@ TEST_F(ProgrammedFiles, ReadDataOfThePowerUpRowWithNothingKeptMakesNoLog)
         if (c.program_without_power_up) {
             ASSERT_TRUE(manager->enable_powerup_trigger(DEMO_TAP, false));
             pane->on_update(nullptr, KARV_HINT_INSTANCE);
-            program_file(DEMO_DIR "/demo.glm");
+            program_device();
             ASSERT_TRUE(manager->enable_powerup_trigger(DEMO_TAP, true));
             pane->on_update(nullptr, KARV_HINT_INSTANCE);
             child = row_of(DEMO_TAP)->child(0);
