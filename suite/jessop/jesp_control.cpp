@@ -1,9 +1,11 @@
 #include "jesp_control.h"
 
 #include "jesp_capture.h"
+#include "jesp_control_nodes_scan.h"
 #include "jesp_environment.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
+#include "wend_data_node_info.h"
 #include "wend_data_signal_set.h"
 #include "wend_data_trigger.h"
 
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <list>
 #include <map>
@@ -64,6 +67,10 @@ struct JOB
     // The power-up capture: kept on the device (no log; nothing is offloaded to a reader).
     bool on_device = false;
     unsigned long long instance_identity = 0;
+    // Why the instance is not on the device (empty: it is): the run ends with error 5.
+    std::string not_on_device;
+    // The power-up capture waits for a stop before it would be kept (the test seam).
+    bool held = false;
     // The log held a capture when the run began (the temporary log not kept yet): it stays
     // readable until the run delivers a new one.
     bool keep_earlier = false;
@@ -151,6 +158,8 @@ void finish_all(std::list<CLAIM>& claims)
 // so gone after them).
 std::map<unsigned long long, std::shared_ptr<const WEND_DATA_LOG>> power_up_captures;
 
+std::atomic<bool> hold_before_keep{false};
+
 // The runs; a process that ends with runs left waits for their workers rather than
 // destroying threads that still run.
 struct JOBS : std::list<std::shared_ptr<JOB>>
@@ -169,10 +178,14 @@ struct JOBS : std::list<std::shared_ptr<JOB>>
     }
 } jobs;
 
-void keep_power_up(unsigned long long instance, std::unique_ptr<WEND_DATA_LOG> capture)
+// A worker asked to stop keeps nothing: a Program Device drops the kept captures and stops
+// the workers under the same lock, so a capture of the earlier programming never follows.
+void keep_power_up(const JOB& job, std::unique_ptr<WEND_DATA_LOG> capture)
 {
     std::lock_guard<std::mutex> lock(jobs_mutex);
-    power_up_captures[instance] = std::shared_ptr<const WEND_DATA_LOG>(std::move(capture));
+    if (job.stop)
+        return;
+    power_up_captures[job.instance_identity] = std::shared_ptr<const WEND_DATA_LOG>(std::move(capture));
 }
 
 std::shared_ptr<const WEND_DATA_LOG> kept_power_up(const WEND_DATA_INSTANCE* instance)
@@ -244,6 +257,10 @@ void JOB::work()
     }
     if (faults.comm_error)
         return finish(JESP_CONTROL_ELA_INT::ERROR, 6);
+    if (!not_on_device.empty()) {
+        cmd->post_reason(not_on_device);
+        return finish(JESP_CONTROL_ELA_INT::ERROR, 5);
+    }
     if (faults.error_value != 0) {
         pause(delay_ms);
         return finish(JESP_CONTROL_ELA_INT::ERROR, faults.error_value);
@@ -317,7 +334,15 @@ void JOB::work()
         if (!pause(delay_ms))
             break;
         if (on_device) {
-            keep_power_up(instance_identity, std::move(store));
+            if (hold_before_keep) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    held = true;
+                }
+                wake.notify_all();
+                wait_for_stop(0);
+            }
+            keep_power_up(*this, std::move(store));
             break;
         }
         if (store) {
@@ -358,10 +383,19 @@ bool answering_device(JESP_ENVIRONMENT::DEVICE* device, JESP_ENVIRONMENT::FAULTS
     return JESP_ENVIRONMENT::get_selected_device(nullptr, device) && !faults->device_absent;
 }
 
-// What every worker a run or a power-up starts shares: the device's faults, its design and
-// the pause of each phase.
+// Why the instance is not on the device (empty when it is, or for no instance).
+std::string not_on_device(const JESP_ENVIRONMENT::DEVICE& device, const WEND_DATA_INSTANCE* instance)
+{
+    if (instance == nullptr || device.holds_instance(JESP_CONTROL_NODES_SCAN::node_word(*instance->get_node_info())))
+        return std::string();
+    return "the device is programmed with " + device.programmed_file + ", which does not hold the instance";
+}
+
+// What every worker a run or a power-up starts shares: the device, its faults, its design
+// and the pause of each phase.
 struct START
 {
+    JESP_ENVIRONMENT::DEVICE device;
     JESP_ENVIRONMENT::FAULTS faults;
     std::shared_ptr<const JESP_DEVICE_MODEL> model;
     bool model_failed = false;
@@ -371,10 +405,9 @@ struct START
 // False when no device answers.
 bool start_of_workers(START* start)
 {
-    JESP_ENVIRONMENT::DEVICE device;
-    if (!answering_device(&device, &start->faults))
+    if (!answering_device(&start->device, &start->faults))
         return false;
-    start->model = device_model(device, &start->model_failed);
+    start->model = device_model(start->device, &start->model_failed);
     start->delay_ms = JESP_ENVIRONMENT::get_delay_ms();
     return true;
 }
@@ -388,6 +421,24 @@ void start_worker(const std::shared_ptr<JOB>& job, const START& start)
         job->work();
         job->exited_promise.set_value();
     });
+}
+
+// Waits until the worker of the last job picked reaches the state (true) or has ended (false);
+// false at once when no job is picked.
+bool wait_for_worker(const std::function<bool(const JOB&)>& pick, bool JOB::*reached)
+{
+    std::shared_ptr<JOB> job;
+    {
+        std::lock_guard<std::mutex> lock(jobs_mutex);
+        for (auto& j : jobs)
+            if (pick(*j))
+                job = j;
+    }
+    if (!job)
+        return false;
+    std::unique_lock<std::mutex> lock(job->mutex);
+    job->wake.wait(lock, [&] { return (*job).*reached || job->done.load(); });
+    return (*job).*reached && !job->done;
 }
 
 } // namespace
@@ -435,6 +486,7 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
         job->entry = e;
         job->capture = JESP_CAPTURE::plan(e.log, owner_of(e.owner, e.log), start.model);
         job->instance = job->capture->get_instance();
+        job->not_on_device = not_on_device(start.device, job->instance);
         job->keep_earlier = e.log->is_data_available();
         e.log->set_held_by_acquisition(true);
         e.log->set_acquiring_data(true);
@@ -447,13 +499,32 @@ bool JESP_CONTROL::run(const std::vector<ACQ_PARAMETER>& entries)
     return true;
 }
 
-bool JESP_CONTROL::power_up(const std::vector<POWER_UP_PARAMETER>& entries)
+bool JESP_CONTROL::power_up(const std::vector<POWER_UP_PARAMETER>& entries, std::vector<JESP_POWER_UP_REFUSAL>* refused)
 {
+    // The entries are checked first: one the device cannot arm costs the others nothing.
+    std::vector<const POWER_UP_PARAMETER*> armed;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const POWER_UP_PARAMETER& e = entries[k];
+        const char* why = e.cmd == nullptr ? "the entry has no command"
+                          : e.owner.session == nullptr || e.owner.instance == nullptr
+                              ? "the instance is not in a session"
+                          : e.owner.signal_set == nullptr ? "the instance has no signal set"
+                          : e.owner.trigger == nullptr || e.owner.trigger != e.owner.signal_set->get_power_up_trigger()
+                              ? "its signal set holds no power-up trigger"
+                              : nullptr;
+        if (why == nullptr)
+            armed.push_back(&e);
+        else if (refused != nullptr)
+            refused->push_back({k, why});
+    }
+    START start;
     std::list<CLAIM> ended;
     {
         std::lock_guard<std::mutex> lock(jobs_mutex);
+        if (!start_of_workers(&start))
+            return false;
         // The design starts anew: the power-up captures of the last start go, with their
-        // workers.
+        // workers, which keep nothing once asked to stop.
         for (auto& job : jobs) {
             if (job->on_device) {
                 job->request_stop();
@@ -467,20 +538,14 @@ bool JESP_CONTROL::power_up(const std::vector<POWER_UP_PARAMETER>& entries)
     finish_all(ended);
 
     std::lock_guard<std::mutex> lock(jobs_mutex);
-    for (const POWER_UP_PARAMETER& e : entries)
-        if (e.owner.session == nullptr || e.owner.instance == nullptr || e.owner.signal_set == nullptr ||
-            e.cmd == nullptr || e.owner.trigger == nullptr || e.owner.trigger != e.owner.signal_set->get_power_up_trigger())
-            return false;
-    START start;
-    if (!start_of_workers(&start))
-        return false;
-    for (const POWER_UP_PARAMETER& e : entries) {
+    for (const POWER_UP_PARAMETER* e : armed) {
         auto job = std::make_shared<JOB>();
-        job->entry.cmd = e.cmd;
+        job->entry.cmd = e->cmd;
         job->on_device = true;
-        job->capture = JESP_CAPTURE::plan_power_up(e.owner, start.model);
-        job->instance = e.owner.instance;
-        job->instance_identity = e.owner.instance->get_identity();
+        job->capture = JESP_CAPTURE::plan_power_up(e->owner, start.model);
+        job->instance = e->owner.instance;
+        job->instance_identity = e->owner.instance->get_identity();
+        job->not_on_device = not_on_device(start.device, e->owner.instance);
         jobs.push_back(job);
         start_worker(job, start);
     }
@@ -492,15 +557,24 @@ bool JESP_CONTROL::has_power_up_capture(const WEND_DATA_INSTANCE* instance)
     return kept_power_up(instance) != nullptr;
 }
 
-bool JESP_CONTROL::offload_power_up(const WEND_DATA_INSTANCE* instance, WEND_DATA_LOG* log)
+bool JESP_CONTROL::offload_power_up(const WEND_DATA_INSTANCE* instance, WEND_DATA_LOG* log,
+                                    JESP_OFFLOAD_REFUSAL* refused)
 {
     if (log == nullptr || log->is_held_by_acquisition())
         return false;
     JESP_ENVIRONMENT::DEVICE device;
     JESP_ENVIRONMENT::FAULTS faults;
-    const auto capture = kept_power_up(instance);
-    if (capture == nullptr || !answering_device(&device, &faults) || faults.comm_error)
+    if (!answering_device(&device, &faults) || faults.comm_error)
         return false;
+    const std::string absent = not_on_device(device, instance);
+    const auto capture = absent.empty() ? kept_power_up(instance) : nullptr;
+    if (capture == nullptr) {
+        if (refused != nullptr)
+            *refused = absent.empty()
+                           ? JESP_OFFLOAD_REFUSAL{"no power-up capture on the device: program the device to capture one", 0, 0}
+                           : JESP_OFFLOAD_REFUSAL{absent, 0, 5};
+        return false;
+    }
     log->set_acquiring_data(true);
     log->set_data_available(false);
     const bool copied = log->copy_capture(*capture);
@@ -556,18 +630,18 @@ void JESP_CONTROL::stop_all_and_join()
 
 bool JESP_CONTROL::wait_until_searched(const JESP_CONTROL_ELA_INT* cmd)
 {
-    std::shared_ptr<JOB> job;
-    {
-        std::lock_guard<std::mutex> lock(jobs_mutex);
-        for (auto& j : jobs)
-            if (j->entry.cmd == cmd)
-                job = j;
-    }
-    if (!job)
-        return false;
-    std::unique_lock<std::mutex> lock(job->mutex);
-    job->wake.wait(lock, [&] { return job->searched || job->done.load(); });
-    return job->searched && !job->done;
+    return wait_for_worker([cmd](const JOB& job) { return job.entry.cmd == cmd; }, &JOB::searched);
+}
+
+void JESP_CONTROL::hold_power_up_captures(bool hold)
+{
+    hold_before_keep = hold;
+}
+
+bool JESP_CONTROL::wait_until_power_up_held(const WEND_DATA_INSTANCE* instance)
+{
+    return wait_for_worker([instance](const JOB& job) { return job.on_device && job.instance == instance && !job.done; },
+                           &JOB::held);
 }
 
 int JESP_CONTROL::get_running_count()
@@ -584,6 +658,13 @@ bool JESP_CONTROL::offload(WEND_DATA_LOG* log, const OWNER& owner, JESP_OFFLOAD_
     JESP_ENVIRONMENT::FAULTS faults;
     if (!answering_device(&device, &faults) || faults.comm_error)
         return false;
+    const OWNER whose = owner_of(owner, log);
+    const std::string absent = not_on_device(device, whose.instance);
+    if (!absent.empty()) {
+        if (refused != nullptr)
+            *refused = {absent, 0, 5};
+        return false;
+    }
     bool model_failed = false;
     const auto model = device_model(device, &model_failed);
     if (model_failed) {
@@ -592,7 +673,7 @@ bool JESP_CONTROL::offload(WEND_DATA_LOG* log, const OWNER& owner, JESP_OFFLOAD_
         return false;
     }
     // Settings the device cannot be programmed with: it captured nothing to read.
-    const auto capture = JESP_CAPTURE::plan(log, owner_of(owner, log), model);
+    const auto capture = JESP_CAPTURE::plan(log, whose, model);
     if (!capture->get_error().empty()) {
         if (refused != nullptr)
             *refused = {capture->get_error(), capture->get_error_flow_line()};

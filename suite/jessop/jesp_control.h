@@ -11,12 +11,21 @@
 
 class WEND_DATA_INSTANCE;
 
-// Why a read found no capture: the device's reason, as a refused run posts it, and the line of
-// the state-based flow it names (0: none).
+// Why a read found no capture: the device's reason, as a refused run posts it, the line of
+// the state-based flow it names (0: none), and the error value a run would end with (5: the
+// instance is not on the device; 0: none, the device has simply nothing to read).
 struct JESP_OFFLOAD_REFUSAL
 {
     std::string reason;
     int flow_line = 0;
+    int error_value = 0;
+};
+
+// A power-up entry the device did not arm: its place in the entries, and why.
+struct JESP_POWER_UP_REFUSAL
+{
+    size_t entry = 0;
+    std::string reason;
 };
 class WEND_DATA_LOG;
 class WEND_DATA_SESSION;
@@ -88,14 +97,20 @@ public:
     // The design starts anew on the programmed device with each entry's power-up trigger
     // armed from its first sample: one worker per entry captures under the power-up trigger's
     // settings and keeps the capture on the device (statuses 0, 5, 3, 7, 9, then 13, or an
-    // error 17) instead of filling a log; offload_power_up reads it. Every capture kept
-    // before is dropped. False, with nothing started, when no device is there or an entry
-    // lacks its session, instance, signal set (with a power-up trigger) or command.
-    static bool power_up(const std::vector<POWER_UP_PARAMETER>& entries);
+    // error 17: value 5 for an instance the programmed file does not hold) instead of filling
+    // a log; offload_power_up reads it. Every capture kept before is dropped, and a worker
+    // still running from before keeps nothing. An entry that lacks its session, instance,
+    // signal set (with a power-up trigger) or command is not armed and is listed in refused
+    // (its command gets no status); the others are. False, with nothing dropped or started,
+    // when no device answers.
+    static bool power_up(const std::vector<POWER_UP_PARAMETER>& entries,
+                         std::vector<JESP_POWER_UP_REFUSAL>* refused = nullptr);
     // Copies the power-up capture the device keeps for the instance into the log (which the
     // device does not mark as power-up; its owner does). False (the log without data) when
-    // none is kept, its worker still runs, or the device does not answer.
-    static bool offload_power_up(const WEND_DATA_INSTANCE* instance, WEND_DATA_LOG* log);
+    // none is kept (refused says so, or that the instance is not on the device), its worker
+    // still runs, or the device does not answer.
+    static bool offload_power_up(const WEND_DATA_INSTANCE* instance, WEND_DATA_LOG* log,
+                                 JESP_OFFLOAD_REFUSAL* refused = nullptr);
     static bool has_power_up_capture(const WEND_DATA_INSTANCE* instance);
 
     // Asks the runs of the instance to end; they post their not-running status. False when
@@ -108,6 +123,12 @@ public:
     static void stop_all_and_join();
     // Runs whose worker has not ended yet.
     static int get_running_count();
+    // Test seam for a Program Device that meets a power-up capture at its last step: while
+    // on, a power-up worker that has captured waits for a stop before it would keep the
+    // capture. wait_until_power_up_held waits until a worker of the instance waits so (true)
+    // or none runs (false).
+    static void hold_power_up_captures(bool hold);
+    static bool wait_until_power_up_held(const WEND_DATA_INSTANCE* instance);
     // Waits until the run of the command has searched its whole capture without meeting the
     // trigger and waits for a stop (true), or has ended or runs nothing (false).
     static bool wait_until_searched(const JESP_CONTROL_ELA_INT* cmd);
@@ -117,7 +138,8 @@ public:
     // data) for a null log, an absent device, a JTAG communication error, a design the device
     // cannot load, a log that a run is filling, or a size the log refuses. The owner is as for
     // a run's entry. When the device holds no capture for the log's settings (a run would be
-    // refused them), refused gets the reason; it stays empty for every other failure.
+    // refused them, or the instance is not on the device), refused gets the reason; it stays
+    // empty for every other failure.
     static bool offload(WEND_DATA_LOG* log, const OWNER& owner, JESP_OFFLOAD_REFUSAL* refused = nullptr);
     static bool offload(WEND_DATA_LOG* log, JESP_OFFLOAD_REFUSAL* refused = nullptr)
     {

@@ -17,8 +17,11 @@ void JESP_CONTROL_NODES_SCAN::rescan()
     m_comm_error = found && faults.comm_error;
     m_available = found && !faults.device_absent && !faults.comm_error;
     m_instances.clear();
-    if (m_available)
+    m_programmed_file.clear();
+    if (m_available) {
         m_instances = device.instances;
+        m_programmed_file = device.programmed_file;
+    }
 }
 
 bool JESP_CONTROL_NODES_SCAN::get_node_crc_value(const WEND_DATA_NODE_INFO* info, unsigned* crc) const

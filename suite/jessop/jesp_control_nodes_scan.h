@@ -21,6 +21,9 @@ public:
     // The CRC of the instance the node information names, as programmed into the device;
     // false when the device holds no such instance (it needs programming) or did not answer.
     bool get_node_crc_value(const WEND_DATA_NODE_INFO* info, unsigned* crc) const;
+    // The file Program Device loaded into the device, which holds the only instances on it;
+    // empty while the device taps every instance straight from its design.
+    const std::string& get_programmed_file() const { return m_programmed_file; }
 
     // The node word of an instance: ((type << 11 | index) << 8) | hub | version << 27, a
     // version of 0 (not defined) taken as WEND_DATA_INSTANCE::CURRENT_NODE_VERSION.
@@ -31,4 +34,5 @@ private:
     bool m_available = false;
     bool m_comm_error = false;
     std::map<uint32_t, uint32_t> m_instances;
+    std::string m_programmed_file;
 };

@@ -334,7 +334,17 @@ bool JESP_ENVIRONMENT::program_device(const std::string& hardware, const std::st
         return false;
     }
     d->instances = std::move(instances);
+    d->programmed_file = file;
     return true;
+}
+
+void JESP_ENVIRONMENT::name_programmed_file(const std::string& hardware, const std::string& device,
+                                            const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    DEVICE* d = find(state(), hardware, device);
+    if (d != nullptr && !d->programmed_file.empty())
+        d->programmed_file = name;
 }
 
 JESP_ENVIRONMENT::FAULTS JESP_ENVIRONMENT::get_faults()

@@ -15,7 +15,8 @@
 //   device "<name>"              a device on the last cable
 //   design <project.json>        the design the last device runs
 //   program <file.elf>           its CPU's program (default: the project's sw/demo.elf)
-//   programming_file <file>      programs the last device at the start
+//   programming_file <file>      the instance keys the last device answers scans with at the
+//                                start (it still taps every instance until Program Device)
 //   instance <node word> <crc>   an instance the last device holds (hexadecimal)
 //   delay_ms <n>                 pause of each acquisition phase (default 150)
 //   fault device_absent | comm_error | busy | no_clock | incompatible | partial_reconfig
@@ -36,6 +37,16 @@ public:
         std::string program; // ELF file; empty: the project's default
         // The instances programmed into the device: node word -> CRC.
         std::map<uint32_t, uint32_t> instances;
+        // The file Program Device last loaded, as it was named; empty while the device runs
+        // as it started, tapping every instance straight from its design.
+        std::string programmed_file;
+
+        // Whether an instance of that node word is on the device: once a file was
+        // programmed, only the instances it holds (whatever their trigger set-up).
+        bool holds_instance(uint32_t node_word) const
+        {
+            return programmed_file.empty() || instances.count(node_word) != 0;
+        }
     };
     struct HARDWARE
     {
@@ -80,10 +91,14 @@ public:
     // The device acquisitions run on: the chosen one, else the first device of the first cable.
     static bool get_selected_device(std::string* hardware, DEVICE* out);
     static void select_device(const std::string& hardware, const std::string& device);
-    // Loads the device's instance set from a programming file; false (device unchanged) when
-    // the device is absent or the file holds no instance information.
+    // Loads the device's instance set from a programming file, which from then on holds the
+    // only instances on the device; false (device unchanged) when the device is absent or the
+    // file holds no instance information.
     static bool program_device(const std::string& hardware, const std::string& device, const std::string& file,
                                std::string* error = nullptr);
+    // The name the device gives the file it was last programmed with, for a file programmed
+    // through a temporary copy; nothing when the device is not programmed from a file.
+    static void name_programmed_file(const std::string& hardware, const std::string& device, const std::string& name);
 
     static FAULTS get_faults();
     static void set_faults(const FAULTS& faults);

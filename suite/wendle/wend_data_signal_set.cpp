@@ -84,7 +84,18 @@ std::unique_ptr<WEND_DATA_TRIGGER> WEND_DATA_SIGNAL_SET::detach_trigger(const WE
 {
     if (trigger == m_active_trigger)
         m_active_trigger = nullptr;
-    return m_triggers.detach(trigger);
+    std::unique_ptr<WEND_DATA_TRIGGER> taken = m_triggers.detach(trigger);
+    if (taken)
+        taken->set_owner(nullptr, false);
+    return taken;
+}
+
+std::unique_ptr<WEND_DATA_TRIGGER> WEND_DATA_SIGNAL_SET::take_power_up_trigger()
+{
+    // Still a power-up trigger, but of no set until one takes it back.
+    if (m_power_up_trigger)
+        m_power_up_trigger->set_owner(nullptr, true);
+    return std::move(m_power_up_trigger);
 }
 
 WEND_DATA_TRIGGER* WEND_DATA_SIGNAL_SET::create_power_up_trigger(const char* name)

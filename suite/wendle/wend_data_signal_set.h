@@ -80,7 +80,7 @@ public:
     // A fresh one; null when there is one already. A null or empty name picks one.
     WEND_DATA_TRIGGER* create_power_up_trigger(const char* name);
     // Takes the power-up trigger out (the caller keeps it alive) and puts one back.
-    std::unique_ptr<WEND_DATA_TRIGGER> take_power_up_trigger() { return std::move(m_power_up_trigger); }
+    std::unique_ptr<WEND_DATA_TRIGGER> take_power_up_trigger();
     void set_power_up_trigger(std::unique_ptr<WEND_DATA_TRIGGER> trigger);
 
     // The instance that lists the set; null for one not listed (a removed one kept for undo).

@@ -98,12 +98,12 @@ bool KARV_TX_MANAGER::read_data(int instance, JESP_OFFLOAD_REFUSAL* refused)
         return false;
     }
     MALQ_WAIT_CURSOR busy;
-    // A power-up view reads what the device captured at power-up, when it keeps that.
+    // A power-up view reads only what the device captured at power-up: a log under it is
+    // never an ordinary capture.
     const bool power_up = m_tx_session->is_power_up_view(index);
-    const WEND_DATA_INSTANCE* data = power_up ? m_tx_session->get_instance_at(index)->get_data_instance() : nullptr;
-    const bool offloaded = data && JESP_CONTROL::has_power_up_capture(data)
-                               ? JESP_CONTROL::offload_power_up(data, log)
-                               : JESP_CONTROL::offload(log, get_run_owner(index), refused);
+    const bool offloaded =
+        power_up ? JESP_CONTROL::offload_power_up(m_tx_session->get_instance_at(index)->get_data_instance(), log, refused)
+                 : JESP_CONTROL::offload(log, get_run_owner(index), refused);
     if (offloaded) {
         set_view_log(index, log);
         // The power-up bit takes the layout to the power-up view.

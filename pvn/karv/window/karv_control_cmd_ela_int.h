@@ -35,6 +35,9 @@ public:
     // Whether a capture reached the pane (GUI thread only).
     bool is_delivered() const { return m_delivered; }
     void set_delivered() { m_delivered = true; }
+    // The command arms a power-up trigger at Program Device rather than running (GUI thread only).
+    bool is_power_up() const { return m_power_up; }
+    void set_power_up() { m_power_up = true; }
 
 private:
     QObject* m_owner;
@@ -46,4 +49,5 @@ private:
     // The GUI thread's.
     KARV_RUN_LOG m_run_log;
     bool m_delivered = false;
+    bool m_power_up = false;
 };

@@ -30,6 +30,8 @@
 #include "view/karv_view.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
+#include "wend_data_instance.h"
+#include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 
 namespace {
@@ -63,6 +65,24 @@ void tint_power_up_row(QStandardItem* child, int active)
 {
     child->setBackground(child->data(KARV_INSTANCE_WIDGET::INSTANCE_INDEX_ROLE).toInt() == active ? KARV_TINT_BRUSH
                                                                             : QBrush(MALQ_COLOR(INACTIVE_CHILD_COLOR)));
+}
+
+// The first enabled instance that a device programmed with a file does not hold: its runs
+// end with "Instance not found", whichever file the session names. Empty when none.
+QString instance_off_device(WEND_TX_SESSION* session, const JESP_CONTROL_NODES_SCAN& scan)
+{
+    if (scan.get_programmed_file().empty()) {
+        return QString();
+    }
+    for (int i = 0; i < session->get_num_instances(); ++i) {
+        WEND_TX_INSTANCE* instance = session->get_instance_at(i, false);
+        const WEND_DATA_INSTANCE* data = instance ? instance->get_data_instance() : nullptr;
+        if (data && instance->is_enabled() && !session->is_power_up_view(i) &&
+            !scan.get_node_crc_value(data->get_node_info(), nullptr)) {
+            return QString::fromLocal8Bit(instance->get_name());
+        }
+    }
+    return QString();
 }
 }  // namespace
 
@@ -439,23 +459,33 @@ void KARV_INSTANCE_WIDGET::update_status_field()
     }
     JESP_CONTROL_NODES_SCAN scan(hardware.constData(), device.constData());
     scan.rescan();
+    // An instance a programmed file left out is not on the device, changed or not.
+    const QString off_device = instance_off_device(session, scan);
+    // The named file's first misfit, as programming reported it: programming that file again
+    // would not help, what is needed is one that fits.
+    const char* glm = session->get_glm_file_name();
+    const bool named = glm != nullptr && glm[0] != '\0';
+    auto first_misfit = [&]() {
+        bool read = false;
+        const QStringList misfits = named ? m_tx_manager->get_glm_misfits(QString::fromLocal8Bit(glm), &read)
+                                          : QStringList();
+        return read && !misfits.isEmpty() ? misfits.first().section(QLatin1Char(':'), 0, 0) : QString();
+    };
     if (!scan.is_device_available() || scan.is_jtag_comm_error()) {
         set_status(QStringLiteral("Invalid JTAG configuration"), KARV_YELLOW_PALETTE);
+    } else if (!off_device.isEmpty()) {
+        const QString misfit = first_misfit();
+        set_status(QStringLiteral("Program the device with a file that fits ") + (misfit.isEmpty() ? off_device : misfit),
+                   KARV_RED_PALETTE);
     } else if (changed) {
         set_status(QStringLiteral("Ready to acquire the changed instance"), no_brush_palette());
     } else if (m_tx_manager->is_program_needed(&scan)) {
         // Programming is a step only with a programming file named or a compiler to make
         // one; else the simulated device taps the instance straight from the design.
-        const char* glm = session->get_glm_file_name();
-        bool read = false;
-        const QStringList misfits = glm != nullptr && glm[0] != '\0'
-                                        ? m_tx_manager->get_glm_misfits(QString::fromLocal8Bit(glm), &read)
-                                        : QStringList();
-        if (read && !misfits.isEmpty()) {
-            // Programming the named file again would not help: what is needed is one that fits.
-            const QString instance = misfits.first().section(QLatin1Char(':'), 0, 0);
-            set_status(QStringLiteral("Program the device with a file that fits ") + instance, KARV_RED_PALETTE);
-        } else if ((glm != nullptr && glm[0] != '\0') || m_frame_wnd->can_start_flow()) {
+        const QString misfit = first_misfit();
+        if (!misfit.isEmpty()) {
+            set_status(QStringLiteral("Program the device with a file that fits ") + misfit, KARV_RED_PALETTE);
+        } else if (named || m_frame_wnd->can_start_flow()) {
             set_status(QStringLiteral("Program the device to continue"), KARV_RED_PALETTE);
         } else {
             set_status(QStringLiteral("Ready to acquire the changed instance"), no_brush_palette());

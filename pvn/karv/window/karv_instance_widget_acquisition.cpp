@@ -149,8 +149,13 @@ void KARV_INSTANCE_WIDGET::arm_power_up_triggers()
             continue;
         }
         JESP_CONTROL::POWER_UP_PARAMETER entry;
-        entry.cmd = new KARV_CONTROL_CMD_ELA_INT(this, instance);
+        auto* command = new KARV_CONTROL_CMD_ELA_INT(this, instance);
+        command->set_power_up();
+        entry.cmd = command;
         entries.push_back(entry);
+    }
+    if (!entries.empty()) {
+        m_run_failure.clear();
     }
     m_tx_manager->power_up(&entries);
     for (const JESP_CONTROL::POWER_UP_PARAMETER& entry : entries) {
@@ -212,26 +217,38 @@ void KARV_INSTANCE_WIDGET::on_tools_data()
             if (m_tx_manager->read_data(entry, &refused)) {
                 continue;
             }
+            const bool power_up = entry != instance;
             if (refused.reason.empty()) {
                 set_status(QStringLiteral("JTAG communication error"), KARV_YELLOW_PALETTE);
             } else {
-                // The device would refuse the settings: the cable is fine, and the user hears
-                // why there is nothing to read.
+                // The device has nothing to read: the cable is fine, and the user hears why.
                 const QByteArray name = m_tx_manager->get_instance_name_at(instance, nullptr);
                 const QByteArray why = located_reason(m_tx_manager, instance,
                                                       QString::fromLocal8Bit(refused.reason.c_str()), refused.flow_line)
                                            .toLocal8Bit();
                 MSG_E message;
-                message.fill_args("Read Data of instance '%1!s!' found no capture to read: %2!s!/EKARV_NO_CAPTURE_TO_READ",
+                message.fill_args(power_up ? "Read Data of the power-up trigger of instance '%1!s!' found no capture "
+                                             "to read: %2!s!/EKARV_NO_CAPTURE_TO_READ"
+                                           : "Read Data of instance '%1!s!' found no capture to read: "
+                                             "%2!s!/EKARV_NO_CAPTURE_TO_READ",
                                   name.constData(), why.constData());
                 message.post();
-                set_status(QStringLiteral("No capture of %1 to read: correct what the Messages pane says, then run it")
+                set_status((power_up ? QStringLiteral("No power-up capture of %1 to read: correct what the Messages "
+                                                      "pane says, then program the device")
+                                     : QStringLiteral("No capture of %1 to read: correct what the Messages pane says, "
+                                                      "then run it"))
                                .arg(QString::fromLocal8Bit(name)),
                            KARV_RED_PALETTE);
             }
+            // The device's own error (an instance it does not hold) shows as a run's would.
             QStandardItem* status = m_model.item(r, COLUMN_STATUS);
-            status->setText(QStringLiteral("Not running"));
-            status->setBackground(MALQ_COLOR(NOT_RUNNING_COLOR));
+            if (refused.error_value >= 1 && refused.error_value <= 8) {
+                status->setText(QString::fromLatin1(ERROR_TEXTS[refused.error_value - 1]));
+                status->setBackground(MALQ_BRUSH(ERROR_BRUSH));
+            } else {
+                status->setText(QStringLiteral("Not running"));
+                status->setBackground(MALQ_COLOR(NOT_RUNNING_COLOR));
+            }
         }
     }
 }
@@ -270,7 +287,8 @@ void report_untapped_nodes(const QByteArray& instance, const WEND_DATA_LOG& log)
 }
 }  // namespace
 
-void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QString& reason, int flow_line)
+void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QString& reason, int flow_line,
+                                              bool power_up)
 {
     const QByteArray name = m_tx_manager->get_instance_name_at(instance, nullptr);
     const QString located = located_reason(m_tx_manager, instance, reason, flow_line);
@@ -278,9 +296,18 @@ void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QSt
                            : value >= 1 && value <= 8 ? QByteArray(ERROR_TEXTS[value - 1])
                                                        : QByteArray("the run ended with an error");
     MSG_E message;
-    message.fill_args("The Run of instance '%1!s!' failed: %2!s!/EKARV_RUN_FAILED", name.constData(), why.constData());
+    message.fill_args(power_up ? "The power-up capture of instance '%1!s!' failed: %2!s!/EKARV_POWER_UP_FAILED"
+                               : "The Run of instance '%1!s!' failed: %2!s!/EKARV_RUN_FAILED",
+                      name.constData(), why.constData());
     message.post();
-    m_run_failure = QStringLiteral("Run of %1 failed: correct what the Messages pane says, then run again")
+    // An instance the device does not hold: the status field's own rule asks for a file that
+    // fits it, which running again would not help.
+    if (value == 5) {
+        return;
+    }
+    m_run_failure = (power_up ? QStringLiteral("Power-up capture of %1 failed: correct what the Messages pane says, "
+                                               "then program the device again")
+                              : QStringLiteral("Run of %1 failed: correct what the Messages pane says, then run again"))
                         .arg(QString::fromLocal8Bit(name));
 }
 
@@ -369,7 +396,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
         } else {
             show(QStringLiteral("Not running"), QBrush(MALQ_COLOR(NOT_RUNNING_COLOR)));
         }
-        report_run_failure(instance, value, e.reason, e.flow_line);
+        report_run_failure(instance, value, e.reason, e.flow_line, command->is_power_up());
         terminal = true;
         break;
     case KARV_HINT_ACQ_WAITING_FOR_CLOCK:

@@ -18,6 +18,7 @@
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "fio.h"
+#include "jesp_environment.h"
 #include "malq_resources.h"
 #include "window/karv_frame_wnd.h"
 #include "wend_data_session.h"
@@ -293,6 +294,12 @@ void KARV_JTAG_WIDGET::on_jtag_state_changed(int flags)
         report_glm_misfits();
     }
     if ((flags & STATE_PROGRAMMED) && !m_saved_glm_file_name.isNull()) {
+        // The device names the file as the list does, not by the copy about to go.
+        if (!(flags & STATE_PROGRAM_FAILED)) {
+            JESP_ENVIRONMENT::name_programmed_file(get_hardware_list()->currentText().toLocal8Bit().toStdString(),
+                                                   get_device_list()->currentText().toLocal8Bit().toStdString(),
+                                                   programmed_file_title().toLocal8Bit().toStdString());
+        }
         end_programming();
     }
     const bool waiting = flags & (STATE_SCANNING | STATE_PROGRAMMING);

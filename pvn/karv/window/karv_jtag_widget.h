@@ -89,6 +89,9 @@ private:
     // The end of programming: the temporary file goes, and the saved name comes back while
     // the data session still names the temporary file.
     void end_programming();
+    // The programming file's name for the user: a file from the list by its name there, not
+    // by its temporary copy.
+    QString programmed_file_title();
     // After Program Device: the Messages pane says which instances the file does not fit, and why.
     void report_glm_misfits();
     void size_glm_list();

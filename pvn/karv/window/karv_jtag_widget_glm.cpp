@@ -328,6 +328,17 @@ void KARV_JTAG_WIDGET::end_programming()
     m_saved_glm_file_name = QString();
 }
 
+QString KARV_JTAG_WIDGET::programmed_file_title()
+{
+    QString path;
+    get_glm_file_name(&path);
+    const QList<int> rows = selected_glm_rows();
+    if (!m_saved_glm_file_name.isNull() && rows.size() == 1) {
+        return m_glm_model.item(rows.first(), 0)->text();
+    }
+    return path;
+}
+
 void KARV_JTAG_WIDGET::report_glm_misfits()
 {
     QString path;
@@ -339,12 +350,7 @@ void KARV_JTAG_WIDGET::report_glm_misfits()
     if (misfits.isEmpty()) {
         return;
     }
-    // A file from the list is named as the list names it, not by its temporary copy.
-    QString name = path;
-    const QList<int> rows = selected_glm_rows();
-    if (!m_saved_glm_file_name.isNull() && rows.size() == 1) {
-        name = m_glm_model.item(rows.first(), 0)->text();
-    }
+    const QString name = programmed_file_title();
     MSG_E error;
     error.fill_args("The programming file %1!s! does not fit the analyzer instances: %2!s!",
                     name.toLocal8Bit().toStdString(), misfits.join(QStringLiteral("; ")).toLocal8Bit().toStdString());

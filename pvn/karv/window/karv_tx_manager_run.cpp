@@ -2,11 +2,14 @@
 // commands (with the recompile prompt when the design changed), stopping one, and what the
 // current data log says about its capture.
 #include <QMessageBox>
+#include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/karv_internal_error.h"
+#include "core/karv_msg.h"
 #include "core/karv_run_log.h"
 #include "core/karv_tx_manager.h"
 #include "nubl_compatibility.h"
@@ -175,8 +178,11 @@ void KARV_TX_MANAGER::run(std::vector<JESP_CONTROL::ACQ_PARAMETER>* entries)
 void KARV_TX_MANAGER::power_up(std::vector<JESP_CONTROL::POWER_UP_PARAMETER>* entries)
 {
     WEND_DATA_SESSION* data = m_tx_session ? m_tx_session->get_data_session() : nullptr;
+    auto instance_of_entry = [](const JESP_CONTROL::POWER_UP_PARAMETER& entry) {
+        return static_cast<const KARV_CONTROL_CMD_ELA_INT*>(entry.cmd)->get_instance();
+    };
     for (JESP_CONTROL::POWER_UP_PARAMETER& entry : *entries) {
-        const int a = static_cast<const KARV_CONTROL_CMD_ELA_INT*>(entry.cmd)->get_instance();
+        const int a = instance_of_entry(entry);
         WEND_TX_INSTANCE* instance = m_tx_session ? m_tx_session->get_instance_at(a) : nullptr;
         if (instance) {
             store_device_settings(*this, m_tx_session, a);
@@ -187,16 +193,39 @@ void KARV_TX_MANAGER::power_up(std::vector<JESP_CONTROL::POWER_UP_PARAMETER>* en
         }
     }
     // Also without entries: the captures the device kept from its last start are gone.
-    if (!JESP_CONTROL::power_up(*entries)) {
+    std::vector<JESP_POWER_UP_REFUSAL> refused;
+    if (!JESP_CONTROL::power_up(*entries, &refused)) {
+        if (!entries->empty()) {
+            MSG_E message;
+            message.fill_args("No power-up trigger is armed: the device does not answer/EKARV_POWER_UP_NOT_ARMED");
+            message.post();
+        }
         for (const JESP_CONTROL::POWER_UP_PARAMETER& entry : *entries) {
             delete entry.cmd;
         }
         entries->clear();
         return;
     }
+    // Each entry the device did not arm is named; the others run.
+    std::vector<JESP_CONTROL::POWER_UP_PARAMETER> armed;
+    for (size_t k = 0; k < entries->size(); ++k) {
+        const JESP_CONTROL::POWER_UP_PARAMETER& entry = (*entries)[k];
+        const auto refusal = std::find_if(refused.begin(), refused.end(),
+                                          [k](const JESP_POWER_UP_REFUSAL& r) { return r.entry == k; });
+        if (refusal == refused.end()) {
+            armed.push_back(entry);
+            continue;
+        }
+        const QByteArray name = get_instance_name_at(instance_of_entry(entry), nullptr);
+        MSG_E message;
+        message.fill_args("The power-up trigger of instance '%1!s!' is not armed: %2!s!/EKARV_POWER_UP_NOT_ARMED",
+                          name.constData(), refusal->reason.c_str());
+        message.post();
+        delete entry.cmd;
+    }
+    *entries = armed;
     for (const JESP_CONTROL::POWER_UP_PARAMETER& entry : *entries) {
-        set_instance_acq_state(static_cast<const KARV_CONTROL_CMD_ELA_INT*>(entry.cmd)->get_instance(),
-                               KARV_HINT_ACQ_STARTED);
+        set_instance_acq_state(instance_of_entry(entry), KARV_HINT_ACQ_STARTED);
     }
 }
 

@@ -3,14 +3,19 @@
 
 #include "jessop_test_support.h"
 
+#include "fenw_programming_file.h"
+#include "jesp_control_nodes_scan.h"
+#include "wend_data_node_info.h"
 #include "wend_data_node_types.h"
 #include "wend_data_trigger_level_type.h"
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <new>
 #include <thread>
+#include <unistd.h>
 
 using namespace jessoptest;
 
@@ -523,6 +528,110 @@ TEST_F(JessopRunTest, EachEntryCapturesTheInstanceItNamesThoughTheSessionsShareN
         EXPECT_TRUE(log->get_bit(rising, t));
         EXPECT_FALSE(log->get_bit(rising, t - 1));
     }
+}
+
+// Program Device loads the instances its file holds and no other: an instance it left out
+// ends a run, a read and a power-up with error 5 and the file named; one it holds with
+// another trigger set-up captures as its session holds it.
+TEST_F(JessopRunTest, AfterProgrammingOnlyTheInstancesTheFileHoldsAreOnTheDevice)
+{
+    const uint32_t own = JESP_CONTROL_NODES_SCAN::node_word(*example.instance->get_node_info());
+    WEND_DATA_NODE_INFO elsewhere;
+    elsewhere.set_node_index(example.instance->get_node_info()->get_node_index() + 5);
+    const uint32_t other = JESP_CONTROL_NODES_SCAN::node_word(elsewhere);
+    ASSERT_NE(example.set->create_power_up_trigger("power_up"), nullptr);
+    const struct
+    {
+        const char* what;
+        std::vector<FENW_INSTANCE_KEY> keys;
+        bool on_device;
+    } cases[] = {
+        {"holds it with another trigger set-up", {{own, 0xBAD0C0DE}, {other, 1}}, true},
+        {"holds another instance only", {{other, 1}}, false},
+    };
+    const std::string glm = ::testing::TempDir() + std::to_string(getpid()) + "_jessop_run.glm";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(fenw_write_programming_file(FIO_PATH(glm), "demo", c.keys));
+        ASSERT_TRUE(JESP_ENVIRONMENT::program_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE,
+                                                     JESP_ENVIRONMENT::DEFAULT_DEVICE, glm));
+        const std::string why = "the device is programmed with " + glm + ", which does not hold the instance";
+
+        RECORDER run_cmd;
+        WEND_DATA_LOG* run_log = example.trigger->create_log(nullptr);
+        JESP_CONTROL::ACQ_PARAMETER e = entry(&run_cmd);
+        e.log = run_log;
+        ASSERT_TRUE(JESP_CONTROL::run({e}));
+        ASSERT_TRUE(run_cmd.wait_end());
+
+        WEND_DATA_LOG* read_log = example.trigger->create_log(nullptr);
+        JESP_OFFLOAD_REFUSAL refused;
+        const bool read = JESP_CONTROL::offload(read_log, &refused);
+
+        RECORDER power_cmd;
+        const JESP_CONTROL::OWNER owner{example.session, example.instance, example.set,
+                                        example.set->get_power_up_trigger()};
+        ASSERT_TRUE(JESP_CONTROL::power_up({{owner, &power_cmd}}));
+        ASSERT_TRUE(power_cmd.wait_end());
+        WEND_DATA_LOG* power_log = example.trigger->create_log(nullptr);
+        JESP_OFFLOAD_REFUSAL power_refused;
+        const bool power_read = JESP_CONTROL::offload_power_up(example.instance, power_log, &power_refused);
+
+        if (c.on_device) {
+            EXPECT_EQ(run_cmd.codes(), (std::vector<int>{0, 4, 1, 6, 8, 10, 12}));
+            EXPECT_TRUE(run_log->is_data_available(true));
+            EXPECT_TRUE(read);
+            EXPECT_EQ(power_cmd.codes(), (std::vector<int>{0, 5, 3, 7, 9, 13}));
+            EXPECT_TRUE(power_read);
+            continue;
+        }
+        EXPECT_EQ(run_cmd.statuses(), (std::vector<std::pair<int, int>>{{0, 0}, {17, 5}}));
+        EXPECT_EQ(run_cmd.reasons(), std::vector<std::string>{why});
+        EXPECT_FALSE(run_log->is_data_available());
+        EXPECT_FALSE(read);
+        EXPECT_FALSE(read_log->is_data_available());
+        EXPECT_EQ(refused.reason, why);
+        EXPECT_EQ(refused.error_value, 5);
+        EXPECT_EQ(power_cmd.statuses(), (std::vector<std::pair<int, int>>{{0, 0}, {17, 5}}));
+        EXPECT_EQ(power_cmd.reasons(), std::vector<std::string>{why});
+        EXPECT_FALSE(power_read);
+        EXPECT_EQ(power_refused.reason, why);
+        EXPECT_EQ(power_refused.error_value, 5);
+    }
+    std::remove(glm.c_str());
+}
+
+// A Program Device that meets a power-up capture at its last step, before the device keeps
+// it: the capture of the earlier programming is never there to read, however often.
+TEST_F(JessopRunTest, APowerUpCaptureStoppedAtItsLastStepIsNotKept)
+{
+    ASSERT_NE(example.set->create_power_up_trigger("power_up"), nullptr);
+    const JESP_CONTROL::OWNER owner{example.session, example.instance, example.set,
+                                    example.set->get_power_up_trigger()};
+    struct HOLD
+    {
+        HOLD() { JESP_CONTROL::hold_power_up_captures(true); }
+        ~HOLD() { JESP_CONTROL::hold_power_up_captures(false); }
+    } hold;
+    std::vector<std::unique_ptr<RECORDER>> cmds;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        cmds.push_back(std::make_unique<RECORDER>());
+        ASSERT_TRUE(JESP_CONTROL::power_up({{owner, cmds.back().get()}}));
+        ASSERT_TRUE(JESP_CONTROL::wait_until_power_up_held(example.instance));
+        EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(example.instance));
+        if (round > 0) {
+            // The earlier worker ended when this programming returned.
+            const RECORDER& earlier = *cmds[cmds.size() - 2];
+            EXPECT_EQ(earlier.codes(), (std::vector<int>{0, 5, 3, 7, 9, 13}));
+        }
+    }
+    // Stopped the same way, the last one keeps nothing either.
+    EXPECT_TRUE(JESP_CONTROL::stop(example.instance));
+    ASSERT_TRUE(cmds.back()->wait_end());
+    EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(example.instance));
+    WEND_DATA_LOG* read = example.trigger->create_log(nullptr);
+    EXPECT_FALSE(JESP_CONTROL::offload_power_up(example.instance, read));
 }
 
 } // namespace

@@ -807,8 +807,23 @@ TEST_F(JessopTriggerTest, ThePowerUpCaptureIsArmedFromTheFirstSampleAndKeptOnThe
     WEND_DATA_LOG* log = other.trigger->create_log("log_1");
     EXPECT_FALSE(JESP_CONTROL::offload_power_up(other.instance, log));
     EXPECT_FALSE(log->is_data_available());
-    // An instance without a power-up trigger is refused.
-    RECORDER cmd;
-    EXPECT_FALSE(JESP_CONTROL::power_up(
-        {{{other.session, other.instance, other.set, other.set->get_power_up_trigger()}, &cmd}}));
+    // An instance without a power-up trigger is refused and named; the entry beside it is
+    // armed all the same, and the refused command hears nothing.
+    EXAMPLE_SESSION armed(DEPTH);
+    RECORDER refused_cmd, armed_cmd;
+    ASSERT_TRUE(power_up_with(armed, WEND_TRIGGER_POSITION_PRE, armed_cmd));
+    RECORDER again;
+    std::vector<JESP_POWER_UP_REFUSAL> refused;
+    ASSERT_TRUE(JESP_CONTROL::power_up(
+        {{{other.session, other.instance, other.set, other.set->get_power_up_trigger()}, &refused_cmd},
+         {{armed.session, armed.instance, armed.set, armed.set->get_power_up_trigger()}, &again}},
+        &refused));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].entry, 0u);
+    EXPECT_EQ(refused[0].reason, "its signal set holds no power-up trigger");
+    ASSERT_TRUE(again.wait_end());
+    EXPECT_EQ(again.codes(), (std::vector<int>{0, 5, 3, 7, 9, 13}));
+    EXPECT_TRUE(refused_cmd.codes().empty());
+    EXPECT_TRUE(JESP_CONTROL::has_power_up_capture(armed.instance));
+    EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(other.instance));
 }

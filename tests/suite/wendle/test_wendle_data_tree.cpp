@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -220,6 +221,28 @@ TEST_F(DataTreeTest, RemovalTakesTheDeepestNamedItemAndRefusesTheShownOnes)
     EXPECT_EQ(set->find_trigger("spare"), nullptr);
     ASSERT_TRUE(session.remove(0, "other", nullptr, nullptr));
     EXPECT_EQ(data->get_num_signal_sets(), 1);
+}
+
+// A trigger taken out of its set (removed and kept for undo, or the power-up trigger taken
+// out) names no set, so nothing finds an instance through it or its logs.
+TEST_F(DataTreeTest, ATriggerNoSetHoldsNamesNoSet)
+{
+    WEND_DATA_SIGNAL_SET* set = data->get_global_signal_set();
+    WEND_DATA_TRIGGER* spare = set->create_trigger("spare");
+    WEND_DATA_LOG* log = spare->create_log("l");
+    ASSERT_EQ(log->get_signal_set(), set);
+    ASSERT_TRUE(session.remove(0, set->get_name(), "spare", nullptr));
+    EXPECT_EQ(spare->get_signal_set(), nullptr);
+    EXPECT_EQ(log->get_signal_set(), nullptr);
+
+    WEND_DATA_TRIGGER* power_up = set->create_power_up_trigger(nullptr);
+    ASSERT_NE(power_up, nullptr);
+    ASSERT_EQ(power_up->get_signal_set(), set);
+    std::unique_ptr<WEND_DATA_TRIGGER> taken = set->take_power_up_trigger();
+    ASSERT_EQ(taken.get(), power_up);
+    EXPECT_EQ(power_up->get_signal_set(), nullptr);
+    set->set_power_up_trigger(std::move(taken));
+    EXPECT_EQ(power_up->get_signal_set(), set);
 }
 
 TEST_F(DataTreeTest, ALogThatAnAcquisitionHoldsStaysWithItsTriggerAndSet)

@@ -24,7 +24,9 @@
 
 #include "core/karv_globals.h"
 #include "core/karv_tx_manager.h"
+#include "fenw_programming_file.h"
 #include "jesp_control.h"
+#include "jesp_control_nodes_scan.h"
 #include "jesp_device_model.h"
 #include "jesp_environment.h"
 #include "malq_resources.h"
@@ -1433,15 +1435,18 @@ protected:
     }
     // Program Device of the JTAG pane with the example's programming file, to the end of
     // the power-up capture.
-    void program_device()
+    void program_device() { program_file(DEMO_DIR "/demo.glm"); }
+    // The same with another programming file.
+    void program_file(const QByteArray& path)
     {
-        manager->get_session()->set_glm_file_name(DEMO_DIR "/demo.glm");
+        manager->get_session()->set_glm_file_name(path.constData());
         jtag->on_update(nullptr, 0x20000020);
         ASSERT_TRUE(jtag->get_program_button()->isEnabled());
         jtag->get_program_button()->click();
         wait_until([&] { return !jtag->is_busy(); });
         wait_until([&] { return idle(); });
         QCoreApplication::processEvents();
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
     }
     WEND_DATA_LOG* power_up_log() { return manager->get_session()->get_log_at(DEMO_TAP + 1); }
 
@@ -1574,6 +1579,251 @@ TEST_F(PowerUpCapture, AClickOnThePowerUpRowShowsItsViewAfterARunMovedAway)
     // A double-click on it once shown still does what a double-click does.
     pane->on_double_clicked(child->index());
     EXPECT_EQ(hints.take(), (HINTS{0x10000040u, 0x20000001u}));
+}
+
+// Where in the design's run a capture's first sample lies: the first offset at which every
+// data row equals the design's own record; -1 when there is none.
+int offset_in_record(const WEND_DATA_LOG* log, WEND_DATA_SIGNAL_SET* set)
+{
+    constexpr int RECORDED = 1 << 15;
+    const std::map<std::string, std::vector<char>> record = design_record(set, RECORDED);
+    const std::map<std::string, int> wires = wires_of(set);
+    const int depth = log->get_data_sample_depth();
+    if (wires.size() != record.size() || depth <= 0) {
+        return -1;
+    }
+    std::vector<std::pair<const std::vector<char>*, std::vector<char>>> rows;
+    for (const auto& wire : wires) {
+        std::vector<char> bits(static_cast<size_t>(depth));
+        log->read_bits(wire.second, 0, depth, bits.data());
+        for (char& b : bits) {
+            b = b ? 1 : 0;
+        }
+        rows.emplace_back(&record.at(wire.first), bits);
+    }
+    for (int o = 0; o + depth <= RECORDED; ++o) {
+        const bool same = std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
+            return std::equal(row.second.begin(), row.second.end(), row.first->begin() + o);
+        });
+        if (same) {
+            return o;
+        }
+    }
+    return -1;
+}
+
+// Programming files that hold some of the session's instances, written as the example's
+// generator writes demo.glm: each instance's node word and its trigger's CRC.
+class ProgrammedFiles : public PowerUpCapture {
+protected:
+    FENW_INSTANCE_KEY key_of(int instance)
+    {
+        WEND_DATA_INSTANCE* data = manager->get_session()->get_instance_at(instance)->get_data_instance();
+        return {JESP_CONTROL_NODES_SCAN::node_word(*data->get_node_info()),
+                manager->get_session()->get_trigger_at(instance)->get_data_trigger()->get_crc_value(false)};
+    }
+    QByteArray write_file(const char* name, const std::vector<FENW_INSTANCE_KEY>& keys)
+    {
+        const QByteArray path = session_dir.filePath(QString::fromLatin1(name)).toLocal8Bit();
+        std::string error;
+        EXPECT_TRUE(fenw_write_programming_file(FIO_PATH(path.toStdString()), "demo", keys, &error)) << error;
+        return path;
+    }
+    // flow_tap follows demo_tap's power-up view entry.
+    static constexpr int FLOW = FLOW_TAP + 1;
+    std::vector<MSG_RECORD> errors() const
+    {
+        std::vector<MSG_RECORD> out;
+        for (const MSG_RECORD& r : seam.get_posted()) {
+            if (r.kind == MSG_KIND_ERROR) {
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
+    WEND_DATA_SIGNAL_SET* set_of(int instance)
+    {
+        return manager->get_session()->get_instance_at(instance)->get_data_instance()->get_global_signal_set();
+    }
+};
+
+TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
+{
+    WEND_DATA_INSTANCE* demo_data = manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance();
+    FENW_INSTANCE_KEY other_setup = key_of(DEMO_TAP);
+    other_setup.crc ^= 0x5A5A5A5A;
+    WEND_DATA_NODE_INFO elsewhere;
+    elsewhere.set_node_index(9);
+    const FENW_INSTANCE_KEY stranger{JESP_CONTROL_NODES_SCAN::node_word(elsewhere), 1};
+    const struct {
+        const char* what;
+        const char* file;
+        std::vector<FENW_INSTANCE_KEY> keys;
+        bool demo_on_device;
+        bool flow_on_device;
+    } cases[] = {
+        {"all", "all.glm", {key_of(DEMO_TAP), key_of(FLOW)}, true, true},
+        {"demo_tap with another trigger set-up", "other_setup.glm", {other_setup, key_of(FLOW)}, true, true},
+        {"some: flow_tap only", "flow_only.glm", {key_of(FLOW)}, false, true},
+        {"none", "none.glm", {stranger}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray path = write_file(c.file, c.keys);
+        const std::string why = "the device is programmed with " + path.toStdString() + ", which does not hold the instance";
+        seam.clear();
+        const int logs_before = log_count(DEMO_TAP);
+        program_file(path);
+        EXPECT_EQ(log_count(DEMO_TAP), logs_before) << "programming makes no log";
+        // The power-up trigger of demo_tap is armed only when the file holds demo_tap (the
+        // file's own misfits are told apart, as programming reports them).
+        const std::vector<MSG_RECORD> said = posted("EKARV_POWER_UP_FAILED");
+        if (c.demo_on_device) {
+            EXPECT_EQ(status_of(DEMO_TAP)->text(), "Not running");
+            EXPECT_TRUE(said.empty());
+            EXPECT_TRUE(JESP_CONTROL::has_power_up_capture(demo_data));
+        } else {
+            EXPECT_EQ(status_of(DEMO_TAP)->text(), "Instance not found");
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].text, "The power-up capture of instance 'demo_tap' failed: " + why);
+            EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(demo_data));
+            EXPECT_EQ(pane->get_status_field()->text().toStdString(), "Program the device with a file that fits demo_tap");
+        }
+
+        for (const int instance : {DEMO_TAP, FLOW}) {
+            const bool on_device = instance == DEMO_TAP ? c.demo_on_device : c.flow_on_device;
+            const std::string name = instance == DEMO_TAP ? "demo_tap" : "flow_tap";
+            SCOPED_TRACE(name);
+            // Run, then Read Data of the instance's own row.
+            for (const bool read : {false, true}) {
+                SCOPED_TRACE(read ? "Read Data" : "Run");
+                seam.clear();
+                const int before = log_count(instance);
+                select_instance(instance);
+                if (read) {
+                    pane->on_tools_data();
+                } else {
+                    pane->on_tools_go();
+                }
+                wait_until([&] { return idle(); });
+                QCoreApplication::processEvents();
+                if (!on_device) {
+                    EXPECT_EQ(log_count(instance), before) << "nothing captured, no log";
+                    EXPECT_EQ(status_of(instance)->text(), "Instance not found");
+                    EXPECT_EQ(status_of(instance)->background(), MALQ_BRUSH(5));
+                    const std::vector<MSG_RECORD> said = errors();
+                    ASSERT_EQ(said.size(), 1u);
+                    EXPECT_EQ(said[0].text, read ? "Read Data of instance '" + name + "' found no capture to read: " + why
+                                                 : "The Run of instance '" + name + "' failed: " + why);
+                    continue;
+                }
+                EXPECT_TRUE(errors().empty());
+                ASSERT_EQ(log_count(instance), before + 1);
+                const WEND_DATA_LOG* log = last_log(instance);
+                ASSERT_TRUE(log->is_data_available(true));
+                const int offset = offset_in_record(log, set_of(instance));
+                EXPECT_GE(offset, 0) << "every sample is the design's, at one place of its run";
+            }
+        }
+
+        // Read Data of the power-up row: the power-up capture, from the design's first sample.
+        seam.clear();
+        const int before = log_count(DEMO_TAP);
+        select({child});
+        pane->on_tools_data();
+        QCoreApplication::processEvents();
+        if (!c.demo_on_device) {
+            EXPECT_EQ(log_count(DEMO_TAP), before);
+            EXPECT_EQ(status_of(DEMO_TAP)->text(), "Instance not found");
+            const std::vector<MSG_RECORD> said = errors();
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].text,
+                      "Read Data of the power-up trigger of instance 'demo_tap' found no capture to read: " + why);
+            continue;
+        }
+        ASSERT_EQ(log_count(DEMO_TAP), before + 1);
+        const WEND_DATA_LOG* log = last_log(DEMO_TAP);
+        EXPECT_EQ(power_up_log(), log);
+        EXPECT_TRUE(log->is_power_up_trigger());
+        ASSERT_TRUE(log->is_data_available(true));
+        EXPECT_EQ(offset_in_record(log, set_of(DEMO_TAP)), 0);
+    }
+}
+
+// With no power-up capture kept on the device, Read Data of the power-up row reads nothing:
+// no log, and the user hears why.
+TEST_F(ProgrammedFiles, ReadDataOfThePowerUpRowWithNothingKeptMakesNoLog)
+{
+    const struct {
+        const char* what;
+        bool program_without_power_up;
+    } cases[] = {
+        {"the analyzer started anew", false},
+        {"the power-up trigger enabled after programming", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.program_without_power_up) {
+            ASSERT_TRUE(manager->enable_powerup_trigger(DEMO_TAP, false));
+            pane->on_update(nullptr, KARV_HINT_INSTANCE);
+            program_device();
+            ASSERT_TRUE(manager->enable_powerup_trigger(DEMO_TAP, true));
+            pane->on_update(nullptr, KARV_HINT_INSTANCE);
+            child = row_of(DEMO_TAP)->child(0);
+            ASSERT_NE(child, nullptr);
+        }
+        seam.clear();
+        const int before = log_count(DEMO_TAP);
+        select({child});
+        pane->on_tools_data();
+        EXPECT_EQ(pane->get_status_field()->text().toStdString(), "No power-up capture of demo_tap to read: correct "
+                                                                  "what the Messages pane says, then program the device");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log_count(DEMO_TAP), before) << "a log under the power-up trigger is only a power-up capture";
+        EXPECT_EQ(power_up_log(), nullptr);
+        EXPECT_EQ(status_of(DEMO_TAP)->text(), "Not running");
+        EXPECT_EQ(status_of(DEMO_TAP)->background(), QBrush(MALQ_COLOR(298)));
+        const std::vector<MSG_RECORD> said = errors();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].text, "Read Data of the power-up trigger of instance 'demo_tap' found no capture to read: "
+                                "no power-up capture on the device: program the device to capture one");
+    }
+}
+
+// A Program Device that meets the power-up capture of the last one at its final step, before
+// the device keeps it: that capture is never there to read, however often it happens.
+TEST_F(ProgrammedFiles, ProgrammingDuringAPowerUpCapturesLastStepNeverLeavesItToRead)
+{
+    WEND_DATA_INSTANCE* demo_data = manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance();
+    struct HOLD {
+        HOLD() { JESP_CONTROL::hold_power_up_captures(true); }
+        ~HOLD() { JESP_CONTROL::hold_power_up_captures(false); }
+    } hold;
+    manager->get_session()->set_glm_file_name(DEMO_DIR "/demo.glm");
+    jtag->on_update(nullptr, 0x20000020);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // The first programming arms the power-up trigger; its capture waits at its last step.
+        jtag->on_program();
+        wait_until([&] { return !jtag->is_busy(); });
+        ASSERT_TRUE(JESP_CONTROL::wait_until_power_up_held(demo_data));
+        // Programmed again meanwhile, as the JTAG pane's Program Device does.
+        jtag->on_program();
+        wait_until([&] { return !jtag->is_busy(); });
+        EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(demo_data));
+        wait_until([&] { return idle(); });
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(demo_data));
+    }
+    seam.clear();
+    const int before = log_count(DEMO_TAP);
+    select({child});
+    pane->on_tools_data();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log_count(DEMO_TAP), before);
+    const std::vector<MSG_RECORD> said = errors();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].text.find("no power-up capture on the device"), std::string::npos);
 }
 
 }  // namespace
