@@ -815,6 +815,10 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
         entry.setData(type);
         ASSERT_TRUE(QMetaObject::invokeMethod(view, "on_bus_display_format", Q_ARG(QAction*, &entry)));
     };
+    const auto show_setup = [this] {
+        frame->get_layout_widget()->get_data_setup_tab_widget(DEMO_TAP)->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+    };
     const auto state_machine_dialog = [this](int mode) {
         KARV_STATE_MACHINE_DLG dialog(frame.get(), mode, view);
         dialog.m_netlist_filter_combo->setCurrentIndex(1);  // post-fitting, as the device taps
@@ -918,11 +922,13 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
          },
          AS_OPENED},
         {"a trigger value set through the machine's table",
-         nullptr,
+         // The Setup tab once shown, so that the tab's stored view positions are there before.
          [&] {
-             KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
-             layout->get_data_setup_tab_widget(DEMO_TAP)->setCurrentIndex(1);
-             QCoreApplication::processEvents();
+             show_setup();
+             show(DEMO_TAP);
+         },
+         [&] {
+             show_setup();
              WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
              ASSERT_EQ(manager->get_nodes(-1), trigger);
              int group = -1;

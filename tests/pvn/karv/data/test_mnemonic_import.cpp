@@ -28,6 +28,7 @@
 #include "wend_file_reader.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
+#include "wend_tx_instance.h"
 
 namespace {
 
