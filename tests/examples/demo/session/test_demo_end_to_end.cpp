@@ -333,6 +333,44 @@ protected:
         ASSERT_NE(view, nullptr);
     }
 
+    // The example on demo_tap's Data tab, showing its stored log_1 or a new capture in the
+    // temporary log.
+    void open_demo_tap(bool stored)
+    {
+        open(QStringLiteral(DEMO_DIR "/demo.lmq"), DEMO_TAP);
+        if (stored) {
+            log = manager->get_session()->get_log_at(DEMO_TAP);
+            ASSERT_NE(log, nullptr);
+            depth = log->get_data_sample_depth();
+            start = device.capture_start(log->get_data_trigger_position(0));
+        } else {
+            manager->get_session()->set_gui_logging(false);
+            read_data(DEMO_TAP);
+            ASSERT_TRUE(log->is_global_temp());
+        }
+        const std::vector<std::string> names = leaves();
+        at_capture = std::set<std::string>(names.begin(), names.end());
+    }
+
+    // The state-machine finder in its mode (0 add, 1 recreate) with the design's ctrl|state
+    // taken, post-fitting as the device taps it.
+    void accept_ctrl_state_machine(int mode, QWidget* parent)
+    {
+        KARV_STATE_MACHINE_DLG dialog(frame.get(), mode, parent);
+        dialog.m_netlist_filter_combo->setCurrentIndex(1);
+        QStandardItemModel* model = dialog.m_table_view->get_model();
+        int row = -1;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            row = model->item(r, 0)->text() == QLatin1String("ctrl|state") ? r : row;
+        }
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(model->item(row, 0)->isSelectable()) << model->item(row, 1)->text().toStdString();
+        dialog.m_table_view->selectionModel()->select(model->index(row, 0),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+
     // Read Data: the device's capture into a new log, shown.
     void read_data(int instance)
     {
@@ -572,6 +610,8 @@ protected:
     PROGRAM_WORDS program{PROGRAM};
     PROGRAM_SOURCE source{SOURCE};
     std::unique_ptr<KARV_FRAME_WND> frame;
+    // The leaves open_demo_tap found the capture made for.
+    std::set<std::string> at_capture;
     KARV_TX_MANAGER* manager = nullptr;
     KARV_VIEW* view = nullptr;
     WEND_DATA_LOG* log = nullptr;
@@ -718,19 +758,9 @@ TEST_F(DemoEndToEnd, EveryRowShowsItsOwnNodesSamplesWhateverIsEditedAfterTheCapt
         for (const EDIT& edit : edits) {
             const std::string when = std::string(stored ? "log_1, " : "the temporary log, ") + edit.name;
             SCOPED_TRACE(when);
-            open(QStringLiteral(DEMO_DIR "/demo.lmq"), DEMO_TAP);
-            if (stored) {
-                log = manager->get_session()->get_log_at(DEMO_TAP);
-                ASSERT_NE(log, nullptr);
-                depth = log->get_data_sample_depth();
-                start = device.capture_start(log->get_data_trigger_position(0));
-            } else {
-                manager->get_session()->set_gui_logging(false);
-                read_data(DEMO_TAP);
-                ASSERT_TRUE(log->is_global_temp());
-            }
-            const std::vector<std::string> at_capture = leaves();
-            const std::set<std::string> captured(at_capture.begin(), at_capture.end());
+            open_demo_tap(stored);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::set<std::string>& captured = at_capture;
             const std::vector<std::string> machine = leaves(row_of("ctrl|state") + 1, manager->get_last_child_index(row_of("ctrl|state")));
             const std::string before = rows();
             if (edit.own_action) {
@@ -819,27 +849,19 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
         frame->get_layout_widget()->get_data_setup_tab_widget(DEMO_TAP)->setCurrentIndex(1);
         QCoreApplication::processEvents();
     };
-    const auto state_machine_dialog = [this](int mode) {
-        KARV_STATE_MACHINE_DLG dialog(frame.get(), mode, view);
-        dialog.m_netlist_filter_combo->setCurrentIndex(1);  // post-fitting, as the device taps
-        QStandardItemModel* model = dialog.m_table_view->get_model();
-        int row = -1;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            row = model->item(r, 0)->text() == QLatin1String("ctrl|state") ? r : row;
-        }
-        ASSERT_GE(row, 0);
-        ASSERT_TRUE(model->item(row, 0)->isSelectable()) << model->item(row, 1)->text().toStdString();
-        dialog.m_table_view->selectionModel()->select(model->index(row, 0),
-                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
-        ASSERT_EQ(dialog.result(), QDialog::Accepted);
-    };
-    // The setup dialog as the node table's command runs it; edit changes its list.
-    const auto setup_dialog = [this](const std::function<void(KARV_MNEMONIC_DLG&)>& edit) {
+    const auto state_machine_dialog = [this](int mode) { accept_ctrl_state_machine(mode, view); };
+    // The setup dialog as the node table's command runs it; edit changes its list, then OK
+    // (or Cancel).
+    const auto setup_dialog = [this](const std::function<void(KARV_MNEMONIC_DLG&)>& edit, bool ok) {
         KARV_MNEMONIC_DLG dialog(view, frame.get());
         dialog.create_controls();
         dialog.load_tables();
         edit(dialog);
+        if (ok) {
+            dialog.accept();
+        } else {
+            dialog.reject();
+        }
     };
     // Another analyzer file with one table the session has not.
     const QString other = QDir(m_dir.path()).filePath(QStringLiteral("other/tables.lmq"));
@@ -877,8 +899,7 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
                  ASSERT_TRUE(dialog.add_table(QStringLiteral("flags : width = 2"), 2));
                  ASSERT_TRUE(dialog.insert_entry(dialog.get_current_table(), QStringLiteral("01"),
                                                  QStringLiteral("one"), 2));
-                 dialog.accept();
-             });
+             }, true);
          },
          AS_OPENED},
         {"Mnemonic Table Setup's OK with the machine's table edited", nullptr,
@@ -888,17 +909,13 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
                  KARV_MNEMONIC_SET* table = dialog.make_current(name);
                  ASSERT_NE(table, nullptr);
                  ASSERT_TRUE(dialog.insert_entry(table, QStringLiteral("0000"), QStringLiteral("NONE"), table->width));
-                 dialog.accept();
-             });
+             }, true);
          },
          AS_OPENED},
         {"Mnemonic Table Setup's OK with the machine's table deleted", nullptr,
          [&] {
              const QString name = state_table();
-             setup_dialog([&](KARV_MNEMONIC_DLG& dialog) {
-                 ASSERT_TRUE(dialog.delete_table(name));
-                 dialog.accept();
-             });
+             setup_dialog([&](KARV_MNEMONIC_DLG& dialog) { ASSERT_TRUE(dialog.delete_table(name)); }, true);
          },
          NOT_NAMED},
         {"Import Table, the setup dialog then cancelled", nullptr,
@@ -917,8 +934,7 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
                  });
                  dialog.get_import_button()->click();
                  malq_set_file_dlg_hook(previous);
-                 dialog.reject();
-             });
+             }, false);
          },
          AS_OPENED},
         {"a trigger value set through the machine's table",
@@ -962,19 +978,9 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
         for (const COMMAND& command : commands) {
             const std::string when = std::string(stored ? "log_1, " : "the temporary log, ") + command.name;
             SCOPED_TRACE(when);
-            open(QStringLiteral(DEMO_DIR "/demo.lmq"), DEMO_TAP);
-            if (stored) {
-                log = manager->get_session()->get_log_at(DEMO_TAP);
-                ASSERT_NE(log, nullptr);
-                depth = log->get_data_sample_depth();
-                start = device.capture_start(log->get_data_trigger_position(0));
-            } else {
-                manager->get_session()->set_gui_logging(false);
-                read_data(DEMO_TAP);
-                ASSERT_TRUE(log->is_global_temp());
-            }
-            const std::vector<std::string> at_capture = leaves();
-            const std::set<std::string> captured(at_capture.begin(), at_capture.end());
+            open_demo_tap(stored);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::set<std::string>& captured = at_capture;
             const std::vector<std::string> machine = members_of("ctrl|state");
             ASSERT_EQ(machine.size(), 4u);
             saved();  // the session now stands for the file it is saved to
@@ -1023,20 +1029,8 @@ TEST_F(DemoEndToEnd, AStateMachineAddedInANewSessionReadsTheDesignsStates)
     ASSERT_TRUE(frame->new_file());
     QCoreApplication::processEvents();
     manager = frame->get_tx_manager();
-    {
-        KARV_STATE_MACHINE_DLG dialog(frame.get(), 0, nullptr);
-        dialog.m_netlist_filter_combo->setCurrentIndex(1);  // post-fitting, as the device taps
-        QStandardItemModel* model = dialog.m_table_view->get_model();
-        int row = -1;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            row = model->item(r, 0)->text() == QLatin1String("ctrl|state") ? r : row;
-        }
-        ASSERT_GE(row, 0);
-        dialog.m_table_view->selectionModel()->select(model->index(row, 0),
-                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
-        ASSERT_EQ(dialog.result(), QDialog::Accepted);
-    }
+    accept_ctrl_state_machine(0, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(manager->insert_node(QStringLiteral("uart_tx"), WEND_TAP_POST_FITTING));
     WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
     int tx = -1;
