@@ -1,5 +1,7 @@
 #include "wend_data_mnemonics_table.h"
 
+#include "wend_data_mnemonics.h"
+
 #include <functional>
 
 WEND_DATA_MNEMONICS_TABLE::WEND_DATA_MNEMONICS_TABLE(const char* name, int width)
@@ -61,6 +63,7 @@ bool WEND_DATA_MNEMONICS_TABLE::add_entry(std::string name, std::string pattern)
 {
     if (pattern.size() != static_cast<size_t>(m_width))
         return false;
+    about_to_change();
     // At most half full, so that probes stay short.
     if ((m_entries.size() + 1) * 2 > m_slots.size())
         grow_index();
@@ -81,11 +84,20 @@ void WEND_DATA_MNEMONICS_TABLE::clone(const WEND_DATA_MNEMONICS_TABLE& other)
 {
     if (&other == this)
         return;
+    about_to_change();
     // Every index comes along (the entries with X positions too, or a copy would decode
-    // values to other symbols than its source); only the name stays.
+    // values to other symbols than its source); only the name and the collection stay.
     std::string name = std::move(m_name);
+    const WEND_DATA_MNEMONICS* owner = m_owner;
     *this = other;
     m_name = std::move(name);
+    m_owner = owner;
+}
+
+void WEND_DATA_MNEMONICS_TABLE::about_to_change() const
+{
+    if (m_owner != nullptr)
+        m_owner->about_to_change();
 }
 
 size_t WEND_DATA_MNEMONICS_TABLE::find_slot(const std::vector<uint32_t>& slots, std::string ENTRY::*part,

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class WEND_DATA_MNEMONICS;
+
 // A named table of mnemonics: each entry maps a symbol to a bit pattern of the table's width.
 class WEND_DATA_MNEMONICS_TABLE
 {
@@ -33,8 +35,13 @@ public:
     bool add_entry(std::string name, std::string pattern);
     // Takes the width and the entries of other; the name stays.
     void clone(const WEND_DATA_MNEMONICS_TABLE& other);
+    // The collection told before each change; none for a table of no collection.
+    void set_owner(const WEND_DATA_MNEMONICS* owner) { m_owner = owner; }
 
 private:
+    void about_to_change() const;
+
+    const WEND_DATA_MNEMONICS* m_owner = nullptr;
     std::string m_name;
     int m_width;
     using ENTRY = std::pair<std::string, std::string>;  // name, pattern

@@ -13,7 +13,8 @@ class WEND_TX_UNDO_ACTION_ATOMIC;
 
 // One analyzer instance entry of a session and the unit of undo: begin_action and end_action
 // bracket one step; a step that changed nothing leaves no trace. A step that adds or removes
-// entries is kept by the session instead, so that every instance can take it back.
+// entries, or changes the session's mnemonic tables, is kept by the session instead, so that
+// every instance can take it back.
 class WEND_TX_INSTANCE
 {
 public:

@@ -86,6 +86,7 @@ void WEND_TX_SESSION::attach(WEND_DATA_SESSION* data, bool owns)
 {
     m_data = data;
     m_owns_data = owns;
+    data->get_mnemonics()->set_change_hook([this] { before_tables_change(); });
     for (int i = 0; i < data->get_num_instances(); ++i) {
         m_entries.push_back(make_instance(data->get_instance_at(i)));
         WEND_TX_INSTANCE* instance = m_entries.back().get();
@@ -122,6 +123,8 @@ void WEND_TX_SESSION::close_session()
     m_removed_logs.clear();
     m_removed_triggers.clear();
     m_removed_sets.clear();
+    if (m_data != nullptr)
+        m_data->get_mnemonics()->set_change_hook(nullptr);
     if (m_data != nullptr && m_owns_data)
         WEND_DATA_MANAGER::get_data_repository_manager()->close_session(m_data);
     m_data = nullptr;
@@ -812,6 +815,7 @@ bool WEND_TX_SESSION::begin_action(WEND_TX_INSTANCE* instance)
     if (m_action_depth++ == 0) {
         m_action_owner = instance;
         m_open_step = std::make_unique<WEND_TX_UNDO_STEP>();
+        m_tables_kept = false;
     } else if (m_open_step && m_action_owner &&
                instance->get_history_owner() != m_action_owner->get_history_owner()) {
         // The step goes to the outer instance's history but may edit this one.
@@ -855,6 +859,23 @@ void WEND_TX_SESSION::record_row_change(WEND_TX_INSTANCE* instance, std::functio
         instance->get_history().clear();
     }
     record(std::move(undo), std::move(redo), false);
+}
+
+void WEND_TX_SESSION::before_tables_change()
+{
+    if (m_replaying || (m_open_step && m_tables_kept))
+        return;
+    if (!m_open_step) {
+        // Nothing takes it back: no kept step may put older tables over it.
+        record(nullptr, nullptr, true);
+        return;
+    }
+    // The whole collection, once: the step swaps it with what stands when it is replayed.
+    WEND_DATA_MNEMONICS* tables = m_data->get_mnemonics();
+    auto other = std::make_shared<WEND_DATA_MNEMONICS::TABLES>(tables->copy_tables());
+    auto swap = [tables, other] { tables->swap_tables(*other); };
+    m_tables_kept = true;
+    record(swap, swap, true);
 }
 
 void WEND_TX_SESSION::record(std::function<void()> undo, std::function<void()> redo, bool structural)

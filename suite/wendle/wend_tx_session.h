@@ -246,6 +246,9 @@ private:
     std::unique_ptr<WEND_TX_INSTANCE> take_entry(WEND_TX_INSTANCE* entry);
 
     bool is_recording() const { return m_open_step && !m_replaying; }
+    // Before the session's mnemonic tables change: the open step keeps them as they were
+    // (once per step), and the change joins the session's steps, as the tables are shared.
+    void before_tables_change();
     void record(std::function<void()> undo, std::function<void()> redo, bool structural);
     void file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step);
     // The history whose step the owner's undo (forwards: redo) replays next; null when none may.
@@ -298,5 +301,7 @@ private:
     int m_action_depth = 0;
     WEND_TX_INSTANCE* m_action_owner = nullptr;
     std::unique_ptr<WEND_TX_UNDO_STEP> m_open_step;
+    // The open step holds the mnemonic tables as they were before it.
+    bool m_tables_kept = false;
     std::string m_last_error;
 };

@@ -21,7 +21,8 @@ public:
     void append(std::unique_ptr<WEND_TX_UNDO_ACTION_ATOMIC> piece, bool change);
     bool has_changes() const { return m_has_changes; }
     int get_count() const { return static_cast<int>(m_pieces.size()); }
-    // A step that adds or removes instance entries belongs to the whole session.
+    // A step that adds or removes instance entries, or changes the mnemonic tables they share,
+    // belongs to the whole session.
     bool is_structural() const { return m_structural; }
     void set_structural() { m_structural = true; }
     // Session-wide order in which the steps were filed.

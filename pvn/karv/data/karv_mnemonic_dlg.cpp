@@ -405,11 +405,13 @@ void KARV_MNEMONIC_DLG::on_import()
     KARV_ASSERT_TEXT(session != NULL && session->get_data_session() != NULL, "wend_data_session != NULL");
     MALQ_WAIT_CURSOR busy(true);
     KARV_MNEMONIC_IMPORT_DLG import(session->get_data_session(), files.first(), this);
+    import.set_manager(get_manager());
     busy.end();
     if (import.exec() == QDialog::Accepted) {
         clear_tables();
         load_tables();
     }
+    get_manager()->set_modified_flag(session->is_modified());
 }
 
 void KARV_MNEMONIC_DLG::on_add_entry()
@@ -455,6 +457,8 @@ void KARV_MNEMONIC_DLG::accept()
     WEND_TX_SESSION* session = manager->get_tx_session();
     KARV_ASSERT_TEXT(session != NULL && session->get_data_session() != NULL, "wend_data_session != NULL");
     WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
+    // The rewrite is one step: one undo brings every table back as it was.
+    KARV_ACTION_GUARD step(manager, KARV_CHECK_COMPILATION_NONE);
     // At most as many deletions as there were tables: a refused one is not asked again and again.
     const int old_count = tables->get_num_tables();
     for (int i = 0; i < old_count && tables->get_num_tables() > 0; ++i) {
@@ -471,6 +475,6 @@ void KARV_MNEMONIC_DLG::accept()
                              "table->add_entry(entry->symbol, entry->pattern)");
         }
     }
-    session->set_undoable_modified_flag();
+    step.finish();
     manager->set_modified_flag(session->is_modified());
 }

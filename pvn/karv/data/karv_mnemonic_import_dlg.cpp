@@ -9,8 +9,10 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
+#include <optional>
 
 #include "core/karv_msg.h"
+#include "core/karv_tx_manager.h"
 #include "fio.h"
 #include "malq_file_dlg.h"
 #include "malq_line_edit_browse_button.h"
@@ -201,7 +203,11 @@ void KARV_MNEMONIC_IMPORT_DLG::accept()
 {
     const int count = m_chosen->count();
     const bool both = m_own_session != nullptr && m_source.session != nullptr;
-    if (both) {
+    if (both && count > 0) {
+        std::optional<KARV_ACTION_GUARD> step;
+        if (m_manager != nullptr && m_manager->get_tx_instance() != nullptr) {
+            step.emplace(m_manager, KARV_CHECK_COMPILATION_NONE);
+        }
         for (int row = 0; row < count; ++row) {
             m_chosen->setCurrentRow(row);
             import_table(m_chosen->item(row)->text());

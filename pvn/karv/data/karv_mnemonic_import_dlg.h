@@ -10,6 +10,7 @@
 class QDialogButtonBox;
 class QListWidget;
 class QPushButton;
+class KARV_TX_MANAGER;
 class MALQ_LINE_EDIT_BROWSE_BUTTON;
 class WEND_DATA_SESSION;
 
@@ -22,6 +23,8 @@ public:
     ~KARV_MNEMONIC_IMPORT_DLG() override;
 
     void fill_table_lists();
+    // The editor of the document: the copy on OK is then one undoable step of its instance.
+    void set_manager(KARV_TX_MANAGER* manager) { m_manager = manager; }
     WEND_DATA_SESSION* get_other_session() const { return m_source.session; }
     const QString& get_file_name() const { return m_file_name; }
 
@@ -49,6 +52,7 @@ private:
     void import_table(const QString& name);
 
     WEND_DATA_SESSION* m_own_session;
+    KARV_TX_MANAGER* m_manager = nullptr;
     KARV_MNEMONIC_IMPORT_SOURCE m_source;
     QString m_file_name;
     // Where a name typed without folder is looked for: the folder of the last file tried.

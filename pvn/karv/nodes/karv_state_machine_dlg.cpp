@@ -422,6 +422,8 @@ void KARV_STATE_MACHINE_DLG::accept()
     }
 
     return_value->end_action();
+    // A table made again for a group already bound to it changes no row: the mark follows here.
+    m->update_modified_flag();
     m->update_all_views(nullptr, HINT_COMPILE_STATUS);
     if (m->get_frame_wnd()) {
         m->on_update_edit_undo();

@@ -289,11 +289,11 @@ void KARV_VIEW::on_insert_trigger_value()
     const QString value = dialog.get_value_text();
     const QString symbol = dialog.get_mnemonic_text();
     KARV_ASSERT_TEXT(value.size() <= MAX_BUS_WIDTH, "value.size() <= MAX_BUS_WIDTH");
-    // The new table entry is kept even when the value's edit is undone.
+    begin_view_action();
+    // The new table entry belongs to the value's step: one undo takes both back.
     if (!symbol.isEmpty()) {
         m_tx_manager->set_node_mnemonics_symbol(reference, value, symbol);
     }
-    begin_view_action();
     for (int row = get_node_row_count() - 1; row >= 0; --row) {
         if (!is_row_selected(row) || !is_group_head(row)) {
             continue;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(Mnemonics, DeleteTableFreesOnlyItsOwnTablesAndTheNameComesFree)
@@ -106,6 +108,111 @@ TEST_F(Binding, ALinkedGroupPassesTheNameOnWithItsMnemonicsBit)
         EXPECT_TRUE(trigger->set_node_mnemonics_table_name(0, names[i]));
         EXPECT_STREQ(shown->get_node_mnemonics_table_name(0), cases[i].twin);
     }
+}
+
+// The tables, in order, with widths and entries.
+std::string describe(const WEND_DATA_MNEMONICS* tables)
+{
+    std::string text;
+    for (int t = 0; t < tables->get_num_tables(); ++t) {
+        const WEND_DATA_MNEMONICS_TABLE* table = tables->get_table(t);
+        text += std::string(table->get_name()) + "/" + std::to_string(table->get_width()) + ":";
+        for (int e = 0; e < table->get_num_entries(); ++e)
+            text += std::string(" ") + table->get_value(e) + "=" + table->get_first_symbol(e);
+        text += "; ";
+    }
+    return text;
+}
+
+// Every kind of table change inside a step comes back whole with the step's rows, the
+// same way each time; the tables keep working (look-ups, later changes) after a replay.
+TEST_F(Binding, TableChangesOfAStepAreUndoneAndRedoneWithItsRows)
+{
+    WEND_DATA_MNEMONICS* tables = session.get_data_session()->get_mnemonics();
+    WEND_DATA_MNEMONICS source;
+    WEND_DATA_MNEMONICS_TABLE* from = source.create_table("from", 1);
+    ASSERT_TRUE(from->add_entry("on", "1"));
+    ASSERT_TRUE(tables->create_table("old", 2)->add_entry("a", "01"));
+    ASSERT_TRUE(tables->create_table("kept", 2)->add_entry("b", "10"));
+    session.set_modified(false);
+    const std::string before = describe(tables);
+
+    ASSERT_TRUE(instance->begin_action());
+    ASSERT_TRUE(tables->delete_table(tables->find_table("old")));
+    WEND_DATA_MNEMONICS_TABLE* made = tables->create_table("new", 2);
+    ASSERT_TRUE(made->add_entry("IDLE", "01"));
+    ASSERT_TRUE(made->add_entry("RUN", "10"));
+    ASSERT_TRUE(tables->find_table("kept")->add_entry("c", "11"));
+    tables->create_table("copy", 0)->clone(*from);
+    ASSERT_TRUE(trigger->set_node_mnemonics_table_name(0, "new"));
+    ASSERT_TRUE(instance->end_action());
+    const std::string after = describe(tables);
+    EXPECT_EQ(after, "kept/2: 10=b 11=c; new/2: 01=IDLE 10=RUN; copy/1: 1=on; ");
+    EXPECT_TRUE(session.is_modified());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(instance->undo());
+        EXPECT_EQ(describe(tables), before);
+        EXPECT_STREQ(trigger->get_node_mnemonics_table_name(0), "");
+        EXPECT_FALSE(session.is_modified());
+        EXPECT_FALSE(instance->is_undo_available());
+        ASSERT_TRUE(instance->redo());
+        EXPECT_EQ(describe(tables), after);
+        EXPECT_STREQ(trigger->get_node_mnemonics_table_name(0), "new");
+        EXPECT_STREQ(tables->find_table("new")->get_first_symbol("10"), "RUN");
+    }
+    // A replayed table is the collection's own: a later step keeps it as it was too.
+    ASSERT_TRUE(instance->begin_action());
+    ASSERT_TRUE(tables->find_table("new")->add_entry("DONE", "11"));
+    ASSERT_TRUE(instance->end_action());
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(describe(tables), after);
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(describe(tables), before);
+}
+
+// The tables are shared by the instances: a table step of one is taken back from any, and only
+// after the later steps of every instance, as a change of the instance list is.
+TEST_F(Binding, ATableStepIsTakenBackAfterTheLaterStepsOfEveryInstance)
+{
+    WEND_DATA_MNEMONICS* tables = session.get_data_session()->get_mnemonics();
+    ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+    WEND_TX_INSTANCE* second = session.get_instance_at(1);
+    instance->begin_action();
+    ASSERT_NE(tables->create_table("t", 1), nullptr);
+    instance->end_action();
+    second->begin_action();
+    ASSERT_TRUE(session.get_signal_set_at(1)->set_sample_depth(512));
+    second->end_action();
+
+    EXPECT_FALSE(instance->is_undo_available());
+    ASSERT_TRUE(second->undo());
+    EXPECT_NE(tables->find_table("t"), nullptr);
+    ASSERT_TRUE(second->undo());
+    EXPECT_EQ(tables->find_table("t"), nullptr);
+    ASSERT_TRUE(instance->redo());
+    EXPECT_NE(tables->find_table("t"), nullptr);
+}
+
+// A change of the tables that no step holds marks the session, and no kept step may put older
+// tables over it afterwards.
+TEST_F(Binding, ATableChangeOutsideAStepEndsTheTableStepsKept)
+{
+    WEND_DATA_MNEMONICS* tables = session.get_data_session()->get_mnemonics();
+    instance->begin_action();
+    ASSERT_NE(tables->create_table("t", 1), nullptr);
+    instance->end_action();
+    session.set_modified(false);
+    ASSERT_TRUE(tables->find_table("t")->add_entry("x", "1"));
+    EXPECT_TRUE(session.is_modified());
+    EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_EQ(describe(tables), "t/1: 1=x; ");
+    // A table of no collection tells nobody.
+    WEND_DATA_MNEMONICS_TABLE loose("loose", 1);
+    session.set_modified(false);
+    ASSERT_TRUE(loose.add_entry("y", "0"));
+    EXPECT_FALSE(session.is_modified());
 }
 
 TEST_F(Binding, TheNameIsSavedAndReadBack)

@@ -3,6 +3,8 @@
 // columns, the Disassembly) is checked against sources that share no code with it: the
 // device's own run of the design (program counter, instruction word, timer) and the
 // program's words read here from demo.elf.
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -13,8 +15,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -33,6 +37,9 @@
 #include "core/karv_wave_rows.h"
 #include "support/karv_plugin_test_support.h"
 #include "core/karv_number.h"
+#include "data/karv_mnemonic_dlg.h"
+#include "data/karv_mnemonic_import_dlg.h"
+#include "malq_file_dlg.h"
 #include "nodes/karv_state_machine_dlg.h"
 #include "nodes/karv_state_machine_table_view.h"
 #include "view/karv_view.h"
@@ -40,8 +47,10 @@
 #include "window/karv_layout_widget.h"
 #include "wend_data_acquisition.h"
 #include "wend_data_log.h"
+#include "wend_data_mnemonics.h"
 #include "wend_data_node_types.h"
 #include "wend_data_plugin.h"
+#include "wend_data_session.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
@@ -324,6 +333,44 @@ protected:
         ASSERT_NE(view, nullptr);
     }
 
+    // The example on demo_tap's Data tab, showing its stored log_1 or a new capture in the
+    // temporary log.
+    void open_demo_tap(bool stored)
+    {
+        open(QStringLiteral(DEMO_DIR "/demo.lmq"), DEMO_TAP);
+        if (stored) {
+            log = manager->get_session()->get_log_at(DEMO_TAP);
+            ASSERT_NE(log, nullptr);
+            depth = log->get_data_sample_depth();
+            start = device.capture_start(log->get_data_trigger_position(0));
+        } else {
+            manager->get_session()->set_gui_logging(false);
+            read_data(DEMO_TAP);
+            ASSERT_TRUE(log->is_global_temp());
+        }
+        const std::vector<std::string> names = leaves();
+        at_capture = std::set<std::string>(names.begin(), names.end());
+    }
+
+    // The state-machine finder in its mode (0 add, 1 recreate) with the design's ctrl|state
+    // taken, post-fitting as the device taps it.
+    void accept_ctrl_state_machine(int mode, QWidget* parent)
+    {
+        KARV_STATE_MACHINE_DLG dialog(frame.get(), mode, parent);
+        dialog.m_netlist_filter_combo->setCurrentIndex(1);
+        QStandardItemModel* model = dialog.m_table_view->get_model();
+        int row = -1;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            row = model->item(r, 0)->text() == QLatin1String("ctrl|state") ? r : row;
+        }
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(model->item(row, 0)->isSelectable()) << model->item(row, 1)->text().toStdString();
+        dialog.m_table_view->selectionModel()->select(model->index(row, 0),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+
     // Read Data: the device's capture into a new log, shown.
     void read_data(int instance)
     {
@@ -563,6 +610,8 @@ protected:
     PROGRAM_WORDS program{PROGRAM};
     PROGRAM_SOURCE source{SOURCE};
     std::unique_ptr<KARV_FRAME_WND> frame;
+    // The leaves open_demo_tap found the capture made for.
+    std::set<std::string> at_capture;
     KARV_TX_MANAGER* manager = nullptr;
     KARV_VIEW* view = nullptr;
     WEND_DATA_LOG* log = nullptr;
@@ -709,19 +758,9 @@ TEST_F(DemoEndToEnd, EveryRowShowsItsOwnNodesSamplesWhateverIsEditedAfterTheCapt
         for (const EDIT& edit : edits) {
             const std::string when = std::string(stored ? "log_1, " : "the temporary log, ") + edit.name;
             SCOPED_TRACE(when);
-            open(QStringLiteral(DEMO_DIR "/demo.lmq"), DEMO_TAP);
-            if (stored) {
-                log = manager->get_session()->get_log_at(DEMO_TAP);
-                ASSERT_NE(log, nullptr);
-                depth = log->get_data_sample_depth();
-                start = device.capture_start(log->get_data_trigger_position(0));
-            } else {
-                manager->get_session()->set_gui_logging(false);
-                read_data(DEMO_TAP);
-                ASSERT_TRUE(log->is_global_temp());
-            }
-            const std::vector<std::string> at_capture = leaves();
-            const std::set<std::string> captured(at_capture.begin(), at_capture.end());
+            open_demo_tap(stored);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::set<std::string>& captured = at_capture;
             const std::vector<std::string> machine = leaves(row_of("ctrl|state") + 1, manager->get_last_child_index(row_of("ctrl|state")));
             const std::string before = rows();
             if (edit.own_action) {
@@ -760,6 +799,228 @@ TEST_F(DemoEndToEnd, EveryRowShowsItsOwnNodesSamplesWhateverIsEditedAfterTheCapt
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
+// Every command that changes the session's mnemonic tables is one step: Undo takes it back
+// whole and Redo makes it again, on the stored log and on the temporary log. The session as
+// saved is what it was before (or after) the command, and every row reads the device's run.
+TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
+{
+    const QString saved_path = QDir(m_dir.path()).filePath(QStringLiteral("saved.lmq"));
+    const auto saved = [&] {
+        EXPECT_TRUE(manager->get_session()->save_session(saved_path.toLocal8Bit().constData()));
+        QFile file(saved_path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    // The first line where two saved texts part.
+    const auto first_difference = [](const QByteArray& got, const QByteArray& want) {
+        const QList<QByteArray> a = got.split('\n');
+        const QList<QByteArray> b = want.split('\n');
+        for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
+            if (a.value(i) != b.value(i)) {
+                return "line " + std::to_string(i + 1) + ": " + a.value(i).left(300).toStdString() + "\ninstead of " +
+                       b.value(i).left(300).toStdString();
+            }
+        }
+        return std::string();
+    };
+    const auto members_of = [this](const char* group) {
+        const int row = row_of(group);
+        return row < 0 ? std::vector<std::string>() : leaves(row + 1, manager->get_last_child_index(row));
+    };
+    const auto state_table = [this] {
+        QString name;
+        EXPECT_TRUE(manager->get_node_mnemonics_table_name(row_of("ctrl|state"), &name, nullptr));
+        return name;
+    };
+    const auto move_last_register_first = [this] {
+        KARV_ACTION_GUARD step(manager);
+        const int group = row_of("ctrl|state");
+        const int last = manager->get_last_child_index(group);
+        manager->move_before_node(last, last, group + 1, false);
+    };
+    const auto show_state_as = [this](const QString& text, int type) {
+        view->select_all_nodes(false);
+        view->select_node(row_of("ctrl|state"), true);
+        QAction entry(text);
+        entry.setData(type);
+        ASSERT_TRUE(QMetaObject::invokeMethod(view, "on_bus_display_format", Q_ARG(QAction*, &entry)));
+    };
+    const auto show_setup = [this] {
+        frame->get_layout_widget()->get_data_setup_tab_widget(DEMO_TAP)->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+    };
+    const auto state_machine_dialog = [this](int mode) { accept_ctrl_state_machine(mode, view); };
+    // The setup dialog as the node table's command runs it; edit changes its list, then OK
+    // (or Cancel).
+    const auto setup_dialog = [this](const std::function<void(KARV_MNEMONIC_DLG&)>& edit, bool ok) {
+        KARV_MNEMONIC_DLG dialog(view, frame.get());
+        dialog.create_controls();
+        dialog.load_tables();
+        edit(dialog);
+        if (ok) {
+            dialog.accept();
+        } else {
+            dialog.reject();
+        }
+    };
+    // Another analyzer file with one table the session has not.
+    const QString other = QDir(m_dir.path()).filePath(QStringLiteral("other/tables.lmq"));
+    {
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("other")));
+        WEND_TX_SESSION session(nullptr, false);
+        ASSERT_TRUE(session.create_session(other.toLocal8Bit().constData()));
+        WEND_DATA_MNEMONICS_TABLE* table = session.get_data_session()->get_mnemonics()->create_table("levels", 2);
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(table->add_entry("low", "01"));
+        ASSERT_TRUE(session.save_session(other.toLocal8Bit().constData()));
+    }
+
+    QString bound_table;
+    enum ORDER { AS_OPENED, AS_EDITED, NOT_NAMED };
+    struct COMMAND {
+        const char* name;
+        std::function<void()> before;  // a step of its own, made first
+        std::function<void()> apply;
+        ORDER names_after;  // the member order the machine's table is made for afterwards
+    };
+    const std::vector<COMMAND> commands = {
+        {"Recreate State Machine Mnemonics after the last register was moved first", move_last_register_first,
+         [&] { state_machine_dialog(1); }, AS_EDITED},
+        {"Add State Machine Nodes after the machine's group was deleted",
+         [&] {
+             KARV_ACTION_GUARD step(manager);
+             const int group = row_of("ctrl|state");
+             ASSERT_GT(manager->delete_node(group, manager->get_last_child_index(group)), 0);
+         },
+         [&] { state_machine_dialog(0); }, AS_EDITED},
+        {"Mnemonic Table Setup's OK with a table added", nullptr,
+         [&] {
+             setup_dialog([](KARV_MNEMONIC_DLG& dialog) {
+                 ASSERT_TRUE(dialog.add_table(QStringLiteral("flags : width = 2"), 2));
+                 ASSERT_TRUE(dialog.insert_entry(dialog.get_current_table(), QStringLiteral("01"),
+                                                 QStringLiteral("one"), 2));
+             }, true);
+         },
+         AS_OPENED},
+        {"Mnemonic Table Setup's OK with the machine's table edited", nullptr,
+         [&] {
+             const QString name = state_table();
+             setup_dialog([&](KARV_MNEMONIC_DLG& dialog) {
+                 KARV_MNEMONIC_SET* table = dialog.make_current(name);
+                 ASSERT_NE(table, nullptr);
+                 ASSERT_TRUE(dialog.insert_entry(table, QStringLiteral("0000"), QStringLiteral("NONE"), table->width));
+             }, true);
+         },
+         AS_OPENED},
+        {"Mnemonic Table Setup's OK with the machine's table deleted", nullptr,
+         [&] {
+             const QString name = state_table();
+             setup_dialog([&](KARV_MNEMONIC_DLG& dialog) { ASSERT_TRUE(dialog.delete_table(name)); }, true);
+         },
+         NOT_NAMED},
+        {"Import Table, the setup dialog then cancelled", nullptr,
+         [&] {
+             setup_dialog([&](KARV_MNEMONIC_DLG& dialog) {
+                 const MALQ_FILE_DLG_HOOK previous =
+                     malq_set_file_dlg_hook([&](const MALQ_FILE_DLG&, QStringList* files) {
+                         *files = QStringList{other};
+                         return true;
+                     });
+                 QTimer::singleShot(0, [] {
+                     auto* import = qobject_cast<KARV_MNEMONIC_IMPORT_DLG*>(QApplication::activeModalWidget());
+                     ASSERT_NE(import, nullptr);
+                     import->get_select_all_button()->click();
+                     import->get_button_box()->button(QDialogButtonBox::Ok)->click();
+                 });
+                 dialog.get_import_button()->click();
+                 malq_set_file_dlg_hook(previous);
+             }, false);
+         },
+         AS_OPENED},
+        {"a trigger value set through the machine's table",
+         // The Setup tab once shown, so that the tab's stored view positions are there before.
+         [&] {
+             show_setup();
+             show(DEMO_TAP);
+         },
+         [&] {
+             show_setup();
+             WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+             ASSERT_EQ(manager->get_nodes(-1), trigger);
+             int group = -1;
+             for (int r = 0; r < trigger->get_node_count(); ++r) {
+                 group = std::string(trigger->get_node_name(r)) == "ctrl|state" ? r : group;
+             }
+             ASSERT_GE(group, 0);
+             view->select_all_nodes(false);
+             view->select_node(group, true);
+             view->m_context_level = 0;
+             const WEND_DATA_MNEMONICS_TABLE* table =
+                 manager->get_session()->get_data_session()->get_mnemonics()->find_table(
+                     state_table().toLocal8Bit().constData());
+             ASSERT_NE(table, nullptr);
+             QAction entry(QStringLiteral("RUN"));
+             entry.setData(QString::fromLatin1(table->get_value("RUN")));
+             ASSERT_TRUE(QMetaObject::invokeMethod(view, "on_mnemonic", Q_ARG(QAction*, &entry)));
+             show(DEMO_TAP);
+         },
+         AS_OPENED},
+        {"ctrl|state shown as hexadecimal, unbound from its table", nullptr,
+         [&] { show_state_as(QStringLiteral("Hexadecimal"), WEND_GTYPE_HEX); }, AS_OPENED},
+        {"ctrl|state bound to its table again",
+         [&] {
+             bound_table = state_table();
+             show_state_as(QStringLiteral("Hexadecimal"), WEND_GTYPE_HEX);
+         },
+         [&] { show_state_as(bound_table, WEND_GTYPE_MNEMONIC); }, AS_OPENED},
+    };
+    for (const bool stored : {true, false}) {
+        for (const COMMAND& command : commands) {
+            const std::string when = std::string(stored ? "log_1, " : "the temporary log, ") + command.name;
+            SCOPED_TRACE(when);
+            open_demo_tap(stored);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::set<std::string>& captured = at_capture;
+            const std::vector<std::string> machine = members_of("ctrl|state");
+            ASSERT_EQ(machine.size(), 4u);
+            saved();  // the session now stands for the file it is saved to
+            if (command.before) {
+                command.before();
+                QCoreApplication::processEvents();
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            const QByteArray before = saved();
+            command.apply();
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(HasFatalFailure());
+            const QByteArray after = saved();
+            ASSERT_NE(after, before) << "the command changed nothing";
+            const std::vector<std::string> named_after = command.names_after == AS_OPENED ? machine
+                                                         : command.names_after == AS_EDITED
+                                                             ? members_of("ctrl|state")
+                                                             : std::vector<std::string>();
+            expect_rows_read_their_nodes(captured, named_after, "after the command");
+            for (const char* step : {"undone", "redone", "undone again"}) {
+                const bool redo = std::string(step) == "redone";
+                ASSERT_TRUE(redo ? manager->get_tx_instance()->is_redo_available()
+                                 : manager->get_tx_instance()->is_undo_available())
+                    << step;
+                if (redo) {
+                    manager->on_edit_redo();
+                } else {
+                    manager->on_edit_undo();
+                }
+                QCoreApplication::processEvents();
+                const QByteArray now = saved();
+                const QByteArray& want = redo ? after : before;
+                ASSERT_TRUE(now == want) << step << ", the saved session parts at " << first_difference(now, want);
+                expect_rows_read_their_nodes(captured, redo ? named_after : machine, step);
+            }
+        }
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
 // A new session beside the design: Add State Machine Nodes taps the machine with its table,
 // and a capture reads the design's states.
 TEST_F(DemoEndToEnd, AStateMachineAddedInANewSessionReadsTheDesignsStates)
@@ -768,20 +1029,8 @@ TEST_F(DemoEndToEnd, AStateMachineAddedInANewSessionReadsTheDesignsStates)
     ASSERT_TRUE(frame->new_file());
     QCoreApplication::processEvents();
     manager = frame->get_tx_manager();
-    {
-        KARV_STATE_MACHINE_DLG dialog(frame.get(), 0, nullptr);
-        dialog.m_netlist_filter_combo->setCurrentIndex(1);  // post-fitting, as the device taps
-        QStandardItemModel* model = dialog.m_table_view->get_model();
-        int row = -1;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            row = model->item(r, 0)->text() == QLatin1String("ctrl|state") ? r : row;
-        }
-        ASSERT_GE(row, 0);
-        dialog.m_table_view->selectionModel()->select(model->index(row, 0),
-                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        dialog.m_button_box->button(QDialogButtonBox::Ok)->click();
-        ASSERT_EQ(dialog.result(), QDialog::Accepted);
-    }
+    accept_ctrl_state_machine(0, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(manager->insert_node(QStringLiteral("uart_tx"), WEND_TAP_POST_FITTING));
     WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
     int tx = -1;

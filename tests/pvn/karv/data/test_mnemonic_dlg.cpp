@@ -47,6 +47,9 @@ protected:
         for (const auto& e : entries) {
             ASSERT_TRUE(table->add_entry(e.second.toLatin1().constData(), e.first.toLatin1().constData()));
         }
+        // As read with the document: a table made outside an edit marks it.
+        ASSERT_TRUE(manager->get_tx_session()->is_modified());
+        manager->get_tx_session()->set_modified(false);
     }
     // Opened as the node table's command opens it.
     void open()

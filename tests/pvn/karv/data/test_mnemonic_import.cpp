@@ -28,6 +28,7 @@
 #include "wend_file_reader.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
+#include "wend_tx_instance.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ protected:
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("other")));
         fill(own_tables(), {{"shared", 2, {{"00", "mine"}}}, {"only mine", 1, {{"1", "on"}}}});
+        // As read with the document.
+        manager->get_tx_session()->set_modified(false);
     }
     void TearDown() override
     {
@@ -201,7 +204,14 @@ TEST_F(MnemonicImport, AnExistingNameAsksOkReplacesCancelKeepsTheOthersAreCopied
     // Each replaced table is made again, after the others.
     EXPECT_EQ(describe(own_tables()), (QStringList{"only mine/1: 1=on", "shared/3: 111=theirs",
                                                    "extra/4: 0001=a 0010=b", "more/1:"}));
-    // The import itself leaves the document's mark alone.
+    // The import is a step of the document's own: it marks it, and one undo takes it back whole.
+    EXPECT_TRUE(manager->get_tx_session()->is_modified());
+    setup->reject();
+    ASSERT_TRUE(manager->get_tx_instance()->undo());
+    EXPECT_EQ(describe(own_tables()), (QStringList{"shared/2: 00=mine", "only mine/1: 1=on",
+                                                   "extra/4: 0001=a 0010=b", "more/1:"}));
+    ASSERT_TRUE(manager->get_tx_instance()->undo());
+    EXPECT_EQ(describe(own_tables()), (QStringList{"shared/2: 00=mine", "only mine/1: 1=on"}));
     EXPECT_FALSE(manager->get_tx_session()->is_modified());
 }
 
@@ -341,7 +351,8 @@ TEST_F(MnemonicImport, ImportedTablesStayWhenTheSetupDialogIsCancelled)
     EXPECT_EQ(setup->get_table_count(), 3);
     setup->reject();
     EXPECT_EQ(describe(own_tables()), (QStringList{"shared/2: 00=mine", "only mine/1: 1=on", "extra/4: 0001=a 0010=b"}));
-    EXPECT_FALSE(manager->get_tx_session()->is_modified());
+    // What the document holds now is not what its file holds.
+    EXPECT_TRUE(manager->get_tx_session()->is_modified());
 }
 
 TEST_F(MnemonicImport, ACancelledFileDialogOrImportChangesNothing)
