@@ -40,15 +40,29 @@ public:
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this]() { tick(); });
         timer->start(50);
+        // A timer of its own: a box shown while tick() opens a file runs its loop inside that
+        // tick, where tick's timer does not fire again.
+        auto* closer = new QTimer(this);
+        connect(closer, &QTimer::timeout, this, [] { close_modal(); });
+        closer->start(50);
     }
 
 private:
+    static bool close_modal()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            return false;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        say(QStringLiteral("modal ") + (box ? box->text() : QString::fromLatin1(modal->metaObject()->className())));
+        modal->close();
+        return true;
+    }
+
     void tick()
     {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            say(QStringLiteral("modal ") + (box ? box->text() : QString::fromLatin1(modal->metaObject()->className())));
-            modal->close();
+        if (close_modal()) {
             return;
         }
         if (!m_reported) {
