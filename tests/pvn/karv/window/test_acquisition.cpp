@@ -1098,27 +1098,41 @@ TEST_F(Acquisition, ARefusedFlowsLineIsNamedAsTheEditorShowsIt)
 class AdvancedAcquisition : public Acquisition {
 protected:
     int instance_count() const override { return 3; }
+    // A new object feeding what feeds the Result of the instance's first level; null (after
+    // a failure) when the level is not as the example has it.
+    KARV_OBJECT* add_object_to_the_result(int instance)
+    {
+        manager->set_instance(instance);
+        auto* level =
+            dynamic_cast<KARV_TRIGGER_OBJECT*>(manager->get_session()->get_trigger_at(instance)->get_trigger_object(0));
+        if (!level) {
+            ADD_FAILURE() << "no advanced level";
+            return nullptr;
+        }
+        // The Result is the one object with one input.
+        KARV_OBJECT* result = nullptr;
+        for (KARV_OBJECT* object : level->m_objects) {
+            if (object->m_inputs.size() == 1) {
+                result = object;
+            }
+        }
+        if (!result) {
+            ADD_FAILURE() << "no Result";
+            return nullptr;
+        }
+        return static_cast<KARV_OBJECT*>(result->m_inputs[0]->create_child_object(0));
+    }
 };
 
 TEST_F(AdvancedAcquisition, ACounterWithoutItsInputIsRefusedWithTheObjectAndTheInputNamed)
 {
     constexpr int ADV_TAP = 2;
     ASSERT_STREQ(manager->get_session()->get_instance_at(ADV_TAP)->get_name(), "adv_tap");
-    manager->set_instance(ADV_TAP);
-    auto* level =
-        dynamic_cast<KARV_TRIGGER_OBJECT*>(manager->get_session()->get_trigger_at(ADV_TAP)->get_trigger_object(0));
-    ASSERT_NE(level, nullptr);
     WEND_DATA_TRIGGER* data = manager->get_session()->get_trigger_at(ADV_TAP)->get_data_trigger();
     ASSERT_NE(data->get_advanced_trigger_expression(0, false), nullptr) << "the level had an expression";
-    // The Result is the one object with one input; what feeds it takes a counter more.
-    KARV_OBJECT* result = nullptr;
-    for (KARV_OBJECT* object : level->m_objects) {
-        if (object->m_inputs.size() == 1) {
-            result = object;
-        }
-    }
-    ASSERT_NE(result, nullptr);
-    auto* counter = static_cast<KARV_OBJECT*>(result->m_inputs[0]->create_child_object(0));
+    // What feeds the Result takes a counter more.
+    KARV_OBJECT* counter = add_object_to_the_result(ADV_TAP);
+    ASSERT_NE(counter, nullptr);
     counter->set_kind(QStringLiteral("Event Counter"));
     counter->set_name("events");
 
@@ -1178,18 +1192,7 @@ TEST_F(AdvancedAcquisition, AnObjectLeftWithoutItsInputIsNamedInTheRunsMessage)
         ASSERT_TRUE(manager->open_document(session.constData(), nullptr, nullptr));
         manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
         pane->on_update(nullptr, KARV_HINT_INSTANCE);
-        manager->set_instance(ADV_TAP);
-        auto* level =
-            dynamic_cast<KARV_TRIGGER_OBJECT*>(manager->get_session()->get_trigger_at(ADV_TAP)->get_trigger_object(0));
-        ASSERT_NE(level, nullptr);
-        KARV_OBJECT* result = nullptr;
-        for (KARV_OBJECT* object : level->m_objects) {
-            if (object->m_inputs.size() == 1) {
-                result = object;
-            }
-        }
-        ASSERT_NE(result, nullptr);
-        auto* lonely = static_cast<KARV_OBJECT*>(result->m_inputs[0]->create_child_object(0));
+        KARV_OBJECT* lonely = add_object_to_the_result(ADV_TAP);
         ASSERT_NE(lonely, nullptr);
         lonely->set_kind(QString::fromLatin1(c.kind));
         ASSERT_NE(lonely->get_kind(), KARV_KIND_UNKNOWN) << "the kind is set";
