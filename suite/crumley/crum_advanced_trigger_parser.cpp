@@ -268,7 +268,8 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_expressio
     }
     if (c == '~' || c == '!') {
         ++m_pos;
-        const ITEM operand = parse_expression(depth + 1, false);
+        const ITEM operand =
+            parse_input(depth, object_at(start, c == '~' ? "bitwise complement" : "logical NOT"), "its input");
         ITEM item;
         item.start = start;
         if (c == '~') {
@@ -303,10 +304,15 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_name_wrap
     m_wrapper_name = name;
     m_wrapper_content = m_pos;
     ITEM item;
+    if (peek() == ')') {
+        // Only a bitwise operator without inputs writes nothing inside its name.
+        fail_missing("unexpected character ')'", object_at(m_pos, "bitwise operator"), "an input");
+    }
     if (is_bitwise_operator(peek())) {
         // A reduction stands without its own parentheses here.
+        const OBJECT object = object_at(m_pos, "reduction operator");
         const char op = m_text[m_pos++];
-        const ITEM operand = parse_expression(depth + 1, false);
+        const ITEM operand = parse_input(depth, object, "its input");
         item.node = m_factory.create<CRUM_ADVANCED_TRIGGER_UNARY>(bitwise_operation(op));
         attach(item.node, operand, false);
     } else {
@@ -335,9 +341,13 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_parenthes
 {
     const size_t start = m_pos;
     expect('(');
+    if (peek() == ')') {
+        // Empty parentheses are a bitwise operator without inputs.
+        fail_missing("unexpected character ')'", object_at(start, "bitwise operator"), "an input");
+    }
     if (is_bitwise_operator(peek())) {
         const char op = m_text[m_pos++];
-        const ITEM operand = parse_expression(depth + 1, false);
+        const ITEM operand = parse_input(depth, object_at(start, "reduction operator"), "its input");
         expect(')');
         ITEM item;
         item.start = start;
@@ -542,6 +552,11 @@ CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_compare(i
 CRUM_ADVANCED_TRIGGER_PARSER::ITEM CRUM_ADVANCED_TRIGGER_PARSER::parse_mbpm(int depth, size_t start)
 {
     const OBJECT object = object_at(start, "edge and level detector");
+    // Without an input there is no width to write a pattern for: both places are empty.
+    if (peek() == ',' && m_pos + 1 < m_length && m_text[m_pos + 1] == ')') {
+        ++m_pos;
+        fail_missing("unexpected character ')'", object, "its input");
+    }
     const size_t pattern_start = m_pos;
     const std::string pattern = parse_quoted();
     expect(',');

@@ -219,9 +219,10 @@ QWidget* RILT_APP::get_main_window() const
 
 void RILT_APP::bring_projects_of_opened_sessions()
 {
-    // Every session the shell opens (command line, File > Open, recent files, a script's
-    // open) brings the project of its folder, in place of another design's.
-    m_frame_info.before_open = [this](const QString& path) {
+    // Every session the document takes (command line, File > Open, recent files, a script's
+    // open) brings the project of its folder, in place of another design's; one it refuses
+    // brings nothing.
+    m_frame_info.bring_design = [this](const QString& path) {
         if (open_project_in(QFileInfo(path).absoluteDir())) {
             m_opened_project = true;
         }

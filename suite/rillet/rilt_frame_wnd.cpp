@@ -195,11 +195,15 @@ bool RILT_FRAME_WND::open_file(const QString& path)
     return true;
 }
 
+void RILT_FRAME_WND::bring_design_of(const QString& path)
+{
+    if (m_frame_info && m_frame_info->bring_design && !path.isEmpty()) {
+        m_frame_info->bring_design(path);
+    }
+}
+
 bool RILT_FRAME_WND::open_file(const QString& path, bool, bool, bool, bool update_title, bool report_failure)
 {
-    if (m_frame_info && m_frame_info->before_open && !path.isEmpty()) {
-        m_frame_info->before_open(path);
-    }
     const bool result = open_file(path);
     if (result && update_title) {
         // The document may have told the window a new name while opening.

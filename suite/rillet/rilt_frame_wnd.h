@@ -43,9 +43,10 @@ enum RILT_NOTIFY_ENUM {
 // What the shell knows about a document kind; the untitled name seeds new documents.
 struct RILT_FRAME_INFO {
     QString untitled_name = QStringLiteral("Untitled");
-    // Called by the shell's open with the file's path before the document opens, so that
-    // what the document's names refer to (the stand-alone program's design project) is there.
-    std::function<void(const QString& path)> before_open;
+    // Called with the file's path once the document has read and taken the file, before its
+    // names are checked, so that what they refer to (the stand-alone program's design project)
+    // is there; a file the document refuses leaves what was there.
+    std::function<void(const QString& path)> bring_design;
 };
 
 // One request to run a compilation flow.
@@ -96,7 +97,9 @@ public:
     // --- documents -----------------------------------------------------------------
     // The base names the window after its untitled document.
     virtual bool new_file();
-    // The base takes the path as the window's file; an empty path fails.
+    // The base takes the path as the window's file; an empty path fails. Every way a file is
+    // opened (the shell's open, File > Open, a script) comes here; a document kind calls
+    // bring_design_of once it has taken the file.
     virtual bool open_file(const QString& path);
     // The shell's open: open_file(path), then, as asked, the title from the window's
     // file and an error message when opening failed.
@@ -196,6 +199,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // What the frame info's bring_design does for the file; nothing without one.
+    void bring_design_of(const QString& path);
 
 private:
     void fill_toolbar(MALQ_TOOL_BAR* toolbar, const QStringList& buttons);

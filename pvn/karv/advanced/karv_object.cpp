@@ -168,6 +168,30 @@ QString KARV_OBJECT::get_unknown_kind_text() const
     return QStringLiteral("%1 has the kind \"%2\", which this version does not know").arg(object, m_unknown_kind);
 }
 
+QString KARV_OBJECT::get_missing_input_text() const
+{
+    const int type = m_property.get_parameter(KARV_INT_TYPE);
+    const char* kind = nullptr;
+    const char* input = nullptr;
+    if (type == KARV_TYPE_CUSTOM_HDL && m_inputs.isEmpty()) {
+        kind = "custom trigger HDL";
+        input = "its input";
+    } else if (type == KARV_TYPE_BITWISE && karv_kind_info(get_kind()).inputs == 2 && m_inputs.size() == 1) {
+        kind = "bitwise operator";
+        input = "an input";
+    } else {
+        return QString();
+    }
+    QString name;
+    m_property.get_string_value_text(KARV_STRING_NAME, name, KARV_PROPERTY_CURRENT);
+    const QString object = name.isEmpty() ? QStringLiteral("the unnamed %1 at (%2, %3)")
+                                                .arg(QLatin1String(kind))
+                                                .arg(m_property.get_parameter(KARV_INT_LEFT))
+                                                .arg(m_property.get_parameter(KARV_INT_TOP))
+                                          : QStringLiteral("the %1 '%2'").arg(QLatin1String(kind), name);
+    return QStringLiteral("%1 lacks %2").arg(object, QLatin1String(input));
+}
+
 void KARV_OBJECT::set_type(int type)
 {
     m_property.set_int_value(KARV_INT_TYPE, type, KARV_PROPERTY_CURRENT);

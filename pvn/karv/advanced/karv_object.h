@@ -209,6 +209,12 @@ public:
     QString get_unknown_kind_text() const;
     // The object keeps a kind read from a file that this version does not know.
     bool has_unknown_kind() const;
+    // "the custom trigger HDL 'name' lacks its input" for an input the trigger expression
+    // cannot show missing (the device would then read another expression, or not say which
+    // object): a Custom Trigger HDL without its input (its text carries no name) and a
+    // bitwise operator with one of its two (its text reads as that one input). Empty
+    // otherwise: the device names the other objects left without an input.
+    QString get_missing_input_text() const;
 
     KARV_RENAME_EDIT* m_rename_edit = nullptr;
     KARV_OBJECT_WIDGET* m_canvas;  // the canvas showing the object, or null

@@ -7,6 +7,7 @@
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
 
+#include <QSet>
 #include <functional>
 
 namespace {
@@ -50,14 +51,43 @@ void KARV_TX_MANAGER::warn_unknown_object_kinds()
     }
 }
 
-QString KARV_TX_MANAGER::get_unknown_kind_refusal(int instance)
+QString KARV_TX_MANAGER::get_run_refusal(int instance)
 {
     QString refusal;
     for_each_unknown_kind(*this, m_tx_session, instance, [&refusal](int level, const QString& text) {
         refusal = QStringLiteral("trigger level %1: %2").arg(level).arg(text);
         return false;
     });
-    return refusal;
+    if (!refusal.isEmpty()) {
+        return refusal;
+    }
+    // Only the objects the level's expression is written from: those feeding its Result.
+    WEND_TX_TRIGGER* trigger = m_tx_session ? m_tx_session->get_trigger_at(instance, false) : nullptr;
+    for (int level = 0; trigger && level < trigger->get_trigger_level_count(); ++level) {
+        auto* root = is_advanced_trigger(level, instance)
+                         ? dynamic_cast<KARV_TRIGGER_OBJECT*>(trigger->get_trigger_object(level))
+                         : nullptr;
+        QList<KARV_OBJECT*> pending;
+        for (int i = root ? root->m_objects.size() - 1 : -1; i >= 0 && pending.isEmpty(); --i) {
+            if (root->m_objects[i]->m_property.get_parameter(KARV_INT_TYPE) == KARV_TYPE_RESULT) {
+                pending.append(root->m_objects[i]);
+            }
+        }
+        QSet<const KARV_OBJECT*> seen;
+        while (!pending.isEmpty()) {
+            KARV_OBJECT* object = pending.takeFirst();
+            if (seen.contains(object)) {
+                continue;
+            }
+            seen.insert(object);
+            const QString text = object->get_missing_input_text();
+            if (!text.isEmpty()) {
+                return QStringLiteral("advanced level %1: %2").arg(level + 1).arg(text);
+            }
+            pending.append(object->m_inputs);
+        }
+    }
+    return QString();
 }
 
 namespace {

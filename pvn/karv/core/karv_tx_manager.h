@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -549,10 +550,14 @@ public:
     // Whether an advanced level 0 has a counter feeding its Result directly.
     bool is_counter_operator_used();
     // Objects of a kind this version does not know (a file of another version): opening warns
-    // of each, and a Run of their instance is refused naming the first ("trigger level N: the
-    // object ..."; empty when none).
+    // of each.
     void warn_unknown_object_kinds();
-    QString get_unknown_kind_refusal(int instance);
+    // Why the editor refuses a Run of the instance without asking the device, empty when it
+    // does not: the first object of a kind this version does not know ("trigger level N: the
+    // object ..."), else the first object of a level's expression that lacks an input the
+    // expression cannot show missing ("advanced level N: the ... lacks ...", as the device
+    // says of the others).
+    QString get_run_refusal(int instance);
 
     // --- trigger in and out (karv_tx_manager_trigger_io.cpp) ------------------------
     // Getters read the instance's trigger (-1 the current one); without a current node
@@ -705,8 +710,11 @@ public:
 
     // --- documents -----------------------------------------------------------------
     // Opens the file into a new session of the manager's own; name_changed and new_name
-    // report a stripped file that got its former name back.
-    bool open_document(const char* path, bool* name_changed, std::string* new_name);
+    // report a stripped file that got its former name back. accepted (when given) runs once
+    // the file is read and taken, before the session's nodes are checked: a refused file runs
+    // nothing.
+    bool open_document(const char* path, bool* name_changed, std::string* new_name,
+                       const std::function<void()>& accepted = nullptr);
     // Adopts a session made elsewhere; the manager never deletes it.
     bool open_document(WEND_TX_SESSION* session);
     // A new one-instance session registered under the path.
@@ -757,6 +765,10 @@ public:
     // Offloads the captured data into a new log of the instance and shows it. When the device
     // has no capture for the instance's settings, refused (if given) gets its reason.
     bool read_data(int instance, JESP_OFFLOAD_REFUSAL* refused = nullptr);
+    // A capture whose signals the device could not tap (its design has no such node: another
+    // design's session read from the device): one warning naming each node once, a bus by its
+    // name. Said for a Run's delivery and for Read Data alike.
+    void report_untapped_nodes(int instance, const WEND_DATA_LOG& log);
     // Activates the named signal set, trigger and log of the active instance (empty names
     // pass as none); false when the user declines or the data model refuses.
     bool set_active(const QString& signal_set, const QString& trigger, const QString& log);

@@ -217,7 +217,8 @@ void KARV_TX_MANAGER::read_lock_mode()
                                                                                : KARV_LOCK_MODE_ALL;
 }
 
-bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::string* new_name)
+bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::string* new_name,
+                                    const std::function<void()>& accepted)
 {
     if (name_changed) {
         *name_changed = false;
@@ -271,6 +272,9 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
         return false;
     }
 
+    if (accepted) {
+        accepted();
+    }
     close_document();
     m_tx_session = session.release();
     // A session made here is ours to close, also after one was adopted before.

@@ -3,6 +3,7 @@
 // the questions about the current log.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,8 @@ bool KARV_TX_MANAGER::read_data(int instance, JESP_OFFLOAD_REFUSAL* refused)
         power_up ? JESP_CONTROL::offload_power_up(m_tx_session->get_instance_at(index)->get_data_instance(), log, refused)
                  : JESP_CONTROL::offload(log, get_run_owner(index), refused);
     if (offloaded) {
+        // A power-up view's capture is its instance's.
+        report_untapped_nodes(power_up ? index - 1 : index, *log);
         set_view_log(index, log);
         // The power-up bit takes the layout to the power-up view.
         emit updated(nullptr, HINT_DATA_READY | (power_up ? static_cast<int>(KARV_HINT_ACQ_POWER_UP) : 0));
@@ -113,6 +116,36 @@ bool KARV_TX_MANAGER::read_data(int instance, JESP_OFFLOAD_REFUSAL* refused)
     }
     remove_new_log(made);
     return false;
+}
+
+void KARV_TX_MANAGER::report_untapped_nodes(int instance, const WEND_DATA_LOG& log)
+{
+    const std::vector<WEND_DATA_LOG::SIGNAL>& signals_of = log.get_signals();
+    QStringList names;
+    for (int s = 0; s < log.get_data_width() && s < static_cast<int>(signals_of.size()); ++s) {
+        if (log.get_connection_status(s)) {
+            continue;
+        }
+        QString name = QString::fromStdString(signals_of[static_cast<size_t>(s)].name);
+        const int bracket = name.lastIndexOf(QLatin1Char('['));
+        if (bracket > 0 && name.endsWith(QLatin1Char(']'))) {
+            name.truncate(bracket);
+        }
+        if (!names.contains(name)) {
+            names << name;
+        }
+    }
+    if (names.isEmpty()) {
+        return;
+    }
+    const QByteArray listed = (QLatin1Char('\'') + names.join(QLatin1String("', '")) + QLatin1Char('\'')).toUtf8();
+    const bool one = names.size() == 1;
+    MSG_W message;
+    message.fill_args("Instance '%1!s!': the device's design has no %2!s! %3!s!; the capture holds 0 for "
+                      "%4!s!/WKARV_UNTAPPED_NODES",
+                      get_instance_name_at(instance, nullptr), one ? "node" : "nodes", listed.constData(),
+                      one ? "it" : "them");
+    message.post();
 }
 
 KARV_RUN_LOG KARV_TX_MANAGER::create_run_log(int index)

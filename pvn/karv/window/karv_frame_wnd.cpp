@@ -23,7 +23,10 @@ bool KARV_FRAME_WND::open_file(const QString& path)
     }
     bool name_changed = false;
     std::string new_name;
-    const bool result = m_tx_manager->open_document(path.toLocal8Bit().constData(), &name_changed, &new_name);
+    // The design of the file's folder comes with a file the document takes, whichever way it
+    // is opened; a refused file leaves the open design.
+    const bool result = m_tx_manager->open_document(path.toLocal8Bit().constData(), &name_changed, &new_name,
+                                                    [this, &path] { bring_design_of(path); });
     m_open_failure_reported = !result;
     if (!result) {
         // The refused file never became this window's document.

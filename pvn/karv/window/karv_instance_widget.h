@@ -93,6 +93,8 @@ private:
     void on_state_event(const KARV_UPDATE_STATE_EVENT& e);
     // One message with the reason of a Run that ended in error, and the status field's text.
     void report_run_failure(int instance, int value, const QString& reason, int flow_line, bool power_up = false);
+    // The Status cell of the instance's row.
+    QStandardItem* status_item(int instance) const;
     // The instance's row or its power-up view entry is the active one.
     bool is_active_instance(int instance) const;
 

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QPair>
 #include <QStandardItem>
-#include <QStringList>
 #include <QTreeView>
 #include <vector>
 
@@ -32,6 +31,7 @@ constexpr int NOT_RUNNING_COLOR = 298;
 constexpr int STATUS_BRUSH = 4;
 constexpr int ERROR_BRUSH = 5;
 constexpr int WAITING_BRUSH = 8;
+constexpr int NOT_COMPATIBLE = 7;  // the error value of "Not compatible with the device"
 
 // Texts of the error values 1 to 8.
 const char* const ERROR_TEXTS[] = {
@@ -105,11 +105,11 @@ void KARV_INSTANCE_WIDGET::start_acquisition(bool repeat)
             (check_busy && m_tx_manager->is_instance_acquiring(instance))) {
             continue;
         }
-        // An object the editor cannot read would reach the device as a level without an
-        // expression: the editor names it instead.
-        const QString unknown_kind = m_tx_manager->get_unknown_kind_refusal(instance);
-        if (!unknown_kind.isEmpty()) {
-            refused.append({instance, unknown_kind});
+        // An object the editor cannot read, or one whose missing input the expression cannot
+        // show, would reach the device as another expression: the editor names it instead.
+        const QString refusal = m_tx_manager->get_run_refusal(instance);
+        if (!refusal.isEmpty()) {
+            refused.append({instance, refusal});
             continue;
         }
         JESP_CONTROL::ACQ_PARAMETER entry;
@@ -127,6 +127,12 @@ void KARV_INSTANCE_WIDGET::start_acquisition(bool repeat)
     }
     for (const QPair<int, QString>& refusal : refused) {
         report_run_failure(refusal.first, 0, refusal.second, 0);
+        // Refused by the editor for what the device would not run: the cell says so as the
+        // device's refusals do.
+        QStandardItem* status = status_item(refusal.first);
+        status->setText(QString::fromLatin1(ERROR_TEXTS[NOT_COMPATIBLE - 1]));
+        status->setBackground(MALQ_BRUSH(ERROR_BRUSH));
+        widen_column(COLUMN_STATUS);
     }
     if (!refused.isEmpty()) {
         update_status_field();
@@ -253,40 +259,6 @@ void KARV_INSTANCE_WIDGET::on_tools_data()
     }
 }
 
-namespace {
-// A capture whose signals the device could not tap: its design has no such node (another
-// design's session run on the device). Said once per run, naming each node once (a bus
-// by its name, not by each member).
-void report_untapped_nodes(const QByteArray& instance, const WEND_DATA_LOG& log)
-{
-    const std::vector<WEND_DATA_LOG::SIGNAL>& signals_of = log.get_signals();
-    QStringList names;
-    for (int s = 0; s < log.get_data_width() && s < static_cast<int>(signals_of.size()); ++s) {
-        if (log.get_connection_status(s)) {
-            continue;
-        }
-        QString name = QString::fromStdString(signals_of[static_cast<size_t>(s)].name);
-        const int bracket = name.lastIndexOf(QLatin1Char('['));
-        if (bracket > 0 && name.endsWith(QLatin1Char(']'))) {
-            name.truncate(bracket);
-        }
-        if (!names.contains(name)) {
-            names << name;
-        }
-    }
-    if (names.isEmpty()) {
-        return;
-    }
-    const QByteArray listed = (QLatin1Char('\'') + names.join(QLatin1String("', '")) + QLatin1Char('\'')).toUtf8();
-    MSG_W message;
-    const bool one = names.size() == 1;
-    message.fill_args("Instance '%1!s!': the device's design has no %2!s! %3!s!; the capture holds 0 for "
-                      "%4!s!/WKARV_UNTAPPED_NODES",
-                      instance.constData(), one ? "node" : "nodes", listed.constData(), one ? "it" : "them");
-    message.post();
-}
-}  // namespace
-
 void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QString& reason, int flow_line,
                                               bool power_up)
 {
@@ -311,6 +283,18 @@ void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QSt
                         .arg(QString::fromLocal8Bit(name));
 }
 
+QStandardItem* KARV_INSTANCE_WIDGET::status_item(int instance) const
+{
+    QStandardItem* instance_item = nullptr;
+    for (int r = 0; r < m_model.rowCount() && !instance_item; ++r) {
+        if (m_model.item(r, COLUMN_INSTANCE)->data(INSTANCE_INDEX_ROLE).toInt() == instance) {
+            instance_item = m_model.item(r, COLUMN_INSTANCE);
+        }
+    }
+    KARV_ASSERT_TEXT(instance_item != NULL, "instance_item != NULL");
+    return m_model.item(instance_item->row(), COLUMN_STATUS);
+}
+
 bool KARV_INSTANCE_WIDGET::event(QEvent* e)
 {
     if (e->type() != KARV_UPDATE_STATE_EVENT::TYPE) {
@@ -328,14 +312,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
         return;
     }
     const int instance = command->get_instance();
-    QStandardItem* instance_item = nullptr;
-    for (int r = 0; r < m_model.rowCount() && !instance_item; ++r) {
-        if (m_model.item(r, COLUMN_INSTANCE)->data(INSTANCE_INDEX_ROLE).toInt() == instance) {
-            instance_item = m_model.item(r, COLUMN_INSTANCE);
-        }
-    }
-    KARV_ASSERT_TEXT(instance_item != NULL, "instance_item != NULL");
-    QStandardItem* status = m_model.item(instance_item->row(), COLUMN_STATUS);
+    QStandardItem* status = status_item(instance);
     const int hint = e.hint;
     const int bits = hint & KARV_ACQ_STATUS_MASK;
     m_tx_manager->set_instance_acq_state(instance, hint);
@@ -409,7 +386,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
         command->set_delivered();
         e.log->take_capture();
         if (first) {
-            report_untapped_nodes(m_tx_manager->get_instance_name_at(instance, nullptr), *e.log);
+            m_tx_manager->report_untapped_nodes(instance, *e.log);
         }
         m_tx_manager->set_view_log(instance, e.log);
         if (is_active_instance(instance)) {

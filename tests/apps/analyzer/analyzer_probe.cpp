@@ -1,10 +1,12 @@
 // A Qt generic plug-in the analyzer tests load into the real program (through
 // QT_QPA_GENERIC_PLUGINS): it reports the window the shell shows, closes modal boxes,
 // and ends the event loop with the exit code the test asks for.
+#include <QAction>
 #include <QApplication>
 #include <QGenericPlugin>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
@@ -13,10 +15,15 @@
 
 #include "cran_namespace.h"
 #include "harw_manager.h"
+#include "larq_dialog.h"
+#include "malq_action.h"
+#include "malq_file_dlg.h"
 #include "wikl_manager.h"
 #include "support/karv_window_fit_test_support.h"
 #include "rilt_app.h"
 #include "rilt_frame_wnd.h"
+#include "rilt_menu.h"
+#include "rilt_qmenu.h"
 
 namespace {
 void say(const QString& line)
@@ -33,15 +40,29 @@ public:
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this]() { tick(); });
         timer->start(50);
+        // A timer of its own: a box shown while tick() opens a file runs its loop inside that
+        // tick, where tick's timer does not fire again.
+        auto* closer = new QTimer(this);
+        connect(closer, &QTimer::timeout, this, [] { close_modal(); });
+        closer->start(50);
     }
 
 private:
+    static bool close_modal()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            return false;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        say(QStringLiteral("modal ") + (box ? box->text() : QString::fromLatin1(modal->metaObject()->className())));
+        modal->close();
+        return true;
+    }
+
     void tick()
     {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            say(QStringLiteral("modal ") + (box ? box->text() : QString::fromLatin1(modal->metaObject()->className())));
-            modal->close();
+        if (close_modal()) {
             return;
         }
         if (!m_reported) {
@@ -54,10 +75,11 @@ private:
                 return;
             }
             m_reported = true;
-            // What File > Open does once its dialog has a file.
+            // The file opened the way ANALYZER_PROBE_OPEN_BY names: "menu" (File > Open, its
+            // dialog answered with the file), "tcl" (the script command), else the shell's open.
             const QString open_path = qEnvironmentVariable("ANALYZER_PROBE_OPEN");
             if (!open_path.isEmpty()) {
-                say(QStringLiteral("opened %1").arg(frame->open_file(open_path, false, false, false, true, true)));
+                say(QStringLiteral("opened %1").arg(open(frame, open_path, qEnvironmentVariable("ANALYZER_PROBE_OPEN_BY"))));
             }
             say(QStringLiteral("window %1 main=%2 icon=%3")
                     .arg(QLatin1String(frame->metaObject()->className()))
@@ -84,6 +106,38 @@ private:
         QCoreApplication::exit(m_exit_code);
     }
 
+    static bool open(RILT_FRAME_WND* frame, const QString& path, const QString& way)
+    {
+        if (way == QLatin1String("menu")) {
+            MALQ_FILE_DLG_HOOK previous = malq_set_file_dlg_hook([&path](const MALQ_FILE_DLG&, QStringList* files) {
+                *files = QStringList{path};
+                return true;
+            });
+            frame->get_menu()->get_action(MALQ_ACTION_OPEN)->trigger();
+            malq_set_file_dlg_hook(std::move(previous));
+            return frame->get_qstring_filepath() == path;
+        }
+        if (way == QLatin1String("tcl")) {
+            auto* app = qobject_cast<RILT_APP*>(QCoreApplication::instance());
+            Tcl_Interp* interp = app ? app->get_interpreter() : nullptr;
+            if (!interp) {
+                return false;
+            }
+            Tcl_Obj* script = Tcl_NewListObj(0, nullptr);
+            Tcl_IncrRefCount(script);
+            for (const QByteArray& word : {QByteArray("karv_open_file"), QByteArray("-filename"), path.toUtf8()}) {
+                Tcl_ListObjAppendElement(interp, script, Tcl_NewStringObj(word.constData(), word.size()));
+            }
+            const int status = Tcl_EvalObjEx(interp, script, TCL_EVAL_GLOBAL);
+            Tcl_DecrRefCount(script);
+            if (status != TCL_OK) {
+                say(QStringLiteral("tcl ") + QString::fromUtf8(Tcl_GetStringResult(interp)));
+            }
+            return status == TCL_OK;
+        }
+        return frame->open_file(path, false, false, false, true, true);
+    }
+
     // The open design's folder and, for each name ANALYZER_PROBE_NODES lists (comma
     // separated), whether the design's pre-synthesis view has it.
     static void report_design_nodes()
@@ -105,6 +159,40 @@ private:
         if (view) {
             design->unget_cran_cmp_action_pt_instance("analyzer_probe");
         }
+        report_add_nodes(names.split(QLatin1Char(',')));
+    }
+
+    // Whether Edit > Add Nodes offers each name: the node finder it shows lists the objects
+    // that can be chosen.
+    static void report_add_nodes(const QStringList& names)
+    {
+        RILT_FRAME_WND* frame = RILT_FRAME_WND::get_main_frame();
+        QMenu* edit = frame->get_menu()->get_edit_menu();
+        // The menu's items take their states as it opens.
+        QMetaObject::invokeMethod(edit, "aboutToShow", Qt::DirectConnection);
+        QAction* add_nodes = nullptr;
+        for (QAction* action : edit->actions()) {
+            add_nodes = action->objectName() == QLatin1String("MALQ_NODE_INSERT_ACTION") ? action : add_nodes;
+        }
+        if (!add_nodes || !add_nodes->isEnabled()) {
+            say(QStringLiteral("add nodes disabled"));
+            return;
+        }
+        add_nodes->trigger();
+        LARQ_DIALOG* finder = nullptr;
+        for (LARQ_DIALOG* dialog : frame->findChildren<LARQ_DIALOG*>()) {
+            finder = dialog->isVisible() ? dialog : finder;
+        }
+        if (!finder) {
+            say(QStringLiteral("add nodes shows no finder"));
+            return;
+        }
+        finder->set_search_text(QString());
+        const QStringList shown = finder->get_shown_short_paths();
+        for (const QString& name : names) {
+            say(QStringLiteral("add nodes %1 %2").arg(name, shown.contains(name) ? QStringLiteral("yes") : QStringLiteral("no")));
+        }
+        finder->hide();
     }
 
     // The shown tab bars and the shown panes of the editor's layout, then, when asked, the

@@ -179,7 +179,9 @@ TEST_F(Analyzer, TheDesignProjectComesWithTheSessionHoweverItIsOpened)
 }
 
 // Opening a session of another design brings that design in place of the one open, in
-// either order; a session in a folder without a design keeps the open one.
+// either order and whichever way it is opened; a session in a folder without a design keeps
+// the open one, and so does a file the editor refuses, whatever folder it is in. Edit > Add
+// Nodes then offers the open design's names.
 TEST_F(Analyzer, OpeningASessionOfAnotherDesignBringsThatDesign)
 {
     const QString example_folder = QStringLiteral(EXAMPLE_FOLDER);
@@ -202,31 +204,66 @@ TEST_F(Analyzer, OpeningASessionOfAnotherDesignBringsThatDesign)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(text) == text.size()) << name.toStdString();
     }
     ASSERT_TRUE(QFile::copy(example_folder + QStringLiteral("/demo.lmq"), bare + QStringLiteral("/demo.lmq")));
+    // Two files the editor refuses, in the other design's folder.
+    const std::string damaged = (other + QStringLiteral("/damaged.lmq")).toStdString();
+    {
+        QFile file(QString::fromStdString(damaged));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?><lumascope version=\"1\"><instance");
+    }
+    const std::string newer = (other + QStringLiteral("/newer.lmq")).toStdString();
+    {
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session.create_session(newer.c_str()));
+        session.get_instance_at(0)->get_data_instance()->set_version(WEND_DATA_INSTANCE::CURRENT_VERSION + 1);
+        ASSERT_TRUE(session.save_session(newer.c_str())) << session.get_last_error();
+    }
     const std::string example = (example_folder + QStringLiteral("/demo.lmq")).toStdString();
     const std::string other_session = (other + QStringLiteral("/demo.lmq")).toStdString();
     const std::string bare_session = (bare + QStringLiteral("/demo.lmq")).toStdString();
     struct CASE {
         const char* what;
-        std::string first, then;
-        QString folder;  // the design open at the end
+        std::string first;  // on the command line
+        std::string then;   // opened once the window shows, the way `by` names
+        const char* by;     // "menu" (File > Open), "tcl" (karv_open_file), "" (the shell's open)
+        bool opened;
+        QString folder;  // the design open at the end; empty for none
         const char* count;
         const char* clock;
     };
     const CASE cases[] = {
-        {"the example, then the other design's session", example, other_session, other, "no", "yes"},
-        {"the other design's session, then the example", other_session, example, example_folder, "yes", "no"},
-        {"the example, then a session without a design", example, bare_session, example_folder, "yes", "no"},
+        {"the example, then the other design's session", example, other_session, "", true, other, "no", "yes"},
+        {"the other design's session, then the example", other_session, example, "", true, example_folder, "yes", "no"},
+        {"the example, then a session without a design", example, bare_session, "", true, example_folder, "yes", "no"},
+        {"the other design's session on the command line", other_session, "", "", true, other, "no", "yes"},
+        {"File > Open of the other design's session", example, other_session, "menu", true, other, "no", "yes"},
+        {"karv_open_file of the other design's session", example, other_session, "tcl", true, other, "no", "yes"},
+        {"File > Open of a damaged file in the other folder", example, damaged, "menu", false, example_folder, "yes", "no"},
+        {"File > Open of a newer file in the other folder", example, newer, "menu", false, example_folder, "yes", "no"},
+        {"karv_open_file of a damaged file in the other folder", example, damaged, "tcl", false, example_folder, "yes", "no"},
+        {"karv_open_file of a newer file in the other folder", example, newer, "tcl", false, example_folder, "yes", "no"},
+        {"a damaged file in the other folder on the command line", damaged, "", "", false, QString(), "", ""},
     };
     for (const CASE& c : cases) {
-        const RUN result = run(MORVANE_LMQW_PATH, {c.first}, m_dir.path().toStdString(), 6,
-                               {{"ANALYZER_PROBE_OPEN", c.then}, {"ANALYZER_PROBE_NODES", "timer|count,timer|clock"}});
+        std::map<std::string, std::string> env{{"ANALYZER_PROBE_NODES", "timer|count,timer|clock"}};
+        if (!c.then.empty()) {
+            env["ANALYZER_PROBE_OPEN"] = c.then;
+            env["ANALYZER_PROBE_OPEN_BY"] = c.by;
+        }
+        const RUN result = run(MORVANE_LMQW_PATH, {c.first}, m_dir.path().toStdString(), 6, env);
         EXPECT_EQ(result.status, 6) << c.what << result.output;
-        EXPECT_TRUE(result.has("probe: opened 1\n")) << c.what << result.output;
+        if (!c.then.empty()) {
+            EXPECT_TRUE(result.has(std::string("probe: opened ") + (c.opened ? "1" : "0") + "\n")) << c.what << result.output;
+        }
+        if (c.folder.isEmpty()) {
+            EXPECT_TRUE(result.has("probe: design project none\n")) << c.what << result.output;
+            continue;
+        }
         EXPECT_TRUE(result.has("probe: design folder " + QDir(c.folder).canonicalPath().toStdString() + "\n") ||
                     result.has("probe: design folder " + c.folder.toStdString() + "\n"))
             << c.what << result.output;
-        EXPECT_TRUE(result.has(std::string("probe: design node timer|count ") + c.count + "\n")) << c.what << result.output;
-        EXPECT_TRUE(result.has(std::string("probe: design node timer|clock ") + c.clock + "\n")) << c.what << result.output;
+        EXPECT_TRUE(result.has(std::string("probe: add nodes timer|count ") + c.count + "\n")) << c.what << result.output;
+        EXPECT_TRUE(result.has(std::string("probe: add nodes timer|clock ") + c.clock + "\n")) << c.what << result.output;
     }
 }
 

@@ -194,6 +194,17 @@ TEST(CrumleyParse, AnInputLeftEmptyNamesTheObjectAndTheInput)
         {"xor()", "an unnamed logical operator lacks an input"},
         {"and('a',{'b',})", "an unnamed bus lacks an input"},
         {"'b':({})", "the bus 'b' lacks an input"},
+        // The kinds written as operators: their place is empty too.
+        {"'n':(~)", "the bitwise complement 'n' lacks its input"},
+        {"and('a','n':(!))", "the logical NOT 'n' lacks its input"},
+        {"and('a',!)", "an unnamed logical NOT lacks its input"},
+        {"'r':(&)", "the reduction operator 'r' lacks its input"},
+        {"and('a',(|))", "an unnamed reduction operator lacks its input"},
+        {"'w':()", "the bitwise operator 'w' lacks an input"},
+        {"compare((),==,'a',cc,uc)", "an unnamed bitwise operator lacks an input"},
+        {"and('a','m':(mbpm(,)))", "the edge and level detector 'm' lacks its input"},
+        {"mbpm(,)", "an unnamed edge and level detector lacks its input"},
+        {"mbpm(,{'a'})", ""},
         // A name further out is another object's.
         {"'o':(and('x':(!'a'),ec(8,5,e,0,)))", "an unnamed counter lacks the input it counts"},
         {"ec(,5,e,0,'a')", ""},

@@ -1012,14 +1012,30 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     EXPECT_FALSE(pane->get_status_field()->text().startsWith("Run of"));
 }
 
-// A session of another design run on the device: the nodes its design does not have are
-// named once in the Messages pane (a bus by its name), and a session of its own design
-// hears nothing.
-TEST_F(Acquisition, ARunTappingNodesTheDevicesDesignLacksNamesThem)
+// A session of another design run on the device, or read from it: the nodes its design does
+// not have are named once in the Messages pane (a bus by its name), and a session of its own
+// design hears nothing.
+TEST_F(Acquisition, ARunOrReadDataTappingNodesTheDevicesDesignLacksNamesThem)
 {
-    seam.clear();
-    run_once(DEMO_TAP);
-    EXPECT_TRUE(posted("WKARV_UNTAPPED_NODES").empty());
+    const struct {
+        const char* what;
+        std::function<void()> capture;
+    } ways[] = {
+        {"Run", [&] { run_once(DEMO_TAP); }},
+        {"Read Data",
+         [&] {
+             select_instance(DEMO_TAP);
+             pane->on_tools_data();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        seam.clear();
+        const int logs = log_count(DEMO_TAP);
+        way.capture();
+        ASSERT_EQ(log_count(DEMO_TAP), logs + 1) << "nothing captured";
+        EXPECT_TRUE(posted("WKARV_UNTAPPED_NODES").empty());
+    }
 
     // The example's session with two of its nodes renamed as another design names them.
     QFile file(session_dir.filePath(QStringLiteral("first_instances.lmq")));
@@ -1037,16 +1053,21 @@ TEST_F(Acquisition, ARunTappingNodesTheDevicesDesignLacksNamesThem)
     ASSERT_TRUE(manager->open_document(renamed.toLocal8Bit().constData(), nullptr, nullptr));
     manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
     pane->on_update(nullptr, KARV_HINT_INSTANCE);
-    seam.clear();
-    run_once(DEMO_TAP);
-    const std::vector<MSG_RECORD> told = posted("WKARV_UNTAPPED_NODES");
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].kind, MSG_KIND_WARNING);
-    // In the order of the capture's signals.
-    const bool rz_first = told[0].text.find("'uart_rz'") < told[0].text.find("'timer|clock'");
-    EXPECT_EQ(told[0].text, std::string("Instance 'demo_tap': the device's design has no nodes ") +
-                                (rz_first ? "'uart_rz', 'timer|clock'" : "'timer|clock', 'uart_rz'") +
-                                "; the capture holds 0 for them");
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        seam.clear();
+        const int logs = log_count(DEMO_TAP);
+        way.capture();
+        ASSERT_EQ(log_count(DEMO_TAP), logs + 1) << "nothing captured";
+        const std::vector<MSG_RECORD> told = posted("WKARV_UNTAPPED_NODES");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].kind, MSG_KIND_WARNING);
+        // In the order of the capture's signals.
+        const bool rz_first = told[0].text.find("'uart_rz'") < told[0].text.find("'timer|clock'");
+        EXPECT_EQ(told[0].text, std::string("Instance 'demo_tap': the device's design has no nodes ") +
+                                    (rz_first ? "'uart_rz', 'timer|clock'" : "'timer|clock', 'uart_rz'") +
+                                    "; the capture holds 0 for them");
+    }
 }
 
 // The device counts the flow's lines over the whole flow, as the all-states editor does; the
@@ -1079,27 +1100,41 @@ TEST_F(Acquisition, ARefusedFlowsLineIsNamedAsTheEditorShowsIt)
 class AdvancedAcquisition : public Acquisition {
 protected:
     int instance_count() const override { return 3; }
+    // A new object feeding what feeds the Result of the instance's first level; null (after
+    // a failure) when the level is not as the example has it.
+    KARV_OBJECT* add_object_to_the_result(int instance)
+    {
+        manager->set_instance(instance);
+        auto* level =
+            dynamic_cast<KARV_TRIGGER_OBJECT*>(manager->get_session()->get_trigger_at(instance)->get_trigger_object(0));
+        if (!level) {
+            ADD_FAILURE() << "no advanced level";
+            return nullptr;
+        }
+        // The Result is the one object with one input.
+        KARV_OBJECT* result = nullptr;
+        for (KARV_OBJECT* object : level->m_objects) {
+            if (object->m_inputs.size() == 1) {
+                result = object;
+            }
+        }
+        if (!result) {
+            ADD_FAILURE() << "no Result";
+            return nullptr;
+        }
+        return static_cast<KARV_OBJECT*>(result->m_inputs[0]->create_child_object(0));
+    }
 };
 
 TEST_F(AdvancedAcquisition, ACounterWithoutItsInputIsRefusedWithTheObjectAndTheInputNamed)
 {
     constexpr int ADV_TAP = 2;
     ASSERT_STREQ(manager->get_session()->get_instance_at(ADV_TAP)->get_name(), "adv_tap");
-    manager->set_instance(ADV_TAP);
-    auto* level =
-        dynamic_cast<KARV_TRIGGER_OBJECT*>(manager->get_session()->get_trigger_at(ADV_TAP)->get_trigger_object(0));
-    ASSERT_NE(level, nullptr);
     WEND_DATA_TRIGGER* data = manager->get_session()->get_trigger_at(ADV_TAP)->get_data_trigger();
     ASSERT_NE(data->get_advanced_trigger_expression(0, false), nullptr) << "the level had an expression";
-    // The Result is the one object with one input; what feeds it takes a counter more.
-    KARV_OBJECT* result = nullptr;
-    for (KARV_OBJECT* object : level->m_objects) {
-        if (object->m_inputs.size() == 1) {
-            result = object;
-        }
-    }
-    ASSERT_NE(result, nullptr);
-    auto* counter = static_cast<KARV_OBJECT*>(result->m_inputs[0]->create_child_object(0));
+    // What feeds the Result takes a counter more.
+    KARV_OBJECT* counter = add_object_to_the_result(ADV_TAP);
+    ASSERT_NE(counter, nullptr);
     counter->set_kind(QStringLiteral("Event Counter"));
     counter->set_name("events");
 
@@ -1110,6 +1145,80 @@ TEST_F(AdvancedAcquisition, ACounterWithoutItsInputIsRefusedWithTheObjectAndTheI
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].text, "The Run of instance 'adv_tap' failed: " + reason.toStdString());
     EXPECT_EQ(status_of(ADV_TAP)->text(), "Not compatible with the device");
+}
+
+// Every kind of object that takes inputs, left without them, and a bitwise operator left with
+// one of its two: the Run's message names the object and the input, whether the device finds it
+// in the expression or the editor finds what the expression cannot show, and the Status cell
+// says what the device's refusals say.
+TEST_F(AdvancedAcquisition, AnObjectLeftWithoutItsInputIsNamedInTheRunsMessage)
+{
+    constexpr int ADV_TAP = 2;
+    const struct {
+        const char* kind;
+        bool one_input;
+        const char* told;
+    } cases[] = {
+        {"Edge & Level Detector", false, "the edge and level detector 'lonely' lacks its input"},
+        {"Bus", false, "the bus 'lonely' lacks an input"},
+        {"Less Than", false, "the comparison 'lonely' lacks its first operand"},
+        {"Less Than or Equal To", false, "the comparison 'lonely' lacks its first operand"},
+        {"Equality", false, "the comparison 'lonely' lacks its first operand"},
+        {"Inequality", false, "the comparison 'lonely' lacks its first operand"},
+        {"Greater Than or Equal To", false, "the comparison 'lonely' lacks its first operand"},
+        {"Greater Than", false, "the comparison 'lonely' lacks its first operand"},
+        {"Bitwise Complement", false, "the bitwise complement 'lonely' lacks its input"},
+        {"Bitwise And", false, "the bitwise operator 'lonely' lacks an input"},
+        {"Bitwise Or", false, "the bitwise operator 'lonely' lacks an input"},
+        {"Bitwise Xor", false, "the bitwise operator 'lonely' lacks an input"},
+        {"Bitwise And", true, "the bitwise operator 'lonely' lacks an input"},
+        {"Bitwise Xor", true, "the bitwise operator 'lonely' lacks an input"},
+        {"Logical Not", false, "the logical NOT 'lonely' lacks its input"},
+        {"Logical And", false, "the logical operator 'lonely' lacks an input"},
+        {"Logical Or", false, "the logical operator 'lonely' lacks an input"},
+        {"Logical Xor", false, "the logical operator 'lonely' lacks an input"},
+        {"Reduction And", false, "the reduction operator 'lonely' lacks its input"},
+        {"Reduction Or", false, "the reduction operator 'lonely' lacks its input"},
+        {"Reduction Xor", false, "the reduction operator 'lonely' lacks its input"},
+        {"Left Shift", false, "the shift 'lonely' lacks the input it shifts"},
+        {"Right Shift", false, "the shift 'lonely' lacks the input it shifts"},
+        {"Continuous Counter", false, "the counter 'lonely' lacks the input it counts"},
+        {"Event Counter", false, "the counter 'lonely' lacks the input it counts"},
+        {"State Counter", false, "the counter 'lonely' lacks the input it counts"},
+        {"Custom Trigger HDL", false, "the custom trigger HDL 'lonely' lacks its input"},
+    };
+    const QByteArray session = session_dir.filePath(QStringLiteral("first_instances.lmq")).toLocal8Bit();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.one_input ? ", one input" : ""));
+        // The example as it was, with one object more feeding what feeds the Result.
+        ASSERT_TRUE(manager->open_document(session.constData(), nullptr, nullptr));
+        manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        KARV_OBJECT* lonely = add_object_to_the_result(ADV_TAP);
+        ASSERT_NE(lonely, nullptr);
+        lonely->set_kind(QString::fromLatin1(c.kind));
+        ASSERT_NE(lonely->get_kind(), KARV_KIND_UNKNOWN) << "the kind is set";
+        lonely->set_name("lonely");
+        if (c.one_input) {
+            auto* value = static_cast<KARV_OBJECT*>(lonely->create_child_object(0));
+            ASSERT_NE(value, nullptr);
+            value->set_kind(QStringLiteral("Bus Value"));
+            ASSERT_EQ(lonely->m_inputs.size(), 1);
+        }
+
+        seam.clear();
+        run_once(ADV_TAP);
+        QCoreApplication::processEvents();
+        const std::vector<MSG_RECORD> failures = posted("EKARV_RUN_FAILED");
+        ASSERT_EQ(failures.size(), 1u);
+        const std::string start = "The Run of instance 'adv_tap' failed: ";
+        const std::string end = std::string("advanced level 1: ") + c.told;
+        EXPECT_EQ(failures[0].text.compare(0, start.size(), start), 0) << failures[0].text;
+        EXPECT_TRUE(failures[0].text.size() >= end.size() &&
+                    failures[0].text.compare(failures[0].text.size() - end.size(), end.size(), end) == 0)
+            << failures[0].text;
+        EXPECT_EQ(status_of(ADV_TAP)->text(), "Not compatible with the device");
+    }
 }
 
 // A session of another version whose advanced object has a kind this version does not know:
@@ -1159,6 +1268,8 @@ TEST_F(AdvancedAcquisition, AnObjectOfAnUnknownKindIsToldAtOpeningAndRefusesTheR
               "Run of adv_tap failed: correct what the Messages pane says, then run again");
     EXPECT_TRUE(statuses.events.empty()) << "the device was asked";
     EXPECT_EQ(log_count(ADV_TAP), logs);
+    // The cell says what the device's refusals say.
+    EXPECT_EQ(status_of(ADV_TAP)->text(), "Not compatible with the device");
 
     // Saved and opened again, the object keeps the kind the file named.
     const QByteArray saved = session_dir.filePath(QStringLiteral("saved.lmq")).toLocal8Bit();
