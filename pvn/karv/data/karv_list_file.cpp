@@ -77,16 +77,18 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     if (segment_size >= sample_count) {
         segment_size = 0;
     }
+    // Nothing to list: no document, or no capture in its active log.
+    const char* const nothing = manager->get_session() == nullptr ? "no file is open" : "the log holds no capture";
     WEND_DATA_LOG* log = manager->get_data_log();
     if (log == nullptr) {
-        return refuse(new_OKARV_LIST_NOT_WRITTEN());
+        return refuse(new_OKARV_LIST_NOT_WRITTEN(nothing));
     }
     const int trigger_sample = log->get_data_trigger_position(-1) < 0 ? 0 : log->get_data_trigger_position(-1);
     const bool has_data = log->is_data_available(false);
     const bool has_bits = log->is_data_available(true);
     WEND_TX_SIGNAL_NODES* nodes = manager->get_nodes(-1);
     if (nodes == nullptr) {
-        return refuse(new_OKARV_LIST_NOT_WRITTEN());
+        return refuse(new_OKARV_LIST_NOT_WRITTEN(nothing));
     }
 
     QByteArray text;

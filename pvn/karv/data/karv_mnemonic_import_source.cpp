@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "core/karv_msg_reason.h"
 #include "wend_data_manager.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
@@ -21,7 +22,9 @@ KARV_MNEMONIC_IMPORT_SOURCE read_source(const QString& path, WEND_DATA_SESSION* 
                                : repository->open_session(name.constData());
         source.opened_here = source.session != nullptr;
     }
-    if (source.session != nullptr) {
+    if (source.session == nullptr) {
+        source.error = repository->get_last_error();
+    } else {
         const WEND_DATA_MNEMONICS* tables = source.session->get_mnemonics();
         for (int i = 0; i < tables->get_num_tables(); ++i) {
             source.table_names << QString::fromLocal8Bit(tables->get_table(i)->get_name());
@@ -40,6 +43,11 @@ KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_bytes(const QString& path,
                                                             WEND_DATA_SESSION* own)
 {
     return read_source(path, own, &bytes);
+}
+
+MSG_O* karv_new_mnemonic_import_refusal(const KARV_MNEMONIC_IMPORT_SOURCE& source, const QString& name)
+{
+    return new_OKARV_INVALID_LMQ_FILE_STRUCTURE(name.toLocal8Bit().toStdString(), source.error);
 }
 
 void karv_close_mnemonic_import_source(KARV_MNEMONIC_IMPORT_SOURCE* source)

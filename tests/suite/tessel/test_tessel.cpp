@@ -298,6 +298,33 @@ TEST_F(Package, TheHostInterpreterIsForgottenWhenDeleted)
     EXPECT_EQ(tesl_get_interpreter(), nullptr);
 }
 
+// A deleted host passes its part to an interpreter that still holds a package's commands,
+// and the part is forgotten only with the last of them.
+TEST_F(Package, TheHostsPartPassesToAnInterpreterHoldingAPackage)
+{
+    Tcl_Interp* first = Tcl_CreateInterp();
+    Tcl_Interp* bare = Tcl_CreateInterp();
+    tesl_set_interpreter(first);
+    for (Tcl_Interp* target : {first, interp}) {
+        setup(false);
+        ASSERT_EQ(tesl_register_callbacks(k_table), TCL_OK);
+        ASSERT_EQ(tesl_end_package_setup(target), TCL_OK);
+    }
+    Tcl_DeleteInterp(first);
+    EXPECT_EQ(tesl_get_interpreter(), interp);
+    ASSERT_EQ(Tcl_Eval(interp, "demo_one x"), TCL_OK) << result();
+
+    setup(true);
+    EXPECT_EQ(tesl_unregister_package(interp), TCL_OK);
+    EXPECT_EQ(tesl_end_package_setup(), TCL_OK);
+    Tcl_Interp* host = interp;
+    interp = Tcl_CreateInterp();
+    Tcl_DeleteInterp(host);
+    // No interpreter holds a command now: the bare one does not become the host.
+    EXPECT_EQ(tesl_get_interpreter(), nullptr);
+    Tcl_DeleteInterp(bare);
+}
+
 int Demo_Init(Tcl_Interp* interp)
 {
     setup(false);
