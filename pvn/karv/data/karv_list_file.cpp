@@ -15,6 +15,8 @@
 #include "core/karv_number.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
+#include "wend_data_session.h"
+#include "wend_tx_session.h"
 #include "wend_tx_signal_nodes.h"
 
 namespace {
@@ -77,8 +79,12 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     if (segment_size >= sample_count) {
         segment_size = 0;
     }
-    // Nothing to list: no document, or no capture in its active log.
-    const char* const nothing = manager->get_session() == nullptr ? "no file is open" : "the log holds no capture";
+    // Nothing to list: no file (none, or the untitled one a window starts with), or no
+    // capture in its active log.
+    const WEND_DATA_SESSION* data =
+        manager->get_session() != nullptr ? manager->get_session()->get_data_session() : nullptr;
+    const bool no_file = data == nullptr || data->get_name() == nullptr || *data->get_name() == '\0';
+    const char* const nothing = no_file ? "no file is open" : "the log holds no capture";
     WEND_DATA_LOG* log = manager->get_data_log();
     if (log == nullptr) {
         return refuse(new_OKARV_LIST_NOT_WRITTEN(nothing));

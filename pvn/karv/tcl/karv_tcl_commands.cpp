@@ -33,6 +33,7 @@
 #include "data/karv_list_file.h"
 #include "data/karv_mnemonic_import_source.h"
 #include "data/karv_mnemonic_new_table_dlg.h"
+#include "nodes/karv_design_node.h"
 #include "view/karv_print_error.h"
 #include "view/karv_view.h"
 #include "wend_data_acquisition.h"
@@ -285,21 +286,6 @@ bool insert_node_into(KARV_FRAME_WND* frame, const QString& name)
     return true;
 }
 
-// Whether the window's node list shows a node of that name.
-bool lists_node(KARV_FRAME_WND* frame, const QString& name)
-{
-    KARV_TX_MANAGER* manager = frame->get_tx_manager();
-    for (int row = 0; manager && row < manager->get_node_count(); ++row) {
-        WEND_DATA_NODE_DISPLAY_TYPE kind = WEND_NTYPE_STANDALONE;
-        QString shown;
-        manager->get_node(row, &kind, &shown, nullptr, nullptr, nullptr, nullptr, nullptr, -4, nullptr);
-        if (shown == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 std::unique_ptr<MSG_GEN_LOCATION_SCHEMA> karv_location_schema_from_text(Tcl_Interp* interp, const char* text)
@@ -377,13 +363,13 @@ int karv_tcl_run_add_node(Tcl_Interp* interp, const TESL_ARGS& args)
     for (RILT_FRAME_WND* window : analyzer_windows()) {
         if (window->get_qstring_filepath() == file) {
             auto* frame = dynamic_cast<KARV_FRAME_WND*>(window);
-            if (frame && !insert_node_into(frame, node)) {
-                return karv_tcl_error(interp, command, "the window has no active instance");
-            }
-            // A name the design does not have adds nothing: the script hears which.
-            if (frame && !node.isEmpty() && !lists_node(frame, node)) {
+            // A name the design does not have is not added: the script hears which.
+            if (frame && !node.isEmpty() && !karv_may_be_design_node(node)) {
                 return karv_tcl_error(interp, command,
                                       QStringLiteral("the design has no node \"%1\": nothing was added").arg(node));
+            }
+            if (frame && !insert_node_into(frame, node)) {
+                return karv_tcl_error(interp, command, "the window has no active instance");
             }
             break;
         }

@@ -535,6 +535,8 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
         // Before a file is opened the window lists nothing.
         {"karv_show_list_view -filename [pwd]/early.txt", 1, {"Cannot create List File", "no file is open"}},
         {"karv_open_file -filename [file join [pwd] $smile.lmq]", 0, {}},
+        // A double click where the canvas has no object opens nothing, and says where.
+        {"karv_on_property_dialog -x_coord 5000 -y_coord 5000", 1, {"no object at (5000, 5000)"}},
         {"karv_open_file -filename [file join [pwd] missing$smile.lmq]", 1, {"missing" + smile + ".lmq"}},
         {"karv_switch_to_advanced_view -combobox_type -1", 1, {"no trigger level -1", "the trigger has 1 level"}},
         {"karv_switch_to_advanced_view -combobox_type 7", 1, {"no trigger level 7", "the trigger has 1 level"}},
@@ -578,13 +580,16 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
         {"karv_switch_to_advanced_view -combobox_type 0", 0, {}},
         {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 1,
          {"cannot be undone", "Do you still want to continue?", "(268067) was answered No"}},
+        // Undoing leaves the instance changed; the file opened again activates.
         {"karv_undo_view", 0, {}},
+        {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 1,
+         {"(268067) was answered No"}},
+        {"karv_open_file -filename [file join [pwd] $smile.lmq]", 0, {}},
         {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 0, {}},
         // A node the design lacks is named; another spelling of the file matches no window.
         {"karv_add_node -filename [file join [pwd] $smile.lmq] -nodename no_such_node_zz", 1,
          {"no node \"no_such_node_zz\""}},
         {"karv_add_node -filename $smile.lmq -nodename no_such_node_zz", 0, {}},
-        {"karv_on_property_dialog -x_coord 5000 -y_coord 5000", 1, {"no object at (5000, 5000)"}},
         {"karv_test_advanced_menu_actions -action propertes", 1,
          {"bad action \"propertes\": must be arrange all objects, detach, insert, remove, append, move up, "
           "move down, expand, collapse, or properties"}},
@@ -636,8 +641,8 @@ TEST_F(KarvHeadlessShell, DialogOpenersOutliveTheInterpreterThatLoadedThePackage
                << "first eval [list karv_open_file -filename [file join [pwd] demo.lmq]]\n"
                << "load $library Karv\n"
                << "interp delete first\n"
-               << "puts [catch {karv_on_mnemonic_dialog -action {add table} -table_name t -table_width 8} m] $m\n"
-               << "puts [catch {karv_on_time_units_dialog -time -5 -time_unit_index 3} m] $m\n"
+               << "puts \"[catch {karv_on_mnemonic_dialog -action {add table} -table_name t -table_width 8} m] $m\"\n"
+               << "puts \"[catch {karv_on_time_units_dialog -time -5 -time_unit_index 3} m] $m\"\n"
                << "puts done\n";
     }
     int status = 0;
