@@ -3,6 +3,7 @@
 #include "data/karv_list_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -79,11 +80,11 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     if (segment_size >= sample_count) {
         segment_size = 0;
     }
-    // Nothing to list: no file (none, or the untitled one a window starts with), or no
-    // capture in its active log.
+    // Nothing to list: no file (no document, or the untitled one a window starts with, which
+    // names no file on disk), or no capture in its active log.
     const WEND_DATA_SESSION* data =
         manager->get_session() != nullptr ? manager->get_session()->get_data_session() : nullptr;
-    const bool no_file = data == nullptr || data->get_name() == nullptr || *data->get_name() == '\0';
+    const bool no_file = data == nullptr || !QFileInfo(QString::fromLocal8Bit(data->get_name())).isFile();
     const char* const nothing = no_file ? "no file is open" : "the log holds no capture";
     WEND_DATA_LOG* log = manager->get_data_log();
     if (log == nullptr) {

@@ -383,7 +383,9 @@ int karv_tcl_run_open_file(Tcl_Interp* interp, const TESL_ARGS& args)
     std::string text;
     return run_hook(interp, "karv_open_file", [&file, &text](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
         karv_clear_open_error();
-        if (frame->open_file(file)) {
+        // The shell's open, so that a script's session brings the design of its folder as
+        // the program's does; a refusal is reported below, not by the shell.
+        if (frame->RILT_FRAME_WND::open_file(file, false, false, false, true, false)) {
             return nullptr;
         }
         // A refused file is the script's error too, with the text the user was shown; a

@@ -516,6 +516,9 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
     const std::string smile = "\xF0\x9F\x98\x80\xC3\xBC";  // U+1F600 and u-umlaut, in UTF-8
     const std::string dir(folder);
     std::filesystem::copy_file(std::string(DEMO_DIR) + "/demo.lmq", dir + "/" + smile + ".lmq");
+    // The example's design beside it: the window knows the design's nodes.
+    std::filesystem::copy_file(std::string(DEMO_DIR) + "/demo_project.json", dir + "/demo_project.json");
+    std::filesystem::copy(std::string(DEMO_DIR) + "/db", dir + "/db", std::filesystem::copy_options::recursive);
     std::ofstream(dir + "/plain.txt") << "a file, no folder\n";
     // A copy whose first mnemonic pattern is wider than its table, found by the example's text.
     {
