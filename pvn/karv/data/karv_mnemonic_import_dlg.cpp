@@ -47,7 +47,8 @@ KARV_MNEMONIC_IMPORT_DLG::KARV_MNEMONIC_IMPORT_DLG(WEND_DATA_SESSION* own_sessio
         show_file_name(m_file_name);
         fill_table_lists();
     } else {
-        karv_prompt_and_delete(karv_new_mnemonic_import_refusal(m_source, m_file_name));
+        karv_prompt_and_delete(
+            new_OKARV_INVALID_LMQ_FILE_STRUCTURE(m_file_name.toLocal8Bit().toStdString(), m_source.error));
     }
 }
 
@@ -137,7 +138,7 @@ void KARV_MNEMONIC_IMPORT_DLG::selected_file_change()
         show_file_name(QString());
         m_available->clear();
         m_chosen->clear();
-        karv_prompt_and_delete(karv_new_mnemonic_import_refusal(m_source, name));
+        karv_prompt_and_delete(new_OKARV_INVALID_LMQ_FILE_STRUCTURE(name.toLocal8Bit().toStdString(), m_source.error));
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "core/karv_msg_reason.h"
 #include "wend_data_manager.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
@@ -43,11 +42,6 @@ KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_bytes(const QString& path,
                                                             WEND_DATA_SESSION* own)
 {
     return read_source(path, own, &bytes);
-}
-
-MSG_O* karv_new_mnemonic_import_refusal(const KARV_MNEMONIC_IMPORT_SOURCE& source, const QString& name)
-{
-    return new_OKARV_INVALID_LMQ_FILE_STRUCTURE(name.toLocal8Bit().toStdString(), source.error);
 }
 
 void karv_close_mnemonic_import_source(KARV_MNEMONIC_IMPORT_SOURCE* source)

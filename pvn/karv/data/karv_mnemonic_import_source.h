@@ -8,7 +8,6 @@
 
 #include <string>
 
-class MSG_O;
 class WEND_DATA_SESSION;
 
 struct KARV_MNEMONIC_IMPORT_SOURCE {
@@ -25,7 +24,5 @@ KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_source(const QString& path
 // The same from the file's bytes, the session registered under path.
 KARV_MNEMONIC_IMPORT_SOURCE karv_read_mnemonic_import_bytes(const QString& path, const QByteArray& bytes,
                                                             WEND_DATA_SESSION* own);
-// Why a source could not be read, as the user is told: the file's name, then the reason.
-MSG_O* karv_new_mnemonic_import_refusal(const KARV_MNEMONIC_IMPORT_SOURCE& source, const QString& name);
 // Closes a session the import opened, never the document's own; the source is then empty.
 void karv_close_mnemonic_import_source(KARV_MNEMONIC_IMPORT_SOURCE* source);

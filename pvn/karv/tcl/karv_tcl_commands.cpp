@@ -257,7 +257,8 @@ std::string import_refusal(KARV_FRAME_WND* frame, const QString& file)
         karv_read_mnemonic_import_source(file, session ? session->get_data_session() : nullptr);
     std::string text;
     if (!source.session) {
-        const std::unique_ptr<MSG_O> message(karv_new_mnemonic_import_refusal(source, QFileInfo(file).fileName()));
+        const std::unique_ptr<MSG_O> message(
+            new_OKARV_INVALID_LMQ_FILE_STRUCTURE(QFileInfo(file).fileName().toLocal8Bit().toStdString(), source.error));
         text = message->get_text();
     }
     karv_close_mnemonic_import_source(&source);
