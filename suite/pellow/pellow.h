@@ -262,6 +262,12 @@ struct MSG_RECORD {
 // error stream. Answers the handler that was set before.
 using MSG_POST_HANDLER = std::function<void(const MSG_RECORD&)>;
 MSG_POST_HANDLER msg_set_post_handler(MSG_POST_HANDLER handler);
+// How many prompts this process has shown, and the last one with
+// the answer it got: a caller that asked for something learns why a prompt refused it.
+unsigned long msg_get_prompt_count();
+MSG_RECORD msg_get_last_prompt();
+// The button of a prompt's answer: "OK", "Cancel", "Yes" or "No" ("?" for another value).
+const char* msg_get_answer_text(int answer);
 // A host without a screen: prompts take their Escape answer and, like posted messages,
 // go to the standard error stream instead of a box.
 void msg_set_headless(bool headless);

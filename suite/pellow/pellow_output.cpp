@@ -15,6 +15,18 @@ std::mutex g_mutex;
 MSG_TEST_SEAM* g_active_seam = nullptr;
 MSG_POST_HANDLER g_post_handler;
 std::atomic<bool> g_headless{false};
+unsigned long g_prompt_count = 0;
+MSG_RECORD g_last_prompt;
+
+// Kept under the lock once answered, whoever answered it.
+int remember_prompt(MSG_RECORD* record, int answer)
+{
+    record->answer = answer;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_prompt_count;
+    g_last_prompt = *record;
+    return answer;
+}
 
 const char* kind_label(MSG_KIND kind)
 {
@@ -30,7 +42,9 @@ const char* kind_label(MSG_KIND kind)
     }
 }
 
-const char* answer_label(int answer)
+}
+
+const char* msg_get_answer_text(int answer)
 {
     switch (answer) {
     case MSG_PROMPT::MSG_VALUE_OK:
@@ -45,6 +59,8 @@ const char* answer_label(int answer)
         return "?";
     }
 }
+
+namespace {
 
 void print_record(const MSG_RECORD& record, const char* answer)
 {
@@ -137,13 +153,25 @@ int pellow_output_prompt(MSG_RECORD record, int escape_value)
         seam->take_answer(&answer);
         record.answer = answer;
         seam->record(record);
-        return answer;
+        return remember_prompt(&record, answer);
     }
     if (can_show_box())
-        return show_box(record, escape_value);
+        return remember_prompt(&record, show_box(record, escape_value));
     // No one can answer: take the Escape answer and say so.
-    print_record(record, answer_label(escape_value));
-    return escape_value;
+    print_record(record, msg_get_answer_text(escape_value));
+    return remember_prompt(&record, escape_value);
+}
+
+unsigned long msg_get_prompt_count()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_prompt_count;
+}
+
+MSG_RECORD msg_get_last_prompt()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_last_prompt;
 }
 
 void msg_set_headless(bool headless)

@@ -89,13 +89,16 @@ void rilt_set_headless_frame_factory(RILT_CREATE_FRAME_WND_FN factory);
 
 // Scripted dialogs, in regression-test mode only. The text (an empty one included)
 // replaces any text kept before and waits for the next modal dialog; ms after that dialog
-// shows, the text is evaluated in the shell's interpreter inside the dialog's loop. A
-// dialog still open afterwards gets OK, then Cancel when OK refused its input, so every
-// scripted chain ends.
-void rilt_prepare_for_modal_dlg_if_in_test(const char* text, int ms);
+// shows, the text is evaluated inside the dialog's loop in interp, or in the shell's
+// interpreter when interp is null or deleted by then. A dialog still open afterwards gets
+// OK, then Cancel when OK refused its input, so every scripted chain ends; a refusal that
+// showed a prompt is recorded as a failed run with the prompt's text.
+void rilt_prepare_for_modal_dlg_if_in_test(const char* text, int ms, Tcl_Interp* interp = nullptr);
+// Drops a text still waiting for its dialog; true when there was one.
+bool rilt_cancel_modal_dlg_if_in_test();
 
-// What the scripted dialogs did, for tests: every text handed in, and every text run
-// with its status and result.
+// What the scripted dialogs did: every text handed in, and every text run (and every
+// prompted refusal of OK) with its status and result, in the order they ended.
 struct RILT_MODAL_SCRIPT_RUN {
     std::string text;
     int status;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 #include "fibber.h"
 #include "pellow.h"
@@ -19,6 +20,7 @@ namespace {
 struct MODAL_SCRIPT_STATE {
     bool armed = false;
     std::string text;
+    Tcl_Interp* interp = nullptr;  // where the text runs; kept alive while it waits
     int ms = 0;
     int delay_override = -1;
     std::vector<std::string> prepared;
@@ -29,6 +31,25 @@ MODAL_SCRIPT_STATE& state()
 {
     static MODAL_SCRIPT_STATE s;
     return s;
+}
+
+// The waiting text's interpreter changes; Tcl frees a deleted one only once let go.
+void keep_interp(Tcl_Interp* interp)
+{
+    MODAL_SCRIPT_STATE& s = state();
+    if (s.interp) {
+        Tcl_Release(s.interp);
+    }
+    s.interp = interp;
+    if (interp) {
+        Tcl_Preserve(interp);
+    }
+}
+
+// The interpreter a text runs in: the one that queued it while it lives, else the host's.
+Tcl_Interp* interp_for(Tcl_Interp* queued_by)
+{
+    return queued_by && !Tcl_InterpDeleted(queued_by) ? queued_by : tesl_get_interpreter();
 }
 
 // Presses the dialog's button of the role as a user would, so that its own checks run;
@@ -61,14 +82,15 @@ void press(QDialog* dialog, QDialogButtonBox::ButtonRole role)
     }
 }
 
-void run_in_dialog(QPointer<QDialog> dialog, const std::string& text)
+void run_in_dialog(QPointer<QDialog> dialog, const std::string& text, Tcl_Interp* queued_by)
 {
     if (!dialog || !dialog->isVisible()) {
         return;
     }
+    RILT_MODAL_SCRIPT_RUN run{text, TCL_OK, std::string()};
     if (!text.empty()) {
-        Tcl_Interp* interp = tesl_get_interpreter();
-        RILT_MODAL_SCRIPT_RUN run{text, TCL_ERROR, "there is no Tcl interpreter"};
+        Tcl_Interp* interp = interp_for(queued_by);
+        run = RILT_MODAL_SCRIPT_RUN{text, TCL_ERROR, "there is no Tcl interpreter"};
         if (interp) {
             // The command whose dialog this is keeps its own result.
             Tcl_InterpState saved = Tcl_SaveInterpState(interp, TCL_OK);
@@ -76,17 +98,25 @@ void run_in_dialog(QPointer<QDialog> dialog, const std::string& text)
             run.result = Tcl_GetStringResult(interp);
             Tcl_RestoreInterpState(interp, saved);
         }
-        if (run.status != TCL_OK) {
-            std::fprintf(stderr, "scripted dialog: %s: %s\n", text.c_str(), run.result.c_str());
-        }
-        state().runs.push_back(run);
     }
-    // Every chain ends: OK, and Cancel when OK refused the input.
+    // Every chain ends: OK, and Cancel when OK refused the input. A refusal the dialog
+    // explained in a prompt fails the run with the prompt's text.
+    const unsigned long prompts = msg_get_prompt_count();
     if (dialog && dialog->isVisible()) {
         press(dialog, QDialogButtonBox::AcceptRole);
     }
     if (dialog && dialog->isVisible()) {
+        if (run.status == TCL_OK && msg_get_prompt_count() != prompts) {
+            run.status = TCL_ERROR;
+            run.result = msg_get_last_prompt().text;
+        }
         press(dialog, QDialogButtonBox::RejectRole);
+    }
+    if (run.status != TCL_OK) {
+        std::fprintf(stderr, "scripted dialog: %s: %s\n", text.c_str(), run.result.c_str());
+    }
+    if (!text.empty() || run.status != TCL_OK) {
+        state().runs.push_back(run);
     }
 }
 
@@ -105,7 +135,15 @@ protected:
                 const std::string text = s.text;
                 const int ms = s.delay_override >= 0 ? s.delay_override : s.ms;
                 QPointer<QDialog> guard(dialog);
-                QTimer::singleShot(ms, dialog, [guard, text]() { run_in_dialog(guard, text); });
+                // The timer's copy of the interpreter lets it go when the timer ends or
+                // the dialog goes first.
+                std::shared_ptr<Tcl_Interp> interp(s.interp, [](Tcl_Interp* i) {
+                    if (i) {
+                        Tcl_Release(i);
+                    }
+                });
+                s.interp = nullptr;
+                QTimer::singleShot(ms, dialog, [guard, text, interp]() { run_in_dialog(guard, text, interp.get()); });
             }
         }
         return QObject::eventFilter(watched, event);
@@ -126,17 +164,28 @@ RILT_CREATE_FRAME_WND_FN g_headless_factory = nullptr;
 
 }  // namespace
 
-void rilt_prepare_for_modal_dlg_if_in_test(const char* text, int ms)
+void rilt_prepare_for_modal_dlg_if_in_test(const char* text, int ms, Tcl_Interp* interp)
 {
     if (!tst_is_regtest_mode()) {
         return;
     }
     MODAL_SCRIPT_STATE& s = state();
+    keep_interp(interp);
     s.text = text ? text : "";
     s.ms = ms < 0 ? 0 : ms;
     s.armed = true;
     s.prepared.push_back(s.text);
     install_filter();
+}
+
+bool rilt_cancel_modal_dlg_if_in_test()
+{
+    MODAL_SCRIPT_STATE& s = state();
+    const bool waiting = s.armed;
+    s.armed = false;
+    s.text.clear();
+    keep_interp(nullptr);
+    return waiting;
 }
 
 const std::vector<std::string>& rilt_get_prepared_modal_dlg_texts()
@@ -154,8 +203,7 @@ void rilt_clear_modal_dlg_record()
     MODAL_SCRIPT_STATE& s = state();
     s.prepared.clear();
     s.runs.clear();
-    s.armed = false;
-    s.text.clear();
+    rilt_cancel_modal_dlg_if_in_test();
 }
 
 void rilt_set_modal_dlg_delay_override(int ms)

@@ -45,8 +45,9 @@ int tesl_unregister_package(Tcl_Interp* interp);
 int tesl_end_package_setup();
 int tesl_end_package_setup(Tcl_Interp* interp);
 
-// The interpreter of the program that embeds Tcl (null when none). It is
-// forgotten when that interpreter is deleted or Tcl is finalised.
+// The interpreter of the program that embeds Tcl (null when none). When that
+// interpreter is deleted, another that holds commands this wrapper created
+// takes its place; with none left, or once Tcl is finalised, it is forgotten.
 Tcl_Interp* tesl_get_interpreter();
 void tesl_set_interpreter(Tcl_Interp* interp);
 
@@ -172,6 +173,8 @@ public:
     // The value of a numeric option; 0 with *given false when not given.
     int get_int_arg_option(int id, bool* given) const;
     unsigned get_uint_arg_option(int id, bool* given) const;
+    // The index in its option's choices of the value matched; -1 when not given.
+    int get_choice_index(int id) const;
 
 private:
     struct VALUE {

@@ -151,6 +151,7 @@ int TESL_ARGS::process_tcl_command_arguments(TESL_CMD* cmd, bool* handled, int a
                 return TCL_ERROR;
             }
             value.text = option->choices[index];
+            value.number = index;
         }
         bool replaced = false;
         for (VALUE& old : m_values) {
@@ -186,6 +187,12 @@ int TESL_ARGS::get_int_arg_option(int id, bool* given) const
     if (given)
         *given = value != nullptr;
     return value ? static_cast<int>(value->number) : 0;
+}
+
+int TESL_ARGS::get_choice_index(int id) const
+{
+    const VALUE* value = find(id);
+    return value ? static_cast<int>(value->number) : -1;
 }
 
 unsigned TESL_ARGS::get_uint_arg_option(int id, bool* given) const

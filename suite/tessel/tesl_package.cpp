@@ -71,10 +71,20 @@ void on_command_deleted(ClientData data)
     }
 }
 
+// The host's part passes to another interpreter that holds commands of a package, while
+// one does: the editor's requests and scripted dialogs go on there.
 void on_host_deleted(ClientData, Tcl_Interp* interp)
 {
-    if (state().host == interp)
-        state().host = nullptr;
+    STATE& s = state();
+    if (s.host != interp)
+        return;
+    s.host = nullptr;
+    for (const CREATED& record : s.created) {
+        if (record.interp != interp && !Tcl_InterpDeleted(record.interp)) {
+            tesl_set_interpreter(record.interp);
+            return;
+        }
+    }
 }
 
 void on_tcl_exit(ClientData)

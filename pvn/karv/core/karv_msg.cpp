@@ -615,6 +615,20 @@ MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(const std::string& reason)
     return make_msg<MSG_O>(with_reason(OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_TEXT, reason).c_str(), OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE_ID);
 }
 
+// The reason is an argument, never part of the format: a file's own text stays as it is.
+MSG_O* new_OKARV_FILE_NOT_FOUND(const std::string& name, const std::string& reason)
+{
+    return make_msg<MSG_O>(with_reason(OKARV_FILE_NOT_FOUND_TEXT, reason.empty() ? reason : "%2!s!").c_str(),
+                           OKARV_FILE_NOT_FOUND_ID, name, reason);
+}
+
+MSG_O* new_OKARV_INVALID_LMQ_FILE_STRUCTURE(const std::string& name, const std::string& reason)
+{
+    return make_msg<MSG_O>(
+        with_reason(OKARV_INVALID_LMQ_FILE_STRUCTURE_TEXT, reason.empty() ? reason : "%2!s!").c_str(),
+        OKARV_INVALID_LMQ_FILE_STRUCTURE_ID, name, reason);
+}
+
 MSG_O* new_OKARV_FAILED_EXPORT()
 {
     return new_OKARV_FAILED_EXPORT(std::string());

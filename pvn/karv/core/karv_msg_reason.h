@@ -12,3 +12,6 @@ MSG_O* new_OKARV_FAILED_EXPORT(const std::string& reason);
 // A log with data whose file could not be written: the export failed, the log is not empty.
 MSG_O* new_OKARV_EXPORT_NOT_WRITTEN(const std::string& reason);
 MSG_O* new_OKARV_LIST_NOT_WRITTEN(const std::string& reason);
+// Files named by the user: the file's name, then the reason (the reader's, the system's).
+MSG_O* new_OKARV_FILE_NOT_FOUND(const std::string& name, const std::string& reason);
+MSG_O* new_OKARV_INVALID_LMQ_FILE_STRUCTURE(const std::string& name, const std::string& reason);

@@ -3,6 +3,7 @@
 #include "data/karv_list_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "core/karv_number.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
+#include "wend_data_session.h"
+#include "wend_tx_session.h"
 #include "wend_tx_signal_nodes.h"
 
 namespace {
@@ -77,16 +80,22 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     if (segment_size >= sample_count) {
         segment_size = 0;
     }
+    // Nothing to list: no file (no document, or the untitled one a window starts with, which
+    // names no file on disk), or no capture in its active log.
+    const WEND_DATA_SESSION* data =
+        manager->get_session() != nullptr ? manager->get_session()->get_data_session() : nullptr;
+    const bool no_file = data == nullptr || !QFileInfo(QString::fromLocal8Bit(data->get_name())).isFile();
+    const char* const nothing = no_file ? "no file is open" : "the log holds no capture";
     WEND_DATA_LOG* log = manager->get_data_log();
     if (log == nullptr) {
-        return refuse(new_OKARV_LIST_NOT_WRITTEN());
+        return refuse(new_OKARV_LIST_NOT_WRITTEN(nothing));
     }
     const int trigger_sample = log->get_data_trigger_position(-1) < 0 ? 0 : log->get_data_trigger_position(-1);
     const bool has_data = log->is_data_available(false);
     const bool has_bits = log->is_data_available(true);
     WEND_TX_SIGNAL_NODES* nodes = manager->get_nodes(-1);
     if (nodes == nullptr) {
-        return refuse(new_OKARV_LIST_NOT_WRITTEN());
+        return refuse(new_OKARV_LIST_NOT_WRITTEN(nothing));
     }
 
     QByteArray text;

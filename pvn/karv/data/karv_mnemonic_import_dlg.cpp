@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
 #include "fio.h"
 #include "malq_file_dlg.h"
@@ -23,14 +24,6 @@ namespace {
 QString without_folder(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-void prompt_about_file(const char* text, int id, const QString& name)
-{
-    MSG_O message;
-    message.set_id(id);
-    message.fill_args(text, name.toLocal8Bit().toStdString());
-    message.prompt();
 }
 
 QListWidget* make_list(QWidget* parent)
@@ -56,7 +49,8 @@ KARV_MNEMONIC_IMPORT_DLG::KARV_MNEMONIC_IMPORT_DLG(WEND_DATA_SESSION* own_sessio
         show_file_name(m_file_name);
         fill_table_lists();
     } else {
-        prompt_about_file(OKARV_INVALID_LMQ_FILE_STRUCTURE_TEXT, OKARV_INVALID_LMQ_FILE_STRUCTURE_ID, m_file_name);
+        karv_prompt_and_delete(
+            new_OKARV_INVALID_LMQ_FILE_STRUCTURE(m_file_name.toLocal8Bit().toStdString(), m_source.error));
     }
 }
 
@@ -130,7 +124,7 @@ void KARV_MNEMONIC_IMPORT_DLG::selected_file_change()
     const QString path = QFileInfo(text).isAbsolute() || m_folder.isEmpty() ? text : QDir(m_folder).filePath(text);
     if (!FIO_FILE_SYSTEM::exists(path.toLocal8Bit().constData())) {
         show_file_name(m_file_name);
-        prompt_about_file(OKARV_FILE_NOT_FOUND_TEXT, OKARV_FILE_NOT_FOUND_ID, text);
+        karv_prompt_and_delete(new_OKARV_FILE_NOT_FOUND(text.toLocal8Bit().toStdString(), std::string()));
         return;
     }
     const QString name = without_folder(path);
@@ -146,7 +140,7 @@ void KARV_MNEMONIC_IMPORT_DLG::selected_file_change()
         show_file_name(QString());
         m_available->clear();
         m_chosen->clear();
-        prompt_about_file(OKARV_INVALID_LMQ_FILE_STRUCTURE_TEXT, OKARV_INVALID_LMQ_FILE_STRUCTURE_ID, name);
+        karv_prompt_and_delete(new_OKARV_INVALID_LMQ_FILE_STRUCTURE(name.toLocal8Bit().toStdString(), m_source.error));
     }
 }
 

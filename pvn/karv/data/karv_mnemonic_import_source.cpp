@@ -21,7 +21,9 @@ KARV_MNEMONIC_IMPORT_SOURCE read_source(const QString& path, WEND_DATA_SESSION* 
                                : repository->open_session(name.constData());
         source.opened_here = source.session != nullptr;
     }
-    if (source.session != nullptr) {
+    if (source.session == nullptr) {
+        source.error = repository->get_last_error();
+    } else {
         const WEND_DATA_MNEMONICS* tables = source.session->get_mnemonics();
         for (int i = 0; i < tables->get_num_tables(); ++i) {
             source.table_names << QString::fromLocal8Bit(tables->get_table(i)->get_name());

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 class WEND_DATA_SESSION;
 
 struct KARV_MNEMONIC_IMPORT_SOURCE {
@@ -13,6 +15,7 @@ struct KARV_MNEMONIC_IMPORT_SOURCE {
     bool opened_here = false;              // a session the import opened (else the document's own)
     QString path;                          // the full path asked for
     QStringList table_names;               // in the file's order
+    std::string error;                     // the reader's reason when the file could not be read
 };
 
 // Opens the file at path through the data repository and lists its tables; the open

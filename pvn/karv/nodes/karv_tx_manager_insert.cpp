@@ -18,6 +18,7 @@
 #include "core/karv_insert_batch.h"
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
+#include "nodes/karv_design_node.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
@@ -323,6 +324,20 @@ void KARV_TX_MANAGER::report_nodes_left_out(int left_out, int asked)
                       left_out, asked, KARV_MAX_NODES);
     message.post();
     prompt_ok(new_OKARV_LIMIT_PASSED());
+}
+
+bool karv_may_be_design_node(const QString& name)
+{
+    const std::string local = name.toLocal8Bit().toStdString();
+    bool asked = false;
+    for (const bool pre_synthesis : {true, false}) {
+        NAMESPACE_BORROW borrow(pre_synthesis);
+        if (borrow.get() != nullptr && borrow.get()->get_instance_name(local) != nullptr) {
+            return true;
+        }
+        asked = asked || borrow.get() != nullptr;
+    }
+    return !asked;
 }
 
 bool KARV_TX_MANAGER::insert_node(const QString& name, WEND_DATA_WIRE_TAP_MODE tap)

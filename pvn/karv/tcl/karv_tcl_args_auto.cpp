@@ -55,8 +55,9 @@ const char* const karv_option_names[KARV_ARG_EMPTY + 1] = {
 };
 
 // The values of the options that take one of a fixed set, in the order their usage lists them.
-const char* const karv_mnemonic_actions[] = {"add table", "import file", "delete table", "add entry", "delete entry",
-                                             nullptr};
+#define KARV_MNEMONIC_ACTION_TEXT(NAME, text) text,
+const char* const karv_mnemonic_actions[] = {KARV_MNEMONIC_ACTIONS(KARV_MNEMONIC_ACTION_TEXT) nullptr};
+#undef KARV_MNEMONIC_ACTION_TEXT
 // The storage qualifier types by code, as the manager names them; this file stands alone, so
 // it spells them out.
 const char* const karv_storage_qualifier_types[] = {"Continuous",   "Conditional", "Start/Stop",

@@ -41,6 +41,18 @@ enum KARV_AUTO_ARGUMENT_ENUM {
     KARV_ARG_EMPTY = 29, // the name is empty or absent
 };
 
+// The actions of karv_on_mnemonic_dialog in the order its usage lists them: the option's
+// choices and the command's work both come from this one list.
+#define KARV_MNEMONIC_ACTIONS(X) \
+    X(ADD_TABLE, "add table") \
+    X(IMPORT_FILE, "import file") \
+    X(DELETE_TABLE, "delete table") \
+    X(ADD_ENTRY, "add entry") \
+    X(DELETE_ENTRY, "delete entry")
+#define KARV_MNEMONIC_ACTION_ROW(NAME, text) KARV_MNEMONIC_##NAME,
+enum KARV_MNEMONIC_ACTION { KARV_MNEMONIC_ACTIONS(KARV_MNEMONIC_ACTION_ROW) KARV_MNEMONIC_ACTION_COUNT };
+#undef KARV_MNEMONIC_ACTION_ROW
+
 // The commands in table order.
 #define KARV_TCL_ENUM_ROW(name, NAME) KARV_TCL_##NAME,
 enum KARV_TCL_COMMAND { KARV_TCL_COMMANDS(KARV_TCL_ENUM_ROW) KARV_TCL_COMMAND_COUNT };

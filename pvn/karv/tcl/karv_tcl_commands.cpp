@@ -3,9 +3,13 @@
 // host's main analyzer window; a script that reaches a missing window, layout or dialog
 // gets TCL_ERROR and a message, and the host goes on.
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <initializer_list>
 #include <list>
 #include <memory>
@@ -15,6 +19,7 @@
 
 #include "core/karv_globals.h"
 #include "core/karv_msg.h"
+#include "core/karv_msg_reason.h"
 #include "core/karv_open_error.h"
 #include "core/karv_tx_manager.h"
 #include "malq_app.h"
@@ -26,10 +31,13 @@
 #include "tcl/karv_tcl_follow_up.h"
 #include "tcl/karv_test.h"
 #include "data/karv_list_file.h"
+#include "data/karv_mnemonic_import_source.h"
 #include "data/karv_mnemonic_new_table_dlg.h"
+#include "nodes/karv_design_node.h"
 #include "view/karv_print_error.h"
 #include "view/karv_view.h"
 #include "wend_data_acquisition.h"
+#include "wend_tx_session.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
 
@@ -142,34 +150,119 @@ std::string follow_up(const char* command, const TESL_ARGS& args, std::initializ
     return karv_follow_up_text(command, options);
 }
 
+// How deep the running commands nest: a follow-up runs inside its opener's dialog.
+int g_command_depth = 0;
+
 // Runs a hook on the main analyzer window, after queueing the follow-up when one is given.
-// A follow-up that failed in the dialog the hook opened fails the command too: its chain
-// did not do its work.
+// Whatever failed in the chain of dialogs the hook opened fails the command too, with the
+// first failure's text: that is the innermost, the one that says why. A command the script
+// called itself leaves nothing queued; when its chain stopped before a queued follow-up
+// found its dialog, the command fails with unopened (or the prompt that stopped it) unless
+// unopened is empty.
 template <typename HOOK>
 int run_hook(Tcl_Interp* interp, const char* command, HOOK hook, bool answer_one = false,
-             const std::string* queued = nullptr)
+             const std::string* queued = nullptr, const std::string& unopened = std::string())
 {
     KARV_FRAME_WND* frame = main_analyzer_frame(interp, command);
     if (!frame) {
         return TCL_ERROR;
     }
     const std::size_t runs_before = rilt_get_modal_dlg_script_runs().size();
+    const unsigned long prompts_before = msg_get_prompt_count();
     if (queued) {
-        rilt_prepare_for_modal_dlg_if_in_test(queued->c_str(), k_follow_up_delay_ms);
+        rilt_prepare_for_modal_dlg_if_in_test(queued->c_str(), k_follow_up_delay_ms, interp);
     }
-    if (KARV_TEST_ERROR error = hook(frame)) {
+    ++g_command_depth;
+    const KARV_TEST_ERROR error = hook(frame);
+    --g_command_depth;
+    const bool stopped_short = g_command_depth == 0 && rilt_cancel_modal_dlg_if_in_test();
+    if (error) {
         return karv_tcl_error(interp, command, error);
     }
     const std::vector<RILT_MODAL_SCRIPT_RUN>& runs = rilt_get_modal_dlg_script_runs();
-    for (std::size_t i = std::min(runs_before, runs.size()); queued && !queued->empty() && i < runs.size(); ++i) {
-        if (runs[i].text == *queued && runs[i].status != TCL_OK) {
+    for (std::size_t i = std::min(runs_before, runs.size()); i < runs.size(); ++i) {
+        if (runs[i].status != TCL_OK) {
             return karv_tcl_error(interp, command, karv_tcl_text(runs[i].result.c_str()));
         }
+    }
+    if (stopped_short && queued && !queued->empty() && !unopened.empty()) {
+        return karv_tcl_error(interp, command,
+                              msg_get_prompt_count() != prompts_before ? msg_get_last_prompt().text.c_str()
+                                                                        : unopened.c_str());
     }
     if (answer_one) {
         karv_tcl_answer_one(interp);
     }
     return TCL_OK;
+}
+
+// What a follow-up's failure to find its dialog says.
+std::string no_dialog_for(const std::string& queued)
+{
+    return "no dialog opened for " + queued.substr(0, queued.find(' '));
+}
+
+// Options the dialogs read as numbers: a word that is none is refused before any dialog
+// opens, in the words the wrapper refuses a numeric option with. An absent option is the
+// dialog's to judge, as an empty field.
+struct NUMBER_OPTION {
+    int id;
+    bool integer;
+};
+
+int refuse_non_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args,
+                       std::initializer_list<NUMBER_OPTION> options)
+{
+    for (const NUMBER_OPTION& option : options) {
+        const char* text = args.get_one_arg_option(option.id);
+        if (!text) {
+            continue;
+        }
+        const QString value = karv_tcl_text(text);
+        bool ok = false;
+        if (option.integer) {
+            value.toInt(&ok, 10);
+        } else {
+            value.toDouble(&ok);
+        }
+        if (!ok) {
+            const TESL_CMD* cmd = karv_command_object(command);
+            return karv_tcl_error(interp, cmd->get_name(),
+                                  QStringLiteral("option \"-%1\" expects %2 but got \"%3\"\n%4")
+                                      .arg(QString::fromLatin1(karv_option_id_to_name(option.id)),
+                                           QLatin1String(option.integer ? "an integer" : "a number"), value,
+                                           QString::fromStdString(cmd->get_usage())));
+        }
+    }
+    return TCL_OK;
+}
+
+// Why the import would refuse the file, in the words of its dialogs; empty for a file it reads.
+std::string import_refusal(KARV_FRAME_WND* frame, const QString& file)
+{
+    const QByteArray name = QFile::encodeName(file);
+    struct stat status {};
+    std::string reason;
+    if (::stat(name.constData(), &status) != 0) {
+        reason = std::strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        reason = "not a regular file";
+    }
+    if (!reason.empty()) {
+        const std::unique_ptr<MSG_O> message(new_OKARV_FILE_NOT_FOUND(file.toLocal8Bit().toStdString(), reason));
+        return message->get_text();
+    }
+    WEND_TX_SESSION* session = frame->get_tx_manager() ? frame->get_tx_manager()->get_tx_session() : nullptr;
+    KARV_MNEMONIC_IMPORT_SOURCE source =
+        karv_read_mnemonic_import_source(file, session ? session->get_data_session() : nullptr);
+    std::string text;
+    if (!source.session) {
+        const std::unique_ptr<MSG_O> message(
+            new_OKARV_INVALID_LMQ_FILE_STRUCTURE(QFileInfo(file).fileName().toLocal8Bit().toStdString(), source.error));
+        text = message->get_text();
+    }
+    karv_close_mnemonic_import_source(&source);
+    return text;
 }
 
 // The open analyzer windows, in opening order.
@@ -264,12 +357,20 @@ int karv_tcl_run_do_locate(Tcl_Interp* interp, const TESL_ARGS& args)
 
 int karv_tcl_run_add_node(Tcl_Interp* interp, const TESL_ARGS& args)
 {
+    const char* const command = "karv_add_node";
     const QString file = text_option(args, KARV_ARG_FILENAME);
+    const QString node = text_option(args, KARV_ARG_NODENAME);
+    // The file is matched as it was spelled when opened; no match does nothing.
     for (RILT_FRAME_WND* window : analyzer_windows()) {
         if (window->get_qstring_filepath() == file) {
             auto* frame = dynamic_cast<KARV_FRAME_WND*>(window);
-            if (frame && !insert_node_into(frame, text_option(args, KARV_ARG_NODENAME))) {
-                return karv_tcl_error(interp, "karv_add_node", "the window has no active instance");
+            // A name the design does not have is not added: the script hears which.
+            if (frame && !node.isEmpty() && !karv_may_be_design_node(node)) {
+                return karv_tcl_error(interp, command,
+                                      QStringLiteral("the design has no node \"%1\": nothing was added").arg(node));
+            }
+            if (frame && !insert_node_into(frame, node)) {
+                return karv_tcl_error(interp, command, "the window has no active instance");
             }
             break;
         }
@@ -283,6 +384,7 @@ int karv_tcl_run_open_file(Tcl_Interp* interp, const TESL_ARGS& args)
     std::string text;
     return run_hook(interp, "karv_open_file", [&file, &text](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
         karv_clear_open_error();
+        // The window's own open brings the design of the file's folder, as File > Open does.
         if (frame->open_file(file)) {
             return nullptr;
         }
@@ -402,11 +504,13 @@ int karv_tcl_run_test_update_waveform_menu(Tcl_Interp* interp, const TESL_ARGS&)
 int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
     const char* const command = "karv_on_mnemonic_dialog";
-    const std::string action = raw_option(args, KARV_ARG_ACTION);
     std::string queued;
     // What the chain will refuse, changing nothing: the script hears it as an error.
     std::string refusal;
-    if (action == "add table") {
+    // A file the import cannot read stops the command before any dialog opens.
+    bool import = false;
+    switch (args.get_choice_index(KARV_ARG_ACTION)) {
+    case KARV_MNEMONIC_ADD_TABLE: {
         queued = follow_up("karv_dlg_trigger_add_table_dialog", args, {KARV_ARG_TABLE_NAME, KARV_ARG_TABLE_WIDTH});
         // The Add Table dialog's own checks, with the texts of its prompts.
         const int width = KARV_MNEMONIC_NEW_TABLE_DLG::read_width(text_option(args, KARV_ARG_TABLE_WIDTH));
@@ -419,18 +523,37 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
                               std::to_string(KARV_MNEMONIC_NEW_TABLE_DLG::MAX_WIDTH));
             refusal = message.get_text();
         }
-    } else if (action == "import file") {
+        break;
+    }
+    case KARV_MNEMONIC_IMPORT_FILE:
         queued = follow_up("karv_dlg_trigger_file_dialog", args, {KARV_ARG_IMPORT_FILENAME});
-    } else if (action == "delete table") {
+        import = true;
+        break;
+    case KARV_MNEMONIC_DELETE_TABLE:
         queued = "karv_dlg_trigger_delete_table";
-    } else if (action == "add entry") {
+        break;
+    case KARV_MNEMONIC_ADD_ENTRY:
         queued = follow_up("karv_dlg_trigger_add_entry_dialog", args,
                            {KARV_ARG_ENTRY_VALUE, KARV_ARG_ENTRY_RADIX, KARV_ARG_ENTRY_MNEMONIC});
-    } else if (action == "delete entry") {
+        break;
+    case KARV_MNEMONIC_DELETE_ENTRY:
         queued = follow_up("karv_dlg_trigger_delete_entry", args, {KARV_ARG_ENTRY_ROW});
+        break;
+    default:
+        // Without an action only the setup dialog is opened; the wrapper refused any other word.
+        break;
     }
-    // Without an action only the setup dialog is opened; the wrapper refused any other word.
-    const int status = run_hook(interp, command, karv_test_open_mnemonic_setup, false, &queued);
+    const QString file = text_option(args, KARV_ARG_IMPORT_FILENAME);
+    std::string unreadable;
+    const int status = run_hook(
+        interp, command,
+        [&](KARV_FRAME_WND* frame) -> KARV_TEST_ERROR {
+            if (import && !(unreadable = import_refusal(frame, file)).empty()) {
+                return unreadable.c_str();
+            }
+            return karv_test_open_mnemonic_setup(frame);
+        },
+        false, &queued, no_dialog_for(queued));
     if (status == TCL_OK && !refusal.empty()) {
         return karv_tcl_error(interp, command, refusal.c_str());
     }
@@ -505,13 +628,22 @@ int karv_tcl_run_dlg_trigger_delete_entry(Tcl_Interp* interp, const TESL_ARGS& a
 
 int karv_tcl_run_on_time_units_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
+    if (refuse_non_numbers(interp, KARV_TCL_ON_TIME_UNITS_DIALOG, args,
+                           {{KARV_ARG_TIME, false}, {KARV_ARG_TIME_UNIT_INDEX, true}}) != TCL_OK) {
+        return TCL_ERROR;
+    }
     const std::string queued =
         follow_up("karv_dlg_trigger_time_units_dialog", args, {KARV_ARG_TIME, KARV_ARG_TIME_UNIT_INDEX});
-    return run_hook(interp, "karv_on_time_units_dialog", karv_test_open_time_units_dialog, false, &queued);
+    return run_hook(interp, "karv_on_time_units_dialog", karv_test_open_time_units_dialog, false, &queued,
+                    no_dialog_for(queued));
 }
 
 int karv_tcl_run_dlg_trigger_time_units_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
+    if (refuse_non_numbers(interp, KARV_TCL_DLG_TRIGGER_TIME_UNITS_DIALOG, args,
+                           {{KARV_ARG_TIME, false}, {KARV_ARG_TIME_UNIT_INDEX, true}}) != TCL_OK) {
+        return TCL_ERROR;
+    }
     const QString time = text_option(args, KARV_ARG_TIME);
     const QString unit = text_option(args, KARV_ARG_TIME_UNIT_INDEX);
     return run_hook(
@@ -521,13 +653,24 @@ int karv_tcl_run_dlg_trigger_time_units_dialog(Tcl_Interp* interp, const TESL_AR
 
 int karv_tcl_run_on_insert_time_bar_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
+    if (refuse_non_numbers(interp, KARV_TCL_ON_INSERT_TIME_BAR_DIALOG, args,
+                           {{KARV_ARG_TIME, false}, {KARV_ARG_TIME_UNIT_INDEX, true}, {KARV_ARG_SAMPLE_NUMBER, false}}) !=
+        TCL_OK) {
+        return TCL_ERROR;
+    }
     const std::string queued = follow_up("karv_dlg_trigger_insert_time_bar_dialog", args,
                                          {KARV_ARG_TIME, KARV_ARG_TIME_UNIT_INDEX, KARV_ARG_SAMPLE_NUMBER});
-    return run_hook(interp, "karv_on_insert_time_bar_dialog", karv_test_open_insert_time_bar_dialog, false, &queued);
+    return run_hook(interp, "karv_on_insert_time_bar_dialog", karv_test_open_insert_time_bar_dialog, false, &queued,
+                    no_dialog_for(queued));
 }
 
 int karv_tcl_run_dlg_trigger_insert_time_bar_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
+    if (refuse_non_numbers(interp, KARV_TCL_DLG_TRIGGER_INSERT_TIME_BAR_DIALOG, args,
+                           {{KARV_ARG_TIME, false}, {KARV_ARG_TIME_UNIT_INDEX, true}, {KARV_ARG_SAMPLE_NUMBER, false}}) !=
+        TCL_OK) {
+        return TCL_ERROR;
+    }
     const QString time = text_option(args, KARV_ARG_TIME);
     const QString unit = text_option(args, KARV_ARG_TIME_UNIT_INDEX);
     const QString sample = text_option(args, KARV_ARG_SAMPLE_NUMBER);
@@ -543,7 +686,9 @@ int karv_tcl_run_on_property_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
     const std::string queued = "karv_dlg_trigger_property_dialog";
     return run_hook(
         interp, "karv_on_property_dialog",
-        [x, y](KARV_FRAME_WND* frame) { return karv_test_double_click_advanced_editor(frame, x, y); }, false, &queued);
+        [x, y](KARV_FRAME_WND* frame) { return karv_test_double_click_advanced_editor(frame, x, y); }, false, &queued,
+        "no object at (" + std::to_string(x) + ", " + std::to_string(y) +
+            ") of the advanced trigger editor: no Object Properties dialog opened");
 }
 
 int karv_tcl_run_dlg_trigger_property_dialog(Tcl_Interp* interp, const TESL_ARGS&)

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "advanced/karv_general_widget.h"
@@ -428,10 +429,6 @@ KARV_TEST_ERROR karv_test_run_advanced_menu_action(KARV_FRAME_WND* frame, const 
     if (KARV_TEST_ERROR error = canvas_of(frame, &canvas)) {
         return error;
     }
-    send_mouse(canvas, QEvent::MouseButtonPress, Qt::RightButton, x, y);
-    canvas->on_update_locate();
-    canvas->on_update_edit_undo();
-    canvas->on_update_edit_redo();
     const struct {
         const char* text;
         MALQ_ACTION_ENUM id;
@@ -448,17 +445,29 @@ KARV_TEST_ERROR karv_test_run_advanced_menu_action(KARV_FRAME_WND* frame, const 
         {"collapse", MALQ_ACTION_COLLAPSE_OBJECT, &KARV_OBJECT_WIDGET::on_update_collapse},
         {"properties", MALQ_ACTION_OBJECT_PROPERTIES, &KARV_OBJECT_WIDGET::on_update_properties},
     };
-    for (const auto& row : actions) {
-        if (action == QLatin1String(row.text)) {
-            QAction* chosen = canvas->get_manager()->get_action(row.id, QVariant());
-            (canvas->*row.update)();
-            if (chosen) {
-                chosen->activate(QAction::Trigger);
-            }
-            return nullptr;
+    const auto* chosen_row = std::find_if(std::begin(actions), std::end(actions),
+                                          [&action](const auto& row) { return action == QLatin1String(row.text); });
+    // A word that names no action is refused before the click, naming the actions; without
+    // one only the right click is done.
+    if (chosen_row == std::end(actions) && !action.isEmpty()) {
+        static std::string text;
+        text = "bad action \"" + action.toLocal8Bit().toStdString() + "\": must be ";
+        for (const auto& row : actions) {
+            text += std::string(&row == &actions[0] ? "" : &row == std::end(actions) - 1 ? ", or " : ", ") + row.text;
+        }
+        return text.c_str();
+    }
+    send_mouse(canvas, QEvent::MouseButtonPress, Qt::RightButton, x, y);
+    canvas->on_update_locate();
+    canvas->on_update_edit_undo();
+    canvas->on_update_edit_redo();
+    if (chosen_row != std::end(actions)) {
+        QAction* chosen = canvas->get_manager()->get_action(chosen_row->id, QVariant());
+        (canvas->*chosen_row->update)();
+        if (chosen) {
+            chosen->activate(QAction::Trigger);
         }
     }
-    // Another text names no action: the right click alone is done.
     return nullptr;
 }
 
@@ -623,14 +632,21 @@ KARV_TEST_ERROR karv_test_set_active(KARV_FRAME_WND* frame, const QString& signa
     if (!manager) {
         return "the window has no document";
     }
+    const unsigned long prompts = msg_get_prompt_count();
     const bool accepted = manager->set_active(signal_set, trigger, log);
     emit manager->updated(nullptr, 0x20000005);
     if (accepted) {
         return nullptr;
     }
-    // Names the session has not (or an activation the user declined) are the script's error.
+    // Names the session has not, or the question the activation asked and the answer that
+    // stopped it, are the script's error.
     static std::string text;
     text = manager->get_session() != nullptr ? manager->get_session()->get_last_error() : std::string();
+    if (text.empty() && msg_get_prompt_count() != prompts) {
+        const MSG_RECORD asked = msg_get_last_prompt();
+        text = "the data was not made active: the question \"" + asked.text + "\" (" + std::to_string(asked.id) +
+               ") was answered " + msg_get_answer_text(asked.answer);
+    }
     return text.empty() ? "the data was not made active" : text.c_str();
 }
 

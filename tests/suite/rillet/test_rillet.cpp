@@ -493,6 +493,50 @@ TEST_F(ScriptedDialogs, ADialogRefusingOkGetsCancelAndAnEmptyTextRunsNothing)
     EXPECT_EQ(rilt_get_prepared_modal_dlg_texts(), std::vector<std::string>{""});
 }
 
+// A dialog whose OK explains its refusal in a prompt, as a dialog with a bad field does.
+class PROMPTING_DIALOG : public QDialog {
+public:
+    void accept() override
+    {
+        MSG_O message;
+        message.fill_args("Enter a value between 1 and 2/OTEST_RANGE");
+        message.prompt();
+    }
+};
+
+// The prompt's text is the run's failure: the chain did not do its work.
+TEST_F(ScriptedDialogs, ARefusalExplainedInAPromptFailsTheRunWithThePromptsText)
+{
+    MSG_TEST_SEAM seam;
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_OK);
+    rilt_prepare_for_modal_dlg_if_in_test("set filled 1", 1000);
+    PROMPTING_DIALOG dialog;
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(variable("filled"), "1");
+    ASSERT_EQ(rilt_get_modal_dlg_script_runs().size(), 1u);
+    EXPECT_EQ(rilt_get_modal_dlg_script_runs()[0].status, TCL_ERROR);
+    EXPECT_EQ(rilt_get_modal_dlg_script_runs()[0].result, "Enter a value between 1 and 2");
+}
+
+// A text queued by an interpreter runs there, not in the shell's.
+TEST_F(ScriptedDialogs, TheTextRunsInTheInterpreterThatQueuedIt)
+{
+    Tcl_Interp* other = Tcl_CreateInterp();
+    rilt_prepare_for_modal_dlg_if_in_test("set where other", 1000, other);
+    QDialog dialog;
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_STREQ(Tcl_GetVar(other, "where", TCL_GLOBAL_ONLY), "other");
+    EXPECT_EQ(variable("where"), "(unset)");
+    // Deleted before its dialog: the shell's interpreter runs it.
+    Tcl_Interp* gone = Tcl_CreateInterp();
+    rilt_prepare_for_modal_dlg_if_in_test("set where shell", 1000, gone);
+    Tcl_DeleteInterp(gone);
+    QDialog next;
+    EXPECT_EQ(next.exec(), QDialog::Accepted);
+    EXPECT_EQ(variable("where"), "shell");
+    Tcl_DeleteInterp(other);
+}
+
 TEST_F(ScriptedDialogs, OutsideRegressionTestsNothingIsKept)
 {
     tst_set_regtest_mode(false);

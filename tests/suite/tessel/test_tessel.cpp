@@ -159,9 +159,11 @@ TEST_F(Parse, ChoicesAreMatchedAsTclMatchesThem)
         Tcl_Interp* interp;
         const char* chosen;  // null: refused
         const char* error_part;
+        int index = -1;      // of the chosen value in the choices
     } cases[] = {
-        {"red", interp, "red", nullptr},
-        {"gree", interp, "green", nullptr},
+        {"red", interp, "red", nullptr, 0},
+        {"gree", interp, "green", nullptr, 1},
+        {"grey", interp, "grey", nullptr, 2},
         {"gre", interp, nullptr, "demo_cmd: ambiguous name \"gre\": must be red, green, or grey\nUsage: demo_cmd"},
         {"Red", interp, nullptr, "demo_cmd: bad name \"Red\": must be red, green, or grey"},
         {"", interp, nullptr, "ambiguous name \"\""},
@@ -176,11 +178,16 @@ TEST_F(Parse, ChoicesAreMatchedAsTclMatchesThem)
         EXPECT_EQ(args.process_tcl_command_arguments(&cmd, &handled, 3, argv), c.chosen ? TCL_OK : TCL_ERROR);
         if (c.chosen) {
             EXPECT_STREQ(args.get_one_arg_option(OPT_NAME), c.chosen);
+            EXPECT_EQ(args.get_choice_index(OPT_NAME), c.index);
         }
         if (c.error_part) {
             EXPECT_NE(result().find(c.error_part), std::string::npos) << result();
         }
     }
+    TESL_ARGS none(interp);
+    const char* argv[] = {"demo_cmd"};
+    ASSERT_EQ(none.process_tcl_command_arguments(&cmd, nullptr, 1, argv), TCL_OK);
+    EXPECT_EQ(none.get_choice_index(OPT_NAME), -1);
 }
 
 TEST_F(Parse, HelpListsTheOptionsWithTheirKinds)
@@ -296,6 +303,33 @@ TEST_F(Package, TheHostInterpreterIsForgottenWhenDeleted)
     EXPECT_EQ(tesl_get_interpreter(), other);
     Tcl_DeleteInterp(other);
     EXPECT_EQ(tesl_get_interpreter(), nullptr);
+}
+
+// A deleted host passes its part to an interpreter that still holds a package's commands,
+// and the part is forgotten only with the last of them.
+TEST_F(Package, TheHostsPartPassesToAnInterpreterHoldingAPackage)
+{
+    Tcl_Interp* first = Tcl_CreateInterp();
+    Tcl_Interp* bare = Tcl_CreateInterp();
+    tesl_set_interpreter(first);
+    for (Tcl_Interp* target : {first, interp}) {
+        setup(false);
+        ASSERT_EQ(tesl_register_callbacks(k_table), TCL_OK);
+        ASSERT_EQ(tesl_end_package_setup(target), TCL_OK);
+    }
+    Tcl_DeleteInterp(first);
+    EXPECT_EQ(tesl_get_interpreter(), interp);
+    ASSERT_EQ(Tcl_Eval(interp, "demo_one x"), TCL_OK) << result();
+
+    setup(true);
+    EXPECT_EQ(tesl_unregister_package(interp), TCL_OK);
+    EXPECT_EQ(tesl_end_package_setup(), TCL_OK);
+    Tcl_Interp* host = interp;
+    interp = Tcl_CreateInterp();
+    Tcl_DeleteInterp(host);
+    // No interpreter holds a command now: the bare one does not become the host.
+    EXPECT_EQ(tesl_get_interpreter(), nullptr);
+    Tcl_DeleteInterp(bare);
 }
 
 int Demo_Init(Tcl_Interp* interp)

@@ -264,6 +264,34 @@ TEST_F(MnemonicImport, AMissingFileAndADamagedFileGiveTheirMessages)
     EXPECT_EQ(broken.get_available_list()->count(), 0);
 }
 
+// A file the reader refuses is named with the reader's reason below the dialog's own text,
+// the reason File > Open gives for it.
+TEST_F(MnemonicImport, ARefusedFileIsNamedWithTheReadersReason)
+{
+    const QString damaged = write_file("bad.lmq", {{"filter", 2, {{"11", "wide"}}}});
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        ASSERT_EQ(text.count("pattern=\"11\""), 1) << text.toStdString();
+        text.replace("pattern=\"11\"", "pattern=\"111\"");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    WEND_DATA_MANAGER* repository = WEND_DATA_MANAGER::get_data_repository_manager();
+    ASSERT_EQ(repository->open_session(damaged.toLocal8Bit().constData()), nullptr);
+    const std::string reason = repository->get_last_error();
+    ASSERT_NE(reason.find("\"wide\""), std::string::npos) << reason;
+
+    seam.clear();
+    KARV_MNEMONIC_IMPORT_DLG import(own(), damaged, nullptr);
+    const std::vector<MSG_RECORD> shown = seam.get_prompted();
+    ASSERT_EQ(ids_of(shown), std::vector<int>{268082});
+    EXPECT_EQ(shown[0].text, "Invalid Lumascope File \"bad.lmq\"\n" + reason);
+    EXPECT_EQ(import.get_available_list()->count(), 0);
+}
+
 TEST_F(MnemonicImport, AHostileFileGivesItsMessageAndLeavesTheOwnTablesAlone)
 {
     FIO_HOSTILE_FILES files(folder.path().toStdString(), WEND_FILE_READER::MAX_XML_BYTES);

@@ -156,6 +156,15 @@ TEST_F(KarvTclCommands, EachOpenerQueuesItsFollowUp)
     }
 }
 
+// An opener whose dialog never opened fails saying why, and leaves no follow-up waiting
+// for a later dialog.
+TEST_F(KarvTclCommands, AnOpenerWhoseDialogDidNotOpenLeavesNothingQueued)
+{
+    EXPECT_EQ(eval("karv_on_property_dialog -x_coord 5000 -y_coord 5000"), TCL_ERROR);
+    EXPECT_NE(result().find("no object at (5000, 5000)"), std::string::npos) << result();
+    EXPECT_FALSE(rilt_cancel_modal_dlg_if_in_test());
+}
+
 TEST_F(KarvTclCommands, MnemonicChainsRunToTheirEnd)
 {
     ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {add table} -table_name T -table_width 8"), TCL_OK) << result();

@@ -516,14 +516,30 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
     const std::string smile = "\xF0\x9F\x98\x80\xC3\xBC";  // U+1F600 and u-umlaut, in UTF-8
     const std::string dir(folder);
     std::filesystem::copy_file(std::string(DEMO_DIR) + "/demo.lmq", dir + "/" + smile + ".lmq");
+    // The example's design beside it: the window knows the design's nodes.
+    std::filesystem::copy_file(std::string(DEMO_DIR) + "/demo_project.json", dir + "/demo_project.json");
+    std::filesystem::copy(std::string(DEMO_DIR) + "/db", dir + "/db", std::filesystem::copy_options::recursive);
     std::ofstream(dir + "/plain.txt") << "a file, no folder\n";
+    // A copy whose first mnemonic pattern is wider than its table, found by the example's text.
+    {
+        std::ifstream in(std::string(DEMO_DIR) + "/demo.lmq", std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string pattern = "<entry name=\"IDLE\" pattern=\"0001\"/>";
+        ASSERT_NE(text.find(pattern), std::string::npos);
+        text.replace(text.find(pattern), pattern.size(), "<entry name=\"IDLE\" pattern=\"00011\"/>");
+        std::ofstream(dir + "/bad.lmq", std::ios::binary) << text;
+    }
     const std::string types = "must be Continuous, Conditional, Start/Stop, Transitional, State-based, or Input port";
     const struct {
         const char* script;
         int status;
         std::vector<std::string> words;
     } cases[] = {
+        // Before a file is opened the window lists nothing.
+        {"karv_show_list_view -filename [pwd]/early.txt", 1, {"Cannot create List File", "no file is open"}},
         {"karv_open_file -filename [file join [pwd] $smile.lmq]", 0, {}},
+        // A double click where the canvas has no object opens nothing, and says where.
+        {"karv_on_property_dialog -x_coord 5000 -y_coord 5000", 1, {"no object at (5000, 5000)"}},
         {"karv_open_file -filename [file join [pwd] missing$smile.lmq]", 1, {"missing" + smile + ".lmq"}},
         {"karv_switch_to_advanced_view -combobox_type -1", 1, {"no trigger level -1", "the trigger has 1 level"}},
         {"karv_switch_to_advanced_view -combobox_type 7", 1, {"no trigger level 7", "the trigger has 1 level"}},
@@ -542,6 +558,44 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
         {"karv_set_storage_qualifier -type C", 1, {"ambiguous type \"C\": " + types}},
         {"karv_on_mnemonic_dialog -action bogus", 1,
          {"bad action \"bogus\": must be add table, import file, delete table, add entry, or delete entry"}},
+        // An import the file stops fails at once, with the file and the reason.
+        {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]", 1,
+         {"Cannot find Lumascope File \"" + dir + "\"", "not a regular file"}},
+        {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/missing.lmq", 1,
+         {"Cannot find Lumascope File \"" + dir + "/missing.lmq\"", "No such file or directory"}},
+        {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/missing/x.lmq", 1,
+         {"Cannot find Lumascope File \"" + dir + "/missing/x.lmq\"", "No such file or directory"}},
+        {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/plain.txt", 1,
+         {"Invalid Lumascope File \"plain.txt\"\nLine 1"}},
+        {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/bad.lmq", 1,
+         {"Invalid Lumascope File \"bad.lmq\"\nLine 8, column ", "\"IDLE\""}},
+        // A value the dialog refuses fails with the dialog's text; a word that is no number
+        // is refused before the dialog opens.
+        {"karv_on_time_units_dialog -time -5 -time_unit_index 3", 1, {"Enter a value between 0 and "}},
+        {"karv_on_time_units_dialog -time abc -time_unit_index 3", 1,
+         {"option \"-time\" expects a number but got \"abc\""}},
+        {"karv_on_insert_time_bar_dialog -time 1 -time_unit_index x -sample_number 1", 1,
+         {"option \"-time_unit_index\" expects an integer but got \"x\""}},
+        {"karv_on_time_units_dialog -time 0 -time_unit_index 3", 0, {}},
+        {"karv_on_insert_time_bar_dialog -time 1 -time_unit_index 3 -sample_number 1", 1,
+         {"Set a sample period greater than 0 in Time Units before inserting a time bar at a time."}},
+        // An activation the window's question stopped names the question and the answer.
+        {"karv_switch_to_advanced_view -combobox_type 0", 0, {}},
+        {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 1,
+         {"cannot be undone", "Do you still want to continue?", "(268067) was answered No"}},
+        // Undoing leaves the instance changed; the file opened again activates.
+        {"karv_undo_view", 0, {}},
+        {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 1,
+         {"(268067) was answered No"}},
+        {"karv_open_file -filename [file join [pwd] $smile.lmq]", 0, {}},
+        {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 0, {}},
+        // A node the design lacks is named; another spelling of the file matches no window.
+        {"karv_add_node -filename [file join [pwd] $smile.lmq] -nodename no_such_node_zz", 1,
+         {"no node \"no_such_node_zz\""}},
+        {"karv_add_node -filename $smile.lmq -nodename no_such_node_zz", 0, {}},
+        {"karv_test_advanced_menu_actions -action propertes", 1,
+         {"bad action \"propertes\": must be arrange all objects, detach, insert, remove, append, move up, "
+          "move down, expand, collapse, or properties"}},
         {"karv_set_storage_qualifier -h", 0,
          {"-type <Continuous|Conditional|Start/Stop|Transitional|State-based|Input port>"}},
     };
@@ -570,6 +624,42 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
             EXPECT_NE(answers[i].find(word), std::string::npos) << word << "\n" << answers[i];
         EXPECT_EQ(answers[i].find("!= NULL"), std::string::npos) << answers[i];
     }
+}
+
+} // namespace
+
+namespace {
+
+// Two interpreters share the one window. When the one that loaded the package first is
+// deleted, the dialog openers of the other keep working: their chains run their follow-ups.
+TEST_F(KarvHeadlessShell, DialogOpenersOutliveTheInterpreterThatLoadedThePackageFirst)
+{
+    const std::string dir(folder);
+    std::filesystem::copy_file(std::string(DEMO_DIR) + "/demo.lmq", dir + "/demo.lmq");
+    {
+        std::ofstream script(dir + "/two.tcl");
+        script << "set library {" << path << "}\n"
+               << "interp create first\n"
+               << "first eval [list load $library Karv]\n"
+               << "first eval [list karv_open_file -filename [file join [pwd] demo.lmq]]\n"
+               << "load $library Karv\n"
+               << "interp delete first\n"
+               << "puts \"[catch {karv_on_mnemonic_dialog -action {add table} -table_name t -table_width 8} m] $m\"\n"
+               << "puts \"[catch {karv_on_time_units_dialog -time -5 -time_unit_index 3} m] $m\"\n"
+               << "puts done\n";
+    }
+    int status = 0;
+    const std::string output = run_headless_shell(folder, "two.tcl", &status);
+    EXPECT_EQ(status, 0) << output;
+    std::istringstream lines(output);
+    std::string added, refused, done;
+    std::getline(lines, added);
+    std::getline(lines, refused);
+    std::getline(lines, done);
+    // Each chain ran its follow-ups: the refusal is the dialog's own text.
+    EXPECT_EQ(added, "0 ") << output;
+    EXPECT_EQ(refused.rfind("1 karv_on_time_units_dialog: Enter a value between 0 and ", 0), 0u) << output;
+    EXPECT_EQ(done, "done") << output;
 }
 
 } // namespace

@@ -74,7 +74,12 @@ TEST_F(KarvTestHooks, ADoubleClickOpensObjectPropertiesWhichTheFollowUpDrives)
 TEST_F(KarvTestHooks, MenuActionsRunTheirActionAndTheirFollowUp)
 {
     const int count = level->m_objects.size();
-    ASSERT_EQ(eval("karv_test_advanced_menu_actions -action unknown -x_coord 50 -y_coord 500"), TCL_OK) << result();
+    // A word that names no action is refused before the click, listing the actions.
+    ASSERT_EQ(eval("karv_test_advanced_menu_actions -action unknown -x_coord 50 -y_coord 500"), TCL_ERROR);
+    EXPECT_NE(result().find("bad action \"unknown\": must be arrange all objects, detach, insert, remove, append, "
+                            "move up, move down, expand, collapse, or properties"),
+              std::string::npos)
+        << result();
     EXPECT_EQ(level->m_objects.size(), count);
     EXPECT_TRUE(runs().empty());
 
