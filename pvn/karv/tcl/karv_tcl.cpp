@@ -5,6 +5,7 @@
 
 #include "tcl/karv_tcl_args_auto.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -24,9 +25,16 @@ void karv_tcl_settle_window(Tcl_Interp* interp)
     // What is handled here could reach the interpreter: the command's answer is kept.
     Tcl_Obj* answer = Tcl_GetObjResult(interp);
     Tcl_IncrRefCount(answer);
-    QCoreApplication::processEvents();
-    // Deletions asked for outside any loop are sent only when asked for by name.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Until nothing is left: an update handled may post another. The bound stops a handler
+    // that posts itself again and again; what it leaves goes with the next command.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int pass = 0; dispatcher != nullptr && pass < 64; ++pass) {
+        const bool handled = dispatcher->processEvents(QEventLoop::AllEvents);
+        // Deletions asked for outside any loop are sent only when asked for by name.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!handled)
+            break;
+    }
     Tcl_SetObjResult(interp, answer);
     Tcl_DecrRefCount(answer);
 }
