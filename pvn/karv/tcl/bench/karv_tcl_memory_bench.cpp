@@ -5,7 +5,8 @@
 // Each shell loads the package with "package require" from a library folder, opens a copy of
 // the example session and makes warm-up calls before it measures. Every folder given is
 // measured beside this build's (a copy of an older build's lib folder, say), one column each.
-// The goal: 10,000 calls grow the shell by under 1 MB, so under 100 kB per 1,000 calls.
+// The goal: 10,000 calls grow the shell by under 1 MB, so under 100 kB per 1,000 calls. The
+// default 1,000 calls take about a minute a shell: a call now runs the window's updates too.
 // Run by hand on a release build: karv_tcl_memory_bench [-calls N] [library folder...]
 #include <algorithm>
 #include <array>
@@ -98,7 +99,7 @@ FIGURE measure(const std::string& library_folder, const char* pattern, int calls
 
 int main(int argc, char** argv)
 {
-    int calls = 10000;
+    int calls = 1000;
     std::vector<std::string> folders{KARV_PACKAGE_DIR};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
