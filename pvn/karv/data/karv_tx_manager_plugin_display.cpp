@@ -189,16 +189,20 @@ bool KARV_TX_MANAGER::open_plugin_mnemonic_tables()
         for (size_t i = 0; i + 1 < texts.size(); i += 2) {
             options.push_back({&texts[i][0], &texts[i + 1][0]});
         }
-        void* handle = nullptr;
-        if (plugin->plugin_open_mnemonic_table(&handle, record->get_table_name(), options.data(),
-                                               static_cast<int>(options.size())) != 0) {
-            show_plugin_error_msg(plugin_name);
-            return;
-        }
+        // A table the record has open already is set up again in place: opened anew on every
+        // activation, each earlier one (and the program file it reads) would stay open for good.
+        void* handle = record->get_handle();
         if (handle == nullptr) {
-            return;
+            if (plugin->plugin_open_mnemonic_table(&handle, record->get_table_name(), options.data(),
+                                                   static_cast<int>(options.size())) != 0) {
+                show_plugin_error_msg(plugin_name);
+                return;
+            }
+            if (handle == nullptr) {
+                return;
+            }
+            record->set_handle(handle);
         }
-        record->set_handle(handle);
         const int count = record->get_user_option_count();
         if (count == 0) {
             return;

@@ -5,9 +5,39 @@
 
 #include "tcl/karv_tcl_args_auto.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+
 namespace {
 
 using KARV_TCL_RUN = int (*)(Tcl_Interp*, const TESL_ARGS&);
+
+// A plain Tcl shell runs no event loop: what a command posts (the window's updates, zero
+// timers, deferred deletions) would stay queued for good, call after call. Each command ends
+// as the window's loop would leave it. With a loop running (a host's, a dialog's) that loop
+// does it; a command run inside a dialog leaves it alone.
+void karv_tcl_settle_window(Tcl_Interp* interp)
+{
+    if (QCoreApplication::instance() == nullptr || QThread::currentThread()->loopLevel() != 0)
+        return;
+    // What is handled here could reach the interpreter: the command's answer is kept.
+    Tcl_Obj* answer = Tcl_GetObjResult(interp);
+    Tcl_IncrRefCount(answer);
+    // Until nothing is left: an update handled may post another. The bound stops a handler
+    // that posts itself again and again; what it leaves goes with the next command.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int pass = 0; dispatcher != nullptr && pass < 64; ++pass) {
+        const bool handled = dispatcher->processEvents(QEventLoop::AllEvents);
+        // Deletions asked for outside any loop are sent only when asked for by name.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!handled)
+            break;
+    }
+    Tcl_SetObjResult(interp, answer);
+    Tcl_DecrRefCount(answer);
+}
 
 int karv_tcl_command(int command, KARV_TCL_RUN run, Tcl_Interp* interp, int argc, const char** argv)
 {
@@ -15,8 +45,10 @@ int karv_tcl_command(int command, KARV_TCL_RUN run, Tcl_Interp* interp, int argc
     TESL_CMD* cmd = karv_command_object(command);
     bool handled = false;
     int status = args.process_tcl_command_arguments(cmd, &handled, argc, argv);
-    if (status == TCL_OK && !handled)
+    if (status == TCL_OK && !handled) {
         status = run(interp, args);
+        karv_tcl_settle_window(interp);
+    }
     return status;
 }
 

@@ -533,6 +533,47 @@ TEST_F(PluginHostTest, TriggerSymbolsAndPatternsOfTheSetupGroup)
     EXPECT_EQ(checked, 47);
 }
 
+// Making the shown log active again sets the plug-in's tables up again in the tables the
+// records hold: a table opened anew each time kept every earlier one, and its program file,
+// open for good. The setup table still reads the program after many activations.
+TEST_F(PluginHostTest, ActivatingTheShownLogAgainKeepsEachTableAndItStillReadsTheProgram)
+{
+    open();
+    const int cpu = cpu_tap();
+    manager->set_instance(cpu);
+    WEND_TX_SESSION* session = manager->get_session();
+    ASSERT_NE(session->get_log_at(cpu), nullptr);
+    const QString log = QString::fromLocal8Bit(session->get_log_at(cpu)->get_name());
+    auto handles = [&] {
+        std::vector<void*> held;
+        for (WEND_TX_SIGNAL_NODES* list : {static_cast<WEND_TX_SIGNAL_NODES*>(session->get_trigger_at(cpu)),
+                                           static_cast<WEND_TX_SIGNAL_NODES*>(session->get_signal_set_at(cpu))}) {
+            for (int row = 0; row < list->get_node_count(); ++row) {
+                if (list->get_node_group_display_type(row) == WEND_GTYPE_PLUGIN) {
+                    held.push_back(list->get_node_plugin(row)->get_handle());
+                }
+            }
+        }
+        return held;
+    };
+    const std::vector<void*> before = handles();
+    ASSERT_EQ(before.size(), 3u);
+    // A symbol of the program: valid, any word, then its word address in the 14 address bits.
+    const int inst = find_row(manager->get_trigger_object(), INST);
+    QString first;
+    ASSERT_TRUE(manager->get_plugin_trigger(&first, "main", inst, -1)) << boxes.join('\n').toStdString();
+    ASSERT_EQ(first.size(), 1 + 32 + 14);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(manager->set_active(QString(), QString(), log)) << i;
+    }
+    EXPECT_EQ(handles(), before);
+    QString again;
+    ASSERT_TRUE(manager->get_plugin_trigger(&again, "main", find_row(manager->get_trigger_object(), INST), -1))
+        << boxes.join('\n').toStdString();
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
 TEST_F(PluginHostTest, ReopeningShowsAMissingElfOnceAndIgnoresAnAbsentPlugin)
 {
     const QString missing = m_dir.filePath(QStringLiteral("gone.elf"));
