@@ -116,11 +116,12 @@ TEST_F(DataLogManagerTest, ReadDataWithLoggingMakesANewLogAndAFailedReadLeavesNo
     EXPECT_EQ(manager.get_num_logs(0, 0, 0), logs_before + 1);
     EXPECT_EQ(manager.get_data_log(), session->get_log_at(0));
     EXPECT_TRUE(hints.take().empty());
-    // A read for the power-up view gives the view a power-up log.
+    // A read for the power-up view with no power-up capture kept makes no log: a log there
+    // is only ever a power-up capture.
     JESP_CONTROL::set_capture_size(16, 1);
-    ASSERT_TRUE(manager.read_data(1));
-    ASSERT_NE(session->get_log_at(1), nullptr);
-    EXPECT_TRUE(session->get_log_at(1)->is_power_up_trigger());
+    EXPECT_FALSE(manager.read_data(1));
+    EXPECT_EQ(manager.get_num_logs(0, 0, 0), logs_before + 1);
+    EXPECT_EQ(session->get_log_at(1), nullptr);
 }
 
 // ---- renames

@@ -72,15 +72,17 @@ TEST_F(ViewEditTest, DeleteReselectsAndUndoRestoresTheRows)
     }
 }
 
-TEST_F(ViewEditTest, DeleteNeedsItsStateNotTheFocus)
+TEST_F(ViewEditTest, DeleteNeedsTheFocusAndItsState)
 {
     add({"top|a", "top|b", "top|c"});
     select({0});
-    // Chosen from a menu while another pane has the focus, it acts on the grid.
+    // Chosen from a menu while another pane has the focus, it leaves the grid alone.
     view->clearFocus();
     view->on_edit_delete();
-    EXPECT_EQ(view->get_node_row_count(), 2);
+    EXPECT_EQ(view->get_node_row_count(), 3);
     view->setFocus();
+    view->on_edit_delete();
+    EXPECT_EQ(view->get_node_row_count(), 2);
     select({0});
     manager->set_lock_mode(KARV_LOCK_MODE_TRIGGER, false);
     ASSERT_FALSE(ask("on_update_edit_delete"));
@@ -280,9 +282,10 @@ TEST_F(ViewEditTest, EditMenuFollowsTheStates)
     // Without a project: nothing to add nodes from.
     EXPECT_FALSE(action(326)->isEnabled());
     EXPECT_FALSE(frame->get_plugin_menu()->isEnabled());
-    // Another widget has the focus: the commands are still the grid's, and so are their states.
+    // Another widget has the focus: the commands are that pane's, and the grid does not
+    // enable them though a row is selected.
     action(120)->setEnabled(false);
     view->clearFocus();
     view->on_update_edit_menu();
-    EXPECT_TRUE(action(120)->isEnabled());
+    EXPECT_FALSE(action(120)->isEnabled());
 }
