@@ -55,8 +55,9 @@ const int NOT_RUNNING = KARV_HINT_ACQ_NOT_RUNNING;
 const int HINT_COMPILE_STATUS = KARV_HINT_UNLOCKED | KARV_HINT_INSTANCE;                    // 0x4000010
 const int HINT_MODIFIED = static_cast<int>(KARV_HINT_MODIFIED | KARV_HINT_JTAG);           // 0x80000020
 const int HINT_ADVANCED_MODIFIED = HINT_COMPILE_STATUS | KARV_HINT_ADVANCED_MODIFIED;      // 0x4000410
+// The data log pane too: a step may have renamed or put back one of its items.
 const int HINT_UNDO_PANES = KARV_HINT_CONTENT | KARV_HINT_VIEW | KARV_HINT_HIERARCHY | KARV_HINT_CONFIG |
-                            KARV_HINT_LAYOUT;                                              // 0x20000047
+                            KARV_HINT_DATA_LOG | KARV_HINT_LAYOUT;                         // 0x2000004f
 const int HINT_UNDO_INSTANCES = KARV_HINT_CONTENT | KARV_HINT_POSITIONS | KARV_HINT_INSTANCE;  // 0x60000010
 const int HINT_LOCK_MODE = KARV_HINT_VIEW | KARV_HINT_CONFIG | KARV_HINT_INSTANCE;         // 0x15
 

@@ -255,7 +255,6 @@ bool KARV_TX_MANAGER::set_active(const QString& signal_set, const QString& trigg
 
 void KARV_TX_MANAGER::renamed(bool instance_item)
 {
-    m_tx_session->set_undoable_modified_flag();
     update_modified_flag();
     if (instance_item) {
         emit updated(nullptr, HINT_RENAMED_INSTANCE);
@@ -266,18 +265,28 @@ void KARV_TX_MANAGER::renamed(bool instance_item)
     }
 }
 
-// A rename finds its item, refuses empty names silently and taken names with a prompt.
+// A rename finds its item, refuses empty names silently and taken names with a prompt. It is
+// one step of the current instance, so that Undo takes back the rename and nothing before it.
 template <typename ITEM>
-static bool rename_item(ITEM* item, const char* new_name)
+static bool rename_item(KARV_TX_MANAGER* manager, WEND_TX_SESSION* session, ITEM* item, const char* new_name)
 {
     if (!item || empty(new_name)) {
         return false;
     }
-    if (!item->set_name(new_name)) {
-        karv_prompt_and_delete(new_OKARV_DUPLICATE_NAME());
+    const std::string old_name = item->get_name();
+    const std::string now = new_name;
+    if (now == old_name) {
         return false;
     }
-    return true;
+    bool done = false;
+    {
+        KARV_ACTION_GUARD step(manager, KARV_CHECK_COMPILATION_NONE);
+        done = session->change_value(old_name, now, [item](const std::string& name) { return item->set_name(name.c_str()); });
+    }
+    if (!done) {
+        karv_prompt_and_delete(new_OKARV_DUPLICATE_NAME());
+    }
+    return done;
 }
 
 void KARV_TX_MANAGER::rename_instance_set(const char* new_name, const char* instance)
@@ -328,7 +337,7 @@ void KARV_TX_MANAGER::rename_instance_set(const char* new_name, const char* inst
 void KARV_TX_MANAGER::rename_signal_set(const char* new_name, const char* signal_set)
 {
     WEND_DATA_INSTANCE* data = current_data_instance();
-    if (data && rename_item(data->find_signal_set(signal_set), new_name)) {
+    if (data && rename_item(this, m_tx_session, data->find_signal_set(signal_set), new_name)) {
         renamed(false);
     }
 }
@@ -337,7 +346,7 @@ void KARV_TX_MANAGER::rename_trigger_set(const char* new_name, const char* trigg
 {
     WEND_DATA_INSTANCE* data = current_data_instance();
     WEND_DATA_SIGNAL_SET* set = data ? data->find_signal_set(signal_set) : nullptr;
-    if (set && rename_item(set->find_trigger(trigger), new_name)) {
+    if (set && rename_item(this, m_tx_session, set->find_trigger(trigger), new_name)) {
         renamed(false);
     }
 }
@@ -348,7 +357,7 @@ void KARV_TX_MANAGER::rename_log_set(const char* new_name, const char* log, cons
     WEND_DATA_INSTANCE* data = current_data_instance();
     WEND_DATA_SIGNAL_SET* set = data ? data->find_signal_set(signal_set) : nullptr;
     WEND_DATA_TRIGGER* trig = set ? set->find_trigger(trigger) : nullptr;
-    if (trig && rename_item(trig->find_log(log), new_name)) {
+    if (trig && rename_item(this, m_tx_session, trig->find_log(log), new_name)) {
         renamed(false);
     }
 }

@@ -172,7 +172,7 @@ TEST_F(EditProtocol, UndoAndRedoReplayOneActionAndBroadcastInOrder)
     edit(KARV_CHECK_COMPILATION_ALWAYS);
     ASSERT_FALSE(instance->is_enabled());
 
-    const HINTS expected = {0x80000020, 0x20000047, 0x60000010, 0x4000010};
+    const HINTS expected = {0x80000020, 0x2000004f, 0x60000010, 0x4000010};
     HINT_RECORDER recorder(manager);
     manager->on_edit_undo();
     EXPECT_TRUE(instance->is_enabled());
@@ -203,7 +203,7 @@ TEST_F(EditProtocol, UndoThatRemovesTheActiveInstanceMovesToTheNewLastOne)
     ASSERT_EQ(session->get_num_instances(), 1);
     EXPECT_EQ(manager->get_current_instance_index(), 0);
     EXPECT_EQ(manager->get_tx_instance(), session->get_instance_at(0, false));
-    EXPECT_EQ(recorder.take(), (HINTS{0x80000020, 0x20000047, 0x60000010, 0x4000010}));
+    EXPECT_EQ(recorder.take(), (HINTS{0x80000020, 0x2000004f, 0x60000010, 0x4000010}));
 }
 
 TEST_F(EditProtocol, UndoThatShiftsTheInstancesRereadsTheActiveOne)

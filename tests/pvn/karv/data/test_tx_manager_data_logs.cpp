@@ -2,6 +2,7 @@
 // several triggers and a power-up view: reading and keeping captures, renames and their
 // refusals, activation and its undo prompt, removal, expanded states and the getters.
 #include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -175,6 +176,26 @@ TEST_F(DataLogManagerTest, RenamesChangeTheNamedItemOrRefuseTakenAndEmptyNames)
             << c.what;
         EXPECT_EQ(hints.take(), c.hints) << c.what;
         EXPECT_EQ(session->is_modified(), c.changes) << c.what;
+        if (!c.changes) {
+            continue;
+        }
+        // One step: Undo takes back the rename and nothing before it, back to the saved mark,
+        // and the data log pane is told; Redo renames again.
+        const std::string after = c.name();
+        ASSERT_TRUE(manager.get_tx_instance()->is_undo_available()) << c.what;
+        manager.on_edit_undo();
+        EXPECT_EQ(c.name(), before) << c.what;
+        EXPECT_FALSE(session->is_modified()) << c.what;
+        const HINTS told = hints.take();
+        EXPECT_NE(std::find(told.begin(), told.end(), 0x2000004fu), told.end()) << c.what;
+        manager.on_edit_redo();
+        EXPECT_EQ(c.name(), after) << c.what;
+        EXPECT_TRUE(session->is_modified()) << c.what;
+        manager.on_edit_undo();
+        EXPECT_EQ(c.name(), before) << c.what;
+        manager.on_edit_redo();
+        EXPECT_EQ(c.name(), after) << c.what;
+        hints.take();
     }
 }
 
