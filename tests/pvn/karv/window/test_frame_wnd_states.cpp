@@ -1322,8 +1322,10 @@ TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
          false},
         {"Instance Manager", 2, [&] { return static_cast<QWidget*>(layout->get_instance_widget()->get_table()); },
          // The first row's first leaf is its power-up entry, which Delete Instance does not take.
-         // One instance: Select All has nothing more to take.
-         first_item, {false, false, false, false, true, false, false}, {0, CLIPBOARD, 0, 0, -1}, {0, 0, 0, -1, -1},
+         // One instance: Select All has nothing more to take. Its own Del is checked by
+         // TheUsualKeysActForThePaneTheMenuBarTookTheKeyboardFrom; here which entry is first
+         // depends on what ran before.
+         first_item, {false, false, false, false, true, false, false}, {0, CLIPBOARD, 0, -1, -1}, {0, 0, 0, -1, -1},
          false},
         {"JTAG pane's file field", 2,
          [&] { return static_cast<QWidget*>(frame->findChild<KARV_JTAG_WIDGET*>()->get_file_field()); }, text,
