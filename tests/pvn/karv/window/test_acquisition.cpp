@@ -1028,13 +1028,17 @@ TEST_F(Acquisition, ARunOrReadDataTappingNodesTheDevicesDesignLacksNamesThem)
              pane->on_tools_data();
          }},
     };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.what);
+    // Each way makes one log; what it told of untapped nodes.
+    auto capture = [&](const std::function<void()>& way) {
         seam.clear();
         const int logs = log_count(DEMO_TAP);
-        way.capture();
-        ASSERT_EQ(log_count(DEMO_TAP), logs + 1) << "nothing captured";
-        EXPECT_TRUE(posted("WKARV_UNTAPPED_NODES").empty());
+        way();
+        EXPECT_EQ(log_count(DEMO_TAP), logs + 1) << "nothing captured";
+        return posted("WKARV_UNTAPPED_NODES");
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        EXPECT_TRUE(capture(way.capture).empty());
     }
 
     // The example's session with two of its nodes renamed as another design names them.
@@ -1055,11 +1059,7 @@ TEST_F(Acquisition, ARunOrReadDataTappingNodesTheDevicesDesignLacksNamesThem)
     pane->on_update(nullptr, KARV_HINT_INSTANCE);
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
-        seam.clear();
-        const int logs = log_count(DEMO_TAP);
-        way.capture();
-        ASSERT_EQ(log_count(DEMO_TAP), logs + 1) << "nothing captured";
-        const std::vector<MSG_RECORD> told = posted("WKARV_UNTAPPED_NODES");
+        const std::vector<MSG_RECORD> told = capture(way.capture);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].kind, MSG_KIND_WARNING);
         // In the order of the capture's signals.
