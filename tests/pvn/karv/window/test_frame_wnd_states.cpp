@@ -1239,6 +1239,25 @@ TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
                (a.rows != b.rows ? ROWS : 0) | (a.objects != b.objects ? OBJECTS : 0) | (a.own != b.own ? OWN : 0) |
                (a.prompts != b.prompts ? PROMPT : 0);
     };
+    // What a failure shows beside the pane's name: the values that changed.
+    auto describe = [](const SEEN& a, const SEEN& b) {
+        QStringList lines;
+        auto show = [&](const char* what, const QString& before, const QString& after) {
+            if (before != after) {
+                lines << QStringLiteral("%1: \"%2\" -> \"%3\"").arg(QLatin1String(what), before, after);
+            }
+        };
+        show("clipboard", a.clipboard, b.clipboard);
+        show("canvas clipboard", QString::number(a.canvas_clipboard), QString::number(b.canvas_clipboard));
+        show("rows", a.rows.join(QLatin1Char(',')), b.rows.join(QLatin1Char(',')));
+        show("objects", QString::number(a.objects), QString::number(b.objects));
+        show("own", a.own, b.own);
+        show("prompts", QString::number(a.prompts), QString::number(b.prompts));
+        if (a.saved != b.saved) {
+            lines << QStringLiteral("the saved session");
+        }
+        return lines.join(QStringLiteral("; ")).toStdString();
+    };
 
     KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
     // Looked up each time: a change of the node list builds the tabs again.
@@ -1409,8 +1428,10 @@ TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
                 ASSERT_NE(widget, nullptr);
                 const SEEN before = seen(widget);
                 press(widget, keys[i]);
-                const int changed = changes(before, seen(widget));
-                EXPECT_EQ(changed & ~pane.unchecked, pane.by_key[i]) << "by its key";
+                const SEEN after = seen(widget);
+                const int changed = changes(before, after);
+                EXPECT_EQ(changed & ~pane.unchecked, pane.by_key[i])
+                    << pane.name << ", by its key: " << describe(before, after);
                 undo(widget, changed);
             }
             if (pane.by_menu[i] >= 0) {
@@ -1420,8 +1441,10 @@ TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
                 emit edit->aboutToShow();
                 action(items[i])->trigger();
                 settle();
-                int changed = changes(before, seen(widget));
-                EXPECT_EQ(changed & ~pane.unchecked, pane.by_menu[i]) << "from the menu";
+                SEEN after = seen(widget);
+                int changed = changes(before, after);
+                EXPECT_EQ(changed & ~pane.unchecked, pane.by_menu[i])
+                    << pane.name << ", from the menu: " << describe(before, after);
                 undo(widget, changed);
 
                 // Reached however the item's state was left, the command acts as the menu does.
@@ -1430,8 +1453,10 @@ TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
                 before = seen(widget);
                 commands[i]();
                 settle();
-                changed = changes(before, seen(widget));
-                EXPECT_EQ(changed & ~pane.unchecked, pane.by_menu[i]) << "the command";
+                after = seen(widget);
+                changed = changes(before, after);
+                EXPECT_EQ(changed & ~pane.unchecked, pane.by_menu[i])
+                    << pane.name << ", the command: " << describe(before, after);
                 undo(widget, changed);
             }
         }
