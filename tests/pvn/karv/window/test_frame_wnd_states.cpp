@@ -1,5 +1,6 @@
 // The editor window's edit commands sent to the pane that should get them, centre on
 // trigger, the states of the window's tool-bar actions and of its File, Edit and View menus.
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -416,10 +417,15 @@ protected:
         KARV_OBJECT_WIDGET::set_dialog_runner(nullptr);
         WindowStates::TearDown();
     }
+    // Until nothing is left to do: what a step set off (a queued update that refills a pane, a
+    // dialog closed by a zero timer) may post more, and what was left would act during the next
+    // step and be taken for its doing. The bound stops at a pane that keeps laying itself out.
     static void settle()
     {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
+        for (int round = 0; round < 100; ++round) {
+            if (!QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {
+                return;
+            }
         }
     }
     void focus(QWidget* widget)
