@@ -508,6 +508,15 @@ TEST_F(KarvHeadlessShell, CommandsThatChangeNothingFailWithTheirMessage)
 
 namespace {
 
+// What a script's try procedure printed from offset on: one answer before each line "@@".
+std::vector<std::string> tried_answers(const std::string& output, std::size_t offset)
+{
+    std::vector<std::string> answers;
+    for (std::size_t at = offset, end; (end = output.find("\n@@\n", at)) != std::string::npos; at = end + 4)
+        answers.push_back(output.substr(at, end - at));
+    return answers;
+}
+
 // A shell requires the package by name from the library's folder, opens a copy of the
 // example under a name outside the Basic Multilingual Plane, and meets each wrong call as
 // an error that says what was expected, never an internal check.
@@ -623,9 +632,7 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
     const std::string output = run_headless_shell(folder, "wrong.tcl", &status, "LC_ALL=C.UTF-8");
     EXPECT_EQ(status, 0) << output;
     ASSERT_EQ(output.compare(0, 7, "1.0\n36\n"), 0) << output;
-    std::vector<std::string> answers;
-    for (std::size_t at = 7, end; (end = output.find("\n@@\n", at)) != std::string::npos; at = end + 4)
-        answers.push_back(output.substr(at, end - at));
+    const std::vector<std::string> answers = tried_answers(output, 7);
     ASSERT_EQ(answers.size(), std::size(cases)) << output;
     for (std::size_t i = 0; i < answers.size(); ++i) {
         SCOPED_TRACE(cases[i].script);
@@ -698,9 +705,7 @@ TEST_F(KarvHeadlessShell, AnIndexOutsideItsDialogsListIsRefusedAndChangesNothing
     int status = 0;
     const std::string output = run_headless_shell(folder, "ranges.tcl", &status);
     EXPECT_EQ(status, 0) << output;
-    std::vector<std::string> answers;
-    for (std::size_t at = 0, end; (end = output.find("\n@@\n", at)) != std::string::npos; at = end + 4)
-        answers.push_back(output.substr(at, end - at));
+    const std::vector<std::string> answers = tried_answers(output, 0);
     ASSERT_EQ(answers.size(), std::size(cases)) << output;
     for (std::size_t i = 0; i < answers.size(); ++i) {
         const auto& c = cases[i];
