@@ -1,6 +1,6 @@
-// Command procedures of the Tcl package "::morvane::karv". Each parses its
-// arguments with the wrapper and does its work only for a call that is
-// neither wrong nor a request for help.
+// Command procedures of the Tcl package "::morvane::karv". Each refuses a call from a
+// thread other than the window's, parses its arguments with the wrapper and does its work
+// only for a call that is neither wrong nor a request for help.
 #include "tcl/karv_tcl.h"
 
 #include "tcl/karv_tcl_args_auto.h"
