@@ -51,6 +51,11 @@ QString bound_text(double value)
 }
 }  // namespace
 
+const QStringList& KARV_TIME_UNITS_DLG::units()
+{
+    return UNITS;
+}
+
 KARV_TIME_UNITS_DLG::KARV_TIME_UNITS_DLG(QWidget* parent)
     : MALQ_DIALOG(parent), m_lowest(0), m_highest(DBL_MAX), m_period(0), m_insert_time_bar(false)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "data/karv_time_dlg_controls.h"
 #include "malq_dialog.h"
@@ -19,6 +20,9 @@ public:
 
     // The owner presets unit and value, then calls this before running the dialog.
     void initialize_dialog();
+
+    // The units the unit list offers, in its order.
+    static const QStringList& units();
 
     // The period expressed in another unit, walked through "ps"; "MHz" is the reciprocal
     // of "us". A unit outside the list counts as "ps".

@@ -14,3 +14,6 @@
 KARV_TCL_COMMANDS(KARV_TCL_DECLARE)
 #undef KARV_TCL_DECLARE
 
+// True while the running command is the one the script called, not a follow-up run inside
+// its dialog.
+bool karv_tcl_is_outermost_command();

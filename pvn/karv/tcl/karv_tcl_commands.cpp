@@ -33,7 +33,9 @@
 #include "data/karv_list_file.h"
 #include "data/karv_mnemonic_import_source.h"
 #include "data/karv_mnemonic_new_table_dlg.h"
+#include "data/karv_time_units_dlg.h"
 #include "nodes/karv_design_node.h"
+#include "trigger/karv_trigger_value_dlg.h"
 #include "view/karv_print_error.h"
 #include "view/karv_view.h"
 #include "wend_data_acquisition.h"
@@ -150,9 +152,6 @@ std::string follow_up(const char* command, const TESL_ARGS& args, std::initializ
     return karv_follow_up_text(command, options);
 }
 
-// How deep the running commands nest: a follow-up runs inside its opener's dialog.
-int g_command_depth = 0;
-
 // Runs a hook on the main analyzer window, after queueing the follow-up when one is given.
 // Whatever failed in the chain of dialogs the hook opened fails the command too, with the
 // first failure's text: that is the innermost, the one that says why. A command the script
@@ -172,10 +171,8 @@ int run_hook(Tcl_Interp* interp, const char* command, HOOK hook, bool answer_one
     if (queued) {
         rilt_prepare_for_modal_dlg_if_in_test(queued->c_str(), k_follow_up_delay_ms, interp);
     }
-    ++g_command_depth;
     const KARV_TEST_ERROR error = hook(frame);
-    --g_command_depth;
-    const bool stopped_short = g_command_depth == 0 && rilt_cancel_modal_dlg_if_in_test();
+    const bool stopped_short = karv_tcl_is_outermost_command() && rilt_cancel_modal_dlg_if_in_test();
     if (error) {
         return karv_tcl_error(interp, command, error);
     }
@@ -202,39 +199,71 @@ std::string no_dialog_for(const std::string& queued)
     return "no dialog opened for " + queued.substr(0, queued.find(' '));
 }
 
-// Options the dialogs read as numbers: a word that is none is refused before any dialog
-// opens, in the words the wrapper refuses a numeric option with. An absent option is the
-// dialog's to judge, as an empty field.
+// Options the dialogs read as numbers: a word that is none, or an index outside the list it
+// picks from, is refused before any dialog opens and changes nothing. An absent option is
+// the dialog's to judge, as an empty field; a number's range is the dialog's to check.
 struct NUMBER_OPTION {
     int id;
     bool integer;
+    // An index's entries in their order, numbered from 0; empty for a plain number.
+    QStringList entries;
 };
 
-int refuse_non_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args,
+// The error of the first option given that is no number or outside its entries.
+int refuse_bad_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args,
                        std::initializer_list<NUMBER_OPTION> options)
 {
+    const TESL_CMD* cmd = karv_command_object(command);
     for (const NUMBER_OPTION& option : options) {
         const char* text = args.get_one_arg_option(option.id);
         if (!text) {
             continue;
         }
         const QString value = karv_tcl_text(text);
+        const auto refuse = [&](const QString& expected, const QString& usage) {
+            return karv_tcl_error(interp, cmd->get_name(),
+                                  QStringLiteral("option \"-%1\" expects %2 but got \"%3\"%4")
+                                      .arg(QString::fromLatin1(karv_option_id_to_name(option.id)), expected, value,
+                                           usage));
+        };
         bool ok = false;
-        if (option.integer) {
-            value.toInt(&ok, 10);
-        } else {
+        const int index = option.integer ? value.toInt(&ok, 10) : 0;
+        if (!option.integer) {
             value.toDouble(&ok);
         }
         if (!ok) {
-            const TESL_CMD* cmd = karv_command_object(command);
-            return karv_tcl_error(interp, cmd->get_name(),
-                                  QStringLiteral("option \"-%1\" expects %2 but got \"%3\"\n%4")
-                                      .arg(QString::fromLatin1(karv_option_id_to_name(option.id)),
-                                           QLatin1String(option.integer ? "an integer" : "a number"), value,
-                                           QString::fromStdString(cmd->get_usage())));
+            return refuse(QLatin1String(option.integer ? "an integer" : "a number"),
+                          QLatin1Char('\n') + QString::fromStdString(cmd->get_usage()));
+        }
+        if (!option.entries.isEmpty() && (index < 0 || index >= option.entries.size())) {
+            QStringList numbered;
+            for (int i = 0; i < option.entries.size(); ++i) {
+                numbered << QString::number(i) + QLatin1Char(' ') + option.entries[i];
+            }
+            return refuse(QStringLiteral("an index from 0 to %1 (%2)")
+                              .arg(QString::number(option.entries.size() - 1), numbered.join(QLatin1String(", "))),
+                          QString());
         }
     }
     return TCL_OK;
+}
+
+// The numbers of the time dialogs' commands: the time, the unit's index in the dialog's
+// list, and, for a time bar, its sample number.
+int refuse_bad_time_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args, bool time_bar)
+{
+    const NUMBER_OPTION time{KARV_ARG_TIME, false, {}};
+    const NUMBER_OPTION unit{KARV_ARG_TIME_UNIT_INDEX, true, KARV_TIME_UNITS_DLG::units()};
+    const NUMBER_OPTION sample{KARV_ARG_SAMPLE_NUMBER, false, {}};
+    return time_bar ? refuse_bad_numbers(interp, command, args, {time, unit, sample})
+                    : refuse_bad_numbers(interp, command, args, {time, unit});
+}
+
+// The radix of a mnemonic entry: an index in the entry dialog's radix list.
+int refuse_bad_radix(Tcl_Interp* interp, int command, const TESL_ARGS& args)
+{
+    return refuse_bad_numbers(interp, command, args,
+                              {{KARV_ARG_ENTRY_RADIX, true, KARV_TRIGGER_VALUE_DLG::radix_texts()}});
 }
 
 // Why the import would refuse the file, in the words of its dialogs; empty for a file it reads.
@@ -533,6 +562,9 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
         queued = "karv_dlg_trigger_delete_table";
         break;
     case KARV_MNEMONIC_ADD_ENTRY:
+        if (refuse_bad_radix(interp, KARV_TCL_ON_MNEMONIC_DIALOG, args) != TCL_OK) {
+            return TCL_ERROR;
+        }
         queued = follow_up("karv_dlg_trigger_add_entry_dialog", args,
                            {KARV_ARG_ENTRY_VALUE, KARV_ARG_ENTRY_RADIX, KARV_ARG_ENTRY_MNEMONIC});
         break;
@@ -578,6 +610,9 @@ int karv_tcl_run_dlg_trigger_add_table_dialog_accept(Tcl_Interp* interp, const T
 
 int karv_tcl_run_dlg_trigger_add_entry_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
+    if (refuse_bad_radix(interp, KARV_TCL_DLG_TRIGGER_ADD_ENTRY_DIALOG, args) != TCL_OK) {
+        return TCL_ERROR;
+    }
     const std::string queued = follow_up("karv_dlg_trigger_add_entry_dialog_accept", args,
                                          {KARV_ARG_ENTRY_VALUE, KARV_ARG_ENTRY_RADIX, KARV_ARG_ENTRY_MNEMONIC});
     return run_hook(interp, "karv_dlg_trigger_add_entry_dialog", karv_test_open_add_entry_dialog, false, &queued);
@@ -585,6 +620,9 @@ int karv_tcl_run_dlg_trigger_add_entry_dialog(Tcl_Interp* interp, const TESL_ARG
 
 int karv_tcl_run_dlg_trigger_add_entry_dialog_accept(Tcl_Interp* interp, const TESL_ARGS& args)
 {
+    if (refuse_bad_radix(interp, KARV_TCL_DLG_TRIGGER_ADD_ENTRY_DIALOG_ACCEPT, args) != TCL_OK) {
+        return TCL_ERROR;
+    }
     const QString value = text_option(args, KARV_ARG_ENTRY_VALUE);
     const QString radix = text_option(args, KARV_ARG_ENTRY_RADIX);
     const QString mnemonic = text_option(args, KARV_ARG_ENTRY_MNEMONIC);
@@ -628,8 +666,7 @@ int karv_tcl_run_dlg_trigger_delete_entry(Tcl_Interp* interp, const TESL_ARGS& a
 
 int karv_tcl_run_on_time_units_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
-    if (refuse_non_numbers(interp, KARV_TCL_ON_TIME_UNITS_DIALOG, args,
-                           {{KARV_ARG_TIME, false}, {KARV_ARG_TIME_UNIT_INDEX, true}}) != TCL_OK) {
+    if (refuse_bad_time_numbers(interp, KARV_TCL_ON_TIME_UNITS_DIALOG, args, false) != TCL_OK) {
         return TCL_ERROR;
     }
     const std::string queued =
@@ -640,8 +677,7 @@ int karv_tcl_run_on_time_units_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 
 int karv_tcl_run_dlg_trigger_time_units_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
-    if (refuse_non_numbers(interp, KARV_TCL_DLG_TRIGGER_TIME_UNITS_DIALOG, args,
-                           {{KARV_ARG_TIME, false}, {KARV_ARG_TIME_UNIT_INDEX, true}}) != TCL_OK) {
+    if (refuse_bad_time_numbers(interp, KARV_TCL_DLG_TRIGGER_TIME_UNITS_DIALOG, args, false) != TCL_OK) {
         return TCL_ERROR;
     }
     const QString time = text_option(args, KARV_ARG_TIME);
@@ -653,9 +689,7 @@ int karv_tcl_run_dlg_trigger_time_units_dialog(Tcl_Interp* interp, const TESL_AR
 
 int karv_tcl_run_on_insert_time_bar_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
-    if (refuse_non_numbers(interp, KARV_TCL_ON_INSERT_TIME_BAR_DIALOG, args,
-                           {{KARV_ARG_TIME, false}, {KARV_ARG_TIME_UNIT_INDEX, true}, {KARV_ARG_SAMPLE_NUMBER, false}}) !=
-        TCL_OK) {
+    if (refuse_bad_time_numbers(interp, KARV_TCL_ON_INSERT_TIME_BAR_DIALOG, args, true) != TCL_OK) {
         return TCL_ERROR;
     }
     const std::string queued = follow_up("karv_dlg_trigger_insert_time_bar_dialog", args,
@@ -666,9 +700,7 @@ int karv_tcl_run_on_insert_time_bar_dialog(Tcl_Interp* interp, const TESL_ARGS& 
 
 int karv_tcl_run_dlg_trigger_insert_time_bar_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
-    if (refuse_non_numbers(interp, KARV_TCL_DLG_TRIGGER_INSERT_TIME_BAR_DIALOG, args,
-                           {{KARV_ARG_TIME, false}, {KARV_ARG_TIME_UNIT_INDEX, true}, {KARV_ARG_SAMPLE_NUMBER, false}}) !=
-        TCL_OK) {
+    if (refuse_bad_time_numbers(interp, KARV_TCL_DLG_TRIGGER_INSERT_TIME_BAR_DIALOG, args, true) != TCL_OK) {
         return TCL_ERROR;
     }
     const QString time = text_option(args, KARV_ARG_TIME);

@@ -638,14 +638,18 @@ KARV_TEST_ERROR karv_test_set_active(KARV_FRAME_WND* frame, const QString& signa
     if (accepted) {
         return nullptr;
     }
-    // Names the session has not, or the question the activation asked and the answer that
-    // stopped it, are the script's error.
+    // The question the activation asked and the answer that stopped it, or the names the
+    // session has not, are the script's error. A question answered otherwise than Yes stops
+    // the activation before the session is asked, so the session's error is then an
+    // earlier call's.
     static std::string text;
-    text = manager->get_session() != nullptr ? manager->get_session()->get_last_error() : std::string();
-    if (text.empty() && msg_get_prompt_count() != prompts) {
-        const MSG_RECORD asked = msg_get_last_prompt();
+    text.clear();
+    const MSG_RECORD asked = msg_get_last_prompt();
+    if (msg_get_prompt_count() != prompts && asked.answer != MSG_PROMPT::MSG_VALUE_YES) {
         text = "the data was not made active: the question \"" + asked.text + "\" (" + std::to_string(asked.id) +
                ") was answered " + msg_get_answer_text(asked.answer);
+    } else if (manager->get_session() != nullptr) {
+        text = manager->get_session()->get_last_error();
     }
     return text.empty() ? "the data was not made active" : text.c_str();
 }

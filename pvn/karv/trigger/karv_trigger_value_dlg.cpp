@@ -73,6 +73,15 @@ int KARV_TRIGGER_VALUE_DLG::radix_display_type(int index)
     return index >= 0 && index < RADIX_COUNT ? g_radixes[index].display_type : -1;
 }
 
+QStringList KARV_TRIGGER_VALUE_DLG::radix_texts()
+{
+    QStringList texts;
+    for (const RADIX_ENTRY& entry : g_radixes) {
+        texts << tr(entry.text);
+    }
+    return texts;
+}
+
 int KARV_TRIGGER_VALUE_DLG::first_radix_index(int display_type)
 {
     switch (display_type) {
@@ -98,9 +107,7 @@ void KARV_TRIGGER_VALUE_DLG::create_widgets()
     m_value_edit->setMaxLength(MAX_BUS_WIDTH);
     m_radix_label = new QLabel(tr("Radix:"), this);
     m_radix_combo = new QComboBox(this);
-    for (const RADIX_ENTRY& entry : g_radixes) {
-        m_radix_combo->addItem(tr(entry.text));
-    }
+    m_radix_combo->addItems(radix_texts());
     m_mnemonic_label = new QLabel(tr("Mnemonic:"), this);
     m_mnemonic_edit = new QLineEdit(this);
     m_ok_button = new QPushButton(tr("OK"), this);

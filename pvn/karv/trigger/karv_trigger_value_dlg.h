@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "malq_dialog.h"
 
@@ -48,6 +49,8 @@ public:
     // The display type of a radix entry, -1 outside the entries; and the entry a dialog
     // opened on a display type shows first.
     static int radix_display_type(int index);
+    // The radix entries' texts, in the list's order.
+    static QStringList radix_texts();
     static int first_radix_index(int display_type);
 
 public slots:

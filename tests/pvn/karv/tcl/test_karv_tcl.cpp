@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -106,6 +107,41 @@ TEST_F(KarvTcl, TheAdvancedSwitchIsShownAndUndoneAfterManyPairs)
     ASSERT_EQ(eval("karv_undo_view"), TCL_OK) << result();
     EXPECT_EQ(frame->get_tx_manager()->get_trigger_object()->get_trigger_level_type(0), type);
     EXPECT_EQ(data_setup_tabs(), tabs);
+}
+
+// What the events handled after a command run in the interpreter leaves the command's own
+// answer as it was: its status, message, error code, error trace and return options.
+TEST_F(KarvTcl, EventsHandledAfterACommandLeaveItsAnswerAsItWas)
+{
+    const struct {
+        const char* command;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"karv_set_active -signal_set_name no_such_set", TCL_ERROR,
+         "karv_set_active: The instance has no signal set of that name"},
+        {"karv_set_active -log_name log_1", TCL_OK, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        // A zero timer the command's settling runs: a script that fails there.
+        bool ran = false;
+        QTimer::singleShot(0, qApp, [this, &ran] {
+            ran = Tcl_Eval(interp, "error inner {inner trace} {INNER CODE}") == TCL_ERROR;
+        });
+        Tcl_SetVar(interp, "command", c.command, 0);
+        ASSERT_EQ(eval("list [catch {uplevel #0 $command} message options] $message "
+                       "[dict get $options -code] [expr {[dict exists $options -errorcode] ? "
+                       "[dict get $options -errorcode] : {}}] [expr {[dict exists $options -errorinfo] ? "
+                       "[lindex [split [dict get $options -errorinfo] \\n] 0] : {}}]"),
+                  TCL_OK)
+            << result();
+        const std::string expected_code = c.status == TCL_ERROR ? "NONE" : "{}";
+        const std::string message = std::string("{") + c.message + "}";
+        EXPECT_EQ(result(), std::to_string(c.status) + " " + message + " " + std::to_string(c.status) + " " +
+                                expected_code + " " + (c.status == TCL_ERROR ? message : "{}"));
+        EXPECT_TRUE(ran) << "the timer did not run within the command";
+    }
 }
 
 }  // namespace

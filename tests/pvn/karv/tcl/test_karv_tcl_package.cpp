@@ -508,6 +508,15 @@ TEST_F(KarvHeadlessShell, CommandsThatChangeNothingFailWithTheirMessage)
 
 namespace {
 
+// What a script's try procedure printed from offset on: one answer before each line "@@".
+std::vector<std::string> tried_answers(const std::string& output, std::size_t offset)
+{
+    std::vector<std::string> answers;
+    for (std::size_t at = offset, end; (end = output.find("\n@@\n", at)) != std::string::npos; at = end + 4)
+        answers.push_back(output.substr(at, end - at));
+    return answers;
+}
+
 // A shell requires the package by name from the library's folder, opens a copy of the
 // example under a name outside the Basic Multilingual Plane, and meets each wrong call as
 // an error that says what was expected, never an internal check.
@@ -538,6 +547,10 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
         // Before a file is opened the window lists nothing.
         {"karv_show_list_view -filename [pwd]/early.txt", 1, {"Cannot create List File", "no file is open"}},
         {"karv_open_file -filename [file join [pwd] $smile.lmq]", 0, {}},
+        // Another Tcl thread reaches no window: a dialog would wait there for ever.
+        {"thread::send $worker {karv_on_time_units_dialog -time 1 -time_unit_index 3}", 1,
+         {"karv_on_time_units_dialog: called from a thread other than the window's"}},
+        {"thread::send $worker {karv_undo_view}", 1, {"karv_undo_view: called from a thread other than the window's"}},
         // A double click where the canvas has no object opens nothing, and says where.
         {"karv_on_property_dialog -x_coord 5000 -y_coord 5000", 1, {"no object at (5000, 5000)"}},
         {"karv_open_file -filename [file join [pwd] missing$smile.lmq]", 1, {"missing" + smile + ".lmq"}},
@@ -579,7 +592,9 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
         {"karv_on_time_units_dialog -time 0 -time_unit_index 3", 0, {}},
         {"karv_on_insert_time_bar_dialog -time 1 -time_unit_index 3 -sample_number 1", 1,
          {"Set a sample period greater than 0 in Time Units before inserting a time bar at a time."}},
-        // An activation the window's question stopped names the question and the answer.
+        // An activation the window's question stopped names the question and the answer,
+        // not the reason an earlier activation was refused.
+        {"karv_set_active -signal_set_name no_such_set", 1, {"The instance has no signal set of that name"}},
         {"karv_switch_to_advanced_view -combobox_type 0", 0, {}},
         {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 1,
          {"cannot be undone", "Do you still want to continue?", "(268067) was answered No"}},
@@ -604,6 +619,10 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
         script << "lappend auto_path {" << std::filesystem::path(path).parent_path().string() << "}\n"
                << "puts [package require ::morvane::karv]\n"
                << "puts [llength [info commands ::karv_*]]\n"
+               << "package require Thread\n"
+               << "set worker [thread::create]\n"
+               << "thread::send $worker [list set auto_path $auto_path]\n"
+               << "thread::send $worker {package require ::morvane::karv}\n"
                << "set smile [encoding convertfrom utf-8 \"\\xf0\\x9f\\x98\\x80\\xc3\\xbc\"]\n"
                << "proc try {script} { puts \"[catch {uplevel #0 $script} message] $message\\n@@\" }\n";
         for (const auto& c : cases)
@@ -613,9 +632,7 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
     const std::string output = run_headless_shell(folder, "wrong.tcl", &status, "LC_ALL=C.UTF-8");
     EXPECT_EQ(status, 0) << output;
     ASSERT_EQ(output.compare(0, 7, "1.0\n36\n"), 0) << output;
-    std::vector<std::string> answers;
-    for (std::size_t at = 7, end; (end = output.find("\n@@\n", at)) != std::string::npos; at = end + 4)
-        answers.push_back(output.substr(at, end - at));
+    const std::vector<std::string> answers = tried_answers(output, 7);
     ASSERT_EQ(answers.size(), std::size(cases)) << output;
     for (std::size_t i = 0; i < answers.size(); ++i) {
         SCOPED_TRACE(cases[i].script);
@@ -623,6 +640,79 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
         for (const std::string& word : cases[i].words)
             EXPECT_NE(answers[i].find(word), std::string::npos) << word << "\n" << answers[i];
         EXPECT_EQ(answers[i].find("!= NULL"), std::string::npos) << answers[i];
+    }
+}
+
+// An index outside the list its dialog offers is refused with the indices and what each
+// stands for, and neither the view nor the list file changes; the first and last index
+// are taken.
+TEST_F(KarvHeadlessShell, AnIndexOutsideItsDialogsListIsRefusedAndChangesNothing)
+{
+    const std::string dir(folder);
+    std::filesystem::copy_file(std::string(DEMO_DIR) + "/demo.lmq", dir + "/demo.lmq");
+    const std::string units = "option \"-time_unit_index\" expects an index from 0 to 5 (0 s, 1 ms, 2 us, 3 ns, 4 ps, "
+                              "5 MHz) but got ";
+    const std::string radixes =
+        "option \"-entry_radix\" expects an index from 0 to 8 (0 Hexadecimal, 1 Unsigned Decimal, 2 Signed Decimal in "
+        "Two's Complement, 3 Signed Decimal in Sign Magnitude, 4 IEEE754 Single (32-bit), 5 IEEE754 Double (64-bit), "
+        "6 Octal, 7 Binary, 8 8-bit ASCII) but got ";
+    const struct {
+        std::string script;
+        int status;
+        std::string message;  // after "<command>: "
+        bool changes_list;
+    } cases[] = {
+        {"karv_on_time_units_dialog -time 20 -time_unit_index 6", 1, units + "\"6\"", false},
+        {"karv_on_time_units_dialog -time 20 -time_unit_index 99", 1, units + "\"99\"", false},
+        {"karv_on_time_units_dialog -time 20 -time_unit_index -1", 1, units + "\"-1\"", false},
+        {"karv_on_time_units_dialog -time 20 -time_unit_index 5", 0, "", true},
+        {"karv_on_time_units_dialog -time 20 -time_unit_index 0", 0, "", true},
+        {"karv_dlg_trigger_time_units_dialog -time 20 -time_unit_index 6", 1, units + "\"6\"", false},
+        {"karv_on_insert_time_bar_dialog -time 1 -time_unit_index 6 -sample_number 0", 1, units + "\"6\"", false},
+        {"karv_on_insert_time_bar_dialog -time 1 -time_unit_index 0 -sample_number 0", 0, "", false},
+        {"karv_dlg_trigger_insert_time_bar_dialog -time 1 -time_unit_index -1 -sample_number 0", 1, units + "\"-1\"",
+         false},
+        {"karv_on_mnemonic_dialog -action {add entry} -entry_value 2 -entry_radix 9 -entry_mnemonic A", 1,
+         radixes + "\"9\"", false},
+        {"karv_on_mnemonic_dialog -action {add entry} -entry_value 2 -entry_radix -1 -entry_mnemonic A", 1,
+         radixes + "\"-1\"", false},
+        // The last radix reaches the dialog, which finds "1" in 8-bit ASCII too wide for the table.
+        {"karv_on_mnemonic_dialog -action {add entry} -entry_value 1 -entry_radix 8 -entry_mnemonic A", 1,
+         "Value exceeds 4 bit(s) long when converted to binary", false},
+        {"karv_on_mnemonic_dialog -action {add entry} -entry_value 2 -entry_radix 0 -entry_mnemonic A", 0, "", true},
+        {"karv_dlg_trigger_add_entry_dialog -entry_radix 9", 1, radixes + "\"9\"", false},
+        {"karv_dlg_trigger_add_entry_dialog_accept -entry_radix -1", 1, radixes + "\"-1\"", false},
+    };
+    {
+        std::ofstream script(dir + "/ranges.tcl");
+        script << "lappend auto_path {" << std::filesystem::path(path).parent_path().string() << "}\n"
+               << "package require ::morvane::karv\n"
+               << "karv_open_file -filename [file join [pwd] demo.lmq]\n"
+               << "proc listing {} {\n"
+               << "  karv_show_list_view -filename [pwd]/list.txt\n"
+               << "  set f [open [pwd]/list.txt]; set text [read $f]; close $f; return $text\n"
+               << "}\n"
+               << "set before [listing]\n"
+               << "proc try {script} {\n"
+               << "  set code [catch {uplevel #0 $script} message]\n"
+               << "  set now [listing]\n"
+               << "  puts \"$code $message\\n[expr {$now ne $::before}]\\n@@\"\n"
+               << "  set ::before $now\n"
+               << "}\n";
+        for (const auto& c : cases)
+            script << "try {" << c.script << "}\n";
+    }
+    int status = 0;
+    const std::string output = run_headless_shell(folder, "ranges.tcl", &status);
+    EXPECT_EQ(status, 0) << output;
+    const std::vector<std::string> answers = tried_answers(output, 0);
+    ASSERT_EQ(answers.size(), std::size(cases)) << output;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.script);
+        const std::string command = c.script.substr(0, c.script.find(' '));
+        const std::string message = c.status == 0 ? "" : command + ": " + c.message;
+        EXPECT_EQ(answers[i], std::to_string(c.status) + " " + message + "\n" + (c.changes_list ? "1" : "0"));
     }
 }
 

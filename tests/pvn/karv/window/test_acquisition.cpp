@@ -3,6 +3,7 @@
 // the recompile prompt, and the captures that reach the logs.
 #include <QAbstractButton>
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QApplication>
 #include <QLineEdit>
@@ -59,15 +60,21 @@ namespace {
 constexpr int DEMO_TAP = 0;
 constexpr int FLOW_TAP = 1;
 
-// Delivers events until done holds. No deadline of its own: how long a capture takes under
-// the sanitizers on a busy machine is not a fault; a wait that never ends is ended by the
-// test's timeout.
-void wait_until(const std::function<bool()>& done)
+// Delivers events until done holds. The bound is only there so that a wait that never ends
+// fails, naming what it waited for, before the program's own timeout: it lies far beyond
+// what a capture takes under the sanitizers on a busy machine.
+::testing::AssertionResult wait_until(const char* what, const std::function<bool()>& done)
 {
+    const int bound_ms = 60000;
+    QDeadlineTimer deadline(bound_ms);
     while (!done()) {
+        if (deadline.hasExpired()) {
+            return ::testing::AssertionFailure() << "waited " << bound_ms / 1000 << " s for " << what;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return ::testing::AssertionSuccess();
 }
 
 // Every status event that reaches the pane, before the pane handles it.
@@ -189,7 +196,7 @@ protected:
     {
         select_instance(instance);
         pane->on_tools_go();
-        wait_until([&] { return idle(); });
+        ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     }
 
     // Runs that capture nothing: refused, or stopped before their trigger.
@@ -212,13 +219,13 @@ protected:
         select_instance(instance);
         pane->on_tools_go();
         if (c.stop) {
-            wait_until([&] { return status_of(instance)->text() == "Waiting for clock"; });
+            ASSERT_TRUE(wait_until("the Status cell to read \"Waiting for clock\"", [&] { return status_of(instance)->text() == "Waiting for clock"; }));
             if (meanwhile) {
                 meanwhile();
             }
             pane->on_tools_stop();
         }
-        wait_until([&] { return idle(); });
+        ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
         QCoreApplication::processEvents();
     }
     // Runs the instance, which the device refuses, and gives the device's own reason.
@@ -322,7 +329,7 @@ TEST_F(Acquisition, TheStatusCellShowsEachStatusOnItsBrush)
     set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
     select_instance(FLOW_TAP);
     pane->on_tools_go();
-    wait_until([&] { return status_of(FLOW_TAP)->text() == "Waiting for clock"; });
+    ASSERT_TRUE(wait_until("the flow instance's Status cell to read \"Waiting for clock\"", [&] { return status_of(FLOW_TAP)->text() == "Waiting for clock"; }));
     EXPECT_EQ(status_of(FLOW_TAP)->background(), MALQ_BRUSH(8));
     // Enabled boxes are locked while anything acquires.
     EXPECT_FALSE(pane->get_model()->item(row_of(DEMO_TAP)->row(), 2)->isEnabled());
@@ -382,7 +389,7 @@ TEST_F(Acquisition, TheStatusCellShowsEachStatusOnItsBrush)
 
     select_instance(FLOW_TAP);
     pane->on_tools_stop();
-    wait_until([&] { return idle(); });
+    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     EXPECT_EQ(status_of(FLOW_TAP)->text(), "Not running");
     EXPECT_EQ(status_of(FLOW_TAP)->background(), QBrush(MALQ_COLOR(298)));
     EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x40000);
@@ -448,7 +455,7 @@ TEST_F(Acquisition, DataReadyHintsFollowTheTabTheFlowAndThePowerUpTrigger)
     set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
     select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
     pane->on_tools_go();
-    wait_until([&] { return statuses.count(0x200000) == 2; });
+    ASSERT_TRUE(wait_until("two waiting-for-clock statuses", [&] { return statuses.count(0x200000) == 2; }));
     KARV_CONTROL_CMD_ELA_INT* commands[2] = {};
     WEND_DATA_LOG* logs[2] = {};
     for (const auto& e : statuses.events) {
@@ -499,7 +506,7 @@ TEST_F(Acquisition, DataReadyHintsFollowTheTabTheFlowAndThePowerUpTrigger)
 
     select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
     pane->on_tools_stop();
-    wait_until([&] { return idle(); });
+    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
 }
 
 TEST_F(Acquisition, HintsOfAnInstanceThatIsNotTheActiveOne)
@@ -537,7 +544,7 @@ TEST_F(Acquisition, RunStartsOnlySelectedEnabledInstancesEachOnce)
     select({demo, demo->child(0)});
     statuses.events.clear();
     pane->on_tools_go();
-    wait_until([&] { return idle(); });
+    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     EXPECT_EQ(log_count(DEMO_TAP), before + 1);
     EXPECT_EQ(statuses.count(0x40000), 1);
 }
@@ -590,7 +597,7 @@ TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
     set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
     select_instance(DEMO_TAP);
     pane->on_tools_go();
-    wait_until([&] { return statuses.count(0x200000) == 1; });
+    ASSERT_TRUE(wait_until("one waiting-for-clock status", [&] { return statuses.count(0x200000) == 1; }));
     set_faults([](JESP_ENVIRONMENT::FAULTS&) {});
 
     auto* kept = new KARV_CONTROL_CMD_ELA_INT(pane, FLOW_TAP);
@@ -603,7 +610,7 @@ TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
     EXPECT_NE(entries[0].log, nullptr);
     EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x800000);
     // The pane did not hand that command out: its statuses are not the pane's business.
-    wait_until([&] { return JESP_CONTROL::get_running_count() == 1; });
+    ASSERT_TRUE(wait_until("one run left on the device", [&] { return JESP_CONTROL::get_running_count() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x800000);
     manager->set_instance_acq_state(FLOW_TAP, 0x40000);
@@ -611,7 +618,7 @@ TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
 
     select_instance(DEMO_TAP);
     pane->on_tools_stop();
-    wait_until([&] { return idle(); });
+    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
 }
 
 TEST_F(Acquisition, StopOfAnIdleInstanceDoesNothing)
@@ -735,8 +742,8 @@ TEST_F(RecompilePrompt, NoRunsAnyway)
     EXPECT_EQ(icon, QMessageBox::Question);
     // The incompatible device refuses the design when the run comes to it, and the refused
     // Run leaves no log behind, however soon the refusal came.
-    wait_until([&] { return status_of(DEMO_TAP)->text() == "Not compatible with the device"; });
-    wait_until([&] { return log_count(DEMO_TAP) == before; });
+    ASSERT_TRUE(wait_until("the Status cell to read \"Not compatible with the device\"", [&] { return status_of(DEMO_TAP)->text() == "Not compatible with the device"; }));
+    ASSERT_TRUE(wait_until("the instance's logs to be as many as before", [&] { return log_count(DEMO_TAP) == before; }));
     EXPECT_TRUE(RILT_FRAME_WND::get_flow_requests().isEmpty());
 }
 
@@ -892,15 +899,15 @@ TEST_F(Acquisition, RepeatDeliversCapturesUntilStopAndEarlierLogsKeepTheirSample
     statuses.events.clear();
     select_instance(DEMO_TAP);
     pane->on_tools_repeat();
-    wait_until([&] { return statuses.count(0x400000) >= 3; });
-    wait_until([&] { return pane->get_status_field()->text() == "Acquisition in progress"; });
+    ASSERT_TRUE(wait_until("three repeat statuses", [&] { return statuses.count(0x400000) >= 3; }));
+    ASSERT_TRUE(wait_until("the status field to read \"Acquisition in progress\"", [&] { return pane->get_status_field()->text() == "Acquisition in progress"; }));
     WEND_DATA_LOG* repeated = last_log(DEMO_TAP);
     EXPECT_NE(repeated, earlier);
     EXPECT_EQ(manager->get_data_log(), repeated);
     EXPECT_TRUE(manager->is_instance_acquiring(DEMO_TAP));
     EXPECT_TRUE(manager->get_action(MALQ_ACTION_STOP)->isEnabled());
     pane->on_tools_stop();
-    wait_until([&] { return idle(); });
+    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(statuses.count(0x40000), 1);
     EXPECT_EQ(manager->get_instance_acq_state(DEMO_TAP), 0x40000);
@@ -914,7 +921,7 @@ TEST_F(Acquisition, AWindowClosedWhileItsRunsGoOnEndsThemFirst)
 {
     select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
     pane->on_tools_repeat();
-    wait_until([&] { return statuses.count(0x400000) >= 1; });
+    ASSERT_TRUE(wait_until("a repeat status", [&] { return statuses.count(0x400000) >= 1; }));
     pane->removeEventFilter(&statuses);
     frame.reset();
     EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
@@ -976,7 +983,7 @@ TEST_F(PluginAcquisition, APluginTriggerSymbolReachesItsMembersBeforeTheRun)
     EXPECT_EQ(symbol, "0x104");
     // The example's program may never reach that address in the captured window.
     pane->on_tools_stop();
-    wait_until([&] { return idle(); });
+    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
 }
 
 }  // namespace
@@ -989,7 +996,7 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     manager->set_unified_state_text(QStringLiteral("state ST1:\n  if (condition1) trigerr;\n"));
     seam.clear();
     run_once(FLOW_TAP);
-    wait_until([&] { return pane->get_status_field()->text().startsWith("Run of"); });
+    ASSERT_TRUE(wait_until("the status field to begin \"Run of\"", [&] { return pane->get_status_field()->text().startsWith("Run of"); }));
     const std::vector<MSG_RECORD> failures = posted("EKARV_RUN_FAILED");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].kind, MSG_KIND_ERROR);
@@ -1401,9 +1408,9 @@ TEST_F(Acquisition, RenamingAnInstanceCarriesEveryTriggerInThatNamesIt)
     select_instance(FLOW_TAP);
     pane->on_tools_go();
     // Past the planning that refuses a trigger in of no instance: the device waits or captures.
-    wait_until([&] { return statuses.count(0x2000) + statuses.count(0x8000) > 0 || idle(); });
+    ASSERT_TRUE(wait_until("the device to wait for its trigger, capture or end", [&] { return statuses.count(0x2000) + statuses.count(0x8000) > 0 || idle(); }));
     pane->on_tools_stop();
-    wait_until([&] { return idle(); });
+    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     EXPECT_EQ(statuses.count(0x80000), 0);
 
     manager->set_instance(DEMO_TAP);
@@ -1554,8 +1561,8 @@ protected:
         jtag->on_update(nullptr, 0x20000020);
         ASSERT_TRUE(jtag->get_program_button()->isEnabled());
         jtag->get_program_button()->click();
-        wait_until([&] { return !jtag->is_busy(); });
-        wait_until([&] { return idle(); });
+        ASSERT_TRUE(wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy(); }));
+        ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
         QCoreApplication::processEvents();
         pane->on_update(nullptr, KARV_HINT_INSTANCE);
     }
@@ -1647,7 +1654,7 @@ TEST_F(PowerUpCapture, AClickOnThePowerUpRowShowsItsViewAfterARunMovedAway)
 {
     select({child});
     pane->on_tools_go();
-    wait_until([&] { return idle(); });
+    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     QCoreApplication::processEvents();
     // The normal capture took the view to the instance; the power-up row no longer looks shown.
     ASSERT_EQ(manager->get_current_instance_index(), DEMO_TAP);
@@ -1816,7 +1823,7 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
                 } else {
                     pane->on_tools_go();
                 }
-                wait_until([&] { return idle(); });
+                ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
                 QCoreApplication::processEvents();
                 if (!on_device) {
                     EXPECT_EQ(log_count(instance), before) << "nothing captured, no log";
@@ -1916,13 +1923,13 @@ TEST_F(ProgrammedFiles, ProgrammingDuringAPowerUpCapturesLastStepNeverLeavesItTo
         SCOPED_TRACE(round);
         // The first programming arms the power-up trigger; its capture waits at its last step.
         jtag->on_program();
-        wait_until([&] { return !jtag->is_busy(); });
+        ASSERT_TRUE(wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy(); }));
         ASSERT_TRUE(JESP_CONTROL::wait_until_power_up_held(demo_data));
         // Programmed again meanwhile, as the JTAG pane's Program Device does.
         jtag->on_program();
-        wait_until([&] { return !jtag->is_busy(); });
+        ASSERT_TRUE(wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy(); }));
         EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(demo_data));
-        wait_until([&] { return idle(); });
+        ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
         QCoreApplication::processEvents();
         EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(demo_data));
     }
