@@ -145,6 +145,7 @@ void KARV_VIEW::on_insert_time_bar()
         if (dialog.exec() != QDialog::Accepted || !(dialog.get_period() > 0)) {
             return;
         }
+        // The dialog held the time within the capture: the sum stays an int.
         sample = trigger + static_cast<int>(std::ceil(dialog.get_value() / dialog.get_period()));
         master = dialog.controls().master_check->isChecked();
     } else {
