@@ -146,7 +146,7 @@ void KARV_VIEW::on_insert_time_bar()
             return;
         }
         // The dialog held the time within the capture: the sum stays an int.
-        sample = trigger + static_cast<int>(std::ceil(dialog.get_value() / dialog.get_period()));
+        sample = trigger + static_cast<int>(dialog.get_sample());
         master = dialog.controls().master_check->isChecked();
     } else {
         KARV_INSERT_TIME_BAR_DLG dialog(this, -trigger, depth - trigger, first);
