@@ -183,7 +183,8 @@ bool exact_picoseconds(const KARV_DECIMAL& value, int unit_index, HEST_DATA_LOG_
     if (numerator > INT64_MAX || denominator > INT64_MAX) {
         return false;
     }
-    *out = HEST_DATA_LOG_EXPORTER::PERIOD(static_cast<int64_t>(numerator), static_cast<int64_t>(denominator), frequency);
+    *out = HEST_DATA_LOG_EXPORTER::PERIOD(static_cast<int64_t>(numerator), static_cast<int64_t>(denominator),
+                                          frequency);
     return true;
 }
 

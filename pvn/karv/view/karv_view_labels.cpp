@@ -77,7 +77,8 @@ QString KARV_VIEW::segment_ruler_text(int sample)
 {
     const int size = m_tx_manager->get_data_segment_size();
     const int per_segment = size > 0 ? size : get_sample_depth();
-    const long long numbered = is_segmented(m_tx_manager) ? sample : static_cast<long long>(sample) - first_trigger(m_tx_manager);
+    const long long from_trigger = static_cast<long long>(sample) - first_trigger(m_tx_manager);
+    const long long numbered = is_segmented(m_tx_manager) ? sample : from_trigger;
     return format_offset(per_segment > 0 ? numbered / per_segment : 0, false, true);
 }
 
@@ -85,8 +86,10 @@ QString KARV_VIEW::sample_ruler_text(int sample)
 {
     // An offset from the trigger is already relative: only a segmented capture's sample is
     // made relative to its own segment's trigger.
-    return format_sample_offset(is_segmented(m_tx_manager) ? get_relative_sample_number(sample, nullptr)
-                                                           : static_cast<long long>(sample) - first_trigger(m_tx_manager));
+    if (is_segmented(m_tx_manager)) {
+        return format_sample_offset(get_relative_sample_number(sample, nullptr));
+    }
+    return format_sample_offset(static_cast<long long>(sample) - first_trigger(m_tx_manager));
 }
 
 int KARV_VIEW::get_relative_sample_number(int sample, int* segment_out)

@@ -146,7 +146,8 @@ TEST(ExportNames, InitialFieldExtensionAndInterval)
         bool ok;
         long long numerator, denominator;
     } frequencies[] = {{"3.0", true, 1000000, 3},   {"3.3", true, 10000000, 33}, {"2.54", true, 50000000, 127},
-                       {"0.1", false, 0, 0},        {"10000", true, 100, 1},     {"3.14159", true, 100000000000, 314159},
+                       {"0.1", false, 0, 0},        {"10000", true, 100, 1},
+                       {"3.14159", true, 100000000000, 314159},
                        {"1", true, 1000000, 1},     {"1.25", true, 800000, 1},
                        {"0", false, 0, 0},          {"-3", false, 0, 0},         {"10000.1", false, 0, 0}};
     for (const auto& c : frequencies) {
@@ -635,10 +636,11 @@ std::vector<long long> vcd_times(const std::string& vcd)
 
 // Every one-decimal period from 0.1 to 199.9 typed in s, ms, us, ns and ps is the typed
 // period, reckoned in whole tenths (a picosecond period to the nearest picosecond); below 1,
-// and for a picosecond period that is no whole number of them, nothing is written. Each export costs the exporter tens of milliseconds in a sanitized
-// build: every period's interval is checked, and the files of a spread of them, the ones
-// truncation got wrong among them, are read back: each timestamp times the file's unit is
-// the sample times the period.
+// and for a picosecond period that is no whole number of them, nothing is written. Each
+// export costs the exporter tens of milliseconds in a sanitized build: every period's
+// interval is checked, and the files of a spread of them, the ones truncation got wrong
+// among them, are read back: each timestamp times the file's unit is the sample times the
+// period.
 TEST_F(ExportTest, EveryOneDecimalPeriodIsWrittenAsTyped)
 {
     constexpr int SAMPLES = 3;

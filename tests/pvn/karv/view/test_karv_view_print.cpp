@@ -701,7 +701,8 @@ TEST_F(PrintTest, PrintedRulersReadAsTheListFile)
         int sample_from = 0;
         for (int page = 1; page <= pages; ++page) {
             std::vector<PRINTED_NUMBER> row = numbers[static_cast<size_t>(page - 1)];
-            std::sort(row.begin(), row.end(), [](const PRINTED_NUMBER& a, const PRINTED_NUMBER& b) { return a.x < b.x; });
+            std::sort(row.begin(), row.end(),
+                      [](const PRINTED_NUMBER& a, const PRINTED_NUMBER& b) { return a.x < b.x; });
             QStringList segment_texts;
             QStringList sample_texts;
             for (const PRINTED_NUMBER& n : row) {
