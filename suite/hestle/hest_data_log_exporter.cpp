@@ -152,30 +152,21 @@ HEST_DATA_LOG_EXPORTER::HEST_DATA_LOG_EXPORTER() = default;
 HEST_DATA_LOG_EXPORTER::~HEST_DATA_LOG_EXPORTER() = default;
 
 bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
-                                                    int64_t clock_interval_ps, const WEND_DATA_SIGNAL_SET* set)
+                                                    PERIOD period, const WEND_DATA_SIGNAL_SET* set)
 {
-    if (!record(log, type, set))
-        return false;
-    m_interval = clock_interval_ps > 0 ? clock_interval_ps : 1;
-    m_divisor = 1;
-    m_frequency = false;
-    choose_vcd_scale();
-    return true;
-}
-
-bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
-                                                    FREQUENCY_PERIOD period, const WEND_DATA_SIGNAL_SET* set)
-{
-    if (period.numerator <= 0 || period.denominator <= 0) {
+    const bool whole = period.denominator == 1;
+    if (period.denominator <= 0 || (period.numerator <= 0 && !whole)) {
         m_log = nullptr;
         return false;
     }
     if (!record(log, type, set))
         return false;
+    if (period.numerator <= 0)
+        period.numerator = 1;
     const int64_t common = std::gcd(period.numerator, period.denominator);
     m_interval = period.numerator / common;
     m_divisor = period.denominator / common;
-    m_frequency = true;
+    m_frequency = period.typed_as_frequency;
     choose_vcd_scale();
     return true;
 }

@@ -37,22 +37,28 @@ public:
     HEST_DATA_LOG_EXPORTER(const HEST_DATA_LOG_EXPORTER&) = delete;
     HEST_DATA_LOG_EXPORTER& operator=(const HEST_DATA_LOG_EXPORTER&) = delete;
 
+    // A sample clock's period, exactly: numerator / denominator picoseconds. A period typed
+    // as a frequency may be written at the coarser unit described above.
+    struct PERIOD
+    {
+        // Whole picoseconds; 0 or less counts one unit a sample.
+        PERIOD(int64_t picoseconds) : numerator(picoseconds) {}
+        PERIOD(int64_t numerator_ps, int64_t denominator_ps, bool frequency)
+            : numerator(numerator_ps), denominator(denominator_ps), typed_as_frequency(frequency)
+        {
+        }
+        int64_t numerator;
+        int64_t denominator = 1;
+        bool typed_as_frequency = false;
+    };
     // Checks the log and records what to write: false for a null log, a log without data,
-    // without a signal set or without data wires, or an unknown format. The log must stay
-    // unchanged until export_file. A clock interval of 0 or less counts one unit a sample.
+    // without a signal set or without data wires, an unknown format, or a period of no
+    // length other than whole picoseconds (or a denominator of 0 or less). The log must stay
+    // unchanged until export_file.
     // set: the signal set whose data wires the log's signals are, for a log no trigger lists
     // (an instance's temporary log); null takes the log's own.
-    bool create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
-                                int64_t clock_interval_ps, const WEND_DATA_SIGNAL_SET* set = nullptr);
-    // The period of a clock typed as a frequency, exactly: numerator / denominator picoseconds.
-    struct FREQUENCY_PERIOD
-    {
-        int64_t numerator;
-        int64_t denominator;
-    };
-    // The same for such a clock; false also for a numerator or denominator of 0 or less.
-    bool create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type,
-                                FREQUENCY_PERIOD period, const WEND_DATA_SIGNAL_SET* set = nullptr);
+    bool create_vector_database(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type, PERIOD period,
+                                const WEND_DATA_SIGNAL_SET* set = nullptr);
     // Writes the recorded output into a new file beside the target and renames it over the
     // target (a link stays, the file it names is replaced); false without a recorded log, or
     // when the file cannot be written, and then the target is as it was.

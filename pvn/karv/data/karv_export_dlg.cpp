@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <cmath>
-#include <numeric>
 
+#include "core/karv_decimal.h"
 #include "core/karv_msg.h"
 #include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
@@ -134,49 +134,95 @@ QString KARV_EXPORT_DLG::export_path(const QString& file_name, const QString& fo
     return QDir::cleanPath(QDir(folder).absoluteFilePath(file_name));
 }
 
-long long KARV_EXPORT_DLG::clock_interval(int unit_index, double period)
+namespace {
+using WIDE = __int128;
+
+WIDE greatest_common_divisor(WIDE a, WIDE b)
 {
-    double multiplier = 1;
-    switch (unit_index) {
-    case 0: multiplier = 1e12; break;
-    case 1: multiplier = 1e9; break;
-    case 2: multiplier = 1e6; break;
-    case 3: multiplier = 1e3; break;
-    case 5: multiplier = 1e6; break;
-    default: break;
+    while (b != 0) {
+        const WIDE rest = a % b;
+        a = b;
+        b = rest;
     }
-    const double interval = unit_index == 5 ? multiplier / period : multiplier * period;
-    // To the nearest picosecond: 32.3 ns is 32299.999... in a double, and truncating it
-    // wrote a period the user never typed.
-    if (!(interval >= 0.5 && interval < 9.2e18)) {
-        return 0;
-    }
-    return std::llround(interval);
+    return a;
 }
 
-bool KARV_EXPORT_DLG::frequency_period(double megahertz, long long* numerator, long long* denominator)
+// 10^power, or 0 past what 128 bits hold.
+WIDE power_of_ten(long long power)
 {
-    if (!(megahertz > 0 && megahertz <= 1e4)) {
+    WIDE value = 1;
+    for (long long p = 0; p < power; ++p) {
+        if (value > static_cast<WIDE>(1000000000000000000LL) * 1000000000000000000LL) {
+            return 0;
+        }
+        value *= 10;
+    }
+    return value;
+}
+
+// A positive value in the unit of the combo's index as picoseconds, exactly, in lowest
+// terms; false when either part passes 64 bits.
+bool exact_picoseconds(const KARV_DECIMAL& value, int unit_index, HEST_DATA_LOG_EXPORTER::PERIOD* out)
+{
+    // Powers of ten from the unit to picoseconds: s, ms, us, ns, ps; a frequency in MHz is
+    // 10^6 / value picoseconds.
+    static const int powers[] = {12, 9, 6, 3, 0};
+    const bool frequency = unit_index == 5;
+    WIDE numerator = frequency ? 1000000 : value.digits;
+    WIDE denominator = frequency ? value.digits : 1;
+    const long long power = frequency ? -static_cast<long long>(value.exponent)
+                                      : value.exponent + (unit_index >= 0 && unit_index < 5 ? powers[unit_index] : 0);
+    const WIDE scale = power_of_ten(power < 0 ? -power : power);
+    if (value.digits <= 0 || scale == 0) {
         return false;
     }
-    // The shortest decimal that reads as this double is what was typed ("3.3" is 33 tenths,
-    // not the binary fraction nearest to it); past 11 places, the nearest 10^-11 MHz.
-    constexpr int MOST_PLACES = 11;
-    long long power = 1;
-    long long count = std::llround(megahertz);
-    for (int places = 0; places < MOST_PLACES && static_cast<double>(count) / static_cast<double>(power) != megahertz;
-         ++places) {
-        power *= 10;
-        count = std::llround(megahertz * static_cast<double>(power));
-    }
-    if (count <= 0) {
+    (power < 0 ? denominator : numerator) *= scale;
+    const WIDE common = greatest_common_divisor(numerator, denominator);
+    numerator /= common;
+    denominator /= common;
+    if (numerator > INT64_MAX || denominator > INT64_MAX) {
         return false;
     }
-    // 10^6 / (count / power) picoseconds.
-    const long long picoseconds = 1000000 * power;
-    const long long common = std::gcd(picoseconds, count);
-    *numerator = picoseconds / common;
-    *denominator = count / common;
+    *out = HEST_DATA_LOG_EXPORTER::PERIOD(static_cast<int64_t>(numerator), static_cast<int64_t>(denominator),
+                                          frequency);
+    return true;
+}
+
+const char* const k_unit_names[] = {"s", "ms", "us", "ns", "ps", "MHz"};
+}  // namespace
+
+long long KARV_EXPORT_DLG::clock_interval(int unit_index, double period)
+{
+    KARV_DECIMAL value;
+    HEST_DATA_LOG_EXPORTER::PERIOD exact(0);
+    if (!KARV_DECIMAL::from_double(period, &value) || !exact_picoseconds(value, unit_index, &exact)) {
+        return 0;
+    }
+    // To the nearest picosecond.
+    return static_cast<long long>((static_cast<WIDE>(exact.numerator) + exact.denominator / 2) / exact.denominator);
+}
+
+bool KARV_EXPORT_DLG::clock_period(const QString& text, int unit_index, HEST_DATA_LOG_EXPORTER::PERIOD* period,
+                                   std::string* reason)
+{
+    const std::string typed = text.toLocal8Bit().toStdString();
+    KARV_DECIMAL value;
+    const KARV_DECIMAL_RATIO one{KARV_DECIMAL{1, 0}};
+    const KARV_QUOTIENT units = KARV_DECIMAL::parse(text, &value) ? karv_divide(value, one) : KARV_QUOTIENT{0, true};
+    if (units.floor < 1 || units.ceil() > 10000) {
+        *reason = "the clock period must be a number from 1 to 10000, not \"" + typed + "\"";
+        return false;
+    }
+    const bool known_unit = unit_index >= 0 && unit_index < 6;
+    const std::string unit = known_unit ? k_unit_names[unit_index] : "ps";
+    if (!exact_picoseconds(value, unit_index, period)) {
+        *reason = "the clock period \"" + typed + " " + unit + "\" has more digits than the file can hold";
+        return false;
+    }
+    if (period->denominator != 1 && !period->typed_as_frequency) {
+        *reason = "the clock period must be a whole number of picoseconds, not \"" + typed + " " + unit + "\"";
+        return false;
+    }
     return true;
 }
 
@@ -191,12 +237,10 @@ void KARV_EXPORT_DLG::accept()
 {
     MALQ_DIALOG::accept();
     KARV_WAVEFORM_EXPORT_DATA record;
-    m_period = m_period_field->text().toDouble();
-    if (!(m_period >= 1 && m_period <= 10000)) {
+    std::string reason;
+    if (!clock_period(m_period_field->text(), m_unit_combo->currentIndex(), &m_period, &reason)) {
         // The dialog is gone: without a word the user would look for a file never written.
-        const std::string typed = m_period_field->text().toLocal8Bit().toStdString();
-        karv_prompt_and_delete(new_OKARV_EXPORT_NOT_WRITTEN("the clock period must be a number from 1 to 10000, not \"" +
-                                                            typed + "\""));
+        karv_prompt_and_delete(new_OKARV_EXPORT_NOT_WRITTEN(reason));
         return;
     }
     static const struct {
@@ -227,13 +271,7 @@ void KARV_EXPORT_DLG::accept()
         static const BIG_TIME::TIME_UNIT units[] = {BIG_TIME::S, BIG_TIME::MS, BIG_TIME::US,
                                                     BIG_TIME::NS, BIG_TIME::PS, BIG_TIME::MHZ};
         const int unit = m_unit_combo->currentIndex();
-        record.set_clock_interval(clock_interval(unit, m_period));
-        long long numerator = 0;
-        long long denominator = 0;
-        // A frequency's period is seldom whole picoseconds: the times follow the exact one.
-        if (unit == 5 && frequency_period(m_period, &numerator, &denominator)) {
-            record.set_clock_period(numerator, denominator);
-        }
+        record.set_clock_period(m_period);
         record.set_time_unit(unit >= 0 && unit < 6 ? units[unit] : BIG_TIME::PS);
         if (m_manager != nullptr) {
             m_manager->commit_session();

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <string>
+
+#include "hest_data_log_exporter.h"
 
 #include "malq_dialog.h"
 
@@ -41,9 +44,12 @@ public:
     // Picoseconds of a period in the unit of the unit combo's index (MHz: a frequency),
     // to the nearest picosecond; 0 for a result below half a picosecond.
     static long long clock_interval(int unit_index, double period);
-    // The period of a frequency in MHz exactly, as the decimal the user typed reads it:
-    // numerator / denominator picoseconds, in lowest terms. False for 0 or less.
-    static bool frequency_period(double megahertz, long long* numerator, long long* denominator);
+    // The clock period the period field's text gives in the unit of the unit combo's index
+    // (MHz: a frequency), exactly as typed: numerator / denominator picoseconds in lowest
+    // terms. False, with the reason in the user's words, for a text that is no number from
+    // 1 to 10000, or a time that is no whole number of picoseconds (the files count in them).
+    static bool clock_period(const QString& text, int unit_index, HEST_DATA_LOG_EXPORTER::PERIOD* period,
+                             std::string* reason);
 
 public slots:
     void accept() override;
@@ -54,7 +60,8 @@ public:
     WEND_DATA_LOG* m_log;
     // The signal set naming the log's signals; null when the session knows none.
     const WEND_DATA_SIGNAL_SET* m_signal_set = nullptr;
-    double m_period = 0;
+    // The clock period the dialog read when accepted.
+    HEST_DATA_LOG_EXPORTER::PERIOD m_period{0};
     KARV_FRAME_WND* m_frame;
     QLabel* m_description = nullptr;
     QFrame* m_line = nullptr;

@@ -57,21 +57,43 @@ const QStringList& KARV_TIME_UNITS_DLG::units()
 }
 
 KARV_TIME_UNITS_DLG::KARV_TIME_UNITS_DLG(QWidget* parent)
-    : MALQ_DIALOG(parent), m_lowest(0), m_highest(DBL_MAX), m_period(0), m_insert_time_bar(false)
+    : MALQ_DIALOG(parent), m_lowest(0), m_highest(DBL_MAX), m_insert_time_bar(false)
 {
     create_controls();
 }
+
+namespace {
+// A period the view holds as a double, as the decimal it was typed as; 0 when it is none.
+KARV_DECIMAL_RATIO exact_period(double period)
+{
+    KARV_DECIMAL_RATIO exact;
+    if (!KARV_DECIMAL::from_double(period, &exact.numerator)) {
+        exact.numerator = KARV_DECIMAL{};
+    }
+    return exact;
+}
+}  // namespace
 
 KARV_TIME_UNITS_DLG::KARV_TIME_UNITS_DLG(QWidget* parent, int lowest_sample, int highest_sample, double period,
                                          bool master)
     : MALQ_DIALOG(parent),
       m_lowest(lowest_sample * period),
       m_highest(highest_sample * period),
-      m_period(period),
+      m_lowest_sample(lowest_sample),
+      m_highest_sample(highest_sample),
+      m_period(exact_period(period)),
       m_insert_time_bar(true)
 {
     create_controls();
     m_controls.master_check->setChecked(master);
+}
+
+void KARV_TIME_UNITS_DLG::set_value(double value)
+{
+    m_number = KARV_DECIMAL::from_double(value, &m_value);
+    if (!m_number) {
+        m_value = KARV_DECIMAL{};
+    }
 }
 
 void KARV_TIME_UNITS_DLG::create_controls()
@@ -114,9 +136,14 @@ void KARV_TIME_UNITS_DLG::initialize_dialog()
 
 void KARV_TIME_UNITS_DLG::on_update_time_units_edit(const QString& text)
 {
+    // Not a number reads as 0; a double that is no decimal (an infinity) is kept out.
+    const bool decimal = KARV_DECIMAL::parse(text, &m_value);
+    if (!decimal) {
+        m_value = KARV_DECIMAL{};
+    }
     bool ok = false;
-    const double value = text.toDouble(&ok);
-    m_value = ok ? value : 0;
+    text.toDouble(&ok);
+    m_number = decimal || !ok;
     m_controls.button_box->button(QDialogButtonBox::Ok)->setEnabled(!text.isEmpty());
 }
 
@@ -131,31 +158,31 @@ void KARV_TIME_UNITS_DLG::on_sel_change_time_units_combo(QString unit)
     m_unit = unit;
     // Without a usable period the range cannot be carried over: dividing by it would make
     // every bound, and so every answer, NaN.
-    if (!(m_period > 0) || !std::isfinite(m_period)) {
+    if (!m_period.is_positive()) {
         return;
     }
-    const double lowest_samples = m_lowest / m_period;
-    const double highest_samples = m_highest / m_period;
     m_period = convert_period(m_period, old_unit, unit);
-    m_lowest = lowest_samples * m_period;
-    m_highest = highest_samples * m_period;
+    set_insert_form_range();
+}
+
+void KARV_TIME_UNITS_DLG::set_insert_form_range()
+{
+    m_lowest = m_lowest_sample * m_period.to_double();
+    m_highest = m_highest_sample * m_period.to_double();
 }
 
 double KARV_TIME_UNITS_DLG::convert_period(double period, const QString& from, const QString& to)
 {
-    if (from == QLatin1String("MHz")) {
-        period = 1 / period;
-    }
-    for (int step = step_of(from); step < PS_STEP; ++step) {
-        period *= 1000;
-    }
-    for (int step = PS_STEP; step > step_of(to); --step) {
-        period /= 1000;
-    }
-    if (to == QLatin1String("MHz")) {
-        period = 1 / period;
-    }
-    return period;
+    return convert_period(exact_period(period), from, to).to_double();
+}
+
+KARV_DECIMAL_RATIO KARV_TIME_UNITS_DLG::convert_period(const KARV_DECIMAL_RATIO& period, const QString& from,
+                                                      const QString& to)
+{
+    // Each step between units is a factor of 1000; "MHz" turns round at "us".
+    KARV_DECIMAL_RATIO converted = from == QLatin1String("MHz") ? period.reciprocal() : period;
+    converted = converted.shifted(3 * (step_of(to) - step_of(from)));
+    return to == QLatin1String("MHz") ? converted.reciprocal() : converted;
 }
 
 void KARV_TIME_UNITS_DLG::set_time_form_range()
@@ -168,17 +195,27 @@ void KARV_TIME_UNITS_DLG::accept()
 {
     double lowest = m_lowest;
     double highest = m_highest;
-    bool usable = true;
-    // 0 is no period at all; any other period must stay usable in every unit.
-    if (!m_insert_time_bar && m_value != 0) {
+    const double value = get_value();
+    bool usable = m_number;
+    if (m_insert_time_bar) {
+        // Exactly between the range's first and last sample times: a time typed as the
+        // last sample's is that sample, whatever the binary products of the bounds say.
+        if (m_period.is_positive()) {
+            const KARV_QUOTIENT samples = karv_divide(m_value, m_period);
+            usable = usable && samples.floor >= m_lowest_sample && samples.ceil() <= m_highest_sample;
+        } else {
+            usable = usable && m_value.digits == 0;
+        }
+    } else if (value != 0) {
+        // 0 is no period at all; any other period must stay usable in every unit.
         double least = 0;
         period_limits(m_unit, &least, &highest);
-        usable = m_value >= least && m_value <= highest;
-        if (m_value > 0 && m_value < least) {
+        usable = usable && value >= least && value <= highest;
+        if (value > 0 && value < least) {
             lowest = least;
         }
     }
-    if (usable && m_lowest <= m_value && m_value <= m_highest) {
+    if (usable && (m_insert_time_bar || (m_lowest <= value && value <= m_highest))) {
         MALQ_DIALOG::accept();
         return;
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/karv_decimal.h"
 #include "data/karv_time_dlg_controls.h"
 #include "malq_dialog.h"
 
@@ -27,12 +28,15 @@ public:
     // The period expressed in another unit, walked through "ps"; "MHz" is the reciprocal
     // of "us". A unit outside the list counts as "ps".
     static double convert_period(double period, const QString& from, const QString& to);
+    static KARV_DECIMAL_RATIO convert_period(const KARV_DECIMAL_RATIO& period, const QString& from, const QString& to);
 
     void set_unit(const QString& unit) { m_unit = unit; }
     const QString& get_unit() const { return m_unit; }
-    void set_value(double value) { m_value = value; }
-    double get_value() const { return m_value; }
-    double get_period() const { return m_period; }
+    void set_value(double value);
+    double get_value() const { return m_value.to_double(); }
+    double get_period() const { return m_period.to_double(); }
+    // Insert-time-bar form: the sample the entered time lands on, counted from the trigger.
+    long long get_sample() const { return karv_sample_at_time(m_value, m_period); }
     double get_lowest() const { return m_lowest; }
     double get_highest() const { return m_highest; }
     bool is_insert_time_bar_form() const { return m_insert_time_bar; }
@@ -50,11 +54,20 @@ private:
     // The time form's range in its unit: 0 up to the largest period usable in every unit.
     void set_time_form_range();
 
+    // Insert-time-bar form: the range's bounds in the unit, its samples times the period.
+    void set_insert_form_range();
+
     KARV_TIME_DLG_CONTROLS m_controls;
     QString m_unit;
-    double m_value = 0;
+    // The entered value exactly as typed; m_number false for a text that reads as a double
+    // but no decimal (an infinity), which no range holds.
+    KARV_DECIMAL m_value;
+    bool m_number = true;
     double m_lowest;
     double m_highest;
-    double m_period;
+    // Insert-time-bar form: the range in samples from the trigger.
+    int m_lowest_sample = 0;
+    int m_highest_sample = 0;
+    KARV_DECIMAL_RATIO m_period;
     bool m_insert_time_bar;
 };

@@ -23,19 +23,19 @@ bool KARV_WAVEFORM_EXPORT_DATA::set_type(HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT ty
 
 bool KARV_WAVEFORM_EXPORT_DATA::set_clock_interval(int64_t interval)
 {
-    if (interval <= 0) {
-        m_clock_interval = 0;
-        return false;
-    }
-    m_clock_interval = interval;
-    return true;
+    return set_clock_period(HEST_DATA_LOG_EXPORTER::PERIOD(interval));
 }
 
-bool KARV_WAVEFORM_EXPORT_DATA::set_clock_period(int64_t numerator, int64_t denominator)
+int64_t KARV_WAVEFORM_EXPORT_DATA::get_clock_interval() const
 {
-    const bool valid = numerator > 0 && denominator > 0;
-    m_period_numerator = valid ? numerator : 0;
-    m_period_denominator = valid ? denominator : 0;
+    return static_cast<int64_t>((static_cast<__int128>(m_period.numerator) + m_period.denominator / 2) /
+                                m_period.denominator);
+}
+
+bool KARV_WAVEFORM_EXPORT_DATA::set_clock_period(const HEST_DATA_LOG_EXPORTER::PERIOD& period)
+{
+    const bool valid = period.numerator > 0 && period.denominator > 0;
+    m_period = valid ? period : HEST_DATA_LOG_EXPORTER::PERIOD(0);
     return valid;
 }
 
@@ -62,13 +62,7 @@ bool KARV_WAVEFORM_EXPORT_DATA::create_vector_database(WEND_DATA_LOG* log, const
     }
     HEST_DATA_LOG_EXPORTER exporter;
     m_error.clear();
-    const bool prepared =
-        m_period_denominator > 0
-            ? exporter.create_vector_database(log, m_type,
-                                              HEST_DATA_LOG_EXPORTER::FREQUENCY_PERIOD{m_period_numerator, m_period_denominator},
-                                              set)
-            : exporter.create_vector_database(log, m_type, m_clock_interval, set);
-    if (!prepared) {
+    if (!exporter.create_vector_database(log, m_type, m_period, set)) {
         return false;
     }
     if (!exporter.export_file(m_file_name.c_str())) {

@@ -22,13 +22,13 @@ public:
     // The dialog also stores 3 and 4 (its pictures); they never reach the exporter.
     bool set_type(HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type);
     HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT get_type() const { return m_type; }
-    // Picoseconds; 0 or less stores 0 and answers false.
+    // The clock period in whole picoseconds; 0 or less stores 0 and answers false.
     bool set_clock_interval(int64_t interval);
-    int64_t get_clock_interval() const { return m_clock_interval; }
-    // A clock typed as a frequency: its period exactly, numerator / denominator picoseconds,
-    // which the written times follow in place of the interval (its rounding). Zero or less
-    // in either stores none and answers false.
-    bool set_clock_period(int64_t numerator, int64_t denominator);
+    // The period to the nearest picosecond; 0 for none.
+    int64_t get_clock_interval() const;
+    // The clock period exactly, as the dialog read it; a numerator or denominator of 0 or
+    // less stores none (0) and answers false.
+    bool set_clock_period(const HEST_DATA_LOG_EXPORTER::PERIOD& period);
     bool set_time_unit(BIG_TIME::TIME_UNIT unit);
     BIG_TIME::TIME_UNIT get_time_unit() const { return m_time_unit; }
 
@@ -48,9 +48,6 @@ private:
     std::string m_error;
     std::string m_file_name;
     HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT m_type = HEST_OUTPUT_TABLE;
-    int64_t m_clock_interval = 0;
-    // The exact period of a frequency; a denominator of 0: none.
-    int64_t m_period_numerator = 0;
-    int64_t m_period_denominator = 0;
+    HEST_DATA_LOG_EXPORTER::PERIOD m_period{0};
     BIG_TIME::TIME_UNIT m_time_unit = BIG_TIME::NS;
 };

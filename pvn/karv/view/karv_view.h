@@ -517,6 +517,11 @@ public:
     void get_time_bar_label(int index, QString& out, QString* second_out);
     // A number as the rulers write it; plain: never a time.
     QString format_offset(long long value, bool is_signed, bool plain);
+    // What the segment ruler and the sample ruler write at a sample, on the Data tab and on
+    // paper alike: the sample's segment, and the sample counted from its segment's trigger
+    // in a segmented capture, else from the trigger.
+    QString segment_ruler_text(int sample);
+    QString sample_ruler_text(int sample);
 
     // --- node cells (karv_view_paint_nodes.cpp) ---------------------------------------------
     // False for a condition without an icon (outside 3-8).

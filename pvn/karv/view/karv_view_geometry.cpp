@@ -538,23 +538,17 @@ QStringList KARV_VIEW::widest_ruler_label_candidates(int first, int last)
 {
     // Labels grow with their distance from zero, so the widest lies at an end of the visible
     // range, or, in a segmented capture, at an end of a segment inside it.
-    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
     const WEND_TX_TRIGGER* trigger_object = m_tx_manager->get_trigger_object();
     const bool segmented = trigger_object != nullptr && trigger_object->is_segmented_acquisition_enabled();
-    QStringList labels;
-    if (!segmented) {
-        const long long trigger = std::max(0, log != nullptr ? log->get_data_trigger_position(0) : 0);
-        labels << format_sample_offset(first - trigger) << format_sample_offset(last - trigger);
-        return labels;
-    }
     std::vector<int> samples{first, last};
     const int size = m_tx_manager->get_data_segment_size();
-    if (size > 0 && last / size != first / size) {
+    if (segmented && size > 0 && last / size != first / size) {
         samples.push_back(std::min(last, (first / size + 1) * size - 1));
         samples.push_back(std::max(first, (last / size) * size));
     }
+    QStringList labels;
     for (int sample : samples) {
-        labels << format_sample_offset(get_relative_sample_number(sample, nullptr));
+        labels << sample_ruler_text(sample);
     }
     return labels;
 }

@@ -218,32 +218,25 @@ bool KARV_VIEW::paint_sample_ruler(const QRect& rect, QPainter* painter, int col
         const WEND_TX_TRIGGER* trigger_object = m_tx_manager->get_trigger_object();
         const bool segmented = trigger_object != nullptr && trigger_object->is_segmented_acquisition_enabled();
         const int half = interval / 2;
-        // An offset from the trigger is already relative: only a segmented capture's
-        // sample is made relative to its own segment's trigger.
         MULTIPLE_STEP segment_start(first, per_segment > 0 ? per_segment : 0);
         MULTIPLE_STEP labelled(segmented ? first : static_cast<long long>(first) - trigger, interval);
         MULTIPLE_STEP half_tick(static_cast<long long>(first) - trigger, half);
         for (int v = first, k = 0; v <= end;
              ++v, ++k, segment_start.step(), labelled.step(), half_tick.step()) {
             const int x = strip.left() + static_cast<int>(k * step);
-            const long long i = static_cast<long long>(v) - trigger;
             bool allow_tick = true;
             bool allow_label = true;
             if (segment_ruler && !segment_start.multiple()) {
                 allow_tick = false;
                 allow_label = k == 0;
             }
-            const long long numbered = segmented ? v : i;
             int length = 2;
             if (column == 23 && !labelled.multiple()) {
                 allow_label = false;
                 length = half_tick.multiple() ? 3 : 2;
             }
             if (allow_label) {
-                const QString text =
-                    segment_ruler ? format_offset(per_segment > 0 ? numbered / per_segment : 0, false, true)
-                                  : format_sample_offset(segmented ? get_relative_sample_number(static_cast<int>(v), nullptr)
-                                                                   : i);
+                const QString text = segment_ruler ? segment_ruler_text(v) : sample_ruler_text(v);
                 if (!label(text, x)) {
                     break;
                 }

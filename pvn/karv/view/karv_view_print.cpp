@@ -76,12 +76,6 @@ QRect coords(int x1, int y1, int x2, int y2)
     return rect;
 }
 
-// Floor division: sample offsets before the trigger count towards the earlier segment.
-long long floor_div(long long a, long long b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 // The x of each sample of a waveform or ruler cell: units per sample in whole units,
 // which is 0 when the cell is narrower than its samples (every sample then at the left).
 struct SAMPLE_X {
@@ -450,15 +444,9 @@ bool KARV_VIEW::print_column_header(int column, const QRect& rect, QPainter* pai
         title = "Row";
         break;
     case CODE_WAVEFORM: {
-        int segment = m_tx_manager->get_data_segment_size();
-        const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
-        // A capture without segments is held as one segment of all its samples.
-        if (log != nullptr && log->is_data_available(false) && segment >= log->get_data_sample_depth()) {
-            segment = 0;
-        }
-        const WEND_TX_TRIGGER* trigger = m_tx_manager->get_trigger_object();
-        if (segment > 0 && trigger != nullptr && trigger->is_segmented_acquisition_enabled()) {
-            // Segments above, samples below; each half framed as a header cell.
+        // The Data tab's rulers: segments above samples whenever the capture has segments.
+        if (m_tx_manager->get_data_segment_size() > 0) {
+            // Each half framed as a header cell.
             const int middle = rect.top() + rect.height() / 2;
             const QRect upper = coords(rect.left(), rect.top(), rect.right(), middle);
             const QRect lower = coords(rect.left(), middle, rect.right(), rect.bottom());
@@ -467,7 +455,7 @@ bool KARV_VIEW::print_column_header(int column, const QRect& rect, QPainter* pai
             print_sample_ruler(upper, painter, first, end, true);
             print_sample_ruler(lower, painter, first, end, false);
         } else {
-            print_sample_ruler(rect, painter, first, end, segment != 0);
+            print_sample_ruler(rect, painter, first, end, false);
         }
         return true;
     }
@@ -668,10 +656,8 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
         interval = 1;
     }
     const int half = interval / 2;
-    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
-    const int trigger = log != nullptr ? std::max(0, log->get_data_trigger_position(-1)) : 0;
-    const WEND_TX_TRIGGER* trigger_object = m_tx_manager->get_trigger_object();
-    const int segment = trigger_object != nullptr ? trigger_object->get_segment_size() : 0;
+    // The capture's own segments, as the Data tab draws them.
+    const int segment = m_tx_manager->get_data_segment_size();
 
     painter->save();
     painter->setPen(QPen(Qt::black, 1));
@@ -680,17 +666,16 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
     std::vector<int> ticks(static_cast<size_t>(std::max(0, ruler.width() + 2)), 0);
     int label_right = INT_MIN;
     for (long long s = first; s <= end; ++s) {
-        const long long offset = s - trigger;
         // A segment ruler ticks at segment starts only; a segment size of 0 has none.
-        const bool ticked = !segment_ruler || (segment > 0 && offset % segment == 0);
+        const bool ticked = !segment_ruler || (segment > 0 && s % segment == 0);
         const bool labelled = s % interval == 0;
         if (!ticked && !(s == first && labelled)) {
             continue;
         }
         const int x = x_of.at(s);
         if (labelled) {
-            const QString text = segment_ruler ? format_offset(segment > 0 ? floor_div(offset, segment) : 0, false, true)
-                                               : format_sample_offset(offset);
+            const int sample = static_cast<int>(s);
+            const QString text = segment_ruler ? segment_ruler_text(sample) : sample_ruler_text(sample);
             const int width = metrics.boundingRect(text).width();
             if (width > ruler.width()) {
                 break;

@@ -145,7 +145,8 @@ void KARV_VIEW::on_insert_time_bar()
         if (dialog.exec() != QDialog::Accepted || !(dialog.get_period() > 0)) {
             return;
         }
-        sample = trigger + static_cast<int>(std::ceil(dialog.get_value() / dialog.get_period()));
+        // The dialog held the time within the capture: the sum stays an int.
+        sample = trigger + static_cast<int>(dialog.get_sample());
         master = dialog.controls().master_check->isChecked();
     } else {
         KARV_INSERT_TIME_BAR_DLG dialog(this, -trigger, depth - trigger, first);

@@ -324,8 +324,8 @@ TEST(HestleExporter, RefusesWhatItCannotExport)
     EXPECT_FALSE(exporter.export_file(QDir(dir.path()).filePath("never.csv").toLocal8Bit().constData()));
     // A frequency's period of no length or of a divisor of none is refused and forgets the
     // log recorded before.
-    const std::vector<HEST_DATA_LOG_EXPORTER::FREQUENCY_PERIOD> periods = {
-        {0, 3}, {1000000, 0}, {-1000000, 3}, {1000000, -3}};
+    const std::vector<HEST_DATA_LOG_EXPORTER::PERIOD> periods = {
+        {0, 3, true}, {1000000, 0, true}, {-1000000, 3, true}, {1000000, -3, true}};
     for (const auto& period : periods) {
         ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_VCD, 1000));
         EXPECT_FALSE(exporter.create_vector_database(f.log, HEST_OUTPUT_VCD, period));
@@ -600,7 +600,7 @@ TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
         HEST_DATA_LOG_EXPORTER exporter;
         if (c.frequency_divisor > 0)
             ASSERT_TRUE(exporter.create_vector_database(
-                log, HEST_OUTPUT_VCD, HEST_DATA_LOG_EXPORTER::FREQUENCY_PERIOD{c.interval, c.frequency_divisor}));
+                log, HEST_OUTPUT_VCD, HEST_DATA_LOG_EXPORTER::PERIOD{c.interval, c.frequency_divisor, true}));
         else
             ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, c.interval));
         QTemporaryDir dir;

@@ -140,23 +140,23 @@ TEST(ExportNames, InitialFieldExtensionAndInterval)
     for (const auto& c : intervals) {
         EXPECT_EQ(KARV_EXPORT_DLG::clock_interval(c.unit, c.period), c.interval) << c.unit << " " << c.period;
     }
-    // A frequency's period as the decimal typed reads it, in lowest terms.
+    // A frequency's period as the decimal typed reads it, in lowest terms; 1 to 10000 MHz.
     const struct {
         const char* typed;
         bool ok;
         long long numerator, denominator;
     } frequencies[] = {{"3.0", true, 1000000, 3},   {"3.3", true, 10000000, 33}, {"2.54", true, 50000000, 127},
-                       {"0.1", true, 10000000, 1},  {"10000", true, 100, 1},     {"3.14159", true, 100000000000, 314159},
+                       {"0.1", false, 0, 0},        {"10000", true, 100, 1},
+                       {"3.14159", true, 100000000000, 314159},
+                       {"1", true, 1000000, 1},     {"1.25", true, 800000, 1},
                        {"0", false, 0, 0},          {"-3", false, 0, 0},         {"10000.1", false, 0, 0}};
     for (const auto& c : frequencies) {
-        long long numerator = 0;
-        long long denominator = 0;
-        EXPECT_EQ(KARV_EXPORT_DLG::frequency_period(QString::fromLatin1(c.typed).toDouble(), &numerator, &denominator),
-                  c.ok)
-            << c.typed;
+        HEST_DATA_LOG_EXPORTER::PERIOD period(0);
+        std::string reason;
+        EXPECT_EQ(KARV_EXPORT_DLG::clock_period(QString::fromLatin1(c.typed), 5, &period, &reason), c.ok) << c.typed;
         if (c.ok) {
-            EXPECT_EQ(numerator, c.numerator) << c.typed;
-            EXPECT_EQ(denominator, c.denominator) << c.typed;
+            EXPECT_EQ(period.numerator, c.numerator) << c.typed;
+            EXPECT_EQ(period.denominator, c.denominator) << c.typed;
         }
     }
 }
@@ -189,6 +189,7 @@ TEST_F(ExportTest, PeriodsInRangeExportAndTheIntervalReachesTheFile)
         bool written;
         const char* scale;        // the VCD's unit: the largest that divides the period
         const char* second_time;  // the VCD's time of sample 1, in that unit
+        const char* refusal = nullptr;  // the reason when not written, if not the range
     } cases[] = {{"1", 4, true, "1 ps", "#1\n"},
                  {"10000", 4, true, "10 ns", "#1\n"},
                  {"100", 5, true, "10 ns", "#1\n"},
@@ -197,7 +198,10 @@ TEST_F(ExportTest, PeriodsInRangeExportAndTheIntervalReachesTheFile)
                  {"0.5", 4, false, "", ""},
                  {"10001", 4, false, "", ""},
                  {"abc", 4, false, "", ""},
-                 {"nan", 4, false, "", ""}};
+                 {"nan", 4, false, "", ""},
+                 // The files count in picoseconds: half of one cannot be written as typed.
+                 {"1.5", 4, false, "", "", "a whole number of picoseconds, not \"1.5 ps\""},
+                 {"1.5", 3, true, "100 ps", "#15\n"}};
     int file = 0;
     for (const auto& c : cases) {
         const QString name = path("p") + QString::number(file++);
@@ -217,9 +221,10 @@ TEST_F(ExportTest, PeriodsInRangeExportAndTheIntervalReachesTheFile)
     for (size_t i = 0; i < std::size(cases); ++i) {
         if (!cases[i].written) {
             EXPECT_NE(prompted[i].id, 268072) << cases[i].period;
-            EXPECT_NE(prompted[i].text.find(std::string("from 1 to 10000, not \"") + cases[i].period + "\""),
-                      std::string::npos)
-                << prompted[i].text;
+            const std::string reason = cases[i].refusal != nullptr
+                                           ? std::string(cases[i].refusal)
+                                           : std::string("from 1 to 10000, not \"") + cases[i].period + "\"";
+            EXPECT_NE(prompted[i].text.find(reason), std::string::npos) << prompted[i].text;
         }
     }
 }
@@ -630,11 +635,12 @@ std::vector<long long> vcd_times(const std::string& vcd)
 }  // namespace
 
 // Every one-decimal period from 0.1 to 199.9 typed in s, ms, us, ns and ps is the typed
-// period, reckoned in whole tenths (a picosecond period to the nearest picosecond); below 1
-// nothing is written. Each export costs the exporter tens of milliseconds in a sanitized
-// build: every period's interval is checked, and the files of a spread of them, the ones
-// truncation got wrong among them, are read back: each timestamp times the file's unit is
-// the sample times the period.
+// period, reckoned in whole tenths (a picosecond period to the nearest picosecond); below 1,
+// and for a picosecond period that is no whole number of them, nothing is written. Each
+// export costs the exporter tens of milliseconds in a sanitized build: every period's
+// interval is checked, and the files of a spread of them, the ones truncation got wrong
+// among them, are read back: each timestamp times the file's unit is the sample times the
+// period.
 TEST_F(ExportTest, EveryOneDecimalPeriodIsWrittenAsTyped)
 {
     constexpr int SAMPLES = 3;
@@ -684,7 +690,7 @@ TEST_F(ExportTest, EveryOneDecimalPeriodIsWrittenAsTyped)
         dialog.m_unit_combo->setCurrentIndex(unit);
         dialog.m_period_field->setText(typed);
         dialog.accept();
-        if (tenths < 10) {
+        if (tenths < 10 || (unit == 4 && tenths % 10 != 0)) {
             EXPECT_FALSE(QFile::exists(file + ".vcd")) << trace;
             continue;
         }
@@ -737,13 +743,14 @@ TEST_F(ExportTest, EveryOneDecimalFrequencyIsWrittenAtItsTrueTimes)
     auto typed_text = [](long long tenths) { return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10); };
     int wrong = 0;
     for (long long tenths = 10; tenths <= MOST_TENTHS && wrong < 5; ++tenths) {
-        long long numerator = 0;
-        long long denominator = 0;
+        HEST_DATA_LOG_EXPORTER::PERIOD period(0);
+        std::string reason;
         const long long common = std::gcd(TEN_MHZ_PS, tenths);
-        if (!KARV_EXPORT_DLG::frequency_period(typed_text(tenths).toDouble(), &numerator, &denominator) ||
-            numerator != TEN_MHZ_PS / common || denominator != tenths / common) {
+        if (!KARV_EXPORT_DLG::clock_period(typed_text(tenths), 5, &period, &reason) ||
+            period.numerator != TEN_MHZ_PS / common || period.denominator != tenths / common) {
             ++wrong;
-            ADD_FAILURE() << typed_text(tenths).toStdString() << " MHz gives " << numerator << " / " << denominator;
+            ADD_FAILURE() << typed_text(tenths).toStdString() << " MHz gives " << period.numerator << " / "
+                          << period.denominator << " " << reason;
         }
     }
     EXPECT_EQ(wrong, 0);

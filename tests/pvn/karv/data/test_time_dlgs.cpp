@@ -246,3 +246,86 @@ TEST(TimeDialogs, Cases)
 }
 
 }  // namespace
+
+namespace {
+// m x 10^-places as a decimal text, written digit by digit: no binary fraction on the way.
+std::string decimal_text(long long m, int places)
+{
+    std::string digits = std::to_string(m < 0 ? -m : m);
+    if (digits.size() <= static_cast<size_t>(places)) {
+        digits.insert(0, places + 1 - digits.size(), '0');
+    }
+    if (places > 0) {
+        digits.insert(digits.size() - places, ".");
+    }
+    return (m < 0 ? "-" : "") + digits;
+}
+}  // namespace
+
+TEST(TimeDialogs, EveryTypedSampleTimeLandsOnItsSample)
+{
+    // A period as whole tenths: 7 is 0.7 of the unit. In "MHz" the form takes samples x MHz.
+    const int tenths[] = {1, 3, 7, 15, 25, 100};
+    const long long frequency_tenths[] = {250, 30, 25, 3, 75, 125, 1};
+    struct PERIOD {
+        long long tenths;
+        const char* unit;
+    };
+    std::vector<PERIOD> periods;
+    for (const char* unit : {"s", "ms", "us", "ns", "ps"}) {
+        for (int t : tenths) {
+            periods.push_back({t, unit});
+        }
+    }
+    for (long long f : frequency_tenths) {
+        periods.push_back({f, "MHz"});
+    }
+    const int lowest = -130;
+    const int highest = 199;
+    for (const PERIOD& p : periods) {
+        const std::string period_text = decimal_text(p.tenths, 1);
+        SCOPED_TRACE(period_text + " " + p.unit);
+        MSG_TEST_SEAM seam;
+        auto dialog = insert_form(lowest, highest, QString::fromStdString(period_text).toDouble(), p.unit);
+        int refused = 0;
+        for (int n = lowest; n <= highest; ++n) {
+            // The sample's own time, and a hundredth of the unit before and after it.
+            for (int step : {-1, 0, 1}) {
+                const long long hundredths = n * p.tenths * 10 + step;
+                const std::string typed = decimal_text(hundredths, 2);
+                dialog->controls().time_edit->setText(QString::fromStdString(typed));
+                ASSERT_EQ(dialog->get_sample(), step > 0 ? n + 1 : n) << typed;
+                // Inside the range exactly when between the first and last sample's times.
+                const bool inside = hundredths >= lowest * p.tenths * 10 && hundredths <= highest * p.tenths * 10;
+                if (!inside) {
+                    seam.push_answer(OK);
+                }
+                dialog->setResult(QDialog::Rejected);
+                dialog->accept();
+                ASSERT_EQ(dialog->result(), inside ? QDialog::Accepted : QDialog::Rejected) << typed;
+                refused += inside ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(refused, 2);
+    }
+    // The period carried into other units stays exact: 0.7 ns is 700 ps and 0.0007 us,
+    // 25 MHz is 0.04 us.
+    struct CARRIED {
+        double period;
+        const char* from;
+        const char* to;
+        const char* typed;
+        long long sample;
+    };
+    const CARRIED carried[] = {
+        {0.7, "ns", "ps", "2100", 3},     {0.7, "ns", "us", "0.0042", 6}, {0.7, "ns", "us", "0.00421", 7},
+        {25, "MHz", "us", "0.12", 3},     {0.04, "us", "MHz", "75", 3},   {0.3, "ms", "s", "0.0021", 7},
+    };
+    for (const CARRIED& c : carried) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to + ": " + c.typed);
+        auto dialog = insert_form(lowest, highest, c.period, c.from);
+        dialog->controls().unit_combo->setCurrentText(c.to);
+        dialog->controls().time_edit->setText(c.typed);
+        EXPECT_EQ(dialog->get_sample(), c.sample);
+    }
+}

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -492,8 +493,12 @@ TEST_F(PrintTest, BusWaveformCrossesAtChangesAndWritesValues)
 
 TEST_F(PrintTest, SampleAndSegmentRulers)
 {
+    // Five segments of 8.
     WEND_DATA_LOG* log = capture({leaf(QStringLiteral("top|a"))}, 40);
+    trigger->set_segmented_acquisition_mode(true);
+    ASSERT_TRUE(trigger->is_segmented_acquisition_enabled());
     ASSERT_TRUE(trigger->set_segment_size(8));
+    ASSERT_TRUE(log->set_data_segment_size(8));
     const QRect cell(QPoint(10, 0), QPoint(410, 30));  // 10 units per sample over 0..40
     const QRgb black = qRgb(0, 0, 0);
     auto ruler = [&](bool segment, const char* name) {
@@ -529,22 +534,199 @@ TEST_F(PrintTest, SampleAndSegmentRulers)
         EXPECT_EQ(tick_at(image, 10 + 10 * s), s % 8 == 0) << s;
     }
 
-    // Labels: offsets from the trigger, and on the segment ruler the segment's number.
-    ASSERT_TRUE(log->set_data_trigger_position(8));
+    // Labels: offsets from each segment's trigger, and on the segment ruler the segment's
+    // number, as the Data tab writes them.
+    for (int segment = 0; segment < 5; ++segment) {
+        ASSERT_TRUE(log->set_data_trigger_position(2, segment));
+    }
     KARV_RECORDING_PAINT_DEVICE device(420, 40);
     QPainter painter(&device);
-    view->print_sample_ruler(cell, &painter, 0, 40, false);
+    view->print_sample_ruler(cell, &painter, 0, 39, false);
     std::vector<QString> labels;
+    for (int s = 0; s <= 39; s += interval) {
+        labels.push_back(QString::number(s % 8 - 2));
+    }
+    EXPECT_EQ(device.texts(), labels);
+    device.records().clear();
+    view->print_sample_ruler(cell, &painter, 0, 39, true);
+    labels.clear();
+    for (int s = 0; s <= 39; s += 8) {
+        labels.push_back(QString::number(s / 8));
+    }
+    EXPECT_EQ(device.texts(), labels);
+
+    // Without segments the offsets count from the one trigger.
+    trigger->set_segmented_acquisition_mode(false);
+    ASSERT_TRUE(log->set_data_segment_size(40));
+    ASSERT_TRUE(log->set_data_trigger_position(8));
+    device.records().clear();
+    view->print_sample_ruler(cell, &painter, 0, 40, false);
+    labels.clear();
     for (int s = 0; s <= 40; s += interval) {
         labels.push_back(QString::number(s - 8));
     }
     EXPECT_EQ(device.texts(), labels);
-    device.records().clear();
-    view->print_sample_ruler(cell, &painter, 0, 40, true);
-    labels.clear();
-    for (int s = 0; s <= 40; s += 8) {
-        labels.push_back(QString::number(s / 8 - 1));
-    }
-    EXPECT_EQ(device.texts(), labels);
     painter.end();
+}
+
+namespace {
+// The whole numbers of one printed page with where they stand, as poppler's boxes give them.
+struct PRINTED_NUMBER {
+    double x;
+    double y;
+    QString text;
+};
+
+std::vector<PRINTED_NUMBER> printed_numbers(const QString& path, int page)
+{
+    const QString boxes = karv_run_pdf_tool(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                      QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\"[^>]*>(-?\\d+)</word>"));
+    std::vector<PRINTED_NUMBER> out;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out.push_back({match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3)});
+    }
+    return out;
+}
+
+// The label column of a list file's sample lines: "segment/sample" or the sample alone.
+QStringList list_file_labels(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+    const int header = lines.indexOf(QStringLiteral("sample"));
+    EXPECT_GE(header, 0);
+    QStringList labels;
+    for (int i = header + 2; i < lines.size(); ++i) {
+        const QStringList words = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!words.isEmpty()) {
+            labels << words[0];
+        }
+    }
+    return labels;
+}
+
+// Whether every text of printed is found in column in its order, from *from on; *from moves to
+// where the first one was found.
+bool in_order_within(const QStringList& printed, const QStringList& column, int* from)
+{
+    int at = *from;
+    bool first = true;
+    for (const QString& text : printed) {
+        while (at < column.size() && column[at] != text) {
+            ++at;
+        }
+        if (at == column.size()) {
+            return false;
+        }
+        if (first) {
+            *from = at;
+            first = false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+TEST_F(PrintTest, PrintedRulersReadAsTheListFile)
+{
+    // Four segments of 256 with the trigger at the start, centre and end of each, and a
+    // storage-qualified capture whose stretches are no segments.
+    struct CASE {
+        const char* name;
+        int segments;
+        int trigger;
+    };
+    const CASE cases[] = {{"start", 4, 0}, {"center", 4, 128}, {"end", 4, 255}, {"qualified", 1, 300}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        WEND_DATA_LOG* log = capture({leaf(QStringLiteral("top|a"))}, 1024, [](int, int s) { return s % 7 < 3; });
+        const bool segmented = c.segments > 1;
+        trigger->set_segmented_acquisition_mode(segmented);
+        ASSERT_EQ(trigger->is_segmented_acquisition_enabled(), segmented);
+        if (segmented) {
+            trigger->set_segment_size(256);
+            ASSERT_EQ(trigger->get_segment_size(), 256);
+            ASSERT_TRUE(log->set_data_segment_size(256));
+            for (int segment = 0; segment < c.segments; ++segment) {
+                ASSERT_TRUE(log->set_data_trigger_position(c.trigger, segment));
+            }
+        } else {
+            ASSERT_TRUE(log->set_data_trigger_position(c.trigger));
+            log->set_gap_breaks({200, 500, 900});
+        }
+        view->resizeEvent(nullptr);
+        const QString list = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".txt"));
+        ASSERT_TRUE(KARV_VIEW::write_list_file(view, list));
+        const QStringList labels = list_file_labels(list);
+        ASSERT_EQ(labels.size(), 1024);
+        // The segment as listed, and the sample counted from its segment's trigger.
+        QStringList segment_column;
+        QStringList sample_column;
+        for (const QString& label : labels) {
+            if (segmented) {
+                const QStringList parts = label.split(QLatin1Char('/'));
+                ASSERT_EQ(parts.size(), 2) << label.toStdString();
+                segment_column << parts[0];
+                sample_column << QString::number(parts[1].toInt() - c.trigger);
+            } else {
+                sample_column << label;
+            }
+        }
+        if (!segmented) {
+            // The sample just past the capture, where the last page's ruler may end.
+            sample_column << QString::number(1024 - c.trigger);
+        }
+
+        const QString path = print(c.name);
+        const int pages = karv_pdf_page_count(path);
+        ASSERT_GT(pages, 4);
+        std::vector<std::vector<PRINTED_NUMBER>> numbers;
+        std::set<double> heights;
+        for (int page = 1; page <= pages; ++page) {
+            numbers.push_back(printed_numbers(path, page));
+            for (const PRINTED_NUMBER& n : numbers.back()) {
+                heights.insert(n.y);
+            }
+        }
+        // Rulers above the row numbers: the segment ruler over the sample ruler.
+        ASSERT_GE(heights.size(), segmented ? 3u : 2u);
+        const double segment_y = *heights.begin();
+        const double sample_y = segmented ? *std::next(heights.begin()) : segment_y;
+        int segment_from = 0;
+        int sample_from = 0;
+        for (int page = 1; page <= pages; ++page) {
+            std::vector<PRINTED_NUMBER> row = numbers[static_cast<size_t>(page - 1)];
+            std::sort(row.begin(), row.end(),
+                      [](const PRINTED_NUMBER& a, const PRINTED_NUMBER& b) { return a.x < b.x; });
+            QStringList segment_texts;
+            QStringList sample_texts;
+            for (const PRINTED_NUMBER& n : row) {
+                if (segmented && n.y == segment_y) {
+                    segment_texts << n.text;
+                } else if (n.y == sample_y) {
+                    sample_texts << n.text;
+                }
+            }
+            const std::string shown = (segment_texts.join(QLatin1Char(' ')) + QStringLiteral(" | ") +
+                                       sample_texts.join(QLatin1Char(' ')))
+                                          .toStdString();
+            EXPECT_FALSE(sample_texts.isEmpty()) << "page " << page;
+            // Past the last segment the rulers start a segment the capture does not hold: no
+            // line of the list file reads as it.
+            if (segmented && page == pages) {
+                sample_texts.removeLast();
+                segment_texts.removeLast();
+            }
+            EXPECT_TRUE(in_order_within(sample_texts, sample_column, &sample_from)) << "page " << page << ": " << shown;
+            if (segmented) {
+                EXPECT_TRUE(in_order_within(segment_texts, segment_column, &segment_from))
+                    << "page " << page << ": " << shown;
+            }
+        }
+    }
 }

@@ -95,6 +95,32 @@ TEST_F(TimeBarCommandTest, InsertInSamplesOrInTime)
     EXPECT_EQ(bars(), (std::vector<int>{0, 103, 125}));
 }
 
+TEST_F(TimeBarCommandTest, ATypedTimeLandsOnTheSampleItNames)
+{
+    // Periods whose multiples are no binary fractions: 2.1 / 0.7 is 3.0000000000000004 in a
+    // double. The trigger is at sample 100.
+    struct CASE {
+        double period;
+        const char* unit;
+        const char* typed;
+        int sample;
+    };
+    const CASE cases[] = {
+        {0.7, "ns", "2.1", 103},    {0.7, "ns", "4.2", 106},    {0.1, "us", "-0.7", 93},
+        {0.1, "us", "-1.2", 88},    {0.3, "ms", "2.1", 107},    {0.3, "ms", "2.11", 108},
+        {0.3, "ms", "2.09", 107},   {25, "MHz", "75", 103},     {2.5, "MHz", "7.6", 104},
+    };
+    view->m_show_time_units = true;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " at " + std::to_string(c.period) + " " + c.unit);
+        call("on_delete_all_time_bars");
+        view->m_time_period = c.period;
+        view->m_time_unit = QString::fromLatin1(c.unit);
+        ASSERT_TRUE(insert<KARV_TIME_UNITS_DLG>(c.typed));
+        EXPECT_EQ(bars(), std::vector<int>{c.sample});
+    }
+}
+
 TEST_F(TimeBarCommandTest, InsertAsMaster)
 {
     // The master box of the sample form is fixed; the time form offers it.
