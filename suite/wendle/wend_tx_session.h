@@ -12,6 +12,7 @@
 
 class WEND_DATA_INSTANCE;
 class WEND_DATA_LOG;
+class WEND_DATA_MNEMONICS_TABLE;
 class WEND_DATA_SESSION;
 class WEND_DATA_SIGNAL_SET;
 class WEND_DATA_TRIGGER;
@@ -246,9 +247,10 @@ private:
     std::unique_ptr<WEND_TX_INSTANCE> take_entry(WEND_TX_INSTANCE* entry);
 
     bool is_recording() const { return m_open_step && !m_replaying; }
-    // Before the session's mnemonic tables change: the open step keeps them as they were
-    // (once per step), and the change joins the session's steps, as the tables are shared.
-    void before_tables_change();
+    // Before the session's mnemonic tables change (table: the one that changes; null: the list
+    // of tables): the open step keeps what changes as it was (once per step), and the change
+    // joins the session's steps, as the tables are shared.
+    void before_tables_change(const WEND_DATA_MNEMONICS_TABLE* table);
     void record(std::function<void()> undo, std::function<void()> redo, bool structural);
     void file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step);
     // The history whose step the owner's undo (forwards: redo) replays next; null when none may.
@@ -301,7 +303,9 @@ private:
     int m_action_depth = 0;
     WEND_TX_INSTANCE* m_action_owner = nullptr;
     std::unique_ptr<WEND_TX_UNDO_STEP> m_open_step;
-    // The open step holds the mnemonic tables as they were before it.
-    bool m_tables_kept = false;
+    // The open step holds the list of mnemonic tables, and the tables in m_tables_kept, as
+    // they were before it.
+    bool m_table_list_kept = false;
+    std::set<const WEND_DATA_MNEMONICS_TABLE*> m_tables_kept;
     std::string m_last_error;
 };
