@@ -947,7 +947,15 @@ std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::living_history_owners() const
     return std::vector<WEND_TX_INSTANCE*>(m_living_owners.begin(), m_living_owners.end());
 }
 
-WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bool forwards)
+std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::held_back_by(WEND_TX_INSTANCE* owner, bool forwards)
+{
+    std::vector<WEND_TX_INSTANCE*> holders;
+    replay_source(owner, forwards, &holders);
+    return holders;
+}
+
+WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bool forwards,
+                                                     std::vector<WEND_TX_INSTANCE*>* holders)
 {
     if (owner == nullptr || is_action_open())
         return nullptr;
@@ -964,12 +972,17 @@ WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bo
     if (shared == nullptr || (mine != nullptr && before(mine, shared)))
         return mine != nullptr ? own : nullptr;
     // A change of the entries is replayed only when no instance has a step that must go before it.
+    bool held = false;
     for (WEND_TX_INSTANCE* other : history_owners()) {
         const WEND_TX_UNDO_STEP* step = next(other->get_history());
-        if (step != nullptr && before(step, shared))
-            return nullptr;
+        if (step != nullptr && before(step, shared)) {
+            held = true;
+            if (holders == nullptr)
+                break;
+            holders->push_back(other);
+        }
     }
-    return &m_structure;
+    return held ? nullptr : &m_structure;
 }
 
 bool WEND_TX_SESSION::undo(WEND_TX_INSTANCE* owner)

@@ -196,6 +196,9 @@ public:
     bool redo(WEND_TX_INSTANCE* owner);
     bool can_undo(WEND_TX_INSTANCE* owner);
     bool can_redo(WEND_TX_INSTANCE* owner);
+    // The instances, in entry order, whose own steps must be undone (forwards: redone) before
+    // the owner's next one, a session step, can be; empty when nothing holds the owner back.
+    std::vector<WEND_TX_INSTANCE*> held_back_by(WEND_TX_INSTANCE* owner, bool forwards);
     // Keeps at most as many session steps as the largest undo bound of the instances.
     void trim_structure();
     // Keeps at most the owner's undo bound of its own steps, and no session step that could be
@@ -254,7 +257,9 @@ private:
     void record(std::function<void()> undo, std::function<void()> redo, bool structural);
     void file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step);
     // The history whose step the owner's undo (forwards: redo) replays next; null when none may.
-    WEND_TX_UNDO_HISTORY* replay_source(WEND_TX_INSTANCE* owner, bool forwards);
+    // holders: gets the instances whose steps must go first.
+    WEND_TX_UNDO_HISTORY* replay_source(WEND_TX_INSTANCE* owner, bool forwards,
+                                        std::vector<WEND_TX_INSTANCE*>* holders = nullptr);
     bool replay(WEND_TX_UNDO_HISTORY* history, bool forwards);
     std::vector<WEND_TX_INSTANCE*> history_owners() const;
     // Also those a step holds: their steps may reach what another step holds.

@@ -897,6 +897,9 @@ public slots:
     void on_node_insert_to_view(const MALQ_INSTANCE_NAME_LIST& instance_name_list);
     void on_edit_undo();
     void on_update_edit_undo();
+    // Tells the user, in the Undo item's status tip and the status bar, which instances' later
+    // changes hold Undo back; none takes the text away.
+    void show_undo_held_back(const QStringList& holders);
     void on_edit_redo();
     void on_update_edit_redo();
     void save_to_log();

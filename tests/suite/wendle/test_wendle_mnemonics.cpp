@@ -189,8 +189,10 @@ TEST_F(Binding, ATableStepIsTakenBackAfterTheLaterStepsOfEveryInstance)
     second->end_action();
 
     EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_EQ(session.held_back_by(instance, false), std::vector<WEND_TX_INSTANCE*>{second});
     ASSERT_TRUE(second->undo());
     EXPECT_NE(tables->find_table("t"), nullptr);
+    EXPECT_TRUE(session.held_back_by(instance, false).empty());
     ASSERT_TRUE(second->undo());
     EXPECT_EQ(tables->find_table("t"), nullptr);
     ASSERT_TRUE(instance->redo());
