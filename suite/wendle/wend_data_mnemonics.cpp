@@ -7,8 +7,8 @@ WEND_DATA_MNEMONICS_TABLE* WEND_DATA_MNEMONICS::create_table(const char* name, i
 {
     if (name == nullptr || *name == '\0' || width < 0 || find_table(name) != nullptr)
         return nullptr;
-    about_to_change();
-    WEND_DATA_MNEMONICS_TABLE* table = m_tables.add(std::make_unique<WEND_DATA_MNEMONICS_TABLE>(name, width));
+    about_to_change(nullptr);
+    WEND_DATA_MNEMONICS_TABLE* table = m_tables.add(std::make_shared<WEND_DATA_MNEMONICS_TABLE>(name, width));
     table->set_owner(this);
     return table;
 }
@@ -17,32 +17,28 @@ bool WEND_DATA_MNEMONICS::delete_table(WEND_DATA_MNEMONICS_TABLE* table)
 {
     if (table == nullptr || m_tables.index_of(table) < 0)
         return false;
-    about_to_change();
-    return m_tables.detach(table) != nullptr;
+    about_to_change(nullptr);
+    // An undo step may keep it: it is no longer this collection's.
+    m_tables.detach(table)->set_owner(nullptr);
+    return true;
 }
 
-WEND_DATA_MNEMONICS::TABLES WEND_DATA_MNEMONICS::copy_tables() const
+std::shared_ptr<WEND_DATA_MNEMONICS_TABLE> WEND_DATA_MNEMONICS::hold(const WEND_DATA_MNEMONICS_TABLE* table) const
 {
-    TABLES copies;
-    copies.reserve(static_cast<size_t>(m_tables.size()));
-    for (int t = 0; t < m_tables.size(); ++t) {
-        copies.push_back(std::make_unique<WEND_DATA_MNEMONICS_TABLE>(*m_tables.at(t)));
-        copies.back()->set_owner(nullptr);
-    }
-    return copies;
+    for (const auto& held : m_tables.items())
+        if (held.get() == table)
+            return held;
+    return nullptr;
 }
 
 void WEND_DATA_MNEMONICS::swap_tables(TABLES& tables)
 {
-    TABLES held;
-    held.reserve(static_cast<size_t>(m_tables.size()));
-    while (m_tables.size() > 0) {
-        held.push_back(m_tables.detach(m_tables.at(0)));
-        held.back()->set_owner(nullptr);
-    }
+    TABLES held = m_tables.items();
+    while (m_tables.size() > 0)
+        m_tables.detach(m_tables.at(0))->set_owner(nullptr);
     for (auto& table : tables) {
         table->set_owner(this);
-        m_tables.add(std::move(table));
+        m_tables.add(table);
     }
     tables = std::move(held);
 }

@@ -23,21 +23,26 @@ public:
     // Removes and frees a table of this collection; false for any other pointer.
     bool delete_table(WEND_DATA_MNEMONICS_TABLE* table);
 
-    // Runs before every change of the collection or of one of its tables, so that an editing
-    // session can keep the tables as they were; an empty hook takes it away.
-    void set_change_hook(std::function<void()> hook) { m_change_hook = std::move(hook); }
-    void about_to_change() const
+    // Runs before every change of the collection (with null: a table is added or removed) or
+    // of one of its tables (with the table), so that an editing session can keep what changes
+    // as it was; an empty hook takes it away.
+    using CHANGE_HOOK = std::function<void(const WEND_DATA_MNEMONICS_TABLE* table)>;
+    void set_change_hook(CHANGE_HOOK hook) { m_change_hook = std::move(hook); }
+    void about_to_change(const WEND_DATA_MNEMONICS_TABLE* table) const
     {
         if (m_change_hook)
-            m_change_hook();
+            m_change_hook(table);
     }
-    using TABLES = std::vector<std::unique_ptr<WEND_DATA_MNEMONICS_TABLE>>;
-    // Copies of the tables, in order.
-    TABLES copy_tables() const;
-    // Takes tables in place of those held, and hands those back; the hook does not run.
+    // The tables in order, shared with the collection.
+    using TABLES = std::vector<std::shared_ptr<WEND_DATA_MNEMONICS_TABLE>>;
+    const TABLES& get_tables() const { return m_tables.items(); }
+    // The collection's own hold of one of its tables; null for any other.
+    std::shared_ptr<WEND_DATA_MNEMONICS_TABLE> hold(const WEND_DATA_MNEMONICS_TABLE* table) const;
+    // Takes the list of tables in place of the one held, and hands that back; the hook does
+    // not run.
     void swap_tables(TABLES& tables);
 
 private:
-    WEND_DATA_NAMED_LIST<WEND_DATA_MNEMONICS_TABLE> m_tables;
-    std::function<void()> m_change_hook;
+    WEND_DATA_NAMED_LIST<WEND_DATA_MNEMONICS_TABLE, std::shared_ptr<WEND_DATA_MNEMONICS_TABLE>> m_tables;
+    CHANGE_HOOK m_change_hook;
 };

@@ -9,6 +9,25 @@ WEND_DATA_MNEMONICS_TABLE::WEND_DATA_MNEMONICS_TABLE(const char* name, int width
 {
 }
 
+WEND_DATA_MNEMONICS_TABLE::WEND_DATA_MNEMONICS_TABLE(const WEND_DATA_MNEMONICS_TABLE& other)
+    : m_name(other.m_name),
+      m_width(other.m_width),
+      m_entries(other.m_entries),
+      m_slots(other.m_slots),
+      m_value_slots(other.m_value_slots),
+      m_open_entries(other.m_open_entries)
+{
+}
+
+void WEND_DATA_MNEMONICS_TABLE::swap_contents(WEND_DATA_MNEMONICS_TABLE& other)
+{
+    std::swap(m_width, other.m_width);
+    m_entries.swap(other.m_entries);
+    m_slots.swap(other.m_slots);
+    m_value_slots.swap(other.m_value_slots);
+    m_open_entries.swap(other.m_open_entries);
+}
+
 const char* WEND_DATA_MNEMONICS_TABLE::get_entry_name(int index) const
 {
     if (index < 0 || index >= get_num_entries())
@@ -84,20 +103,17 @@ void WEND_DATA_MNEMONICS_TABLE::clone(const WEND_DATA_MNEMONICS_TABLE& other)
 {
     if (&other == this)
         return;
-    about_to_change();
     // Every index comes along (the entries with X positions too, or a copy would decode
     // values to other symbols than its source); only the name and the collection stay.
-    std::string name = std::move(m_name);
-    const WEND_DATA_MNEMONICS* owner = m_owner;
-    *this = other;
-    m_name = std::move(name);
-    m_owner = owner;
+    WEND_DATA_MNEMONICS_TABLE copy(other);
+    about_to_change();
+    swap_contents(copy);
 }
 
 void WEND_DATA_MNEMONICS_TABLE::about_to_change() const
 {
     if (m_owner != nullptr)
-        m_owner->about_to_change();
+        m_owner->about_to_change(this);
 }
 
 size_t WEND_DATA_MNEMONICS_TABLE::find_slot(const std::vector<uint32_t>& slots, std::string ENTRY::*part,

@@ -14,6 +14,10 @@ class WEND_DATA_MNEMONICS_TABLE
 {
 public:
     WEND_DATA_MNEMONICS_TABLE(const char* name, int width);
+    // A copy belongs to no collection: changing it tells nobody.
+    WEND_DATA_MNEMONICS_TABLE(const WEND_DATA_MNEMONICS_TABLE& other);
+    // A listed table changes only through calls that tell its collection.
+    WEND_DATA_MNEMONICS_TABLE& operator=(const WEND_DATA_MNEMONICS_TABLE&) = delete;
 
     const char* get_name() const { return m_name.c_str(); }
     int get_width() const { return m_width; }
@@ -35,6 +39,8 @@ public:
     bool add_entry(std::string name, std::string pattern);
     // Takes the width and the entries of other; the name stays.
     void clone(const WEND_DATA_MNEMONICS_TABLE& other);
+    // Trades width and entries with other, telling nobody: the undo of a change that was told.
+    void swap_contents(WEND_DATA_MNEMONICS_TABLE& other);
     // The collection told before each change; none for a table of no collection.
     void set_owner(const WEND_DATA_MNEMONICS* owner) { m_owner = owner; }
 

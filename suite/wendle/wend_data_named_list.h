@@ -20,8 +20,9 @@ inline std::atomic<uint64_t>& wend_data_name_changes()
 
 // The owned, ordered children of a data object, found by index or by the name T::get_name answers.
 // Names are indexed so that filling and searching stay linear in the number of children; a
-// listed child changes its name through rename so that the index follows.
-template <class T>
+// listed child changes its name through rename so that the index follows. PTR is how the list
+// holds a child: shared where something else (an undo step) may keep one alive too.
+template <class T, class PTR = std::unique_ptr<T>>
 class WEND_DATA_NAMED_LIST
 {
 public:
@@ -69,6 +70,9 @@ public:
         return true;
     }
 
+    // The children as the list holds them, in order.
+    const std::vector<PTR>& items() const { return m_items; }
+
     int index_of(const T* item) const
     {
         for (size_t i = 0; i < m_items.size(); ++i)
@@ -96,7 +100,7 @@ public:
         return add(std::make_unique<T>(chosen.c_str()));
     }
 
-    T* add(std::unique_ptr<T> item)
+    T* add(PTR item)
     {
         m_items.push_back(std::move(item));
         T* added = m_items.back().get();
@@ -105,19 +109,19 @@ public:
     }
 
     // Takes the child out of the list; the caller keeps it alive.
-    std::unique_ptr<T> detach(const T* item)
+    PTR detach(const T* item)
     {
         const int index = index_of(item);
         if (index < 0)
             return nullptr;
-        std::unique_ptr<T> taken = std::move(m_items[static_cast<size_t>(index)]);
+        PTR taken = std::move(m_items[static_cast<size_t>(index)]);
         m_items.erase(m_items.begin() + index);
         unindex(taken.get());
         return taken;
     }
 
     // Puts a child back at index (clamped to the list).
-    void insert(int index, std::unique_ptr<T> item)
+    void insert(int index, PTR item)
     {
         if (!item)
             return;
@@ -147,7 +151,7 @@ private:
             m_index.emplace(item->get_name(), item.get());
     }
 
-    std::vector<std::unique_ptr<T>> m_items;
+    std::vector<PTR> m_items;
     mutable std::unordered_map<std::string, T*> m_index;
     // The name-change count the index has seen.
     mutable uint64_t m_indexed_changes = 0;

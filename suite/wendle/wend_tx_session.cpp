@@ -86,7 +86,8 @@ void WEND_TX_SESSION::attach(WEND_DATA_SESSION* data, bool owns)
 {
     m_data = data;
     m_owns_data = owns;
-    data->get_mnemonics()->set_change_hook([this] { before_tables_change(); });
+    data->get_mnemonics()->set_change_hook(
+        [this](const WEND_DATA_MNEMONICS_TABLE* table) { before_tables_change(table); });
     for (int i = 0; i < data->get_num_instances(); ++i) {
         m_entries.push_back(make_instance(data->get_instance_at(i)));
         WEND_TX_INSTANCE* instance = m_entries.back().get();
@@ -815,7 +816,8 @@ bool WEND_TX_SESSION::begin_action(WEND_TX_INSTANCE* instance)
     if (m_action_depth++ == 0) {
         m_action_owner = instance;
         m_open_step = std::make_unique<WEND_TX_UNDO_STEP>();
-        m_tables_kept = false;
+        m_table_list_kept = false;
+        m_tables_kept.clear();
     } else if (m_open_step && m_action_owner &&
                instance->get_history_owner() != m_action_owner->get_history_owner()) {
         // The step goes to the outer instance's history but may edit this one.
@@ -861,20 +863,33 @@ void WEND_TX_SESSION::record_row_change(WEND_TX_INSTANCE* instance, std::functio
     record(std::move(undo), std::move(redo), false);
 }
 
-void WEND_TX_SESSION::before_tables_change()
+void WEND_TX_SESSION::before_tables_change(const WEND_DATA_MNEMONICS_TABLE* table)
 {
-    if (m_replaying || (m_open_step && m_tables_kept))
+    if (m_replaying)
         return;
     if (!m_open_step) {
         // Nothing takes it back: no kept step may put older tables over it.
         record(nullptr, nullptr, true);
         return;
     }
-    // The whole collection, once: the step swaps it with what stands when it is replayed.
+    // What changes, once a step: the list (the tables it holds are shared, not copied) or the
+    // one table. Replaying swaps what the step kept with what stands then.
     WEND_DATA_MNEMONICS* tables = m_data->get_mnemonics();
-    auto other = std::make_shared<WEND_DATA_MNEMONICS::TABLES>(tables->copy_tables());
-    auto swap = [tables, other] { tables->swap_tables(*other); };
-    m_tables_kept = true;
+    if (table == nullptr) {
+        if (m_table_list_kept)
+            return;
+        m_table_list_kept = true;
+        auto other = std::make_shared<WEND_DATA_MNEMONICS::TABLES>(tables->get_tables());
+        auto swap = [tables, other] { tables->swap_tables(*other); };
+        record(swap, swap, true);
+        return;
+    }
+    if (!m_tables_kept.insert(table).second)
+        return;
+    // The step holds the table too: a later step may take it out of the list.
+    std::shared_ptr<WEND_DATA_MNEMONICS_TABLE> held = tables->hold(table);
+    auto other = std::make_shared<WEND_DATA_MNEMONICS_TABLE>(*table);
+    auto swap = [held, other] { held->swap_contents(*other); };
     record(swap, swap, true);
 }
 
@@ -932,7 +947,15 @@ std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::living_history_owners() const
     return std::vector<WEND_TX_INSTANCE*>(m_living_owners.begin(), m_living_owners.end());
 }
 
-WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bool forwards)
+std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::held_back_by(WEND_TX_INSTANCE* owner, bool forwards)
+{
+    std::vector<WEND_TX_INSTANCE*> holders;
+    replay_source(owner, forwards, &holders);
+    return holders;
+}
+
+WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bool forwards,
+                                                     std::vector<WEND_TX_INSTANCE*>* holders)
 {
     if (owner == nullptr || is_action_open())
         return nullptr;
@@ -949,12 +972,17 @@ WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bo
     if (shared == nullptr || (mine != nullptr && before(mine, shared)))
         return mine != nullptr ? own : nullptr;
     // A change of the entries is replayed only when no instance has a step that must go before it.
+    bool held = false;
     for (WEND_TX_INSTANCE* other : history_owners()) {
         const WEND_TX_UNDO_STEP* step = next(other->get_history());
-        if (step != nullptr && before(step, shared))
-            return nullptr;
+        if (step != nullptr && before(step, shared)) {
+            held = true;
+            if (holders == nullptr)
+                break;
+            holders->push_back(other);
+        }
     }
-    return &m_structure;
+    return held ? nullptr : &m_structure;
 }
 
 bool WEND_TX_SESSION::undo(WEND_TX_INSTANCE* owner)

@@ -12,6 +12,7 @@
 
 class WEND_DATA_INSTANCE;
 class WEND_DATA_LOG;
+class WEND_DATA_MNEMONICS_TABLE;
 class WEND_DATA_SESSION;
 class WEND_DATA_SIGNAL_SET;
 class WEND_DATA_TRIGGER;
@@ -195,6 +196,9 @@ public:
     bool redo(WEND_TX_INSTANCE* owner);
     bool can_undo(WEND_TX_INSTANCE* owner);
     bool can_redo(WEND_TX_INSTANCE* owner);
+    // The instances, in entry order, whose own steps must be undone (forwards: redone) before
+    // the owner's next one, a session step, can be; empty when nothing holds the owner back.
+    std::vector<WEND_TX_INSTANCE*> held_back_by(WEND_TX_INSTANCE* owner, bool forwards);
     // Keeps at most as many session steps as the largest undo bound of the instances.
     void trim_structure();
     // Keeps at most the owner's undo bound of its own steps, and no session step that could be
@@ -246,13 +250,16 @@ private:
     std::unique_ptr<WEND_TX_INSTANCE> take_entry(WEND_TX_INSTANCE* entry);
 
     bool is_recording() const { return m_open_step && !m_replaying; }
-    // Before the session's mnemonic tables change: the open step keeps them as they were
-    // (once per step), and the change joins the session's steps, as the tables are shared.
-    void before_tables_change();
+    // Before the session's mnemonic tables change (table: the one that changes; null: the list
+    // of tables): the open step keeps what changes as it was (once per step), and the change
+    // joins the session's steps, as the tables are shared.
+    void before_tables_change(const WEND_DATA_MNEMONICS_TABLE* table);
     void record(std::function<void()> undo, std::function<void()> redo, bool structural);
     void file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step);
     // The history whose step the owner's undo (forwards: redo) replays next; null when none may.
-    WEND_TX_UNDO_HISTORY* replay_source(WEND_TX_INSTANCE* owner, bool forwards);
+    // holders: gets the instances whose steps must go first.
+    WEND_TX_UNDO_HISTORY* replay_source(WEND_TX_INSTANCE* owner, bool forwards,
+                                        std::vector<WEND_TX_INSTANCE*>* holders = nullptr);
     bool replay(WEND_TX_UNDO_HISTORY* history, bool forwards);
     std::vector<WEND_TX_INSTANCE*> history_owners() const;
     // Also those a step holds: their steps may reach what another step holds.
@@ -301,7 +308,9 @@ private:
     int m_action_depth = 0;
     WEND_TX_INSTANCE* m_action_owner = nullptr;
     std::unique_ptr<WEND_TX_UNDO_STEP> m_open_step;
-    // The open step holds the mnemonic tables as they were before it.
-    bool m_tables_kept = false;
+    // The open step holds the list of mnemonic tables, and the tables in m_tables_kept, as
+    // they were before it.
+    bool m_table_list_kept = false;
+    std::set<const WEND_DATA_MNEMONICS_TABLE*> m_tables_kept;
     std::string m_last_error;
 };

@@ -5,6 +5,7 @@
 
 class QMenu;
 class QObject;
+class QString;
 class QTabWidget;
 class QWidget;
 class KARV_FRAME_WND;
@@ -52,6 +53,9 @@ public:
     virtual KARV_HIERARCHY_WIDGET* get_hierarchy_widget() = 0;
     // Hands an update to the layout's panes (the layout's on_update).
     virtual void update_layout(QObject* sender, int hint) = 0;
+    // A lasting line in the window's status bar (a menu item's status tip shows over it for a
+    // while); empty takes it away.
+    virtual void set_status_text(const QString& text) = 0;
 };
 
 // The window's services; null for a null window (the wizard has none). Defined beside the

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fio.h"
+#include "core/karv_frame_services.h"
 #include "core/karv_globals.h"
 #include "core/karv_internal_error.h"
 #include "core/karv_insert_batch.h"
@@ -467,7 +468,28 @@ void KARV_TX_MANAGER::undo_or_redo(bool redo)
 
 void KARV_TX_MANAGER::on_update_edit_undo()
 {
-    get_action(MALQ_ACTION_UNDO, QVariant())->setEnabled(m_tx_instance && m_tx_instance->is_undo_available());
+    const bool available = m_tx_instance && m_tx_instance->is_undo_available();
+    get_action(MALQ_ACTION_UNDO, QVariant())->setEnabled(available);
+    // Greyed because another instance's later changes go first: the user is told which.
+    QStringList holders;
+    if (!available && m_tx_instance && m_tx_session) {
+        for (WEND_TX_INSTANCE* holder : m_tx_session->held_back_by(m_tx_instance->get_history_owner(), false)) {
+            holders.append(QString::fromLocal8Bit(holder->get_name(false)));
+        }
+    }
+    show_undo_held_back(holders);
+}
+
+void KARV_TX_MANAGER::show_undo_held_back(const QStringList& holders)
+{
+    const QString text =
+        holders.isEmpty()
+            ? QString()
+            : QStringLiteral("Undo waits for the later changes in %1: undo them there first").arg(holders.join(", "));
+    get_action(MALQ_ACTION_UNDO, QVariant())->setStatusTip(text);
+    if (KARV_FRAME_SERVICES* frame = karv_frame_services(m_frame_wnd)) {
+        frame->set_status_text(text);
+    }
 }
 
 void KARV_TX_MANAGER::on_update_edit_redo()

@@ -151,6 +151,9 @@ public:
     WEND_TX_TRIGGER* get_trigger_object() const { return m_tx_trigger; }
     WEND_DATA_LOG* get_data_log() const { return m_data_log; }
     KARV_FRAME_WND* get_frame_wnd() const { return m_frame_wnd; }
+    // Tells the user, in the Undo item's status tip and the status bar, which instances' later
+    // changes hold Undo back; none takes the text away.
+    void show_undo_held_back(const QStringList& holders);
     // The services of the frame window (core/karv_frame_services.h); null for the wizard.
     KARV_FRAME_SERVICES* get_frame_services() const { return karv_frame_services(m_frame_wnd); }
     // The window's layout; the internal error "this->m_layout_widget != NULL" when none

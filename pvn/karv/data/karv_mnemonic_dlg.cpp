@@ -41,6 +41,12 @@ QString from_local(const char* text)
     }
     return QString::fromLatin1(text);
 }
+
+// A name, symbol or pattern of the list as a table stores it.
+QByteArray stored(const QString& text)
+{
+    return text.toLocal8Bit();
+}
 }  // namespace
 
 const QString KARV_MNEMONIC_DLG::ENTER_SYMBOL = QStringLiteral("<enter symbol>");
@@ -447,6 +453,29 @@ void KARV_MNEMONIC_DLG::on_table_selection_changed(const QString& name)
     fill_entry_table(make_current(name));
 }
 
+bool KARV_MNEMONIC_DLG::matches(const WEND_DATA_MNEMONICS* tables) const
+{
+    if (tables->get_num_tables() != m_count) {
+        return false;
+    }
+    int t = 0;
+    for (const KARV_MNEMONIC_SET* set = m_first; set != nullptr; set = set->next, ++t) {
+        const WEND_DATA_MNEMONICS_TABLE* table = tables->get_table(t);
+        if (table == nullptr || stored(set->name) != table->get_name() || set->width != table->get_width() ||
+            set->count != table->get_num_entries()) {
+            return false;
+        }
+        int e = 0;
+        for (const KARV_MNEMONIC_ENTRY* entry = set->first; entry != nullptr; entry = entry->next, ++e) {
+            if (stored(entry->symbol) != table->get_entry_name(e) ||
+                stored(entry->pattern) != table->get_entry_pattern(e)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void KARV_MNEMONIC_DLG::accept()
 {
     MALQ_DIALOG::accept();
@@ -457,6 +486,10 @@ void KARV_MNEMONIC_DLG::accept()
     WEND_TX_SESSION* session = manager->get_tx_session();
     KARV_ASSERT_TEXT(session != NULL && session->get_data_session() != NULL, "wend_data_session != NULL");
     WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
+    // Nothing to write (an import already wrote its tables, as a step of its own): no step.
+    if (matches(tables)) {
+        return;
+    }
     // The rewrite is one step: one undo brings every table back as it was.
     KARV_ACTION_GUARD step(manager, KARV_CHECK_COMPILATION_NONE);
     // At most as many deletions as there were tables: a refused one is not asked again and again.
@@ -465,13 +498,12 @@ void KARV_MNEMONIC_DLG::accept()
         tables->delete_table(tables->get_table(0));
     }
     for (KARV_MNEMONIC_SET* set = m_first; set != nullptr; set = set->next) {
-        WEND_DATA_MNEMONICS_TABLE* table = tables->create_table(set->name.toLocal8Bit().constData(), set->width);
+        WEND_DATA_MNEMONICS_TABLE* table = tables->create_table(stored(set->name).constData(), set->width);
         if (table == nullptr) {
             continue;
         }
         for (KARV_MNEMONIC_ENTRY* entry = set->first; entry != nullptr; entry = entry->next) {
-            KARV_ASSERT_TEXT(table->add_entry(entry->symbol.toLocal8Bit().constData(),
-                                              entry->pattern.toLocal8Bit().constData()),
+            KARV_ASSERT_TEXT(table->add_entry(stored(entry->symbol).constData(), stored(entry->pattern).constData()),
                              "table->add_entry(entry->symbol, entry->pattern)");
         }
     }

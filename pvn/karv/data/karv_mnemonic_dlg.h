@@ -14,6 +14,7 @@ class QPushButton;
 class KARV_FRAME_WND;
 class KARV_MNEMONIC_TABLE_VIEW;
 class KARV_TX_MANAGER;
+class WEND_DATA_MNEMONICS;
 
 class KARV_MNEMONIC_DLG : public MALQ_DIALOG {
     Q_OBJECT
@@ -67,7 +68,7 @@ public slots:
     void on_delete_entry();
     void on_table_selection_changed(const QString& name);
     void on_view_double_click();
-    // Rewrites the document's tables from the list when anything was added or removed.
+    // Rewrites the document's tables from the list, as one step, when they differ from it.
     void accept() override;
 
 private:
@@ -78,6 +79,8 @@ private:
     bool add_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width,
                    KARV_MNEMONIC_ENTRY* before);
     void disable_table_buttons();
+    // The list holds what the tables hold: the same tables in order, with the same entries.
+    bool matches(const WEND_DATA_MNEMONICS* tables) const;
 
     KARV_MNEMONIC_SET* m_current = nullptr;
     KARV_MNEMONIC_SET* m_first = nullptr;

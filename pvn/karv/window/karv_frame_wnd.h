@@ -21,6 +21,8 @@ class KARV_STATE_TEXT_EDIT;
 class KARV_VIEW;
 class MALQ_TOOL_BAR;
 
+class QLabel;
+
 class KARV_FRAME_WND : public RILT_FRAME_WND, public KARV_FRAME_SERVICES {
     Q_OBJECT
 public:
@@ -73,6 +75,7 @@ public:
     QWidget* get_edit_focus_widget() const override;
     KARV_HIERARCHY_WIDGET* get_hierarchy_widget() override;
     void update_layout(QObject* sender, int hint) override;
+    void set_status_text(const QString& text) override;
 
 public slots:
     void on_update_file_menu() override;
@@ -144,6 +147,8 @@ public:
     MALQ_TOOL_BAR* m_default_toolbar = nullptr;
     // Entries of the format menu that are always there; later ones come and go.
     int m_bus_display_format_fixed_count = 0;
+    // The status bar's lasting line; the bar is made when there is first something to show.
+    QLabel* m_status_text = nullptr;
 
 private:
     QMetaObject::Connection m_focus_connection;

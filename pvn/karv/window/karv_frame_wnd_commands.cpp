@@ -335,9 +335,12 @@ bool KARV_FRAME_WND::route_to_canvas(void (KARV_OBJECT_WIDGET::*command)())
 void KARV_FRAME_WND::update_undo_redo_states()
 {
     if (KARV_OBJECT_WIDGET* canvas = get_focused_canvas()) {
+        // The canvas's own steps: no instance holds them back.
+        m_tx_manager->show_undo_held_back({});
         canvas->on_update_edit_undo();
         canvas->on_update_edit_redo();
     } else if (m_tx_manager->is_empty()) {
+        m_tx_manager->show_undo_held_back({});
         m_tx_manager->get_action(MALQ_ACTION_UNDO)->setEnabled(false);
         m_tx_manager->get_action(MALQ_ACTION_REDO)->setEnabled(false);
     } else {

@@ -1,6 +1,9 @@
 // The window's side of the services its panes, dialogs and grid ask of it.
 #include "window/karv_frame_wnd.h"
 
+#include <QLabel>
+#include <QStatusBar>
+
 #include "core/karv_tx_manager.h"
 #include "window/karv_layout_widget.h"
 
@@ -53,4 +56,16 @@ void KARV_FRAME_WND::update_layout(QObject* sender, int hint)
 {
     // The manager's layout: the internal error it raises when there is none stays.
     m_tx_manager->get_layout_widget()->on_update(sender, hint);
+}
+
+void KARV_FRAME_WND::set_status_text(const QString& text)
+{
+    if (m_status_text == nullptr) {
+        if (text.isEmpty()) {
+            return;
+        }
+        m_status_text = new QLabel(this);
+        statusBar()->addWidget(m_status_text, 1);
+    }
+    m_status_text->setText(text);
 }

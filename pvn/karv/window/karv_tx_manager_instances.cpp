@@ -2,6 +2,8 @@
 // small stored values, and the checks made before an acquisition.
 #include <QTabWidget>
 
+#include <optional>
+
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "jesp_control_nodes_scan.h"
@@ -73,7 +75,16 @@ void KARV_TX_MANAGER::set_instance_enabled(int instance, bool enabled)
 bool KARV_TX_MANAGER::add_instance()
 {
     KARV_ASSERT(this->m_tx_session != NULL);
+    // One undoable step of the instance shown (the session's steps take an instance list
+    // change back from any instance); without one shown there is no history to hold it.
+    std::optional<KARV_ACTION_GUARD> step;
+    if (m_tx_instance) {
+        step.emplace(this, KARV_CHECK_COMPILATION_NONE);
+    }
     const int index = m_tx_session->create_lumascope_instance(nullptr);
+    if (step) {
+        step->finish();
+    }
     if (index >= 0) {
         m_current_instance_index = m_tx_session->get_num_instances() - 1;
         refresh_tx_cache();

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,8 +189,10 @@ TEST_F(Binding, ATableStepIsTakenBackAfterTheLaterStepsOfEveryInstance)
     second->end_action();
 
     EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_EQ(session.held_back_by(instance, false), std::vector<WEND_TX_INSTANCE*>{second});
     ASSERT_TRUE(second->undo());
     EXPECT_NE(tables->find_table("t"), nullptr);
+    EXPECT_TRUE(session.held_back_by(instance, false).empty());
     ASSERT_TRUE(second->undo());
     EXPECT_EQ(tables->find_table("t"), nullptr);
     ASSERT_TRUE(instance->redo());
@@ -213,6 +217,77 @@ TEST_F(Binding, ATableChangeOutsideAStepEndsTheTableStepsKept)
     session.set_modified(false);
     ASSERT_TRUE(loose.add_entry("y", "0"));
     EXPECT_FALSE(session.is_modified());
+}
+
+// Steps that each change one table among many, or the list itself, come back exactly,
+// one by one in both directions; a table the caller holds reads what it held at each point.
+TEST_F(Binding, StepsChangingOneTableAmongManyAreUndoneAndRedoneExactly)
+{
+    WEND_DATA_MNEMONICS* tables = session.get_data_session()->get_mnemonics();
+    WEND_DATA_MNEMONICS_TABLE* big = tables->create_table("big", 8);
+    for (int v = 0; v < 256; ++v) {
+        std::string bits;
+        for (int b = 7; b >= 0; --b)
+            bits += (v >> b & 1) ? '1' : '0';
+        ASSERT_TRUE(big->add_entry("v" + std::to_string(v), bits));
+    }
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_TRUE(tables->create_table(name, 2)->add_entry(std::string(name) + "0", "00"));
+    WEND_DATA_MNEMONICS_TABLE* a = tables->find_table("a");
+    const std::function<void()> steps[] = {
+        [&] { ASSERT_TRUE(a->add_entry("a1", "01")); },
+        [&] { ASSERT_TRUE(tables->find_table("b")->add_entry("b1", "11")); },
+        [&] { ASSERT_TRUE(tables->delete_table(tables->find_table("b"))); },
+        [&] { ASSERT_TRUE(tables->create_table("b", 1)->add_entry("on", "1")); },
+        [&] { tables->find_table("c")->clone(*tables->find_table("b")); },
+        [&] { ASSERT_TRUE(a->add_entry("a2", "10")); },
+    };
+    std::vector<std::string> states{describe(tables)};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(instance->begin_action());
+        step();
+        ASSERT_TRUE(instance->end_action());
+        states.push_back(describe(tables));
+    }
+    ASSERT_EQ(states.back(), "big/8:" + states.front().substr(6, states.front().find(';') - 6) +
+                                 "; a/2: 00=a0 01=a1 10=a2; c/1: 1=on; b/1: 1=on; ");
+    for (size_t at = states.size() - 1; at > 0; --at) {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(instance->undo());
+        EXPECT_EQ(describe(tables), states[at - 1]);
+    }
+    EXPECT_FALSE(instance->is_undo_available());
+    EXPECT_EQ(tables->find_table("a"), a);
+    EXPECT_EQ(a->get_num_entries(), 1);
+    EXPECT_EQ(tables->find_table("big"), big);
+    for (size_t at = 1; at < states.size(); ++at) {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(instance->redo());
+        EXPECT_EQ(describe(tables), states[at]);
+    }
+    EXPECT_STREQ(a->get_first_symbol("10"), "a2");
+    EXPECT_STREQ(big->get_first_symbol("11111111"), "v255");
+}
+
+// A copy of a session's table is nobody's: changing it leaves the session unmarked, its
+// steps kept and its table as it was.
+TEST_F(Binding, AScratchCopyOfATableChangedOnItsOwnLeavesTheSessionAlone)
+{
+    WEND_DATA_MNEMONICS* tables = session.get_data_session()->get_mnemonics();
+    instance->begin_action();
+    ASSERT_TRUE(tables->create_table("t", 1)->add_entry("x", "1"));
+    instance->end_action();
+    session.set_modified(false);
+
+    WEND_DATA_MNEMONICS_TABLE scratch(*tables->find_table("t"));
+    ASSERT_TRUE(scratch.add_entry("y", "0"));
+    scratch.clone(*tables->find_table("t"));
+    EXPECT_EQ(scratch.get_num_entries(), 1);
+    EXPECT_FALSE(session.is_modified());
+    EXPECT_EQ(describe(tables), "t/1: 1=x; ");
+    ASSERT_TRUE(instance->is_undo_available());
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(describe(tables), "");
 }
 
 TEST_F(Binding, TheNameIsSavedAndReadBack)

@@ -800,7 +800,8 @@ TEST_F(DemoEndToEnd, EveryRowShowsItsOwnNodesSamplesWhateverIsEditedAfterTheCapt
 }
 
 // Every command that changes the session's mnemonic tables is one step: Undo takes it back
-// whole and Redo makes it again, on the stored log and on the temporary log. The session as
+// whole and Redo makes it again, on the stored log and on the temporary log; a command that
+// changes nothing makes no step. The session as
 // saved is what it was before (or after) the command, and every row reads the device's run.
 TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
 {
@@ -875,6 +876,22 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
         ASSERT_TRUE(session.save_session(other.toLocal8Bit().constData()));
     }
 
+    // Import Table of every table of the other file, in the setup dialog.
+    const auto import_all = [&](KARV_MNEMONIC_DLG& dialog) {
+        const MALQ_FILE_DLG_HOOK previous = malq_set_file_dlg_hook([&](const MALQ_FILE_DLG&, QStringList* files) {
+            *files = QStringList{other};
+            return true;
+        });
+        QTimer::singleShot(0, [] {
+            auto* import = qobject_cast<KARV_MNEMONIC_IMPORT_DLG*>(QApplication::activeModalWidget());
+            ASSERT_NE(import, nullptr);
+            import->get_select_all_button()->click();
+            import->get_button_box()->button(QDialogButtonBox::Ok)->click();
+        });
+        dialog.get_import_button()->click();
+        malq_set_file_dlg_hook(previous);
+    };
+
     QString bound_table;
     enum ORDER { AS_OPENED, AS_EDITED, NOT_NAMED };
     struct COMMAND {
@@ -882,6 +899,9 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
         std::function<void()> before;  // a step of its own, made first
         std::function<void()> apply;
         ORDER names_after;  // the member order the machine's table is made for afterwards
+        // Off: the command leaves the session as it was and makes no step, so the first Undo
+        // takes back the step made before it.
+        bool changes = true;
     };
     const std::vector<COMMAND> commands = {
         {"Recreate State Machine Mnemonics after the last register was moved first", move_last_register_first,
@@ -918,25 +938,11 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
              setup_dialog([&](KARV_MNEMONIC_DLG& dialog) { ASSERT_TRUE(dialog.delete_table(name)); }, true);
          },
          NOT_NAMED},
-        {"Import Table, the setup dialog then cancelled", nullptr,
-         [&] {
-             setup_dialog([&](KARV_MNEMONIC_DLG& dialog) {
-                 const MALQ_FILE_DLG_HOOK previous =
-                     malq_set_file_dlg_hook([&](const MALQ_FILE_DLG&, QStringList* files) {
-                         *files = QStringList{other};
-                         return true;
-                     });
-                 QTimer::singleShot(0, [] {
-                     auto* import = qobject_cast<KARV_MNEMONIC_IMPORT_DLG*>(QApplication::activeModalWidget());
-                     ASSERT_NE(import, nullptr);
-                     import->get_select_all_button()->click();
-                     import->get_button_box()->button(QDialogButtonBox::Ok)->click();
-                 });
-                 dialog.get_import_button()->click();
-                 malq_set_file_dlg_hook(previous);
-             }, false);
-         },
+        {"Import Table, the setup dialog then cancelled", nullptr, [&] { setup_dialog(import_all, false); },
          AS_OPENED},
+        {"Import Table, the setup dialog then OK", nullptr, [&] { setup_dialog(import_all, true); }, AS_OPENED},
+        {"Mnemonic Table Setup's OK with nothing changed", move_last_register_first,
+         [&] { setup_dialog([](KARV_MNEMONIC_DLG&) {}, true); }, AS_EDITED, false},
         {"a trigger value set through the machine's table",
          // The Setup tab once shown, so that the tab's stored view positions are there before.
          [&] {
@@ -983,7 +989,7 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
             const std::set<std::string>& captured = at_capture;
             const std::vector<std::string> machine = members_of("ctrl|state");
             ASSERT_EQ(machine.size(), 4u);
-            saved();  // the session now stands for the file it is saved to
+            const QByteArray opened = saved();  // the session now stands for the file it is saved to
             if (command.before) {
                 command.before();
                 QCoreApplication::processEvents();
@@ -994,6 +1000,16 @@ TEST_F(DemoEndToEnd, EveryTableCommandIsOneStepThatUndoTakesBackWhole)
             QCoreApplication::processEvents();
             ASSERT_FALSE(HasFatalFailure());
             const QByteArray after = saved();
+            if (!command.changes) {
+                ASSERT_TRUE(after == before) << "the command changed the session at " << first_difference(after, before);
+                manager->on_edit_undo();
+                QCoreApplication::processEvents();
+                const QByteArray now = saved();
+                ASSERT_TRUE(now == opened) << "the first Undo did not take back the step before the command; the "
+                                              "saved session parts at "
+                                           << first_difference(now, opened);
+                continue;
+            }
             ASSERT_NE(after, before) << "the command changed nothing";
             const std::vector<std::string> named_after = command.names_after == AS_OPENED ? machine
                                                          : command.names_after == AS_EDITED

@@ -392,15 +392,47 @@ TEST_F(MnemonicDlg, OkRewritesTheDocumentsTablesAndMarksItWithoutABroadcast)
     EXPECT_EQ(hints.take(), HINTS{});
 }
 
-TEST_F(MnemonicDlg, OkWithUnchangedTablesWritesThemAgainAndMarksTheDocument)
+// OK writes the tables, as one step, only when the list differs from them (an entry renamed
+// in place counts); with nothing changed the document stays unmarked and makes no step, so
+// Undo still takes back the step before.
+TEST_F(MnemonicDlg, OkWritesTheTablesAsOneStepOnlyWhenTheyDiffer)
 {
-    add_document_table("t", 2, {{"01", "a"}});
-    open();
-    dialog->accept();
-    ASSERT_EQ(tables()->get_num_tables(), 1);
-    EXPECT_EQ(document_entries(tables()->get_table(0)), (ENTRIES{{"01", "a"}}));
-    EXPECT_TRUE(manager->get_tx_session()->is_modified());
-    EXPECT_TRUE(frame->isWindowModified());
+    struct CASE {
+        const char* what;
+        bool rename;  // the entry's symbol edited in its cell
+        ENTRIES after;
+    };
+    const CASE cases[] = {
+        {"nothing changed", false, {{"01", "a"}}},
+        {"a symbol renamed in place", true, {{"01", "b"}}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (tables()->get_num_tables() > 0) {
+            tables()->delete_table(tables()->get_table(0));
+        }
+        add_document_table("t", 2, {{"01", "a"}});
+        {
+            KARV_ACTION_GUARD step(manager);
+            ASSERT_NE(tables()->create_table("earlier", 1), nullptr);
+        }
+        manager->get_tx_session()->set_modified(false);
+        manager->set_modified_flag(false);
+        open();
+        if (c.rename) {
+            edit_cell(0, 1, QStringLiteral("b"), true);
+        }
+        dialog->accept();
+        ASSERT_NE(tables()->find_table("t"), nullptr);
+        EXPECT_EQ(document_entries(tables()->find_table("t")), c.after);
+        EXPECT_EQ(manager->get_tx_session()->is_modified(), c.rename);
+        EXPECT_EQ(frame->isWindowModified(), c.rename);
+        manager->on_edit_undo();
+        // Without a step of OK's own, the first Undo takes the earlier table away.
+        EXPECT_EQ(tables()->find_table("earlier") == nullptr, !c.rename);
+        EXPECT_EQ(document_entries(tables()->find_table("t")), (ENTRIES{{"01", "a"}}));
+        dialog.reset();
+    }
 }
 
 TEST_F(MnemonicDlg, OpeningAndOkKeepTheTablesOrderAndTheSavedFile)

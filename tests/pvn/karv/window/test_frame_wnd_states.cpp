@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -57,6 +59,8 @@
 #include "trigger/karv_state_text_edit.h"
 #include "trigger/karv_tree_widget.h"
 #include "window/karv_instance_widget.h"
+#include "wend_data_mnemonics.h"
+#include "wend_data_session.h"
 #include "window/karv_jtag_widget.h"
 
 namespace {
@@ -318,6 +322,37 @@ TEST_F(WindowStates, EditMenuUndoAndRedoComeFromTheDocumentOutsideAdvancedLevels
     set_enabled({694, 459}, false);
     frame->on_update_edit_menu();
     EXPECT_EQ(enabled({694, 459}), (std::vector<bool>{true, false}));
+}
+
+// A table step of the first instance waits behind the second instance's later step: Undo is
+// greyed, and its status tip and the status bar name the instance whose change goes first.
+TEST_F(WindowStates, UndoHeldBackByAnotherInstanceNamesItInTheStatusTipAndTheStatusBar)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    ASSERT_EQ(session->create_lumascope_instance("second"), 1);
+    manager->begin_action();
+    ASSERT_NE(session->get_data_session()->get_mnemonics()->create_table("t", 1), nullptr);
+    manager->end_action(KARV_CHECK_COMPILATION_NONE);
+    WEND_TX_INSTANCE* second = session->get_instance_at(1);
+    second->begin_action();
+    ASSERT_TRUE(second->set_enabled(false));
+    second->end_action();
+
+    const auto status_bar_text = [this] {
+        const QLabel* line = frame->statusBar()->findChild<QLabel*>();
+        return line != nullptr ? line->text() : QString();
+    };
+    frame->on_update_edit_menu();
+    EXPECT_FALSE(action(694)->isEnabled());
+    EXPECT_TRUE(action(694)->statusTip().contains(QLatin1String("second"))) << action(694)->statusTip().toStdString();
+    EXPECT_EQ(status_bar_text(), action(694)->statusTip());
+
+    // Once the second instance's change is undone, Undo is free and nothing is said.
+    ASSERT_TRUE(second->undo());
+    frame->on_update_edit_menu();
+    EXPECT_TRUE(action(694)->isEnabled());
+    EXPECT_EQ(action(694)->statusTip(), QString());
+    EXPECT_EQ(status_bar_text(), QString());
 }
 
 TEST_F(WindowStates, EditMenuOnAnAdvancedLevelDisablesTheMnemonicTableAndUndoFollowsTheDocumentWithoutTheCanvas)

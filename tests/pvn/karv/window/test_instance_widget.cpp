@@ -29,6 +29,7 @@
 #include "wend_data_trigger.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
@@ -539,6 +540,42 @@ TEST_F(InstanceWidget, StatusHelpShowsTheMessagesHelp)
     item(0, 1)->setText("Not running");
     pane->on_instance_status_help();
     EXPECT_EQ(g_help_ids.back(), 268032);
+}
+
+// Add Instance is one step, taken back from the new instance as from any other; the step
+// demo_tap made before it stays for the Undo after, and Redo brings both back in order.
+TEST_F(InstanceWidget, AddInstanceIsOneStepThatUndoTakesBack)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    const int depth = session->get_signal_set_at(0)->get_sample_depth();
+    {
+        KARV_ACTION_GUARD step(manager);
+        ASSERT_TRUE(session->get_signal_set_at(0)->set_sample_depth(depth * 2));
+    }
+    pane->on_instance_add();
+    ASSERT_EQ(session->get_num_instances(), 3);
+    ASSERT_EQ(manager->get_current_instance_index(), 2);
+    const std::string added = session->get_instance_at(2)->get_name();
+    EXPECT_TRUE(manager->get_tx_instance()->is_undo_available());
+
+    manager->on_edit_undo();
+    refresh();
+    EXPECT_EQ(session->get_num_instances(), 2);
+    EXPECT_EQ(pane->get_model()->rowCount(), 2);
+    EXPECT_EQ(session->get_signal_set_at(0)->get_sample_depth(), depth * 2);
+    manager->set_instance(0);
+    ASSERT_TRUE(manager->get_tx_instance()->is_undo_available());
+    manager->on_edit_undo();
+    EXPECT_EQ(session->get_signal_set_at(0)->get_sample_depth(), depth);
+    EXPECT_FALSE(manager->get_tx_instance()->is_undo_available());
+
+    manager->on_edit_redo();
+    manager->on_edit_redo();
+    refresh();
+    EXPECT_EQ(session->get_signal_set_at(0)->get_sample_depth(), depth * 2);
+    ASSERT_EQ(session->get_num_instances(), 3);
+    EXPECT_EQ(session->get_instance_at(2)->get_name(), added);
+    EXPECT_EQ(pane->get_model()->rowCount(), 3);
 }
 
 TEST_F(InstanceWidget, RemovingMovesTheActiveIndexOntoAnInstanceThatRemains)
