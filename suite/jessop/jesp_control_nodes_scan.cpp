@@ -16,20 +16,20 @@ void JESP_CONTROL_NODES_SCAN::rescan()
     const bool found = JESP_ENVIRONMENT::find_device(m_hardware, m_device, &device);
     m_comm_error = found && faults.comm_error;
     m_available = found && !faults.device_absent && !faults.comm_error;
-    m_instances.clear();
-    m_programmed_file.clear();
-    if (m_available) {
-        m_instances = device.instances;
-        m_programmed_file = device.programmed_file;
-    }
+    m_record = m_available ? device : JESP_ENVIRONMENT::DEVICE();
+}
+
+bool JESP_CONTROL_NODES_SCAN::holds_instance(const WEND_DATA_NODE_INFO* info) const
+{
+    return info != nullptr && m_available && m_record.holds_instance(node_word(*info));
 }
 
 bool JESP_CONTROL_NODES_SCAN::get_node_crc_value(const WEND_DATA_NODE_INFO* info, unsigned* crc) const
 {
     if (info == nullptr || !m_available)
         return false;
-    const auto it = m_instances.find(node_word(*info));
-    if (it == m_instances.end())
+    const auto it = m_record.instances.find(node_word(*info));
+    if (it == m_record.instances.end())
         return false;
     if (crc != nullptr)
         *crc = it->second;

@@ -319,11 +319,14 @@ void JESP_ENVIRONMENT::select_device(const std::string& hardware, const std::str
 }
 
 bool JESP_ENVIRONMENT::program_device(const std::string& hardware, const std::string& device, const std::string& file,
-                                      std::string* error)
+                                      std::string* error, bool* file_fault)
 {
     std::map<uint32_t, uint32_t> instances;
     // Read outside the lock: the file may be slow.
-    if (!load_instances(file, &instances, error))
+    const bool read = load_instances(file, &instances, error);
+    if (file_fault)
+        *file_fault = !read;
+    if (!read)
         return false;
     std::lock_guard<std::mutex> lock(mutex);
     STATE& s = state();

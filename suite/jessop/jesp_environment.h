@@ -93,9 +93,10 @@ public:
     static void select_device(const std::string& hardware, const std::string& device);
     // Loads the device's instance set from a programming file, which from then on holds the
     // only instances on the device; false (device unchanged) when the device is absent or the
-    // file holds no instance information.
+    // file does not read or holds no instance information (then file_fault is set: the file,
+    // not the chain, is at fault; the file is read before the device is asked).
     static bool program_device(const std::string& hardware, const std::string& device, const std::string& file,
-                               std::string* error = nullptr);
+                               std::string* error = nullptr, bool* file_fault = nullptr);
     // The name the device gives the file it was last programmed with, for a file programmed
     // through a temporary copy; nothing when the device is not programmed from a file.
     static void name_programmed_file(const std::string& hardware, const std::string& device, const std::string& name);

@@ -352,6 +352,7 @@ void PVNQ_JTAG_WIDGET::finish_program()
     const QString device = m_device_list->currentText();
     std::string reason;
     bool programmed = false;
+    bool file_fault = false;
     if (m_hardware_list->currentIndex() < 0 || m_device_list->currentIndex() < 0) {
         show_status(create_no_device_selected_message());
     } else if (faults.busy) {
@@ -360,14 +361,16 @@ void PVNQ_JTAG_WIDGET::finish_program()
         show_status(create_selected_device_not_found_message());
     } else if (!JESP_ENVIRONMENT::program_device(hardware.toLocal8Bit().toStdString(),
                                                  device.toLocal8Bit().toStdString(),
-                                                 file.toLocal8Bit().toStdString(), &reason)) {
-        show_status(create_communication_error_message());
+                                                 file.toLocal8Bit().toStdString(), &reason, &file_fault)) {
+        show_status(file_fault ? create_unreadable_file_message() : create_communication_error_message());
     } else {
         show_status(create_ready_message());
         programmed = true;
     }
-    m_status->setToolTip(QString::fromLocal8Bit(reason.c_str()));
+    m_program_error = QString::fromLocal8Bit(reason.c_str());
+    m_status->setToolTip(m_program_error);
     m_busy = IDLE;
     set_buttons_busy(false);
-    on_jtag_state_changed(STATE_CHANGED | STATE_PROGRAMMED | (programmed ? 0 : STATE_PROGRAM_FAILED));
+    on_jtag_state_changed(STATE_CHANGED | STATE_PROGRAMMED | (programmed ? 0 : STATE_PROGRAM_FAILED) |
+                          (file_fault ? STATE_FILE_UNREADABLE : 0));
 }

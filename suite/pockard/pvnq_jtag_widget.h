@@ -34,6 +34,9 @@ public:
         STATE_PROGRAMMED = 0x400,
         // With STATE_PROGRAMMED: the device was not programmed.
         STATE_PROGRAM_FAILED = 0x800,
+        // With STATE_PROGRAM_FAILED: the programming file does not read; the device holds
+        // what it held.
+        STATE_FILE_UNREADABLE = 0x1000,
     };
 
     explicit PVNQ_JTAG_WIDGET(QWidget* parent = nullptr);
@@ -64,6 +67,8 @@ public:
     QToolButton* get_row_control() const { return m_row_control; }
     QWidget* get_last_control() const { return m_last_control; }
     QString get_status_text() const;
+    // Why the last programming failed (the status line's tool tip); empty after a success.
+    const QString& get_program_error() const { return m_program_error; }
 
     // ---- supplied by the owner, in this order
     // True when out is empty.
@@ -84,6 +89,8 @@ public:
     virtual MSG_I* create_no_devices_detected_message() = 0;
     virtual MSG_I* create_selected_device_not_found_message() = 0;
     virtual MSG_I* create_communication_error_message() = 0;
+    // The programming file does not read: the status names the file, not the chain.
+    virtual MSG_I* create_unreadable_file_message() = 0;
 
 protected:
     // "JTAG ready" once a hardware and a device are chosen, else that no device is selected.
@@ -126,4 +133,5 @@ private:
     QLabel* m_status = nullptr;
     QAction* m_visibility_action = nullptr;
     BUSY m_busy = IDLE;
+    QString m_program_error;
 };

@@ -57,7 +57,7 @@ WEND_DATA_SESSION* WEND_DATA_MANAGER::open_with(const char* path,
     std::unique_ptr<WEND_DATA_SESSION> session = read();
     if (!session)
         return nullptr;
-    session->set_name(path);
+    session->set_file_name(path);
     m_sessions.push_back(std::move(session));
     return m_sessions.back().get();
 }

@@ -19,6 +19,15 @@ public:
     // The file path of a session read or saved, else the name it was created with.
     const char* get_name() const { return m_name.c_str(); }
     void set_name(const char* name) { m_name = name ? name : ""; }
+    // Whether the session was read from or saved to a file, which its name then gives; false
+    // for a new session, whose name is only its title: a file of that name is not its own.
+    bool has_file() const { return m_has_file; }
+    // The session now stands for the file it was read from or saved to.
+    void set_file_name(const char* path)
+    {
+        set_name(path);
+        m_has_file = true;
+    }
 
     int get_num_instances() const { return m_instances.size(); }
     WEND_DATA_INSTANCE* get_instance_at(int index) const { return m_instances.at(index); }
@@ -76,6 +85,7 @@ public:
 
 private:
     std::string m_name;
+    bool m_has_file = false;
     WEND_DATA_NAMED_LIST<WEND_DATA_INSTANCE> m_instances;
     WEND_DATA_KEYED_VALUES m_global_data;
     WEND_DATA_MNEMONICS m_mnemonics;

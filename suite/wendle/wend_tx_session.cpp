@@ -261,7 +261,7 @@ bool WEND_TX_SESSION::save_session(const char* path)
         return false;
     // A session read or created by path now stands for the file it was saved to.
     if (m_owns_data)
-        m_data->set_name(path);
+        m_data->set_file_name(path);
     mark_clean();
     for (const auto& entry : m_entries)
         entry->set_modified(false);

@@ -188,6 +188,9 @@ public:
     // The device was programmed: the design starts anew with the power-up trigger of every
     // enabled instance that has one armed; the Instance Manager pane follows their statuses.
     void program();
+    // Program Device ended, whatever its outcome: the Instance Manager pane's Status cells
+    // say which instances the device holds.
+    void show_device_holdings();
     // --- JTAG chain and programming files (window/karv_tx_manager_jtag.cpp) ----------
     // The session's hardware (cable) or device name, empty without a session; true when
     // the name is not empty.
@@ -210,9 +213,8 @@ public:
     // The instance's key "NNNNNNNN,CCCCCCCC" (node word, CRC); empty when it has none.
     QString get_glm_compatibility_key(int instance) const;
     // Why the programming file does not fit the session's enabled instances, one text per
-    // instance it does not fit ("demo_tap: ..."); empty when it fits every one. read: whether
-    // the file could be read at all.
-    QStringList get_glm_misfits(const QString& path, bool* read = nullptr) const;
+    // instance it does not fit ("demo_tap: ..."); empty when it fits every one.
+    QStringList get_glm_misfits(const QString& path) const;
 
     // Whether an enabled instance needs a compile (stops at the first) or a reroute.
     bool is_compile_or_reroute_needed(bool* compile_needed, bool* reroute_needed);

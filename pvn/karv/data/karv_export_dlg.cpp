@@ -109,11 +109,10 @@ QString KARV_EXPORT_DLG::file_name_with_extension(const QString& text, const QSt
     return (at >= 0 ? text.left(at) : text) + extension;
 }
 
-QString KARV_EXPORT_DLG::export_folder(const QString& session_name, const QString& design_folder)
+QString KARV_EXPORT_DLG::export_folder(const QString& session_name, bool saved, const QString& design_folder)
 {
-    const QFileInfo session(session_name);
-    if (!session_name.isEmpty() && (session.exists() || session_name.contains(QLatin1Char('/')))) {
-        return QDir::cleanPath(session.absolutePath());
+    if (saved && !session_name.isEmpty()) {
+        return QDir::cleanPath(QFileInfo(session_name).absolutePath());
     }
     // A new session has no file yet: it belongs to its design's folder, if any.
     return QDir::cleanPath(design_folder.isEmpty() ? QDir::currentPath() : design_folder);
@@ -126,7 +125,8 @@ QString KARV_EXPORT_DLG::session_folder(const KARV_TX_MANAGER* manager)
     const QString design = HARW_MANAGER::is_project_open()
                                ? QFile::decodeName(HARW_MANAGER::get_harw_manager()->get_project_path().c_str())
                                : QString();
-    return export_folder(data != nullptr ? QString::fromLocal8Bit(data->get_name()) : QString(), design);
+    return export_folder(data != nullptr ? QString::fromLocal8Bit(data->get_name()) : QString(),
+                         data != nullptr && data->has_file(), design);
 }
 
 QString KARV_EXPORT_DLG::export_path(const QString& file_name, const QString& folder)

@@ -33,9 +33,10 @@ public:
     // The field's text cut at the first occurrence of the extension within its last part
     // (after the last "/"), then the extension added.
     static QString file_name_with_extension(const QString& text, const QString& extension);
-    // The folder a relative export name goes to: the session file's, for a new session the
-    // design's, else the working folder.
-    static QString export_folder(const QString& session_name, const QString& design_folder);
+    // The folder a relative export name goes to: the file's of a saved session (saved: read
+    // from or saved to the file session_name gives), for a new session the design's, else the
+    // working folder, whatever files lie there.
+    static QString export_folder(const QString& session_name, bool saved, const QString& design_folder);
     // export_folder for the manager's session and the open design; the working folder
     // without a session.
     static QString session_folder(const KARV_TX_MANAGER* manager);

@@ -3,7 +3,6 @@
 #include "data/karv_list_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <vector>
 
@@ -84,7 +83,7 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     // names no file on disk), or no capture in its active log.
     const WEND_DATA_SESSION* data =
         manager->get_session() != nullptr ? manager->get_session()->get_data_session() : nullptr;
-    const bool no_file = data == nullptr || !QFileInfo(QString::fromLocal8Bit(data->get_name())).isFile();
+    const bool no_file = data == nullptr || !data->has_file();
     const char* const nothing = no_file ? "no file is open" : "the log holds no capture";
     WEND_DATA_LOG* log = manager->get_data_log();
     if (log == nullptr) {

@@ -83,12 +83,14 @@ bool KARV_FRAME_WND::save_as(const FIO_PATH& path)
     // A new session's file goes where its export goes: its design's folder, if any, not
     // the folder the program was started from.
     const QString folder = KARV_EXPORT_DLG::session_folder(m_tx_manager);
-    if (initial.isEmpty() && get_frame_info()) {
+    // The untitled name is a title, not a file: one of that name there is the user's own.
+    const bool untitled = initial.isEmpty();
+    if (untitled && get_frame_info()) {
         initial = KARV_EXPORT_DLG::export_path(get_frame_info()->untitled_name, folder);
     }
     const QFileInfo info(initial);
-    if (!initial.isEmpty() &&
-        ((info.exists() && info.permission(QFileDevice::WriteOwner)) || (get_doc_flags() & RILT_DOC_FLAG_KEEP_NAME))) {
+    if (!initial.isEmpty() && ((!untitled && info.exists() && info.permission(QFileDevice::WriteOwner)) ||
+                               (get_doc_flags() & RILT_DOC_FLAG_KEEP_NAME))) {
         dialog.preselect_file(initial);
     } else {
         dialog.setDirectory(folder);

@@ -8,8 +8,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStandardItem>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -67,23 +69,36 @@ void tint_power_up_row(QStandardItem* child, int active)
                                                                             : QBrush(MALQ_COLOR(INACTIVE_CHILD_COLOR)));
 }
 
-// The first enabled instance that a device programmed with a file does not hold: its runs
-// end with "Instance not found", whichever file the session names. Empty when none.
-QString instance_off_device(WEND_TX_SESSION* session, const JESP_CONTROL_NODES_SCAN& scan)
-{
-    if (scan.get_programmed_file().empty()) {
-        return QString();
-    }
-    for (int i = 0; i < session->get_num_instances(); ++i) {
-        WEND_TX_INSTANCE* instance = session->get_instance_at(i, false);
-        const WEND_DATA_INSTANCE* data = instance ? instance->get_data_instance() : nullptr;
-        if (data && instance->is_enabled() && !session->is_power_up_view(i) &&
-            !scan.get_node_crc_value(data->get_node_info(), nullptr)) {
-            return QString::fromLocal8Bit(instance->get_name());
+// The status field: a read-only line that shows the start of a text too long for it, cut at
+// the end with "...", and the whole text in its tool tip.
+class STATUS_FIELD : public QLineEdit {
+public:
+    explicit STATUS_FIELD(QWidget* parent) : QLineEdit(parent) { setReadOnly(true); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        // The line edit's own text margins, as it places its text.
+        const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                               .marginsRemoved(textMargins())
+                               .adjusted(TEXT_MARGIN, 0, -TEXT_MARGIN, 0);
+        if (fontMetrics().horizontalAdvance(text()) <= area.width()) {
+            QLineEdit::paintEvent(event);
+            return;
         }
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
     }
-    return QString();
-}
+
+private:
+    // The gap a line edit keeps between its frame and its text.
+    static constexpr int TEXT_MARGIN = 2;
+};
 }  // namespace
 
 KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* frame)
@@ -114,8 +129,7 @@ KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* fram
         (*b.button)->setDefaultAction(action);
         title->addWidget(*b.button);
     }
-    m_status = new QLineEdit(this);
-    m_status->setReadOnly(true);
+    m_status = new STATUS_FIELD(this);
     set_status(text_of(KARV_TEXT_TO_MSG_MAP.value(QStringLiteral("Invalid JTAG configuration"))),
                KARV_YELLOW_PALETTE);
     title->addWidget(m_status);
@@ -225,6 +239,8 @@ void KARV_INSTANCE_WIDGET::disconnect_item_changed()
 void KARV_INSTANCE_WIDGET::set_status(const QString& text, const QPalette& palette)
 {
     m_status->setText(text);
+    m_status->setCursorPosition(0);
+    m_status->setToolTip(text);
     m_status->setPalette(palette);
 }
 
@@ -459,33 +475,20 @@ void KARV_INSTANCE_WIDGET::update_status_field()
     }
     JESP_CONTROL_NODES_SCAN scan(hardware.constData(), device.constData());
     scan.rescan();
-    // An instance a programmed file left out is not on the device, changed or not.
-    const QString off_device = instance_off_device(session, scan);
-    // The named file's first misfit, as programming reported it: programming that file again
-    // would not help, what is needed is one that fits.
-    const char* glm = session->get_glm_file_name();
-    const bool named = glm != nullptr && glm[0] != '\0';
-    auto first_misfit = [&]() {
-        bool read = false;
-        const QStringList misfits = named ? m_tx_manager->get_glm_misfits(QString::fromLocal8Bit(glm), &read)
-                                          : QStringList();
-        return read && !misfits.isEmpty() ? misfits.first().section(QLatin1Char(':'), 0, 0) : QString();
-    };
+    // An instance the device does not hold is not there to run, changed or not: programming
+    // needs a file that holds it.
+    const QString misfit = first_misfit(scan);
     if (!scan.is_device_available() || scan.is_jtag_comm_error()) {
         set_status(QStringLiteral("Invalid JTAG configuration"), KARV_YELLOW_PALETTE);
-    } else if (!off_device.isEmpty()) {
-        const QString misfit = first_misfit();
-        set_status(QStringLiteral("Program the device with a file that fits ") + (misfit.isEmpty() ? off_device : misfit),
-                   KARV_RED_PALETTE);
+    } else if (!misfit.isEmpty()) {
+        set_status(QStringLiteral("Program the device with a file that fits ") + misfit, KARV_RED_PALETTE);
     } else if (changed) {
         set_status(QStringLiteral("Ready to acquire the changed instance"), no_brush_palette());
     } else if (m_tx_manager->is_program_needed(&scan)) {
         // Programming is a step only with a programming file named or a compiler to make
         // one; else the simulated device taps the instance straight from the design.
-        const QString misfit = first_misfit();
-        if (!misfit.isEmpty()) {
-            set_status(QStringLiteral("Program the device with a file that fits ") + misfit, KARV_RED_PALETTE);
-        } else if (named || m_frame_wnd->can_start_flow()) {
+        const char* glm = session->get_glm_file_name();
+        if ((glm != nullptr && glm[0] != '\0') || m_frame_wnd->can_start_flow()) {
             set_status(QStringLiteral("Program the device to continue"), KARV_RED_PALETTE);
         } else {
             set_status(QStringLiteral("Ready to acquire the changed instance"), no_brush_palette());
@@ -493,6 +496,26 @@ void KARV_INSTANCE_WIDGET::update_status_field()
     } else {
         set_status(QStringLiteral("Ready to acquire"), no_brush_palette());
     }
+}
+
+bool KARV_INSTANCE_WIDGET::device_holds(const JESP_CONTROL_NODES_SCAN& scan, int instance) const
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    WEND_TX_INSTANCE* tx_instance = session ? session->get_instance_at(instance, false) : nullptr;
+    const WEND_DATA_INSTANCE* data = tx_instance ? tx_instance->get_data_instance() : nullptr;
+    return data && scan.holds_instance(data->get_node_info());
+}
+
+QString KARV_INSTANCE_WIDGET::first_misfit(const JESP_CONTROL_NODES_SCAN& scan) const
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    for (int i = 0; scan.is_device_available() && i < session->get_num_instances(); ++i) {
+        WEND_TX_INSTANCE* instance = session->get_instance_at(i, false);
+        if (instance && instance->is_enabled() && !session->is_power_up_view(i) && !device_holds(scan, i)) {
+            return QString::fromLocal8Bit(instance->get_name());
+        }
+    }
+    return QString();
 }
 
 void KARV_INSTANCE_WIDGET::update_renamable_rows()

@@ -33,6 +33,9 @@ public:
     QTreeView* get_table() const { return m_table; }
     QStandardItemModel* get_model() { return &m_model; }
     QLineEdit* get_status_field() const { return m_status; }
+    // After Program Device, whatever its outcome: every Status cell of an instance that does
+    // not acquire says whether the device holds the instance.
+    void show_device_holdings();
     // The device was programmed: each enabled instance with a power-up trigger captures at
     // power-up, its row showing the power-up statuses.
     void arm_power_up_triggers();
@@ -86,6 +89,10 @@ private:
     void select_row(const QModelIndex& index);
     // Decides the status field from the session (the rules after a refresh).
     void update_status_field();
+    // Whether the scanned device holds the instance, by the device's own rule.
+    bool device_holds(const class JESP_CONTROL_NODES_SCAN& scan, int instance) const;
+    // The first enabled instance the scanned device does not hold; empty when it holds them all.
+    QString first_misfit(const class JESP_CONTROL_NODES_SCAN& scan) const;
     // Acquisition (karv_instance_widget_acquisition.cpp).
     // Instance indexes of the selected rows in selection order, each once.
     QList<int> selected_instances() const;

@@ -12,6 +12,7 @@
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "jesp_control.h"
+#include "jesp_control_nodes_scan.h"
 #include "malq_resources.h"
 #include "trigger/karv_state_machine_error.h"
 #include "trigger/karv_state_machine_object.h"
@@ -39,6 +40,20 @@ const char* const ERROR_TEXTS[] = {
     "JTAG communication in use",      "Instance not found",     "Unexpected JTAG communication error",
     "Not compatible with the device", "Instance version mismatch",
 };
+
+constexpr int INSTANCE_NOT_FOUND = 5;  // the error value of "Instance not found"
+
+// The cell of an instance the device ended with error value (1 to 8; any other: not running).
+void show_device_error(QStandardItem* status, int value)
+{
+    if (value >= 1 && value <= 8) {
+        status->setText(QString::fromLatin1(ERROR_TEXTS[value - 1]));
+        status->setBackground(MALQ_BRUSH(ERROR_BRUSH));
+    } else {
+        status->setText(QStringLiteral("Not running"));
+        status->setBackground(MALQ_COLOR(NOT_RUNNING_COLOR));
+    }
+}
 
 // The device's reason, with a line of the state-based flow said as the flow's editor counts.
 QString located_reason(KARV_TX_MANAGER* manager, int instance, const QString& reason, int flow_line)
@@ -129,9 +144,7 @@ void KARV_INSTANCE_WIDGET::start_acquisition(bool repeat)
         report_run_failure(refusal.first, 0, refusal.second, 0);
         // Refused by the editor for what the device would not run: the cell says so as the
         // device's refusals do.
-        QStandardItem* status = status_item(refusal.first);
-        status->setText(QString::fromLatin1(ERROR_TEXTS[NOT_COMPATIBLE - 1]));
-        status->setBackground(MALQ_BRUSH(ERROR_BRUSH));
+        show_device_error(status_item(refusal.first), NOT_COMPATIBLE);
         widen_column(COLUMN_STATUS);
     }
     if (!refused.isEmpty()) {
@@ -167,6 +180,28 @@ void KARV_INSTANCE_WIDGET::arm_power_up_triggers()
     for (const JESP_CONTROL::POWER_UP_PARAMETER& entry : entries) {
         m_live_commands.insert(static_cast<KARV_CONTROL_CMD_ELA_INT*>(entry.cmd));
     }
+}
+
+void KARV_INSTANCE_WIDGET::show_device_holdings()
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    if (!session) {
+        return;
+    }
+    JESP_CONTROL_NODES_SCAN scan(session->get_jtag_chain_name(), session->get_jtag_device_name());
+    scan.rescan();
+    // A device that does not answer tells nothing about what it holds.
+    if (!scan.is_device_available()) {
+        return;
+    }
+    for (int r = 0; r < m_model.rowCount(); ++r) {
+        const int instance = m_model.item(r, COLUMN_INSTANCE)->data(INSTANCE_INDEX_ROLE).toInt();
+        if (m_tx_manager->is_instance_acquiring(instance)) {
+            continue;
+        }
+        show_device_error(m_model.item(r, COLUMN_STATUS), device_holds(scan, instance) ? 0 : INSTANCE_NOT_FOUND);
+    }
+    widen_column(COLUMN_STATUS);
 }
 
 void KARV_INSTANCE_WIDGET::on_tools_go()
@@ -239,22 +274,21 @@ void KARV_INSTANCE_WIDGET::on_tools_data()
                                              "%2!s!/EKARV_NO_CAPTURE_TO_READ",
                                   name.constData(), why.constData());
                 message.post();
-                set_status((power_up ? QStringLiteral("No power-up capture of %1 to read: correct what the Messages "
-                                                      "pane says, then program the device")
-                                     : QStringLiteral("No capture of %1 to read: correct what the Messages pane says, "
-                                                      "then run it"))
-                               .arg(QString::fromLocal8Bit(name)),
+                // An instance the device does not hold has nothing to read until a file that
+                // holds it is programmed; running it would only be refused again.
+                const QString advice =
+                    refused.error_value == INSTANCE_NOT_FOUND
+                        ? QStringLiteral("program the device with a file that holds %1")
+                        : power_up ? QStringLiteral("correct what the Messages pane says, then program the device")
+                                   : QStringLiteral("correct what the Messages pane says, then run it");
+                set_status((power_up ? QStringLiteral("No power-up capture of %1 to read: ")
+                                     : QStringLiteral("No capture of %1 to read: "))
+                                   .arg(QString::fromLocal8Bit(name)) +
+                               advice.arg(QString::fromLocal8Bit(name)),
                            KARV_RED_PALETTE);
             }
             // The device's own error (an instance it does not hold) shows as a run's would.
-            QStandardItem* status = m_model.item(r, COLUMN_STATUS);
-            if (refused.error_value >= 1 && refused.error_value <= 8) {
-                status->setText(QString::fromLatin1(ERROR_TEXTS[refused.error_value - 1]));
-                status->setBackground(MALQ_BRUSH(ERROR_BRUSH));
-            } else {
-                status->setText(QStringLiteral("Not running"));
-                status->setBackground(MALQ_COLOR(NOT_RUNNING_COLOR));
-            }
+            show_device_error(m_model.item(r, COLUMN_STATUS), refused.error_value);
         }
     }
 }
@@ -274,7 +308,7 @@ void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QSt
     message.post();
     // An instance the device does not hold: the status field's own rule asks for a file that
     // fits it, which running again would not help.
-    if (value == 5) {
+    if (value == INSTANCE_NOT_FOUND) {
         return;
     }
     m_run_failure = (power_up ? QStringLiteral("Power-up capture of %1 failed: correct what the Messages pane says, "
@@ -368,11 +402,8 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
         terminal = true;
         break;
     case KARV_HINT_ACQ_ERROR:
-        if (value >= 1 && value <= 8) {
-            show(QString::fromLatin1(ERROR_TEXTS[value - 1]), MALQ_BRUSH(ERROR_BRUSH));
-        } else {
-            show(QStringLiteral("Not running"), QBrush(MALQ_COLOR(NOT_RUNNING_COLOR)));
-        }
+        show_device_error(status, value);
+        widen_column(COLUMN_STATUS);
         report_run_failure(instance, value, e.reason, e.flow_line, command->is_power_up());
         terminal = true;
         break;

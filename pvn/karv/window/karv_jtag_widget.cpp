@@ -1,8 +1,8 @@
 #include "window/karv_jtag_widget.h"
 
 #include <QAction>
-#include <QAtomicInt>
 #include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -83,13 +83,6 @@ KARV_JTAG_FILE_ROW karv_take_jtag_file_row(QWidget* pane)
 KARV_JTAG_WIDGET::KARV_JTAG_WIDGET(QWidget* parent, KARV_FRAME_WND* frame)
     : PVNQ_JTAG_WIDGET(parent), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
 {
-    // Each pane programs through its own folder inside the process's private one.
-    static QAtomicInt pane_count;
-    const QString process_folder = get_private_temp_folder();
-    const QString pane_folder = QStringLiteral("pane-%1").arg(pane_count.fetchAndAddRelaxed(1));
-    if (!process_folder.isEmpty() && QDir(process_folder).mkdir(pane_folder)) {
-        m_temp_folder = process_folder + QLatin1Char('/') + pane_folder;
-    }
     m_owner = QString::fromLatin1(PVNQ_JTAG_WIDGET::PVNQ_KARV);
     initialize();
     connect(m_tx_manager, SIGNAL(updated(QObject*, int)), this, SLOT(on_update(QObject*, int)),
@@ -249,6 +242,14 @@ MSG_I* KARV_JTAG_WIDGET::create_communication_error_message()
     return new_IKARV_JTAG_COMMUNICATION_ERROR();
 }
 
+MSG_I* KARV_JTAG_WIDGET::create_unreadable_file_message()
+{
+    // The file's own name: the status line is short, its tool tip says why.
+    auto* message = new MSG_I;
+    message->fill_args("%1!s! does not read", QFileInfo(programmed_file_title()).fileName().toLocal8Bit().toStdString());
+    return message;
+}
+
 // ------------------------------------------------------------------------------------
 // Broadcasts and state changes
 
@@ -290,8 +291,11 @@ void KARV_JTAG_WIDGET::on_jtag_state_changed(int flags)
     if (!(flags & STATE_CHANGED)) {
         return;
     }
-    if (flags & STATE_PROGRAMMED) {
+    // A file that did not read is the whole story; a chain fault has said its own in the status.
+    if ((flags & STATE_PROGRAMMED) && !(flags & STATE_PROGRAM_FAILED)) {
         report_glm_misfits();
+    } else if ((flags & STATE_PROGRAMMED) && (flags & STATE_FILE_UNREADABLE)) {
+        report_unreadable_file();
     }
     if ((flags & STATE_PROGRAMMED) && !m_saved_glm_file_name.isNull()) {
         // The device names the file as the list does, not by the copy about to go.
@@ -304,6 +308,9 @@ void KARV_JTAG_WIDGET::on_jtag_state_changed(int flags)
     }
     const bool waiting = flags & (STATE_SCANNING | STATE_PROGRAMMING);
     m_tx_manager->update_all_views(nullptr, waiting ? HINT_WAITING_FOR_JTAG : static_cast<int>(KARV_HINT_INSTANCE));
+    if (flags & STATE_PROGRAMMED) {
+        m_tx_manager->show_device_holdings();
+    }
     // The programmed design powers up with the power-up triggers armed.
     if ((flags & STATE_PROGRAMMED) && !(flags & STATE_PROGRAM_FAILED)) {
         m_tx_manager->program();

@@ -54,6 +54,7 @@ public:
     MSG_I* create_no_devices_detected_message() override;
     MSG_I* create_selected_device_not_found_message() override;
     MSG_I* create_communication_error_message() override;
+    MSG_I* create_unreadable_file_message() override;
 
     QPushButton* get_glm_manager_button() const { return m_glm_manager_button; }
     QToolButton* get_glm_attach_button() const { return m_glm_attach_button; }
@@ -62,7 +63,8 @@ public:
     // The programming file name saved while the temporary file is programmed; null when none.
     const QString& get_saved_glm_file_name() const { return m_saved_glm_file_name; }
     // Where the program command writes the temporary file: in a folder of this process
-    // that only its user may enter, one per pane.
+    // that only its user may enter, one per pane; empty until the pane's first programming
+    // from the list makes the folder.
     QString get_temp_glm_file_path() const;
     // The folder of this process that holds the panes' temporary folders.
     static QString get_private_temp_folder();
@@ -94,7 +96,12 @@ private:
     QString programmed_file_title();
     // After Program Device: the Messages pane says which instances the file does not fit, and why.
     void report_glm_misfits();
+    // After Program Device with a file that does not read: one Messages line says so, why, and
+    // what the device still holds.
+    void report_unreadable_file();
     void size_glm_list();
+    // get_temp_glm_file_path, with the pane's folder made when it is not there yet.
+    QString make_temp_glm_file_path();
 
     QPushButton* m_glm_manager_button = nullptr;
     QToolButton* m_glm_attach_button = nullptr;

@@ -3,6 +3,7 @@
 #include "window/karv_jtag_widget.h"
 
 #include <QAtomicInt>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -20,6 +21,7 @@
 #include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
 #include "fio.h"
+#include "jesp_control_nodes_scan.h"
 #include "malq_file_dlg.h"
 #include "window/karv_layout_widget.h"
 #include "wend_data_session.h"
@@ -57,6 +59,21 @@ QString KARV_JTAG_WIDGET::get_private_temp_folder()
 QString KARV_JTAG_WIDGET::get_temp_glm_file_path() const
 {
     return m_temp_folder.isEmpty() ? QString() : m_temp_folder + QLatin1Char('/') + QLatin1String(TEMP_GLM_FILE_NAME);
+}
+
+QString KARV_JTAG_WIDGET::make_temp_glm_file_path()
+{
+    // Each pane programs through its own folder inside the process's private one, made at its
+    // first programming: a process that never programs leaves nothing, however it ends.
+    if (m_temp_folder.isEmpty()) {
+        static QAtomicInt pane_count;
+        const QString process_folder = get_private_temp_folder();
+        const QString pane_folder = QStringLiteral("pane-%1").arg(pane_count.fetchAndAddRelaxed(1));
+        if (!process_folder.isEmpty() && QDir(process_folder).mkdir(pane_folder)) {
+            m_temp_folder = process_folder + QLatin1Char('/') + pane_folder;
+        }
+    }
+    return get_temp_glm_file_path();
 }
 
 // ------------------------------------------------------------------------------------
@@ -296,7 +313,7 @@ void KARV_JTAG_WIDGET::on_glm_manager_program()
     if (is_busy() || !m_saved_glm_file_name.isNull()) {
         return;
     }
-    const QString temp = get_temp_glm_file_path();
+    const QString temp = make_temp_glm_file_path();
     const QByteArray temp_path = temp.toLocal8Bit();
     // A file of that name left behind is replaced, never written through.
     if (!temp.isEmpty()) {
@@ -354,5 +371,28 @@ void KARV_JTAG_WIDGET::report_glm_misfits()
     MSG_E error;
     error.fill_args("The programming file %1!s! does not fit the analyzer instances: %2!s!",
                     name.toLocal8Bit().toStdString(), misfits.join(QStringLiteral("; ")).toLocal8Bit().toStdString());
+    error.post();
+}
+
+void KARV_JTAG_WIDGET::report_unreadable_file()
+{
+    QString path;
+    get_glm_file_name(&path);
+    // The reader names the file it read, which may be the temporary copy: the line names it once,
+    // as the user knows it.
+    QString reason = get_program_error();
+    const QString prefix = path + QStringLiteral(": ");
+    if (reason.startsWith(prefix)) {
+        reason = reason.mid(prefix.size());
+    }
+    JESP_CONTROL_NODES_SCAN scan(get_hardware_list()->currentText().toLocal8Bit().constData(),
+                                 get_device_list()->currentText().toLocal8Bit().constData());
+    scan.rescan();
+    const std::string held = !scan.is_device_available()        ? std::string("what it held")
+                             : scan.get_programmed_file().empty() ? std::string("every instance of its design")
+                                                                   : "the instances of " + scan.get_programmed_file();
+    MSG_E error;
+    error.fill_args("The programming file %1!s! does not read (%2!s!); the device still holds %3!s!",
+                    programmed_file_title().toLocal8Bit().toStdString(), reason.toLocal8Bit().toStdString(), held);
     error.post();
 }

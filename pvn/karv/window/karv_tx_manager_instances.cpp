@@ -176,6 +176,13 @@ void KARV_TX_MANAGER::program()
     }
 }
 
+void KARV_TX_MANAGER::show_device_holdings()
+{
+    if (m_layout_widget && m_layout_widget->get_instance_widget()) {
+        m_layout_widget->get_instance_widget()->show_device_holdings();
+    }
+}
+
 bool KARV_TX_MANAGER::is_compile_or_reroute_needed(bool* compile_needed, bool* reroute_needed)
 {
     *compile_needed = false;

@@ -143,15 +143,12 @@ QString KARV_TX_MANAGER::get_glm_compatibility_key(int instance) const
         .toUpper();
 }
 
-QStringList KARV_TX_MANAGER::get_glm_misfits(const QString& path, bool* read_out) const
+QStringList KARV_TX_MANAGER::get_glm_misfits(const QString& path) const
 {
     bool found = false;
     std::vector<FENW_INSTANCE_KEY> keys;
     std::string error;
     const bool read = fenw_read_instance_keys(FIO_PATH(path.toLocal8Bit().toStdString()), &found, &keys, &error);
-    if (read_out) {
-        *read_out = read;
-    }
     QStringList misfits;
     for (int i = 0; m_tx_session && i < m_tx_session->get_num_instances(); ++i) {
         WEND_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);

@@ -22,6 +22,7 @@
 #include "window/karv_frame_wnd.h"
 #include "core/karv_msg.h"
 #include "data/karv_export_dlg.h"
+#include "malq_file_dlg.h"
 #include "malq_line_edit_browse_button.h"
 #include "advanced/karv_object.h"
 #include "core/karv_session_object.h"
@@ -792,45 +793,62 @@ TEST_F(DocumentTest, SaveAsAddsTheSessionExtensionToANameWithoutOne)
 }
 
 // Save As of a new session opens in the folder its export goes to: its design's, else the
-// working folder.
+// working folder, and preselects nothing there, whether or not a file of the user's own bears
+// the new session's name; the export goes to the same folder.
 TEST_F(DocumentTest, SaveAsOfANewSessionOpensWhereItsExportGoes)
 {
     const QDir root(m_dir.path());
     ASSERT_TRUE(root.mkpath(QStringLiteral("design")) && root.mkpath(QStringLiteral("started here")));
     const QString design = QDir::cleanPath(root.filePath(QStringLiteral("design")));
     const QString started = QDir::cleanPath(root.filePath(QStringLiteral("started here")));
+    const QString users_file = QDir(started).filePath(QStringLiteral("Untitled.lmq"));
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(started));
     RILT_FRAME_INFO info;
     info.untitled_name = QStringLiteral("Untitled.lmq");
     KARV_FRAME_WND frame(&info, RILT_FW_STATE_MAIN_WINDOW);
     ASSERT_TRUE(frame.new_file());
+    EXPECT_FALSE(frame.get_tx_manager()->get_session()->get_data_session()->has_file());
     const struct {
         bool design_open;
+        bool users_file;
         QString folder;
-    } cases[] = {{true, design}, {false, started}};
+    } cases[] = {{true, false, design}, {false, false, started}, {true, true, design}, {false, true, started}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder.toStdString());
+        SCOPED_TRACE(c.folder.toStdString() + (c.users_file ? ", the user's Untitled.lmq there" : ""));
+        if (c.users_file) {
+            QFile file(users_file);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's own");
+        }
         if (c.design_open) {
             ASSERT_TRUE(harw_open_project(design.toStdString()));
         } else {
             harw_close_project();
         }
+        EXPECT_EQ(KARV_EXPORT_DLG::session_folder(frame.get_tx_manager()).toStdString(), c.folder.toStdString());
         QString shown;
+        QString preselected = QStringLiteral("not looked at");
         // The dialog runs its own loop: looked at, then cancelled, once it is up.
         std::function<void()> look = [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<MALQ_FILE_DLG*>(QApplication::activeModalWidget());
             if (dialog == nullptr) {
                 QTimer::singleShot(0, look);
                 return;
             }
             shown = QDir::cleanPath(dialog->directory().absolutePath());
+            preselected = dialog->get_preselected_file();
             dialog->reject();
         };
         QTimer::singleShot(0, look);
         EXPECT_FALSE(frame.save_as(FIO_PATH()));
         EXPECT_EQ(shown.toStdString(), c.folder.toStdString());
+        EXPECT_EQ(preselected.toStdString(), "");
     }
+    QFile file(users_file);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's own");
+    ASSERT_TRUE(file.remove());
     ASSERT_TRUE(QDir::setCurrent(previous));
 }
 

@@ -831,21 +831,27 @@ TEST(ExportFolder, ARelativeNameGoesBesideTheSession)
     const QString sessions = root.filePath(QStringLiteral("sessions"));
     const QString design = root.filePath(QStringLiteral("design"));
     const QString elsewhere = QDir::currentPath();
+    // A file of the user's own that bears a new session's name lies in the working folder.
+    QFile users(QStringLiteral("Untitled.lmq"));
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.close();
     const struct {
         QString session;
+        bool saved;
         QString design;
         QString folder;
     } cases[] = {
-        {sessions + "/run.lmq", design, sessions},          // an opened session, by its whole path
-        {"../sessions/run.lmq", QString(), sessions},       // by a path relative to the working folder
-        {"Untitled.lmq", design, design},                   // a new session in a design's folder
-        {"Untitled.lmq", QString(), elsewhere},             // a new session without a design
-        {QString(), QString(), elsewhere},
+        {sessions + "/run.lmq", true, design, sessions},     // an opened session, by its whole path
+        {"../sessions/run.lmq", true, QString(), sessions},  // by a path relative to the working folder
+        {"Untitled.lmq", false, design, design},             // a new session in a design's folder
+        {"Untitled.lmq", false, QString(), elsewhere},       // a new session without a design
+        {QString(), false, QString(), elsewhere},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(KARV_EXPORT_DLG::export_folder(c.session, c.design), QDir::cleanPath(c.folder))
+        EXPECT_EQ(KARV_EXPORT_DLG::export_folder(c.session, c.saved, c.design), QDir::cleanPath(c.folder))
             << c.session.toStdString();
     }
+    ASSERT_TRUE(users.remove());
     EXPECT_EQ(KARV_EXPORT_DLG::export_path(QStringLiteral("run.csv"), sessions), sessions + "/run.csv");
     EXPECT_EQ(KARV_EXPORT_DLG::export_path(QStringLiteral("out/../run.csv"), sessions), sessions + "/run.csv");
     EXPECT_EQ(KARV_EXPORT_DLG::export_path(design + "/run.csv", sessions), design + "/run.csv");

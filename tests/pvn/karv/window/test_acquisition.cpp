@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -1765,6 +1767,10 @@ protected:
     }
 };
 
+// Sequences of Program Device: files that hold some of the instances, and files that do not
+// read, which leave the device as it was. After each programming the JTAG status, the Messages
+// pane, every Status cell and the status field follow what the device holds; then Run, Read
+// Data and Read Data of the power-up row capture exactly what the device holds.
 TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
 {
     WEND_DATA_INSTANCE* demo_data = manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance();
@@ -1773,44 +1779,144 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
     WEND_DATA_NODE_INFO elsewhere;
     elsewhere.set_node_index(9);
     const FENW_INSTANCE_KEY stranger{JESP_CONTROL_NODES_SCAN::node_word(elsewhere), 1};
-    const struct {
-        const char* what;
-        const char* file;
-        std::vector<FENW_INSTANCE_KEY> keys;
+    const QByteArray all = write_file("all.glm", {key_of(DEMO_TAP), key_of(FLOW)});
+    const QByteArray a = write_file("a.glm", {key_of(DEMO_TAP)});
+    const QByteArray b = write_file("b.glm", {key_of(FLOW)});
+
+    // Files that do not read, each with the reader's reason; A's text cut is what a copy
+    // stopped halfway leaves.
+    QFile a_file(QString::fromLocal8Bit(a));
+    ASSERT_TRUE(a_file.open(QIODevice::ReadOnly));
+    const QByteArray a_text = a_file.readAll();
+    const int list_at = a_text.indexOf("instances ");
+    ASSERT_GT(list_at, 0);
+    const int key_at = list_at + static_cast<int>(strlen("instances "));
+    auto write_bytes = [&](const char* name, const QByteArray& bytes) {
+        const QByteArray path = session_dir.filePath(QString::fromLatin1(name)).toLocal8Bit();
+        QFile file(QString::fromLocal8Bit(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path;
+    };
+    QFile elf(QStringLiteral(DEMO_DIR "/sw/demo.elf"));
+    ASSERT_TRUE(elf.open(QIODevice::ReadOnly));
+    struct UNREADABLE {
+        QByteArray path;
+        std::string reason;
+    };
+    const std::vector<UNREADABLE> unreadable = {
+        {write_bytes("cut_key.glm", a_text.left(key_at + 5)),
+         "bad instance key \"" + a_text.mid(key_at, 5).toStdString() + "\""},
+        {write_bytes("cut_list.glm", a_text.left(list_at)), "no instance information"},
+        {write_bytes("empty.glm", QByteArray()), "not a programming file"},
+        {write_bytes("elf.glm", elf.readAll()), "not a programming file"},
+        {session_dir.filePath(QStringLiteral("missing.glm")).toLocal8Bit(), "cannot be read"},
+    };
+
+    struct CASE {
+        std::string what;
+        std::vector<QByteArray> files;  // programmed in turn; empty: the device as it started
         bool demo_on_device;
         bool flow_on_device;
-    } cases[] = {
-        {"all", "all.glm", {key_of(DEMO_TAP), key_of(FLOW)}, true, true},
-        {"demo_tap with another trigger set-up", "other_setup.glm", {other_setup, key_of(FLOW)}, true, true},
-        {"some: flow_tap only", "flow_only.glm", {key_of(FLOW)}, false, true},
-        {"none", "none.glm", {stranger}, false, false},
     };
-    for (const auto& c : cases) {
+    std::vector<CASE> cases = {
+        {"nothing programmed", {}, true, true},
+        {"all", {all}, true, true},
+        {"demo_tap with another trigger set-up", {write_file("other_setup.glm", {other_setup, key_of(FLOW)})}, true,
+         true},
+        {"A: demo_tap only", {a}, true, false},
+        {"B: flow_tap only", {b}, false, true},
+        {"none", {write_file("none.glm", {stranger})}, false, false},
+        {"B then A", {b, a}, true, false},
+    };
+    for (const UNREADABLE& u : unreadable) {
+        cases.push_back({"A then " + QFileInfo(QString::fromLocal8Bit(u.path)).fileName().toStdString(),
+                         {a, u.path}, true, false});
+    }
+    auto reason_of = [&](const QByteArray& path) {
+        for (const UNREADABLE& u : unreadable) {
+            if (u.path == path) {
+                return u.reason;
+            }
+        }
+        return std::string();
+    };
+    // The simulated device's own record.
+    auto device = [] {
+        JESP_ENVIRONMENT::DEVICE d;
+        EXPECT_TRUE(JESP_ENVIRONMENT::find_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE, JESP_ENVIRONMENT::DEFAULT_DEVICE, &d));
+        return d;
+    };
+    auto device_holds = [&](int instance) {
+        WEND_DATA_INSTANCE* data = manager->get_session()->get_instance_at(instance)->get_data_instance();
+        return device().holds_instance(JESP_CONTROL_NODES_SCAN::node_word(*data->get_node_info()));
+    };
+    auto name_of = [](int instance) { return std::string(instance == DEMO_TAP ? "demo_tap" : "flow_tap"); };
+    // Every Status cell and the status field say what the device holds: a cell "Not running"
+    // or "Instance not found", the field naming only an instance the device lacks.
+    auto check_holdings = [&] {
+        std::string lacking;
+        for (const int instance : {DEMO_TAP, FLOW}) {
+            SCOPED_TRACE(name_of(instance));
+            const bool held = device_holds(instance);
+            EXPECT_EQ(status_of(instance)->text(), held ? "Not running" : "Instance not found");
+            EXPECT_EQ(status_of(instance)->background(), held ? QBrush(MALQ_COLOR(298)) : MALQ_BRUSH(5));
+            if (!held && lacking.empty()) {
+                lacking = name_of(instance);
+            }
+        }
+        const std::string field = pane->get_status_field()->text().toStdString();
+        if (lacking.empty()) {
+            EXPECT_EQ(field.find("Program the device with a file that fits"), std::string::npos) << field;
+        } else {
+            EXPECT_EQ(field, "Program the device with a file that fits " + lacking);
+        }
+    };
+
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray path = write_file(c.file, c.keys);
-        const std::string why = "the device is programmed with " + path.toStdString() + ", which does not hold the instance";
-        seam.clear();
         const int logs_before = log_count(DEMO_TAP);
-        program_file(path);
+        std::string programmed;  // what the device was last programmed with
+        for (const QByteArray& path : c.files) {
+            SCOPED_TRACE(path.toStdString());
+            seam.clear();
+            program_file(path);
+            const std::string reason = reason_of(path);
+            const std::vector<MSG_RECORD> said = errors();
+            if (reason.empty()) {
+                programmed = path.toStdString();
+                EXPECT_EQ(jtag->get_status_text(), "JTAG ready");
+                for (const MSG_RECORD& r : said) {
+                    EXPECT_EQ(r.text.find("does not read"), std::string::npos) << r.text;
+                }
+            } else {
+                // One line: the file does not read, why, and what the device still holds.
+                EXPECT_EQ(jtag->get_status_text().toStdString(),
+                          QFileInfo(QString::fromLocal8Bit(path)).fileName().toStdString() + " does not read");
+                ASSERT_EQ(said.size(), 1u);
+                EXPECT_EQ(said[0].text, "The programming file " + path.toStdString() + " does not read (" + reason +
+                                            "); the device still holds the instances of " + programmed);
+            }
+            EXPECT_EQ(device().programmed_file, programmed);
+            check_holdings();
+        }
+        EXPECT_EQ(device_holds(DEMO_TAP), c.demo_on_device);
+        EXPECT_EQ(device_holds(FLOW), c.flow_on_device);
         EXPECT_EQ(log_count(DEMO_TAP), logs_before) << "programming makes no log";
+        const std::string why = "the device is programmed with " + programmed + ", which does not hold the instance";
         // The power-up trigger of demo_tap is armed only when the file holds demo_tap (the
         // file's own misfits are told apart, as programming reports them).
-        const std::vector<MSG_RECORD> said = posted("EKARV_POWER_UP_FAILED");
-        if (c.demo_on_device) {
-            EXPECT_EQ(status_of(DEMO_TAP)->text(), "Not running");
-            EXPECT_TRUE(said.empty());
+        if (!c.files.empty() && c.demo_on_device) {
             EXPECT_TRUE(JESP_CONTROL::has_power_up_capture(demo_data));
-        } else {
-            EXPECT_EQ(status_of(DEMO_TAP)->text(), "Instance not found");
+        } else if (!c.demo_on_device) {
+            const std::vector<MSG_RECORD> said = posted("EKARV_POWER_UP_FAILED");
             ASSERT_EQ(said.size(), 1u);
             EXPECT_EQ(said[0].text, "The power-up capture of instance 'demo_tap' failed: " + why);
             EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(demo_data));
-            EXPECT_EQ(pane->get_status_field()->text().toStdString(), "Program the device with a file that fits demo_tap");
         }
 
         for (const int instance : {DEMO_TAP, FLOW}) {
             const bool on_device = instance == DEMO_TAP ? c.demo_on_device : c.flow_on_device;
-            const std::string name = instance == DEMO_TAP ? "demo_tap" : "flow_tap";
+            const std::string name = name_of(instance);
             SCOPED_TRACE(name);
             // Run, then Read Data of the instance's own row.
             for (const bool read : {false, true}) {
@@ -1820,6 +1926,11 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
                 select_instance(instance);
                 if (read) {
                     pane->on_tools_data();
+                    if (!on_device) {
+                        EXPECT_EQ(pane->get_status_field()->text().toStdString(),
+                                  "No capture of " + name + " to read: program the device with a file that holds " +
+                                      name);
+                    }
                 } else {
                     pane->on_tools_go();
                 }
@@ -1850,13 +1961,17 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
         select({child});
         pane->on_tools_data();
         QCoreApplication::processEvents();
-        if (!c.demo_on_device) {
+        if (!c.demo_on_device || c.files.empty()) {
             EXPECT_EQ(log_count(DEMO_TAP), before);
-            EXPECT_EQ(status_of(DEMO_TAP)->text(), "Instance not found");
             const std::vector<MSG_RECORD> said = errors();
             ASSERT_EQ(said.size(), 1u);
-            EXPECT_EQ(said[0].text,
-                      "Read Data of the power-up trigger of instance 'demo_tap' found no capture to read: " + why);
+            EXPECT_EQ(said[0].text, "Read Data of the power-up trigger of instance 'demo_tap' found no capture to read: " +
+                                        (c.demo_on_device ? std::string("no power-up capture on the device: program "
+                                                                        "the device to capture one")
+                                                          : why));
+            if (!c.demo_on_device) {
+                EXPECT_EQ(status_of(DEMO_TAP)->text(), "Instance not found");
+            }
             continue;
         }
         ASSERT_EQ(log_count(DEMO_TAP), before + 1);

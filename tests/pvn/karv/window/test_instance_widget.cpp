@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QStandardItem>
 #include <QStyle>
@@ -258,6 +259,26 @@ TEST_F(InstanceWidget, TheStatusFieldFollowsTheFirstRuleThatApplies)
         TearDown();
     }
     SetUp();
+}
+
+// A status text longer than the field shows its start, cut at the end, and the whole text in
+// the field's tool tip.
+TEST_F(InstanceWidget, ALongStatusShowsItsStart)
+{
+    QLineEdit* field = pane->get_status_field();
+    EXPECT_EQ(field->toolTip(), field->text());
+    const QString text = QStringLiteral("No capture of demo_tap to read: program the device with a file that holds "
+                                        "demo_tap");
+    field->resize(field->fontMetrics().horizontalAdvance(text) / 3, field->sizeHint().height());
+    auto left_half = [&](const QString& shown) {
+        field->setText(shown);
+        const QImage image = field->grab().toImage();
+        return image.copy(0, 0, image.width() / 2, image.height());
+    };
+    const QImage start = left_half(text);
+    // Another text with the same start and another end looks the same on its left.
+    EXPECT_EQ(left_half(text + QStringLiteral(", then read it again")), start);
+    EXPECT_NE(left_half(QString()), start) << "the start is drawn";
 }
 
 TEST_F(InstanceWidget, WaitingForJtagShowsOnlyThatAndStopsRuns)

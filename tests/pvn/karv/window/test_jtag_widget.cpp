@@ -719,6 +719,10 @@ TEST_F(JtagWidget, AFilePlantedAtTheTemporaryNameIsNotWrittenThrough)
     set_names(CABLE_A, DEVICE_A, "user.glm");
     embed(make_glm("p.glm", {key_of(0)}), "");
     pane->on_update(nullptr, 0x10000020);
+    // The pane's folder is there from its first programming on.
+    select_rows({0});
+    pane->on_glm_manager_program();
+    wait_until_idle();
     const QString victim = settings_dir.filePath("victim.txt");
     QFile file(victim);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -731,6 +735,29 @@ TEST_F(JtagWidget, AFilePlantedAtTheTemporaryNameIsNotWrittenThrough)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "keep me");
     EXPECT_FALSE(QFileInfo::exists(pane->get_temp_glm_file_path()));
+}
+
+// A pane makes its temporary folder only when a programming needs it, so that a process ended
+// by a signal leaves nothing behind unless it was programming; the folder goes with the pane.
+TEST_F(JtagWidget, ThePanesTemporaryFolderIsMadeOnlyToProgram)
+{
+    set_names(CABLE_A, DEVICE_A, "user.glm");
+    embed(make_glm("p.glm", {key_of(0)}), "");
+    pane->on_update(nullptr, 0x10000020);
+    EXPECT_TRUE(pane->get_temp_glm_file_path().isEmpty());
+    // Program Device with the named file needs no temporary copy.
+    emit pane->get_program_button()->clicked();
+    wait_until_idle();
+    EXPECT_TRUE(pane->get_temp_glm_file_path().isEmpty());
+
+    select_rows({0});
+    pane->on_glm_manager_program();
+    const QString folder = QFileInfo(pane->get_temp_glm_file_path()).absolutePath();
+    ASSERT_FALSE(pane->get_temp_glm_file_path().isEmpty());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    wait_until_idle();
+    frame.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(JtagWidget, ToggleShowsAndHidesTheList)
@@ -833,7 +860,8 @@ TEST_F(JtagWidgetExample, ListsDemoGlmAsCompatibleWithEveryInstance)
 }
 
 // A programming file that fits no instance as it stands: Program Device says in the Messages
-// pane which file and why, and the Instance Manager's status asks for one that fits.
+// pane which file and why, and the Instance Manager's status asks for one that holds the first
+// instance the device lacks.
 TEST_F(JtagWidgetExample, ProgrammingAFileThatDoesNotFitSaysWhyAndTheStatusAsksForOneThatDoes)
 {
     WEND_TX_SESSION* session = manager->get_session();
@@ -869,7 +897,8 @@ TEST_F(JtagWidgetExample, ProgrammingAFileThatDoesNotFitSaysWhyAndTheStatusAsksF
     auto* instances = frame->findChild<KARV_INSTANCE_WIDGET*>();
     ASSERT_NE(instances, nullptr);
     instances->on_update(nullptr, 0x10);
-    EXPECT_EQ(instances->get_status_field()->text(), "Program the device with a file that fits demo_tap");
+    // The device holds demo_tap (another trigger set-up is still demo_tap), not flow_tap.
+    EXPECT_EQ(instances->get_status_field()->text(), "Program the device with a file that fits flow_tap");
 
     // demo.glm fits every instance: programming it says nothing and the device is ready.
     session->set_glm_file_name(DEMO_DIR "/demo.glm");

@@ -129,7 +129,7 @@ TEST_P(WindowFit, EveryInstanceTabAndDialogReadsWhole)
     const QString shown = status->text();
     for (const char* text : {"JTAG ready", "Acquisition in progress", "Looking for devices", "Programming device",
                              "No device is selected", "No devices detected", "Selected device not found",
-                             "JTAG communication error"}) {
+                             "JTAG communication error", "demo_cut.glm does not read"}) {
         status->setText(QString::fromLatin1(text));
         karv_settle();
         const QStringList faults = faults_in(frame.get(), screen);
