@@ -592,6 +592,13 @@ bool KARV_VIEW::center_on_sample(int sample, bool apply)
     return true;
 }
 
+QSize KARV_VIEW::minimumSizeHint() const
+{
+    // Room for both bars, whether they show or not.
+    const QSize vertical = m_vscroll->minimumSizeHint();
+    return QSize(vertical.width(), vertical.height() + m_hscroll->sizeHint().height());
+}
+
 void KARV_VIEW::resizeEvent(QResizeEvent*)
 {
     ++m_resize_count;
