@@ -736,6 +736,8 @@ public:
     // The sample columns of the current paint pass, made by the first waveform cell.
     std::shared_ptr<KARV_WAVE_COLUMNS> m_wave_columns;
     int m_painted_node_rows = 0;
+    // Where the vertical bar starts below the title rows, shown or not.
+    int m_bar_top = 0;
     // The number print_cell writes into the row-number column of the row being printed.
     int m_print_row_number = 0;
 

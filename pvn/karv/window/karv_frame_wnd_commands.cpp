@@ -530,14 +530,26 @@ void KARV_FRAME_WND::update_edit_command_keys()
         const MALQ_ACTION_ENUM id = EDIT_ITEMS[command].item;
         const bool standard = std::any_of(std::begin(SHORTCUT_ITEMS), std::end(SHORTCUT_ITEMS),
                                           [id](const auto& entry) { return entry.id == id; });
-        // A detached window's own shortcuts stay; Find and Find Next show none otherwise.
-        if ((m_standard_shortcuts && standard) || EDIT_ITEMS[command].key == QKeySequence::UnknownKey) {
+        QAction* item = m_tx_manager->get_action(id);
+        if (m_standard_shortcuts && standard) {
+            // A detached window's own shortcuts stay, but for a key the pane's own item shows
+            // (Delete Instance's Del): two items would show it, and the key answer neither.
+            const bool own = (command == DELETE_COMMAND && pane.own_delete != nullptr) ||
+                             (command == SELECT_ALL && pane.own_select_all != nullptr);
+            if (own) {
+                item->setShortcut(QKeySequence());
+            } else if (item->shortcut().isEmpty() && EDIT_ITEMS[command].key != QKeySequence::UnknownKey) {
+                item->setShortcut(QKeySequence(EDIT_ITEMS[command].key));
+            }
+            continue;
+        }
+        // Find and Find Next show no key in an attached window.
+        if (EDIT_ITEMS[command].key == QKeySequence::UnknownKey) {
             continue;
         }
         const EDIT_ROUTE& route = EDIT_ROUTES[pane.kind][command];
         // As a widget's shortcut the key still reaches the pane itself, and reaches the item
         // only while the menu bar holds the keyboard.
-        QAction* item = m_tx_manager->get_action(id);
         item->setShortcutContext(Qt::WidgetShortcut);
         item->setShortcut(route.run != nullptr && route.shows_key(pane) ? QKeySequence(EDIT_ITEMS[command].key)
                                                                          : QKeySequence());
