@@ -314,7 +314,7 @@ void KARV_OBJECT_WIDGET::on_update_zoom_out()
 void KARV_OBJECT_WIDGET::on_update_edit_find_next()
 {
     if (m_manager) {
-        m_manager->get_action(MALQ_ACTION_FIND_NEXT)->setEnabled(!m_find_settings.text.isEmpty() && !is_read_only());
+        m_manager->get_action(MALQ_ACTION_FIND_NEXT)->setEnabled(can_edit(MALQ_ACTION_FIND_NEXT));
     }
 }
 

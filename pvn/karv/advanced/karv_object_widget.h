@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "brask.h"
+#include "malq_action.h"
 
 class KARV_FRAME_WND;
 class KARV_OBJECT;
@@ -193,6 +194,9 @@ public:
     void update_object_action_states();
     // Cut, copy, paste, delete and select all: what the window's Edit menu reaches on the canvas.
     void update_edit_command_states();
+    // Whether the Edit menu's item (Cut, Copy, Paste, Delete, Select All, Find, Find Next) would
+    // do anything now.
+    bool can_edit(MALQ_ACTION_ENUM id);
     // Every state the window's actions take from the canvas: find, find next, undo, redo,
     // the zoom and fit states and the seventeen object states.
     void update_all_action_states();

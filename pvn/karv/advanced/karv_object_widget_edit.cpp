@@ -643,29 +643,51 @@ void KARV_OBJECT_WIDGET::on_update_rename()
     set_action_enabled(17, get_selected_count() == 1 && !is_read_only());
 }
 
+bool KARV_OBJECT_WIDGET::can_edit(MALQ_ACTION_ENUM id)
+{
+    const bool selection = has_selection() && !is_selection_fixed();
+    switch (id) {
+    case MALQ_ACTION_COPY:
+        return selection;
+    case MALQ_ACTION_CUT:
+    case MALQ_ACTION_DELETE:
+        return selection && is_structure_editing_allowed();
+    case MALQ_ACTION_PASTE:
+        return !m_clipboard.isEmpty() && !is_read_only() && is_structure_editing_allowed();
+    case MALQ_ACTION_SELECT_ALL:
+        return m_objects && !m_objects->isEmpty() && !is_read_only();
+    case MALQ_ACTION_FIND:
+        return !is_read_only();
+    case MALQ_ACTION_FIND_NEXT:
+        return !m_find_settings.text.isEmpty() && !is_read_only();
+    default:
+        return false;
+    }
+}
+
 void KARV_OBJECT_WIDGET::on_update_edit_copy()
 {
-    set_action_enabled(75, has_selection() && !is_selection_fixed(), true);
+    set_action_enabled(MALQ_ACTION_COPY, can_edit(MALQ_ACTION_COPY), true);
 }
 
 void KARV_OBJECT_WIDGET::on_update_edit_cut()
 {
-    set_action_enabled(112, has_selection() && !is_selection_fixed() && is_structure_editing_allowed(), true);
+    set_action_enabled(MALQ_ACTION_CUT, can_edit(MALQ_ACTION_CUT), true);
 }
 
 void KARV_OBJECT_WIDGET::on_update_edit_delete()
 {
-    set_action_enabled(120, has_selection() && !is_selection_fixed() && is_structure_editing_allowed());
+    set_action_enabled(MALQ_ACTION_DELETE, can_edit(MALQ_ACTION_DELETE));
 }
 
 void KARV_OBJECT_WIDGET::on_update_edit_paste()
 {
-    set_action_enabled(408, !m_clipboard.isEmpty() && !is_read_only() && is_structure_editing_allowed(), true);
+    set_action_enabled(MALQ_ACTION_PASTE, can_edit(MALQ_ACTION_PASTE), true);
 }
 
 void KARV_OBJECT_WIDGET::on_update_edit_select_all()
 {
-    set_action_enabled(513, m_objects && !m_objects->isEmpty() && !is_read_only());
+    set_action_enabled(MALQ_ACTION_SELECT_ALL, can_edit(MALQ_ACTION_SELECT_ALL));
 }
 
 void KARV_OBJECT_WIDGET::update_edit_command_states()
@@ -700,7 +722,7 @@ void KARV_OBJECT_WIDGET::update_object_action_states()
 
 void KARV_OBJECT_WIDGET::update_all_action_states()
 {
-    m_manager->get_action(MALQ_ACTION_FIND)->setEnabled(!is_read_only());
+    set_action_enabled(MALQ_ACTION_FIND, can_edit(MALQ_ACTION_FIND));
     on_update_edit_find_next();
     on_update_edit_undo();
     on_update_edit_redo();

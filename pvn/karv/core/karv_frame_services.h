@@ -46,9 +46,11 @@ public:
     // The canvas while it is the window's focus widget, else null: the Edit menu's commands
     // are then its own.
     virtual KARV_OBJECT_WIDGET* get_focused_canvas() const = 0;
-    // The widget the Edit menu's commands act for: the window's focus widget, or, while the
-    // menu bar holds the keyboard, the widget it took the keyboard from.
-    virtual QWidget* get_edit_focus_widget() const = 0;
+    // The pane the Edit menu's commands act for (the canvas, the grid, a text field, a list),
+    // or null.
+    virtual QWidget* get_edit_pane_widget() const = 0;
+    // The Edit menu's Cut, Copy, Paste, Delete, Select All, Find and Find Next set for that pane.
+    virtual void update_edit_command_states() = 0;
     // The hierarchy pane of the active instance tab.
     virtual KARV_HIERARCHY_WIDGET* get_hierarchy_widget() = 0;
     // Hands an update to the layout's panes (the layout's on_update).

@@ -154,6 +154,8 @@ public:
     void paintEvent(QPaintEvent* event) override;
     // The grid's resize handling; also run with no event after anything the layout depends on.
     void resizeEvent(QResizeEvent* event) override;
+    // The same whichever bars show, so a splitter holding the grid parts it one way only.
+    QSize minimumSizeHint() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -456,8 +458,10 @@ public:
     // window's focus widget, or the one the menu bar took the keyboard from) or its context
     // menu is open; always without a window.
     bool has_edit_focus() const;
-    // Delete, Select All, Find and Find Next as the grid has them.
-    void update_edit_command_states();
+    // Whether the Edit menu's item (Delete, Select All, Find, Find Next) would do anything now.
+    bool can_edit(MALQ_ACTION_ENUM id);
+    // Its context menu is open: the window's edit commands in it are about the grid.
+    bool is_context_menu_open() const { return m_context_menu_open; }
 
     // --- painting (karv_view_paint.cpp) -----------------------------------------------------
     // The flags and tools of one pass over the grid.
@@ -737,6 +741,8 @@ public:
     // The sample columns of the current paint pass, made by the first waveform cell.
     std::shared_ptr<KARV_WAVE_COLUMNS> m_wave_columns;
     int m_painted_node_rows = 0;
+    // Where the vertical bar starts below the title rows, shown or not.
+    int m_bar_top = 0;
     // The number print_cell writes into the row-number column of the row being printed.
     int m_print_row_number = 0;
 

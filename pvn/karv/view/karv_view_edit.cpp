@@ -156,18 +156,22 @@ bool KARV_VIEW::can_find_next_bus_value()
 
 bool KARV_VIEW::has_edit_focus() const
 {
-    // The items of its own context menu are about the grid.
-    return m_frame_wnd == nullptr || m_context_menu_open ||
-           karv_frame_services(m_frame_wnd)->get_edit_focus_widget() == this;
+    return m_frame_wnd == nullptr || karv_frame_services(m_frame_wnd)->get_edit_pane_widget() == this;
 }
 
-void KARV_VIEW::update_edit_command_states()
+bool KARV_VIEW::can_edit(MALQ_ACTION_ENUM id)
 {
-    enable_action(120, on_update_edit_delete());
-    enable_action(513, on_update_edit_select_all());
-    const bool rows_shown = m_painted_node_rows > 0;
-    enable_action(178, rows_shown);
-    enable_action(179, rows_shown);
+    switch (id) {
+    case MALQ_ACTION_DELETE:
+        return on_update_edit_delete();
+    case MALQ_ACTION_SELECT_ALL:
+        return on_update_edit_select_all();
+    case MALQ_ACTION_FIND:
+    case MALQ_ACTION_FIND_NEXT:
+        return m_painted_node_rows > 0;
+    default:
+        return false;
+    }
 }
 
 void KARV_VIEW::on_update_edit_menu()
@@ -177,10 +181,8 @@ void KARV_VIEW::on_update_edit_menu()
         return;
     }
     KARV_ASSERT_TEXT(HARW_MANAGER::get_harw_manager() != nullptr, "harw_manager != NULL");
-    // Another pane focused: the window greys or sets these for that pane.
-    if (has_edit_focus()) {
-        update_edit_command_states();
-    }
+    // Delete, Select All, Find and Find Next are the focused pane's, whichever it is.
+    karv_frame_services(m_frame_wnd)->update_edit_command_states();
     enable_action(349, can_find_bus_value());
     const bool next_bus_value = can_find_next_bus_value();
     enable_action(350, next_bus_value);

@@ -22,6 +22,17 @@ class KARV_VIEW;
 class MALQ_TOOL_BAR;
 
 class QLabel;
+// The pane the Edit menu's commands act for, as the keyboard focus names it.
+struct KARV_EDIT_PANE {
+    enum KIND { NONE, CANVAS, GRID, FLOW_EDITOR, TEXT, LIST, KIND_COUNT };
+    KIND kind = NONE;
+    QWidget* widget = nullptr;
+    // A list's own Delete and Select All (the Data Log's, Delete Instance), and whether the
+    // user picks several of its rows.
+    QAction* own_delete = nullptr;
+    QAction* own_select_all = nullptr;
+    bool several_rows = false;
+};
 
 class KARV_FRAME_WND : public RILT_FRAME_WND, public KARV_FRAME_SERVICES {
     Q_OBJECT
@@ -72,7 +83,8 @@ public:
     QTabWidget* get_data_setup_tab_widget(int instance_index) override;
     KARV_OBJECT_WIDGET* get_object_widget() const override;
     KARV_OBJECT_WIDGET* get_focused_canvas() const override;
-    QWidget* get_edit_focus_widget() const override;
+    QWidget* get_edit_pane_widget() const override;
+    void update_edit_command_states() override;
     KARV_HIERARCHY_WIDGET* get_hierarchy_widget() override;
     void update_layout(QObject* sender, int hint) override;
     void set_status_text(const QString& text) override;
@@ -108,26 +120,26 @@ private:
     // Undo and Redo show the stack their commands work on: the canvas's while it has the
     // focus, else the document's; run whenever the focus moves.
     void update_undo_redo_states();
-    // Runs the canvas command when the advanced-trigger canvas is the window's focus
-    // widget; false (nothing run) otherwise.
+    // Runs the canvas command when the advanced-trigger canvas is the pane the Edit menu acts
+    // for; false (nothing run) otherwise.
     bool route_to_canvas(void (KARV_OBJECT_WIDGET::*command)());
-    // The state-flow editor while it is the window's focus widget, else null: Find and Find
-    // Next then act on its text, as a text editor's do.
-    KARV_STATE_TEXT_EDIT* get_focused_text_edit() const;
-    // The grid while it is the pane the edit commands act for, else null.
-    KARV_VIEW* get_focused_view() const;
-    // The focused pane's own command bound to the key (the Data Log's Delete, say), or null.
-    QAction* get_focused_pane_action(QKeySequence::StandardKey key) const;
-    // Delete, Select All, Find, Find Next and the clipboard items set for the focused pane:
-    // greyed where it has no such command.
-    void update_edit_command_states();
-    // Delete and Select All show their key where the focused pane takes it; a detached
-    // window's own shortcuts stay.
+    // The widget that has the keyboard: the window's focus widget, or, while the menu bar holds
+    // the keyboard, the widget it took the keyboard from.
+    QWidget* get_edit_focus_widget() const;
+    // The one rule of which pane the Edit menu's commands act for, and its own commands.
+    KARV_EDIT_PANE get_edit_pane() const;
+    // Runs the Edit menu's command (an index of the routing table) for that pane.
+    void run_edit_command(int command);
+    // Cut, Copy, Paste, Delete and Select All show their key where the focused pane takes it;
+    // a detached window's own shortcuts stay.
     void update_edit_command_keys();
-    // While the menu bar holds the keyboard, the Edit menu's items that are another pane's
-    // own keys (Delete Instance's Del) lose them, so the keys act for the pane it took the
-    // keyboard from only; false gives them back.
-    void suspend_other_panes_keys(bool suspend);
+    // The Edit menu's items that are another pane's own keys (Delete Instance's Del) lose them
+    // while that pane is not the one the menu acts for: no two items show one key, and with
+    // the menu bar holding the keyboard the keys act for the pane it took the keyboard from.
+    void suspend_other_panes_keys();
+    // A text field keeps its selection while the menu bar holds the keyboard, so the Edit
+    // menu's commands find it.
+    void keep_text_selections();
     // The nine standard items' shortcuts, or none.
     void set_standard_shortcuts(bool set);
     void build_file_menu();

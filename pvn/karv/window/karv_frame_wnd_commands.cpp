@@ -7,6 +7,10 @@
 #include <algorithm>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QKeySequence>
@@ -72,20 +76,10 @@ QLineEdit* line_edit_of(QWidget* widget)
     return qobject_cast<QAbstractSpinBox*>(widget) != nullptr ? widget->findChild<QLineEdit*>() : nullptr;
 }
 
-// A list or tree where the user picks several rows takes Select All itself.
-QAbstractItemView* multi_selection_view(QWidget* widget)
-{
-    auto* view = qobject_cast<QAbstractItemView*>(widget);
-    const bool several = view != nullptr && (view->selectionMode() == QAbstractItemView::ExtendedSelection ||
-                                             view->selectionMode() == QAbstractItemView::MultiSelection);
-    return several && view->model() != nullptr ? view : nullptr;
-}
-
-// What Delete and Select All do in a text field or editor, as its own keys do: Delete takes
-// the selection or the character after the cursor.
-class TEXT_TARGET {
+// What a text field or editor holds, as its own keys see it.
+class TEXT_FIELD {
 public:
-    explicit TEXT_TARGET(QWidget* widget)
+    explicit TEXT_FIELD(QWidget* widget)
         : m_line(line_edit_of(widget)), m_text(qobject_cast<QTextEdit*>(widget)),
           m_plain(qobject_cast<QPlainTextEdit*>(widget))
     {
@@ -103,49 +97,198 @@ public:
                : m_text != nullptr ? !m_text->document()->isEmpty()
                                    : m_plain != nullptr && !m_plain->document()->isEmpty();
     }
+    bool has_selection() const { return m_line != nullptr ? m_line->hasSelectedText() : cursor().hasSelection(); }
+    // Del takes the selection or the character after the cursor.
     bool can_delete() const
     {
         if (!is_editable()) {
             return false;
         }
-        if (m_line != nullptr) {
-            return m_line->hasSelectedText() || m_line->cursorPosition() < m_line->text().size();
-        }
-        const QTextCursor cursor = m_text != nullptr ? m_text->textCursor() : m_plain->textCursor();
-        return cursor.hasSelection() || !cursor.atEnd();
-    }
-    void remove() const
-    {
-        if (!can_delete()) {
-            return;
-        }
-        if (m_line != nullptr) {
-            m_line->del();
-            return;
-        }
-        QTextCursor cursor = m_text != nullptr ? m_text->textCursor() : m_plain->textCursor();
-        cursor.deleteChar();
-        if (m_text != nullptr) {
-            m_text->setTextCursor(cursor);
-        } else {
-            m_plain->setTextCursor(cursor);
-        }
-    }
-    void select_all() const
-    {
-        if (m_line != nullptr) {
-            m_line->selectAll();
-        } else if (m_text != nullptr) {
-            m_text->selectAll();
-        } else if (m_plain != nullptr) {
-            m_plain->selectAll();
-        }
+        return m_line != nullptr ? m_line->hasSelectedText() || m_line->cursorPosition() < m_line->text().size()
+                                 : cursor().hasSelection() || !cursor().atEnd();
     }
 
 private:
+    QTextCursor cursor() const
+    {
+        return m_text != nullptr ? m_text->textCursor() : m_plain != nullptr ? m_plain->textCursor() : QTextCursor();
+    }
     QLineEdit* m_line;
     QTextEdit* m_text;
     QPlainTextEdit* m_plain;
+};
+
+// The Edit menu's commands, in the order of the routing table's columns.
+enum EDIT_COMMAND : int { CUT, COPY, PASTE, DELETE_COMMAND, SELECT_ALL, FIND, FIND_NEXT, EDIT_COMMAND_COUNT };
+
+const struct {
+    MALQ_ACTION_ENUM item;
+    // Shown beside the item where the pane takes the command; none: the item shows no key.
+    QKeySequence::StandardKey key;
+} EDIT_ITEMS[EDIT_COMMAND_COUNT] = {
+    {MALQ_ACTION_CUT, QKeySequence::Cut},           {MALQ_ACTION_COPY, QKeySequence::Copy},
+    {MALQ_ACTION_PASTE, QKeySequence::Paste},       {MALQ_ACTION_DELETE, QKeySequence::Delete},
+    {MALQ_ACTION_SELECT_ALL, QKeySequence::SelectAll}, {MALQ_ACTION_FIND, QKeySequence::UnknownKey},
+    {MALQ_ACTION_FIND_NEXT, QKeySequence::UnknownKey},
+};
+
+// What one kind of pane does for one command: the command (null: none there, the item is
+// greyed), whether it would do anything now (the item is enabled), and whether the item shows
+// its key (where the pane takes the key, and no item of the pane's own shows it already).
+struct EDIT_ROUTE {
+    void (*run)(const KARV_EDIT_PANE&);
+    bool (*can)(const KARV_EDIT_PANE&);
+    bool (*shows_key)(const KARV_EDIT_PANE&);
+};
+
+KARV_OBJECT_WIDGET* canvas_of(const KARV_EDIT_PANE& pane)
+{
+    return static_cast<KARV_OBJECT_WIDGET*>(pane.widget);
+}
+
+KARV_VIEW* grid_of(const KARV_EDIT_PANE& pane)
+{
+    return static_cast<KARV_VIEW*>(pane.widget);
+}
+
+bool always(const KARV_EDIT_PANE&)
+{
+    return true;
+}
+
+bool never(const KARV_EDIT_PANE&)
+{
+    return false;
+}
+
+template <MALQ_ACTION_ENUM ID, void (KARV_OBJECT_WIDGET::*COMMAND)()>
+constexpr EDIT_ROUTE canvas_route()
+{
+    return {[](const KARV_EDIT_PANE& pane) { (canvas_of(pane)->*COMMAND)(); },
+            [](const KARV_EDIT_PANE& pane) { return canvas_of(pane)->can_edit(ID); }, always};
+}
+
+template <MALQ_ACTION_ENUM ID, void (KARV_VIEW::*COMMAND)()>
+constexpr EDIT_ROUTE grid_route(bool (*shows_key)(const KARV_EDIT_PANE&))
+{
+    return {[](const KARV_EDIT_PANE& pane) { (grid_of(pane)->*COMMAND)(); },
+            [](const KARV_EDIT_PANE& pane) { return grid_of(pane)->can_edit(ID); }, shows_key};
+}
+
+// A text field's commands are its own keys, pressed on it: whatever kind of field, each acts
+// on its text exactly as the user's key does.
+template <QKeySequence::StandardKey KEY>
+void text_key(const KARV_EDIT_PANE& pane)
+{
+    const int key = QKeySequence(KEY)[0];
+    const auto code = static_cast<Qt::Key>(key & ~Qt::KeyboardModifierMask);
+    const auto modifiers = static_cast<Qt::KeyboardModifiers>(key & Qt::KeyboardModifierMask);
+    QKeyEvent press(QEvent::KeyPress, code, modifiers);
+    QCoreApplication::sendEvent(pane.widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers);
+    QCoreApplication::sendEvent(pane.widget, &release);
+}
+
+// The keys that change the text are the field's only while it is editable.
+bool text_editable(const KARV_EDIT_PANE& pane)
+{
+    return TEXT_FIELD(pane.widget).is_editable();
+}
+
+const EDIT_ROUTE TEXT_ROUTES[SELECT_ALL + 1] = {
+    {text_key<QKeySequence::Cut>,
+     [](const KARV_EDIT_PANE& pane) { return text_editable(pane) && TEXT_FIELD(pane.widget).has_selection(); },
+     text_editable},
+    {text_key<QKeySequence::Copy>, [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).has_selection(); },
+     always},
+    {text_key<QKeySequence::Paste>,
+     [](const KARV_EDIT_PANE& pane) { return text_editable(pane) && !QApplication::clipboard()->text().isEmpty(); },
+     text_editable},
+    {text_key<QKeySequence::Delete>, [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).can_delete(); },
+     text_editable},
+    {text_key<QKeySequence::SelectAll>, [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).has_text(); },
+     always},
+};
+
+const EDIT_ROUTE NONE_THERE = {nullptr, never, never};
+
+// The one table: for each kind of pane, what each Edit command does there. The menu's states,
+// the keys its items show and the commands all read it.
+const EDIT_ROUTE EDIT_ROUTES[KARV_EDIT_PANE::KIND_COUNT][EDIT_COMMAND_COUNT] = {
+    // NONE
+    {NONE_THERE, NONE_THERE, NONE_THERE, NONE_THERE, NONE_THERE, NONE_THERE, NONE_THERE},
+    // CANVAS
+    {canvas_route<MALQ_ACTION_CUT, &KARV_OBJECT_WIDGET::on_edit_cut>(),
+     canvas_route<MALQ_ACTION_COPY, &KARV_OBJECT_WIDGET::on_edit_copy>(),
+     canvas_route<MALQ_ACTION_PASTE, &KARV_OBJECT_WIDGET::on_edit_paste>(),
+     canvas_route<MALQ_ACTION_DELETE, &KARV_OBJECT_WIDGET::on_edit_delete>(),
+     canvas_route<MALQ_ACTION_SELECT_ALL, &KARV_OBJECT_WIDGET::on_edit_select_all>(),
+     canvas_route<MALQ_ACTION_FIND, &KARV_OBJECT_WIDGET::on_edit_find>(),
+     canvas_route<MALQ_ACTION_FIND_NEXT, &KARV_OBJECT_WIDGET::on_edit_find_next>()},
+    // GRID: node rows have no clipboard; Ctrl+A stays the grid's own.
+    {NONE_THERE, NONE_THERE, NONE_THERE, grid_route<MALQ_ACTION_DELETE, &KARV_VIEW::on_edit_delete>(always),
+     grid_route<MALQ_ACTION_SELECT_ALL, &KARV_VIEW::on_edit_select_all>(never),
+     grid_route<MALQ_ACTION_FIND, &KARV_VIEW::on_edit_find>(always),
+     grid_route<MALQ_ACTION_FIND_NEXT, &KARV_VIEW::on_edit_find_next>(always)},
+    // FLOW_EDITOR: a text field that finds.
+    {TEXT_ROUTES[CUT], TEXT_ROUTES[COPY], TEXT_ROUTES[PASTE], TEXT_ROUTES[DELETE_COMMAND], TEXT_ROUTES[SELECT_ALL],
+     {[](const KARV_EDIT_PANE& pane) { static_cast<KARV_STATE_TEXT_EDIT*>(pane.widget)->on_edit_find(); }, always,
+      always},
+     {[](const KARV_EDIT_PANE& pane) { static_cast<KARV_STATE_TEXT_EDIT*>(pane.widget)->on_edit_find_next(); },
+      always, always}},
+    // TEXT
+    {TEXT_ROUTES[CUT], TEXT_ROUTES[COPY], TEXT_ROUTES[PASTE], TEXT_ROUTES[DELETE_COMMAND], TEXT_ROUTES[SELECT_ALL],
+     NONE_THERE, NONE_THERE},
+    // LIST: its own Delete and Select All, whose items show their keys, or the rows it lets the
+    // user pick.
+    {NONE_THERE, NONE_THERE, NONE_THERE,
+     {[](const KARV_EDIT_PANE& pane) {
+          if (pane.own_delete != nullptr) {
+              pane.own_delete->trigger();
+          }
+      },
+      [](const KARV_EDIT_PANE& pane) { return pane.own_delete != nullptr && pane.own_delete->isEnabled(); }, never},
+     {[](const KARV_EDIT_PANE& pane) {
+          if (pane.own_select_all != nullptr) {
+              pane.own_select_all->trigger();
+          } else if (pane.several_rows) {
+              static_cast<QAbstractItemView*>(pane.widget)->selectAll();
+          }
+      },
+      [](const KARV_EDIT_PANE& pane) {
+          return pane.own_select_all != nullptr
+                     ? pane.own_select_all->isEnabled()
+                     : pane.several_rows && static_cast<QAbstractItemView*>(pane.widget)->model()->rowCount() > 0;
+      },
+      [](const KARV_EDIT_PANE& pane) { return pane.own_select_all == nullptr && pane.several_rows; }},
+     NONE_THERE, NONE_THERE},
+};
+
+// Keeps a text field's selection while the menu bar takes the keyboard from it: the field
+// is told of a popup, as when one of its window's menus opens, rather than of a focus it lost.
+class SELECTION_KEEPER : public QObject {
+public:
+    explicit SELECTION_KEEPER(QWidget* window) : QObject(window), m_window(window) { qApp->installEventFilter(this); }
+    ~SELECTION_KEEPER() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusOut ||
+            static_cast<QFocusEvent*>(event)->reason() != Qt::MenuBarFocusReason || !object->isWidgetType()) {
+            return false;
+        }
+        auto* widget = static_cast<QWidget*>(object);
+        if (widget->window() != m_window || !TEXT_FIELD(widget).is_text()) {
+            return false;
+        }
+        QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(widget, &popup);
+        return true;
+    }
+
+private:
+    QWidget* m_window;
 };
 }  // namespace
 
@@ -285,38 +428,58 @@ QWidget* KARV_FRAME_WND::get_edit_focus_widget() const
     return qobject_cast<QMenuBar*>(focused) != nullptr ? m_focus_before_menu_bar.data() : focused;
 }
 
+KARV_EDIT_PANE KARV_FRAME_WND::get_edit_pane() const
+{
+    KARV_EDIT_PANE pane;
+    QWidget* focused = get_edit_focus_widget();
+    KARV_VIEW* view = get_view();
+    // The grid's own context menu is about the grid, wherever the focus is.
+    if (view != nullptr && view->isVisible() && (focused == view || view->is_context_menu_open())) {
+        pane.kind = KARV_EDIT_PANE::GRID;
+        pane.widget = view;
+        return pane;
+    }
+    // Leaving its tab hides a pane but may leave it the window's focus widget.
+    if (focused == nullptr || !focused->isVisible()) {
+        return pane;
+    }
+    pane.widget = focused;
+    if (m_layout_widget != nullptr && focused == m_layout_widget->get_object_widget()) {
+        pane.kind = KARV_EDIT_PANE::CANVAS;
+    } else if (qobject_cast<KARV_STATE_TEXT_EDIT*>(focused) != nullptr) {
+        pane.kind = KARV_EDIT_PANE::FLOW_EDITOR;
+    } else if (TEXT_FIELD(focused).is_text()) {
+        pane.kind = KARV_EDIT_PANE::TEXT;
+    } else {
+        pane.kind = KARV_EDIT_PANE::LIST;
+        auto own = [focused](QKeySequence::StandardKey key) -> QAction* {
+            const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+            for (QAction* action : focused->actions()) {
+                if (action->shortcutContext() == Qt::WidgetShortcut && bindings.contains(action->shortcut())) {
+                    return action;
+                }
+            }
+            return nullptr;
+        };
+        pane.own_delete = own(QKeySequence::Delete);
+        pane.own_select_all = own(QKeySequence::SelectAll);
+        auto* rows = qobject_cast<QAbstractItemView*>(focused);
+        pane.several_rows = rows != nullptr && rows->model() != nullptr &&
+                            (rows->selectionMode() == QAbstractItemView::ExtendedSelection ||
+                             rows->selectionMode() == QAbstractItemView::MultiSelection);
+    }
+    return pane;
+}
+
+QWidget* KARV_FRAME_WND::get_edit_pane_widget() const
+{
+    return get_edit_pane().widget;
+}
+
 KARV_OBJECT_WIDGET* KARV_FRAME_WND::get_focused_canvas() const
 {
-    KARV_OBJECT_WIDGET* canvas = m_layout_widget != nullptr ? m_layout_widget->get_object_widget() : nullptr;
-    // Leaving its tab hides the canvas but may leave it the window's focus widget.
-    return canvas != nullptr && get_edit_focus_widget() == canvas && canvas->isVisible() ? canvas : nullptr;
-}
-
-KARV_VIEW* KARV_FRAME_WND::get_focused_view() const
-{
-    KARV_VIEW* view = get_view();
-    return view != nullptr && view->has_edit_focus() && view->isVisible() ? view : nullptr;
-}
-
-KARV_STATE_TEXT_EDIT* KARV_FRAME_WND::get_focused_text_edit() const
-{
-    auto* edit = qobject_cast<KARV_STATE_TEXT_EDIT*>(get_edit_focus_widget());
-    return edit != nullptr && edit->isVisible() ? edit : nullptr;
-}
-
-QAction* KARV_FRAME_WND::get_focused_pane_action(QKeySequence::StandardKey key) const
-{
-    QWidget* focused = get_edit_focus_widget();
-    if (focused == nullptr || !focused->isVisible()) {
-        return nullptr;
-    }
-    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
-    for (QAction* action : focused->actions()) {
-        if (action->shortcutContext() == Qt::WidgetShortcut && bindings.contains(action->shortcut())) {
-            return action;
-        }
-    }
-    return nullptr;
+    const KARV_EDIT_PANE pane = get_edit_pane();
+    return pane.kind == KARV_EDIT_PANE::CANVAS ? static_cast<KARV_OBJECT_WIDGET*>(pane.widget) : nullptr;
 }
 
 bool KARV_FRAME_WND::route_to_canvas(void (KARV_OBJECT_WIDGET::*command)())
@@ -351,76 +514,52 @@ void KARV_FRAME_WND::update_undo_redo_states()
 
 void KARV_FRAME_WND::update_edit_command_states()
 {
-    auto enable = [this](MALQ_ACTION_ENUM id, bool enabled) { m_tx_manager->get_action(id)->setEnabled(enabled); };
-    if (KARV_OBJECT_WIDGET* canvas = get_focused_canvas()) {
-        enable(MALQ_ACTION_FIND, !canvas->is_read_only());
-        canvas->on_update_edit_find_next();
-        // Its clipboard items shown, and Delete and Select All, with its states.
-        canvas->update_edit_command_states();
-        return;
+    const KARV_EDIT_PANE pane = get_edit_pane();
+    const auto& routes = EDIT_ROUTES[pane.kind];
+    for (int command = 0; command < EDIT_COMMAND_COUNT; ++command) {
+        const EDIT_ROUTE& route = routes[command];
+        m_tx_manager->get_action(EDIT_ITEMS[command].item)->setEnabled(route.run != nullptr && route.can(pane));
     }
-    // Node rows and the other panes have no clipboard of the window's.
-    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_COPY, MALQ_ACTION_CUT, MALQ_ACTION_PASTE}) {
-        QAction* item = m_tx_manager->get_action(id);
-        item->setVisible(false);
-        item->setEnabled(false);
+    // The clipboard items show where the pane has a clipboard: the canvas and text fields.
+    for (int command : {CUT, COPY, PASTE}) {
+        m_tx_manager->get_action(EDIT_ITEMS[command].item)->setVisible(routes[command].run != nullptr);
     }
-    if (KARV_VIEW* view = get_focused_view()) {
-        view->update_edit_command_states();
-        return;
-    }
-    QWidget* focused = get_edit_focus_widget();
-    const TEXT_TARGET text(focused);
-    if (text.is_text()) {
-        enable(MALQ_ACTION_DELETE, text.can_delete());
-        enable(MALQ_ACTION_SELECT_ALL, text.has_text());
-    } else {
-        const QAction* own_delete = get_focused_pane_action(QKeySequence::Delete);
-        const QAction* own_select_all = get_focused_pane_action(QKeySequence::SelectAll);
-        const QAbstractItemView* rows = multi_selection_view(focused);
-        enable(MALQ_ACTION_DELETE, own_delete != nullptr && own_delete->isEnabled());
-        enable(MALQ_ACTION_SELECT_ALL, own_select_all != nullptr ? own_select_all->isEnabled()
-                                                                 : rows != nullptr && rows->model()->rowCount() > 0);
-    }
-    const bool flow_editor = get_focused_text_edit() != nullptr;
-    enable(MALQ_ACTION_FIND, flow_editor);
-    enable(MALQ_ACTION_FIND_NEXT, flow_editor);
 }
 
 void KARV_FRAME_WND::update_edit_command_keys()
 {
-    if (m_standard_shortcuts) {
-        return;
-    }
-    bool takes_delete = false;
-    bool takes_select_all = false;
-    if (get_focused_canvas() != nullptr) {
-        takes_delete = true;
-        takes_select_all = true;
-    } else if (get_focused_view() != nullptr) {
-        takes_delete = true;
-    } else {
-        QWidget* focused = get_edit_focus_widget();
-        const TEXT_TARGET text(focused);
-        // A pane's own item bound to the key keeps it (Delete Instance shows Del): given to
-        // Delete too, the key would answer neither while the menu bar holds the keyboard.
-        takes_delete = text.is_text() && text.is_editable();
-        takes_select_all = text.is_text() || (get_focused_pane_action(QKeySequence::SelectAll) == nullptr &&
-                                              multi_selection_view(focused) != nullptr);
-    }
-    // Shown beside the items; as a widget's shortcut the key still reaches the pane itself,
-    // and reaches the item only while the menu bar holds the keyboard.
-    const std::pair<MALQ_ACTION_ENUM, QKeySequence> keys[] = {
-        {MALQ_ACTION_DELETE, takes_delete ? QKeySequence(QKeySequence::Delete) : QKeySequence()},
-        {MALQ_ACTION_SELECT_ALL, takes_select_all ? QKeySequence(QKeySequence::SelectAll) : QKeySequence()}};
-    for (const auto& [id, key] : keys) {
+    const KARV_EDIT_PANE pane = get_edit_pane();
+    for (int command = 0; command < EDIT_COMMAND_COUNT; ++command) {
+        const MALQ_ACTION_ENUM id = EDIT_ITEMS[command].item;
+        const bool standard = std::any_of(std::begin(SHORTCUT_ITEMS), std::end(SHORTCUT_ITEMS),
+                                          [id](const auto& entry) { return entry.id == id; });
         QAction* item = m_tx_manager->get_action(id);
+        if (m_standard_shortcuts && standard) {
+            // A detached window's own shortcuts stay, but for a key the pane's own item shows
+            // (Delete Instance's Del): two items would show it, and the key answer neither.
+            const bool own = (command == DELETE_COMMAND && pane.own_delete != nullptr) ||
+                             (command == SELECT_ALL && pane.own_select_all != nullptr);
+            if (own) {
+                item->setShortcut(QKeySequence());
+            } else if (item->shortcut().isEmpty() && EDIT_ITEMS[command].key != QKeySequence::UnknownKey) {
+                item->setShortcut(QKeySequence(EDIT_ITEMS[command].key));
+            }
+            continue;
+        }
+        // Find and Find Next show no key in an attached window.
+        if (EDIT_ITEMS[command].key == QKeySequence::UnknownKey) {
+            continue;
+        }
+        const EDIT_ROUTE& route = EDIT_ROUTES[pane.kind][command];
+        // As a widget's shortcut the key still reaches the pane itself, and reaches the item
+        // only while the menu bar holds the keyboard.
         item->setShortcutContext(Qt::WidgetShortcut);
-        item->setShortcut(key);
+        item->setShortcut(route.run != nullptr && route.shows_key(pane) ? QKeySequence(EDIT_ITEMS[command].key)
+                                                                         : QKeySequence());
     }
 }
 
-void KARV_FRAME_WND::suspend_other_panes_keys(bool suspend)
+void KARV_FRAME_WND::suspend_other_panes_keys()
 {
     for (const auto& [item, key] : m_suspended_keys) {
         if (item != nullptr) {
@@ -430,23 +569,42 @@ void KARV_FRAME_WND::suspend_other_panes_keys(bool suspend)
     m_suspended_keys.clear();
     RILT_MENU* menu = get_menu();
     QMenu* edit = menu != nullptr ? menu->get_edit_menu() : nullptr;
-    if (!suspend || edit == nullptr) {
+    if (edit == nullptr) {
         return;
     }
-    // The window's own items route by the focus themselves.
-    const MALQ_ACTION_ENUM routed[] = {MALQ_ACTION_CUT, MALQ_ACTION_COPY, MALQ_ACTION_PASTE, MALQ_ACTION_DELETE,
-                                       MALQ_ACTION_SELECT_ALL};
-    QWidget* pane = m_focus_before_menu_bar.data();
+    QWidget* pane = get_edit_pane_widget();
     for (QAction* item : edit->actions()) {
-        if (item->shortcutContext() != Qt::WidgetShortcut || item->shortcut().isEmpty() ||
-            std::any_of(std::begin(routed), std::end(routed),
-                        [&](MALQ_ACTION_ENUM id) { return m_tx_manager->get_action(id) == item; })) {
+        // The window's own items show the pane's keys themselves.
+        const bool routed = std::any_of(std::begin(EDIT_ITEMS), std::end(EDIT_ITEMS), [&](const auto& entry) {
+            return m_tx_manager->get_action(entry.item) == item;
+        });
+        if (routed || item->shortcutContext() != Qt::WidgetShortcut || item->shortcut().isEmpty()) {
             continue;
         }
         if (pane == nullptr || !item->associatedWidgets().contains(pane)) {
             m_suspended_keys.append({item, item->shortcut()});
             item->setShortcut(QKeySequence());
         }
+    }
+}
+
+void KARV_FRAME_WND::keep_text_selections()
+{
+    new SELECTION_KEEPER(this);
+}
+
+void KARV_FRAME_WND::run_edit_command(int command)
+{
+    const KARV_EDIT_PANE pane = get_edit_pane();
+    const EDIT_ROUTE& route = EDIT_ROUTES[pane.kind][command];
+    if (route.run == nullptr) {
+        return;
+    }
+    route.run(pane);
+    // The items follow what the command did (a copy enables Paste), also while the menu bar
+    // holds the keyboard and the pane's own key hook does not run.
+    if (get_edit_pane().widget == pane.widget) {
+        update_edit_command_states();
     }
 }
 
@@ -464,79 +622,39 @@ void KARV_FRAME_WND::on_redo_action()
     }
 }
 
-// Node rows have no clipboard: outside the canvas cut, copy and paste do nothing.
 void KARV_FRAME_WND::on_cut_action()
 {
-    route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_cut);
+    run_edit_command(CUT);
 }
 
 void KARV_FRAME_WND::on_copy_action()
 {
-    route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_copy);
+    run_edit_command(COPY);
 }
 
 void KARV_FRAME_WND::on_paste_action()
 {
-    route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_paste);
+    run_edit_command(PASTE);
 }
 
 void KARV_FRAME_WND::on_delete_action()
 {
-    if (route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_delete)) {
-        return;
-    }
-    if (KARV_VIEW* view = get_focused_view()) {
-        view->on_edit_delete();
-        return;
-    }
-    const TEXT_TARGET text(get_edit_focus_widget());
-    if (text.is_text()) {
-        text.remove();
-    } else if (QAction* own = get_focused_pane_action(QKeySequence::Delete)) {
-        own->trigger();
-    }
+    run_edit_command(DELETE_COMMAND);
 }
 
 void KARV_FRAME_WND::on_select_all_action()
 {
-    if (route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_select_all)) {
-        return;
-    }
-    if (KARV_VIEW* view = get_focused_view()) {
-        view->on_edit_select_all();
-        return;
-    }
-    QWidget* focused = get_edit_focus_widget();
-    const TEXT_TARGET text(focused);
-    if (text.is_text()) {
-        text.select_all();
-    } else if (QAction* own = get_focused_pane_action(QKeySequence::SelectAll)) {
-        own->trigger();
-    } else if (QAbstractItemView* rows = multi_selection_view(focused)) {
-        rows->selectAll();
-    }
+    run_edit_command(SELECT_ALL);
 }
 
 void KARV_FRAME_WND::on_find_action()
 {
-    if (KARV_STATE_TEXT_EDIT* edit = get_focused_text_edit()) {
-        edit->on_edit_find();
-    } else if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_find)) {
-        if (KARV_VIEW* view = get_focused_view()) {
-            view->on_edit_find();
-        }
-    }
+    run_edit_command(FIND);
 }
 
 void KARV_FRAME_WND::on_find_next_action()
 {
-    if (KARV_STATE_TEXT_EDIT* edit = get_focused_text_edit()) {
-        edit->on_edit_find_next();
-    } else if (!route_to_canvas(&KARV_OBJECT_WIDGET::on_edit_find_next)) {
-        if (KARV_VIEW* view = get_focused_view()) {
-            view->on_edit_find_next();
-        }
-    }
+    run_edit_command(FIND_NEXT);
 }
 
 void KARV_FRAME_WND::on_center_on_trigger()
@@ -605,22 +723,21 @@ void KARV_FRAME_WND::on_update_edit_menu()
     };
     update_edit_command_keys();
     if (m_tx_manager->is_empty()) {
-        update_edit_command_states();
         enable({MALQ_ACTION_UNDO, MALQ_ACTION_REDO, MALQ_ACTION_MNEMONIC_TABLE_SETUP, MALQ_ACTION_SAVE_TO_LOG,
                 MALQ_ACTION_AUTO_LOGGING, MALQ_ACTION_NODE_INSERT, MALQ_ACTION_NODE_ADD_STATE_MACHINE,
                 MALQ_ACTION_RECREATE_STATE_MACHINE_MNEMONICS},
                false);
         get_plugin_menu()->menuAction()->setEnabled(false);
+        update_edit_command_states();
         return;
     }
     update_undo_redo_states();
-    if (m_tx_manager->is_advanced_mode(nullptr)) {
-        enable({MALQ_ACTION_MNEMONIC_TABLE_SETUP}, false);
+    enable({MALQ_ACTION_MNEMONIC_TABLE_SETUP}, !m_tx_manager->is_advanced_mode(nullptr));
+    // The grid's node commands, in every mode (it ends with the focused pane's commands).
+    if (KARV_VIEW* view = get_view()) {
+        view->on_update_edit_menu();
     } else {
-        enable({MALQ_ACTION_MNEMONIC_TABLE_SETUP}, true);
-        if (KARV_VIEW* view = get_view()) {
-            view->on_update_edit_menu();
-        }
+        update_edit_command_states();
     }
     enable({MALQ_ACTION_SAVE_TO_LOG, MALQ_ACTION_AUTO_LOGGING, MALQ_ACTION_LOCK_MODE_ALL,
             MALQ_ACTION_LOCK_MODE_INCREMENTAL, MALQ_ACTION_LOCK_MODE_TRIGGER},
@@ -632,8 +749,6 @@ void KARV_FRAME_WND::on_update_edit_menu()
     for (int i = 0; i < 3; ++i) {
         m_tx_manager->get_action(lock_items[i])->setChecked(i == mode);
     }
-    // Last: the focused pane's commands, whatever the grid set above.
-    update_edit_command_states();
 }
 
 void KARV_FRAME_WND::on_update_view_menu()

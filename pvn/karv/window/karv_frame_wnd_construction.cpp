@@ -172,11 +172,7 @@ KARV_FRAME_WND::KARV_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWid
     setCentralWidget(m_layout_widget);
     m_tx_manager->set_layout_widget(m_layout_widget);
 
-    if (menu) {
-        if (KARV_VIEW* view = m_layout_widget->get_view()) {
-            karv_try_connect(menu->get_edit_menu(), SIGNAL(aboutToShow()), view, SLOT(on_update_edit_menu()));
-        }
-    }
+    keep_text_selections();
     connect(m_tx_manager, SIGNAL(updated(QObject*, int)), this, SLOT(on_update(QObject*, int)), Qt::QueuedConnection);
     // A wheel turned over the window scrolls it; it edits only the control with the focus.
     KARV_WHEEL_GUARD::guard_window(this);
@@ -188,7 +184,7 @@ KARV_FRAME_WND::KARV_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWid
             m_focus_before_menu_bar = now;
         }
         const bool menu_bar = qobject_cast<QMenuBar*>(now) != nullptr && now->window() == this;
-        suspend_other_panes_keys(menu_bar);
+        suspend_other_panes_keys();
         update_undo_redo_states();
         update_edit_command_keys();
         // Holding the keyboard, the menu bar passes the usual keys to the items: they act for

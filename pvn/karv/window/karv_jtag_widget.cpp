@@ -278,7 +278,10 @@ void KARV_JTAG_WIDGET::on_update(QObject*, int hint)
         select_name(get_device_list(), name);
         show_selection_status();
         get_glm_file_name(&name);
-        get_file_field()->setText(name);
+        // The field already showing it keeps the user's cursor and selection.
+        if (get_file_field()->text() != name) {
+            get_file_field()->setText(name);
+        }
         enable_program_button();
         m_glm_attach_button->setEnabled(!name.isEmpty());
     } else if (hint & KARV_HINT_RESET) {

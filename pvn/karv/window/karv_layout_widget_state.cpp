@@ -354,7 +354,9 @@ void KARV_LAYOUT_WIDGET::apply_node_column_sizes(QSplitter* tab, QSplitter* colu
     QWidget* container = column->widget(0);
     const int height = scaled(session->get_global_data(NODE_WIDGET_HEIGHT), scale.height());
     if (height == -1) {
-        container->resize(container->width(), container->height() / 2);
+        // Half the column each; the column has no height of its own yet: the layout's.
+        const int half = std::max(1, this->height() / 2);
+        column->setSizes({half, half});
     } else {
         container->resize(container->width(), height);
         column->setSizes({height, 1});

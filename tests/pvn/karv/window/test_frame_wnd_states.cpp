@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -65,6 +67,29 @@
 
 namespace {
 const int SAMPLES = 4000;
+
+// The events handled while it lives, by receiver (class and object name) and type.
+class EVENT_WATCH : public QObject {
+public:
+    EVENT_WATCH() { qApp->installEventFilter(this); }
+    ~EVENT_WATCH() override { qApp->removeEventFilter(this); }
+    std::string seen() const { return m_seen.join(QStringLiteral(", ")).toStdString(); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        const QString entry = QStringLiteral("%1 \"%2\" event %3")
+                                  .arg(QLatin1String(object->metaObject()->className()), object->objectName())
+                                  .arg(static_cast<int>(event->type()));
+        if (!m_seen.contains(entry)) {
+            m_seen << entry;
+        }
+        return false;
+    }
+
+private:
+    QStringList m_seen;
+};
 
 // A document window whose instance has three trigger nodes and, on request, a capture of
 // them shown on the Data tab.
@@ -454,7 +479,8 @@ protected:
     }
     // Until nothing is left to do: what a step set off (a queued update that refills a pane, a
     // dialog closed by a zero timer) may post more, and what was left would act during the next
-    // step and be taken for its doing. The bound stops at a pane that keeps laying itself out.
+    // step and be taken for its doing. A window still busy after the bound is a fault of its
+    // own (a pane that keeps laying itself out): the failure names what one more round handled.
     static void settle()
     {
         for (int round = 0; round < 100; ++round) {
@@ -462,6 +488,9 @@ protected:
                 return;
             }
         }
+        EVENT_WATCH watch;
+        QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+        ADD_FAILURE() << "the window is still busy after 100 rounds of events: " << watch.seen();
     }
     void focus(QWidget* widget)
     {
@@ -542,6 +571,57 @@ protected:
         settle();
     }
     int snapshot_count() const { return canvas()->get_snapshots()->size(); }
+    // Each item of a menu of the bar, and of their sub-menus, showing a key another item of
+    // its menu shows; the menus set as they are before they show.
+    std::string keys_shown_twice() const
+    {
+        QStringList found;
+        std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+            QMap<QString, QString> shown;
+            for (QAction* item : menu->actions()) {
+                if (item->menu() != nullptr) {
+                    walk(item->menu());
+                }
+                if (!item->isVisible() || item->shortcut().isEmpty()) {
+                    continue;
+                }
+                const QString key = item->shortcut().toString();
+                if (shown.contains(key)) {
+                    found << QStringLiteral("%1: \"%2\" and \"%3\" show %4").arg(menu->title(), shown[key], item->text(), key);
+                }
+                shown[key] = item->text();
+            }
+        };
+        // The keys that follow the focused pane are set as the Edit menu opens.
+        emit frame->get_menu()->get_edit_menu()->aboutToShow();
+        for (QAction* title : frame->menuBar()->actions()) {
+            if (title->menu() != nullptr) {
+                walk(title->menu());
+            }
+        }
+        return found.join(QStringLiteral("; ")).toStdString();
+    }
+    // The Edit menu's item chosen as a user does: the menu opened from its title, left with
+    // Escape, which leaves the keyboard with the menu bar, opened again and the item clicked.
+    void choose_from_edit_menu(QAction* item)
+    {
+        QMenuBar* bar = frame->menuBar();
+        QMenu* edit = frame->get_menu()->get_edit_menu();
+        const QPoint title = bar->actionGeometry(edit->menuAction()).center();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title);
+        settle();
+        ASSERT_TRUE(edit->isVisible()) << "the Edit menu did not open";
+        QTest::keyClick(edit, Qt::Key_Escape);
+        settle();
+        ASSERT_EQ(frame->focusWidget(), bar) << "the menu bar did not keep the keyboard";
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title);
+        settle();
+        ASSERT_TRUE(edit->isVisible()) << "the Edit menu did not open again";
+        ASSERT_TRUE(item->isVisible() && item->isEnabled()) << item->text().toStdString() << " is not on";
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->actionGeometry(item).center());
+        settle();
+        ASSERT_FALSE(edit->isVisible()) << "the Edit menu stayed open";
+    }
 
     QLineEdit* elsewhere = nullptr;
 };
@@ -1054,6 +1134,135 @@ TEST_F(WindowRouting, SelectAllOutsideTheCanvasSelectsWhatTheFocusedPaneHolds)
     EXPECT_EQ(selected_nodes(), 3);
 }
 
+// Every kind of text field, part of its text selected: each Edit command chosen from the menu
+// (whose opening takes the keyboard from the field) leaves the text, the selection and the
+// clipboard as the field's own key does.
+TEST_F(WindowRouting, EditCommandsActOnATextFieldsSelectionAsItsOwnKeys)
+{
+    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
+    ASSERT_TRUE(trigger->set_state_based_flow(true));
+    frame->get_layout_widget()->on_update(nullptr, 0x10000040);
+    settle();
+    auto* spin = new QSpinBox(frame.get());
+    spin->setRange(0, 99999);
+    auto* combo = new QComboBox(frame.get());
+    combo->setEditable(true);
+    // Clear of the menu bar, which the menu is opened from.
+    spin->move(20, 300);
+    combo->move(20, 340);
+    spin->show();
+    combo->show();
+    // Where a state shows, and what a failure names.
+    struct STATE {
+        QString text;
+        QString selected;
+        int cursor;
+        QString clipboard;
+        std::string describe() const
+        {
+            return QStringLiteral("\"%1\", \"%2\" selected, cursor at %3, clipboard \"%4\"")
+                .arg(text, selected)
+                .arg(cursor)
+                .arg(clipboard)
+                .toStdString();
+        }
+        bool operator==(const STATE& other) const
+        {
+            return text == other.text && selected == other.selected && cursor == other.cursor &&
+                   clipboard == other.clipboard;
+        }
+    };
+    struct FIELD {
+        const char* name;
+        int tab;
+        std::function<QWidget*()> widget;
+    };
+    const FIELD fields[] = {
+        {"line edit (the JTAG pane's file field)", 1,
+         [&] { return static_cast<QWidget*>(frame->findChild<KARV_JTAG_WIDGET*>()->get_file_field()); }},
+        {"spin box", 1, [&] { return static_cast<QWidget*>(spin); }},
+        {"editable combo", 1, [&] { return static_cast<QWidget*>(combo); }},
+        {"state-flow editor", 2, [&] { return static_cast<QWidget*>(tabs()->widget(2)->findChild<KARV_STATE_TEXT_EDIT*>()); }},
+    };
+    auto line_of = [](QWidget* widget) -> QLineEdit* {
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            return line;
+        }
+        return widget->findChild<QLineEdit*>();
+    };
+    auto state_of = [&](QWidget* widget) {
+        if (auto* edit = qobject_cast<QTextEdit*>(widget)) {
+            const QTextCursor cursor = edit->textCursor();
+            return STATE{edit->toPlainText(), cursor.selectedText(), cursor.position(), QApplication::clipboard()->text()};
+        }
+        QLineEdit* line = line_of(widget);
+        return STATE{line->text(), line->selectedText(), line->cursorPosition(), QApplication::clipboard()->text()};
+    };
+    // "12345" with "23" selected, the cursor after it; "9" on the clipboard.
+    auto arrange = [&](const FIELD& field) -> QWidget* {
+        show_tab(field.tab);
+        settle();
+        QWidget* widget = field.widget();
+        if (widget == nullptr || !widget->isVisible()) {
+            ADD_FAILURE() << field.name << " not shown";
+            return nullptr;
+        }
+        QApplication::setActiveWindow(frame.get());
+        focus(widget);
+        if (auto* edit = qobject_cast<QTextEdit*>(widget)) {
+            edit->setPlainText(QStringLiteral("12345"));
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(1);
+            cursor.setPosition(3, QTextCursor::KeepAnchor);
+            edit->setTextCursor(cursor);
+        } else if (spin == widget) {
+            spin->setValue(12345);
+            line_of(widget)->setSelection(1, 2);
+        } else {
+            line_of(widget)->setText(QStringLiteral("12345"));
+            line_of(widget)->setSelection(1, 2);
+        }
+        QApplication::clipboard()->setText(QStringLiteral("9"));
+        settle();
+        return widget;
+    };
+    struct COMMAND {
+        const char* name;
+        int item;
+        QKeySequence key;
+        STATE expected;
+    };
+    const COMMAND commands[] = {
+        {"Cut", MALQ_ACTION_CUT, QKeySequence::Cut, {"145", "", 0, "23"}},
+        {"Copy", MALQ_ACTION_COPY, QKeySequence::Copy, {"12345", "23", 0, "23"}},
+        {"Paste", MALQ_ACTION_PASTE, QKeySequence::Paste, {"1945", "", 0, "9"}},
+        {"Delete", MALQ_ACTION_DELETE, QKeySequence(Qt::Key_Delete), {"145", "", 0, "9"}},
+        {"Select All", MALQ_ACTION_SELECT_ALL, QKeySequence::SelectAll, {"12345", "12345", 0, "9"}},
+    };
+    for (const FIELD& field : fields) {
+        SCOPED_TRACE(field.name);
+        for (const COMMAND& command : commands) {
+            SCOPED_TRACE(command.name);
+            QWidget* widget = arrange(field);
+            ASSERT_NE(widget, nullptr);
+            ASSERT_EQ(state_of(widget).selected, QStringLiteral("23"));
+            press(widget, command.key);
+            const STATE by_key = state_of(widget);
+            // Where the cursor ends is the field's own (a spin box's Ctrl+A leaves it at the start).
+            EXPECT_TRUE(by_key.text == command.expected.text && by_key.selected == command.expected.selected &&
+                        by_key.clipboard == command.expected.clipboard)
+                << "by its key: " << by_key.describe();
+
+            widget = arrange(field);
+            ASSERT_NE(widget, nullptr);
+            ASSERT_NO_FATAL_FAILURE(choose_from_edit_menu(action(command.item)));
+            const STATE by_menu = state_of(widget);
+            EXPECT_EQ(by_menu, by_key) << "from the menu: " << by_menu.describe() << "; by its key: "
+                                       << by_key.describe();
+        }
+    }
+}
+
 TEST_F(WindowRouting, CentreOnTriggerCentresTheCapturesTriggerOrItsStart)
 {
     WEND_DATA_LOG* log = capture();
@@ -1340,6 +1549,8 @@ TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
     };
     auto nothing = [](QWidget*) {};
     const std::vector<int> none(5, 0);
+    // A text field's commands from the menu are its keys.
+    const std::vector<int> text_changes{CLIPBOARD | OWN, CLIPBOARD, OWN, OWN, OWN};
     const std::vector<bool> grid_states{false, false, false, true, true, true, true};
     const std::vector<int> grid_keys{0, 0, 0, SAVED | ROWS, 0};
     const std::vector<int> grid_menu{0, 0, 0, SAVED | ROWS, ROWS};
@@ -1360,8 +1571,7 @@ TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
          [&] { return static_cast<QWidget*>(tabs()->widget(2)->findChild<KARV_OPERATOR_WIDGET*>()->get_tree_view()); },
          first_item, std::vector<bool>(7, false), {0, CLIPBOARD, 0, 0, 0}, none, false},
         {"state-flow editor", 3, [&] { return static_cast<QWidget*>(flow_tab()->findChild<KARV_STATE_TEXT_EDIT*>()); },
-         text, {false, false, false, true, true, true, true},
-         {CLIPBOARD | OWN, CLIPBOARD, OWN, OWN, OWN}, {0, 0, 0, OWN, OWN}, true, SAVED},
+         text, std::vector<bool>(7, true), text_changes, text_changes, true, SAVED},
         {"state-flow resources", 3,
          [&] { return static_cast<QWidget*>(flow_tab()->findChild<KARV_RESOURCES_WIDGET*>()->m_flag_list); },
          // A new flow has no flag to copy.
@@ -1389,8 +1599,7 @@ TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
          false},
         {"JTAG pane's file field", 2,
          [&] { return static_cast<QWidget*>(frame->findChild<KARV_JTAG_WIDGET*>()->get_file_field()); }, text,
-         {false, false, false, true, true, false, false}, {CLIPBOARD | OWN, CLIPBOARD, OWN, OWN, OWN},
-         {0, 0, 0, OWN, OWN}, false},
+         {true, true, true, true, true, false, false}, text_changes, text_changes, false},
         {"Messages", 2, [&] { return static_cast<QWidget*>(frame->findChild<QListWidget*>(QStringLiteral("rilt_message_list"))); },
          first_item, std::vector<bool>(7, false), {0, CLIPBOARD, 0, 0, 0}, none, false},
     };
@@ -1442,9 +1651,12 @@ TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
         ASSERT_NE(widget, nullptr);
         emit edit->aboutToShow();
         EXPECT_EQ(enabled({112, 75, 408, 120, 513, 178, 179}), pane.states);
+        // The clipboard items show where the pane has a clipboard: the canvas and text fields.
+        const bool clipboard = widget == canvas() || pane.by_key[0] == text_changes[0];
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(action(items[i])->isVisible(), widget == canvas()) << items[i];
+            EXPECT_EQ(action(items[i])->isVisible(), clipboard) << items[i];
         }
+        EXPECT_EQ(keys_shown_twice(), "");
         // Delete and Select All show their key where the pane takes it (the grid its Del, greyed
         // or not), unless the pane's own item shows it (the Data Log's, Delete Instance); the
         // grid takes no Ctrl+A.
