@@ -11,11 +11,13 @@ function(suite_add_all_subdirs dir)
   endforeach()
 endfunction()
 
-# suite_add_gtest([QT_APPLICATION] NAME n SOURCES a.cpp ... [LIBS l ...] [ENV K=V ...] [TIMEOUT s])
+# suite_add_gtest([QT_APPLICATION] [HOME_CHECK] NAME n SOURCES a.cpp ... [LIBS l ...] [ENV K=V ...]
+#                 [TIMEOUT s])
 # One test program linked with GoogleTest's main, registered as one CTest test;
-# QT_APPLICATION gives it the shared QApplication of tests/support.
+# QT_APPLICATION gives it the shared QApplication of tests/support. HOME_CHECK adds a test
+# n_home that runs it once more with a home of its own and fails when anything lands there.
 function(suite_add_gtest)
-  cmake_parse_arguments(T "QT_APPLICATION" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "QT_APPLICATION;HOME_CHECK" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT_APPLICATION)
     # Nothing references the support's one object, so the whole archive is linked.
@@ -29,7 +31,15 @@ function(suite_add_gtest)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+  set(tests ${T_NAME})
+  if(T_HOME_CHECK)
+    add_test(NAME ${T_NAME}_home
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${T_NAME}> -DHOME=${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_home
+                     -P ${CMAKE_SOURCE_DIR}/tests/support/home_untouched.cmake
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    list(APPEND tests ${T_NAME}_home)
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;${T_ENV}")
 endfunction()
 

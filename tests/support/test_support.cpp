@@ -1,12 +1,13 @@
 // Shared by the editor's test programs: one QApplication for the whole program,
-// so widgets and queued signals work in every test; and a temporary folder of the
-// program's own.
+// so widgets and queued signals work in every test; and a temporary folder and a home of
+// the program's own.
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +32,15 @@ public:
         setenv(OWNER_VARIABLE, m_path.c_str(), 1);
         setenv("TMPDIR", m_path.c_str(), 1);
         setenv("TEST_TMPDIR", m_path.c_str(), 1);
+        // Qt keeps a file dialog's history and the settings in the home (or the XDG folders),
+        // however the program is started: the user's must stay as it was.
+        const std::string home = m_path + "/home";
+        if (mkdir(home.c_str(), 0700) == 0) {
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+        }
     }
     ~PROGRAM_TEMP_FOLDER()
     {

@@ -3,11 +3,15 @@
 
 The includes are the ones the compiler follows: every file of the library (sources,
 headers, .inl files, in sub-folders too; the benches, programs of their own, aside) is run
-through the preprocessor with the library's full compile flags (so the system's and outside
-libraries' headers are read and their macros set), and its include tree (-H) gives each file's
-includes however they are spelled (macros, comments, line breaks, conditions). A library file
+through the preprocessor with its own compile command (a source the compile commands hold), or
+the library's first one (any other file), so the system's and outside libraries' headers are
+read and their macros set, a define on one file's command included. Its include tree (-H) gives
+each file's includes however they are spelled (macros, comments, line breaks, conditions);
+forced includes (-include, a precompiled header's cmake_pch.hxx), of which -H shows nothing,
+are read as the file's first includes, and every header the dependency list (-M) names beyond
+the tree is ranked too. A library file
 is ranked against every file of the library it reaches, directly or by way of files that are
-not the library's (another library's headers, a bench's header). A file's
+not the library's (another library's headers, a bench's header, a forced include). A file's
 layer is its top folder below pvn/karv; a folder there without a layer fails. Layers, lowest
 first: core; nodes, trigger, advanced, data (which may include each other); view; window;
 tcl. The upward includes that remain by design are listed in the README's "Upward includes"
@@ -56,34 +60,49 @@ def layerless(files):
     return [f for f in files if len(f.split(os.sep)) < 2 or f.split(os.sep)[0] not in RANK]
 
 
-def library_flags(root, compile_commands):
-    """The compiler and its flags for the library's files: those of a library source in the
-    compile commands, without its output, input and warnings; or the library's include
-    paths alone."""
+def command_of(entry, source):
+    """The directory, compiler and flags of a compile command, without its output, input and
+    warnings, and the files it forces in (-include), in their order."""
+    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    flags, forced, skip = [], [], None
+    for word in words:
+        if skip:
+            if skip == "-include":
+                forced.append(word)
+            skip = None
+        elif word in ("-o", "-MF", "-MT", "-MQ"):
+            skip = "drop"
+        elif word == "-include":
+            skip = word
+        elif word in ("-c", "-MD", "-MMD", "-Werror") or word == entry["file"] or \
+                os.path.realpath(os.path.join(entry["directory"], word)) == source:
+            continue
+        else:
+            flags.append(word)
+    return entry["directory"], flags, forced
+
+
+def library_commands(root, compile_commands):
+    """{real path of a library source: its command} and the command for every other file: the
+    first library source's without its forced includes, which the sources' own trees rank; or
+    the library's include paths alone. A command is (directory, compiler and flags, forced
+    includes)."""
     root = os.path.realpath(root)
-    if compile_commands:
-        with open(compile_commands, encoding="utf-8") as f:
-            entries = json.load(f)
-        for entry in entries:
-            source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-            rel = os.path.relpath(source, root)
-            if rel.startswith("..") or rel.split(os.sep)[0] not in RANK or NOT_LIBRARY & set(rel.split(os.sep)):
-                continue
-            words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-            flags, skip = [], False
-            for word in words:
-                if skip:
-                    skip = False
-                elif word in ("-o", "-MF", "-MT", "-MQ"):
-                    skip = True
-                elif word in ("-c", "-MD", "-MMD", "-Werror") or word == entry["file"] or \
-                        os.path.realpath(os.path.join(entry["directory"], word)) == source:
-                    continue
-                else:
-                    flags.append(word)
-            return entry["directory"], flags
+    if not compile_commands:
+        return {}, (root, ["c++", "-std=c++17", "-I" + root, "-I" + os.path.dirname(os.path.dirname(root))], [])
+    with open(compile_commands, encoding="utf-8") as f:
+        entries = json.load(f)
+    own, first = {}, None
+    for entry in entries:
+        source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+        rel = os.path.relpath(source, root)
+        if rel.startswith("..") or rel.split(os.sep)[0] not in RANK or NOT_LIBRARY & set(rel.split(os.sep)):
+            continue
+        own[source] = command_of(entry, source)
+        first = first or own[source]
+    if first is None:
         sys.exit("check_layers: %s holds no command for a file of %s" % (compile_commands, root))
-    return root, ["c++", "-std=c++17", "-I" + root, "-I" + os.path.dirname(os.path.dirname(root))]
+    return own, first[:2] + ([],)
 
 
 def kind_of(root, path):
@@ -95,20 +114,33 @@ def kind_of(root, path):
     return "bench" if NOT_LIBRARY & set(rel.split(os.sep)[:-1]) else "library"
 
 
-def include_tree(root, rel, directory, flags):
+def dependencies(text, directory):
+    """The real paths of the files a make rule (-M) names after its target and that exist (-MG
+    names missing ones too, which nothing read)."""
+    words = re.split(r"(?<!\\)\s+", text.replace("\\\n", " ").strip())
+    paths = {os.path.realpath(os.path.join(directory, w.replace("\\ ", " "))) for w in words[1:] if w}
+    return {p for p in paths if os.path.isfile(p)}
+
+
+def include_tree(root, rel, command):
     """The paths the preprocessor takes from the file to files of the library: (including,
     included, by way of) as real paths, where including is the nearest file of the library
     above included and by way of the files between them that are not the library's; and the
     preprocessor's error text when it stops."""
     root = os.path.realpath(root)
-    path = os.path.join(root, rel)
-    # -MG goes on past generated files not made yet.
-    command = flags + ["-w", "-M", "-MG", "-MF", os.devnull, "-H", "-x", "c++", path]
-    result = subprocess.run(command, cwd=directory, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            universal_newlines=True, errors="replace")
-    paths = set()
-    # The files open above the current line, each with its kind.
-    parents = [(os.path.realpath(path), "library")]
+    path = os.path.realpath(os.path.join(root, rel))
+    directory, flags, forced = command
+    # The forced includes become the first lines of a file that then includes this one, so that
+    # -H shows their trees too; as with -include, a name is looked for in the working
+    # directory first. -MG goes on past generated files not made yet.
+    text = "".join('#include "%s"\n' % name for name in forced + [path])
+    result = subprocess.run(flags + ["-w", "-M", "-MG", "-H", "-x", "c++", "-"], cwd=directory, input=text,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True,
+                            errors="replace")
+    paths, seen = set(), {path}
+    # The files open above the current line, each with its kind: the file itself stands for
+    # the wrapper, so that what the forced includes reach is ranked against it.
+    parents = [(path, "library")]
     errors = []
     for line in result.stderr.splitlines():
         if line == GUARD_LISTING:
@@ -120,9 +152,10 @@ def include_tree(root, rel, directory, flags):
             continue
         depth = len(m.group(1))
         included = os.path.realpath(os.path.join(directory, m.group(2)))
+        seen.add(included)
         kind = kind_of(root, included)
         del parents[depth:]
-        if kind != "outside":
+        if kind != "outside" and included != path:
             between = []
             for parent, parent_kind in reversed(parents):
                 if parent_kind == "library":
@@ -130,6 +163,12 @@ def include_tree(root, rel, directory, flags):
                     break
                 between.append(parent)
         parents.append((included, kind))
+    # Whatever the compiler read beyond the tree (-imacros, a header a precompiled one names)
+    # is the file's too.
+    forced_paths = tuple(os.path.realpath(os.path.join(directory, name)) for name in forced)
+    for included in dependencies(result.stdout, directory) - seen:
+        if kind_of(root, included) != "outside":
+            paths.add((path, included, tuple(p for p in forced_paths if kind_of(root, p) == "outside")))
     if result.returncode != 0 and not errors:
         errors = result.stderr.splitlines()[-1:] or ["exit status %d" % result.returncode]
     return paths, (errors[0] if errors else "")
@@ -157,10 +196,14 @@ def scan(root, compile_commands=None):
     with its error."""
     root = os.path.realpath(root)
     files = library_files(root)
-    directory, flags = library_flags(root, compile_commands)
+    own, other = library_commands(root, compile_commands)
     paths, errors = set(), []
+
+    def tree(rel):
+        return include_tree(root, rel, own.get(os.path.join(root, rel), other))
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for rel, (found, error) in zip(files, pool.map(lambda f: include_tree(root, f, directory, flags), files)):
+        for rel, (found, error) in zip(files, pool.map(tree, files)):
             paths |= found
             if error:
                 errors.append("%s: %s" % (rel, error))
