@@ -69,8 +69,8 @@ KARV_VIEW::KARV_VIEW(QWidget* parent, KARV_TX_MANAGER* manager)
     auto* corner = new QWidget(this);
     corner->setAutoFillBackground(true);
     grid->addWidget(corner, 1, 1);
-    // The bars come and go with the grid's size: a minimum that followed them would have a
-    // splitter part the pane one way, then the other, for ever (see minimumSizeHint).
+    // The bars come and go with the grid's size: a minimum size set from them would have a
+    // splitter part the pane one way, then the other, for ever.
     grid->setSizeConstraint(QLayout::SetNoConstraint);
     setLayout(grid);
     m_hscroll->hide();

@@ -154,8 +154,6 @@ public:
     void paintEvent(QPaintEvent* event) override;
     // The grid's resize handling; also run with no event after anything the layout depends on.
     void resizeEvent(QResizeEvent* event) override;
-    // The same whichever bars show, so a splitter holding the grid parts it one way only.
-    QSize minimumSizeHint() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -741,8 +739,6 @@ public:
     // The sample columns of the current paint pass, made by the first waveform cell.
     std::shared_ptr<KARV_WAVE_COLUMNS> m_wave_columns;
     int m_painted_node_rows = 0;
-    // Where the vertical bar starts below the title rows, shown or not.
-    int m_bar_top = 0;
     // The number print_cell writes into the row-number column of the row being printed.
     int m_print_row_number = 0;
 

@@ -586,14 +586,6 @@ bool KARV_VIEW::center_on_sample(int sample, bool apply)
     return true;
 }
 
-QSize KARV_VIEW::minimumSizeHint() const
-{
-    // Room for the title rows and both bars, whether they show or not.
-    const QSize vertical = m_vscroll->minimumSizeHint();
-    const QSize horizontal = m_hscroll->minimumSizeHint();
-    return QSize(horizontal.width() + vertical.width(), m_bar_top + vertical.height() + horizontal.height());
-}
-
 void KARV_VIEW::resizeEvent(QResizeEvent*)
 {
     ++m_resize_count;
@@ -672,12 +664,7 @@ void KARV_VIEW::resizeEvent(QResizeEvent*)
         m_vscroll->hide();
     }
 
-    const int bar_top = (setup_tab ? 23 : get_row_height(0)) + get_row_height(1) + get_row_height(2) + 1;
-    if (bar_top != m_bar_top) {
-        m_bar_top = bar_top;
-        updateGeometry();
-    }
-    const int top = m_vscroll->isHidden() ? 0 : bar_top;
+    const int top = m_vscroll->isHidden() ? 0 : (setup_tab ? 23 : get_row_height(0)) + get_row_height(1) + get_row_height(2) + 1;
     const int left = data_tab && !m_hscroll_columns && !m_hscroll->isHidden() ? sum : 0;
     if (layout() != nullptr) {
         layout()->setContentsMargins(left, top, 0, 0);
