@@ -191,17 +191,6 @@ bool exact_picoseconds(const KARV_DECIMAL& value, int unit_index, HEST_DATA_LOG_
 const char* const k_unit_names[] = {"s", "ms", "us", "ns", "ps", "MHz"};
 }  // namespace
 
-long long KARV_EXPORT_DLG::clock_interval(int unit_index, double period)
-{
-    KARV_DECIMAL value;
-    HEST_DATA_LOG_EXPORTER::PERIOD exact(0);
-    if (!KARV_DECIMAL::from_double(period, &value) || !exact_picoseconds(value, unit_index, &exact)) {
-        return 0;
-    }
-    // To the nearest picosecond.
-    return static_cast<long long>((static_cast<WIDE>(exact.numerator) + exact.denominator / 2) / exact.denominator);
-}
-
 bool KARV_EXPORT_DLG::clock_period(const QString& text, int unit_index, HEST_DATA_LOG_EXPORTER::PERIOD* period,
                                    std::string* reason)
 {

@@ -42,9 +42,6 @@ public:
     static QString session_folder(const KARV_TX_MANAGER* manager);
     // The name made whole against the folder (an absolute name stays as it is).
     static QString export_path(const QString& file_name, const QString& folder);
-    // Picoseconds of a period in the unit of the unit combo's index (MHz: a frequency),
-    // to the nearest picosecond; 0 for a result below half a picosecond.
-    static long long clock_interval(int unit_index, double period);
     // The clock period the period field's text gives in the unit of the unit combo's index
     // (MHz: a frequency), exactly as typed: numerator / denominator picoseconds in lowest
     // terms. False, with the reason in the user's words, for a text that is no number from

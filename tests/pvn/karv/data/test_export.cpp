@@ -134,11 +134,16 @@ TEST(ExportNames, InitialFieldExtensionAndInterval)
     }
     const struct {
         int unit;
-        double period;
+        const char* typed;
         long long interval;
-    } intervals[] = {{5, 100, 10000}, {3, 2.5, 2500}, {4, 7, 7}, {0, 1, 1000000000000LL}, {5, 10000, 100}};
+    } intervals[] = {{5, "100", 10000}, {3, "2.5", 2500}, {4, "7", 7}, {0, "1", 1000000000000LL}, {5, "10000", 100}};
     for (const auto& c : intervals) {
-        EXPECT_EQ(KARV_EXPORT_DLG::clock_interval(c.unit, c.period), c.interval) << c.unit << " " << c.period;
+        HEST_DATA_LOG_EXPORTER::PERIOD period(0);
+        std::string reason;
+        ASSERT_TRUE(KARV_EXPORT_DLG::clock_period(QString::fromLatin1(c.typed), c.unit, &period, &reason))
+            << c.unit << " " << c.typed << ": " << reason;
+        EXPECT_EQ(period.numerator, c.interval) << c.unit << " " << c.typed;
+        EXPECT_EQ(period.denominator, 1) << c.unit << " " << c.typed;
     }
     // A frequency's period as the decimal typed reads it, in lowest terms; 1 to 10000 MHz.
     const struct {
@@ -650,17 +655,20 @@ TEST_F(ExportTest, EveryOneDecimalPeriodIsWrittenAsTyped)
         int index;  // of the unit combo
         long long ps;
     } units[] = {{0, 1000000000000LL}, {1, 1000000000LL}, {2, 1000000}, {3, 1000}, {4, 1}};
-    auto exact_ps = [](long long unit_ps, int tenths) {
-        return unit_ps == 1 ? (tenths + 5) / 10 : tenths * (unit_ps / 10);
-    };
+    // Whole picoseconds only: a tenth of one is refused.
+    auto exact_ps = [](long long unit_ps, int tenths) { return unit_ps == 1 ? tenths / 10 : tenths * (unit_ps / 10); };
     int wrong = 0;
     for (const auto& unit : units) {
         for (int tenths = 10; tenths <= 1999 && wrong < 5; ++tenths) {
             const QString typed = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
-            const long long interval = KARV_EXPORT_DLG::clock_interval(unit.index, typed.toDouble());
-            if (interval != exact_ps(unit.ps, tenths)) {
+            HEST_DATA_LOG_EXPORTER::PERIOD period(0);
+            std::string reason;
+            const bool taken = KARV_EXPORT_DLG::clock_period(typed, unit.index, &period, &reason);
+            const bool whole = unit.ps != 1 || tenths % 10 == 0;
+            if (taken != whole || (taken && (period.numerator != exact_ps(unit.ps, tenths) || period.denominator != 1))) {
                 ++wrong;
-                ADD_FAILURE() << typed.toStdString() << " in unit " << unit.index << " gives " << interval << " ps";
+                ADD_FAILURE() << typed.toStdString() << " in unit " << unit.index << " gives " << period.numerator
+                              << "/" << period.denominator << " ps" << (taken ? "" : ", refused: ") << reason;
             }
         }
     }
