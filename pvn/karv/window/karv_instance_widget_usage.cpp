@@ -204,7 +204,9 @@ void KARV_INSTANCE_WIDGET::update_instance_table()
             m_model.item(r, FIRST_USAGE_COLUMN + c)->setText(values[c]);
         }
     }
-    m_table->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Current);
+    // The rows as the user sees them picked: merged into a pending Ctrl+click, they would bring
+    // back a row it took off.
+    m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     connect_item_changed();
     // The totals in the headers and the counts below them read whole: a usage column grows
     // to its header and cells and the table scrolls sideways instead.

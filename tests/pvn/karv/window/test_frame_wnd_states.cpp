@@ -59,7 +59,6 @@
 #include "data/karv_log_widget.h"
 #include "trigger/karv_resources_widget.h"
 #include "trigger/karv_state_text_edit.h"
-#include "trigger/karv_state_widget.h"
 #include "trigger/karv_tree_widget.h"
 #include "window/karv_instance_widget.h"
 #include "wend_data_mnemonics.h"
@@ -1612,25 +1611,12 @@ TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
         [&] { frame->on_cut_action(); }, [&] { frame->on_copy_action(); }, [&] { frame->on_paste_action(); },
         [&] { frame->on_delete_action(); }, [&] { frame->on_select_all_action(); }};
     QMenu* edit = frame->get_menu()->get_edit_menu();
-    // The state flow is checked a while after a change, and the check refreshes the Instance
-    // Manager, its selection with it: a check still due runs now, so that it never lands inside
-    // the step looked at next (as it would on a slow machine).
-    auto check_flow_now = [&] {
-        for (KARV_STATE_WIDGET* flow : frame->findChildren<KARV_STATE_WIDGET*>()) {
-            if (flow->m_timer.isActive()) {
-                flow->m_timer.stop();
-                flow->on_timer();
-            }
-        }
-        settle();
-    };
     for (const PANE& pane : panes) {
         SCOPED_TRACE(pane.name);
         // A row of the grid and objects of the canvas picked, then the pane clicked.
         auto arrange = [&]() -> QWidget* {
             show_tab(pane.tab);
             settle();
-            check_flow_now();
             QWidget* widget = pane.widget();
             if (widget == nullptr || !widget->isVisible()) {
                 ADD_FAILURE() << "not shown";
@@ -1652,7 +1638,6 @@ TEST_F(WindowRouting, EachEditCommandActsOnlyOnThePaneThatHasTheKeyboardFocus)
             focus(widget);
             pane.arrange(widget);
             settle();
-            check_flow_now();
             return widget;
         };
         // What a step changed is taken back: the document's or the canvas's undo.

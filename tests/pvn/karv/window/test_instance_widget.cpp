@@ -411,6 +411,40 @@ TEST_F(InstanceWidget, ActionStatesFollowSelectionAndLockMode)
     EXPECT_EQ(manager->get_session()->get_num_instances(), before);
 }
 
+// A row the user Ctrl+clicked off stays off when the pane refreshes, as the device's status
+// and the state flow's check refresh it while the user picks rows: Run and Delete Instance
+// would act on it again.
+TEST_F(InstanceWidget, ARefreshKeepsTheRowsTheUserPicked)
+{
+    frame->resize(1200, 800);
+    frame->show();
+    QTreeView* table = pane->get_table();
+    ASSERT_TRUE(table->isVisible());
+    auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        const QRect rect = table->visualRect(item(row)->index());
+        ASSERT_FALSE(rect.isEmpty()) << "row " << row << " is not shown";
+        karv_click(table->viewport(), rect.center(), modifiers);
+    };
+    auto picked = [&] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : table->selectionModel()->selectedRows(0)) {
+            rows.push_back(index.row());
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    click(0, Qt::NoModifier);
+    click(1, Qt::ControlModifier);
+    ASSERT_EQ(picked(), (std::vector<int>{0, 1}));
+    click(0, Qt::ControlModifier);
+    ASSERT_EQ(picked(), (std::vector<int>{1}));
+    refresh();
+    EXPECT_EQ(picked(), (std::vector<int>{1}));
+    EXPECT_TRUE(enabled(MALQ_ACTION_INSTANCE_DELETE));
+    refresh();
+    EXPECT_EQ(picked(), (std::vector<int>{1}));
+}
+
 TEST_F(InstanceWidget, AddAndDeleteInstances)
 {
     HINT_RECORDER hints(manager);
