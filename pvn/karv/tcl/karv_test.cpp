@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QValidator>
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -315,6 +316,18 @@ KARV_TEST_ERROR karv_test_fill_add_entry_dialog(KARV_FRAME_WND* frame, const QSt
     }
     // The radix first, so that the value is read in it; a radix left out reads as 0.
     dialog->get_radix_combo()->setCurrentIndex(number_of(radix));
+    // A value with digits the radix has not is refused, as typing could not enter it; the
+    // dialog, cancelled, takes nothing.
+    QString digits = value;
+    int at = 0;
+    const QValidator* validator = dialog->get_value_edit()->validator();
+    if (validator && validator->validate(digits, at) == QValidator::Invalid) {
+        static std::string reason;
+        reason = "option \"-entry_value\" expects a value in " +
+                 dialog->get_radix_combo()->currentText().toLocal8Bit().toStdString() + " but got \"" +
+                 value.toLocal8Bit().toStdString() + "\"";
+        return reason.c_str();
+    }
     put_text(dialog->get_value_edit(), value);
     put_text(dialog->get_mnemonic_edit(), mnemonic);
     return nullptr;
