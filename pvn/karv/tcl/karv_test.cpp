@@ -377,10 +377,12 @@ KARV_TEST_ERROR karv_test_delete_mnemonic_entry(KARV_FRAME_WND* frame, const QSt
 {
     static std::string refusal;
     refusal.clear();
-    KARV_TEST_ERROR error = with_mnemonic_dialog(frame, [&row](KARV_MNEMONIC_DLG* dialog) {
+    // A row left out reads as 0, as a radix does.
+    const int index = number_of(row);
+    KARV_TEST_ERROR error = with_mnemonic_dialog(frame, [index](KARV_MNEMONIC_DLG* dialog) {
         KARV_MNEMONIC_SET* table = dialog->get_current_table();
         if (!table) {
-            refusal = "no entry row " + row.toLocal8Bit().toStdString() + ": the dialog shows no table";
+            refusal = "no entry row " + std::to_string(index) + ": the dialog shows no table";
             return;
         }
         // The selected entry goes first; the row is counted in what is left. A row outside
@@ -388,9 +390,8 @@ KARV_TEST_ERROR karv_test_delete_mnemonic_entry(KARV_FRAME_WND* frame, const QSt
         const int current = dialog->get_entry_view()->currentIndex().row();
         const bool selected = current >= 0 && current < table->count;
         const int rows = table->count - (selected ? 1 : 0);
-        const int index = number_of(row);
         if (index < 0 || index >= rows) {
-            refusal = "no entry row " + row.toLocal8Bit().toStdString() + ": table \"" +
+            refusal = "no entry row " + std::to_string(index) + ": table \"" +
                       table->name.toLocal8Bit().toStdString() + "\" has " +
                       (rows == 0   ? std::string("no entries")
                        : rows == 1 ? std::string("1 entry (row 0)")

@@ -226,6 +226,12 @@ TEST_F(KarvTclCommands, DeletingAnEntryWithOneSelectedDeletesBoth)
     EXPECT_EQ(result(), "1");
     ASSERT_EQ(dialog.get_current_table()->count, 1);
     EXPECT_EQ(dialog.get_current_table()->first->symbol, QStringLiteral("B"));
+    // The row counts in what the selected entry leaves: none here, so neither goes.
+    dialog.get_entry_view()->setCurrentIndex(dialog.get_entry_view()->model()->index(0, 0));
+    ASSERT_EQ(eval("karv_dlg_trigger_delete_entry -entry_row 0"), TCL_ERROR);
+    EXPECT_EQ(result(), "karv_dlg_trigger_delete_entry: no entry row 0: table \"T : width = 4\" has no entries once "
+                        "its selected row 0 is deleted");
+    EXPECT_EQ(dialog.get_current_table()->count, 1);
     dialog.hide();
 }
 
