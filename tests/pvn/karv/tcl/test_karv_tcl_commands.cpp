@@ -751,8 +751,8 @@ protected:
         for (int i = 0; i < view->m_timebar_count; ++i) {
             now.bars.push_back(view->m_timebars[i] - trigger);
         }
-        now.axis = (view->is_showing_time_units() ? "time " : "samples ") + QString::number(view->m_time_period).toStdString() +
-                   " " + view->m_time_unit.toStdString();
+        now.axis = (view->is_showing_time_units() ? "time " : "samples ") +
+                   QString::number(view->m_time_period).toStdString() + " " + view->m_time_unit.toStdString();
         const WEND_DATA_MNEMONICS* tables = manager->get_tx_session()->get_data_session()->get_mnemonics();
         for (int t = 0; t < tables->get_num_tables(); ++t) {
             const WEND_DATA_MNEMONICS_TABLE* table = tables->get_table(t);
@@ -883,9 +883,11 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
              "\" (4097 characters)",
          ""},
         // Delete Entry: a row outside the table names the table's rows; a row left out is 0.
-        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row 3", "", "-state_table 1000=DONE; undo step; list file"},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row 3", "",
+         "-state_table 1000=DONE; undo step; list file"},
         {samples, "karv_on_mnemonic_dialog -action {delete entry}", "", "-state_table 0001=IDLE; undo step; list file"},
-        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row {}", "", "-state_table 0001=IDLE; undo step; list file"},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row {}", "",
+         "-state_table 0001=IDLE; undo step; list file"},
         {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row 99",
          mnemonic + "karv_dlg_trigger_delete_entry: no entry row 99: " + rows_of_state_table, ""},
         {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row 4",
