@@ -1903,14 +1903,19 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
         EXPECT_EQ(device_holds(FLOW), c.flow_on_device);
         EXPECT_EQ(log_count(DEMO_TAP), logs_before) << "programming makes no log";
         const std::string why = "the device is programmed with " + programmed + ", which does not hold the instance";
-        // The power-up trigger of demo_tap is armed only when the file holds demo_tap (the
-        // file's own misfits are told apart, as programming reports them).
+        // The power-up trigger of demo_tap is armed only when the file holds demo_tap. A file
+        // without it is one event with one line: the file's misfits, demo_tap among them, and
+        // no power-up failure saying it again.
         if (!c.files.empty() && c.demo_on_device) {
             EXPECT_TRUE(JESP_CONTROL::has_power_up_capture(demo_data));
         } else if (!c.demo_on_device) {
-            const std::vector<MSG_RECORD> said = posted("EKARV_POWER_UP_FAILED");
+            EXPECT_TRUE(posted("EKARV_POWER_UP_FAILED").empty());
+            const std::vector<MSG_RECORD> said = errors();
             ASSERT_EQ(said.size(), 1u);
-            EXPECT_EQ(said[0].text, "The power-up capture of instance 'demo_tap' failed: " + why);
+            EXPECT_EQ(said[0].text.rfind("The programming file " + programmed + " does not fit the analyzer instances: ", 0),
+                      0u)
+                << said[0].text;
+            EXPECT_NE(said[0].text.find("demo_tap: the file does not hold it"), std::string::npos) << said[0].text;
             EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(demo_data));
         }
 
