@@ -1988,6 +1988,119 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
     }
 }
 
+// Programming files that hold all, some or none of the instances, each on the session as
+// saved, after Create Instance and after saving and opening it again. A created instance is on
+// no device: the example's whole demo.glm, whose nodes 0 to 3 lie past this two-instance
+// session's, does not hold it either. Each instance's Run and Read Data capture exactly when
+// the device's own record holds it, and otherwise end "Instance not found" with one line.
+TEST_F(ProgrammedFiles, AnInstanceNoProgrammedFileHoldsIsNotFoundBeforeAndAfterSaving)
+{
+    WEND_DATA_NODE_INFO elsewhere;
+    elsewhere.set_node_index(9);
+    const FENW_INSTANCE_KEY stranger{JESP_CONTROL_NODES_SCAN::node_word(elsewhere), 1};
+    const std::vector<FENW_INSTANCE_KEY> demo_only{key_of(DEMO_TAP)};
+    const QByteArray example = DEMO_DIR "/demo.glm";
+    const QByteArray some = write_file("some.glm", demo_only);
+    const QByteArray none = write_file("none.glm", {stranger});
+    auto device = [] {
+        JESP_ENVIRONMENT::DEVICE d;
+        EXPECT_TRUE(JESP_ENVIRONMENT::find_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE, JESP_ENVIRONMENT::DEFAULT_DEVICE, &d));
+        return d;
+    };
+    auto node_word_of = [&](int instance) {
+        return JESP_CONTROL_NODES_SCAN::node_word(
+            *manager->get_session()->get_instance_at(instance)->get_data_instance()->get_node_info());
+    };
+    const uint32_t demo_word = node_word_of(DEMO_TAP);
+    const uint32_t flow_word = node_word_of(FLOW);
+    const int created = FLOW + 1;
+
+    const struct {
+        const char* session;
+        bool create;
+        bool reopen;
+    } sessions[] = {{"as saved", false, false}, {"after Create Instance", true, false}, {"after save and reopen", false, true}};
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool demo_held;
+        bool flow_held;
+    } files[] = {{"all: the example's demo.glm", example, true, true}, {"some", some, true, false},
+                 {"none", none, false, false}};
+    for (const auto& s : sessions) {
+        SCOPED_TRACE(s.session);
+        if (s.create) {
+            pane->on_instance_add();
+            QCoreApplication::processEvents();
+            pane->on_update(nullptr, KARV_HINT_INSTANCE);
+            ASSERT_EQ(manager->get_session()->get_num_instances(), created + 1);
+        }
+        if (s.reopen) {
+            const QByteArray saved = session_dir.filePath(QStringLiteral("saved.lmq")).toLocal8Bit();
+            const uint32_t created_word = node_word_of(created);
+            ASSERT_TRUE(manager->save_document(saved.constData()));
+            ASSERT_TRUE(manager->open_document(saved.constData(), nullptr, nullptr));
+            QCoreApplication::processEvents();
+            pane->on_update(nullptr, KARV_HINT_INSTANCE);
+            ASSERT_EQ(manager->get_session()->get_num_instances(), created + 1);
+            EXPECT_EQ(node_word_of(created), created_word);
+        }
+        // The stored instances open on their own nodes, as they always did.
+        EXPECT_EQ(node_word_of(DEMO_TAP), demo_word);
+        EXPECT_EQ(node_word_of(FLOW), flow_word);
+        std::vector<int> instances{DEMO_TAP, FLOW};
+        if (s.create || s.reopen) {
+            instances.push_back(created);
+            EXPECT_NE(node_word_of(created), demo_word);
+            EXPECT_NE(node_word_of(created), flow_word);
+        }
+        for (const auto& f : files) {
+            SCOPED_TRACE(f.what);
+            seam.clear();
+            program_file(f.file);
+            EXPECT_EQ(device().programmed_file, f.file.toStdString());
+            // One Program Device, at most one line: the file's misfits, no power-up failure after it.
+            EXPECT_LE(errors().size(), 1u);
+            EXPECT_TRUE(posted("EKARV_POWER_UP_FAILED").empty());
+            for (const int instance : instances) {
+                const std::string name = manager->get_instance_name_at(instance, nullptr);
+                SCOPED_TRACE(name);
+                const bool held = instance == DEMO_TAP ? f.demo_held : instance == FLOW ? f.flow_held : false;
+                ASSERT_EQ(device().holds_instance(node_word_of(instance)), held) << "the device's own record";
+                const std::string why =
+                    "the device is programmed with " + f.file.toStdString() + ", which does not hold the instance";
+                for (const bool read : {false, true}) {
+                    SCOPED_TRACE(read ? "Read Data" : "Run");
+                    seam.clear();
+                    const int before = log_count(instance);
+                    select_instance(instance);
+                    if (read) {
+                        pane->on_tools_data();
+                    } else {
+                        pane->on_tools_go();
+                    }
+                    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+                    QCoreApplication::processEvents();
+                    if (held) {
+                        EXPECT_TRUE(errors().empty());
+                        ASSERT_EQ(log_count(instance), before + 1);
+                        EXPECT_GE(offset_in_record(last_log(instance), set_of(instance)), 0);
+                        EXPECT_EQ(status_of(instance)->text(), "Not running");
+                        continue;
+                    }
+                    EXPECT_EQ(log_count(instance), before) << "nothing captured, no log";
+                    EXPECT_EQ(status_of(instance)->text(), "Instance not found");
+                    EXPECT_EQ(status_of(instance)->background(), MALQ_BRUSH(5));
+                    const std::vector<MSG_RECORD> said = errors();
+                    ASSERT_EQ(said.size(), 1u);
+                    EXPECT_EQ(said[0].text, read ? "Read Data of instance '" + name + "' found no capture to read: " + why
+                                                 : "The Run of instance '" + name + "' failed: " + why);
+                }
+            }
+        }
+    }
+}
+
 // With no power-up capture kept on the device, Read Data of the power-up row reads nothing:
 // no log, and the user hears why.
 TEST_F(ProgrammedFiles, ReadDataOfThePowerUpRowWithNothingKeptMakesNoLog)
