@@ -1765,6 +1765,51 @@ protected:
     {
         return manager->get_session()->get_instance_at(instance)->get_data_instance()->get_global_signal_set();
     }
+    // The simulated device's own record.
+    static JESP_ENVIRONMENT::DEVICE device()
+    {
+        JESP_ENVIRONMENT::DEVICE d;
+        EXPECT_TRUE(JESP_ENVIRONMENT::find_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE, JESP_ENVIRONMENT::DEFAULT_DEVICE, &d));
+        return d;
+    }
+    // Run, or Read Data, of the instance's own row to its end (right_after runs as soon as it
+    // is asked for). An instance the device holds gets a log whose every sample is the
+    // design's; one it does not hold gets none, the Status cell "Instance not found" and one
+    // line naming the instance and why.
+    void run_or_read(int instance, bool read, bool on_device, const std::string& why,
+                     const std::function<void()>& right_after = {})
+    {
+        const std::string name = manager->get_instance_name_at(instance, nullptr);
+        seam.clear();
+        const int before = log_count(instance);
+        select_instance(instance);
+        if (read) {
+            pane->on_tools_data();
+        } else {
+            pane->on_tools_go();
+        }
+        if (right_after) {
+            right_after();
+        }
+        ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+        QCoreApplication::processEvents();
+        if (!on_device) {
+            EXPECT_EQ(log_count(instance), before) << "nothing captured, no log";
+            EXPECT_EQ(status_of(instance)->text(), "Instance not found");
+            EXPECT_EQ(status_of(instance)->background(), MALQ_BRUSH(5));
+            const std::vector<MSG_RECORD> said = errors();
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].text, read ? "Read Data of instance '" + name + "' found no capture to read: " + why
+                                         : "The Run of instance '" + name + "' failed: " + why);
+            return;
+        }
+        EXPECT_TRUE(errors().empty());
+        ASSERT_EQ(log_count(instance), before + 1);
+        const WEND_DATA_LOG* log = last_log(instance);
+        ASSERT_TRUE(log->is_data_available(true));
+        const int offset = offset_in_record(log, set_of(instance));
+        EXPECT_GE(offset, 0) << "every sample is the design's, at one place of its run";
+    }
 };
 
 // Sequences of Program Device: files that hold some of the instances, and files that do not
@@ -1839,12 +1884,6 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
             }
         }
         return std::string();
-    };
-    // The simulated device's own record.
-    auto device = [] {
-        JESP_ENVIRONMENT::DEVICE d;
-        EXPECT_TRUE(JESP_ENVIRONMENT::find_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE, JESP_ENVIRONMENT::DEFAULT_DEVICE, &d));
-        return d;
     };
     auto device_holds = [&](int instance) {
         WEND_DATA_INSTANCE* data = manager->get_session()->get_instance_at(instance)->get_data_instance();
@@ -1926,37 +1965,13 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
             // Run, then Read Data of the instance's own row.
             for (const bool read : {false, true}) {
                 SCOPED_TRACE(read ? "Read Data" : "Run");
-                seam.clear();
-                const int before = log_count(instance);
-                select_instance(instance);
-                if (read) {
-                    pane->on_tools_data();
-                    if (!on_device) {
+                run_or_read(instance, read, on_device, why, [&] {
+                    if (read && !on_device) {
                         EXPECT_EQ(pane->get_status_field()->text().toStdString(),
                                   "No capture of " + name + " to read: program the device with a file that holds " +
                                       name);
                     }
-                } else {
-                    pane->on_tools_go();
-                }
-                ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
-                QCoreApplication::processEvents();
-                if (!on_device) {
-                    EXPECT_EQ(log_count(instance), before) << "nothing captured, no log";
-                    EXPECT_EQ(status_of(instance)->text(), "Instance not found");
-                    EXPECT_EQ(status_of(instance)->background(), MALQ_BRUSH(5));
-                    const std::vector<MSG_RECORD> said = errors();
-                    ASSERT_EQ(said.size(), 1u);
-                    EXPECT_EQ(said[0].text, read ? "Read Data of instance '" + name + "' found no capture to read: " + why
-                                                 : "The Run of instance '" + name + "' failed: " + why);
-                    continue;
-                }
-                EXPECT_TRUE(errors().empty());
-                ASSERT_EQ(log_count(instance), before + 1);
-                const WEND_DATA_LOG* log = last_log(instance);
-                ASSERT_TRUE(log->is_data_available(true));
-                const int offset = offset_in_record(log, set_of(instance));
-                EXPECT_GE(offset, 0) << "every sample is the design's, at one place of its run";
+                });
             }
         }
 
@@ -2002,11 +2017,6 @@ TEST_F(ProgrammedFiles, AnInstanceNoProgrammedFileHoldsIsNotFoundBeforeAndAfterS
     const QByteArray example = DEMO_DIR "/demo.glm";
     const QByteArray some = write_file("some.glm", demo_only);
     const QByteArray none = write_file("none.glm", {stranger});
-    auto device = [] {
-        JESP_ENVIRONMENT::DEVICE d;
-        EXPECT_TRUE(JESP_ENVIRONMENT::find_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE, JESP_ENVIRONMENT::DEFAULT_DEVICE, &d));
-        return d;
-    };
     auto node_word_of = [&](int instance) {
         return JESP_CONTROL_NODES_SCAN::node_word(
             *manager->get_session()->get_instance_at(instance)->get_data_instance()->get_node_info());
@@ -2071,30 +2081,8 @@ TEST_F(ProgrammedFiles, AnInstanceNoProgrammedFileHoldsIsNotFoundBeforeAndAfterS
                     "the device is programmed with " + f.file.toStdString() + ", which does not hold the instance";
                 for (const bool read : {false, true}) {
                     SCOPED_TRACE(read ? "Read Data" : "Run");
-                    seam.clear();
-                    const int before = log_count(instance);
-                    select_instance(instance);
-                    if (read) {
-                        pane->on_tools_data();
-                    } else {
-                        pane->on_tools_go();
-                    }
-                    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
-                    QCoreApplication::processEvents();
-                    if (held) {
-                        EXPECT_TRUE(errors().empty());
-                        ASSERT_EQ(log_count(instance), before + 1);
-                        EXPECT_GE(offset_in_record(last_log(instance), set_of(instance)), 0);
-                        EXPECT_EQ(status_of(instance)->text(), "Not running");
-                        continue;
-                    }
-                    EXPECT_EQ(log_count(instance), before) << "nothing captured, no log";
-                    EXPECT_EQ(status_of(instance)->text(), "Instance not found");
-                    EXPECT_EQ(status_of(instance)->background(), MALQ_BRUSH(5));
-                    const std::vector<MSG_RECORD> said = errors();
-                    ASSERT_EQ(said.size(), 1u);
-                    EXPECT_EQ(said[0].text, read ? "Read Data of instance '" + name + "' found no capture to read: " + why
-                                                 : "The Run of instance '" + name + "' failed: " + why);
+                    run_or_read(instance, read, held, why);
+                    EXPECT_EQ(status_of(instance)->text(), held ? "Not running" : "Instance not found");
                 }
             }
         }
