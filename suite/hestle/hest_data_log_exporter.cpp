@@ -166,7 +166,6 @@ bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DAT
     const int64_t common = std::gcd(period.numerator, period.denominator);
     m_interval = period.numerator / common;
     m_divisor = period.denominator / common;
-    m_frequency = period.typed_as_frequency;
     choose_vcd_scale();
     return true;
 }
@@ -289,19 +288,14 @@ void HEST_DATA_LOG_EXPORTER::choose_vcd_scale()
         m_scale *= 10;
         ++m_scale_power;
     }
-    if (m_frequency) {
-        // Picoseconds rounded a frequency's period: 3 MHz would be 333,333 steps of 1 ps a
-        // sample. The coarsest unit at most a hundredth of the period keeps each sample
-        // within half a unit of its time, under half a percent of a period.
-        int power = 0;
-        int64_t scale = 1;
-        while (power < MAX_SCALE_POWER && static_cast<__int128>(scale) * 10 * 100 * m_divisor <= m_interval) {
-            scale *= 10;
-            ++power;
-        }
-        if (scale > m_scale || !divides(m_scale)) {
-            m_scale = scale;
-            m_scale_power = power;
+    if (m_divisor != 1) {
+        // No unit divides a period of no whole picoseconds (3 MHz), and picoseconds would be
+        // 333,333 steps a sample. The coarsest unit at most a hundredth of the period keeps
+        // each sample within half a unit of its time, under half a percent of a period.
+        while (m_scale_power < MAX_SCALE_POWER &&
+               static_cast<__int128>(m_scale) * 10 * 100 * m_divisor <= m_interval) {
+            m_scale *= 10;
+            ++m_scale_power;
         }
     }
     // The end of the last sample in that unit may still pass 64 bits: the finest coarser

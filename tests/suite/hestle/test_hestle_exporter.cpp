@@ -553,9 +553,10 @@ TEST(HestleExporter, VcdOfALargeCaptureIsTheSampleBySampleText)
 // The unit is the largest that divides the period, so a sample is a few units. Long
 // captures at long periods that no unit divides pass 64 bits of picoseconds: the unit
 // grows so that every time stamp is the sample's start (to the nearest unit) and the
-// stamps keep rising. A frequency's period (a fraction of picoseconds) takes the coarsest
-// unit at most a hundredth of it, or a coarser one that divides it: a reader steps at most
-// a thousand units a sample, and each stamp is the true start to the nearest unit.
+// stamps keep rising. A frequency's period that is a whole number of picoseconds is written
+// as that period typed in picoseconds is; one that is not (a fraction of picoseconds) takes
+// the coarsest unit at most a hundredth of it: a reader steps at most a thousand units a
+// sample, and each stamp is the true start to the nearest unit.
 TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
 {
     struct CASE
@@ -579,7 +580,8 @@ TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
         {1000000, 131072, "1 ns", 1000, 3},                    // 3 MHz
         {10000000, 70, "1 ns", 1000, 11},                      // 1.1 MHz: 909 units a sample
         {10000000, 70, "100 ps", 100, 101},                    // 10.1 MHz: 990
-        {156250, 70, "1 ns", 1000, 1},                         // 6.4 MHz: whole 10 ps, 15625 of them
+        {156250, 70, "10 ps", 10, 1},                          // 6.4 MHz: whole 10 ps, written exactly
+        {312500, 70, "100 ps", 100, 1},                        // 3.2 MHz: 312.5 ns, as typed in ns
         {10000000, 70, "100 ps", 100, 256},                    // 25.6 MHz: 39062.5 ps, ties
         {8000, 70, "1 ns", 1000, 1},                           // 125 MHz: whole ns
         {1000000, 70, "1 us", 1000000, 1},                     // 1 MHz
