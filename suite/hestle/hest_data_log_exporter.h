@@ -21,7 +21,9 @@ enum HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT
 // set, named as its node; "x" for an invalid sample or an unconnected wire.
 //   table: a header line ("sample" and the names) and one line per sample, aligned;
 //   CSV:   the same as comma-separated values;
-//   VCD:   a value change dump, the "|" levels of a name as nested scopes; its time unit is
+//   VCD:   a value change dump, the "|" levels of a name as nested scopes; a node shown
+//          twice (in two groups) numbered after its first, and each group holding such a
+//          repeat a scope of its own; its time unit is
 //          the largest of 1 ps to 100 s that divides the period (coarser only where the end
 //          of the last sample would not count in 64 bits), however the period was typed, so
 //          that one period gives one file. A period that is no whole number of picoseconds
@@ -101,9 +103,11 @@ private:
     static constexpr int MAX_SCALE_POWER = 14;
     int m_scale_power = 0;
     int64_t m_scale = 1;
-    // Per column: the log signal, its name and whether it was connected.
+    // Per column: the log signal, its name, its row of the set's nodes and whether it was
+    // connected.
     std::vector<int> m_signals;
     std::vector<std::string> m_names;
+    std::vector<int> m_rows;
     std::vector<char> m_connected;
     std::string m_error;
 };
