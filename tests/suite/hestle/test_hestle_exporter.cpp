@@ -419,84 +419,17 @@ TEST(HestleExporter, PythonCsvReaderReadsOneHeaderAndOneRowPerSample)
                        "\n{5}\n");
 }
 
-TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
-{
-    if (!exists(VCD2FST) || !exists(FST2VCD))
-        SUITE_SKIP_FOR_MISSING_TOOL() << "no vcd2fst or fst2vcd";
-    FIXTURE f;
-    const int64_t interval = 2500;
-    HEST_DATA_LOG_EXPORTER exporter;
-    ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_VCD, interval));
-    QTemporaryDir dir;
-    const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
-    const std::string fst = QDir(dir.path()).filePath("t.fst").toStdString();
-    ASSERT_TRUE(exporter.export_file(vcd.c_str()));
-    // 25 units of 100 ps a sample.
-    EXPECT_NE(read_text(QString::fromStdString(vcd)).find("$timescale 100 ps $end"), std::string::npos);
-    const int64_t step = 25;
-
-    std::string out, err;
-    ASSERT_EQ(run({VCD2FST, vcd, fst}, &out, &err), 0) << err;
-    EXPECT_EQ(err, "");
-    out.clear();
-    err.clear();
-    ASSERT_EQ(run({FST2VCD, fst}, &out, &err), 0) << err;
-
-    // Read back: the scope path of each variable, then the values at each time.
-    std::map<std::string, std::string> name_of;
-    std::vector<std::string> scopes;
-    std::map<std::string, char> value;
-    std::map<std::string, std::vector<std::pair<int64_t, char>>> changes;
-    std::istringstream in(out);
-    std::string word;
-    int64_t time = 0;
-    while (in >> word) {
-        if (word == "$scope") {
-            std::string kind, name;
-            in >> kind >> name;
-            scopes.push_back(name);
-        } else if (word == "$upscope") {
-            scopes.pop_back();
-        } else if (word == "$var") {
-            std::string kind, size, code, name, rest;
-            in >> kind >> size >> code >> name;
-            while (in >> rest && rest != "$end")
-                name += rest;
-            std::string full;
-            for (size_t i = 1; i < scopes.size(); ++i)
-                full += scopes[i] + "|";
-            name_of[code] = full + name;
-        } else if (word[0] == '#') {
-            time = std::stoll(word.substr(1));
-        } else if (word[0] == '0' || word[0] == '1' || word[0] == 'x') {
-            changes[name_of[word.substr(1)]].push_back({time, word[0]});
-        }
-    }
-    const char* names[] = {"clk", "top|core|a", "top|core|b", "top|x_y"};
-    for (int w = 0; w < 4; ++w) {
-        const auto& list = changes[names[w]];
-        ASSERT_FALSE(list.empty()) << names[w];
-        size_t next = 0;
-        char current = 'x';
-        for (int s = 0; s < FIXTURE::SAMPLES; ++s) {
-            while (next < list.size() && list[next].first <= s * step)
-                current = list[next++].second;
-            EXPECT_EQ(current, f.expected(w, s)) << names[w] << " at sample " << s;
-        }
-        for (const auto& c : list)
-            EXPECT_EQ(c.first % step, 0) << names[w];
-    }
-}
-
 namespace {
 
 // A VCD as a reader sees it: each variable's scopes below the signal set's, its reference,
-// and its value at the start of each sample (step units a sample).
+// its value at the start of each sample (step units a sample) and the times it changes.
 struct READ_VAR
 {
     std::vector<std::string> scopes;
     std::string reference;
     std::string values;
+    // The times of its changes.
+    std::vector<int64_t> times;
     std::string path() const
     {
         std::string p;
@@ -528,7 +461,7 @@ std::vector<READ_VAR> read_vcd(const std::string& text, int samples, int64_t ste
             while (in >> rest && rest != "$end")
                 reference += rest;
             by_code[code].push_back(vars.size());
-            vars.push_back({std::vector<std::string>(scopes.begin() + 1, scopes.end()), reference, ""});
+            vars.push_back({std::vector<std::string>(scopes.begin() + 1, scopes.end()), reference, "", {}});
         } else if (word[0] == '#') {
             time = std::stoll(word.substr(1));
         } else if (word[0] == '0' || word[0] == '1' || word[0] == 'x') {
@@ -545,8 +478,11 @@ std::vector<READ_VAR> read_vcd(const std::string& text, int samples, int64_t ste
                 current = list[next++].second;
             values += current;
         }
-        for (size_t i : indexes)
+        for (size_t i : indexes) {
             vars[i].values = values;
+            for (const auto& change : list)
+                vars[i].times.push_back(change.first);
+        }
     }
     return vars;
 }
@@ -570,6 +506,7 @@ std::string through_fst(const std::string& vcd, const QTemporaryDir& dir)
     const std::string fst = QDir(dir.path()).filePath("through.fst").toStdString();
     std::string out, err;
     EXPECT_EQ(run({VCD2FST, vcd, fst}, &out, &err), 0) << err;
+    EXPECT_EQ(err, "");
     out.clear();
     EXPECT_EQ(run({FST2VCD, fst}, &out, &err), 0) << err;
     return out;
@@ -592,10 +529,42 @@ std::vector<std::string> sigrok_channels(const std::string& vcd)
 
 } // namespace
 
+TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
+{
+    if (!exists(VCD2FST) || !exists(FST2VCD))
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no vcd2fst or fst2vcd";
+    FIXTURE f;
+    const int64_t interval = 2500;
+    HEST_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_VCD, interval));
+    QTemporaryDir dir;
+    const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
+    ASSERT_TRUE(exporter.export_file(vcd.c_str()));
+    // 25 units of 100 ps a sample.
+    EXPECT_NE(read_text(QString::fromStdString(vcd)).find("$timescale 100 ps $end"), std::string::npos);
+    const int64_t step = 25;
+
+    // Read back: the scope path of each variable, its value at each sample and its changes.
+    std::map<std::string, READ_VAR> read;
+    for (const READ_VAR& v : read_vcd(through_fst(vcd, dir), FIXTURE::SAMPLES, step))
+        read[v.path()] = v;
+    const char* names[] = {"clk", "top.core.a", "top.core.b", "top.x_y"};
+    for (int w = 0; w < 4; ++w) {
+        const READ_VAR& v = read[names[w]];
+        ASSERT_FALSE(v.times.empty()) << names[w];
+        std::string expected;
+        for (int s = 0; s < FIXTURE::SAMPLES; ++s)
+            expected += f.expected(w, s);
+        EXPECT_EQ(v.values, expected) << names[w];
+        for (const int64_t t : v.times)
+            EXPECT_EQ(t % step, 0) << names[w];
+    }
+}
+
 // A node shown more than once (in two groups, twice in one group, in two groups whose
-// names end alike) is one variable per showing, each under a reference of its own: a repeat after the
-// first is numbered before its bit index, and a group holding a repeat is a scope of its
-// own. A reader of the gtkwave suite and sigrok-cli, which drops the scopes, tell every
+// names end alike) is one variable per showing, each under a reference of its own: a repeat
+// after the first is numbered before its bit index, and a group holding a repeat is a scope
+// of its own. A reader of the gtkwave suite and sigrok-cli, which drops the scopes, tell every
 // variable apart, and each reads the bits of its own column. Nodes shown once keep their
 // scopes and references.
 TEST(HestleExporter, EveryVcdVariableHasAReferenceOfItsOwnInItsScope)

@@ -36,7 +36,7 @@
 #include "data/karv_plugin_library.h"
 #include "core/karv_wave_rows.h"
 #include "support/karv_plugin_test_support.h"
-#include "support/karv_recording_paint_device.h"
+#include "support/karv_value_ruler_reader.h"
 #include "core/karv_number.h"
 #include "data/karv_mnemonic_dlg.h"
 #include "data/karv_mnemonic_import_dlg.h"
@@ -701,42 +701,25 @@ TEST_F(DemoEndToEnd, ASegmentedCaptureReadsAsTheDeviceTookItWhateverTheSettingsS
         ASSERT_GT(header, 0);
         EXPECT_EQ(lines[header - 1], QStringLiteral("segment/"));
 
-        view->delete_all_time_bars();
-        ASSERT_TRUE(view->add_time_bar(0));
-        view->resizeEvent(nullptr);
-        QRect rulers[3];
-        ASSERT_TRUE(view->get_cell_rect(1, 22, &rulers[1]) && view->get_cell_rect(2, 22, &rulers[2]));
-        KARV_RECORDING_PAINT_DEVICE recorder(view->width(), view->height());
-        QPainter painter(&recorder);
+        KARV_VALUE_RULER_READER reader(view);
+        ASSERT_TRUE(reader.ready());
         int wrong = 0;
         for (int s = 0; s < depth && wrong < 5; ++s) {
             const int segment = s / size;
+            const QString sample = QString::number(s % size - triggers[size_t(segment)]);
             const QString expected_list = QStringLiteral("%1/%2").arg(segment).arg(s % size);
-            const QStringList expected = {QString::number(segment), QString::number(s % size - triggers[size_t(segment)])};
+            const QStringList expected = {QString::number(segment), sample, QString::number(segment), sample};
             const QStringList listed = header + 2 + s < lines.size()
                                            ? lines[header + 2 + s].split(QLatin1Char(' '), Qt::SkipEmptyParts)
                                            : QStringList();
-            view->m_timebars[0] = s;
-            QStringList read;
-            for (int row = 1; row <= 2; ++row) {
-                recorder.records().clear();
-                view->paint_sample_ruler(rulers[row], &painter, 22, row);
-                const std::vector<QString> texts = recorder.texts();
-                read << (texts.empty() ? QStringLiteral("none") : texts.front());
-            }
-            QString bar_sample;
-            QString bar_segment;
-            view->get_time_bar_label(0, bar_sample, &bar_segment);
-            if (listed.value(0) != expected_list || read != expected || QStringList{bar_segment, bar_sample} != expected) {
+            const QStringList read = reader.at(s);
+            if (listed.value(0) != expected_list || read != expected) {
                 ++wrong;
-                ADD_FAILURE() << "sample " << s << ": listed " << listed.value(0).toStdString() << ", rulers "
-                              << read.join(QLatin1Char(' ')).toStdString() << ", time bar " << bar_segment.toStdString()
-                              << " " << bar_sample.toStdString() << "; the device's record: segment " << segment
-                              << ", " << expected[1].toStdString();
+                ADD_FAILURE() << "sample " << s << ": listed " << listed.value(0).toStdString()
+                              << ", rulers and time bar " << read.join(QLatin1Char(' ')).toStdString()
+                              << "; the device's record: segment " << segment << ", " << sample.toStdString();
             }
         }
-        painter.end();
-        view->delete_all_time_bars();
     }
 }
 

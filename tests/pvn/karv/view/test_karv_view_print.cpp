@@ -19,6 +19,7 @@
 #include "support/karv_pdf_test_support.h"
 #include "support/karv_recording_paint_device.h"
 #include "support/karv_capture_view_test_support.h"
+#include "support/karv_value_ruler_reader.h"
 #include "view/karv_print_layout.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
@@ -743,37 +744,21 @@ TEST_F(PrintTest, PrintedRulersReadAsTheListFile)
             EXPECT_EQ(list_file_labels(list), list_column);
 
             // The Value column's rulers and the master time bar at every sample.
-            view->delete_all_time_bars();
-            ASSERT_TRUE(view->add_time_bar(0));
-            view->resizeEvent(nullptr);
-            QRect value_rulers[3];
-            ASSERT_TRUE(view->get_cell_rect(1, 22, &value_rulers[1]) && view->get_cell_rect(2, 22, &value_rulers[2]));
-            KARV_RECORDING_PAINT_DEVICE device(view->width(), view->height());
-            QPainter painter(&device);
-            int wrong = 0;
-            for (int s = 0; s < SAMPLES && wrong < 5; ++s) {
-                view->m_timebars[0] = s;
-                QStringList read;
-                for (int row = 1; row <= 2; ++row) {
-                    device.records().clear();
-                    view->paint_sample_ruler(value_rulers[row], &painter, 22, row);
-                    const std::vector<QString> texts = device.texts();
-                    read << (texts.empty() ? QStringLiteral("none") : texts.front());
-                }
-                QString bar_sample;
-                QString bar_segment;
-                view->get_time_bar_label(0, bar_sample, &bar_segment);
-                read << bar_segment << bar_sample;
-                const QStringList expected = {segment_column[s], sample_column[s], segment_column[s], sample_column[s]};
-                if (read != expected) {
-                    ++wrong;
-                    ADD_FAILURE() << "sample " << s << " reads " << read.join(QLatin1Char(' ')).toStdString()
-                                  << " on the rulers and the time bar, not " << expected.join(QLatin1Char(' ')).toStdString();
+            {
+                KARV_VALUE_RULER_READER reader(view);
+                ASSERT_TRUE(reader.ready());
+                int wrong = 0;
+                for (int s = 0; s < SAMPLES && wrong < 5; ++s) {
+                    const QStringList read = reader.at(s);
+                    const QStringList expected = {segment_column[s], sample_column[s], segment_column[s], sample_column[s]};
+                    if (read != expected) {
+                        ++wrong;
+                        ADD_FAILURE() << "sample " << s << " reads " << read.join(QLatin1Char(' ')).toStdString()
+                                      << " on the rulers and the time bar, not "
+                                      << expected.join(QLatin1Char(' ')).toStdString();
+                    }
                 }
             }
-            painter.end();
-            view->delete_all_time_bars();
-            view->resizeEvent(nullptr);
             ASSERT_TRUE(QMetaObject::invokeMethod(view, "on_fit_in_window", Qt::DirectConnection));
 
             // The waveform column's rulers over the whole capture, up to its end position.
