@@ -23,10 +23,9 @@ enum HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT
 //   CSV:   the same as comma-separated values;
 //   VCD:   a value change dump, the "|" levels of a name as nested scopes; a node shown
 //          twice (in two groups) numbered after its first, and each group holding such a
-//          repeat a scope of its own; its time unit is
-//          the largest of 1 ps to 100 s that divides the period (coarser only where the end
-//          of the last sample would not count in 64 bits), however the period was typed, so
-//          that one period gives one file. A period that is no whole number of picoseconds
+//          repeat a scope of its own. Its time unit is the largest of 1 ps to 100 s that
+//          divides the period (coarser only where the end of the last sample would not count
+//          in 64 bits), however the period was typed, so that one period gives one file. A period that is no whole number of picoseconds
 //          (3 MHz) takes the coarsest unit at most a hundredth of the period, and each time
 //          stamp is the sample's true start rounded to it, so that a reader stepping through
 //          every unit steps at most a thousand a sample.
