@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +147,104 @@ struct SCOPE
     }
 };
 
+// Where a column's variable stands in the VCD: its scopes, outermost first, and its reference.
+struct VCD_NAME
+{
+    std::vector<std::string> scopes;
+    std::string reference;
+    // Scopes and reference as one key; VCD words hold no line ends.
+    std::string key() const
+    {
+        std::string k;
+        for (const std::string& scope : scopes)
+            k += scope + '\n';
+        return k + '\n' + reference;
+    }
+};
+
+// The last "|" level of a node name.
+std::string last_level(const std::string& name)
+{
+    const size_t bar = name.rfind('|');
+    return bar == std::string::npos ? name : name.substr(bar + 1);
+}
+
+// A reference told apart by a number, before a bit index so that a bus's bits stay one
+// vector: W_pc[3] becomes W_pc_2[3].
+std::string numbered(const std::string& reference, int number)
+{
+    const size_t open = reference.rfind('[');
+    const size_t at = !reference.empty() && reference.back() == ']' && open != std::string::npos && open > 0
+                          ? open
+                          : reference.size();
+    return reference.substr(0, at) + '_' + std::to_string(number) + reference.substr(at);
+}
+
+// The "|" levels of each column's node name as scopes. A node shown more than once (in two
+// groups, say) would repeat a reference in its scope, and a viewer could not tell the two
+// apart: each repeat after the first takes a number, so that readers that drop the scopes
+// tell them apart too, and each group holding a repeat becomes a scope of its own, named as
+// the group.
+std::vector<VCD_NAME> vcd_names(const std::vector<std::string>& names, const std::vector<int>& rows,
+                                const WEND_DATA_SIGNAL_SET* set)
+{
+    const size_t columns = names.size();
+    std::vector<VCD_NAME> out(columns);
+    std::map<std::string, int> count;
+    for (size_t c = 0; c < columns; ++c) {
+        const std::string& name = names[c];
+        size_t start = 0, bar;
+        while ((bar = name.find('|', start)) != std::string::npos) {
+            out[c].scopes.push_back(vcd_word(name.substr(start, bar - start)));
+            start = bar + 1;
+        }
+        out[c].reference = vcd_word(name.substr(start));
+        ++count[out[c].key()];
+    }
+    std::set<std::string> taken;
+    for (const auto& entry : count)
+        taken.insert(entry.first);
+    std::set<std::string> first_seen;
+    std::vector<char> repeated(columns, 0);
+    for (size_t c = 0; c < columns; ++c) {
+        VCD_NAME& n = out[c];
+        if (count[n.key()] < 2)
+            continue;
+        repeated[c] = 1;
+        if (first_seen.insert(n.key()).second)
+            continue;
+        const std::string reference = n.reference;
+        for (int number = 2;; ++number) {
+            n.reference = numbered(reference, number);
+            if (taken.insert(n.key()).second)
+                break;
+        }
+    }
+    // The group row each column's node is a member of; -1 for none.
+    const int row_count = set != nullptr ? set->get_nodes().size() : 0;
+    std::vector<int> group(columns, -1);
+    std::set<int> scoped;
+    for (size_t c = 0; c < columns; ++c) {
+        const int row = c < rows.size() ? rows[c] : -1;
+        if (row < 0 || row >= row_count)
+            continue;
+        const int depth = set->get_nodes().at(row).depth;
+        for (int head = row - 1; depth > 0 && head >= 0; --head) {
+            const WEND_DATA_NODE& node = set->get_nodes().at(head);
+            if (node.depth < depth) {
+                group[c] = node.group ? head : -1;
+                break;
+            }
+        }
+        if (repeated[c] && group[c] >= 0)
+            scoped.insert(group[c]);
+    }
+    for (size_t c = 0; c < columns; ++c)
+        if (group[c] >= 0 && scoped.count(group[c]) != 0)
+            out[c].scopes.push_back(vcd_word(last_level(set->get_nodes().at(group[c]).name)));
+    return out;
+}
+
 } // namespace
 
 HEST_DATA_LOG_EXPORTER::HEST_DATA_LOG_EXPORTER() = default;
@@ -166,7 +265,6 @@ bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DAT
     const int64_t common = std::gcd(period.numerator, period.denominator);
     m_interval = period.numerator / common;
     m_divisor = period.denominator / common;
-    m_frequency = period.typed_as_frequency;
     choose_vcd_scale();
     return true;
 }
@@ -178,6 +276,7 @@ bool HEST_DATA_LOG_EXPORTER::record(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_O
     m_set = nullptr;
     m_signals.clear();
     m_names.clear();
+    m_rows.clear();
     m_connected.clear();
     if (log == nullptr || !log->is_data_available(true) || log->get_data_sample_depth() <= 0)
         return false;
@@ -194,6 +293,7 @@ bool HEST_DATA_LOG_EXPORTER::record(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_O
         const int signal = log->signal_of(wire->name, wire->tap_mode, w);
         m_signals.push_back(signal);
         m_names.push_back(wire->name);
+        m_rows.push_back(wire->row);
         // A wire the log holds no signal for is as good as unconnected.
         m_connected.push_back(log->get_connection_status(signal) ? 1 : 0);
     }
@@ -289,19 +389,14 @@ void HEST_DATA_LOG_EXPORTER::choose_vcd_scale()
         m_scale *= 10;
         ++m_scale_power;
     }
-    if (m_frequency) {
-        // Picoseconds rounded a frequency's period: 3 MHz would be 333,333 steps of 1 ps a
-        // sample. The coarsest unit at most a hundredth of the period keeps each sample
-        // within half a unit of its time, under half a percent of a period.
-        int power = 0;
-        int64_t scale = 1;
-        while (power < MAX_SCALE_POWER && static_cast<__int128>(scale) * 10 * 100 * m_divisor <= m_interval) {
-            scale *= 10;
-            ++power;
-        }
-        if (scale > m_scale || !divides(m_scale)) {
-            m_scale = scale;
-            m_scale_power = power;
+    if (m_divisor != 1) {
+        // No unit divides a period of no whole picoseconds (3 MHz), and picoseconds would be
+        // 333,333 steps a sample. The coarsest unit at most a hundredth of the period keeps
+        // each sample within half a unit of its time, under half a percent of a period.
+        while (m_scale_power < MAX_SCALE_POWER &&
+               static_cast<__int128>(m_scale) * 10 * 100 * m_divisor <= m_interval) {
+            m_scale *= 10;
+            ++m_scale_power;
         }
     }
     // The end of the last sample in that unit may still pass 64 bits: the finest coarser
@@ -342,16 +437,13 @@ void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
     const WEND_DATA_SIGNAL_SET* set = m_set;
     SCOPE root;
     root.name = vcd_word(set != nullptr && *set->get_name() != '\0' ? set->get_name() : "log");
+    const std::vector<VCD_NAME> names = vcd_names(m_names, m_rows, set);
     std::vector<std::string> leaves(columns);
     for (size_t c = 0; c < columns; ++c) {
         SCOPE* scope = &root;
-        const std::string& name = m_names[c];
-        size_t start = 0, bar;
-        while ((bar = name.find('|', start)) != std::string::npos) {
-            scope = scope->child(vcd_word(name.substr(start, bar - start)));
-            start = bar + 1;
-        }
-        leaves[c] = vcd_word(name.substr(start));
+        for (const std::string& level : names[c].scopes)
+            scope = scope->child(level);
+        leaves[c] = names[c].reference;
         scope->vars.push_back(c);
     }
     out.write(vcd_time_scale());

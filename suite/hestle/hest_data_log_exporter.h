@@ -21,11 +21,12 @@ enum HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT
 // set, named as its node; "x" for an invalid sample or an unconnected wire.
 //   table: a header line ("sample" and the names) and one line per sample, aligned;
 //   CSV:   the same as comma-separated values;
-//   VCD:   a value change dump, the "|" levels of a name as nested scopes; its time unit is
-//          the largest of 1 ps to 100 s that divides the period (coarser only where the end
-//          of the last sample would not count in 64 bits). A period typed as a frequency is
-//          seldom a whole number of any unit: it takes the coarsest unit at most a hundredth
-//          of the period, unless the period is a whole number of a coarser one, and each time
+//   VCD:   a value change dump, the "|" levels of a name as nested scopes; a node shown
+//          twice (in two groups) numbered after its first, and each group holding such a
+//          repeat a scope of its own. Its time unit is the largest of 1 ps to 100 s that
+//          divides the period (coarser only where the end of the last sample would not count
+//          in 64 bits), however the period was typed, so that one period gives one file. A period that is no whole number of picoseconds
+//          (3 MHz) takes the coarsest unit at most a hundredth of the period, and each time
 //          stamp is the sample's true start rounded to it, so that a reader stepping through
 //          every unit steps at most a thousand a sample.
 // The text is made while it is written, through a fixed buffer, never whole in memory.
@@ -37,8 +38,8 @@ public:
     HEST_DATA_LOG_EXPORTER(const HEST_DATA_LOG_EXPORTER&) = delete;
     HEST_DATA_LOG_EXPORTER& operator=(const HEST_DATA_LOG_EXPORTER&) = delete;
 
-    // A sample clock's period, exactly: numerator / denominator picoseconds. A period typed
-    // as a frequency may be written at the coarser unit described above.
+    // A sample clock's period, exactly: numerator / denominator picoseconds. Whether it was
+    // typed as a frequency is the caller's to check; the file depends on the period alone.
     struct PERIOD
     {
         // Whole picoseconds; 0 or less counts one unit a sample.
@@ -93,18 +94,19 @@ private:
     WEND_DATA_LOG* m_log = nullptr;
     const WEND_DATA_SIGNAL_SET* m_set = nullptr;
     HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT m_type = HEST_OUTPUT_TABLE;
-    // The period: m_interval / m_divisor picoseconds; m_frequency when typed as a frequency.
+    // The period: m_interval / m_divisor picoseconds, in lowest terms.
     int64_t m_interval = 1;
     int64_t m_divisor = 1;
-    bool m_frequency = false;
     int m_samples = 0;
     // VCD time unit: 10^m_scale_power picoseconds (100 s at most).
     static constexpr int MAX_SCALE_POWER = 14;
     int m_scale_power = 0;
     int64_t m_scale = 1;
-    // Per column: the log signal, its name and whether it was connected.
+    // Per column: the log signal, its name, its row of the set's nodes and whether it was
+    // connected.
     std::vector<int> m_signals;
     std::vector<std::string> m_names;
+    std::vector<int> m_rows;
     std::vector<char> m_connected;
     std::string m_error;
 };

@@ -62,6 +62,12 @@ int KARV_VIEW::get_row_height(int row)
             return 0;
         }
         if (manager->get_data_segment_size() <= 0) {
+            // A capture's recorded discontinuities keep their ruler, whatever the settings
+            // say after it.
+            const WEND_DATA_LOG* log = manager->get_data_log();
+            if (log != nullptr && log->is_data_available(false) && !log->get_gap_breaks().empty()) {
+                return line;
+            }
             QString type;
             return manager->get_storage_qualifier_type(&type, -1) && type != QLatin1String("Continuous") &&
                            manager->is_record_data_discontinuities_enabled(-1)
@@ -538,11 +544,9 @@ QStringList KARV_VIEW::widest_ruler_label_candidates(int first, int last)
 {
     // Labels grow with their distance from zero, so the widest lies at an end of the visible
     // range, or, in a segmented capture, at an end of a segment inside it.
-    const WEND_TX_TRIGGER* trigger_object = m_tx_manager->get_trigger_object();
-    const bool segmented = trigger_object != nullptr && trigger_object->is_segmented_acquisition_enabled();
     std::vector<int> samples{first, last};
     const int size = m_tx_manager->get_data_segment_size();
-    if (segmented && size > 0 && last / size != first / size) {
+    if (size > 0 && last / size != first / size) {
         samples.push_back(std::min(last, (first / size + 1) * size - 1));
         samples.push_back(std::max(first, (last / size) * size));
     }

@@ -5,7 +5,6 @@
 #include "core/karv_tx_manager.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
-#include "wend_tx_trigger.h"
 
 namespace {
 const char* const k_time_units[] = {"s", "ms", "us", "ns", "ps"};
@@ -60,12 +59,6 @@ QString KARV_VIEW::format_offset(long long value, bool is_signed, bool plain)
 }
 
 namespace {
-bool is_segmented(const KARV_TX_MANAGER* manager)
-{
-    const WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
-    return trigger != nullptr && trigger->is_segmented_acquisition_enabled();
-}
-
 int first_trigger(const KARV_TX_MANAGER* manager)
 {
     const WEND_DATA_LOG* log = manager->get_data_log();
@@ -73,20 +66,18 @@ int first_trigger(const KARV_TX_MANAGER* manager)
 }
 }  // namespace
 
+// Both rulers read the capture's own segments, not the trigger's setting now: a setting
+// changed since is for the next capture.
 QString KARV_VIEW::segment_ruler_text(int sample)
 {
     const int size = m_tx_manager->get_data_segment_size();
-    const int per_segment = size > 0 ? size : get_sample_depth();
-    const long long from_trigger = static_cast<long long>(sample) - first_trigger(m_tx_manager);
-    const long long numbered = is_segmented(m_tx_manager) ? sample : from_trigger;
-    return format_offset(per_segment > 0 ? numbered / per_segment : 0, false, true);
+    return format_offset(size > 0 ? sample / size : 0, false, true);
 }
 
 QString KARV_VIEW::sample_ruler_text(int sample)
 {
-    // An offset from the trigger is already relative: only a segmented capture's sample is
-    // made relative to its own segment's trigger.
-    if (is_segmented(m_tx_manager)) {
+    // A segmented capture counts each sample from its own segment's trigger.
+    if (m_tx_manager->get_data_segment_size() > 0) {
         return format_sample_offset(get_relative_sample_number(sample, nullptr));
     }
     return format_sample_offset(static_cast<long long>(sample) - first_trigger(m_tx_manager));

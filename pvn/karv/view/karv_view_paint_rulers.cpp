@@ -215,8 +215,8 @@ bool KARV_VIEW::paint_sample_ruler(const QRect& rect, QPainter* painter, int col
         int trigger = log != nullptr ? log->get_data_trigger_position(0) : 0;
         trigger = std::max(0, trigger);
         const int per_segment = segment > 0 ? segment : depth;
-        const WEND_TX_TRIGGER* trigger_object = m_tx_manager->get_trigger_object();
-        const bool segmented = trigger_object != nullptr && trigger_object->is_segmented_acquisition_enabled();
+        // The capture's own segments, whatever the trigger's setting says now.
+        const bool segmented = segment > 0;
         const int half = interval / 2;
         MULTIPLE_STEP segment_start(first, per_segment > 0 ? per_segment : 0);
         MULTIPLE_STEP labelled(segmented ? first : static_cast<long long>(first) - trigger, interval);
@@ -236,9 +236,12 @@ bool KARV_VIEW::paint_sample_ruler(const QRect& rect, QPainter* painter, int col
                 length = half_tick.multiple() ? 3 : 2;
             }
             if (allow_label) {
-                const QString text = segment_ruler ? segment_ruler_text(v) : sample_ruler_text(v);
-                if (!label(text, x)) {
-                    break;
+                // The end position is no sample: its tick stays, unlabelled.
+                if (v < depth) {
+                    const QString text = segment_ruler ? segment_ruler_text(v) : sample_ruler_text(v);
+                    if (!label(text, x)) {
+                        break;
+                    }
                 }
                 length = 5;
             }
@@ -262,7 +265,7 @@ bool KARV_VIEW::paint_sample_ruler(const QRect& rect, QPainter* painter, int col
             ++k;
             const bool at_mark = is_break || s == depth;
             const bool far = last_labelled < 0 || s - last_labelled >= interval || column == 22;
-            if (s == first || (at_mark && far)) {
+            if (s < depth && (s == first || (at_mark && far))) {
                 if (!label(QString::number(count), x)) {
                     break;
                 }

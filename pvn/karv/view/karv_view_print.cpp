@@ -52,9 +52,14 @@ std::vector<char>& leaf_bits()
     return bits;
 }
 
-// Samples per acquisition of the current instance; 0 without one.
-int signal_set_depth(const KARV_TX_MANAGER* manager)
+// Samples of the capture shown, or, without one, per acquisition of the current instance;
+// 0 without either. A depth set after the capture is for the next one.
+int capture_depth(const KARV_TX_MANAGER* manager)
 {
+    const WEND_DATA_LOG* log = manager->get_data_log();
+    if (log != nullptr && log->is_data_available(false)) {
+        return std::max(0, log->get_data_sample_depth());
+    }
     const WEND_TX_SIGNAL_SET* signal_set = manager->get_signals();
     return signal_set != nullptr ? std::max(0, signal_set->get_sample_depth()) : 0;
 }
@@ -175,7 +180,7 @@ void KARV_VIEW::on_print(QPrinter* printer)
     job.options.fit_type = manager->get_page_fit_type();
     job.show_type = manager->get_show_type();
     job.show_alias = manager->get_show_alias();
-    job.depth = signal_set_depth(manager);
+    job.depth = capture_depth(manager);
     job.node_rows = get_node_row_count();
 
     // Every page of the job takes its Name and Alias widths from the whole list.
@@ -381,7 +386,7 @@ bool KARV_VIEW::print_cell(int row, int column, const QRect& rect, QPainter* pai
         return false;
     }
 
-    const int depth = signal_set_depth(manager);
+    const int depth = capture_depth(manager);
     const WEND_DATA_LOG* log = manager->get_data_log();
     const WEND_TX_SIGNAL_NODES* list = manager->get_nodes(-1);
     const bool has_data = log != nullptr && log->is_data_available(false) && list != nullptr && depth > 0;
@@ -486,9 +491,7 @@ bool KARV_VIEW::print_node_type(int signal_type, bool group_head, const QRect& r
 
 bool KARV_VIEW::print_hatched_cell(const QRect& rect, QPainter* painter)
 {
-    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
-    const int depth = log != nullptr && log->is_data_available(false) ? log->get_data_sample_depth()
-                                                                       : signal_set_depth(m_tx_manager);
+    const int depth = capture_depth(m_tx_manager);
     if (depth <= 0 || rect.right() - rect.left() <= 1) {
         return false;
     }
@@ -499,7 +502,7 @@ bool KARV_VIEW::print_hatched_cell(const QRect& rect, QPainter* painter)
 
 bool KARV_VIEW::print_bit_waveform(const char* bits, const QRect& rect, QPainter* painter, int first, int end)
 {
-    const int depth = signal_set_depth(m_tx_manager);
+    const int depth = capture_depth(m_tx_manager);
     if (depth <= 0 || rect.right() - rect.left() <= 1 || end <= first || bits == nullptr) {
         return false;
     }
@@ -553,7 +556,7 @@ bool KARV_VIEW::print_bus_waveform(int node, const KARV_WAVE_ROWS& members, int 
                                    QPainter* painter, int first, int end)
 {
     KARV_ASSERT_TEXT(count <= MAX_BUS_WIDTH, "this->m_width <= MAX_BUS_WIDTH");
-    const int depth = signal_set_depth(m_tx_manager);
+    const int depth = capture_depth(m_tx_manager);
     const int left = rect.left();
     if (depth < 1 || rect.right() - 1 <= left || end <= first || count < 1 || members.width < count) {
         return false;
@@ -644,7 +647,7 @@ bool KARV_VIEW::print_bus_waveform(int node, const KARV_WAVE_ROWS& members, int 
 
 bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int first, int end, bool segment_ruler)
 {
-    const int depth = signal_set_depth(m_tx_manager);
+    const int depth = capture_depth(m_tx_manager);
     if (depth <= 0 || rect.right() - rect.left() <= 1 || end < first) {
         return false;
     }
@@ -673,7 +676,8 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
             continue;
         }
         const int x = x_of.at(s);
-        if (labelled) {
+        // The end position is no sample of the capture: ticked, never labelled.
+        if (labelled && s < depth) {
             const int sample = static_cast<int>(s);
             const QString text = segment_ruler ? segment_ruler_text(sample) : sample_ruler_text(sample);
             const int width = metrics.boundingRect(text).width();

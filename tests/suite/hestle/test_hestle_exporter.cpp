@@ -22,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <csignal>
@@ -418,35 +419,33 @@ TEST(HestleExporter, PythonCsvReaderReadsOneHeaderAndOneRowPerSample)
                        "\n{5}\n");
 }
 
-TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
+namespace {
+
+// A VCD as a reader sees it: each variable's scopes below the signal set's, its reference,
+// its value at the start of each sample (step units a sample) and the times it changes.
+struct READ_VAR
 {
-    if (!exists(VCD2FST) || !exists(FST2VCD))
-        SUITE_SKIP_FOR_MISSING_TOOL() << "no vcd2fst or fst2vcd";
-    FIXTURE f;
-    const int64_t interval = 2500;
-    HEST_DATA_LOG_EXPORTER exporter;
-    ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_VCD, interval));
-    QTemporaryDir dir;
-    const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
-    const std::string fst = QDir(dir.path()).filePath("t.fst").toStdString();
-    ASSERT_TRUE(exporter.export_file(vcd.c_str()));
-    // 25 units of 100 ps a sample.
-    EXPECT_NE(read_text(QString::fromStdString(vcd)).find("$timescale 100 ps $end"), std::string::npos);
-    const int64_t step = 25;
-
-    std::string out, err;
-    ASSERT_EQ(run({VCD2FST, vcd, fst}, &out, &err), 0) << err;
-    EXPECT_EQ(err, "");
-    out.clear();
-    err.clear();
-    ASSERT_EQ(run({FST2VCD, fst}, &out, &err), 0) << err;
-
-    // Read back: the scope path of each variable, then the values at each time.
-    std::map<std::string, std::string> name_of;
     std::vector<std::string> scopes;
-    std::map<std::string, char> value;
+    std::string reference;
+    std::string values;
+    // The times of its changes.
+    std::vector<int64_t> times;
+    std::string path() const
+    {
+        std::string p;
+        for (const std::string& scope : scopes)
+            p += scope + ".";
+        return p + reference;
+    }
+};
+
+std::vector<READ_VAR> read_vcd(const std::string& text, int samples, int64_t step)
+{
+    std::vector<READ_VAR> vars;
+    std::map<std::string, std::vector<size_t>> by_code;
     std::map<std::string, std::vector<std::pair<int64_t, char>>> changes;
-    std::istringstream in(out);
+    std::vector<std::string> scopes;
+    std::istringstream in(text);
     std::string word;
     int64_t time = 0;
     while (in >> word) {
@@ -457,34 +456,252 @@ TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
         } else if (word == "$upscope") {
             scopes.pop_back();
         } else if (word == "$var") {
-            std::string kind, size, code, name, rest;
-            in >> kind >> size >> code >> name;
+            std::string kind, size, code, reference, rest;
+            in >> kind >> size >> code >> reference;
             while (in >> rest && rest != "$end")
-                name += rest;
-            std::string full;
-            for (size_t i = 1; i < scopes.size(); ++i)
-                full += scopes[i] + "|";
-            name_of[code] = full + name;
+                reference += rest;
+            by_code[code].push_back(vars.size());
+            vars.push_back({std::vector<std::string>(scopes.begin() + 1, scopes.end()), reference, "", {}});
         } else if (word[0] == '#') {
             time = std::stoll(word.substr(1));
         } else if (word[0] == '0' || word[0] == '1' || word[0] == 'x') {
-            changes[name_of[word.substr(1)]].push_back({time, word[0]});
+            changes[word.substr(1)].push_back({time, word[0]});
         }
     }
-    const char* names[] = {"clk", "top|core|a", "top|core|b", "top|x_y"};
-    for (int w = 0; w < 4; ++w) {
-        const auto& list = changes[names[w]];
-        ASSERT_FALSE(list.empty()) << names[w];
+    for (const auto& [code, indexes] : by_code) {
+        const auto& list = changes[code];
         size_t next = 0;
-        char current = 'x';
-        for (int s = 0; s < FIXTURE::SAMPLES; ++s) {
+        char current = '?';
+        std::string values;
+        for (int s = 0; s < samples; ++s) {
             while (next < list.size() && list[next].first <= s * step)
                 current = list[next++].second;
-            EXPECT_EQ(current, f.expected(w, s)) << names[w] << " at sample " << s;
+            values += current;
         }
-        for (const auto& c : list)
-            EXPECT_EQ(c.first % step, 0) << names[w];
+        for (size_t i : indexes) {
+            vars[i].values = values;
+            for (const auto& change : list)
+                vars[i].times.push_back(change.first);
+        }
     }
+    return vars;
+}
+
+// The paths read that more than one variable has.
+std::vector<std::string> repeated_paths(const std::vector<std::string>& paths)
+{
+    std::map<std::string, int> count;
+    for (const std::string& p : paths)
+        ++count[p];
+    std::vector<std::string> out;
+    for (const auto& [p, n] : count)
+        if (n > 1)
+            out.push_back(p);
+    return out;
+}
+
+// The VCD a reader of the gtkwave suite reads back: vcd2fst, then fst2vcd.
+std::string through_fst(const std::string& vcd, const QTemporaryDir& dir)
+{
+    const std::string fst = QDir(dir.path()).filePath("through.fst").toStdString();
+    std::string out, err;
+    EXPECT_EQ(run({VCD2FST, vcd, fst}, &out, &err), 0) << err;
+    EXPECT_EQ(err, "");
+    out.clear();
+    EXPECT_EQ(run({FST2VCD, fst}, &out, &err), 0) << err;
+    return out;
+}
+
+// The channel names sigrok-cli lists for a VCD (it reads the references without scopes).
+std::vector<std::string> sigrok_channels(const std::string& vcd)
+{
+    std::string out, err;
+    EXPECT_EQ(run({SIGROK_CLI, "-i", vcd, "--show"}, &out, &err), 0) << err;
+    std::vector<std::string> names;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.rfind(": ");
+        if (line.rfind("- ", 0) == 0 && colon != std::string::npos)
+            names.push_back(line.substr(2, colon - 2));
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
+{
+    if (!exists(VCD2FST) || !exists(FST2VCD))
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no vcd2fst or fst2vcd";
+    FIXTURE f;
+    const int64_t interval = 2500;
+    HEST_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(f.log, HEST_OUTPUT_VCD, interval));
+    QTemporaryDir dir;
+    const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
+    ASSERT_TRUE(exporter.export_file(vcd.c_str()));
+    // 25 units of 100 ps a sample.
+    EXPECT_NE(read_text(QString::fromStdString(vcd)).find("$timescale 100 ps $end"), std::string::npos);
+    const int64_t step = 25;
+
+    // Read back: the scope path of each variable, its value at each sample and its changes.
+    std::map<std::string, READ_VAR> read;
+    for (const READ_VAR& v : read_vcd(through_fst(vcd, dir), FIXTURE::SAMPLES, step))
+        read[v.path()] = v;
+    const char* names[] = {"clk", "top.core.a", "top.core.b", "top.x_y"};
+    for (int w = 0; w < 4; ++w) {
+        const READ_VAR& v = read[names[w]];
+        ASSERT_FALSE(v.times.empty()) << names[w];
+        std::string expected;
+        for (int s = 0; s < FIXTURE::SAMPLES; ++s)
+            expected += f.expected(w, s);
+        EXPECT_EQ(v.values, expected) << names[w];
+        for (const int64_t t : v.times)
+            EXPECT_EQ(t % step, 0) << names[w];
+    }
+}
+
+// A node shown more than once (in two groups, twice in one group, in two groups whose
+// names end alike) is one variable per showing, each under a reference of its own: a repeat
+// after the first is numbered before its bit index, and a group holding a repeat is a scope
+// of its own. A reader of the gtkwave suite and sigrok-cli, which drops the scopes, tell every
+// variable apart, and each reads the bits of its own column. Nodes shown once keep their
+// scopes and references.
+TEST(HestleExporter, EveryVcdVariableHasAReferenceOfItsOwnInItsScope)
+{
+    if (!exists(VCD2FST) || !exists(FST2VCD) || !exists(SIGROK_CLI))
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no vcd2fst, fst2vcd or sigrok-cli";
+    const struct
+    {
+        const char* what;
+        std::vector<WEND_DATA_NODE> rows;
+        std::vector<const char*> paths; // per column, as a reader sees it
+    } cases[] = {
+        {"a node in two groups",
+         {row("top|pc", 0, true), row("top|pc[0]", 1), row("top|pc[1]", 1), row("top|valid", 1),
+          row("top|dis", 0, true), row("top|pc[0]", 1), row("top|pc[1]", 1), row("top|iw", 1), row("top|valid", 1),
+          row("top|tx", 0)},
+         {"top.pc.pc[0]", "top.pc.pc[1]", "top.pc.valid", "top.dis.pc_2[0]", "top.dis.pc_2[1]", "top.dis.iw",
+          "top.dis.valid_2", "top.tx"}},
+        {"a node twice in one group", {row("g", 0, true), row("a", 1), row("b", 1), row("a", 1)}, {"g.a", "g.b", "g.a_2"}},
+        {"two groups of one last level", {row("top|g", 0, true), row("top|x", 1), row("side|g", 0, true), row("top|x", 1)},
+         {"top.g.x", "top.g.x_2"}},
+        {"a number already taken", {row("top|x", 0), row("top|x_2", 0), row("top|x", 0)},
+         {"top.x", "top.x_2", "top.x_3"}},
+        {"no repeats", {row("clk", 0), row("bus", 0, true), row("top|core|a", 1), row("top|core|b", 1)},
+         {"clk", "top.core.a", "top.core.b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WEND_DATA_SIGNAL_SET set{"set"};
+        std::string error;
+        ASSERT_TRUE(set.get_nodes().set_rows(c.rows, &error)) << error;
+        const int width = set.get_data_wire_width();
+        ASSERT_EQ(width, static_cast<int>(c.paths.size()));
+        constexpr int SAMPLES = 40;
+        WEND_DATA_LOG* log = set.create_trigger("trig")->create_log("log");
+        ASSERT_TRUE(log->set_data_size(SAMPLES, width));
+        // Every column's bits its own: high every (column + 2)th sample.
+        std::vector<std::string> bits(static_cast<size_t>(width));
+        for (int w = 0; w < width; ++w)
+            for (int s = 0; s < SAMPLES; ++s) {
+                const bool bit = s % (w + 2) == 0;
+                log->set_bit(w, s, bit);
+                bits[static_cast<size_t>(w)] += bit ? '1' : '0';
+            }
+        log->set_data_available(true);
+        QTemporaryDir dir;
+        const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
+        HEST_DATA_LOG_EXPORTER exporter;
+        ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, 1000));
+        ASSERT_TRUE(exporter.export_file(vcd.c_str()));
+
+        std::map<std::string, std::string> expected;
+        for (int w = 0; w < width; ++w)
+            expected[c.paths[static_cast<size_t>(w)]] = bits[static_cast<size_t>(w)];
+        const std::vector<READ_VAR> vars = read_vcd(through_fst(vcd, dir), SAMPLES, 1);
+        std::map<std::string, std::string> read;
+        for (const READ_VAR& v : vars)
+            read[v.path()] = v.values;
+        EXPECT_EQ(vars.size(), static_cast<size_t>(width));
+        EXPECT_EQ(read, expected);
+
+        const std::vector<std::string> channels = sigrok_channels(vcd);
+        EXPECT_EQ(channels.size(), static_cast<size_t>(width));
+        EXPECT_EQ(repeated_paths(channels), std::vector<std::string>{});
+    }
+}
+
+// Every instance of the example that holds a capture: its VCD goes through the readers of
+// the gtkwave suite and sigrok-cli with every variable once in its scope (and once among
+// sigrok's channels), and each variable reads the bits of the node it names.
+TEST(HestleExporter, EveryExampleInstancesVcdNamesEachVariableOnce)
+{
+    if (!exists(VCD2FST) || !exists(FST2VCD) || !exists(SIGROK_CLI))
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no vcd2fst, fst2vcd or sigrok-cli";
+    std::string error;
+    const std::unique_ptr<WEND_DATA_SESSION> session = WEND_FILE_READER::read_file(EXAMPLE_SESSION, &error);
+    ASSERT_TRUE(session) << error;
+    int exported = 0;
+    for (int i = 0; i < session->get_num_instances(); ++i) {
+        WEND_DATA_INSTANCE* instance = session->get_instance_at(i);
+        SCOPED_TRACE(instance->get_name());
+        WEND_DATA_SIGNAL_SET* set = instance->get_signal_set_at(0);
+        WEND_DATA_TRIGGER* trigger = set != nullptr ? set->get_trigger_at(0) : nullptr;
+        WEND_DATA_LOG* log = trigger != nullptr && trigger->get_num_logs() > 0 ? trigger->get_log_at(0) : nullptr;
+        if (log == nullptr || !log->is_data_available(true))
+            continue;
+        ++exported;
+        QTemporaryDir dir;
+        const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
+        HEST_DATA_LOG_EXPORTER exporter;
+        ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, 1000));
+        ASSERT_TRUE(exporter.export_file(vcd.c_str()));
+        const int samples = log->get_data_sample_depth();
+        const int width = set->get_data_wire_width();
+
+        const std::vector<READ_VAR> vars = read_vcd(through_fst(vcd, dir), samples, 1);
+        EXPECT_EQ(vars.size(), static_cast<size_t>(width));
+        std::vector<std::string> paths;
+        for (const READ_VAR& v : vars)
+            paths.push_back(v.path());
+        EXPECT_EQ(repeated_paths(paths), std::vector<std::string>{});
+        const std::vector<std::string> channels = sigrok_channels(vcd);
+        EXPECT_EQ(channels.size(), static_cast<size_t>(width));
+        EXPECT_EQ(repeated_paths(channels), std::vector<std::string>{});
+
+        // The node a variable names: its scopes and reference, less a number after a
+        // repeat's name and the scope of the group it repeats in.
+        std::map<std::string, const WEND_DATA_SIGNAL_WIRE*> wires;
+        for (int w = 0; w < width; ++w)
+            wires[set->get_data_wire_at(w)->name] = set->get_data_wire_at(w);
+        static const std::regex number("^(.*)_[0-9]+(\\[[0-9]+\\])?$");
+        for (const READ_VAR& v : vars) {
+            std::vector<std::string> references{v.reference};
+            std::smatch m;
+            if (std::regex_match(v.reference, m, number))
+                references.push_back(m[1].str() + m[2].str());
+            const WEND_DATA_SIGNAL_WIRE* wire = nullptr;
+            for (size_t drop = 0; drop <= 1 && wire == nullptr && drop <= v.scopes.size(); ++drop)
+                for (const std::string& reference : references) {
+                    std::string name;
+                    for (size_t k = 0; k + drop < v.scopes.size(); ++k)
+                        name += v.scopes[k] + "|";
+                    auto found = wires.find(name + reference);
+                    if (found != wires.end() && wire == nullptr)
+                        wire = found->second;
+                }
+            ASSERT_NE(wire, nullptr) << v.path() << " names no node of the capture";
+            const int signal = log->signal_of(wire->name, wire->tap_mode, -1);
+            ASSERT_GE(signal, 0) << wire->name;
+            std::string bits;
+            for (int s = 0; s < samples; ++s)
+                bits += !log->get_connection_status(signal) || !log->is_bit_valid(s) ? 'x'
+                                                                                   : log->get_bit(signal, s) ? '1' : '0';
+            EXPECT_EQ(v.values, bits) << v.path();
+        }
+    }
+    EXPECT_GE(exported, 2) << "the example's captures";
 }
 
 TEST(HestleExporter, VcdOfTheExampleCaptureIsTheSampleBySampleText)
@@ -553,9 +770,10 @@ TEST(HestleExporter, VcdOfALargeCaptureIsTheSampleBySampleText)
 // The unit is the largest that divides the period, so a sample is a few units. Long
 // captures at long periods that no unit divides pass 64 bits of picoseconds: the unit
 // grows so that every time stamp is the sample's start (to the nearest unit) and the
-// stamps keep rising. A frequency's period (a fraction of picoseconds) takes the coarsest
-// unit at most a hundredth of it, or a coarser one that divides it: a reader steps at most
-// a thousand units a sample, and each stamp is the true start to the nearest unit.
+// stamps keep rising. A frequency's period that is a whole number of picoseconds is written
+// as that period typed in picoseconds is; one that is not (a fraction of picoseconds) takes
+// the coarsest unit at most a hundredth of it: a reader steps at most a thousand units a
+// sample, and each stamp is the true start to the nearest unit.
 TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
 {
     struct CASE
@@ -579,7 +797,8 @@ TEST(HestleExporter, VcdTimesRiseAndKeepTheirValueWhateverThePeriod)
         {1000000, 131072, "1 ns", 1000, 3},                    // 3 MHz
         {10000000, 70, "1 ns", 1000, 11},                      // 1.1 MHz: 909 units a sample
         {10000000, 70, "100 ps", 100, 101},                    // 10.1 MHz: 990
-        {156250, 70, "1 ns", 1000, 1},                         // 6.4 MHz: whole 10 ps, 15625 of them
+        {156250, 70, "10 ps", 10, 1},                          // 6.4 MHz: whole 10 ps, written exactly
+        {312500, 70, "100 ps", 100, 1},                        // 3.2 MHz: 312.5 ns, as typed in ns
         {10000000, 70, "100 ps", 100, 256},                    // 25.6 MHz: 39062.5 ps, ties
         {8000, 70, "1 ns", 1000, 1},                           // 125 MHz: whole ns
         {1000000, 70, "1 us", 1000000, 1},                     // 1 MHz

@@ -36,6 +36,7 @@
 #include "data/karv_plugin_library.h"
 #include "core/karv_wave_rows.h"
 #include "support/karv_plugin_test_support.h"
+#include "support/karv_value_ruler_reader.h"
 #include "core/karv_number.h"
 #include "data/karv_mnemonic_dlg.h"
 #include "data/karv_mnemonic_import_dlg.h"
@@ -659,6 +660,67 @@ TEST_F(DemoEndToEnd, DemoTapReadsTheCounterProgramCounterAndWordsTheDeviceRan)
     start = captured_from;
     expect_demo_tap_reads_the_device(true);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// Segmented captures of the device with the trigger early, centred and late in each segment
+// read as the device took them after segmented acquisition is switched off and the depth
+// changed for the next run: the list file and the Data tab's rulers and master time bar name
+// every sample's segment and its offset from that segment's trigger as the device's record
+// in the log has them.
+TEST_F(DemoEndToEnd, ASegmentedCaptureReadsAsTheDeviceTookItWhateverTheSettingsSayAfter)
+{
+    open(QStringLiteral(DEMO_DIR "/demo.lmq"), DEMO_TAP);
+    constexpr int SEGMENTS = 4;
+    for (const char* position : {"Pre trigger position", "Center trigger position", "Post trigger position"}) {
+        SCOPED_TRACE(position);
+        manager->set_sample_depth(QStringLiteral("1 K"));
+        manager->set_segmented_acquisition_mode(true);
+        manager->set_number_of_segments(QString::number(SEGMENTS));
+        manager->set_trigger_position(QString::fromLatin1(position));
+        read_data(DEMO_TAP);
+        // The device's record: segments of a quarter of the capture, each with its trigger.
+        const int size = log->get_data_segment_size();
+        ASSERT_EQ(size * SEGMENTS, depth);
+        std::vector<int> triggers;
+        for (int k = 0; k < SEGMENTS; ++k) {
+            triggers.push_back(log->get_data_trigger_position(k));
+            ASSERT_GE(triggers.back(), 0) << "segment " << k;
+        }
+        manager->set_segmented_acquisition_mode(false);
+        manager->set_sample_depth(QStringLiteral("2 K"));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(manager->get_trigger_object()->is_segmented_acquisition_enabled());
+        view->resizeEvent(nullptr);
+
+        const QString list = QDir(m_dir.path()).filePath(QStringLiteral("segments.txt"));
+        ASSERT_TRUE(KARV_VIEW::write_list_file(view, list));
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+        const int header = lines.indexOf(QStringLiteral("sample"));
+        ASSERT_GT(header, 0);
+        EXPECT_EQ(lines[header - 1], QStringLiteral("segment/"));
+
+        KARV_VALUE_RULER_READER reader(view);
+        ASSERT_TRUE(reader.ready());
+        int wrong = 0;
+        for (int s = 0; s < depth && wrong < 5; ++s) {
+            const int segment = s / size;
+            const QString sample = QString::number(s % size - triggers[size_t(segment)]);
+            const QString expected_list = QStringLiteral("%1/%2").arg(segment).arg(s % size);
+            const QStringList expected = {QString::number(segment), sample, QString::number(segment), sample};
+            const QStringList listed = header + 2 + s < lines.size()
+                                           ? lines[header + 2 + s].split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                                           : QStringList();
+            const QStringList read = reader.at(s);
+            if (listed.value(0) != expected_list || read != expected) {
+                ++wrong;
+                ADD_FAILURE() << "sample " << s << ": listed " << listed.value(0).toStdString()
+                              << ", rulers and time bar " << read.join(QLatin1Char(' ')).toStdString()
+                              << "; the device's record: segment " << segment << ", " << sample.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(DemoEndToEnd, TheStateMachineReadsTheDesignsStateInTheStoredCaptureAndNewOnes)

@@ -741,9 +741,9 @@ TEST_F(ExportTest, AReaderReadsDecimalPeriodsAtOnce)
 // 10^7 / tenths picoseconds (reckoned here in whole numbers, apart from the dialog's
 // arithmetic), seldom whole. The dialog hands every one of them on exactly; the files of a
 // spread of them (an export costs tens of milliseconds in a sanitized build), through the
-// dialog, have every time stamp within half a unit of the sample's true start, a sample under a
-// thousand units and, where the stamps are not exact, at least a hundred (each within half a
-// percent of a period). 10000.1 writes nothing.
+// dialog, have every time stamp within half a unit of the sample's true start: exact where
+// the period is whole picoseconds, and otherwise a sample under a thousand units and at
+// least a hundred (each within half a percent of a period). 10000.1 writes nothing.
 TEST_F(ExportTest, EveryOneDecimalFrequencyIsWrittenAtItsTrueTimes)
 {
     constexpr long long TEN_MHZ_PS = 10000000;  // tenths of a MHz times picoseconds
@@ -791,7 +791,13 @@ TEST_F(ExportTest, EveryOneDecimalFrequencyIsWrittenAtItsTrueTimes)
         // In tenths x picoseconds: the period is TEN_MHZ_PS, a unit unit x tenths.
         const long long unit_scaled = unit * tenths;
         const bool exact = unit > 0 && TEN_MHZ_PS % unit_scaled == 0;
-        EXPECT_GT(unit_scaled * 1000, TEN_MHZ_PS) << trace << "\n" << vcd;
+        // A period of whole picoseconds is written exactly, as typed in any other unit;
+        // only the others are rounded, at most a thousand units a sample.
+        if (TEN_MHZ_PS % tenths == 0) {
+            EXPECT_TRUE(exact) << trace << "\n" << vcd;
+        } else {
+            EXPECT_GT(unit_scaled * 1000, TEN_MHZ_PS) << trace << "\n" << vcd;
+        }
         EXPECT_TRUE(exact || unit_scaled * 100 <= TEN_MHZ_PS) << trace << "\n" << vcd;
         ASSERT_EQ(times.size(), static_cast<size_t>(SAMPLES) + 1) << trace << "\n" << vcd;
         for (size_t k = 0; k < times.size(); ++k) {
@@ -802,9 +808,11 @@ TEST_F(ExportTest, EveryOneDecimalFrequencyIsWrittenAtItsTrueTimes)
     }
 }
 
-// A spread of those frequencies on a capture as long as the example's: a reader that steps
-// through every unit of the file's time scale reads each at once (a period rounded to the
-// picosecond left a unit of 1 ps, 333,333 steps a sample at 3 MHz).
+// A spread of the frequencies whose period is no whole number of picoseconds, on a capture
+// as long as the example's: a reader that steps through every unit of the file's time scale
+// reads each at once (a period rounded to the picosecond left a unit of 1 ps, 333,333 steps
+// a sample at 3 MHz). A whole period (6.4 MHz is 156.25 ns) is written exactly, as that
+// period typed in ns is (OnePeriodGivesOneFileWhateverUnitItIsTypedIn).
 TEST_F(ExportTest, AReaderReadsFrequenciesAtOnce)
 {
     if (access(SIGROK_CLI, X_OK) != 0) {
@@ -812,7 +820,7 @@ TEST_F(ExportTest, AReaderReadsFrequenciesAtOnce)
     }
     WEND_DATA_LOG* log = capture(1024);
     MSG_TEST_SEAM seam;
-    for (const char* megahertz : {"1.1", "3.0", "6.0", "6.4", "10.1", "12.8", "48.0", "333.3", "1234.5", "9999.9"}) {
+    for (const char* megahertz : {"1.1", "3.0", "6.0", "10.1", "48.0", "333.3", "1234.5", "9999.9"}) {
         SCOPED_TRACE(std::string(megahertz) + " MHz");
         run(log, path("read"), 2, QString::fromLatin1(megahertz), 5);
         double cpu = 0;
@@ -820,6 +828,68 @@ TEST_F(ExportTest, AReaderReadsFrequenciesAtOnce)
         EXPECT_EQ(run_program({SIGROK_CLI, "-i", path("read.vcd").toStdString(), "-O", "csv"}, csv, &cpu), 0);
         EXPECT_LT(cpu, 2.0);
     }
+}
+
+// One period gives one file, whatever unit it is typed in: the same exact period typed in
+// picoseconds, nanoseconds or as a frequency writes the same bytes, at the largest unit that
+// divides it; only a period of no whole picoseconds (3 MHz) is rounded, each stamp the
+// sample's true start to the nearest unit of the coarsest unit at most a hundredth of the
+// period. Time scales and stamps are reckoned here in whole numbers.
+TEST_F(ExportTest, OnePeriodGivesOneFileWhateverUnitItIsTypedIn)
+{
+    constexpr int SAMPLES = 9;
+    WEND_DATA_LOG* log = capture(SAMPLES);
+    MSG_TEST_SEAM seam;
+    enum { S, MS, US, NS, PS, MHZ };
+    struct TYPED {
+        const char* text;
+        int unit;
+    };
+    const struct {
+        long long numerator, denominator;  // the period in picoseconds
+        const char* timescale;
+        long long unit_ps;
+        std::vector<TYPED> typed;
+    } periods[] = {
+        {312500, 1, "100 ps", 100, {{"312.5", NS}, {"3.2", MHZ}}},
+        {156250, 1, "10 ps", 10, {{"156.25", NS}, {"6.4", MHZ}}},
+        {8000, 1, "1 ns", 1000, {{"8000", PS}, {"8", NS}, {"125", MHZ}}},
+        {1000000, 1, "1 us", 1000000, {{"1000", NS}, {"1", US}, {"1", MHZ}}},
+        {100, 1, "100 ps", 100, {{"100", PS}, {"10000", MHZ}}},
+        {1000000000, 1, "1 ms", 1000000000, {{"1000", US}, {"1", MS}}},
+        {1000000000000LL, 1, "1 s", 1000000000000LL, {{"1000", MS}, {"1", S}}},
+        {1000000, 3, "1 ns", 1000, {{"3", MHZ}}},
+        {10000000, 33, "1 ns", 1000, {{"3.3", MHZ}}},
+        {10000000, 99999, "1 ps", 1, {{"9999.9", MHZ}}},
+    };
+    const char* const unit_names[] = {"s", "ms", "us", "ns", "ps", "MHz"};
+    const QString file = path("period");
+    int written = 0;
+    for (const auto& period : periods) {
+        std::string first_bytes;
+        for (const TYPED& typed : period.typed) {
+            const std::string trace = std::string(typed.text) + " " + unit_names[typed.unit];
+            run(log, file, 2, QString::fromLatin1(typed.text), typed.unit);
+            const std::string vcd = text(file + ".vcd");
+            ++written;
+            EXPECT_NE(vcd.find(std::string("$timescale ") + period.timescale + " $end\n"), std::string::npos)
+                << trace << "\n" << vcd;
+            // Each sample's start, exact or to the nearest unit (half up), and the end.
+            std::vector<long long> expected;
+            for (long long k = 0; k <= SAMPLES; ++k) {
+                const __int128 unit = static_cast<__int128>(period.unit_ps) * period.denominator;
+                expected.push_back(static_cast<long long>((2 * k * static_cast<__int128>(period.numerator) + unit) / (2 * unit)));
+            }
+            EXPECT_EQ(vcd_times(vcd), expected) << trace << "\n" << vcd;
+            if (first_bytes.empty()) {
+                first_bytes = vcd;
+            } else {
+                EXPECT_EQ(vcd, first_bytes) << trace << " writes another file than " << period.typed[0].text << " "
+                                            << unit_names[period.typed[0].unit];
+            }
+        }
+    }
+    EXPECT_EQ(seam.get_prompted().size(), static_cast<size_t>(written)) << "one message an export";
 }
 
 // A relative name goes beside the session, whatever the working folder; a new session's

@@ -19,6 +19,7 @@
 #include "support/karv_pdf_test_support.h"
 #include "support/karv_recording_paint_device.h"
 #include "support/karv_capture_view_test_support.h"
+#include "support/karv_value_ruler_reader.h"
 #include "view/karv_print_layout.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
@@ -554,15 +555,26 @@ TEST_F(PrintTest, SampleAndSegmentRulers)
         labels.push_back(QString::number(s / 8));
     }
     EXPECT_EQ(device.texts(), labels);
+    // Up to the end position, as the last page reaches it: that position is no sample, so
+    // both rulers end at the last segment and its samples.
+    for (const bool segment_ruler : {true, false}) {
+        device.records().clear();
+        view->print_sample_ruler(cell, &painter, 0, 40, segment_ruler);
+        labels.clear();
+        for (int s = 0; s < 40; s += segment_ruler ? 8 : interval) {
+            labels.push_back(QString::number(segment_ruler ? s / 8 : s % 8 - 2));
+        }
+        EXPECT_EQ(device.texts(), labels) << (segment_ruler ? "segment ruler" : "sample ruler");
+    }
 
-    // Without segments the offsets count from the one trigger.
+    // Without segments the offsets count from the one trigger, up to the last sample.
     trigger->set_segmented_acquisition_mode(false);
     ASSERT_TRUE(log->set_data_segment_size(40));
     ASSERT_TRUE(log->set_data_trigger_position(8));
     device.records().clear();
     view->print_sample_ruler(cell, &painter, 0, 40, false);
     labels.clear();
-    for (int s = 0; s <= 40; s += interval) {
+    for (int s = 0; s < 40; s += interval) {
         labels.push_back(QString::number(s - 8));
     }
     EXPECT_EQ(device.texts(), labels);
@@ -632,100 +644,193 @@ bool in_order_within(const QStringList& printed, const QStringList& column, int*
 }
 }  // namespace
 
+namespace {
+// The texts the painter draws whose middle lies in the rectangle, left to right.
+QStringList texts_within(const std::vector<KARV_PAINT_RECORD>& records, const QRect& rect)
+{
+    std::vector<const KARV_PAINT_RECORD*> within;
+    for (const KARV_PAINT_RECORD& r : records) {
+        if (r.kind == KARV_PAINT_RECORD::TEXT && rect.contains(r.rect.center().toPoint())) {
+            within.push_back(&r);
+        }
+    }
+    std::sort(within.begin(), within.end(),
+              [](const KARV_PAINT_RECORD* a, const KARV_PAINT_RECORD* b) { return a->rect.left() < b->rect.left(); });
+    QStringList out;
+    for (const KARV_PAINT_RECORD* r : within) {
+        out << r->text;
+    }
+    return out;
+}
+}  // namespace
+
+// A capture reads as it was taken: four segments of 256 with the trigger at the start, centre
+// and end of each, and a storage-qualified capture whose stretches are no segments; each as
+// taken, after segmented acquisition was switched for the next run, and after the depth was
+// changed too. The Data tab's rulers (the Value column's at every sample, the waveform
+// column's over the whole capture), the master time bar's labels, the printout and the list
+// file all read each sample's segment (or stretch) and its offset from its segment's trigger
+// as the test's own record of the capture says; no label names the end position past the
+// last sample.
 TEST_F(PrintTest, PrintedRulersReadAsTheListFile)
 {
-    // Four segments of 256 with the trigger at the start, centre and end of each, and a
-    // storage-qualified capture whose stretches are no segments.
+    constexpr int SAMPLES = 1024;
+    constexpr int SEGMENT = 256;
+    const std::vector<int> gaps = {200, 500, 900};
     struct CASE {
         const char* name;
         int segments;
         int trigger;
     };
     const CASE cases[] = {{"start", 4, 0}, {"center", 4, 128}, {"end", 4, 255}, {"qualified", 1, 300}};
+    struct AFTER {
+        const char* name;
+        bool switched;      // segmented acquisition turned the other way
+        const char* depth;  // a new sample depth; null: unchanged
+    };
+    const AFTER afters[] = {{"as taken", false, nullptr}, {"switched", true, nullptr}, {"switched, depth 512", true, "512"}};
     for (const CASE& c : cases) {
-        SCOPED_TRACE(c.name);
-        WEND_DATA_LOG* log = capture({leaf(QStringLiteral("top|a"))}, 1024, [](int, int s) { return s % 7 < 3; });
         const bool segmented = c.segments > 1;
-        trigger->set_segmented_acquisition_mode(segmented);
-        ASSERT_EQ(trigger->is_segmented_acquisition_enabled(), segmented);
-        if (segmented) {
-            trigger->set_segment_size(256);
-            ASSERT_EQ(trigger->get_segment_size(), 256);
-            ASSERT_TRUE(log->set_data_segment_size(256));
-            for (int segment = 0; segment < c.segments; ++segment) {
-                ASSERT_TRUE(log->set_data_trigger_position(c.trigger, segment));
-            }
-        } else {
-            ASSERT_TRUE(log->set_data_trigger_position(c.trigger));
-            log->set_gap_breaks({200, 500, 900});
-        }
-        view->resizeEvent(nullptr);
-        const QString list = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".txt"));
-        ASSERT_TRUE(KARV_VIEW::write_list_file(view, list));
-        const QStringList labels = list_file_labels(list);
-        ASSERT_EQ(labels.size(), 1024);
-        // The segment as listed, and the sample counted from its segment's trigger.
+        // The record: each sample's segment (or stretch after a gap) and its offset from its
+        // segment's trigger.
         QStringList segment_column;
         QStringList sample_column;
-        for (const QString& label : labels) {
+        QStringList list_column;
+        for (int s = 0; s < SAMPLES; ++s) {
+            const int stretch = static_cast<int>(std::count_if(gaps.begin(), gaps.end(), [&](int g) { return g <= s; }));
+            segment_column << QString::number(segmented ? s / SEGMENT : stretch);
+            sample_column << QString::number(segmented ? s % SEGMENT - c.trigger : s - c.trigger);
+            list_column << (segmented ? QStringLiteral("%1/%2").arg(s / SEGMENT).arg(s % SEGMENT) : sample_column.last());
+        }
+        const QString last_segment = segment_column.last();
+        std::vector<QStringList> printed_as_taken;
+        for (const AFTER& a : afters) {
+            SCOPED_TRACE(std::string(c.name) + ", " + a.name);
+            const QString name = QStringLiteral("%1_%2").arg(QLatin1String(c.name)).arg(&a - afters);
+            WEND_DATA_LOG* log = capture({leaf(QStringLiteral("top|a"))}, SAMPLES, [](int, int s) { return s % 7 < 3; });
+            trigger->set_segmented_acquisition_mode(segmented);
+            ASSERT_EQ(trigger->is_segmented_acquisition_enabled(), segmented);
             if (segmented) {
-                const QStringList parts = label.split(QLatin1Char('/'));
-                ASSERT_EQ(parts.size(), 2) << label.toStdString();
-                segment_column << parts[0];
-                sample_column << QString::number(parts[1].toInt() - c.trigger);
+                trigger->set_segment_size(SEGMENT);
+                ASSERT_EQ(trigger->get_segment_size(), SEGMENT);
+                ASSERT_TRUE(log->set_data_segment_size(SEGMENT));
+                for (int segment = 0; segment < c.segments; ++segment) {
+                    ASSERT_TRUE(log->set_data_trigger_position(c.trigger, segment));
+                }
             } else {
-                sample_column << label;
+                ASSERT_TRUE(log->set_data_trigger_position(c.trigger));
+                log->set_gap_breaks(gaps);
             }
-        }
-        if (!segmented) {
-            // The sample just past the capture, where the last page's ruler may end.
-            sample_column << QString::number(1024 - c.trigger);
-        }
-
-        const QString path = print(c.name);
-        const int pages = karv_pdf_page_count(path);
-        ASSERT_GT(pages, 4);
-        std::vector<std::vector<PRINTED_NUMBER>> numbers;
-        std::set<double> heights;
-        for (int page = 1; page <= pages; ++page) {
-            numbers.push_back(printed_numbers(path, page));
-            for (const PRINTED_NUMBER& n : numbers.back()) {
-                heights.insert(n.y);
-            }
-        }
-        // Rulers above the row numbers: the segment ruler over the sample ruler.
-        ASSERT_GE(heights.size(), segmented ? 3u : 2u);
-        const double segment_y = *heights.begin();
-        const double sample_y = segmented ? *std::next(heights.begin()) : segment_y;
-        int segment_from = 0;
-        int sample_from = 0;
-        for (int page = 1; page <= pages; ++page) {
-            std::vector<PRINTED_NUMBER> row = numbers[static_cast<size_t>(page - 1)];
-            std::sort(row.begin(), row.end(),
-                      [](const PRINTED_NUMBER& a, const PRINTED_NUMBER& b) { return a.x < b.x; });
-            QStringList segment_texts;
-            QStringList sample_texts;
-            for (const PRINTED_NUMBER& n : row) {
-                if (segmented && n.y == segment_y) {
-                    segment_texts << n.text;
-                } else if (n.y == sample_y) {
-                    sample_texts << n.text;
+            // The next run's settings, as the configuration panel sets them.
+            if (a.switched) {
+                manager->set_segmented_acquisition_mode(!segmented);
+                ASSERT_EQ(trigger->is_segmented_acquisition_enabled(), !segmented);
+                if (!segmented) {
+                    manager->set_number_of_segments(QStringLiteral("4"));
                 }
             }
-            const std::string shown = (segment_texts.join(QLatin1Char(' ')) + QStringLiteral(" | ") +
-                                       sample_texts.join(QLatin1Char(' ')))
-                                          .toStdString();
-            EXPECT_FALSE(sample_texts.isEmpty()) << "page " << page;
-            // Past the last segment the rulers start a segment the capture does not hold: no
-            // line of the list file reads as it.
-            if (segmented && page == pages) {
-                sample_texts.removeLast();
-                segment_texts.removeLast();
+            if (a.depth != nullptr) {
+                manager->set_sample_depth(QString::fromLatin1(a.depth));
+                ASSERT_EQ(set->get_sample_depth(), QString::fromLatin1(a.depth).toInt());
             }
-            EXPECT_TRUE(in_order_within(sample_texts, sample_column, &sample_from)) << "page " << page << ": " << shown;
-            if (segmented) {
-                EXPECT_TRUE(in_order_within(segment_texts, segment_column, &segment_from))
-                    << "page " << page << ": " << shown;
+            view->resizeEvent(nullptr);
+            ASSERT_TRUE(QMetaObject::invokeMethod(view, "on_fit_in_window", Qt::DirectConnection));
+            ASSERT_GT(view->get_row_height(1), 0) << "segments and stretches have their ruler";
+            ASSERT_GT(view->get_row_height(2), 0);
+
+            // The list file.
+            const QString list = dir.filePath(name + QStringLiteral(".txt"));
+            ASSERT_TRUE(KARV_VIEW::write_list_file(view, list));
+            EXPECT_EQ(list_file_labels(list), list_column);
+
+            // The Value column's rulers and the master time bar at every sample.
+            {
+                KARV_VALUE_RULER_READER reader(view);
+                ASSERT_TRUE(reader.ready());
+                int wrong = 0;
+                for (int s = 0; s < SAMPLES && wrong < 5; ++s) {
+                    const QStringList read = reader.at(s);
+                    const QStringList expected = {segment_column[s], sample_column[s], segment_column[s], sample_column[s]};
+                    if (read != expected) {
+                        ++wrong;
+                        ADD_FAILURE() << "sample " << s << " reads " << read.join(QLatin1Char(' ')).toStdString()
+                                      << " on the rulers and the time bar, not "
+                                      << expected.join(QLatin1Char(' ')).toStdString();
+                    }
+                }
+            }
+            ASSERT_TRUE(QMetaObject::invokeMethod(view, "on_fit_in_window", Qt::DirectConnection));
+
+            // The waveform column's rulers over the whole capture, up to its end position.
+            ASSERT_EQ(view->get_last_visible_sample(), SAMPLES);
+            KARV_RECORDING_PAINT_DEVICE whole(view->width(), view->height());
+            QPainter whole_painter(&whole);
+            view->paint(&whole_painter, view->rect());
+            whole_painter.end();
+            QRect wave_rulers[3];
+            ASSERT_TRUE(view->get_cell_rect(1, 23, &wave_rulers[1]) && view->get_cell_rect(2, 23, &wave_rulers[2]));
+            const QStringList segment_labels = texts_within(whole.records(), wave_rulers[1]);
+            const QStringList sample_labels = texts_within(whole.records(), wave_rulers[2]);
+            int from = 0;
+            EXPECT_TRUE(in_order_within(segment_labels, segment_column, &from)) << segment_labels.join(QLatin1Char(' ')).toStdString();
+            from = 0;
+            EXPECT_TRUE(in_order_within(sample_labels, sample_column, &from)) << sample_labels.join(QLatin1Char(' ')).toStdString();
+            ASSERT_FALSE(segment_labels.isEmpty());
+            EXPECT_EQ(segment_labels.last(), last_segment) << segment_labels.join(QLatin1Char(' ')).toStdString();
+
+            // The printout, page by page.
+            const QString path = print(name.toLatin1().constData());
+            const int pages = karv_pdf_page_count(path);
+            ASSERT_GT(pages, 4);
+            std::vector<std::vector<PRINTED_NUMBER>> numbers;
+            std::set<double> heights;
+            for (int page = 1; page <= pages; ++page) {
+                numbers.push_back(printed_numbers(path, page));
+                for (const PRINTED_NUMBER& n : numbers.back()) {
+                    heights.insert(n.y);
+                }
+            }
+            // Rulers above the row numbers: the segment ruler over the sample ruler.
+            ASSERT_GE(heights.size(), segmented ? 3u : 2u);
+            const double segment_y = *heights.begin();
+            const double sample_y = segmented ? *std::next(heights.begin()) : segment_y;
+            int segment_from = 0;
+            int sample_from = 0;
+            std::vector<QStringList> printed;
+            for (int page = 1; page <= pages; ++page) {
+                std::vector<PRINTED_NUMBER> row = numbers[static_cast<size_t>(page - 1)];
+                std::sort(row.begin(), row.end(),
+                          [](const PRINTED_NUMBER& a, const PRINTED_NUMBER& b) { return a.x < b.x; });
+                QStringList segment_texts;
+                QStringList sample_texts;
+                for (const PRINTED_NUMBER& n : row) {
+                    if (segmented && n.y == segment_y) {
+                        segment_texts << n.text;
+                    } else if (n.y == sample_y) {
+                        sample_texts << n.text;
+                    }
+                }
+                const std::string shown = (segment_texts.join(QLatin1Char(' ')) + QStringLiteral(" | ") +
+                                           sample_texts.join(QLatin1Char(' ')))
+                                              .toStdString();
+                printed.push_back(segment_texts + QStringList{QStringLiteral("|")} + sample_texts);
+                EXPECT_FALSE(sample_texts.isEmpty()) << "page " << page;
+                EXPECT_TRUE(in_order_within(sample_texts, sample_column, &sample_from)) << "page " << page << ": " << shown;
+                if (segmented) {
+                    EXPECT_TRUE(in_order_within(segment_texts, segment_column, &segment_from))
+                        << "page " << page << ": " << shown;
+                    // The last page's last segment label is the capture's last segment.
+                    if (page == pages) {
+                        ASSERT_FALSE(segment_texts.isEmpty());
+                        EXPECT_EQ(segment_texts.last(), last_segment) << shown;
+                    }
+                }
+            }
+            // Whatever the settings say now, the same pages.
+            if (printed_as_taken.empty()) {
+                printed_as_taken = printed;
+            } else {
+                EXPECT_EQ(printed, printed_as_taken);
             }
         }
     }
