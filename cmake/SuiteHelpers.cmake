@@ -13,14 +13,17 @@ endfunction()
 
 # suite_add_gtest([QT_APPLICATION] [HOME_CHECK] NAME n SOURCES a.cpp ... [LIBS l ...] [ENV K=V ...]
 #                 [TIMEOUT s])
-# One test program linked with GoogleTest's main, registered as one CTest test;
-# QT_APPLICATION gives it the shared QApplication of tests/support. HOME_CHECK adds a test
-# n_home that runs it once more with a home of its own and fails when anything lands there.
+# One test program linked with GoogleTest's main, registered as one CTest test; each gets a
+# temporary folder and a home of its own below TMPDIR, removed whatever the outcome
+# (tests/support/program_temp_folder.cpp). QT_APPLICATION gives it the shared QApplication of
+# tests/support. HOME_CHECK adds a test n_home that runs it once more with a home of its own and
+# fails when anything lands there.
 function(suite_add_gtest)
   cmake_parse_arguments(T "QT_APPLICATION;HOME_CHECK" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  # Nothing references the support's objects, so the whole archives are linked.
+  target_link_libraries(${T_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,suite_program_temp_folder>")
   if(T_QT_APPLICATION)
-    # Nothing references the support's one object, so the whole archive is linked.
     target_link_libraries(${T_NAME} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,suite_test_support>")
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "suite_temp.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -49,7 +50,7 @@ inline std::string make_dirs(const std::string& path, mode_t mode = 0700) {
 class TempDir {
  public:
   TempDir() {
-    std::string templ = "/tmp/nwtestXXXXXX";
+    std::string templ = suite_temp_dir() + "/nwtestXXXXXX";
     path_ = mkdtemp(templ.data());
     // The real path: the library compares against resolved paths.
     char* real = realpath(path_.c_str(), nullptr);
@@ -186,10 +187,10 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
   for (auto& s : argv_text) argv.push_back(s.data());
   argv.push_back(nullptr);
 
-  char out_name[] = "/tmp/nwrap_out_XXXXXX";
-  char err_name[] = "/tmp/nwrap_err_XXXXXX";
-  int out_fd = mkstemp(out_name);
-  int err_fd = mkstemp(err_name);
+  std::string out_name = suite_temp_dir() + "/nwrap_out_XXXXXX";
+  std::string err_name = suite_temp_dir() + "/nwrap_err_XXXXXX";
+  int out_fd = mkstemp(out_name.data());
+  int err_fd = mkstemp(err_name.data());
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -210,8 +211,8 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
   close(err_fd);
   result.out = read_file(out_name);
   result.err = read_file(err_name);
-  unlink(out_name);
-  unlink(err_name);
+  unlink(out_name.c_str());
+  unlink(err_name.c_str());
   return result;
 }
 

@@ -1,6 +1,7 @@
 // The system layer of the launcher library.
 #include "../suite/fio/fio_test_hostile.h"
 #include "wplat.h"
+#include "suite_temp.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 class Tmp {
  public:
   Tmp() {
-    std::string t = "/tmp/wplatXXXXXX";
+    std::string t = suite_temp_dir() + "/wplatXXXXXX";
     path = mkdtemp(t.data());
   }
   ~Tmp() {

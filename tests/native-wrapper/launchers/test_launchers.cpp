@@ -4,6 +4,7 @@
 #include "suite_ci.h"
 
 #include <gtest/gtest.h>
+#include "suite_temp.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -92,9 +93,9 @@ class Launchers : public ::testing::Test {
 
   static void SetUpTestSuite() {
     // A blank in every path: quoting and option splitting must hold.
-    char name[] = "/tmp/nwrap stage XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    char* real = realpath(name, nullptr);  // the launchers see their real folder
+    std::string name = suite_temp_dir() + "/nwrap stage XXXXXX";
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    char* real = realpath(name.c_str(), nullptr);  // the launchers see their real folder
     root_ = real;
     std::free(real);
 

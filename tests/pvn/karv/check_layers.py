@@ -3,9 +3,12 @@
 
 The includes are the ones the compiler follows: every file of the library (sources,
 headers, .inl files, in sub-folders too; the benches, programs of their own, aside) is run
-through the preprocessor with its own compile command (a source the compile commands hold), or
-the library's first one (any other file), so the system's and outside libraries' headers are
-read and their macros set, a define on one file's command included. Its include tree (-H) gives
+through the preprocessor with each of its own compile commands (a source the compile commands
+hold, once or several times), or the library's first one (any other file), so the system's and
+outside libraries' headers are read and their macros set, a define on one file's command
+included. A unity build's source lends its command to each library file it includes, which is
+read alone and once more after the files the unity source includes before it (whose defines it
+then sees, as it does in the build). Its include tree (-H) gives
 each file's includes however they are spelled (macros, comments, line breaks, conditions);
 forced includes (-include, a precompiled header's cmake_pch.hxx), of which -H shows nothing,
 are read as the file's first includes, and every header the dependency list (-M) names beyond
@@ -62,7 +65,8 @@ def layerless(files):
 
 def command_of(entry, source):
     """The directory, compiler and flags of a compile command, without its output, input and
-    warnings, and the files it forces in (-include), in their order."""
+    warnings, the files it forces in (-include), in their order, and the files to read first
+    (none: see unity_members)."""
     words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     flags, forced, skip = [], [], None
     for word in words:
@@ -79,30 +83,65 @@ def command_of(entry, source):
             continue
         else:
             flags.append(word)
-    return entry["directory"], flags, forced
+    return entry["directory"], tuple(flags), tuple(forced), ()
+
+
+UNITY_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](.+)[>"]', re.M)
+
+
+def unity_members(source, root):
+    """The real paths of the library's sources a unity build's source (CMake's
+    .../Unity/unity_*) includes, in its order; none for any other source."""
+    if os.path.basename(os.path.dirname(source)) != "Unity" or not os.path.basename(source).startswith("unity_"):
+        return []
+    try:
+        with open(source, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+    except OSError:
+        return []
+    members = []
+    for name in UNITY_INCLUDE.findall(text):
+        path = os.path.realpath(os.path.join(os.path.dirname(source), name))
+        if kind_of(root, path) == "library" and os.path.isfile(path):
+            members.append(path)
+    return members
 
 
 def library_commands(root, compile_commands):
-    """{real path of a library source: its command} and the command for every other file: the
-    first library source's without its forced includes, which the sources' own trees rank; or
-    the library's include paths alone. A command is (directory, compiler and flags, forced
-    includes)."""
+    """{real path of a library source: its commands, each once} and the command for every other
+    file: the first library source's without its forced includes, which the sources' own trees
+    rank; or the library's include paths alone. A command is (directory, compiler and flags,
+    forced includes, files read first)."""
     root = os.path.realpath(root)
     if not compile_commands:
-        return {}, (root, ["c++", "-std=c++17", "-I" + root, "-I" + os.path.dirname(os.path.dirname(root))], [])
+        return {}, (root, ("c++", "-std=c++17", "-I" + root, "-I" + os.path.dirname(os.path.dirname(root))), (), ())
     with open(compile_commands, encoding="utf-8") as f:
         entries = json.load(f)
     own, first = {}, None
+
+    def add(source, command):
+        nonlocal first
+        if command not in own.setdefault(source, []):
+            own[source].append(command)
+        first = first or command
+
     for entry in entries:
         source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
         rel = os.path.relpath(source, root)
-        if rel.startswith("..") or rel.split(os.sep)[0] not in RANK or NOT_LIBRARY & set(rel.split(os.sep)):
+        if not rel.startswith(".."):
+            if rel.split(os.sep)[0] in RANK and not NOT_LIBRARY & set(rel.split(os.sep)):
+                add(source, command_of(entry, source))
             continue
-        own[source] = command_of(entry, source)
-        first = first or own[source]
+        members = unity_members(source, root)
+        if members:
+            command = command_of(entry, source)
+            for i, member in enumerate(members):
+                add(member, command)
+                if i:
+                    add(member, command[:3] + (tuple(members[:i]),))
     if first is None:
         sys.exit("check_layers: %s holds no command for a file of %s" % (compile_commands, root))
-    return own, first[:2] + ([],)
+    return own, first[:2] + ((), ())
 
 
 def kind_of(root, path):
@@ -129,12 +168,13 @@ def include_tree(root, rel, command):
     preprocessor's error text when it stops."""
     root = os.path.realpath(root)
     path = os.path.realpath(os.path.join(root, rel))
-    directory, flags, forced = command
+    directory, flags, forced, before = command
     # The forced includes become the first lines of a file that then includes this one, so that
     # -H shows their trees too; as with -include, a name is looked for in the working
-    # directory first. -MG goes on past generated files not made yet.
-    text = "".join('#include "%s"\n' % name for name in forced + [path])
-    result = subprocess.run(flags + ["-w", "-M", "-MG", "-H", "-x", "c++", "-"], cwd=directory, input=text,
+    # directory first. The files read first (a unity source's earlier ones) follow them, each
+    # ranked on its own. -MG goes on past generated files not made yet.
+    text = "".join('#include "%s"\n' % name for name in forced + before + (path,))
+    result = subprocess.run(list(flags) + ["-w", "-M", "-MG", "-H", "-x", "c++", "-"], cwd=directory, input=text,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True,
                             errors="replace")
     paths, seen = set(), {path}
@@ -155,7 +195,7 @@ def include_tree(root, rel, command):
         seen.add(included)
         kind = kind_of(root, included)
         del parents[depth:]
-        if kind != "outside" and included != path:
+        if kind != "outside" and included != path and not (depth == 1 and included in before):
             between = []
             for parent, parent_kind in reversed(parents):
                 if parent_kind == "library":
@@ -199,14 +239,18 @@ def scan(root, compile_commands=None):
     own, other = library_commands(root, compile_commands)
     paths, errors = set(), []
 
-    def tree(rel):
-        return include_tree(root, rel, own.get(os.path.join(root, rel), other))
+    # Every command of every file.
+    jobs = [(rel, command) for rel in files for command in own.get(os.path.join(root, rel), [other])]
+
+    def tree(job):
+        return include_tree(root, *job)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for rel, (found, error) in zip(files, pool.map(tree, files)):
+        for (rel, _), (found, error) in zip(jobs, pool.map(tree, jobs)):
             paths |= found
-            if error:
-                errors.append("%s: %s" % (rel, error))
+            line = "%s: %s" % (rel, error)
+            if error and line not in errors:
+                errors.append(line)
     upward = {}
     # Shortest first, so that each pair is named with its most direct path.
     for including, included, between in sorted(paths, key=lambda p: (len(p[2]), p)):

@@ -8,6 +8,7 @@
 #include "fio_test_fifo.h"
 
 #include <gtest/gtest.h>
+#include "suite_temp.h"
 
 #include <atomic>
 #include <chrono>
@@ -136,9 +137,9 @@ private:
         explicit FOLDER(const std::string& where) : path(where)
         {
             if (path.empty()) {
-                char pattern[] = "/tmp/fio_hostile_XXXXXX";
-                path = ::mkdtemp(pattern) ? pattern : "/tmp";
-                owned = path != "/tmp";
+                std::string pattern = suite_temp_dir() + "/fio_hostile_XXXXXX";
+                owned = ::mkdtemp(pattern.data()) != nullptr;
+                path = owned ? pattern : suite_temp_dir();
             }
         }
         ~FOLDER()

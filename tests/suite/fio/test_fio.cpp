@@ -3,6 +3,7 @@
 #include "fio_test_hostile.h"
 
 #include <gtest/gtest.h>
+#include "suite_temp.h"
 
 #include <filesystem>
 #include <fstream>
@@ -179,8 +180,9 @@ TEST(FioReadRegularFile, AnswersEachHostileFileWithItsReasonAndNeverWaits)
 
 TEST(FioOpenWriteTarget, WritesRegularFilesAndRefusesEveryOtherTargetBeforeWriting)
 {
-    char pattern[] = "/tmp/fio_target_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string folder = suite_temp_dir() + "/fio_target_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const char* pattern = folder.c_str();
     const std::string path = std::string(pattern) + "/out.txt";
     std::ofstream(path) << "an older and longer text";
     std::string reason;

@@ -1,6 +1,7 @@
 // The editor library as a Tcl package, loaded into a real interpreter.
 #include <gtest/gtest.h>
 #include "suite_ci.h"
+#include "suite_temp.h"
 
 #include <dlfcn.h>
 #include <sys/auxv.h>
@@ -30,6 +31,22 @@ std::string library_path()
         return {};
     return info.dli_fname;
 }
+
+// A folder of a test's own below the program's temporary folder, removed however the test ends.
+struct SCRATCH_FOLDER {
+    explicit SCRATCH_FOLDER(const std::string& name) : path(suite_temp_dir() + "/" + name + "_XXXXXX")
+    {
+        made = mkdtemp(path.data()) != nullptr;
+    }
+    ~SCRATCH_FOLDER()
+    {
+        std::error_code ignored;
+        if (made)
+            std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+    bool made = false;
+};
 
 class KarvTclPackage : public ::testing::Test {
 protected:
@@ -240,8 +257,9 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
     const std::string preload = sanitizer_preload();
     if (preload.empty() && dlsym(RTLD_DEFAULT, "__asan_init"))
         GTEST_SKIP() << "the address sanitizer is linked into this program, a shell cannot load it";
-    char folder[] = "/tmp/karv_tcl_load_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const SCRATCH_FOLDER scratch("karv_tcl_load");
+    ASSERT_TRUE(scratch.made) << scratch.path;
+    const std::string& folder = scratch.path;
     const std::string script_path = std::string(folder) + "/load.tcl";
     const std::string stripped = std::string(folder) + "/pvn_karv.so";
     const std::string strip = std::string(SUITE_STRIP) + " -o '" + stripped + "' '" + path + "'";
@@ -291,7 +309,6 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
         EXPECT_EQ(status, 0) << output;
         EXPECT_EQ(output, "1.0\n36\n0\n36\n0\n36\n0\n");
     }
-    std::filesystem::remove_all(folder);
 }
 
 using KarvTclPackageDeathTest = KarvTclPackage;
@@ -399,14 +416,14 @@ protected:
             SUITE_SKIP_FOR_MISSING_TOOL() << "no tclsh";
         if (sanitizer_preload().empty() && dlsym(RTLD_DEFAULT, "__asan_init"))
             GTEST_SKIP() << "the address sanitizer is linked into this program, a shell cannot load it";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
     }
     void TearDown() override
     {
         std::filesystem::remove_all(folder);
         KarvTclPackage::TearDown();
     }
-    char folder[32] = "/tmp/karv_headless_XXXXXX";
+    std::string folder = suite_temp_dir() + "/karv_headless_XXXXXX";
 };
 
 // The example script drives the example session headless in a plain shell; its output

@@ -1,0 +1,102 @@
+// Linked into every test program (suite_add_gtest): a temporary folder and a home of the
+// program's own below TMPDIR, made before main and removed with all it holds when the program
+// ends, however it ends (a failed test, an abort, a crash, a signal, a timeout's kill).
+#include "suite_temp.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+// The folder's keeper: a process of its own, so that it outlives the program whatever ends
+// it, and not the program's child, so that a timeout that ends the program's children spares
+// it. It waits for the end of a pipe only the program (and children it forks without exec)
+// holds, then removes the folder. It keeps the program's standard output and error open until
+// then, so that whoever reads them to their end (CTest) finds the folder gone.
+void keep_folder(const std::string& path)
+{
+    int pipe_ends[2];
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) {
+        return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (fork() == 0) {
+            close(pipe_ends[1]);
+            close(STDIN_FILENO);
+            // Not in the program's process group: a signal to the group leaves it be.
+            setsid();
+            char ignored;
+            while (read(pipe_ends[0], &ignored, 1) != 0 && errno == EINTR) {
+            }
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+            _exit(0);
+        }
+        _exit(0);
+    }
+    close(pipe_ends[0]);
+    if (child > 0) {
+        waitpid(child, nullptr, 0);
+    }
+    // The write end stays open, unused, until the program ends.
+}
+
+class PROGRAM_TEMP_FOLDER {
+public:
+    PROGRAM_TEMP_FOLDER()
+    {
+        // A death test's child keeps to its parent's folder.
+        if (const char* inherited = std::getenv(OWNER_VARIABLE); inherited != nullptr && *inherited != '\0') {
+            return;
+        }
+        std::string pattern = suite_temp_dir() + "/suite-test.XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
+        }
+        m_path = pattern;
+        m_owner = getpid();
+        keep_folder(m_path);
+        setenv(OWNER_VARIABLE, pattern.c_str(), 1);
+        setenv("TMPDIR", pattern.c_str(), 1);
+        setenv("TEST_TMPDIR", pattern.c_str(), 1);
+        // Without a session's runtime folder Qt makes one below TMPDIR, and says so: one of
+        // the program's own instead.
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime == nullptr || *runtime == '\0') {
+            const std::string own = pattern + "/runtime";
+            if (mkdir(own.c_str(), 0700) == 0) {
+                setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
+            }
+        }
+        // Qt keeps a file dialog's history and the settings in the home (or the XDG folders),
+        // however the program is started: the user's must stay as it was.
+        const std::string home = pattern + "/home";
+        if (mkdir(home.c_str(), 0700) == 0) {
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+        }
+    }
+
+    // A program that ends by returning from main finds its folder gone at once.
+    ~PROGRAM_TEMP_FOLDER()
+    {
+        if (!m_path.empty() && getpid() == m_owner) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_path, ignored);
+        }
+    }
+
+private:
+    std::string m_path;
+    pid_t m_owner = 0;
+    static constexpr const char* OWNER_VARIABLE = "SUITE_TEST_PROGRAM_TMPDIR";
+};
+const PROGRAM_TEMP_FOLDER program_temp_folder;
+}

@@ -1,0 +1,86 @@
+// A test program's temporary folder (program_temp_folder.cpp) takes what it writes and its
+// runtime folder when no session gives one, and is gone however the program ends.
+#include "suite_temp.h"
+
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+const char* const CHILD_VARIABLE = "SUITE_TEMP_FOLDER_CHILD";
+
+// Started by the test below as a program of its own: writes a file into its temporary folder,
+// has Qt make its runtime folder, says where, and ends as the variable asks.
+TEST(ProgramTempFolderChild, WritesAndEnds)
+{
+    const char* how = std::getenv(CHILD_VARIABLE);
+    if (how == nullptr)
+        GTEST_SKIP() << "started by ProgramTempFolder.IsGoneHoweverTheProgramEnds";
+    const std::string file = suite_temp_dir() + "/written.txt";
+    std::ofstream(file) << "written";
+    const std::string runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
+    std::printf("file %s\nruntime %s\n", file.c_str(), runtime.c_str());
+    std::fflush(stdout);
+    const std::string mode = how;
+    if (mode == "fail")
+        ADD_FAILURE() << "failing as asked";
+    else if (mode == "abort")
+        std::abort();
+    else if (mode == "kill")
+        std::raise(SIGKILL);
+}
+
+// What the child said after "key ".
+std::string said(const std::string& output, const std::string& key)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + " ", 0) == 0)
+            return line.substr(key.size() + 1);
+    return "";
+}
+
+TEST(ProgramTempFolder, IsGoneHoweverTheProgramEnds)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    struct CASE {
+        const char* how;
+        int status; // as a shell gives it: the exit code, or 128 and the signal
+    };
+    for (const CASE& c : {CASE{"pass", 0}, CASE{"fail", 1}, CASE{"abort", 128 + SIGABRT}, CASE{"kill", 128 + SIGKILL}}) {
+        SCOPED_TRACE(c.how);
+        std::string scratch = suite_temp_dir() + "/scratch.XXXXXX";
+        ASSERT_NE(mkdtemp(scratch.data()), nullptr);
+        // As a runner starts a test program: no session's runtime folder, no folder inherited.
+        const std::string command = "env -u SUITE_TEST_PROGRAM_TMPDIR -u XDG_RUNTIME_DIR TMPDIR='" + scratch + "' " +
+                                    CHILD_VARIABLE + "=" + c.how + " '" + self +
+                                    "' --gtest_filter=ProgramTempFolderChild.WritesAndEnds 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        // Read to the end: the folder's keeper holds the output until the folder is gone.
+        std::string output;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+            output += buffer;
+        const int status = pclose(pipe);
+        EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status), c.status) << output;
+
+        // It wrote into a folder of its own below the TMPDIR it was given, its runtime folder too.
+        for (const char* key : {"file", "runtime"})
+            EXPECT_EQ(said(output, key).rfind(scratch + "/suite-test.", 0), 0u) << key << " in:\n" << output;
+        std::string left;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch))
+            left += entry.path().string() + "\n";
+        EXPECT_EQ(left, "") << "left by a program that ended by " << c.how;
+        std::filesystem::remove_all(scratch);
+    }
+}
+} // namespace
