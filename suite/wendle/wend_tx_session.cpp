@@ -383,11 +383,12 @@ void WEND_TX_SESSION::remove_for_good(WEND_TX_INSTANCE* instance)
     const size_t kept_before = kept_steps();
     forget_steps_reaching(instance);
     others_lost = others_lost || kept_steps() != kept_before;
-    DETACHED gone;
-    detach_entry(instance, gone);
+    auto gone = std::make_unique<DETACHED>();
+    detach_entry(instance, *gone);
     // Newest first, then the instance itself, with its own steps.
     while (!taken.empty())
         taken.pop_back();
+    gone.reset();
     // An instance added since the save goes with all it changed: the document may stand as
     // its file again.
     if (made_since_saved && !others_lost && m_clean_reachable) {
