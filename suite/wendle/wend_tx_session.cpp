@@ -368,10 +368,22 @@ void WEND_TX_SESSION::remove_for_good(WEND_TX_INSTANCE* instance)
     std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> taken = m_structure.take_reaching(instance);
     bool made_since_saved = false;
     bool others_lost = false;
+    uint64_t newest_foreign = 0;
     for (const auto& step : taken) {
-        others_lost = others_lost || !step->reaches_only(instance) || step->changes_tables();
+        // A step that changed more than the instance leaves that change in place: nothing made
+        // before it may be taken back across it, as when the limit drops a session step.
+        if (!step->reaches_only(instance) || step->changes_tables()) {
+            others_lost = true;
+            newest_foreign = std::max(newest_foreign, step->get_sequence());
+        }
         made_since_saved =
             made_since_saved || (step->get_created() == instance && step->get_sequence() > m_clean_sequence);
+    }
+    if (newest_foreign != 0) {
+        drop_structure_across(newest_foreign, true);
+        for (WEND_TX_INSTANCE* owner : living_history_owners())
+            if (owner != instance)
+                owner->get_history().drop_done_before(newest_foreign);
     }
     auto kept_steps = [this, instance] {
         size_t count = 0;

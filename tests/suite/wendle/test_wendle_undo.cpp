@@ -776,7 +776,8 @@ WEND_DATA_MNEMONICS* mnemonics(WEND_TX_SESSION& session)
 // An instance removed outside an action (Delete Instance, which warns that it cannot be undone)
 // takes with it only the steps that could reach it: its own, its addition, its power-up switch,
 // a step that edited it. Every other step stays undoable, and when the instance was added since
-// the save with all it changed, the document is as its file again.
+// the save with all it changed, the document is as its file again. A step of the instance that
+// also changed what stays (a table) leaves that change, and nothing older is taken back across it.
 TEST_F(StructureUndoTest, RemovalOutsideAnActionDropsOnlyTheStepsThatReachTheInstance)
 {
     struct CASE
@@ -826,7 +827,7 @@ TEST_F(StructureUndoTest, RemovalOutsideAnActionDropsOnlyTheStepsThatReachTheIns
              mnemonics(s)->create_table("t", 1);
              s.get_instance_at(x)->end_action();
          },
-         1, true, true},
+         0, true, true},
         {"read with the document", true, [](WEND_TX_SESSION&, int) {}, 1, false, true},
         {"read with the document, its power-up trigger switched on", true,
          [](WEND_TX_SESSION& s, int x) {
@@ -857,7 +858,8 @@ TEST_F(StructureUndoTest, RemovalOutsideAnActionDropsOnlyTheStepsThatReachTheIns
         while (instance->undo())
             ++undone;
         EXPECT_EQ(undone, c.undoable);
-        EXPECT_EQ(set->get_sample_depth(), 128);
+        // The first instance's edit is the oldest step: taken back unless it was dropped.
+        EXPECT_EQ(set->get_sample_depth(), c.undoable > 0 ? 128 : 64);
         EXPECT_EQ(mnemonics(session)->find_table("t") != nullptr, c.table_after);
         EXPECT_EQ(session.is_modified(), c.modified_after);
     }
