@@ -66,7 +66,6 @@ protected:
         const char* name = manager->get_instance();
         return name ? name : "";
     }
-    void activate(const char* name) { manager->set_instance(QString::fromLatin1(name)); }
 
     // The document as its file would hold it, without the window's own state (nor the padding
     // before the captured data, which follows the length of that state).
