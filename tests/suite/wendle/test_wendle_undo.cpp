@@ -783,59 +783,21 @@ TEST_F(StructureUndoTest, RemovalOutsideAnActionDropsOnlyTheStepsThatReachTheIns
     struct CASE
     {
         const char* name;
-        bool in_file;                              // the instance was read with the document
-        void (*between)(WEND_TX_SESSION&, int);    // steps made after the first instance's edit
-        int undoable;                              // steps the first instance then takes back
-        bool table_after;                          // table "t" is there once they are undone
+        bool in_file;  // the instance was read with the document, else added in a step of the first
+        bool edit;     // after the first instance's edit, one step of the instance: its depth,
+        bool table;    // a table,
+        bool power_up; // its power-up trigger switched on
+        int undoable;  // steps the first instance then takes back
+        bool table_after; // table "t" is there once they are undone
         bool modified_after;
     };
     const CASE cases[] = {
-        {"added in an action of the first", false,
-         [](WEND_TX_SESSION& s, int) {
-             s.get_instance_at(0)->begin_action();
-             s.create_lumascope_instance("x");
-             s.get_instance_at(0)->end_action();
-         },
-         1, false, false},
-        {"added, then edited in its own step", false,
-         [](WEND_TX_SESSION& s, int) {
-             s.get_instance_at(0)->begin_action();
-             const int x = s.create_lumascope_instance("x");
-             s.get_instance_at(0)->end_action();
-             s.get_instance_at(x)->begin_action();
-             s.get_signal_set_at(x)->set_sample_depth(32);
-             s.get_instance_at(x)->end_action();
-         },
-         1, false, false},
-        {"added, then a table made in its step", false,
-         [](WEND_TX_SESSION& s, int) {
-             s.get_instance_at(0)->begin_action();
-             const int x = s.create_lumascope_instance("x");
-             s.get_instance_at(0)->end_action();
-             s.get_instance_at(x)->begin_action();
-             mnemonics(s)->create_table("t", 1);
-             s.get_instance_at(x)->end_action();
-         },
-         2, false, false},
-        {"added, then edited and a table made in one step", false,
-         [](WEND_TX_SESSION& s, int) {
-             s.get_instance_at(0)->begin_action();
-             const int x = s.create_lumascope_instance("x");
-             s.get_instance_at(0)->end_action();
-             s.get_instance_at(x)->begin_action();
-             s.get_signal_set_at(x)->set_sample_depth(32);
-             mnemonics(s)->create_table("t", 1);
-             s.get_instance_at(x)->end_action();
-         },
-         0, true, true},
-        {"read with the document", true, [](WEND_TX_SESSION&, int) {}, 1, false, true},
-        {"read with the document, its power-up trigger switched on", true,
-         [](WEND_TX_SESSION& s, int x) {
-             s.get_instance_at(x)->begin_action();
-             s.set_power_up_trigger_mode(x, true);
-             s.get_instance_at(x)->end_action();
-         },
-         1, false, true},
+        {"added in an action of the first", false, false, false, false, 1, false, false},
+        {"added, then edited in its own step", false, true, false, false, 1, false, false},
+        {"added, then a table made in its step", false, false, true, false, 2, false, false},
+        {"added, then edited and a table made in one step", false, true, true, false, 0, true, true},
+        {"read with the document", true, false, false, false, 1, false, true},
+        {"read with the document, its power-up trigger switched on", true, false, false, true, 1, false, true},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -848,8 +810,26 @@ TEST_F(StructureUndoTest, RemovalOutsideAnActionDropsOnlyTheStepsThatReachTheIns
         instance = session.get_instance_at(0);
         set = session.get_signal_set_at(0);
         edit_depth(64);
-        c.between(session, 1);
-        ASSERT_EQ(session.get_instance_at(1)->get_name(), std::string("x"));
+        if (!c.in_file) {
+            instance->begin_action();
+            ASSERT_EQ(session.create_lumascope_instance("x"), 1);
+            instance->end_action();
+        }
+        WEND_TX_INSTANCE* x = session.get_instance_at(1);
+        ASSERT_EQ(x->get_name(), std::string("x"));
+        if (c.edit || c.table || c.power_up) {
+            x->begin_action();
+            if (c.edit) {
+                ASSERT_TRUE(session.get_signal_set_at(1)->set_sample_depth(32));
+            }
+            if (c.table) {
+                ASSERT_NE(mnemonics(session)->create_table("t", 1), nullptr);
+            }
+            if (c.power_up) {
+                ASSERT_TRUE(session.set_power_up_trigger_mode(1, true));
+            }
+            x->end_action();
+        }
         ASSERT_TRUE(session.remove_lumascope_instance(1));
         ASSERT_EQ(session.get_num_instances(), 1);
         EXPECT_FALSE(instance->is_redo_available());

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/bench/karv_bench_figures.h"
+#include "core/bench/karv_bench_session.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_mnemonic_dlg.h"
 #include "harw_manager.h"
@@ -105,14 +106,8 @@ FIGURES run(KARV_FRAME_WND* frame, const QString& folder, long entries, int widt
             const std::function<void(KARV_MNEMONIC_DLG*)>& ok)
 {
     KARV_TX_MANAGER* manager = frame->get_tx_manager();
-    auto* session = new WEND_TX_SESSION(nullptr, false);
-    const QString path = QDir(folder).filePath(QStringLiteral("bench%1.lmq").arg(entries));
-    if (!session->create_session(path.toLocal8Bit().constData())) {
-        std::fprintf(stderr, "cannot make the session\n");
-        std::exit(2);
-    }
-    manager->open_document(session);
-    manager->set_instance(0);
+    WEND_TX_SESSION* session =
+        karv_bench_open_new_session(frame, QDir(folder).filePath(QStringLiteral("bench%1.lmq").arg(entries)));
     WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
     fill(tables, entries, width);
     const WEND_DATA_MNEMONICS_TABLE* big = tables->get_table(0);
