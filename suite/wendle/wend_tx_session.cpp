@@ -1092,8 +1092,8 @@ bool WEND_TX_SESSION::can_redo(WEND_TX_INSTANCE* owner)
 
 bool WEND_TX_SESSION::replay(WEND_TX_UNDO_HISTORY* history, bool forwards)
 {
-    // A session step may add or take away entries: the user then lands where it was made, or
-    // forwards on what it brings back.
+    // Undo of a session step that takes entries away lands where the step was made; redo of
+    // one that brings an instance back lands on that instance.
     std::vector<uint64_t> shown;
     uint64_t maker = 0;
     if (history == &m_structure) {
@@ -1109,15 +1109,16 @@ bool WEND_TX_SESSION::replay(WEND_TX_UNDO_HISTORY* history, bool forwards)
         std::vector<uint64_t> now;
         for (const auto& entry : m_entries)
             now.push_back(entry->get_serial());
-        if (now != shown) {
+        auto missing = [](const std::vector<uint64_t>& from, uint64_t serial) {
+            return std::find(from.begin(), from.end(), serial) == from.end();
+        };
+        if (!forwards && std::any_of(shown.begin(), shown.end(), [&](uint64_t s) { return missing(now, s); }))
             m_replay_landing = entry_of_serial(maker);
-            for (size_t i = 0; forwards && i < m_entries.size(); ++i)
-                if (!m_entries[i]->is_power_up_view() &&
-                    std::find(shown.begin(), shown.end(), now[i]) == shown.end()) {
-                    m_replay_landing = static_cast<int>(i);
-                    break;
-                }
-        }
+        for (size_t i = 0; forwards && i < m_entries.size(); ++i)
+            if (!m_entries[i]->is_power_up_view() && missing(shown, now[i])) {
+                m_replay_landing = static_cast<int>(i);
+                break;
+            }
     }
     ++m_changes;
     // Back at the steps the file was saved with, the document is as its file again.

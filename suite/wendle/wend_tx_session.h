@@ -198,10 +198,9 @@ public:
     bool redo(WEND_TX_INSTANCE* owner);
     bool can_undo(WEND_TX_INSTANCE* owner);
     bool can_redo(WEND_TX_INSTANCE* owner);
-    // The entry the user is best shown after the last undo or redo, when that replayed a session
-    // step that added or took away entries: backwards the entry whose action made the step,
-    // forwards the first instance the step brought back (else that same entry); -1 otherwise,
-    // or when that entry is not shown.
+    // The entry the user is best shown after the last undo or redo of a session step: after an
+    // undo that took entries away, the entry whose action made the step; after a redo that
+    // brought an instance back, that instance; -1 otherwise, or when that entry is not shown.
     int get_replay_landing() const { return m_replay_landing; }
     // The instances, in entry order, whose own steps must be undone (forwards: redone) before
     // the owner's next one, a session step, can be; empty when nothing holds the owner back.

@@ -845,8 +845,8 @@ TEST_F(StructureUndoTest, RemovalOutsideAnActionDropsOnlyTheStepsThatReachTheIns
     }
 }
 
-// Undo of a step that added or took away instances shows the instance whose action made it,
-// Redo the instance it brings back; a step that left the instance list alone moves nobody.
+// Undo of a step that took instances away shows the instance whose action made it, Redo of one
+// that brings an instance back shows that instance; other steps move nobody.
 TEST_F(StructureUndoTest, InstanceListStepsLandWhereMadeAndForwardsOnWhatTheyBringBack)
 {
     ASSERT_EQ(session.create_lumascope_instance("second"), 1);
@@ -870,14 +870,23 @@ TEST_F(StructureUndoTest, InstanceListStepsLandWhereMadeAndForwardsOnWhatTheyBri
     ASSERT_TRUE(instance->redo());
     EXPECT_EQ(session.get_replay_landing(), -1);
 
-    // A power-up view brought back is no instance of its own: Redo shows the maker.
+    // A power-up view taken away shows its maker; brought back it is no instance of its own.
     instance->begin_action();
     ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
     instance->end_action();
     ASSERT_TRUE(second->undo());
     EXPECT_EQ(session.get_replay_landing(), 0);
     ASSERT_TRUE(second->redo());
-    EXPECT_EQ(session.get_replay_landing(), 0);
+    EXPECT_EQ(session.get_replay_landing(), -1);
+    // A removal taken back brings its instance back where it was: nobody moves.
+    second->begin_action();
+    ASSERT_TRUE(session.remove_lumascope_instance(0));
+    second->end_action();
+    ASSERT_TRUE(second->undo());
+    EXPECT_EQ(session.get_replay_landing(), -1);
+    ASSERT_TRUE(second->redo());
+    EXPECT_EQ(session.get_replay_landing(), -1);
+    ASSERT_TRUE(second->undo());
     // A refused undo leaves no landing of an earlier one.
     added->begin_action();
     added->get_signal_set()->set_sample_depth(16);
