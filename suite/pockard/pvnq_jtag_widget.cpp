@@ -1,5 +1,7 @@
 #include "pvnq_jtag_widget.h"
 
+#include "pvnq_status_field.h"
+
 #include "jesp_environment.h"
 #include "malq_file_dlg.h"
 #include "pellow.h"
@@ -52,9 +54,16 @@ void PVNQ_JTAG_WIDGET::initialize()
 
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QStringLiteral("JTAG Chain Configuration:"), this));
-    m_status = new QLabel(this);
+    // A status naming a long file shows what fits: the pane never widens the window for it.
+    m_status = new PVNQ_STATUS_FIELD(this);
     m_status->setObjectName(QStringLiteral("jtag_status"));
-    title->addWidget(m_status, 1, Qt::AlignRight);
+    m_status->setFrame(false);
+    m_status->setFocusPolicy(Qt::NoFocus);
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette plain = m_status->palette();
+    plain.setBrush(QPalette::Base, plain.brush(QPalette::Window));
+    m_status->setPalette(plain);
+    title->addWidget(m_status, 1);
     layout->addLayout(title);
 
     auto* rule = new QFrame(this);
@@ -134,7 +143,13 @@ void PVNQ_JTAG_WIDGET::show_selection_status()
         return;
     }
     const bool chosen = m_hardware_list->currentIndex() >= 0 && m_device_list->currentIndex() >= 0;
-    m_status->setText(QString::fromStdString((chosen ? ready : none)->get_text()));
+    m_status->set_status_text(QString::fromStdString((chosen ? ready : none)->get_text()));
+}
+
+void PVNQ_JTAG_WIDGET::set_program_error(const QString& error)
+{
+    m_program_error = error;
+    m_status->set_status_text(m_status->text(), m_program_error);
 }
 
 QString PVNQ_JTAG_WIDGET::get_status_text() const
@@ -145,7 +160,7 @@ QString PVNQ_JTAG_WIDGET::get_status_text() const
 void PVNQ_JTAG_WIDGET::show_status(MSG_I* message)
 {
     const std::unique_ptr<MSG_I> owned(message);
-    m_status->setText(owned ? QString::fromStdString(owned->get_text()) : QString());
+    m_status->set_status_text(owned ? QString::fromStdString(owned->get_text()) : QString());
 }
 
 void PVNQ_JTAG_WIDGET::set_visibility_action(QAction* action)
@@ -367,8 +382,7 @@ void PVNQ_JTAG_WIDGET::finish_program()
         show_status(create_ready_message());
         programmed = true;
     }
-    m_program_error = QString::fromLocal8Bit(reason.c_str());
-    m_status->setToolTip(m_program_error);
+    set_program_error(QString::fromLocal8Bit(reason.c_str()));
     m_busy = IDLE;
     set_buttons_busy(false);
     on_jtag_state_changed(STATE_CHANGED | STATE_PROGRAMMED | (programmed ? 0 : STATE_PROGRAM_FAILED) |

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class MSG_I;
+class PVNQ_STATUS_FIELD;
 
 // Layout, for owners that rearrange it: a QVBoxLayout of four items: 0 the title and the
 // status line, 1 a rule, 2 a QGridLayout, 3 a stretch. Grid rows: 0 "Hardware:", the hardware
@@ -67,7 +68,10 @@ public:
     QToolButton* get_row_control() const { return m_row_control; }
     QWidget* get_last_control() const { return m_last_control; }
     QString get_status_text() const;
-    // Why the last programming failed (the status line's tool tip); empty after a success.
+    // The status line: what fits of its text, the whole in its tool tip.
+    PVNQ_STATUS_FIELD* get_status_field() const { return m_status; }
+    // Why the last programming failed (in the status line's tool tip, below the status);
+    // empty after a success.
     const QString& get_program_error() const { return m_program_error; }
 
     // ---- supplied by the owner, in this order
@@ -95,6 +99,8 @@ public:
 protected:
     // "JTAG ready" once a hardware and a device are chosen, else that no device is selected.
     void show_selection_status();
+    // Words the failure of the last programming as the owner knows the file.
+    void set_program_error(const QString& error);
     QString m_owner;
     // Passed along with the names the user chooses.
     bool m_notify = true;
@@ -130,7 +136,7 @@ private:
     QPushButton* m_second_button = nullptr;
     QToolButton* m_row_control = nullptr;
     QWidget* m_last_control = nullptr;
-    QLabel* m_status = nullptr;
+    PVNQ_STATUS_FIELD* m_status = nullptr;
     QAction* m_visibility_action = nullptr;
     BUSY m_busy = IDLE;
     QString m_program_error;

@@ -100,9 +100,10 @@ void run_in_dialog(QPointer<QDialog> dialog, const std::string& text, Tcl_Interp
         }
     }
     // Every chain ends: OK, and Cancel when OK refused the input. A refusal the dialog
-    // explained in a prompt fails the run with the prompt's text.
+    // explained in a prompt fails the run with the prompt's text. A text that failed gets
+    // Cancel at once: what it filled in before it failed is not taken.
     const unsigned long prompts = msg_get_prompt_count();
-    if (dialog && dialog->isVisible()) {
+    if (dialog && dialog->isVisible() && run.status == TCL_OK) {
         press(dialog, QDialogButtonBox::AcceptRole);
     }
     if (dialog && dialog->isVisible()) {

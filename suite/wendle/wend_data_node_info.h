@@ -11,6 +11,8 @@ public:
 
     unsigned get_hub() const { return m_hub; }
     void set_hub(unsigned hub) { m_hub = hub & 0xFF; }
+    // The node index is an 11-bit field of the node's word.
+    static constexpr unsigned MAX_NODE_INDEX = 2047;
     unsigned get_node_index() const { return m_node_index; }
     void set_node_index(unsigned index) { m_node_index = index; }
     unsigned get_node_type() const { return m_node_type; }

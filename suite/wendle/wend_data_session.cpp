@@ -14,8 +14,27 @@ WEND_DATA_INSTANCE* WEND_DATA_SESSION::create_lumascope_instance(const char* nam
     if (instance != nullptr) {
         instance->set_siblings(&m_instances);
         instance->set_session(this);
+        // Not compiled yet, so on no device: a node of its own from the top of the hub's
+        // range, which compiles (placing from 0 upward) do not reach. A reader sets what the
+        // file stored instead.
+        unsigned index = WEND_DATA_NODE_INFO::MAX_NODE_INDEX;
+        while (index > 0 && node_index_taken(index, instance)) {
+            --index;
+        }
+        instance->get_node_info()->set_node_index(index);
     }
     return instance;
+}
+
+bool WEND_DATA_SESSION::node_index_taken(unsigned index, const WEND_DATA_INSTANCE* besides) const
+{
+    for (int i = 0; i < get_num_instances(); ++i) {
+        const WEND_DATA_INSTANCE* other = get_instance_at(i);
+        if (other != besides && other->get_node_info()->get_node_index() == index) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::unique_ptr<WEND_DATA_INSTANCE> WEND_DATA_SESSION::detach_instance(WEND_DATA_INSTANCE* instance)

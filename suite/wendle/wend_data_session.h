@@ -38,6 +38,7 @@ public:
     // for a log of no instance of the session.
     WEND_DATA_SIGNAL_SET* find_log_signal_set(const WEND_DATA_LOG* log) const;
     // A bare instance (no signal set yet); a null or empty name picks a free one, an existing name fails.
+    // Its node index is one no other instance of the session has, from the top of the range down.
     WEND_DATA_INSTANCE* create_lumascope_instance(const char* name);
     // Takes an instance out of the list (the caller keeps it alive) and puts one back.
     std::unique_ptr<WEND_DATA_INSTANCE> detach_instance(WEND_DATA_INSTANCE* instance);
@@ -84,6 +85,8 @@ public:
     const std::vector<EMBEDDED_GLM>& get_embedded_glm_files() const { return m_embedded_glm_files; }
 
 private:
+    bool node_index_taken(unsigned index, const WEND_DATA_INSTANCE* besides) const;
+
     std::string m_name;
     bool m_has_file = false;
     WEND_DATA_NAMED_LIST<WEND_DATA_INSTANCE> m_instances;

@@ -394,7 +394,8 @@ private:
             !get_flag(attrs, "incremental_route", incremental) || !get_flag(attrs, "expanded", expanded))
             return false;
         int hub = 0, node_index = 0, node_type = 0, node_version = 0;
-        if (!get_int(attrs, "hub", hub, 0, 255) || !get_int(attrs, "node_index", node_index, 0, 2047) ||
+        const int max_index = static_cast<int>(WEND_DATA_NODE_INFO::MAX_NODE_INDEX);
+        if (!get_int(attrs, "hub", hub, 0, 255) || !get_int(attrs, "node_index", node_index, 0, max_index) ||
             !get_int(attrs, "node_type", node_type, 0, 255) || !get_int(attrs, "node_version", node_version, 0, 31))
             return false;
         WEND_DATA_INSTANCE::COMPILE_RECORD compiled;

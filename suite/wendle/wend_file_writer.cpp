@@ -199,7 +199,8 @@ private:
         number("version", inst.get_version());
         flag("enabled", inst.is_enabled());
         number("node_info", inst.get_node_info()->get_kind());
-        // Where the compile placed the instance, and what it compiled: only once known.
+        // Where the compile placed the instance (or the node of its own a new one takes), and
+        // what it compiled: only once known.
         const WEND_DATA_NODE_INFO& info = *inst.get_node_info();
         if (info.get_hub() != 0 || info.get_node_index() != 0 || info.get_node_type() != 0 ||
             info.get_node_version() != 0) {

@@ -20,8 +20,11 @@ KARV_INSERT_TIME_BAR_DLG::KARV_INSERT_TIME_BAR_DLG(QWidget* parent, int lowest, 
 
 void KARV_INSERT_TIME_BAR_DLG::accept()
 {
-    const double sample = m_controls.sample_edit->text().toDouble();
-    if (m_lowest <= sample && sample <= m_highest) {
+    // A text the validator lets through that is no number ("1,5", "-") is refused, not
+    // taken as the trigger's sample.
+    bool number = false;
+    const double sample = m_controls.sample_edit->text().toDouble(&number);
+    if (number && m_lowest <= sample && sample <= m_highest) {
         MALQ_DIALOG::accept();
         return;
     }

@@ -10,7 +10,7 @@
 
 KARV_MNEMONIC_NEW_TABLE_DLG::KARV_MNEMONIC_NEW_TABLE_DLG(QWidget* parent)
     : MALQ_DIALOG(parent, Qt::WindowFlags()), m_name_edit(new QLineEdit(this)),
-      m_width_edit(new QLineEdit(QStringLiteral("1"), this))
+      m_width_edit(new QLineEdit(QString::number(DEFAULT_WIDTH), this))
 {
     setWindowTitle(QStringLiteral("Add Table"));
     auto* grid = new QGridLayout(this);

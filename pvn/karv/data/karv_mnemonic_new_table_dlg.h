@@ -10,6 +10,8 @@ class KARV_MNEMONIC_NEW_TABLE_DLG : public MALQ_DIALOG {
 public:
     static constexpr int MIN_WIDTH = 1;
     static constexpr int MAX_WIDTH = 1024;
+    // What the width field shows when the dialog opens.
+    static constexpr int DEFAULT_WIDTH = 1;
 
     explicit KARV_MNEMONIC_NEW_TABLE_DLG(QWidget* parent);
     ~KARV_MNEMONIC_NEW_TABLE_DLG() override;

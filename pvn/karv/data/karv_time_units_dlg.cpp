@@ -136,14 +136,14 @@ void KARV_TIME_UNITS_DLG::initialize_dialog()
 
 void KARV_TIME_UNITS_DLG::on_update_time_units_edit(const QString& text)
 {
-    // Not a number reads as 0; a double that is no decimal (an infinity) is kept out.
-    const bool decimal = KARV_DECIMAL::parse(text, &m_value);
-    if (!decimal) {
+    // The validator lets through texts that are no number ("1,5", "1e"), and a number too
+    // small for a double reads as 0: OK refuses both rather than take them as 0, no period.
+    m_number = KARV_DECIMAL::parse(text, &m_value);
+    if (!m_number) {
         m_value = KARV_DECIMAL{};
+    } else if (m_value.digits != 0 && m_value.to_double() == 0) {
+        m_number = false;
     }
-    bool ok = false;
-    text.toDouble(&ok);
-    m_number = decimal || !ok;
     m_controls.button_box->button(QDialogButtonBox::Ok)->setEnabled(!text.isEmpty());
 }
 
@@ -206,12 +206,12 @@ void KARV_TIME_UNITS_DLG::accept()
         } else {
             usable = usable && m_value.digits == 0;
         }
-    } else if (value != 0) {
+    } else if (m_value.digits != 0 || !m_number) {
         // 0 is no period at all; any other period must stay usable in every unit.
         double least = 0;
         period_limits(m_unit, &least, &highest);
         usable = usable && value >= least && value <= highest;
-        if (value > 0 && value < least) {
+        if (m_value.digits > 0 && value < least) {
             lowest = least;
         }
     }

@@ -200,8 +200,9 @@ std::string no_dialog_for(const std::string& queued)
 }
 
 // Options the dialogs read as numbers: a word that is none, or an index outside the list it
-// picks from, is refused before any dialog opens and changes nothing. An absent option is
-// the dialog's to judge, as an empty field; a number's range is the dialog's to check.
+// picks from, is refused before any dialog opens and changes nothing. An option left out
+// reaches a follow-up as an empty text, so an empty one is left out too: the field stays
+// as the dialog opened it. A number's range is the dialog's to check.
 struct NUMBER_OPTION {
     int id;
     bool integer;
@@ -216,7 +217,7 @@ int refuse_bad_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args,
     const TESL_CMD* cmd = karv_command_object(command);
     for (const NUMBER_OPTION& option : options) {
         const char* text = args.get_one_arg_option(option.id);
-        if (!text) {
+        if (!text || !*text) {
             continue;
         }
         const QString value = karv_tcl_text(text);
@@ -264,6 +265,13 @@ int refuse_bad_radix(Tcl_Interp* interp, int command, const TESL_ARGS& args)
 {
     return refuse_bad_numbers(interp, command, args,
                               {{KARV_ARG_ENTRY_RADIX, true, KARV_TRIGGER_VALUE_DLG::radix_texts()}});
+}
+
+// The row of a mnemonic entry to delete: an integer, as the radix is. Whether the table has
+// that row is the dialog's to say.
+int refuse_bad_row(Tcl_Interp* interp, int command, const TESL_ARGS& args)
+{
+    return refuse_bad_numbers(interp, command, args, {{KARV_ARG_ENTRY_ROW, true, {}}});
 }
 
 // Why the import would refuse the file, in the words of its dialogs; empty for a file it reads.
@@ -541,8 +549,11 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
     switch (args.get_choice_index(KARV_ARG_ACTION)) {
     case KARV_MNEMONIC_ADD_TABLE: {
         queued = follow_up("karv_dlg_trigger_add_table_dialog", args, {KARV_ARG_TABLE_NAME, KARV_ARG_TABLE_WIDTH});
-        // The Add Table dialog's own checks, with the texts of its prompts.
-        const int width = KARV_MNEMONIC_NEW_TABLE_DLG::read_width(text_option(args, KARV_ARG_TABLE_WIDTH));
+        // The Add Table dialog's own checks, with the texts of its prompts; a width left out
+        // is the one the dialog shows.
+        const QString width_text = text_option(args, KARV_ARG_TABLE_WIDTH);
+        const int width = width_text.isEmpty() ? KARV_MNEMONIC_NEW_TABLE_DLG::DEFAULT_WIDTH
+                                               : KARV_MNEMONIC_NEW_TABLE_DLG::read_width(width_text);
         MSG_O message;
         if (text_option(args, KARV_ARG_TABLE_NAME).isEmpty()) {
             message.fill_args(OKARV_NO_NAME_TEXT);
@@ -569,6 +580,9 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
                            {KARV_ARG_ENTRY_VALUE, KARV_ARG_ENTRY_RADIX, KARV_ARG_ENTRY_MNEMONIC});
         break;
     case KARV_MNEMONIC_DELETE_ENTRY:
+        if (refuse_bad_row(interp, KARV_TCL_ON_MNEMONIC_DIALOG, args) != TCL_OK) {
+            return TCL_ERROR;
+        }
         queued = follow_up("karv_dlg_trigger_delete_entry", args, {KARV_ARG_ENTRY_ROW});
         break;
     default:
@@ -658,6 +672,9 @@ int karv_tcl_run_dlg_trigger_delete_table(Tcl_Interp* interp, const TESL_ARGS&)
 
 int karv_tcl_run_dlg_trigger_delete_entry(Tcl_Interp* interp, const TESL_ARGS& args)
 {
+    if (refuse_bad_row(interp, KARV_TCL_DLG_TRIGGER_DELETE_ENTRY, args) != TCL_OK) {
+        return TCL_ERROR;
+    }
     const QString row = text_option(args, KARV_ARG_ENTRY_ROW);
     return run_hook(
         interp, "karv_dlg_trigger_delete_entry",

@@ -5,11 +5,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleValidator>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QValidator>
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -126,14 +128,65 @@ KARV_TEST_ERROR with_mnemonic_dialog(KARV_FRAME_WND* frame, WORK work)
     return nullptr;
 }
 
-void fill_time_form(const KARV_TIME_DLG_CONTROLS& controls, const QString& time, const QString& unit_index)
+// The digits after the decimal point, before any exponent.
+int decimals_of(const QString& text)
 {
-    if (controls.time_edit) {
-        controls.time_edit->setText(time);
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (point < 0) {
+        return 0;
     }
-    if (controls.unit_combo) {
+    int count = 0;
+    for (int i = point + 1; i < text.size() && text[i].isDigit(); ++i) {
+        ++count;
+    }
+    return count;
+}
+
+// Why the field cannot take a script's text whole, as typing it could not: setText would cut
+// it to the field's length. Null when it can, or when the text is empty: an option left out
+// leaves its field as the dialog opened it.
+KARV_TEST_ERROR refuse_unheld_text(const QLineEdit* edit, const char* option, const QString& text)
+{
+    if (!edit || text.isEmpty()) {
+        return nullptr;
+    }
+    static std::string reason;
+    const std::string given = "\"" + text.toLocal8Bit().toStdString() + "\"";
+    if (text.size() > edit->maxLength()) {
+        reason = std::string("option \"-") + option + "\" expects at most " + std::to_string(edit->maxLength()) +
+                 " characters, all its field holds, but got " + given + " (" + std::to_string(text.size()) +
+                 " characters)";
+        return reason.c_str();
+    }
+    const auto* validator = qobject_cast<const QDoubleValidator*>(edit->validator());
+    if (validator && decimals_of(text) > validator->decimals()) {
+        reason = std::string("option \"-") + option + "\" expects at most " + std::to_string(validator->decimals()) +
+                 " decimals, all its field takes, but got " + given + " (" + std::to_string(decimals_of(text)) +
+                 " decimals)";
+        return reason.c_str();
+    }
+    return nullptr;
+}
+
+// A script's text into a field that can hold it (see refuse_unheld_text); empty leaves it.
+void put_text(QLineEdit* edit, const QString& text)
+{
+    if (edit && !text.isEmpty()) {
+        edit->setText(text);
+    }
+}
+
+// Fills the time and unit; a unit left out stays the one the dialog opened with.
+KARV_TEST_ERROR fill_time_form(const KARV_TIME_DLG_CONTROLS& controls, const QString& time, const QString& unit_index)
+{
+    if (KARV_TEST_ERROR error = refuse_unheld_text(controls.time_edit, "time", time)) {
+        return error;
+    }
+    put_text(controls.time_edit, time);
+    if (controls.unit_combo && !unit_index.isEmpty()) {
         controls.unit_combo->setCurrentIndex(number_of(unit_index));
     }
+    return nullptr;
 }
 
 void send_mouse(KARV_OBJECT_WIDGET* canvas, QEvent::Type type, Qt::MouseButton button, int x, int y)
@@ -230,8 +283,14 @@ KARV_TEST_ERROR karv_test_fill_add_table_dialog(KARV_FRAME_WND* frame, const QSt
     if (!dialog) {
         return error;
     }
-    dialog->get_name_edit()->setText(name);
-    dialog->get_width_edit()->setText(width);
+    for (KARV_TEST_ERROR refusal : {refuse_unheld_text(dialog->get_name_edit(), "table_name", name),
+                                    refuse_unheld_text(dialog->get_width_edit(), "table_width", width)}) {
+        if (refusal) {
+            return refusal;
+        }
+    }
+    put_text(dialog->get_name_edit(), name);
+    put_text(dialog->get_width_edit(), width);
     return nullptr;
 }
 
@@ -249,9 +308,28 @@ KARV_TEST_ERROR karv_test_fill_add_entry_dialog(KARV_FRAME_WND* frame, const QSt
     if (!dialog) {
         return error;
     }
-    dialog->get_value_edit()->setText(value);
-    dialog->get_mnemonic_edit()->setText(mnemonic);
+    for (KARV_TEST_ERROR refusal : {refuse_unheld_text(dialog->get_value_edit(), "entry_value", value),
+                                    refuse_unheld_text(dialog->get_mnemonic_edit(), "entry_mnemonic", mnemonic)}) {
+        if (refusal) {
+            return refusal;
+        }
+    }
+    // The radix first, so that the value is read in it; a radix left out reads as 0.
     dialog->get_radix_combo()->setCurrentIndex(number_of(radix));
+    // A value with digits the radix has not is refused, as typing could not enter it; the
+    // dialog, cancelled, takes nothing.
+    QString digits = value;
+    int at = 0;
+    const QValidator* validator = dialog->get_value_edit()->validator();
+    if (validator && validator->validate(digits, at) == QValidator::Invalid) {
+        static std::string reason;
+        reason = "option \"-entry_value\" expects a value in " +
+                 dialog->get_radix_combo()->currentText().toLocal8Bit().toStdString() + " but got \"" +
+                 value.toLocal8Bit().toStdString() + "\"";
+        return reason.c_str();
+    }
+    put_text(dialog->get_value_edit(), value);
+    put_text(dialog->get_mnemonic_edit(), mnemonic);
     return nullptr;
 }
 
@@ -297,19 +375,37 @@ KARV_TEST_ERROR karv_test_delete_mnemonic_table(KARV_FRAME_WND* frame)
 
 KARV_TEST_ERROR karv_test_delete_mnemonic_entry(KARV_FRAME_WND* frame, const QString& row)
 {
-    return with_mnemonic_dialog(frame, [&row](KARV_MNEMONIC_DLG* dialog) {
+    static std::string refusal;
+    refusal.clear();
+    // A row left out reads as 0, as a radix does.
+    const int index = number_of(row);
+    KARV_TEST_ERROR error = with_mnemonic_dialog(frame, [index](KARV_MNEMONIC_DLG* dialog) {
         KARV_MNEMONIC_SET* table = dialog->get_current_table();
         if (!table) {
+            refusal = "no entry row " + std::to_string(index) + ": the dialog shows no table";
             return;
         }
+        // The selected entry goes first; the row is counted in what is left. A row outside
+        // that is refused before either deletion.
         const int current = dialog->get_entry_view()->currentIndex().row();
+        const bool selected = current >= 0 && current < table->count;
+        const int rows = table->count - (selected ? 1 : 0);
+        if (index < 0 || index >= rows) {
+            refusal = "no entry row " + std::to_string(index) + ": table \"" +
+                      table->name.toLocal8Bit().toStdString() + "\" has " +
+                      (rows == 0   ? std::string("no entries")
+                       : rows == 1 ? std::string("1 entry (row 0)")
+                                   : std::to_string(rows) + " entries (rows 0 to " + std::to_string(rows - 1) + ")") +
+                      (selected ? " once its selected row " + std::to_string(current) + " is deleted" : "");
+            return;
+        }
         if (current != -1) {
             dialog->delete_entry_at(table, current);
             dialog->fill_entry_table(table);
         }
-        // A row outside the table deletes nothing.
-        dialog->delete_entry_at(table, number_of(row));
+        dialog->delete_entry_at(table, index);
     });
+    return error ? error : refusal.empty() ? nullptr : refusal.c_str();
 }
 
 KARV_TEST_ERROR karv_test_open_time_units_dialog(KARV_FRAME_WND* frame)
@@ -332,8 +428,7 @@ KARV_TEST_ERROR karv_test_fill_time_units_dialog(KARV_FRAME_WND* frame, const QS
     if (!dialog) {
         return k_no_time_units_dialog;
     }
-    fill_time_form(dialog->controls(), time, unit_index);
-    return nullptr;
+    return fill_time_form(dialog->controls(), time, unit_index);
 }
 
 KARV_TEST_ERROR karv_test_open_insert_time_bar_dialog(KARV_FRAME_WND* frame)
@@ -359,17 +454,19 @@ KARV_TEST_ERROR karv_test_fill_time_bar_dialog(KARV_FRAME_WND* frame, const QStr
         if (!dialog) {
             return k_no_time_bar_dialog;
         }
-        fill_time_form(dialog->controls(), time, unit_index);
-        return nullptr;
+        return fill_time_form(dialog->controls(), time, unit_index);
     }
     auto* dialog = found_dialog<KARV_INSERT_TIME_BAR_DLG>();
     if (!dialog) {
         return k_no_time_bar_dialog;
     }
-    fill_time_form(dialog->controls(), time, unit_index);
-    if (dialog->controls().sample_edit) {
-        dialog->controls().sample_edit->setText(sample_number);
+    if (KARV_TEST_ERROR error = refuse_unheld_text(dialog->controls().sample_edit, "sample_number", sample_number)) {
+        return error;
     }
+    if (KARV_TEST_ERROR error = fill_time_form(dialog->controls(), time, unit_index)) {
+        return error;
+    }
+    put_text(dialog->controls().sample_edit, sample_number);
     return nullptr;
 }
 

@@ -8,10 +8,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QStandardItem>
 #include <QStyle>
-#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -29,6 +27,7 @@
 #include "malq_action.h"
 #include "malq_resources.h"
 #include "nubl_instance_builder.h"
+#include "pvnq_status_field.h"
 #include "view/karv_view.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_layout_widget.h"
@@ -68,37 +67,6 @@ void tint_power_up_row(QStandardItem* child, int active)
     child->setBackground(child->data(KARV_INSTANCE_WIDGET::INSTANCE_INDEX_ROLE).toInt() == active ? KARV_TINT_BRUSH
                                                                             : QBrush(MALQ_COLOR(INACTIVE_CHILD_COLOR)));
 }
-
-// The status field: a read-only line that shows the start of a text too long for it, cut at
-// the end with "...", and the whole text in its tool tip.
-class STATUS_FIELD : public QLineEdit {
-public:
-    explicit STATUS_FIELD(QWidget* parent) : QLineEdit(parent) { setReadOnly(true); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QStyleOptionFrame option;
-        initStyleOption(&option);
-        // The line edit's own text margins, as it places its text.
-        const QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                               .marginsRemoved(textMargins())
-                               .adjusted(TEXT_MARGIN, 0, -TEXT_MARGIN, 0);
-        if (fontMetrics().horizontalAdvance(text()) <= area.width()) {
-            QLineEdit::paintEvent(event);
-            return;
-        }
-        QPainter painter(this);
-        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
-        painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-
-private:
-    // The gap a line edit keeps between its frame and its text.
-    static constexpr int TEXT_MARGIN = 2;
-};
 }  // namespace
 
 KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* frame)
@@ -129,7 +97,7 @@ KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* fram
         (*b.button)->setDefaultAction(action);
         title->addWidget(*b.button);
     }
-    m_status = new STATUS_FIELD(this);
+    m_status = new PVNQ_STATUS_FIELD(this);
     set_status(text_of(KARV_TEXT_TO_MSG_MAP.value(QStringLiteral("Invalid JTAG configuration"))),
                KARV_YELLOW_PALETTE);
     title->addWidget(m_status);
@@ -238,9 +206,7 @@ void KARV_INSTANCE_WIDGET::disconnect_item_changed()
 
 void KARV_INSTANCE_WIDGET::set_status(const QString& text, const QPalette& palette)
 {
-    m_status->setText(text);
-    m_status->setCursorPosition(0);
-    m_status->setToolTip(text);
+    m_status->set_status_text(text);
     m_status->setPalette(palette);
 }
 

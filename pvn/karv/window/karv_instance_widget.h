@@ -8,7 +8,8 @@
 #include <QStandardItemModel>
 #include <functional>
 
-class QLineEdit;
+#include "pvnq_status_field.h"
+
 class QModelIndex;
 class QStandardItem;
 class QToolButton;
@@ -32,7 +33,7 @@ public:
 
     QTreeView* get_table() const { return m_table; }
     QStandardItemModel* get_model() { return &m_model; }
-    QLineEdit* get_status_field() const { return m_status; }
+    PVNQ_STATUS_FIELD* get_status_field() const { return m_status; }
     // After Program Device, whatever its outcome: every Status cell of an instance that does
     // not acquire says whether the device holds the instance.
     void show_device_holdings();
@@ -111,7 +112,7 @@ private:
     QToolButton* m_repeat_button = nullptr;
     QToolButton* m_stop_button = nullptr;
     QToolButton* m_data_button = nullptr;
-    QLineEdit* m_status = nullptr;
+    PVNQ_STATUS_FIELD* m_status = nullptr;
     QTreeView* m_table = nullptr;
     QStandardItemModel m_model;
     KARV_FRAME_WND* m_frame_wnd;

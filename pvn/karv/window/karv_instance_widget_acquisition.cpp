@@ -161,10 +161,18 @@ void KARV_INSTANCE_WIDGET::arm_power_up_triggers()
 {
     WEND_TX_SESSION* session = m_tx_manager->get_session();
     std::vector<JESP_CONTROL::POWER_UP_PARAMETER> entries;
+    JESP_CONTROL_NODES_SCAN scan(session ? session->get_jtag_chain_name() : "",
+                                 session ? session->get_jtag_device_name() : "");
+    scan.rescan();
     for (int r = 0; session && !m_tx_manager->is_empty() && r < m_model.rowCount(); ++r) {
         const int instance = m_model.item(r, COLUMN_INSTANCE)->data(INSTANCE_INDEX_ROLE).toInt();
         if (!session->is_power_up_trigger(instance) || !m_tx_manager->instance_is_enabled(instance) ||
             m_tx_manager->is_instance_acquiring(instance)) {
+            continue;
+        }
+        // An instance the file lacks was named by programming and shows "Instance not found":
+        // arming it would only say so again. A device that does not answer tells itself.
+        if (scan.is_device_available() && !device_holds(scan, instance)) {
             continue;
         }
         JESP_CONTROL::POWER_UP_PARAMETER entry;

@@ -1,6 +1,5 @@
 // The Instance Manager's resource columns: estimated logic cells, memory bits and the
 // device memory blocks of every instance, with the session totals in the headers.
-#include <QItemSelectionModel>
 #include <QTreeView>
 
 #include "core/karv_internal_error.h"
@@ -191,7 +190,6 @@ void KARV_INSTANCE_WIDGET::update_instance_table()
 
     disconnect_item_changed();
     m_model.setHorizontalHeaderLabels(headers);
-    const QItemSelection selection = m_table->selectionModel()->selection();
     for (int r = 0; r < rows; ++r) {
         const int i = m_model.item(r, 0)->data(INSTANCE_INDEX_ROLE).toInt();
         const bool enabled = m_tx_manager->instance_is_enabled(i);
@@ -204,9 +202,8 @@ void KARV_INSTANCE_WIDGET::update_instance_table()
             m_model.item(r, FIRST_USAGE_COLUMN + c)->setText(values[c]);
         }
     }
-    // The rows as the user sees them picked: merged into a pending Ctrl+click, they would bring
-    // back a row it took off.
-    m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // The cells change in place: the selection model is left alone, so the rows the user
+    // picked, a Ctrl+click still pending and the anchor of the next Shift+click all stay.
     connect_item_changed();
     // The totals in the headers and the counts below them read whole: a usage column grows
     // to its header and cells and the table scrolls sideways instead.

@@ -384,6 +384,8 @@ void KARV_JTAG_WIDGET::report_unreadable_file()
     const QString prefix = path + QStringLiteral(": ");
     if (reason.startsWith(prefix)) {
         reason = reason.mid(prefix.size());
+        // The status line's tool tip too: not the temporary copy's path.
+        set_program_error(programmed_file_title() + QStringLiteral(": ") + reason);
     }
     JESP_CONTROL_NODES_SCAN scan(get_hardware_list()->currentText().toLocal8Bit().constData(),
                                  get_device_list()->currentText().toLocal8Bit().constData());

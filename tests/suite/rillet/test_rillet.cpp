@@ -473,11 +473,13 @@ TEST_F(ScriptedDialogs, TheLatestTextRunsInsideTheNextModalDialogWhichThenGetsOk
     ASSERT_EQ(rilt_get_modal_dlg_script_runs().size(), 1u);
     EXPECT_EQ(rilt_get_modal_dlg_script_runs()[0].status, TCL_OK);
 
-    // A failing text is reported and the dialog still closes.
+    // A failing text is reported and the dialog still closes, with Cancel: what the text
+    // filled in before it failed is not taken.
     rilt_clear_modal_dlg_record();
-    rilt_prepare_for_modal_dlg_if_in_test("error boom", 1000);
+    rilt_prepare_for_modal_dlg_if_in_test("set half 1; error boom", 1000);
     QDialog next;
-    EXPECT_EQ(next.exec(), QDialog::Accepted);
+    EXPECT_EQ(next.exec(), QDialog::Rejected);
+    EXPECT_EQ(variable("half"), "1");
     ASSERT_EQ(rilt_get_modal_dlg_script_runs().size(), 1u);
     EXPECT_EQ(rilt_get_modal_dlg_script_runs()[0].status, TCL_ERROR);
     EXPECT_EQ(rilt_get_modal_dlg_script_runs()[0].result, "boom");

@@ -6,11 +6,13 @@
 
 #include "wend_data_node_list.h"
 #include "wend_file_reader.h"
+#include "wend_file_writer.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -261,6 +264,55 @@ TEST(FileReaderTest, AbsentValuesReadAsANewObjectHasThem)
     EXPECT_EQ(log->get_data_width(), new_log.get_data_width());
     EXPECT_EQ(log->get_data_trigger_position(), new_log.get_data_trigger_position());
     EXPECT_EQ(log->is_power_up_trigger(), new_log.is_power_up_trigger());
+}
+
+// An instance the session makes is on no device yet: its node is one no other instance of the
+// session has, above those compiles place from 0 upward, also after removals and instances
+// read from a file; it comes back from the file it is saved in. A file that stores no node
+// still reads at node 0, as it always did.
+TEST(FileReaderTest, EachNewInstanceHasANodeOfItsOwnThroughSaveAndReopen)
+{
+    const QByteArray stored = session_with(R"(
+ <instance name="placed_0" version="4" hub="0" node_index="0" node_type="0" node_version="1"/>
+ <instance name="placed_1" version="4" hub="0" node_index="1" node_type="0" node_version="1"/>
+ <instance name="placed_2" version="4" hub="0" node_index="2" node_type="0" node_version="1"/>
+ <instance name="unplaced" version="4"/>)");
+    std::string error;
+    std::unique_ptr<WEND_DATA_SESSION> data =
+        WEND_FILE_READER::read_bytes(stored.constData(), static_cast<size_t>(stored.size()), &error);
+    ASSERT_NE(data, nullptr) << error;
+    const std::vector<unsigned> as_stored = {0, 1, 2, 0};
+    auto indices = [](const WEND_DATA_SESSION& session) {
+        std::vector<unsigned> out;
+        for (int i = 0; i < session.get_num_instances(); ++i) {
+            out.push_back(session.get_instance_at(i)->get_node_info()->get_node_index());
+        }
+        return out;
+    };
+    ASSERT_EQ(indices(*data), as_stored);
+    // What compiles of this session could place: its instances counted from 0.
+    const unsigned compiled_reach = 16;
+    for (const char* name : std::vector<const char*>{"a", nullptr, "b", nullptr}) {
+        ASSERT_NE(data->create_lumascope_instance(name), nullptr);
+    }
+    // One made after another went: still none shares a node with any other.
+    std::unique_ptr<WEND_DATA_INSTANCE> gone = data->detach_instance(data->get_instance_at(5));
+    ASSERT_NE(data->create_lumascope_instance("c"), nullptr);
+    const std::vector<unsigned> made = indices(*data);
+    for (size_t i = as_stored.size(); i < made.size(); ++i) {
+        SCOPED_TRACE(data->get_instance_at(static_cast<int>(i))->get_name());
+        EXPECT_GE(made[i], compiled_reach);
+        EXPECT_LE(made[i], WEND_DATA_NODE_INFO::MAX_NODE_INDEX);
+        EXPECT_EQ(std::count(made.begin(), made.end(), made[i]), 1);
+    }
+
+    QBuffer saved;
+    ASSERT_TRUE(saved.open(QIODevice::ReadWrite));
+    ASSERT_GT(WEND_FILE_WRITER::write(*data, &saved, &error), 0) << error;
+    std::unique_ptr<WEND_DATA_SESSION> reopened =
+        WEND_FILE_READER::read_bytes(saved.data().constData(), static_cast<size_t>(saved.data().size()), &error);
+    ASSERT_NE(reopened, nullptr) << error;
+    EXPECT_EQ(indices(*reopened), made);
 }
 
 TEST(FileReaderTest, FileOfANewerFormatIsRefusedAndLeftAsItWas)

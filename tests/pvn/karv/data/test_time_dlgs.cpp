@@ -191,6 +191,63 @@ const CASE cases[] = {
          EXPECT_EQ(dialog.result(), QDialog::Accepted);
          EXPECT_EQ(run.prompts().size(), 1u);
      }},
+    {"a typed text that is no number, or a number that reads as 0 though it is not 0, is refused with the prompt",
+     [](RUN& run) {
+         struct TYPED {
+             const char* form;  // "time", "insert" or "sample"
+             const char* text;
+             const char* refusal;  // null: accepted
+         };
+         const TYPED typed[] = {
+             {"time", "1,5", "Enter a value between 0 and 1e+277"},
+             {"time", "1e-400", "Enter a value between 1e-271 and 1e+277"},
+             {"time", "-", "Enter a value between 0 and 1e+277"},
+             {"time", "1e", "Enter a value between 0 and 1e+277"},
+             {"time", ".", "Enter a value between 0 and 1e+277"},
+             {"time", "0", nullptr},
+             {"time", "0.000", nullptr},
+             {"time", "1.5", nullptr},
+             {"insert", "1,5", "Enter a value between -10 and 20"},
+             {"insert", "1e-400", "Enter a value between -10 and 20"},
+             {"insert", "0", nullptr},
+             {"sample", "1,5", "Enter a value between -5 and 10"},
+             {"sample", "-", "Enter a value between -5 and 10"},
+             {"sample", "", "Enter a value between -5 and 10"},
+             {"sample", "-0", nullptr},
+         };
+         for (const TYPED& t : typed) {
+             SCOPED_TRACE(std::string(t.form) + " \"" + t.text + "\"");
+             run.seam.clear();
+             run.seam.push_answer(OK);
+             std::unique_ptr<QDialog> dialog;
+             QLineEdit* edit = nullptr;
+             if (std::string(t.form) == "time") {
+                 auto time = std::make_unique<KARV_TIME_UNITS_DLG>(nullptr);
+                 time->set_unit("ns");
+                 time->set_value(0.7);
+                 time->initialize_dialog();
+                 edit = time->controls().time_edit;
+                 dialog = std::move(time);
+             } else if (std::string(t.form) == "insert") {
+                 auto insert = insert_form(-10, 20, 1, "ns");
+                 edit = insert->controls().time_edit;
+                 dialog = std::move(insert);
+             } else {
+                 auto sample = std::make_unique<KARV_INSERT_TIME_BAR_DLG>(nullptr, -5, 10, true);
+                 edit = sample->controls().sample_edit;
+                 dialog = std::move(sample);
+             }
+             edit->setText(t.text);
+             dialog->accept();
+             if (t.refusal == nullptr) {
+                 EXPECT_EQ(dialog->result(), QDialog::Accepted);
+                 EXPECT_TRUE(run.prompts().empty());
+             } else {
+                 EXPECT_EQ(dialog->result(), QDialog::Rejected);
+                 EXPECT_EQ(run.prompts(), (std::vector<std::string>{t.refusal}));
+             }
+         }
+     }},
     {"OK with an empty field keeps the preset, typing needs text",
      [](RUN&) {
          KARV_TIME_UNITS_DLG dialog(nullptr);

@@ -200,8 +200,10 @@ TEST_F(KarvTclCommands, MnemonicEntryChainsAddAndDeleteEntries)
     ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {delete entry} -entry_row 1"), TCL_OK) << result();
     ASSERT_EQ(tables->get_table(0)->get_num_entries(), 1) << ::testing::PrintToString(runs());
     EXPECT_STREQ(tables->get_table(0)->get_entry_name(0), "Y");
-    // A row outside the table deletes nothing.
-    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {delete entry} -entry_row 5"), TCL_OK) << result();
+    // A row outside the table deletes nothing and is an error naming the table's rows.
+    ASSERT_EQ(eval("karv_on_mnemonic_dialog -action {delete entry} -entry_row 5"), TCL_ERROR) << result();
+    EXPECT_EQ(result(), "karv_on_mnemonic_dialog: karv_dlg_trigger_delete_entry: no entry row 5: table "
+                        "\"T : width = 8\" has 1 entry (row 0)");
     EXPECT_EQ(tables->get_table(0)->get_num_entries(), 1);
 }
 
@@ -224,6 +226,12 @@ TEST_F(KarvTclCommands, DeletingAnEntryWithOneSelectedDeletesBoth)
     EXPECT_EQ(result(), "1");
     ASSERT_EQ(dialog.get_current_table()->count, 1);
     EXPECT_EQ(dialog.get_current_table()->first->symbol, QStringLiteral("B"));
+    // The row counts in what the selected entry leaves: none here, so neither goes.
+    dialog.get_entry_view()->setCurrentIndex(dialog.get_entry_view()->model()->index(0, 0));
+    ASSERT_EQ(eval("karv_dlg_trigger_delete_entry -entry_row 0"), TCL_ERROR);
+    EXPECT_EQ(result(), "karv_dlg_trigger_delete_entry: no entry row 0: table \"T : width = 4\" has no entries once "
+                        "its selected row 0 is deleted");
+    EXPECT_EQ(dialog.get_current_table()->count, 1);
     dialog.hide();
 }
 
@@ -650,6 +658,279 @@ TEST_F(KarvTclCommands, StorageQualifierUndoRedoAndDeleteAllOnTheExampleSession)
     ASSERT_GT(manager->get_node_count(), 0);
     ASSERT_EQ(eval("karv_delete_all_node_in_view"), TCL_OK) << result();
     EXPECT_EQ(manager->get_node_count(), 0);
+}
+
+// What a script can change, as the user finds it: the list file, the time bars counted from
+// the trigger, what the time axis shows, the mnemonic tables and the undo history.
+struct SCRIPT_STATE {
+    std::string listing;
+    std::vector<int> bars;
+    std::string axis;
+    std::vector<std::string> tables;  // "name" for a table, then "name pattern=symbol" per entry
+    uint64_t changes = 0;
+};
+
+// The lines of one list missing from the other, in order, each once per time it is missing.
+std::vector<std::string> missing_from(const std::vector<std::string>& lines, std::vector<std::string> other)
+{
+    std::vector<std::string> missing;
+    for (const std::string& line : lines) {
+        const auto found = std::find(other.begin(), other.end(), line);
+        if (found == other.end()) {
+            missing.push_back(line);
+        } else {
+            other.erase(found);
+        }
+    }
+    return missing;
+}
+
+// What changed from before to after, as "; "-separated words; empty when nothing did.
+std::string changes_between(const SCRIPT_STATE& before, const SCRIPT_STATE& after)
+{
+    std::vector<std::string> words;
+    for (int bar : after.bars) {
+        if (std::find(before.bars.begin(), before.bars.end(), bar) == before.bars.end()) {
+            words.push_back("bar " + std::string(bar >= 0 ? "+" : "") + std::to_string(bar));
+        }
+    }
+    if (after.axis != before.axis) {
+        words.push_back("axis " + after.axis);
+    }
+    for (const std::string& line : missing_from(after.tables, before.tables)) {
+        words.push_back("+" + line);
+    }
+    for (const std::string& line : missing_from(before.tables, after.tables)) {
+        words.push_back("-" + line);
+    }
+    if (after.changes != before.changes) {
+        words.push_back("undo step");
+    }
+    if (after.listing != before.listing) {
+        words.push_back("list file");
+    }
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : "; ") + word;
+    }
+    return text;
+}
+
+class KarvTclDialogOptions : public KarvTclCommands {
+protected:
+    // The view's time axis before a row runs: sample numbers, or times of the period and unit.
+    struct AXIS {
+        bool time;
+        double period;
+        const char* unit;
+    };
+
+    // The example opened again, so that every row starts from its tables and an empty undo
+    // history, with no time bar and the axis given.
+    void start(const AXIS& axis)
+    {
+        ASSERT_TRUE(frame->open_file(QStringLiteral(DEMO_DIR "/demo.lmq")));
+        view = frame->get_layout_widget()->get_view();
+        view->delete_all_time_bars();
+        view->m_show_time_units = axis.time;
+        view->m_time_period = axis.period;
+        view->m_time_unit = QString::fromLatin1(axis.unit);
+        rilt_clear_modal_dlg_record();
+    }
+    SCRIPT_STATE state()
+    {
+        SCRIPT_STATE now;
+        const QString name = dir.filePath(QStringLiteral("list.txt"));
+        QFile::remove(name);
+        EXPECT_TRUE(KARV_VIEW::write_list_file(view, name));
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        now.listing = file.readAll().toStdString();
+        // Counted from the trigger the data log names, not the one the view works with.
+        const int trigger = std::max(0, manager->get_data_log()->get_data_trigger_position(-1));
+        for (int i = 0; i < view->m_timebar_count; ++i) {
+            now.bars.push_back(view->m_timebars[i] - trigger);
+        }
+        now.axis = (view->is_showing_time_units() ? "time " : "samples ") +
+                   QString::number(view->m_time_period).toStdString() + " " + view->m_time_unit.toStdString();
+        const WEND_DATA_MNEMONICS* tables = manager->get_tx_session()->get_data_session()->get_mnemonics();
+        for (int t = 0; t < tables->get_num_tables(); ++t) {
+            const WEND_DATA_MNEMONICS_TABLE* table = tables->get_table(t);
+            now.tables.push_back(table->get_name());
+            for (int e = 0; e < table->get_num_entries(); ++e) {
+                now.tables.push_back(std::string(table->get_name()) + " " + table->get_entry_pattern(e) + "=" +
+                                     table->get_entry_name(e));
+            }
+        }
+        now.changes = manager->get_tx_session()->get_modified_mark().changes;
+        return now;
+    }
+
+    QTemporaryDir dir;
+    KARV_VIEW* view = nullptr;
+};
+
+// Every option of the commands that open the time and mnemonic dialogs, given, left out,
+// empty, no number, outside its list and longer than its field: the answer (empty for OK,
+// else the first line of the error) and what changed. A refused call changes nothing.
+TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExpected)
+{
+    ASSERT_TRUE(dir.isValid());
+    const AXIS samples{false, 0.7, "ns"};
+    const AXIS ns07{true, 0.7, "ns"};
+    const AXIS mhz3{true, 3, "MHz"};
+    const AXIS ns1{true, 1, "ns"};
+    const std::string bar = "karv_on_insert_time_bar_dialog: ";
+    const std::string bar_fill = bar + "karv_dlg_trigger_insert_time_bar_dialog: ";
+    const std::string units = "karv_on_time_units_dialog: ";
+    const std::string units_fill = units + "karv_dlg_trigger_time_units_dialog: ";
+    const std::string mnemonic = "karv_on_mnemonic_dialog: ";
+    const std::string add_entry_fill = mnemonic + "karv_dlg_trigger_add_entry_dialog_accept: ";
+    const std::string unit_list = "an index from 0 to 5 (0 s, 1 ms, 2 us, 3 ns, 4 ps, 5 MHz)";
+    const std::string held = " characters, all its field holds, but got ";
+    // The example's capture: 1024 samples, so the bars lie from -trigger to 1024 - trigger.
+    const int trigger = 512;
+    const std::string bar_range = "Enter a value between " + std::to_string(-trigger) + " and " +
+                                  std::to_string(1024 - trigger);
+    const std::string rows_of_state_table = "table \"state_table\" has 4 entries (rows 0 to 3)";
+    const std::string value_of_4097 = std::string(4097, '1');
+    const struct {
+        AXIS axis;
+        std::string script;
+        std::string answer;
+        std::string change;
+    } rows[] = {
+        // Insert Time Bar, sample form: a time or unit left out is the form's (unused) field.
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 100", "", "bar +100"},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 100 -time {} -time_unit_index {}", "", "bar +100"},
+        {samples, "karv_on_insert_time_bar_dialog", "", "bar +0"},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number {}", "", "bar +0"},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number -7", "", "bar -7"},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number x",
+         bar + "option \"-sample_number\" expects a number but got \"x\"", ""},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 100000", bar + bar_range, ""},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 1.12345678901",
+         bar_fill + "option \"-sample_number\" expects at most 10 decimals, all its field takes, but got "
+                    "\"1.12345678901\" (11 decimals)",
+         ""},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 3 -time_unit_index 6",
+         bar + "option \"-time_unit_index\" expects " + unit_list + " but got \"6\"", ""},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 3 -time y",
+         bar + "option \"-time\" expects a number but got \"y\"", ""},
+        // Insert Time Bar, time form: the unit left out is the view's; the sample number is not read.
+        {ns07, "karv_on_insert_time_bar_dialog -time 1", "", "bar +2"},
+        {ns07, "karv_on_insert_time_bar_dialog -time 3 -time_unit_index 3", "", "bar +5"},
+        {ns07, "karv_on_insert_time_bar_dialog -time 2.1 -time_unit_index 3", "", "bar +3"},
+        {ns07, "karv_on_insert_time_bar_dialog -time {} -time_unit_index {} -sample_number 100", "", "bar +0"},
+        {ns07, "karv_on_insert_time_bar_dialog -time 1 -time_unit_index 2", bar + bar_range.substr(0, 22), ""},
+        {ns07, "karv_on_insert_time_bar_dialog -time 2.100000001 -time_unit_index 3",
+         bar_fill + "option \"-time\" expects at most 10" + held + "\"2.100000001\" (11 characters)", ""},
+        {ns07, "karv_on_insert_time_bar_dialog -time 1 -time_unit_index -1",
+         bar + "option \"-time_unit_index\" expects " + unit_list + " but got \"-1\"", ""},
+        {ns07, "karv_on_insert_time_bar_dialog -time 1 -time_unit_index x",
+         bar + "option \"-time_unit_index\" expects an integer but got \"x\"", ""},
+        {mhz3, "karv_on_insert_time_bar_dialog -time 21 -time_unit_index 5", "", "bar +7"},
+        {mhz3, "karv_on_insert_time_bar_dialog -time 21.00000001 -time_unit_index 5",
+         bar_fill + "option \"-time\" expects at most 10" + held + "\"21.00000001\" (11 characters)", ""},
+        {ns1, "karv_on_insert_time_bar_dialog -time 0.000000005 -time_unit_index 0",
+         bar_fill + "option \"-time\" expects at most 10" + held + "\"0.000000005\" (11 characters)", ""},
+        {ns1, "karv_on_insert_time_bar_dialog -time 5e-9 -time_unit_index 0", "", "bar +5"},
+        // Time Units: what is left out stays as the view had it.
+        {samples, "karv_on_time_units_dialog -time 25", "", "axis time 25 ns; list file"},
+        {samples, "karv_on_time_units_dialog -time 25 -time_unit_index {}", "", "axis time 25 ns; list file"},
+        {samples, "karv_on_time_units_dialog -time_unit_index 1", "", "axis time 0.7 ms; list file"},
+        {samples, "karv_on_time_units_dialog", "", "axis time 0.7 ns; list file"},
+        {samples, "karv_on_time_units_dialog -time 0 -time_unit_index 4", "", "axis time 0 ps; list file"},
+        {samples, "karv_on_time_units_dialog -time 125 -time_unit_index 4", "", "axis time 125 ps; list file"},
+        {samples, "karv_on_time_units_dialog -time 0.000000000125 -time_unit_index 0",
+         units_fill + "option \"-time\" expects at most 10" + held + "\"0.000000000125\" (14 characters)", ""},
+        {samples, "karv_on_time_units_dialog -time 123456789012345678901234567890 -time_unit_index 3",
+         units_fill + "option \"-time\" expects at most 10" + held +
+             "\"123456789012345678901234567890\" (30 characters)",
+         ""},
+        {samples, "karv_on_time_units_dialog -time 1e-400 -time_unit_index 3",
+         units + "option \"-time\" expects a number but got \"1e-400\"", ""},
+        {samples, "karv_on_time_units_dialog -time 1,5 -time_unit_index 3",
+         units + "option \"-time\" expects a number but got \"1,5\"", ""},
+        {samples, "karv_on_time_units_dialog -time -5 -time_unit_index 3", units + "Enter a value between 0 and 1e+277",
+         ""},
+        {samples, "karv_on_time_units_dialog -time 25 -time_unit_index 6",
+         units + "option \"-time_unit_index\" expects " + unit_list + " but got \"6\"", ""},
+        {samples, "karv_on_time_units_dialog -time 25 -time_unit_index 1.5",
+         units + "option \"-time_unit_index\" expects an integer but got \"1.5\"", ""},
+        // Add Entry: a radix left out or empty reads as 0, Hexadecimal.
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value F -entry_mnemonic X", "",
+         "+state_table 1111=X; undo step"},
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value F -entry_radix {} -entry_mnemonic X", "",
+         "+state_table 1111=X; undo step"},
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value 101 -entry_radix 7 -entry_mnemonic B", "",
+         "+state_table 0101=B; undo step"},
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value 5 -entry_radix 7 -entry_mnemonic B",
+         add_entry_fill + "option \"-entry_value\" expects a value in Binary but got \"5\"", ""},
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value 12 -entry_radix 1 -entry_mnemonic C", "",
+         "+state_table 1100=C; undo step"},
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value F -entry_radix x -entry_mnemonic X",
+         mnemonic + "option \"-entry_radix\" expects an integer but got \"x\"", ""},
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value F -entry_radix 9 -entry_mnemonic X",
+         mnemonic + "option \"-entry_radix\" expects an index from 0 to 8", ""},
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value 1F -entry_mnemonic X",
+         mnemonic + "Value exceeds 4 bit(s) long when converted to binary", ""},
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value F",
+         mnemonic + "Mnemonic table entry must contain mnemonic name", ""},
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_radix 7 -entry_mnemonic X -entry_value " +
+                      value_of_4097,
+         add_entry_fill + "option \"-entry_value\" expects at most 4096" + held + "\"" + value_of_4097 +
+             "\" (4097 characters)",
+         ""},
+        // Delete Entry: a row outside the table names the table's rows; a row left out is 0.
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row 3", "",
+         "-state_table 1000=DONE; undo step; list file"},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry}", "", "-state_table 0001=IDLE; undo step; list file"},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row {}", "",
+         "-state_table 0001=IDLE; undo step; list file"},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row 99",
+         mnemonic + "karv_dlg_trigger_delete_entry: no entry row 99: " + rows_of_state_table, ""},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row 4",
+         mnemonic + "karv_dlg_trigger_delete_entry: no entry row 4: " + rows_of_state_table, ""},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row -1",
+         mnemonic + "karv_dlg_trigger_delete_entry: no entry row -1: " + rows_of_state_table, ""},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row x",
+         mnemonic + "option \"-entry_row\" expects an integer but got \"x\"", ""},
+        // Add Table: a width left out is the dialog's 1.
+        {samples, "karv_on_mnemonic_dialog -action {add table} -table_name T -table_width 8", "",
+         "+T : width = 8; undo step"},
+        {samples, "karv_on_mnemonic_dialog -action {add table} -table_name T", "", "+T : width = 1; undo step"},
+        {samples, "karv_on_mnemonic_dialog -action {add table} -table_name T -table_width {}", "",
+         "+T : width = 1; undo step"},
+        {samples, "karv_on_mnemonic_dialog -action {add table} -table_width 8",
+         mnemonic + "Mnemonic table must have a name", ""},
+        {samples, "karv_on_mnemonic_dialog -action {add table} -table_name T -table_width x",
+         mnemonic + "Enter a value between 1 and 1024", ""},
+        {samples, "karv_on_mnemonic_dialog -action {add table} -table_name T -table_width 1025",
+         mnemonic + "Enter a value between 1 and 1024", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.script.substr(0, 160));
+        start(row.axis);
+        seam.clear();
+        // The prompts a refusal shows are answered OK, as a user would.
+        for (int i = 0; i < 4; ++i) {
+            seam.push_answer(MSG_PROMPT::MSG_VALUE_OK);
+        }
+        const SCRIPT_STATE before = state();
+        const int status = eval(row.script);
+        const std::string answer = result().substr(0, result().find('\n'));
+        if (row.answer.empty()) {
+            EXPECT_EQ(status, TCL_OK) << answer << "\n" << ::testing::PrintToString(runs());
+        } else {
+            EXPECT_EQ(status, TCL_ERROR);
+            EXPECT_EQ(answer.substr(0, row.answer.size()), row.answer) << answer;
+        }
+        EXPECT_EQ(changes_between(before, state()), row.change);
+        // No chain leaves a dialog open or a follow-up waiting for the next one.
+        EXPECT_EQ(karv_find_active_modal_dialog(), nullptr);
+        EXPECT_FALSE(rilt_cancel_modal_dlg_if_in_test());
+    }
 }
 
 TEST(KarvTestKeys, KeyTextsAndModifierNumbers)

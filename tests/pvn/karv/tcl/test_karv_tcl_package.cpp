@@ -347,8 +347,51 @@ std::string run_headless_shell(const std::string& folder, const std::string& arg
     return output;
 }
 
+// What a script's try procedure printed from offset on: one answer before each line "@@".
+std::vector<std::string> tried_answers(const std::string& output, std::size_t offset)
+{
+    std::vector<std::string> answers;
+    for (std::size_t at = offset, end; (end = output.find("\n@@\n", at)) != std::string::npos; at = end + 4)
+        answers.push_back(output.substr(at, end - at));
+    return answers;
+}
+
 class KarvHeadlessShell : public KarvTclPackage {
 protected:
+    // Runs each script in a plain shell on a copy of the example; each answer is the catch
+    // code and message, then a line "1" when the list file changed, else "0".
+    std::vector<std::string> tried_on_example(const std::vector<std::string>& scripts)
+    {
+        const std::string dir(folder);
+        std::filesystem::copy_file(std::string(DEMO_DIR) + "/demo.lmq", dir + "/demo.lmq",
+                                   std::filesystem::copy_options::overwrite_existing);
+        {
+            std::ofstream script(dir + "/tried.tcl");
+            script << "lappend auto_path {" << std::filesystem::path(path).parent_path().string() << "}\n"
+                   << "package require ::morvane::karv\n"
+                   << "karv_open_file -filename [file join [pwd] demo.lmq]\n"
+                   << "proc listing {} {\n"
+                   << "  karv_show_list_view -filename [pwd]/list.txt\n"
+                   << "  set f [open [pwd]/list.txt]; set text [read $f]; close $f; return $text\n"
+                   << "}\n"
+                   << "set before [listing]\n"
+                   << "proc try {script} {\n"
+                   << "  set code [catch {uplevel #0 $script} message]\n"
+                   << "  set now [listing]\n"
+                   << "  puts \"$code $message\\n[expr {$now ne $::before}]\\n@@\"\n"
+                   << "  set ::before $now\n"
+                   << "}\n";
+            for (const std::string& line : scripts)
+                script << "try {" << line << "}\n";
+        }
+        int status = 0;
+        const std::string output = run_headless_shell(folder, "tried.tcl", &status);
+        EXPECT_EQ(status, 0) << output;
+        const std::vector<std::string> answers = tried_answers(output, 0);
+        EXPECT_EQ(answers.size(), scripts.size()) << output;
+        return answers;
+    }
+
     void SetUp() override
     {
         KarvTclPackage::SetUp();
@@ -508,15 +551,6 @@ TEST_F(KarvHeadlessShell, CommandsThatChangeNothingFailWithTheirMessage)
 
 namespace {
 
-// What a script's try procedure printed from offset on: one answer before each line "@@".
-std::vector<std::string> tried_answers(const std::string& output, std::size_t offset)
-{
-    std::vector<std::string> answers;
-    for (std::size_t at = offset, end; (end = output.find("\n@@\n", at)) != std::string::npos; at = end + 4)
-        answers.push_back(output.substr(at, end - at));
-    return answers;
-}
-
 // A shell requires the package by name from the library's folder, opens a copy of the
 // example under a name outside the Basic Multilingual Plane, and meets each wrong call as
 // an error that says what was expected, never an internal check.
@@ -648,8 +682,6 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
 // are taken.
 TEST_F(KarvHeadlessShell, AnIndexOutsideItsDialogsListIsRefusedAndChangesNothing)
 {
-    const std::string dir(folder);
-    std::filesystem::copy_file(std::string(DEMO_DIR) + "/demo.lmq", dir + "/demo.lmq");
     const std::string units = "option \"-time_unit_index\" expects an index from 0 to 5 (0 s, 1 ms, 2 us, 3 ns, 4 ps, "
                               "5 MHz) but got ";
     const std::string radixes =
@@ -683,36 +715,50 @@ TEST_F(KarvHeadlessShell, AnIndexOutsideItsDialogsListIsRefusedAndChangesNothing
         {"karv_dlg_trigger_add_entry_dialog -entry_radix 9", 1, radixes + "\"9\"", false},
         {"karv_dlg_trigger_add_entry_dialog_accept -entry_radix -1", 1, radixes + "\"-1\"", false},
     };
-    {
-        std::ofstream script(dir + "/ranges.tcl");
-        script << "lappend auto_path {" << std::filesystem::path(path).parent_path().string() << "}\n"
-               << "package require ::morvane::karv\n"
-               << "karv_open_file -filename [file join [pwd] demo.lmq]\n"
-               << "proc listing {} {\n"
-               << "  karv_show_list_view -filename [pwd]/list.txt\n"
-               << "  set f [open [pwd]/list.txt]; set text [read $f]; close $f; return $text\n"
-               << "}\n"
-               << "set before [listing]\n"
-               << "proc try {script} {\n"
-               << "  set code [catch {uplevel #0 $script} message]\n"
-               << "  set now [listing]\n"
-               << "  puts \"$code $message\\n[expr {$now ne $::before}]\\n@@\"\n"
-               << "  set ::before $now\n"
-               << "}\n";
-        for (const auto& c : cases)
-            script << "try {" << c.script << "}\n";
-    }
-    int status = 0;
-    const std::string output = run_headless_shell(folder, "ranges.tcl", &status);
-    EXPECT_EQ(status, 0) << output;
-    const std::vector<std::string> answers = tried_answers(output, 0);
-    ASSERT_EQ(answers.size(), std::size(cases)) << output;
+    std::vector<std::string> scripts;
+    for (const auto& c : cases)
+        scripts.push_back(c.script);
+    const std::vector<std::string> answers = tried_on_example(scripts);
+    ASSERT_EQ(answers.size(), std::size(cases));
     for (std::size_t i = 0; i < answers.size(); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.script);
         const std::string command = c.script.substr(0, c.script.find(' '));
         const std::string message = c.status == 0 ? "" : command + ": " + c.message;
         EXPECT_EQ(answers[i], std::to_string(c.status) + " " + message + "\n" + (c.changes_list ? "1" : "0"));
+    }
+}
+
+// From a plain shell, as a new user tries them: an option left out is the dialog's own
+// field, and a call answering an error leaves the list file as it was.
+TEST_F(KarvHeadlessShell, OptionsLeftOutAreTheDialogsFieldsAndARefusedCallChangesNothing)
+{
+    const struct {
+        std::string script;
+        std::string answer;  // after the catch code
+        bool changes_list;
+    } cases[] = {
+        {"karv_on_insert_time_bar_dialog -sample_number 100", "0 ", false},
+        {"karv_on_mnemonic_dialog -action {add entry} -entry_value F -entry_mnemonic X", "0 ", false},
+        {"karv_on_mnemonic_dialog -action {delete entry} -entry_row 99",
+         "1 karv_on_mnemonic_dialog: karv_dlg_trigger_delete_entry: no entry row 99: table \"state_table\" has 5 "
+         "entries (rows 0 to 4)",
+         false},
+        {"karv_on_time_units_dialog -time 0.000000000125 -time_unit_index 0",
+         "1 karv_on_time_units_dialog: karv_dlg_trigger_time_units_dialog: option \"-time\" expects at most 10 "
+         "characters, all its field holds, but got \"0.000000000125\" (14 characters)",
+         false},
+        {"karv_on_time_units_dialog -time 25", "0 ", true},
+        {"karv_on_mnemonic_dialog -action {delete entry} -entry_row 0", "0 ", true},
+    };
+    std::vector<std::string> scripts;
+    for (const auto& c : cases)
+        scripts.push_back(c.script);
+    const std::vector<std::string> answers = tried_on_example(scripts);
+    ASSERT_EQ(answers.size(), std::size(cases));
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(cases[i].script);
+        EXPECT_EQ(answers[i], cases[i].answer + "\n" + (cases[i].changes_list ? "1" : "0"));
     }
 }
 

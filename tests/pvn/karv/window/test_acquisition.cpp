@@ -1765,6 +1765,51 @@ protected:
     {
         return manager->get_session()->get_instance_at(instance)->get_data_instance()->get_global_signal_set();
     }
+    // The simulated device's own record.
+    static JESP_ENVIRONMENT::DEVICE device()
+    {
+        JESP_ENVIRONMENT::DEVICE d;
+        EXPECT_TRUE(JESP_ENVIRONMENT::find_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE, JESP_ENVIRONMENT::DEFAULT_DEVICE, &d));
+        return d;
+    }
+    // Run, or Read Data, of the instance's own row to its end (right_after runs as soon as it
+    // is asked for). An instance the device holds gets a log whose every sample is the
+    // design's; one it does not hold gets none, the Status cell "Instance not found" and one
+    // line naming the instance and why.
+    void run_or_read(int instance, bool read, bool on_device, const std::string& why,
+                     const std::function<void()>& right_after = {})
+    {
+        const std::string name = manager->get_instance_name_at(instance, nullptr);
+        seam.clear();
+        const int before = log_count(instance);
+        select_instance(instance);
+        if (read) {
+            pane->on_tools_data();
+        } else {
+            pane->on_tools_go();
+        }
+        if (right_after) {
+            right_after();
+        }
+        ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+        QCoreApplication::processEvents();
+        if (!on_device) {
+            EXPECT_EQ(log_count(instance), before) << "nothing captured, no log";
+            EXPECT_EQ(status_of(instance)->text(), "Instance not found");
+            EXPECT_EQ(status_of(instance)->background(), MALQ_BRUSH(5));
+            const std::vector<MSG_RECORD> said = errors();
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0].text, read ? "Read Data of instance '" + name + "' found no capture to read: " + why
+                                         : "The Run of instance '" + name + "' failed: " + why);
+            return;
+        }
+        EXPECT_TRUE(errors().empty());
+        ASSERT_EQ(log_count(instance), before + 1);
+        const WEND_DATA_LOG* log = last_log(instance);
+        ASSERT_TRUE(log->is_data_available(true));
+        const int offset = offset_in_record(log, set_of(instance));
+        EXPECT_GE(offset, 0) << "every sample is the design's, at one place of its run";
+    }
 };
 
 // Sequences of Program Device: files that hold some of the instances, and files that do not
@@ -1840,12 +1885,6 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
         }
         return std::string();
     };
-    // The simulated device's own record.
-    auto device = [] {
-        JESP_ENVIRONMENT::DEVICE d;
-        EXPECT_TRUE(JESP_ENVIRONMENT::find_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE, JESP_ENVIRONMENT::DEFAULT_DEVICE, &d));
-        return d;
-    };
     auto device_holds = [&](int instance) {
         WEND_DATA_INSTANCE* data = manager->get_session()->get_instance_at(instance)->get_data_instance();
         return device().holds_instance(JESP_CONTROL_NODES_SCAN::node_word(*data->get_node_info()));
@@ -1903,14 +1942,19 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
         EXPECT_EQ(device_holds(FLOW), c.flow_on_device);
         EXPECT_EQ(log_count(DEMO_TAP), logs_before) << "programming makes no log";
         const std::string why = "the device is programmed with " + programmed + ", which does not hold the instance";
-        // The power-up trigger of demo_tap is armed only when the file holds demo_tap (the
-        // file's own misfits are told apart, as programming reports them).
+        // The power-up trigger of demo_tap is armed only when the file holds demo_tap. A file
+        // without it is one event with one line: the file's misfits, demo_tap among them, and
+        // no power-up failure saying it again.
         if (!c.files.empty() && c.demo_on_device) {
             EXPECT_TRUE(JESP_CONTROL::has_power_up_capture(demo_data));
         } else if (!c.demo_on_device) {
-            const std::vector<MSG_RECORD> said = posted("EKARV_POWER_UP_FAILED");
+            EXPECT_TRUE(posted("EKARV_POWER_UP_FAILED").empty());
+            const std::vector<MSG_RECORD> said = errors();
             ASSERT_EQ(said.size(), 1u);
-            EXPECT_EQ(said[0].text, "The power-up capture of instance 'demo_tap' failed: " + why);
+            EXPECT_EQ(said[0].text.rfind("The programming file " + programmed + " does not fit the analyzer instances: ", 0),
+                      0u)
+                << said[0].text;
+            EXPECT_NE(said[0].text.find("demo_tap: the file does not hold it"), std::string::npos) << said[0].text;
             EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(demo_data));
         }
 
@@ -1921,37 +1965,13 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
             // Run, then Read Data of the instance's own row.
             for (const bool read : {false, true}) {
                 SCOPED_TRACE(read ? "Read Data" : "Run");
-                seam.clear();
-                const int before = log_count(instance);
-                select_instance(instance);
-                if (read) {
-                    pane->on_tools_data();
-                    if (!on_device) {
+                run_or_read(instance, read, on_device, why, [&] {
+                    if (read && !on_device) {
                         EXPECT_EQ(pane->get_status_field()->text().toStdString(),
                                   "No capture of " + name + " to read: program the device with a file that holds " +
                                       name);
                     }
-                } else {
-                    pane->on_tools_go();
-                }
-                ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
-                QCoreApplication::processEvents();
-                if (!on_device) {
-                    EXPECT_EQ(log_count(instance), before) << "nothing captured, no log";
-                    EXPECT_EQ(status_of(instance)->text(), "Instance not found");
-                    EXPECT_EQ(status_of(instance)->background(), MALQ_BRUSH(5));
-                    const std::vector<MSG_RECORD> said = errors();
-                    ASSERT_EQ(said.size(), 1u);
-                    EXPECT_EQ(said[0].text, read ? "Read Data of instance '" + name + "' found no capture to read: " + why
-                                                 : "The Run of instance '" + name + "' failed: " + why);
-                    continue;
-                }
-                EXPECT_TRUE(errors().empty());
-                ASSERT_EQ(log_count(instance), before + 1);
-                const WEND_DATA_LOG* log = last_log(instance);
-                ASSERT_TRUE(log->is_data_available(true));
-                const int offset = offset_in_record(log, set_of(instance));
-                EXPECT_GE(offset, 0) << "every sample is the design's, at one place of its run";
+                });
             }
         }
 
@@ -1980,6 +2000,92 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
         EXPECT_TRUE(log->is_power_up_trigger());
         ASSERT_TRUE(log->is_data_available(true));
         EXPECT_EQ(offset_in_record(log, set_of(DEMO_TAP)), 0);
+    }
+}
+
+// Programming files that hold all, some or none of the instances, each on the session as
+// saved, after Create Instance and after saving and opening it again. A created instance is on
+// no device: the example's whole demo.glm, whose nodes 0 to 3 lie past this two-instance
+// session's, does not hold it either. Each instance's Run and Read Data capture exactly when
+// the device's own record holds it, and otherwise end "Instance not found" with one line.
+TEST_F(ProgrammedFiles, AnInstanceNoProgrammedFileHoldsIsNotFoundBeforeAndAfterSaving)
+{
+    WEND_DATA_NODE_INFO elsewhere;
+    elsewhere.set_node_index(9);
+    const FENW_INSTANCE_KEY stranger{JESP_CONTROL_NODES_SCAN::node_word(elsewhere), 1};
+    const std::vector<FENW_INSTANCE_KEY> demo_only{key_of(DEMO_TAP)};
+    const QByteArray example = DEMO_DIR "/demo.glm";
+    const QByteArray some = write_file("some.glm", demo_only);
+    const QByteArray none = write_file("none.glm", {stranger});
+    auto node_word_of = [&](int instance) {
+        return JESP_CONTROL_NODES_SCAN::node_word(
+            *manager->get_session()->get_instance_at(instance)->get_data_instance()->get_node_info());
+    };
+    const uint32_t demo_word = node_word_of(DEMO_TAP);
+    const uint32_t flow_word = node_word_of(FLOW);
+    const int created = FLOW + 1;
+
+    const struct {
+        const char* session;
+        bool create;
+        bool reopen;
+    } sessions[] = {{"as saved", false, false}, {"after Create Instance", true, false}, {"after save and reopen", false, true}};
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool demo_held;
+        bool flow_held;
+    } files[] = {{"all: the example's demo.glm", example, true, true}, {"some", some, true, false},
+                 {"none", none, false, false}};
+    for (const auto& s : sessions) {
+        SCOPED_TRACE(s.session);
+        if (s.create) {
+            pane->on_instance_add();
+            QCoreApplication::processEvents();
+            pane->on_update(nullptr, KARV_HINT_INSTANCE);
+            ASSERT_EQ(manager->get_session()->get_num_instances(), created + 1);
+        }
+        if (s.reopen) {
+            const QByteArray saved = session_dir.filePath(QStringLiteral("saved.lmq")).toLocal8Bit();
+            const uint32_t created_word = node_word_of(created);
+            ASSERT_TRUE(manager->save_document(saved.constData()));
+            ASSERT_TRUE(manager->open_document(saved.constData(), nullptr, nullptr));
+            QCoreApplication::processEvents();
+            pane->on_update(nullptr, KARV_HINT_INSTANCE);
+            ASSERT_EQ(manager->get_session()->get_num_instances(), created + 1);
+            EXPECT_EQ(node_word_of(created), created_word);
+        }
+        // The stored instances open on their own nodes, as they always did.
+        EXPECT_EQ(node_word_of(DEMO_TAP), demo_word);
+        EXPECT_EQ(node_word_of(FLOW), flow_word);
+        std::vector<int> instances{DEMO_TAP, FLOW};
+        if (s.create || s.reopen) {
+            instances.push_back(created);
+            EXPECT_NE(node_word_of(created), demo_word);
+            EXPECT_NE(node_word_of(created), flow_word);
+        }
+        for (const auto& f : files) {
+            SCOPED_TRACE(f.what);
+            seam.clear();
+            program_file(f.file);
+            EXPECT_EQ(device().programmed_file, f.file.toStdString());
+            // One Program Device, at most one line: the file's misfits, no power-up failure after it.
+            EXPECT_LE(errors().size(), 1u);
+            EXPECT_TRUE(posted("EKARV_POWER_UP_FAILED").empty());
+            for (const int instance : instances) {
+                const std::string name = manager->get_instance_name_at(instance, nullptr);
+                SCOPED_TRACE(name);
+                const bool held = instance == DEMO_TAP ? f.demo_held : instance == FLOW ? f.flow_held : false;
+                ASSERT_EQ(device().holds_instance(node_word_of(instance)), held) << "the device's own record";
+                const std::string why =
+                    "the device is programmed with " + f.file.toStdString() + ", which does not hold the instance";
+                for (const bool read : {false, true}) {
+                    SCOPED_TRACE(read ? "Read Data" : "Run");
+                    run_or_read(instance, read, held, why);
+                    EXPECT_EQ(status_of(instance)->text(), held ? "Not running" : "Instance not found");
+                }
+            }
+        }
     }
 }
 

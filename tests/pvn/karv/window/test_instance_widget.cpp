@@ -445,6 +445,106 @@ TEST_F(InstanceWidget, ARefreshKeepsTheRowsTheUserPicked)
     EXPECT_EQ(picked(), (std::vector<int>{1}));
 }
 
+// Picks of rows by click, Ctrl+click and Shift+click with refreshes of the pane between them
+// (a run's status events and the state flow's check refresh it) give the rows the same clicks
+// give on a plain table that nothing refreshes: a refresh changes neither the rows picked nor
+// the anchor of the next Shift+click. Delete Instance then removes exactly the rows shown.
+TEST_F(InstanceWidget, PicksWithRefreshesBetweenGiveWhatTheSameClicksGiveWithout)
+{
+    ASSERT_TRUE(manager->add_instance());
+    ASSERT_TRUE(manager->add_instance());
+    refresh();
+    const int rows = pane->get_model()->rowCount();
+    ASSERT_EQ(rows, 4);
+    frame->resize(1200, 800);
+    frame->show();
+    QTreeView* table = pane->get_table();
+    ASSERT_TRUE(table->isVisible());
+
+    // The oracle: the same kind of table, its own rows, nothing refreshing it.
+    QStandardItemModel plain_model(rows, 3);
+    QTreeView plain;
+    plain.setModel(&plain_model);
+    plain.setSelectionMode(table->selectionMode());
+    plain.setSelectionBehavior(table->selectionBehavior());
+    plain.setRootIsDecorated(table->rootIsDecorated());
+    plain.resize(600, 300);
+    plain.show();
+    ASSERT_TRUE(plain.isVisible());
+
+    enum STEP_KIND { CLICK, CTRL, SHIFT, REFRESH, BROADCAST };
+    struct STEP {
+        STEP_KIND kind;
+        int row;
+    };
+    const STEP R{REFRESH, -1};
+    const STEP B{BROADCAST, -1};
+    const struct {
+        const char* what;
+        std::vector<STEP> steps;
+    } cases[] = {
+        {"click, Ctrl+click, refresh, Shift+click", {{CLICK, 0}, {CTRL, 3}, R, {SHIFT, 1}}},
+        {"a row Ctrl+clicked off stays off", {{CLICK, 0}, {CTRL, 1}, {CTRL, 0}, R, B, {CTRL, 2}}},
+        {"Shift+click from a refreshed plain click", {{CLICK, 2}, R, {SHIFT, 0}, B, {CTRL, 3}}},
+        {"Shift+click from a Ctrl+click that took a row off", {{CLICK, 1}, {SHIFT, 3}, R, {CTRL, 2}, R, {SHIFT, 0}}},
+        {"Ctrl+click on and off around refreshes", {{CLICK, 3}, {CTRL, 0}, B, {CTRL, 0}, R, {SHIFT, 1}, R}},
+        {"Shift+click twice from one anchor", {{CTRL, 2}, R, {SHIFT, 3}, B, {SHIFT, 0}}},
+    };
+    auto picked = [](QTreeView* view) {
+        std::vector<int> out;
+        for (const QModelIndex& index : view->selectionModel()->selectedRows(0)) {
+            out.push_back(index.row());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto click = [](QTreeView* view, int row, Qt::KeyboardModifiers modifiers) {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        ASSERT_FALSE(rect.isEmpty()) << "row " << row << " is not shown";
+        karv_click(view->viewport(), rect.center(), modifiers);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        table->selectionModel()->clear();
+        plain.selectionModel()->clear();
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const STEP& step = c.steps[i];
+            SCOPED_TRACE(i);
+            if (step.kind == REFRESH) {
+                refresh();
+            } else if (step.kind == BROADCAST) {
+                manager->update_all_views(nullptr, KARV_HINT_INSTANCE);
+                QCoreApplication::processEvents();
+            } else {
+                const Qt::KeyboardModifiers modifiers = step.kind == CTRL    ? Qt::ControlModifier
+                                                        : step.kind == SHIFT ? Qt::ShiftModifier
+                                                                             : Qt::NoModifier;
+                click(table, step.row, modifiers);
+                click(&plain, step.row, modifiers);
+            }
+            ASSERT_EQ(picked(table), picked(&plain));
+        }
+        EXPECT_EQ(enabled(MALQ_ACTION_INSTANCE_DELETE), !picked(&plain).empty());
+    }
+
+    // Delete Instance after the last picks removes the rows shown picked, and only them.
+    std::vector<std::string> kept;
+    const std::vector<int> shown = picked(table);
+    ASSERT_FALSE(shown.empty());
+    for (int r = 0; r < rows; ++r) {
+        if (std::find(shown.begin(), shown.end(), r) == shown.end()) {
+            kept.push_back(item(r)->text().toStdString());
+        }
+    }
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_YES);
+    pane->on_instance_delete();
+    std::vector<std::string> left;
+    for (int i = 0; i < manager->get_session()->get_num_instances(); ++i) {
+        left.push_back(manager->get_instance_name_at(i, nullptr));
+    }
+    EXPECT_EQ(left, kept);
+}
+
 TEST_F(InstanceWidget, AddAndDeleteInstances)
 {
     HINT_RECORDER hints(manager);

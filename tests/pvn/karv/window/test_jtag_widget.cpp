@@ -40,6 +40,7 @@
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
 #include "window/karv_frame_wnd.h"
+#include "pvnq_status_field.h"
 #include "window/karv_jtag_widget.h"
 #include "window/karv_instance_widget.h"
 #include "window/karv_layout_widget.h"
@@ -696,6 +697,51 @@ TEST_F(JtagWidget, ProgramThroughAPrivateTemporaryFile)
     EXPECT_STREQ(session->get_glm_file_name(), "user.glm");
     pane->on_jtag_state_changed(0x400);
     EXPECT_TRUE(recorder.take().empty());
+}
+
+// A programming file that does not read, named in the field or embedded and programmed from
+// the list: the status line, its tool tip and the Messages line name the user's file, never the
+// temporary copy an embedded one is programmed through.
+TEST_F(JtagWidget, AnUnreadableFileIsNamedAsTheUserKnowsIt)
+{
+    const QString path = settings_dir.filePath(QStringLiteral("cut_short.glm"));
+    QFile cut(path);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.close();
+    const struct {
+        const char* what;
+        bool embedded;
+        QString named;  // as the user knows the file
+    } cases[] = {{"the file field", false, path}, {"the list", true, QStringLiteral("cut_short.glm")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seam.clear();
+        if (c.embedded) {
+            set_names(CABLE_A, DEVICE_A, "user.glm");
+            embed(path, "");
+            pane->on_update(nullptr, 0x10000020);
+            select_rows({0});
+            pane->on_glm_manager_program();
+        } else {
+            set_names(CABLE_A, DEVICE_A, path.toLocal8Bit().constData());
+            pane->get_program_button()->click();
+        }
+        wait_until_idle();
+        const QString status = QStringLiteral("cut_short.glm does not read");
+        EXPECT_EQ(pane->get_status_text(), status);
+        const QString tip = pane->get_status_field()->toolTip();
+        EXPECT_TRUE(tip.startsWith(status + QLatin1Char('\n') + c.named + QStringLiteral(": "))) << tip.toStdString();
+        EXPECT_FALSE(tip.contains(KARV_JTAG_WIDGET::TEMP_GLM_FILE_NAME)) << tip.toStdString();
+        std::vector<std::string> errors;
+        for (const MSG_RECORD& record : seam.get_posted()) {
+            if (record.kind == MSG_KIND_ERROR) {
+                errors.push_back(record.text);
+            }
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("The programming file " + c.named.toStdString() + " does not read (", 0), 0u)
+            << errors[0];
+    }
 }
 
 TEST_F(JtagWidget, ANameChangedWhileProgrammingIsKeptAndTheFileStillGoes)

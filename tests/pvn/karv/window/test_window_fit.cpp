@@ -6,6 +6,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -43,6 +45,9 @@
 #include "wend_tx_session.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
+#include "window/karv_jtag_widget.h"
+#include "pvnq_status_field.h"
+#include "jesp_environment.h"
 #include "window/karv_layout_widget.h"
 
 namespace {
@@ -123,20 +128,21 @@ TEST_P(WindowFit, EveryInstanceTabAndDialogReadsWhole)
                                       << faults.join(QLatin1Char('\n')).toStdString();
     }
 
-    // The JTAG pane's status line in every state it can report.
-    auto* status = frame->findChild<QLabel*>(QStringLiteral("jtag_status"));
+    // The JTAG pane's status line in every state it can report, each shown whole.
+    auto* status = frame->findChild<PVNQ_STATUS_FIELD*>(QStringLiteral("jtag_status"));
     ASSERT_NE(status, nullptr);
     const QString shown = status->text();
     for (const char* text : {"JTAG ready", "Acquisition in progress", "Looking for devices", "Programming device",
                              "No device is selected", "No devices detected", "Selected device not found",
                              "JTAG communication error", "demo_cut.glm does not read"}) {
-        status->setText(QString::fromLatin1(text));
+        status->set_status_text(QString::fromLatin1(text));
         karv_settle();
         const QStringList faults = faults_in(frame.get(), screen);
         EXPECT_TRUE(faults.isEmpty()) << screen.width << "x" << screen.height << ", JTAG status \"" << text << "\":\n"
                                       << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(status->shown_text(), QString::fromLatin1(text)) << screen.width << "x" << screen.height;
     }
-    status->setText(shown);
+    status->set_status_text(shown);
 
     // The dialogs, over the first instance's capture.
     instances->setCurrentIndex(0);
@@ -159,6 +165,71 @@ TEST_P(WindowFit, EveryInstanceTabAndDialogReadsWhole)
         KARV_EXPORT_DLG export_dialog(manager->get_data_log(), frame.get(), frame.get(), manager);
         const QStringList faults = faults_in_dialog(&export_dialog);
         EXPECT_TRUE(faults.isEmpty()) << "Export:\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Program Device with a programming file of a long name that does not read, then with one
+// that does: the JTAG status shows what fits, cut with "...", and its tool tip the whole text
+// and why the file does not read; the window keeps its width and Program Device stays on the
+// screen.
+TEST_P(WindowFit, ALongProgrammingFileNameNeverWidensTheWindow)
+{
+    const WINDOW_SIZE screen = GetParam();
+    auto* jtag = frame->findChild<KARV_JTAG_WIDGET*>();
+    ASSERT_NE(jtag, nullptr);
+    JESP_ENVIRONMENT::set_delay_ms(0);
+    const int width = frame->width();
+    ASSERT_LE(width, screen.width);
+    auto program = [&](const QString& path) {
+        manager->get_session()->set_glm_file_name(path.toLocal8Bit().constData());
+        jtag->on_update(nullptr, 0x20000020);
+        ASSERT_TRUE(jtag->get_program_button()->isEnabled());
+        jtag->get_program_button()->click();
+        for (int i = 0; i < 1000 && jtag->is_busy(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        ASSERT_FALSE(jtag->is_busy()) << "programming did not end";
+        karv_settle();
+    };
+    auto check_on_screen = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(frame->width(), width);
+        const QRect button(jtag->get_program_button()->mapTo(frame.get(), QPoint(0, 0)),
+                           jtag->get_program_button()->size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), frame->size()).contains(button))
+            << "Program Device at " << button.x() << ".." << button.right() << " of a window " << frame->width()
+            << " wide";
+        const QStringList faults = faults_in(frame.get(), screen);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    };
+    PVNQ_STATUS_FIELD* status = jtag->get_status_field();
+    const struct {
+        int length;
+    } names[] = {{117}, {40}, {250}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.length);
+        const QString name = QString(n.length - 4, QLatin1Char('n')) + QStringLiteral(".glm");
+        const QString path = dir.filePath(name);
+        QFile unreadable(path);
+        ASSERT_TRUE(unreadable.open(QIODevice::WriteOnly));
+        unreadable.close();
+        program(path);
+        const QString text = name + QStringLiteral(" does not read");
+        EXPECT_EQ(status->text(), text);
+        EXPECT_TRUE(status->toolTip().startsWith(text + QLatin1Char('\n') + path + QStringLiteral(": ")))
+            << status->toolTip().toStdString();
+        if (status->fontMetrics().horizontalAdvance(text) > status->width()) {
+            EXPECT_TRUE(status->shown_text().endsWith(QChar(0x2026))) << status->shown_text().toStdString();
+            EXPECT_TRUE(text.startsWith(status->shown_text().chopped(1)));
+        } else {
+            EXPECT_EQ(status->shown_text(), text);
+        }
+        check_on_screen("unreadable");
+        program(QFileInfo(QStringLiteral(EXAMPLE_SESSION)).absolutePath() + QStringLiteral("/demo.glm"));
+        EXPECT_EQ(status->text(), "JTAG ready");
+        EXPECT_EQ(status->toolTip(), "JTAG ready");
+        check_on_screen("then demo.glm");
+        QFile::remove(path);
     }
 }
 

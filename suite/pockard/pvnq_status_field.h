@@ -1,0 +1,25 @@
+// A one-line status text that never widens its window: a read-only line that shows the start
+// of a text too long for it, cut at the end with "...", and the whole text in its tool tip.
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+
+class PVNQ_STATUS_FIELD : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit PVNQ_STATUS_FIELD(QWidget* parent = nullptr);
+
+    // The text, shown from its start; the tool tip is the whole text, then the detail on a
+    // line of its own when there is one.
+    void set_status_text(const QString& text, const QString& detail = QString());
+    // What the field shows of its text at its present width.
+    QString shown_text() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Where the text goes: the line edit's own text margins, as it places its text.
+    QRect text_area() const;
+};
