@@ -100,12 +100,9 @@ int main(int argc, char** argv)
         }
     }
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
+    if (!karv_bench_use_private_settings(folder)) {
         return 2;
     }
-    tarq_set_settings_file(QDir(folder.path()).filePath(QStringLiteral("settings.ini")));
-    harw_create_manager();
 
     // The other analyzer file, with its own table of the same size.
     const QString other = QDir(folder.path()).filePath(QStringLiteral("other.lmq"));

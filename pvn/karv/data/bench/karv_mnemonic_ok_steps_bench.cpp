@@ -23,8 +23,6 @@
 #include "core/bench/karv_bench_session.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_mnemonic_dlg.h"
-#include "harw_manager.h"
-#include "tarrant.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_instance.h"
@@ -180,12 +178,9 @@ int main(int argc, char** argv)
     karv_bench_default_to_offscreen();
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
+    if (!karv_bench_use_private_settings(folder)) {
         return 2;
     }
-    tarq_set_settings_file(QDir(folder.path()).filePath(QStringLiteral("settings.ini")));
-    harw_create_manager();
     KARV_FRAME_WND frame;
 
     struct SIZE {
