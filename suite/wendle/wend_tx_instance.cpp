@@ -5,8 +5,14 @@
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<uint64_t> g_last_serial{0};
+} // namespace
+
 WEND_TX_INSTANCE::WEND_TX_INSTANCE(WEND_TX_SESSION* session, WEND_DATA_INSTANCE* data, bool power_up_view)
-    : m_session(session), m_data(data), m_power_up_view(power_up_view)
+    : m_session(session), m_data(data), m_power_up_view(power_up_view), m_serial(++g_last_serial)
 {
     // A power-up view keeps its steps with its instance.
     if (!power_up_view)

@@ -2,6 +2,7 @@
 
 #include "wend_tx_undo_history.h"
 
+#include <cstdint>
 #include <memory>
 
 class WEND_DATA_INSTANCE;
@@ -56,6 +57,9 @@ public:
     bool update_to_current_version();
 
     const char* get_name(bool = false) const;
+    // Never the same for two instances of the process, so a step can name its maker without
+    // holding it.
+    uint64_t get_serial() const { return m_serial; }
     bool is_enabled() const;
     bool set_enabled(bool enabled);
     bool is_power_up_view() const { return m_power_up_view; }
@@ -88,4 +92,5 @@ private:
     // The instance whose steps this entry uses: itself, or for a power-up view its instance.
     WEND_TX_INSTANCE* m_history = this;
     bool m_modified = false;
+    uint64_t m_serial;
 };

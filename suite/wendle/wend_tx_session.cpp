@@ -332,6 +332,10 @@ int WEND_TX_SESSION::create_lumascope_instance(const char* name)
     const int entry_index = get_num_instances() - 1;
     const int data_index = m_data->get_num_instances() - 1;
     auto held = std::make_shared<DETACHED>();
+    if (is_recording()) {
+        m_open_step->add_reach(instance);
+        m_open_step->set_created(instance);
+    }
     record([this, instance, held] { detach_entry(instance, *held); },
            [this, held, entry_index, data_index] { reattach_entry(*held, entry_index, data_index); }, true);
     return entry_index;
@@ -344,15 +348,67 @@ bool WEND_TX_SESSION::remove_lumascope_instance(int index)
     if (instance == nullptr || instance->is_power_up_view())
         return false;
     if (!is_recording()) {
-        forget_structure();
-        forget_steps_reaching(instance);
+        remove_for_good(instance);
+        return true;
     }
+    m_open_step->add_reach(instance);
     const int data_index = m_data->get_instance_index(instance->get_data_instance());
     auto held = std::make_shared<DETACHED>();
     detach_entry(instance, *held);
     record([this, held, index, data_index] { reattach_entry(*held, index, data_index); },
            [this, instance, held] { detach_entry(instance, *held); }, true);
     return true;
+}
+
+void WEND_TX_SESSION::remove_for_good(WEND_TX_INSTANCE* instance)
+{
+    // Nothing undone can be made again over a change no step holds.
+    drop_all_undone();
+    // The steps that could reach the instance go, and only they: the others never touch it.
+    std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> taken = m_structure.take_reaching(instance);
+    bool made_since_saved = false;
+    bool others_lost = false;
+    uint64_t newest_foreign = 0;
+    for (const auto& step : taken) {
+        // A step that changed more than the instance leaves that change in place: nothing made
+        // before it may be taken back across it, as when the limit drops a session step.
+        if (!step->reaches_only(instance) || step->changes_tables()) {
+            others_lost = true;
+            newest_foreign = std::max(newest_foreign, step->get_sequence());
+        }
+        made_since_saved =
+            made_since_saved || (step->get_created() == instance && step->get_sequence() > m_clean_sequence);
+    }
+    if (newest_foreign != 0) {
+        drop_structure_across(newest_foreign, true);
+        for (WEND_TX_INSTANCE* owner : living_history_owners())
+            if (owner != instance)
+                owner->get_history().drop_done_before(newest_foreign);
+    }
+    auto kept_steps = [this, instance] {
+        size_t count = 0;
+        for (WEND_TX_INSTANCE* owner : living_history_owners())
+            if (owner != instance)
+                count += static_cast<size_t>(owner->get_history().size());
+        return count;
+    };
+    const size_t kept_before = kept_steps();
+    forget_steps_reaching(instance);
+    others_lost = others_lost || kept_steps() != kept_before;
+    auto gone = std::make_unique<DETACHED>();
+    detach_entry(instance, *gone);
+    // Newest first, then the instance itself, with its own steps.
+    while (!taken.empty())
+        taken.pop_back();
+    gone.reset();
+    // An instance added since the save goes with all it changed: the document may stand as
+    // its file again.
+    if (made_since_saved && !others_lost && m_clean_reachable) {
+        ++m_changes;
+        m_modified = done_marks() != m_clean_marks;
+    } else {
+        mark_unrecorded_change();
+    }
 }
 
 // Takes an instance entry, its power-up view and its data out of the session.
@@ -379,6 +435,10 @@ void WEND_TX_SESSION::reattach_entry(DETACHED& from, int entry_index, int data_i
     WEND_TX_INSTANCE* instance = from.instance.get();
     restore_tree_objects(instance, from.instance_objects);
     entry_index = std::max(0, std::min(entry_index, get_num_instances()));
+    // Entries removed for good since may have moved the place onto a power-up view: the
+    // instance comes back after the view, never between it and its instance.
+    while (entry_index < get_num_instances() && is_power_up_view(entry_index))
+        ++entry_index;
     m_entries.insert(m_entries.begin() + entry_index, std::move(from.instance));
     if (from.view) {
         restore_tree_objects(from.view.get(), from.view_objects);
@@ -467,6 +527,8 @@ bool WEND_TX_SESSION::set_power_up_trigger_mode(int index, bool enable)
             owner->get_history().clear();
             forget_steps_reaching(owner);
         }
+        if (is_recording())
+            m_open_step->add_reach(owner);
         detach_power_up_view(owner, *held);
         record([this, owner, held] { attach_power_up_view(owner, *held); },
                [this, owner, held] { detach_power_up_view(owner, *held); }, true);
@@ -476,6 +538,8 @@ bool WEND_TX_SESSION::set_power_up_trigger_mode(int index, bool enable)
     if (set->get_power_up_trigger() == nullptr)
         set->create_power_up_trigger(nullptr);
     place_power_up_view(owner, make_power_up_view(owner));
+    if (is_recording())
+        m_open_step->add_reach(owner);
     record([this, owner, held] { detach_power_up_view(owner, *held); },
            [this, owner, held] { attach_power_up_view(owner, *held); }, true);
     return true;
@@ -816,6 +880,7 @@ bool WEND_TX_SESSION::begin_action(WEND_TX_INSTANCE* instance)
     if (m_action_depth++ == 0) {
         m_action_owner = instance;
         m_open_step = std::make_unique<WEND_TX_UNDO_STEP>();
+        m_open_step_edits = false;
         m_table_list_kept = false;
         m_tables_kept.clear();
     } else if (m_open_step && m_action_owner &&
@@ -874,6 +939,7 @@ void WEND_TX_SESSION::before_tables_change(const WEND_DATA_MNEMONICS_TABLE* tabl
     }
     // What changes, once a step: the list (the tables it holds are shared, not copied) or the
     // one table. Replaying swaps what the step kept with what stands then.
+    m_open_step->set_changes_tables();
     WEND_DATA_MNEMONICS* tables = m_data->get_mnemonics();
     if (table == nullptr) {
         if (m_table_list_kept)
@@ -912,6 +978,8 @@ void WEND_TX_SESSION::record(std::function<void()> undo, std::function<void()> r
     m_open_step->append(std::make_unique<WEND_TX_CHANGE>(std::move(undo), std::move(redo)), true);
     if (structural)
         m_open_step->set_structural();
+    else
+        m_open_step_edits = true;
 }
 
 void WEND_TX_SESSION::file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step)
@@ -927,6 +995,11 @@ void WEND_TX_SESSION::file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX
         owner->push_step(std::move(step));
         return;
     }
+    // A session step outlives the instances it names: it keeps the maker's number, and reaches
+    // the maker when it changed the maker's own values.
+    step->set_maker(owner->get_serial());
+    if (m_open_step_edits)
+        step->add_reach(owner->get_history_owner());
     m_structure.push(std::move(step));
     // The step just filed stays: the instance that opened it may be what it took away.
     drop_structure_steps(structure_limit(1));
@@ -987,14 +1060,24 @@ WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bo
 
 bool WEND_TX_SESSION::undo(WEND_TX_INSTANCE* owner)
 {
+    m_replay_landing = -1;
     WEND_TX_UNDO_HISTORY* history = replay_source(owner, false);
     return history != nullptr && replay(history, false);
 }
 
 bool WEND_TX_SESSION::redo(WEND_TX_INSTANCE* owner)
 {
+    m_replay_landing = -1;
     WEND_TX_UNDO_HISTORY* history = replay_source(owner, true);
     return history != nullptr && replay(history, true);
+}
+
+int WEND_TX_SESSION::entry_of_serial(uint64_t serial) const
+{
+    for (size_t i = 0; serial != 0 && i < m_entries.size(); ++i)
+        if (m_entries[i]->get_serial() == serial)
+            return static_cast<int>(i);
+    return -1;
 }
 
 bool WEND_TX_SESSION::can_undo(WEND_TX_INSTANCE* owner)
@@ -1009,9 +1092,34 @@ bool WEND_TX_SESSION::can_redo(WEND_TX_INSTANCE* owner)
 
 bool WEND_TX_SESSION::replay(WEND_TX_UNDO_HISTORY* history, bool forwards)
 {
+    // Undo of a session step that takes entries away lands where the step was made; redo of
+    // one that brings an instance back lands on that instance.
+    std::vector<uint64_t> shown;
+    uint64_t maker = 0;
+    if (history == &m_structure) {
+        const WEND_TX_UNDO_STEP* step = forwards ? history->first_undone() : history->last_done();
+        maker = step ? step->get_maker() : 0;
+        for (const auto& entry : m_entries)
+            shown.push_back(entry->get_serial());
+    }
     m_replaying = true;
     const bool ok = forwards ? history->redo() : history->undo();
     m_replaying = false;
+    if (history == &m_structure) {
+        std::vector<uint64_t> now;
+        for (const auto& entry : m_entries)
+            now.push_back(entry->get_serial());
+        auto missing = [](const std::vector<uint64_t>& from, uint64_t serial) {
+            return std::find(from.begin(), from.end(), serial) == from.end();
+        };
+        if (!forwards && std::any_of(shown.begin(), shown.end(), [&](uint64_t s) { return missing(now, s); }))
+            m_replay_landing = entry_of_serial(maker);
+        for (size_t i = 0; forwards && i < m_entries.size(); ++i)
+            if (!m_entries[i]->is_power_up_view() && missing(shown, now[i])) {
+                m_replay_landing = static_cast<int>(i);
+                break;
+            }
+    }
     ++m_changes;
     // Back at the steps the file was saved with, the document is as its file again.
     m_modified = !(m_clean_reachable && done_marks() == m_clean_marks);
@@ -1033,6 +1141,7 @@ void WEND_TX_SESSION::mark_clean()
 {
     m_modified = false;
     m_clean_marks = done_marks();
+    m_clean_sequence = m_last_sequence;
     m_clean_reachable = true;
     ++m_changes;
 }

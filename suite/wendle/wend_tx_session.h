@@ -100,7 +100,9 @@ public:
     int create_lumascope_instance(const char* name);
     // Removes the entry with its power-up view. Inside an action the removal is undoable and
     // the step keeps the removed objects (so pointers to them stay usable) until the step is
-    // dropped; outside an action they are deleted at once.
+    // dropped; outside an action they are deleted at once, with the steps that could reach
+    // them (the instance's own, its addition, a step that edited it), and every other done
+    // step stays.
     bool remove_lumascope_instance(int index);
 
     // Global data by key: one int (-1 when absent) or an array (the count read).
@@ -196,6 +198,10 @@ public:
     bool redo(WEND_TX_INSTANCE* owner);
     bool can_undo(WEND_TX_INSTANCE* owner);
     bool can_redo(WEND_TX_INSTANCE* owner);
+    // The entry the user is best shown after the last undo or redo of a session step: after an
+    // undo that took entries away, the entry whose action made the step; after a redo that
+    // brought an instance back, that instance; -1 otherwise, or when that entry is not shown.
+    int get_replay_landing() const { return m_replay_landing; }
     // The instances, in entry order, whose own steps must be undone (forwards: redone) before
     // the owner's next one, a session step, can be; empty when nothing holds the owner back.
     std::vector<WEND_TX_INSTANCE*> held_back_by(WEND_TX_INSTANCE* owner, bool forwards);
@@ -229,6 +235,9 @@ private:
     using STORED_OBJECTS = std::vector<std::unique_ptr<WEND_DATA_TREE_NODE>>;
 
     void attach(WEND_DATA_SESSION* data, bool owns);
+    // A removal no step records.
+    void remove_for_good(WEND_TX_INSTANCE* instance);
+    int entry_of_serial(uint64_t serial) const;
     void build_tree_objects(WEND_TX_TRIGGER* trigger);
     bool commit_trigger_objects(WEND_TX_TRIGGER* trigger);
     WEND_TX_INSTANCE* power_up_view_of(WEND_TX_INSTANCE* owner) const;
@@ -308,6 +317,12 @@ private:
     int m_action_depth = 0;
     WEND_TX_INSTANCE* m_action_owner = nullptr;
     std::unique_ptr<WEND_TX_UNDO_STEP> m_open_step;
+    // The open step changed values of the instances it reaches (not only the shared tables or
+    // the list of entries).
+    bool m_open_step_edits = false;
+    // The last step number filed when the document was last as its file.
+    uint64_t m_clean_sequence = 0;
+    int m_replay_landing = -1;
     // The open step holds the list of mnemonic tables, and the tables in m_tables_kept, as
     // they were before it.
     bool m_table_list_kept = false;

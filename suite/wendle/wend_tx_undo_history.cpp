@@ -90,6 +90,25 @@ void WEND_TX_UNDO_HISTORY::drop_reaching(const WEND_TX_INSTANCE* owner)
         }
 }
 
+std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> WEND_TX_UNDO_HISTORY::take_reaching(const WEND_TX_INSTANCE* owner)
+{
+    std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> taken;
+    std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> kept;
+    size_t position = 0;
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        if (m_steps[i]->reaches(owner)) {
+            taken.push_back(std::move(m_steps[i]));
+            continue;
+        }
+        if (i < m_position)
+            ++position;
+        kept.push_back(std::move(m_steps[i]));
+    }
+    m_steps = std::move(kept);
+    m_position = position;
+    return taken;
+}
+
 void WEND_TX_UNDO_HISTORY::clear()
 {
     // Newest first, so that what a later step holds goes before what an earlier one held.

@@ -43,6 +43,8 @@ public:
     void drop_undone();
     // Drops every step that reaches the instance, with the done ones before it and the undone ones after it.
     void drop_reaching(const WEND_TX_INSTANCE* owner);
+    // Takes out only the steps that reach the instance, wherever they stand, and hands them over.
+    std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> take_reaching(const WEND_TX_INSTANCE* owner);
     void clear();
 
 private:

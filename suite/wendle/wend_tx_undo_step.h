@@ -29,8 +29,20 @@ public:
     uint64_t get_sequence() const { return m_sequence; }
     void set_sequence(uint64_t sequence) { m_sequence = sequence; }
     // Instances other than the filing one whose brackets joined the step: it may edit them.
+    // A session step also reaches the instance it adds, removes or switches the power-up
+    // trigger of, and the filing one when it edits that one's own values.
     void add_reach(const WEND_TX_INSTANCE* owner);
     bool reaches(const WEND_TX_INSTANCE* owner) const;
+    bool reaches_only(const WEND_TX_INSTANCE* owner) const { return m_reaches.size() == 1 && reaches(owner); }
+    // The instance the step made (an instance addition); null for any other step.
+    void set_created(const WEND_TX_INSTANCE* instance) { m_created = instance; }
+    const WEND_TX_INSTANCE* get_created() const { return m_created; }
+    // The step changes the session's mnemonic tables.
+    void set_changes_tables() { m_changes_tables = true; }
+    bool changes_tables() const { return m_changes_tables; }
+    // Serial number of the instance whose action made the step (0: none known).
+    void set_maker(uint64_t serial) { m_maker = serial; }
+    uint64_t get_maker() const { return m_maker; }
 
     bool undo();
     bool redo();
@@ -41,4 +53,7 @@ private:
     bool m_structural = false;
     uint64_t m_sequence = 0;
     std::vector<const WEND_TX_INSTANCE*> m_reaches;
+    const WEND_TX_INSTANCE* m_created = nullptr;
+    bool m_changes_tables = false;
+    uint64_t m_maker = 0;
 };

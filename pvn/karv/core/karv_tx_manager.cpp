@@ -450,6 +450,11 @@ void KARV_TX_MANAGER::undo_or_redo(bool redo)
     if (m_current_instance_index >= count) {
         m_current_instance_index = count - 1;
     }
+    // A step that added or took away instances shows where it was made, or what it brought back.
+    const int landing = m_tx_session ? m_tx_session->get_replay_landing() : -1;
+    if (landing >= 0) {
+        m_current_instance_index = landing;
+    }
     if (trigger) {
         trigger->refresh_after_node_edit();
     }

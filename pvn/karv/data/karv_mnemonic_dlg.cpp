@@ -12,6 +12,9 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
@@ -46,6 +49,30 @@ QString from_local(const char* text)
 QByteArray stored(const QString& text)
 {
     return text.toLocal8Bit();
+}
+
+// The listed table holds what the document's table holds: width and entries, in order.
+bool same_entries(const KARV_MNEMONIC_SET* set, const WEND_DATA_MNEMONICS_TABLE* table)
+{
+    if (set->width != table->get_width() || set->count != table->get_num_entries()) {
+        return false;
+    }
+    int e = 0;
+    for (const KARV_MNEMONIC_ENTRY* entry = set->first; entry != nullptr; entry = entry->next, ++e) {
+        if (stored(entry->symbol) != table->get_entry_name(e) || stored(entry->pattern) != table->get_entry_pattern(e)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The listed table's entries, in order, added to a table of its width.
+void add_entries(const KARV_MNEMONIC_SET* set, WEND_DATA_MNEMONICS_TABLE* table)
+{
+    for (const KARV_MNEMONIC_ENTRY* entry = set->first; entry != nullptr; entry = entry->next) {
+        KARV_ASSERT_TEXT(table->add_entry(stored(entry->symbol).constData(), stored(entry->pattern).constData()),
+                         "table->add_entry(entry->symbol, entry->pattern)");
+    }
 }
 }  // namespace
 
@@ -149,6 +176,7 @@ void KARV_MNEMONIC_DLG::load_tables()
             add_entry(set, from_local(table->get_value(e)), from_local(symbol ? symbol : ""), table->get_width(),
                       set->last);
         }
+        set->edited = false;
     }
     // One insertion for the whole list: the combo box's model grows once.
     m_combo->addItems(names);
@@ -236,6 +264,7 @@ bool KARV_MNEMONIC_DLG::add_entry(KARV_MNEMONIC_SET* table, const QString& patte
         table->last = entry;
     }
     ++table->count;
+    table->edited = true;
     m_changed = true;
     return true;
 }
@@ -288,6 +317,7 @@ bool KARV_MNEMONIC_DLG::delete_entry_at(KARV_MNEMONIC_SET* table, int index)
     }
     --table->count;
     delete entry;
+    table->edited = true;
     m_changed = true;
     if (table->count == 0 && m_delete_entry != nullptr) {
         m_delete_entry->setEnabled(false);
@@ -453,29 +483,6 @@ void KARV_MNEMONIC_DLG::on_table_selection_changed(const QString& name)
     fill_entry_table(make_current(name));
 }
 
-bool KARV_MNEMONIC_DLG::matches(const WEND_DATA_MNEMONICS* tables) const
-{
-    if (tables->get_num_tables() != m_count) {
-        return false;
-    }
-    int t = 0;
-    for (const KARV_MNEMONIC_SET* set = m_first; set != nullptr; set = set->next, ++t) {
-        const WEND_DATA_MNEMONICS_TABLE* table = tables->get_table(t);
-        if (table == nullptr || stored(set->name) != table->get_name() || set->width != table->get_width() ||
-            set->count != table->get_num_entries()) {
-            return false;
-        }
-        int e = 0;
-        for (const KARV_MNEMONIC_ENTRY* entry = set->first; entry != nullptr; entry = entry->next, ++e) {
-            if (stored(entry->symbol) != table->get_entry_name(e) ||
-                stored(entry->pattern) != table->get_entry_pattern(e)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 void KARV_MNEMONIC_DLG::accept()
 {
     MALQ_DIALOG::accept();
@@ -486,26 +493,42 @@ void KARV_MNEMONIC_DLG::accept()
     WEND_TX_SESSION* session = manager->get_tx_session();
     KARV_ASSERT_TEXT(session != NULL && session->get_data_session() != NULL, "wend_data_session != NULL");
     WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
+    // Only what the user changed is written, and in place: the other tables keep their entries
+    // and stay the objects groups and steps hold, and the step keeps only what it changes.
+    std::vector<WEND_DATA_MNEMONICS_TABLE*> deleted;
+    for (int t = 0; t < tables->get_num_tables(); ++t) {
+        WEND_DATA_MNEMONICS_TABLE* table = tables->get_table(t);
+        if (!m_by_name.contains(QString::fromLocal8Bit(table->get_name()))) {
+            deleted.push_back(table);
+        }
+    }
+    // The document's table of each listed table that differs from it; null for one to add.
+    std::vector<std::pair<const KARV_MNEMONIC_SET*, WEND_DATA_MNEMONICS_TABLE*>> changed;
+    for (const KARV_MNEMONIC_SET* set = m_first; set != nullptr; set = set->next) {
+        WEND_DATA_MNEMONICS_TABLE* table = tables->find_table(stored(set->name).constData());
+        if (table == nullptr || (set->edited && !same_entries(set, table))) {
+            changed.emplace_back(set, table);
+        }
+    }
     // Nothing to write (an import already wrote its tables, as a step of its own): no step.
-    if (matches(tables)) {
+    if (deleted.empty() && changed.empty()) {
         return;
     }
-    // The rewrite is one step: one undo brings every table back as it was.
     KARV_ACTION_GUARD step(manager, KARV_CHECK_COMPILATION_NONE);
-    // At most as many deletions as there were tables: a refused one is not asked again and again.
-    const int old_count = tables->get_num_tables();
-    for (int i = 0; i < old_count && tables->get_num_tables() > 0; ++i) {
-        tables->delete_table(tables->get_table(0));
+    for (WEND_DATA_MNEMONICS_TABLE* table : deleted) {
+        tables->delete_table(table);
     }
-    for (KARV_MNEMONIC_SET* set = m_first; set != nullptr; set = set->next) {
-        WEND_DATA_MNEMONICS_TABLE* table = tables->create_table(stored(set->name).constData(), set->width);
-        if (table == nullptr) {
+    for (const auto& change : changed) {
+        const QByteArray name = stored(change.first->name);
+        if (change.second == nullptr) {
+            if (WEND_DATA_MNEMONICS_TABLE* table = tables->create_table(name.constData(), change.first->width)) {
+                add_entries(change.first, table);
+            }
             continue;
         }
-        for (KARV_MNEMONIC_ENTRY* entry = set->first; entry != nullptr; entry = entry->next) {
-            KARV_ASSERT_TEXT(table->add_entry(stored(entry->symbol).constData(), stored(entry->pattern).constData()),
-                             "table->add_entry(entry->symbol, entry->pattern)");
-        }
+        WEND_DATA_MNEMONICS_TABLE contents(name.constData(), change.first->width);
+        add_entries(change.first, &contents);
+        change.second->clone(contents);
     }
     step.finish();
     manager->set_modified_flag(session->is_modified());

@@ -68,7 +68,8 @@ public slots:
     void on_delete_entry();
     void on_table_selection_changed(const QString& name);
     void on_view_double_click();
-    // Rewrites the document's tables from the list, as one step, when they differ from it.
+    // Writes the tables the user added, deleted or changed into the document, in place and as
+    // one step; none when the list holds what the document does.
     void accept() override;
 
 private:
@@ -79,8 +80,6 @@ private:
     bool add_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width,
                    KARV_MNEMONIC_ENTRY* before);
     void disable_table_buttons();
-    // The list holds what the tables hold: the same tables in order, with the same entries.
-    bool matches(const WEND_DATA_MNEMONICS* tables) const;
 
     KARV_MNEMONIC_SET* m_current = nullptr;
     KARV_MNEMONIC_SET* m_first = nullptr;

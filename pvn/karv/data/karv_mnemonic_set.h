@@ -12,6 +12,10 @@ struct KARV_MNEMONIC_SET {
     QString name;  // the full stored name, unique in the list
     int width = 0;
     KARV_MNEMONIC_SET* next = nullptr;
+    // Width or entries may differ from the document's table of this name: a table made in
+    // the dialog, or one whose entries were added, deleted or edited since it was read. OK
+    // looks at no other table.
+    bool edited = true;
 
     // Entry index in list order; null outside the entries.
     KARV_MNEMONIC_ENTRY* entry_at(int index) const

@@ -155,6 +155,7 @@ void KARV_MNEMONIC_TABLE_VIEW::closeEditor(QWidget* editor, QAbstractItemDelegat
             }
             m_dialog->fill_entry_table(table);
         } else if (KARV_MNEMONIC_ENTRY* entry = table->entry_at(row)) {
+            table->edited = true;
             if (symbol_column) {
                 entry->symbol = text.isEmpty() ? KARV_MNEMONIC_DLG::ENTER_SYMBOL : text;
                 item->setText(entry->symbol);

@@ -3,7 +3,9 @@
 
 #include "wendle_test_support.h"
 
+#include "wend_data_mnemonics.h"
 #include "wend_data_node_types.h"
+#include "wend_data_session.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
@@ -763,3 +765,156 @@ TEST_F(StructureUndoTest, StaleRemovedInstanceEditedPastItsLimitGoesWithItsRemov
     EXPECT_FALSE(instance->undo());
     EXPECT_EQ(session.get_num_instances(), 1);
 }
+
+namespace {
+
+WEND_DATA_MNEMONICS* mnemonics(WEND_TX_SESSION& session)
+{
+    return session.get_data_session()->get_mnemonics();
+}
+
+// An instance removed outside an action (Delete Instance, which warns that it cannot be undone)
+// takes with it only the steps that could reach it: its own, its addition, its power-up switch,
+// a step that edited it. Every other step stays undoable, and when the instance was added since
+// the save with all it changed, the document is as its file again. A step of the instance that
+// also changed what stays (a table) leaves that change, and nothing older is taken back across it.
+TEST_F(StructureUndoTest, RemovalOutsideAnActionDropsOnlyTheStepsThatReachTheInstance)
+{
+    struct CASE
+    {
+        const char* name;
+        bool in_file;  // the instance was read with the document, else added in a step of the first
+        bool edit;     // after the first instance's edit, one step of the instance: its depth,
+        bool table;    // a table,
+        bool power_up; // its power-up trigger switched on
+        int undoable;  // steps the first instance then takes back
+        bool table_after; // table "t" is there once they are undone
+        bool modified_after;
+    };
+    const CASE cases[] = {
+        {"added in an action of the first", false, false, false, false, 1, false, false},
+        {"added, then edited in its own step", false, true, false, false, 1, false, false},
+        {"added, then a table made in its step", false, false, true, false, 2, false, false},
+        {"added, then edited and a table made in one step", false, true, true, false, 0, true, true},
+        {"read with the document", true, false, false, false, 1, false, true},
+        {"read with the document, its power-up trigger switched on", true, false, false, true, 1, false, true},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.close_session();
+        ASSERT_TRUE(session.create_session(path.c_str()));
+        if (c.in_file) {
+            ASSERT_EQ(session.create_lumascope_instance("x"), 1);
+            session.set_modified(false);
+        }
+        instance = session.get_instance_at(0);
+        set = session.get_signal_set_at(0);
+        edit_depth(64);
+        if (!c.in_file) {
+            instance->begin_action();
+            ASSERT_EQ(session.create_lumascope_instance("x"), 1);
+            instance->end_action();
+        }
+        WEND_TX_INSTANCE* x = session.get_instance_at(1);
+        ASSERT_EQ(x->get_name(), std::string("x"));
+        if (c.edit || c.table || c.power_up) {
+            x->begin_action();
+            if (c.edit) {
+                ASSERT_TRUE(session.get_signal_set_at(1)->set_sample_depth(32));
+            }
+            if (c.table) {
+                ASSERT_NE(mnemonics(session)->create_table("t", 1), nullptr);
+            }
+            if (c.power_up) {
+                ASSERT_TRUE(session.set_power_up_trigger_mode(1, true));
+            }
+            x->end_action();
+        }
+        ASSERT_TRUE(session.remove_lumascope_instance(1));
+        ASSERT_EQ(session.get_num_instances(), 1);
+        EXPECT_FALSE(instance->is_redo_available());
+
+        int undone = 0;
+        while (instance->undo())
+            ++undone;
+        EXPECT_EQ(undone, c.undoable);
+        // The first instance's edit is the oldest step: taken back unless it was dropped.
+        EXPECT_EQ(set->get_sample_depth(), c.undoable > 0 ? 128 : 64);
+        EXPECT_EQ(mnemonics(session)->find_table("t") != nullptr, c.table_after);
+        EXPECT_EQ(session.is_modified(), c.modified_after);
+    }
+}
+
+// Undo of a step that took instances away shows the instance whose action made it, Redo of one
+// that brings an instance back shows that instance; other steps move nobody.
+TEST_F(StructureUndoTest, InstanceListStepsLandWhereMadeAndForwardsOnWhatTheyBringBack)
+{
+    ASSERT_EQ(session.create_lumascope_instance("second"), 1);
+    WEND_TX_INSTANCE* second = session.get_instance_at(1);
+    second->begin_action();
+    const int added_index = session.create_lumascope_instance("added");
+    second->end_action();
+    WEND_TX_INSTANCE* added = session.get_instance_at(added_index);
+
+    ASSERT_TRUE(added->undo());
+    EXPECT_EQ(session.get_replay_landing(), 1);
+    ASSERT_TRUE(instance->redo());
+    EXPECT_EQ(session.get_replay_landing(), session.get_instance_index(added));
+
+    // A table step, made in the added instance and taken back from the first.
+    added->begin_action();
+    ASSERT_NE(session.get_data_session()->get_mnemonics()->create_table("t", 1), nullptr);
+    added->end_action();
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(session.get_replay_landing(), -1);
+    ASSERT_TRUE(instance->redo());
+    EXPECT_EQ(session.get_replay_landing(), -1);
+
+    // A power-up view taken away shows its maker; brought back it is no instance of its own.
+    instance->begin_action();
+    ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
+    instance->end_action();
+    ASSERT_TRUE(second->undo());
+    EXPECT_EQ(session.get_replay_landing(), 0);
+    ASSERT_TRUE(second->redo());
+    EXPECT_EQ(session.get_replay_landing(), -1);
+    // A removal taken back brings its instance back where it was: nobody moves.
+    second->begin_action();
+    ASSERT_TRUE(session.remove_lumascope_instance(0));
+    second->end_action();
+    ASSERT_TRUE(second->undo());
+    EXPECT_EQ(session.get_replay_landing(), -1);
+    ASSERT_TRUE(second->redo());
+    EXPECT_EQ(session.get_replay_landing(), -1);
+    ASSERT_TRUE(second->undo());
+    // A refused undo leaves no landing of an earlier one.
+    added->begin_action();
+    added->get_signal_set()->set_sample_depth(16);
+    added->end_action();
+    EXPECT_FALSE(second->undo());
+    EXPECT_EQ(session.get_replay_landing(), -1);
+}
+
+// A removal taken back after an instance before it went for good comes back after a power-up
+// view that now stands at its place, never between that view and its instance.
+TEST_F(StructureUndoTest, RemovalTakenBackAfterAnEarlierInstanceWentComesBackPastAPowerUpView)
+{
+    ASSERT_EQ(session.create_lumascope_instance("x"), 1);
+    ASSERT_EQ(session.create_lumascope_instance("z"), 2);
+    ASSERT_EQ(session.create_lumascope_instance("b"), 3);
+    ASSERT_TRUE(session.set_power_up_trigger_mode(3, true));
+    WEND_TX_INSTANCE* z = session.get_instance_at(2);
+    WEND_TX_INSTANCE* b = session.get_instance_at(3);
+    instance->begin_action();
+    ASSERT_TRUE(session.remove_lumascope_instance(2));
+    instance->end_action();
+    ASSERT_TRUE(session.remove_lumascope_instance(1));
+
+    ASSERT_TRUE(instance->undo());
+    ASSERT_EQ(session.get_num_instances(), 4);
+    EXPECT_EQ(session.get_instance_at(1), b);
+    EXPECT_TRUE(session.is_power_up_view(2));
+    EXPECT_EQ(session.get_instance_at(3), z);
+}
+
+} // namespace

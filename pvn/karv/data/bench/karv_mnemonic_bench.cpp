@@ -19,6 +19,7 @@
 #include <string>
 
 #include "core/bench/karv_bench_figures.h"
+#include "core/bench/karv_bench_session.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_mnemonic_dlg.h"
 #include "data/karv_mnemonic_import_dlg.h"
@@ -53,15 +54,8 @@ KARV_BENCH_FIGURE open_with_tables(KARV_FRAME_WND* frame, const QString& folder,
 {
     KARV_BENCH_FIGURE best;
     KARV_TX_MANAGER* manager = frame->get_tx_manager();
-    auto* session = new WEND_TX_SESSION(nullptr, false);
-    const QString path = QDir(folder).filePath(QStringLiteral("many%1.lmq").arg(count));
-    if (!session->create_session(path.toLocal8Bit().constData())) {
-        std::fprintf(stderr, "cannot make the session\n");
-        std::exit(2);
-    }
-    // Adopted, so the manager lets go of it (and of its cached trigger) before it is deleted.
-    manager->open_document(session);
-    manager->set_instance(0);
+    WEND_TX_SESSION* session =
+        karv_bench_open_new_session(frame, QDir(folder).filePath(QStringLiteral("many%1.lmq").arg(count)));
     WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
     for (int t = 0; t < count; ++t) {
         const std::string name = "table_" + std::to_string(t) + " : width = 8";
@@ -106,12 +100,9 @@ int main(int argc, char** argv)
         }
     }
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
+    if (!karv_bench_use_private_settings(folder)) {
         return 2;
     }
-    tarq_set_settings_file(QDir(folder.path()).filePath(QStringLiteral("settings.ini")));
-    harw_create_manager();
 
     // The other analyzer file, with its own table of the same size.
     const QString other = QDir(folder.path()).filePath(QStringLiteral("other.lmq"));
@@ -134,14 +125,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < 3; ++run) {
         auto frame = std::make_unique<KARV_FRAME_WND>();
         KARV_TX_MANAGER* manager = frame->get_tx_manager();
-        auto* session = new WEND_TX_SESSION(nullptr, false);
-        const QString own = QDir(folder.path()).filePath(QStringLiteral("own%1.lmq").arg(run));
-        if (!session->create_session(own.toLocal8Bit().constData())) {
-            std::fprintf(stderr, "cannot make the session\n");
-            return 2;
-        }
-        manager->open_document(session);
-        manager->set_instance(0);
+        WEND_TX_SESSION* session = karv_bench_open_new_session(
+            frame.get(), QDir(folder.path()).filePath(QStringLiteral("own%1.lmq").arg(run)));
         WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
         fill(tables, "opcodes : width = 16", "sym_");
         if (run == 0 && !save_path.isEmpty() && !session->save_session(save_path.toLocal8Bit().constData())) {

@@ -14,7 +14,9 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "data/karv_mnemonic_dlg.h"
@@ -27,6 +29,7 @@
 #include "trigger/karv_trigger_value_dlg.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
+#include "wend_tx_instance.h"
 
 namespace {
 
@@ -431,6 +434,110 @@ TEST_F(MnemonicDlg, OkWritesTheTablesAsOneStepOnlyWhenTheyDiffer)
         // Without a step of OK's own, the first Undo takes the earlier table away.
         EXPECT_EQ(tables()->find_table("earlier") == nullptr, !c.rename);
         EXPECT_EQ(document_entries(tables()->find_table("t")), (ENTRIES{{"01", "a"}}));
+        dialog.reset();
+    }
+}
+
+// OK changes only the tables the user added, deleted or changed, in place: every other table
+// stays the same object with its entries, a changed one stays the object groups and steps
+// hold, and one Undo gives back the tables as they were, one Redo the user's.
+TEST_F(MnemonicDlg, OkChangesOnlyTheTablesTheUserChangedInPlaceAsOneStep)
+{
+    struct CASE {
+        const char* what;
+        std::function<void()> edit;
+        QStringList after;          // the document's tables in order after OK
+        QStringList same_objects;   // tables that must stay the objects they were
+    };
+    auto select = [this](const char* name) { dialog->get_table_combo()->setCurrentText(QLatin1String(name)); };
+    const CASE cases[] = {
+        {"an entry added to one table",
+         [&] {
+             select("b");
+             ASSERT_TRUE(dialog->insert_entry(dialog->get_current_table(), "11", "three", 2));
+         },
+         {"a", "b", "c"}, {"a", "b", "c"}},
+        {"an entry deleted",
+         [&] {
+             select("a");
+             ASSERT_TRUE(dialog->delete_entry_at(dialog->get_current_table(), 0));
+         },
+         {"a", "b", "c"}, {"a", "b", "c"}},
+        {"a symbol renamed in its cell",
+         [&] {
+             select("c");
+             edit_cell(0, 1, QStringLiteral("GO"), true);
+         },
+         {"a", "b", "c"}, {"a", "b", "c"}},
+        {"a table deleted",
+         [&] {
+             select("b");
+             dialog->on_delete();
+         },
+         {"a", "c"}, {"a", "c"}},
+        {"a table added",
+         [&] { ASSERT_TRUE(dialog->add_table(QStringLiteral("d"), 1)); },
+         {"a", "b", "c", "d"}, {"a", "b", "c"}},
+        {"a table deleted and made again under its name with other entries and width",
+         [&] {
+             select("b");
+             dialog->on_delete();
+             ASSERT_TRUE(dialog->add_table(QStringLiteral("b"), 3));
+             ASSERT_TRUE(dialog->insert_entry(dialog->get_current_table(), "111", "all", 3));
+         },
+         {"a", "b", "c"}, {"a", "b", "c"}},
+    };
+    const std::vector<ENTRIES> before{{{"01", "one"}, {"10", "two"}}, {{"00", "zero"}}, {{"1", "RUN"}}};
+    auto document = [this] {
+        std::vector<std::pair<QString, ENTRIES>> tables_now;
+        for (int t = 0; t < tables()->get_num_tables(); ++t) {
+            tables_now.emplace_back(QLatin1String(tables()->get_table(t)->get_name()),
+                                    document_entries(tables()->get_table(t)));
+        }
+        return tables_now;
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (tables()->get_num_tables() > 0) {
+            tables()->delete_table(tables()->get_table(0));
+        }
+        add_document_table("a", 2, before[0]);
+        add_document_table("b", 2, before[1]);
+        add_document_table("c", 1, before[2]);
+        const auto original = document();
+        std::map<QString, const WEND_DATA_MNEMONICS_TABLE*> objects;
+        for (const char* name : {"a", "b", "c"}) {
+            objects[QLatin1String(name)] = tables()->find_table(name);
+        }
+        open();
+        c.edit();
+        // What the list then holds is what the document must hold after OK.
+        std::vector<std::pair<QString, ENTRIES>> listed;
+        for (const KARV_MNEMONIC_SET* set = dialog->get_first_table(); set != nullptr; set = set->next) {
+            listed.emplace_back(set->name, entries_of(set));
+        }
+        dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
+        const auto written = document();
+        QStringList names;
+        for (const auto& table : written) {
+            names << table.first;
+            const auto in_list = std::find_if(listed.begin(), listed.end(),
+                                              [&](const auto& l) { return l.first == table.first; });
+            ASSERT_NE(in_list, listed.end()) << table.first.toStdString();
+            EXPECT_EQ(table.second, in_list->second) << table.first.toStdString();
+        }
+        EXPECT_EQ(names, c.after);
+        for (const QString& name : c.same_objects) {
+            EXPECT_EQ(tables()->find_table(name.toLatin1().constData()), objects[name]) << name.toStdString();
+        }
+        EXPECT_TRUE(frame->isWindowModified());
+
+        manager->on_edit_undo();
+        EXPECT_EQ(document(), original);
+        EXPECT_FALSE(frame->isWindowModified());
+        EXPECT_FALSE(manager->get_tx_instance()->is_undo_available());
+        manager->on_edit_redo();
+        EXPECT_EQ(document(), written);
         dialog.reset();
     }
 }

@@ -1,0 +1,340 @@
+// Undo and Redo across two instances of a copy of the example: Add Instance, Delete
+// Instance, node moves and the Mnemonic Table Setup dialog's OK, in sequences a user makes.
+// After each command: the active instance, which earlier steps Undo still takes back, and the
+// title's modified mark, which must show exactly when the document's text differs from its file.
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/karv_tx_manager.h"
+#include "data/karv_mnemonic_dlg.h"
+#include "data/karv_mnemonic_table_view.h"
+#include "pellow_test_seam.h"
+#include "support/karv_standalone_window_test_support.h"
+#include "support/karv_test_support.h"
+#include "wend_data_session.h"
+#include "wend_file_writer.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_instance_widget.h"
+#include "window/karv_layout_widget.h"
+
+namespace {
+// Which tree items the window shows open (window state, saved without marking the document),
+// and where the captured data starts after it.
+const QRegularExpression EXPANDED(QStringLiteral(" (expanded|chunk_offset)=\"[0-9]+\""));
+
+class InstanceUndo : public KARV_SETTINGS_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_SETTINGS_TEST::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        harw_create_manager();
+        // demo_tap and flow_tap, as our writer writes them: the file is the saved text.
+        path = karv_session_with_first_instances(EXAMPLE_SESSION, 2, dir);
+        frame = karv_open_standalone_window(path.constData(), 1200, 675);
+        ASSERT_NE(frame, nullptr);
+        manager = frame->get_tx_manager();
+        manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+        pane = frame->findChild<KARV_INSTANCE_WIDGET*>();
+        ASSERT_NE(pane, nullptr);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        KARV_SETTINGS_TEST::TearDown();
+    }
+    WEND_TX_SESSION* session() const { return manager->get_tx_session(); }
+    std::string active() const
+    {
+        const char* name = manager->get_instance();
+        return name ? name : "";
+    }
+
+    // The document as its file would hold it, without the window's own state (nor the padding
+    // before the captured data, which follows the length of that state).
+    static QByteArray without_window_state(const QByteArray& text)
+    {
+        QByteArray kept;
+        for (const QByteArray& line : text.split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (!trimmed.isEmpty() && !trimmed.startsWith("<global ") && !trimmed.startsWith("<position ")) {
+                kept += QString::fromUtf8(line).remove(EXPANDED).toUtf8() + '\n';
+            }
+        }
+        return kept;
+    }
+    bool differs_from_file()
+    {
+        EXPECT_TRUE(session()->commit_session());
+        const QString written = dir.filePath(QStringLiteral("now.lmq"));
+        std::string error;
+        EXPECT_TRUE(WEND_FILE_WRITER::write_file(*session()->get_data_session(), written, &error)) << error;
+        QFile now(written);
+        QFile saved(QString::fromLocal8Bit(path));
+        EXPECT_TRUE(now.open(QIODevice::ReadOnly) && saved.open(QIODevice::ReadOnly));
+        return without_window_state(now.readAll()) != without_window_state(saved.readAll());
+    }
+
+    // The last row moved to the top of the active instance's node list, as one step.
+    void move()
+    {
+        const int last = manager->get_node_count() - 1;
+        ASSERT_GT(last, 0);
+        KARV_ACTION_GUARD step(manager);
+        ASSERT_GE(manager->move_before_node(last, last, 0, false), 0);
+    }
+    // The active instance's sample depth doubled, as one step (an instance without rows too).
+    void double_depth()
+    {
+        WEND_TX_SIGNAL_SET* signal_set = manager->get_signals();
+        ASSERT_NE(signal_set, nullptr);
+        KARV_ACTION_GUARD step(manager);
+        ASSERT_TRUE(signal_set->set_sample_depth(signal_set->get_sample_depth() * 2));
+    }
+    // The Setup dialog: the state table's RUN renamed to GO in its cell, then OK.
+    void rename_run_to_go()
+    {
+        KARV_MNEMONIC_DLG dialog(frame.get(), frame.get());
+        dialog.create_controls();
+        dialog.load_tables();
+        KARV_MNEMONIC_TABLE_VIEW* view = dialog.get_entry_view();
+        QStandardItemModel* model = view->get_model();
+        int row = 0;
+        while (row < model->rowCount() && model->item(row, 1)->text() != QStringLiteral("RUN")) {
+            ++row;
+        }
+        ASSERT_LT(row, model->rowCount());
+        const QModelIndex index = model->index(row, 1);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("GO"));
+        emit view->itemDelegate()->commitData(editor);
+        emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+        delete editor;
+        dialog.get_button_box()->button(QDialogButtonBox::Ok)->click();
+    }
+
+    QTemporaryDir dir;
+    QByteArray path;
+    MSG_TEST_SEAM seam;
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    KARV_INSTANCE_WIDGET* pane = nullptr;
+};
+
+// One command of a sequence. Instances are named; "+" is the instance the last Add made.
+struct COMMAND {
+    enum KIND { SHOW, MOVE, DEPTH, OK, ADD, DELETE, UNDO, REDO, SAVE } kind;
+    const char* instance;  // SHOW, DELETE: the instance; others: none
+    const char* active;    // the instance active afterwards
+};
+
+struct SEQUENCE {
+    const char* name;
+    std::vector<COMMAND> commands;
+    int undoable;        // the steps Undo then still takes back, from any instance
+    bool differs_after;  // whether the document still differs from its file once they are undone
+};
+
+constexpr COMMAND::KIND SHOW = COMMAND::SHOW, MOVE = COMMAND::MOVE, DEPTH = COMMAND::DEPTH, OK = COMMAND::OK, ADD = COMMAND::ADD,
+                        DELETE = COMMAND::DELETE, UNDO = COMMAND::UNDO, REDO = COMMAND::REDO, SAVE = COMMAND::SAVE;
+
+const SEQUENCE SEQUENCES[] = {
+    {"Add then Delete of the new instance keeps the move before",
+     {{SHOW, "demo_tap", "demo_tap"}, {MOVE, nullptr, "demo_tap"}, {ADD, nullptr, "+"}, {DELETE, "+", "flow_tap"}},
+     1, false},
+    {"the new instance's own edit goes with it, and the document is its file again",
+     {{SHOW, "demo_tap", "demo_tap"}, {ADD, nullptr, "+"}, {DEPTH, nullptr, "+"}, {DELETE, "+", "flow_tap"}},
+     0, false},
+    {"Undo of Add lands where Add was pressed, Redo on the instance it brings back",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {MOVE, nullptr, "demo_tap"},
+      {ADD, nullptr, "+"},
+      {UNDO, nullptr, "demo_tap"},
+      {REDO, nullptr, "+"},
+      {UNDO, nullptr, "demo_tap"},
+      {SHOW, "flow_tap", "flow_tap"},
+      {REDO, nullptr, "+"},
+      {SHOW, "flow_tap", "flow_tap"},
+      {UNDO, nullptr, "demo_tap"}},
+     1, false},
+    {"a table changed by OK in the new instance stays undoable after its Delete",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {MOVE, nullptr, "demo_tap"},
+      {ADD, nullptr, "+"},
+      {OK, nullptr, "+"},
+      {DELETE, "+", "flow_tap"}},
+     2, false},
+    {"Undo across instances back to the file: move and OK in one, move in the other",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {MOVE, nullptr, "demo_tap"},
+      {OK, nullptr, "demo_tap"},
+      {SHOW, "flow_tap", "flow_tap"},
+      {MOVE, nullptr, "flow_tap"},
+      {SHOW, "demo_tap", "demo_tap"},
+      {UNDO, nullptr, "demo_tap"},  // waits for flow_tap's move
+      {SHOW, "flow_tap", "flow_tap"},
+      {UNDO, nullptr, "flow_tap"},
+      {SHOW, "demo_tap", "demo_tap"},
+      {UNDO, nullptr, "demo_tap"},
+      {UNDO, nullptr, "demo_tap"}},
+     0, false},
+    {"OK's step undone from the other instance leaves the user there",
+     {{SHOW, "demo_tap", "demo_tap"}, {OK, nullptr, "demo_tap"}, {SHOW, "flow_tap", "flow_tap"},
+      {UNDO, nullptr, "flow_tap"}, {REDO, nullptr, "flow_tap"}},
+     1, false},
+    {"Delete of an instance of the file keeps the other's move",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {MOVE, nullptr, "demo_tap"},
+      {SHOW, "flow_tap", "flow_tap"},
+      {MOVE, nullptr, "flow_tap"},
+      {DELETE, "flow_tap", "demo_tap"}},
+     1, true},
+    {"Add and Delete after a save give back the saved document",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {MOVE, nullptr, "demo_tap"},
+      {SAVE, nullptr, "demo_tap"},
+      {ADD, nullptr, "+"},
+      {DELETE, "+", "flow_tap"}},
+     1, true},
+    {"an instance saved with the document and then deleted leaves it changed",
+     {{SHOW, "demo_tap", "demo_tap"}, {ADD, nullptr, "+"}, {SAVE, nullptr, "+"}, {DELETE, "+", "flow_tap"}},
+     0, true},
+};
+
+class InstanceUndoSequence : public InstanceUndo, public ::testing::WithParamInterface<SEQUENCE> {
+protected:
+    QTabWidget* tabs() const { return frame->get_layout_widget()->get_instance_tab_widget(); }
+    // As a click on the instance's tab.
+    void show_instance(const std::string& name)
+    {
+        for (int tab = 0; tab < tabs()->count(); ++tab) {
+            if (tabs()->tabText(tab).toStdString() == name) {
+                tabs()->setCurrentIndex(tab);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no tab for " << name;
+    }
+    // Delete Instance on the instance's row, Yes to the warning.
+    void delete_instance(const std::string& name)
+    {
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        QStandardItemModel* model = pane->get_model();
+        QItemSelectionModel* selection = pane->get_table()->selectionModel();
+        selection->clearSelection();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->item(row, 0)->text().toStdString() == name) {
+                selection->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        }
+        ASSERT_TRUE(selection->hasSelection()) << "no row for " << name;
+        seam.push_answer(MSG_PROMPT::MSG_VALUE_YES);
+        pane->on_instance_delete();
+    }
+    // Undo in every instance that offers it, until none does; the count of steps taken back.
+    int undo_everything()
+    {
+        int undone = 0;
+        for (bool any = true; any;) {
+            any = false;
+            for (int i = 0; i < session()->get_num_instances(); ++i) {
+                manager->set_instance(i);
+                if (manager->get_tx_instance()->is_undo_available()) {
+                    frame->on_undo_action();
+                    karv_settle();
+                    ++undone;
+                    any = true;
+                    break;
+                }
+            }
+        }
+        return undone;
+    }
+};
+
+// Each command as a user gives it; after each the active instance (and its tab) and the
+// title's mark against the file, and at the end every step expected still taken back.
+TEST_P(InstanceUndoSequence, ActiveInstanceStepsAndTheModifiedMarkFollowTheDocument)
+{
+    const SEQUENCE& sequence = GetParam();
+    std::string added;
+    int number = 0;
+    for (const COMMAND& command : sequence.commands) {
+        SCOPED_TRACE("command " + std::to_string(++number));
+        switch (command.kind) {
+        case SHOW:
+            show_instance(command.instance);
+            break;
+        case MOVE:
+            move();
+            break;
+        case DEPTH:
+            double_depth();
+            break;
+        case OK:
+            rename_run_to_go();
+            break;
+        case ADD:
+            pane->on_instance_add();
+            added = active();
+            break;
+        case DELETE:
+            delete_instance(command.instance == std::string("+") ? added : command.instance);
+            break;
+        case UNDO:
+            frame->on_undo_action();
+            break;
+        case REDO:
+            frame->on_redo_action();
+            break;
+        case SAVE:
+            ASSERT_TRUE(frame->save_file(QString::fromLocal8Bit(path)));
+            break;
+        }
+        karv_settle();
+        const std::string expected = command.active == std::string("+") ? added : command.active;
+        EXPECT_EQ(active(), expected);
+        EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()).toStdString(), expected);
+        EXPECT_EQ(frame->isWindowModified(), differs_from_file());
+    }
+    EXPECT_EQ(undo_everything(), sequence.undoable);
+    EXPECT_EQ(differs_from_file(), sequence.differs_after);
+    EXPECT_EQ(frame->isWindowModified(), sequence.differs_after);
+}
+
+std::string sequence_name(const ::testing::TestParamInfo<SEQUENCE>& info)
+{
+    std::string name;
+    for (const char* c = info.param.name; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += *c;
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, InstanceUndoSequence, ::testing::ValuesIn(SEQUENCES), sequence_name);
+
+}  // namespace
