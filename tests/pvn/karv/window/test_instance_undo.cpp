@@ -2,6 +2,7 @@
 // Instance, node moves and the Mnemonic Table Setup dialog's OK, in sequences a user makes.
 // After each command: the active instance, which earlier steps Undo still takes back, and the
 // title's modified mark, which must show exactly when the document's text differs from its file.
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,25 @@ protected:
         KARV_ACTION_GUARD step(manager);
         ASSERT_TRUE(signal_set->set_sample_depth(signal_set->get_sample_depth() * 2));
     }
+    // The Signal Configuration pane's Sample depth list one entry down, as the user picks it.
+    void pick_next_depth()
+    {
+        WEND_TX_SIGNAL_SET* signal_set = manager->get_signals();
+        ASSERT_NE(signal_set, nullptr);
+        const int depth = signal_set->get_sample_depth();
+        const int next = depth * 2;
+        const QString text = next < 1024 ? QString::number(next) : QString::number(next / 1024) + QStringLiteral(" K");
+        const QString now = depth < 1024 ? QString::number(depth) : QString::number(depth / 1024) + QStringLiteral(" K");
+        QComboBox* list = nullptr;
+        for (QComboBox* combo : frame->findChildren<QComboBox*>()) {
+            if (combo->isVisible() && combo->currentText() == now && combo->findText(text) >= 0) {
+                list = combo;
+            }
+        }
+        ASSERT_NE(list, nullptr) << "no Sample depth list showing " << now.toStdString();
+        list->setCurrentIndex(list->findText(text));
+        ASSERT_EQ(signal_set->get_sample_depth(), next);
+    }
     // The Setup dialog: the state table's RUN renamed to GO in its cell, then OK.
     void rename_run_to_go()
     {
@@ -143,7 +163,7 @@ protected:
 
 // One command of a sequence. Instances are named; "+" is the instance the last Add made.
 struct COMMAND {
-    enum KIND { SHOW, MOVE, DEPTH, OK, ADD, DELETE, UNDO, REDO, SAVE } kind;
+    enum KIND { SHOW, MOVE, DEPTH, PICK_DEPTH, OK, ADD, DELETE, UNDO, REDO, SAVE } kind;
     const char* instance;  // SHOW, DELETE: the instance; others: none
     const char* active;    // the instance active afterwards
 };
@@ -155,7 +175,8 @@ struct SEQUENCE {
     bool differs_after;  // whether the document still differs from its file once they are undone
 };
 
-constexpr COMMAND::KIND SHOW = COMMAND::SHOW, MOVE = COMMAND::MOVE, DEPTH = COMMAND::DEPTH, OK = COMMAND::OK, ADD = COMMAND::ADD,
+constexpr COMMAND::KIND SHOW = COMMAND::SHOW, MOVE = COMMAND::MOVE, DEPTH = COMMAND::DEPTH,
+                        PICK_DEPTH = COMMAND::PICK_DEPTH, OK = COMMAND::OK, ADD = COMMAND::ADD,
                         DELETE = COMMAND::DELETE, UNDO = COMMAND::UNDO, REDO = COMMAND::REDO, SAVE = COMMAND::SAVE;
 
 const SEQUENCE SEQUENCES[] = {
@@ -216,6 +237,19 @@ const SEQUENCE SEQUENCES[] = {
       {ADD, nullptr, "+"},
       {DELETE, "+", "flow_tap"}},
      1, true},
+    // The pane's segment list, rebuilt for the new depth, sets its count first: a step of
+    // its own, which the mark counts until it is taken back too.
+    {"a depth picked in the pane and taken back gives back the file",
+     {{SHOW, "demo_tap", "demo_tap"}, {PICK_DEPTH, nullptr, "demo_tap"}, {UNDO, nullptr, "demo_tap"}},
+     1, false},
+    {"a depth picked, Add and Delete, then Undo of the depth gives back the file",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {PICK_DEPTH, nullptr, "demo_tap"},
+      {ADD, nullptr, "+"},
+      {DELETE, "+", "flow_tap"},
+      {SHOW, "demo_tap", "demo_tap"},
+      {UNDO, nullptr, "demo_tap"}},
+     1, false},
     {"an instance saved with the document and then deleted leaves it changed",
      {{SHOW, "demo_tap", "demo_tap"}, {ADD, nullptr, "+"}, {SAVE, nullptr, "+"}, {DELETE, "+", "flow_tap"}},
      0, true},
@@ -290,6 +324,9 @@ TEST_P(InstanceUndoSequence, ActiveInstanceStepsAndTheModifiedMarkFollowTheDocum
             break;
         case DEPTH:
             double_depth();
+            break;
+        case PICK_DEPTH:
+            pick_next_depth();
             break;
         case OK:
             rename_run_to_go();
