@@ -367,6 +367,7 @@ QWidget* KARV_CONFIG_WIDGET::build()
     connect_current_text(m_sample_depth_combo, manager, &KARV_TX_MANAGER::set_sample_depth);
     connect(m_sample_depth_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &KARV_CONFIG_WIDGET::close_pick_step);
+    m_picks_linked = true;
     connect_current_text(m_ram_type_combo, manager, &KARV_TX_MANAGER::set_ram_type);
     connect(m_segmented_check, &QCheckBox::clicked, manager, &KARV_TX_MANAGER::set_segmented_acquisition_mode);
     connect_current_text(m_segment_combo, manager, &KARV_TX_MANAGER::set_number_of_segments);
@@ -418,8 +419,8 @@ QWidget* KARV_CONFIG_WIDGET::build()
 
 void KARV_CONFIG_WIDGET::open_pick_step()
 {
-    // A refill is no pick, and the lists are filled before the manager's slots are linked.
-    if (g_updating || m_pick_step_open || m_tx_manager->is_empty()) {
+    // A refill is no pick, nor is the first filling of the lists, before the step can close.
+    if (!m_picks_linked || g_updating || m_pick_step_open || m_tx_manager->is_empty()) {
         return;
     }
     m_tx_manager->begin_action(-1);

@@ -113,5 +113,6 @@ private:
     std::unique_ptr<KARV_DATA_NODE_ALLOCATION> m_data_allocation;
     std::unique_ptr<KARV_STORAGE_QUALIFIER_NODE_ALLOCATION> m_sq_allocation;
     std::unique_ptr<KARV_TRIGGER_NODE_ALLOCATION> m_trigger_allocation;
+    bool m_picks_linked = false;
     bool m_pick_step_open = false;
 };
