@@ -34,6 +34,13 @@ struct WEND_TX_SESSION::DETACHED
 
 WEND_TX_SESSION::WEND_TX_SESSION(WEND_TX_TREE_OBJECT* root, bool owns_root) : m_root(root), m_owns_root(owns_root)
 {
+    m_structure.set_drop_listener([this](uint64_t sequence, bool done) { step_dropped(sequence, done); });
+}
+
+void WEND_TX_SESSION::enter_history_owner(WEND_TX_INSTANCE* owner)
+{
+    m_living_owners.insert(owner);
+    owner->get_history().set_drop_listener([this](uint64_t sequence, bool done) { step_dropped(sequence, done); });
 }
 
 WEND_TX_SESSION::~WEND_TX_SESSION()
@@ -744,24 +751,66 @@ bool WEND_TX_SESSION::save_to_log(int index)
     return true;
 }
 
+struct WEND_TX_SESSION::ACTIVE_CHOICE
+{
+    WEND_TX_INSTANCE* owner = nullptr;
+    WEND_DATA_SIGNAL_SET* set = nullptr;
+    WEND_DATA_TRIGGER* trigger = nullptr;
+    WEND_DATA_LOG* log = nullptr;
+    std::string error;
+};
+
+WEND_TX_SESSION::ACTIVE_CHOICE WEND_TX_SESSION::find_active_choice(int index, const char* signal_set,
+                                                                   const char* trigger, const char* log) const
+{
+    ACTIVE_CHOICE choice;
+    choice.owner = owner_at(index);
+    if (choice.owner == nullptr) {
+        choice.error = "No instance at index " + std::to_string(index);
+        return choice;
+    }
+    WEND_DATA_INSTANCE* data = choice.owner->get_data_instance();
+    choice.set = signal_set ? data->find_signal_set(signal_set) : data->get_global_signal_set();
+    choice.trigger = choice.set == nullptr ? nullptr
+                     : trigger         ? choice.set->find_trigger(trigger)
+                                       : choice.set->get_global_trigger();
+    choice.log = choice.trigger != nullptr && log != nullptr ? choice.trigger->find_log(log) : nullptr;
+    if (choice.set == nullptr || choice.trigger == nullptr || (log != nullptr && choice.log == nullptr))
+        choice.error = std::string("The instance has no ") +
+                       (choice.set == nullptr ? "signal set" : choice.trigger == nullptr ? "trigger" : "log") +
+                       " of that name";
+    return choice;
+}
+
+bool WEND_TX_SESSION::is_active(int index, const char* signal_set, const char* trigger, const char* log) const
+{
+    const ACTIVE_CHOICE choice = find_active_choice(index, signal_set, trigger, log);
+    if (!choice.error.empty())
+        return false;
+    const WEND_DATA_INSTANCE* data = choice.owner->get_data_instance();
+    const bool shown = choice.log != nullptr
+                           ? data->get_current_log(choice.log->is_power_up_trigger()) == choice.log
+                           : data->get_current_log(false) == nullptr;
+    return choice.set == data->get_global_signal_set() && choice.trigger == choice.set->get_global_trigger() && shown;
+}
+
 bool WEND_TX_SESSION::set_active(int index, const char* signal_set, const char* trigger, const char* log)
 {
     m_last_error.clear();
-    WEND_TX_INSTANCE* owner = owner_at(index);
-    if (owner == nullptr) {
-        m_last_error = "No instance at index " + std::to_string(index);
+    const ACTIVE_CHOICE choice = find_active_choice(index, signal_set, trigger, log);
+    if (!choice.error.empty()) {
+        m_last_error = choice.error;
         return false;
     }
+    WEND_TX_INSTANCE* owner = choice.owner;
     WEND_DATA_INSTANCE* data = owner->get_data_instance();
-    WEND_DATA_SIGNAL_SET* set = signal_set ? data->find_signal_set(signal_set) : data->get_global_signal_set();
-    WEND_DATA_TRIGGER* trig = set == nullptr ? nullptr : trigger ? set->find_trigger(trigger) : set->get_global_trigger();
-    WEND_DATA_LOG* chosen = trig != nullptr && log != nullptr ? trig->find_log(log) : nullptr;
-    if (set == nullptr || trig == nullptr || (log != nullptr && chosen == nullptr)) {
-        m_last_error = std::string("The instance has no ") + (set == nullptr ? "signal set" : trig == nullptr ? "trigger" : "log") +
-                       " of that name";
-        return false;
-    }
+    WEND_DATA_SIGNAL_SET* set = choice.set;
+    WEND_DATA_TRIGGER* trig = choice.trigger;
+    WEND_DATA_LOG* chosen = choice.log;
     WEND_DATA_SIGNAL_SET* old_set = data->get_global_signal_set();
+    // What the file holds of the choice: the active set and trigger, and the chosen logs.
+    const WEND_DATA_TRIGGER* old_trigger = old_set->get_global_trigger();
+    const WEND_DATA_LOG* old_chosen[] = {data->get_chosen_log(false), data->get_chosen_log(true)};
     if (set != old_set || trig != set->get_global_trigger()) {
         WEND_TX_INSTANCE* view = power_up_view_of(owner);
         for (WEND_TX_INSTANCE* entry : {owner, view}) {
@@ -792,7 +841,10 @@ bool WEND_TX_SESSION::set_active(int index, const char* signal_set, const char* 
         data->set_current_log(chosen->is_power_up_trigger(), chosen);
     else
         data->set_no_current_log(false);
-    mark_unrecorded_change();
+    // Choosing what is chosen already leaves the document as it was.
+    if (set != old_set || trig != old_trigger || data->get_chosen_log(false) != old_chosen[0] ||
+        data->get_chosen_log(true) != old_chosen[1])
+        mark_unrecorded_change();
     return true;
 }
 
@@ -1141,6 +1193,10 @@ void WEND_TX_SESSION::mark_clean()
 {
     m_modified = false;
     m_clean_marks = done_marks();
+    m_clean_done.clear();
+    m_structure.collect_done(&m_clean_done);
+    for (WEND_TX_INSTANCE* owner : living_history_owners())
+        owner->get_history().collect_done(&m_clean_done);
     m_clean_sequence = m_last_sequence;
     m_clean_reachable = true;
     ++m_changes;
@@ -1151,6 +1207,20 @@ void WEND_TX_SESSION::mark_unrecorded_change()
     m_modified = true;
     m_clean_reachable = false;
     ++m_changes;
+}
+
+void WEND_TX_SESSION::step_dropped(uint64_t sequence, bool done)
+{
+    const bool done_when_clean = m_clean_done.erase(sequence) != 0;
+    if (done != done_when_clean) {
+        m_modified = true;
+        m_clean_reachable = false;
+        return;
+    }
+    // The oldest step of its history, done then and now: back at the file's state that history
+    // has no done step left.
+    if (done)
+        m_clean_marks.erase(sequence);
 }
 
 void WEND_TX_SESSION::set_modified_mark(const MODIFIED_MARK& mark)

@@ -175,6 +175,9 @@ public:
     // the named log its current log (null: none). False, with nothing changed, when a name
     // is not found. The entry's signal set and trigger objects are made anew.
     bool set_active(int index, const char* signal_set, const char* trigger, const char* log);
+    // Whether set_active with these names would show what the entry shows already; false when
+    // a name is not found.
+    bool is_active(int index, const char* signal_set, const char* trigger, const char* log) const;
     // Shows the log for the entry; false for a bad index or a log of another instance.
     bool set_active_log(int index, WEND_DATA_LOG* log);
     // Removes the deepest named item (signal set, trigger or log) of the entry's instance.
@@ -211,7 +214,7 @@ public:
     // replayed across one of them that was dropped.
     void trim_history(WEND_TX_INSTANCE* owner);
     // Every instance that keeps its own steps enters here while it lives, shown or held by a step.
-    void enter_history_owner(WEND_TX_INSTANCE* owner) { m_living_owners.insert(owner); }
+    void enter_history_owner(WEND_TX_INSTANCE* owner);
     void leave_history_owner(WEND_TX_INSTANCE* owner) { m_living_owners.erase(owner); }
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
     // Marks the document modified and, inside an action, records how to replay the change.
@@ -232,6 +235,8 @@ public:
 
 private:
     struct DETACHED;
+    struct ACTIVE_CHOICE;
+    ACTIVE_CHOICE find_active_choice(int index, const char* signal_set, const char* trigger, const char* log) const;
     using STORED_OBJECTS = std::vector<std::unique_ptr<WEND_DATA_TREE_NODE>>;
 
     void attach(WEND_DATA_SESSION* data, bool owns);
@@ -281,6 +286,9 @@ private:
     void mark_clean();
     // A change no step holds: no undo or redo comes back to the file's state any more.
     void mark_unrecorded_change();
+    // A history dropped a step: when the file's state had it otherwise (done, or not), no undo
+    // or redo comes back there any more.
+    void step_dropped(uint64_t sequence, bool done);
     int structure_limit(int at_least) const;
     void drop_structure_steps(int limit);
     // An instance dropped the step of the number: no session step on the far side of it may be
@@ -312,6 +320,8 @@ private:
     uint64_t m_changes = 0;
     // done_marks() when the document was last as its file, while undo and redo can return there.
     std::set<uint64_t> m_clean_marks;
+    // Every step done when the document was last as its file, of those still kept.
+    std::set<uint64_t> m_clean_done;
     bool m_clean_reachable = true;
     bool m_replaying = false;
     int m_action_depth = 0;

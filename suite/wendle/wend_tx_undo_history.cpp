@@ -46,6 +46,8 @@ uint64_t WEND_TX_UNDO_HISTORY::drop_oldest_done()
     const uint64_t sequence = m_steps.front()->get_sequence();
     m_steps.erase(m_steps.begin());
     --m_position;
+    if (m_on_drop)
+        m_on_drop(sequence, true);
     return sequence;
 }
 
@@ -55,7 +57,15 @@ uint64_t WEND_TX_UNDO_HISTORY::drop_farthest_undone()
         return 0;
     const uint64_t sequence = m_steps.back()->get_sequence();
     m_steps.pop_back();
+    if (m_on_drop)
+        m_on_drop(sequence, false);
     return sequence;
+}
+
+void WEND_TX_UNDO_HISTORY::collect_done(std::set<uint64_t>* into) const
+{
+    for (size_t i = 0; i < m_position; ++i)
+        into->insert(m_steps[i]->get_sequence());
 }
 
 void WEND_TX_UNDO_HISTORY::drop_done_before(uint64_t sequence)

@@ -3,7 +3,9 @@
 #include "wend_tx_undo_step.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 // Undo steps in the order they were made: those before the position are done (undoable), the
@@ -34,6 +36,11 @@ public:
 
     // A new step after the done ones; the undone ones are dropped.
     void push(std::unique_ptr<WEND_TX_UNDO_STEP> step);
+    // Told of every step dropped at either end, with whether it was done: the document keeps
+    // what a dropped done step changed, and never gets what a dropped undone one would redo.
+    void set_drop_listener(std::function<void(uint64_t sequence, bool done)> listener) { m_on_drop = std::move(listener); }
+    // The numbers of the done steps.
+    void collect_done(std::set<uint64_t>* into) const;
     // Drops the oldest done step (the farthest undone one) and answers its number; 0 when there is none.
     uint64_t drop_oldest_done();
     uint64_t drop_farthest_undone();
@@ -50,4 +57,5 @@ public:
 private:
     std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> m_steps;
     size_t m_position = 0;
+    std::function<void(uint64_t, bool)> m_on_drop;
 };

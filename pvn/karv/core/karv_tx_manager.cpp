@@ -277,6 +277,11 @@ void KARV_TX_MANAGER::end_action(KARV_CHECK_COMPILATION_STATUS status, int insta
         trigger->sync_upon_capture_type_change();
     }
     return_value->end_action();
+    // The title follows every step, also one whose commands never ask for the mark (a bus the
+    // finder adds in the main window).
+    if (m_tx_session) {
+        set_modified_flag(m_tx_session->is_modified());
+    }
     if (status == KARV_CHECK_COMPILATION_ALWAYS) {
         emit updated(nullptr, HINT_COMPILE_STATUS);
     } else if (status == KARV_CHECK_COMPILATION_POWER_UP) {

@@ -218,6 +218,14 @@ bool KARV_TX_MANAGER::set_active(const QString& signal_set, const QString& trigg
     if (!m_tx_session) {
         return false;
     }
+    const QByteArray set_name = name_or_empty(signal_set);
+    const QByteArray trigger_name = name_or_empty(trigger);
+    const QByteArray log_name = name_or_empty(log);
+    // Choosing what is shown already changes nothing: no prompt, no step dropped, no mark.
+    if (m_tx_session->is_active(m_current_instance_index, or_null(set_name), or_null(trigger_name),
+                                or_null(log_name))) {
+        return true;
+    }
     if (m_tx_instance && m_tx_instance->is_modified() &&
         karv_prompt_and_delete(new_YNKARV_NO_UNDO_SUPPORT()) != MSG_PROMPT::MSG_VALUE_YES) {
         return false;
@@ -235,9 +243,6 @@ bool KARV_TX_MANAGER::set_active(const QString& signal_set, const QString& trigg
     m_tx_instance = nullptr;
     m_tx_signals = nullptr;
     m_tx_trigger = nullptr;
-    const QByteArray set_name = name_or_empty(signal_set);
-    const QByteArray trigger_name = name_or_empty(trigger);
-    const QByteArray log_name = name_or_empty(log);
     const bool accepted = m_tx_session->set_active(m_current_instance_index, or_null(set_name), or_null(trigger_name),
                                                    or_null(log_name));
     // Back to the power-up view when the instance still has its power-up trigger. The

@@ -299,6 +299,11 @@ QWidget* KARV_CONFIG_WIDGET::build()
     column->addWidget(trigger_box);
     column->addStretch(1);
 
+    // A depth picked is one step: the segment list rebuilt for it sets its count before the
+    // manager sets the depth. The step opens before every other slot and closes after them.
+    connect(m_sample_depth_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &KARV_CONFIG_WIDGET::open_pick_step);
+
     // Links between the controls come before any item, so the first items already set
     // the dependent enables.
     connect(m_sample_depth_combo, &KARV_SAMPLE_DEPTH_COMBO_BOX::zero_sample_depth_selected, m_segmented_check,
@@ -360,6 +365,9 @@ QWidget* KARV_CONFIG_WIDGET::build()
             QOverload<const QString&>::of(&KARV_TX_MANAGER::set_clock));
     connect(m_clock_button, &QPushButton::clicked, manager, &KARV_TX_MANAGER::browse_clock);
     connect_current_text(m_sample_depth_combo, manager, &KARV_TX_MANAGER::set_sample_depth);
+    connect(m_sample_depth_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &KARV_CONFIG_WIDGET::close_pick_step);
+    m_picks_linked = true;
     connect_current_text(m_ram_type_combo, manager, &KARV_TX_MANAGER::set_ram_type);
     connect(m_segmented_check, &QCheckBox::clicked, manager, &KARV_TX_MANAGER::set_segmented_acquisition_mode);
     connect_current_text(m_segment_combo, manager, &KARV_TX_MANAGER::set_number_of_segments);
@@ -407,6 +415,25 @@ QWidget* KARV_CONFIG_WIDGET::build()
 
     on_update(nullptr, KARV_HINT_CONTENT | KARV_HINT_CONFIG);
     return content;
+}
+
+void KARV_CONFIG_WIDGET::open_pick_step()
+{
+    // A refill is no pick, nor is the first filling of the lists, before the step can close.
+    if (!m_picks_linked || g_updating || m_pick_step_open || m_tx_manager->is_empty()) {
+        return;
+    }
+    m_tx_manager->begin_action(-1);
+    m_pick_step_open = true;
+}
+
+void KARV_CONFIG_WIDGET::close_pick_step()
+{
+    if (!m_pick_step_open) {
+        return;
+    }
+    m_pick_step_open = false;
+    m_tx_manager->end_action(KARV_CHECK_COMPILATION_ALWAYS, -1);
 }
 
 void KARV_CONFIG_WIDGET::set_enabled_property_sq_combo(bool enabled)

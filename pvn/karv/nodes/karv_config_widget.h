@@ -106,8 +106,13 @@ private:
     QWidget* build();
     bool is_device_without_vsk() const;
     void apply_power_up_colouring();
+    // Around the slots of one pick, so that everything it changes is one undo step.
+    void open_pick_step();
+    void close_pick_step();
 
     std::unique_ptr<KARV_DATA_NODE_ALLOCATION> m_data_allocation;
     std::unique_ptr<KARV_STORAGE_QUALIFIER_NODE_ALLOCATION> m_sq_allocation;
     std::unique_ptr<KARV_TRIGGER_NODE_ALLOCATION> m_trigger_allocation;
+    bool m_picks_linked = false;
+    bool m_pick_step_open = false;
 };

@@ -854,11 +854,48 @@ TEST_F(DemoEndToEnd, EveryRowShowsItsOwnNodesSamplesWhateverIsEditedAfterTheCapt
                 const QString saved = QDir(m_dir.path()).filePath(QStringLiteral("edited.lmq"));
                 ASSERT_TRUE(manager->get_session()->save_session(saved.toLocal8Bit().constData()));
                 open(saved, DEMO_TAP);
+                EXPECT_EQ(rows(), after) << "the reopened rows are not the ones saved";
                 expect_rows_read_their_nodes(captured, machine, "saved and reopened");
             }
         }
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// A bus deleted from log_1's Data list as a script does it, then Undo and Redo in the window
+// and a save: the session reopens with the rows the window showed.
+TEST_F(DemoEndToEnd, ABusDeletedUndoneAndRedoneReopensAsShown)
+{
+    open_demo_tap(true);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto rows = [this] {
+        WEND_TX_SIGNAL_SET* list = manager->get_signals();
+        std::string shape;
+        for (int row = 0; row < list->get_node_count(); ++row) {
+            shape += std::string(list->get_node_name(row)) + "/" + std::to_string(list->get_node_depth(row)) + " ";
+        }
+        return shape;
+    };
+    const std::string before = rows();
+    {
+        KARV_ACTION_GUARD action(manager);
+        const int group = row_of("cpu|W_iw");
+        ASSERT_GT(manager->delete_node(group, manager->get_last_child_index(group)), 0);
+    }
+    const std::string after = rows();
+    ASSERT_NE(after, before);
+    frame->on_undo_action();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rows(), before);
+    frame->on_redo_action();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rows(), after);
+    const QString saved = QDir(m_dir.path()).filePath(QStringLiteral("bus_deleted.lmq"));
+    ASSERT_TRUE(manager->get_session()->save_session(saved.toLocal8Bit().constData()));
+    open(saved, DEMO_TAP);
+    EXPECT_EQ(rows(), after);
+    EXPECT_EQ(after.find("cpu|W_iw"), std::string::npos) << "the bus came back";
+    EXPECT_FALSE(manager->get_session()->is_modified());
 }
 
 // Every command that changes the session's mnemonic tables is one step: Undo takes it back

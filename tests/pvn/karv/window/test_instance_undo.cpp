@@ -23,6 +23,8 @@
 #include "core/karv_tx_manager.h"
 #include "data/karv_mnemonic_dlg.h"
 #include "data/karv_mnemonic_table_view.h"
+#include "malq_instance_name.h"
+#include "nodes/karv_config_widget.h"
 #include "pellow_test_seam.h"
 #include "support/karv_standalone_window_test_support.h"
 #include "support/karv_test_support.h"
@@ -49,6 +51,10 @@ protected:
         harw_create_manager();
         // demo_tap and flow_tap, as our writer writes them: the file is the saved text.
         path = karv_session_with_first_instances(EXAMPLE_SESSION, 2, dir);
+        ASSERT_NO_FATAL_FAILURE(open_window());
+    }
+    void open_window()
+    {
         frame = karv_open_standalone_window(path.constData(), 1200, 675);
         ASSERT_NE(frame, nullptr);
         manager = frame->get_tx_manager();
@@ -81,16 +87,36 @@ protected:
         }
         return kept;
     }
-    bool differs_from_file()
+    // The document's text as the window shows it now.
+    QByteArray shown_text()
     {
         EXPECT_TRUE(session()->commit_session());
         const QString written = dir.filePath(QStringLiteral("now.lmq"));
         std::string error;
         EXPECT_TRUE(WEND_FILE_WRITER::write_file(*session()->get_data_session(), written, &error)) << error;
         QFile now(written);
+        EXPECT_TRUE(now.open(QIODevice::ReadOnly));
+        return without_window_state(now.readAll());
+    }
+    bool differs_from_file()
+    {
+        const QByteArray now = shown_text();
         QFile saved(QString::fromLocal8Bit(path));
-        EXPECT_TRUE(now.open(QIODevice::ReadOnly) && saved.open(QIODevice::ReadOnly));
-        return without_window_state(now.readAll()) != without_window_state(saved.readAll());
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+        return now != without_window_state(saved.readAll());
+    }
+    // Whether closing the window asks to save (the question is answered Cancel, so nothing closes).
+    bool close_asks()
+    {
+        const size_t before = seam.get_prompted().size();
+        seam.push_answer(MSG_PROMPT::MSG_VALUE_CANCEL);
+        const bool closes = frame->save_modified(true);
+        const bool asked = seam.get_prompted().size() != before;
+        EXPECT_EQ(closes, !asked);
+        if (!asked) {
+            seam.clear();
+        }
+        return asked;
     }
 
     // The last row moved to the top of the active instance's node list, as one step.
@@ -128,7 +154,8 @@ protected:
         list->setCurrentIndex(list->findText(text));
         ASSERT_EQ(signal_set->get_sample_depth(), next);
     }
-    // The Setup dialog: the state table's RUN renamed to GO in its cell, then OK.
+    // The Setup dialog: the state table's RUN row renamed in its cell (a new name each time,
+    // so that no two states of the document read alike), then OK.
     void rename_run_to_go()
     {
         KARV_MNEMONIC_DLG dialog(frame.get(), frame.get());
@@ -136,25 +163,50 @@ protected:
         dialog.load_tables();
         KARV_MNEMONIC_TABLE_VIEW* view = dialog.get_entry_view();
         QStandardItemModel* model = view->get_model();
-        int row = 0;
-        while (row < model->rowCount() && model->item(row, 1)->text() != QStringLiteral("RUN")) {
-            ++row;
+        if (state_row < 0) {
+            state_row = 0;
+            while (state_row < model->rowCount() && model->item(state_row, 1)->text() != QStringLiteral("RUN")) {
+                ++state_row;
+            }
         }
+        const int row = state_row;
         ASSERT_LT(row, model->rowCount());
         const QModelIndex index = model->index(row, 1);
         view->setCurrentIndex(index);
         view->edit(index);
         auto* editor = view->viewport()->findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
-        editor->setText(QStringLiteral("GO"));
+        editor->setText(QStringLiteral("GO%1").arg(++renames));
         emit view->itemDelegate()->commitData(editor);
         emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
         delete editor;
         dialog.get_button_box()->button(QDialogButtonBox::Ok)->click();
     }
 
+    // The active instance's signal set renamed in the captured-data tree, a new name each time.
+    void rename_signal_set()
+    {
+        const std::string old_name = manager->get_signal_set();
+        const std::string name = "set_" + std::to_string(++renames);
+        manager->rename_signal_set(name.c_str(), old_name.c_str());
+        ASSERT_EQ(std::string(manager->get_signal_set()), name);
+    }
+    // The Signal Configuration pane of the active instance, as shown.
+    KARV_CONFIG_WIDGET* config_pane() const
+    {
+        for (KARV_CONFIG_WIDGET* widget : frame->findChildren<KARV_CONFIG_WIDGET*>()) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
     QTemporaryDir dir;
     QByteArray path;
+    int state_row = -1;
+    int renames = 0;
+    int saves = 0;
     MSG_TEST_SEAM seam;
     std::unique_ptr<KARV_FRAME_WND> frame;
     KARV_TX_MANAGER* manager = nullptr;
@@ -163,9 +215,13 @@ protected:
 
 // One command of a sequence. Instances are named; "+" is the instance the last Add made.
 struct COMMAND {
-    enum KIND { SHOW, MOVE, DEPTH, PICK_DEPTH, OK, ADD, DELETE, UNDO, REDO, SAVE } kind;
+    enum KIND {
+        SHOW, MOVE, DEPTH, PICK_DEPTH, PICK_POSITION, OK, RENAME, BUS, CHOOSE_SHOWN, ADD, DELETE, UNDO, REDO, SAVE,
+        SAVE_AS, REOPEN
+    } kind;
     const char* instance;  // SHOW, DELETE: the instance; others: none
-    const char* active;    // the instance active afterwards
+    const char* active;    // the instance active afterwards; null: the one the file opens with
+    int times = 1;         // the command given so many times over, each checked
 };
 
 struct SEQUENCE {
@@ -176,8 +232,12 @@ struct SEQUENCE {
 };
 
 constexpr COMMAND::KIND SHOW = COMMAND::SHOW, MOVE = COMMAND::MOVE, DEPTH = COMMAND::DEPTH,
-                        PICK_DEPTH = COMMAND::PICK_DEPTH, OK = COMMAND::OK, ADD = COMMAND::ADD,
-                        DELETE = COMMAND::DELETE, UNDO = COMMAND::UNDO, REDO = COMMAND::REDO, SAVE = COMMAND::SAVE;
+                        PICK_DEPTH = COMMAND::PICK_DEPTH, PICK_POSITION = COMMAND::PICK_POSITION, OK = COMMAND::OK,
+                        RENAME = COMMAND::RENAME, BUS = COMMAND::BUS, CHOOSE_SHOWN = COMMAND::CHOOSE_SHOWN,
+                        ADD = COMMAND::ADD, DELETE = COMMAND::DELETE, UNDO = COMMAND::UNDO, REDO = COMMAND::REDO,
+                        SAVE = COMMAND::SAVE, SAVE_AS = COMMAND::SAVE_AS, REOPEN = COMMAND::REOPEN;
+// The steps an instance keeps.
+constexpr int LIMIT = 100;
 
 const SEQUENCE SEQUENCES[] = {
     {"Add then Delete of the new instance keeps the move before",
@@ -237,11 +297,71 @@ const SEQUENCE SEQUENCES[] = {
       {ADD, nullptr, "+"},
       {DELETE, "+", "flow_tap"}},
      1, true},
-    // The pane's segment list, rebuilt for the new depth, sets its count first: a step of
-    // its own, which the mark counts until it is taken back too.
+    // The pane's segment list, rebuilt for the new depth, sets its count first, inside the
+    // pick's one step.
     {"a depth picked in the pane and taken back gives back the file",
      {{SHOW, "demo_tap", "demo_tap"}, {PICK_DEPTH, nullptr, "demo_tap"}, {UNDO, nullptr, "demo_tap"}},
-     1, false},
+     0, false},
+    {"two depths picked, one Undo each",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {PICK_DEPTH, nullptr, "demo_tap", 2},
+      {UNDO, nullptr, "demo_tap"},
+      {REDO, nullptr, "demo_tap"},
+      {UNDO, nullptr, "demo_tap", 2}},
+     0, false},
+    {"a trigger position picked in the pane and taken back gives back the file",
+     {{SHOW, "flow_tap", "flow_tap"}, {PICK_POSITION, nullptr, "flow_tap"}, {UNDO, nullptr, "flow_tap"}},
+     0, false},
+    {"a bus added and taken back gives back the file",
+     {{SHOW, "demo_tap", "demo_tap"}, {BUS, nullptr, "demo_tap"}, {UNDO, nullptr, "demo_tap"}},
+     0, false},
+    {"choosing what is shown already changes nothing, before and after an edit",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {CHOOSE_SHOWN, nullptr, "demo_tap"},
+      {MOVE, nullptr, "demo_tap"},
+      {CHOOSE_SHOWN, nullptr, "demo_tap"},
+      {UNDO, nullptr, "demo_tap"}},
+     0, false},
+    // Past the limit the first change stays: the file's state is out of Undo's reach.
+    {"101 changes then every Undo leave the document changed",
+     {{SHOW, "demo_tap", "demo_tap"}, {RENAME, nullptr, "demo_tap", LIMIT + 1}, {UNDO, nullptr, "demo_tap", LIMIT}},
+     0, true},
+    {"101 Setup OKs then every Undo leave the document changed",
+     {{SHOW, "demo_tap", "demo_tap"}, {OK, nullptr, "demo_tap", LIMIT + 1}, {UNDO, nullptr, "demo_tap", LIMIT}},
+     0, true},
+    {"a save amid 101 changes stays reachable from both sides",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {RENAME, nullptr, "demo_tap", 50},
+      {SAVE, nullptr, "demo_tap"},
+      {RENAME, nullptr, "demo_tap", 51},
+      {UNDO, nullptr, "demo_tap", LIMIT},
+      {REDO, nullptr, "demo_tap", 49}},
+     49, true},
+    {"the step saved with the file dropped by the limit, Undo back to it",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {RENAME, nullptr, "demo_tap"},
+      {SAVE_AS, nullptr, "demo_tap"},
+      {RENAME, nullptr, "demo_tap", LIMIT},
+      {UNDO, nullptr, "demo_tap", LIMIT}},
+     0, false},
+    {"undone steps the saved file had, dropped by a new change, leave it changed for good",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {RENAME, nullptr, "demo_tap", 3},
+      {SAVE, nullptr, "demo_tap"},
+      {UNDO, nullptr, "demo_tap", 2},
+      {MOVE, nullptr, "demo_tap"},
+      {UNDO, nullptr, "demo_tap"}},
+     1, true},
+    {"101 changes, Save As, reopen, a pick, Save and reopen",
+     {{SHOW, "demo_tap", "demo_tap"},
+      {RENAME, nullptr, "demo_tap", LIMIT + 1},
+      {SAVE_AS, nullptr, "demo_tap"},
+      {REOPEN, nullptr, nullptr},
+      {SHOW, "demo_tap", "demo_tap"},
+      {PICK_DEPTH, nullptr, "demo_tap"},
+      {SAVE, nullptr, "demo_tap"},
+      {REOPEN, nullptr, nullptr}},
+     0, false},
     {"a depth picked, Add and Delete, then Undo of the depth gives back the file",
      {{SHOW, "demo_tap", "demo_tap"},
       {PICK_DEPTH, nullptr, "demo_tap"},
@@ -249,7 +369,7 @@ const SEQUENCE SEQUENCES[] = {
       {DELETE, "+", "flow_tap"},
       {SHOW, "demo_tap", "demo_tap"},
       {UNDO, nullptr, "demo_tap"}},
-     1, false},
+     0, false},
     {"an instance saved with the document and then deleted leaves it changed",
      {{SHOW, "demo_tap", "demo_tap"}, {ADD, nullptr, "+"}, {SAVE, nullptr, "+"}, {DELETE, "+", "flow_tap"}},
      0, true},
@@ -314,7 +434,10 @@ TEST_P(InstanceUndoSequence, ActiveInstanceStepsAndTheModifiedMarkFollowTheDocum
     std::string added;
     int number = 0;
     for (const COMMAND& command : sequence.commands) {
-        SCOPED_TRACE("command " + std::to_string(++number));
+      ++number;
+      for (int time = 1; time <= command.times; ++time) {
+        SCOPED_TRACE("command " + std::to_string(number) + ", time " + std::to_string(time));
+        QByteArray before_reopen;
         switch (command.kind) {
         case SHOW:
             show_instance(command.instance);
@@ -328,9 +451,33 @@ TEST_P(InstanceUndoSequence, ActiveInstanceStepsAndTheModifiedMarkFollowTheDocum
         case PICK_DEPTH:
             pick_next_depth();
             break;
+        case PICK_POSITION: {
+            KARV_CONFIG_WIDGET* config = config_pane();
+            ASSERT_NE(config, nullptr);
+            QComboBox* list = config->m_trigger_position_combo;
+            list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+            break;
+        }
         case OK:
             rename_run_to_go();
             break;
+        case RENAME:
+            rename_signal_set();
+            break;
+        case BUS: {
+            const int rows = manager->get_node_count();
+            // Thirteen bits under one group row, as the finder hands them over.
+            manager->on_node_insert_to_view({MALQ_INSTANCE_NAME(QStringLiteral("demo_top|cpu|W_pc"), 1, 0x40, 12, 0)});
+            ASSERT_GT(manager->get_node_count(), rows);
+            break;
+        }
+        case CHOOSE_SHOWN: {
+            const char* log = manager->get_log();
+            ASSERT_TRUE(manager->set_active(QString::fromLocal8Bit(manager->get_signal_set()),
+                                            QString::fromLocal8Bit(manager->get_trigger()),
+                                            log ? QString::fromLocal8Bit(log) : QString()));
+            break;
+        }
         case ADD:
             pane->on_instance_add();
             added = active();
@@ -347,16 +494,34 @@ TEST_P(InstanceUndoSequence, ActiveInstanceStepsAndTheModifiedMarkFollowTheDocum
         case SAVE:
             ASSERT_TRUE(frame->save_file(QString::fromLocal8Bit(path)));
             break;
+        case SAVE_AS:
+            path = dir.filePath(QStringLiteral("saved_as_%1.lmq").arg(++saves)).toLocal8Bit();
+            ASSERT_TRUE(frame->save_file(QString::fromLocal8Bit(path)));
+            break;
+        case REOPEN:
+            before_reopen = shown_text();
+            frame.reset();
+            ASSERT_NO_FATAL_FAILURE(open_window());
+            break;
         }
         karv_settle();
-        const std::string expected = command.active == std::string("+") ? added : command.active;
-        EXPECT_EQ(active(), expected);
-        EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()).toStdString(), expected);
-        EXPECT_EQ(frame->isWindowModified(), differs_from_file());
+        if (command.active != nullptr) {
+            const std::string expected = command.active == std::string("+") ? added : command.active;
+            EXPECT_EQ(active(), expected);
+            EXPECT_EQ(tabs()->tabText(tabs()->currentIndex()).toStdString(), expected);
+        }
+        if (command.kind == REOPEN) {
+            EXPECT_EQ(shown_text(), before_reopen) << "the reopened session is not the one shown";
+        }
+        const bool differs = differs_from_file();
+        ASSERT_EQ(frame->isWindowModified(), differs);
+        ASSERT_EQ(close_asks(), differs);
+      }
     }
     EXPECT_EQ(undo_everything(), sequence.undoable);
     EXPECT_EQ(differs_from_file(), sequence.differs_after);
     EXPECT_EQ(frame->isWindowModified(), sequence.differs_after);
+    EXPECT_EQ(close_asks(), sequence.differs_after);
 }
 
 std::string sequence_name(const ::testing::TestParamInfo<SEQUENCE>& info)
