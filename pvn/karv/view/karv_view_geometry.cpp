@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/karv_tx_manager.h"
+#include "data/karv_capture_samples.h"
 #include "malq_resources.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "view/karv_view.h"
@@ -61,21 +62,7 @@ int KARV_VIEW::get_row_height(int row)
         if (!manager->is_data_mode(-1) || manager->is_empty()) {
             return 0;
         }
-        if (manager->get_data_segment_size() <= 0) {
-            // A capture's recorded discontinuities keep their ruler, whatever the settings
-            // say after it.
-            const WEND_DATA_LOG* log = manager->get_data_log();
-            if (log != nullptr && log->is_data_available(false) && !log->get_gap_breaks().empty()) {
-                return line;
-            }
-            QString type;
-            return manager->get_storage_qualifier_type(&type, -1) && type != QLatin1String("Continuous") &&
-                           manager->is_record_data_discontinuities_enabled(-1)
-                       ? line
-                       : 0;
-        }
-        WEND_DATA_LOG* log = manager->get_data_log();
-        return log != nullptr && log->get_data_trigger_position(-1) >= 0 ? line : 0;
+        return has_data_segment_row() ? line : 0;
     }
     if (row == 2) {
         const int line = get_header_line_height();
@@ -116,6 +103,18 @@ int KARV_VIEW::get_row_height(int row)
         }
     }
     return height;
+}
+
+bool KARV_VIEW::has_data_segment_row()
+{
+    // A stored capture keeps its own segment row, whatever the settings say after it.
+    const KARV_CAPTURE_SAMPLES samples = KARV_CAPTURE_SAMPLES::of(m_tx_manager);
+    if (samples.has_capture() || samples.segment_size() > 0) {
+        return samples.has_segment_row();
+    }
+    QString type;
+    return m_tx_manager->get_storage_qualifier_type(&type, -1) && type != QLatin1String("Continuous") &&
+           m_tx_manager->is_record_data_discontinuities_enabled(-1);
 }
 
 int KARV_VIEW::font_height(FONT_HEIGHT* kept, const QFont& font)
@@ -449,6 +448,12 @@ int KARV_VIEW::get_last_visible_sample()
            static_cast<int>(m_zoom_offset.value());
 }
 
+int KARV_VIEW::get_middle_visible_sample()
+{
+    const int first = bar_value(m_hscroll);
+    return first + (get_last_visible_sample() - first) / 2;
+}
+
 int KARV_VIEW::sample_to_x(int sample)
 {
     QRect cell;
@@ -545,7 +550,7 @@ QStringList KARV_VIEW::widest_ruler_label_candidates(int first, int last)
     // Labels grow with their distance from zero, so the widest lies at an end of the visible
     // range, or, in a segmented capture, at an end of a segment inside it.
     std::vector<int> samples{first, last};
-    const int size = m_tx_manager->get_data_segment_size();
+    const int size = KARV_CAPTURE_SAMPLES::of(m_tx_manager).segment_size();
     if (size > 0 && last / size != first / size) {
         samples.push_back(std::min(last, (first / size + 1) * size - 1));
         samples.push_back(std::max(first, (last / size) * size));
