@@ -23,6 +23,7 @@
 #include "core/karv_frame_services.h"
 #include "wend_data_log.h"
 #include "wend_tx_session.h"
+#include "wend_tx_signal_nodes.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
 
@@ -76,11 +77,12 @@ int KARV_VIEW::get_row_height(int row)
     }
     int height = get_text_row_height() + KARV_TX_MANAGER::cfg_inter_line_spacing();
     WEND_DATA_NODE_DISPLAY_TYPE type = WEND_NTYPE_STANDALONE;
-    QString name;
-    manager->get_node(node, &type, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    manager->get_node(node, &type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
     if (m_frame_wnd != nullptr) {
+        // The name as the list holds it: a repaint asks this for every row above the page.
         KARV_HIERARCHY_WIDGET* hierarchy = karv_frame_services(m_frame_wnd)->get_hierarchy_widget();
-        if (hierarchy == nullptr || hierarchy->find_item(name, nullptr)) {
+        const WEND_TX_SIGNAL_NODES* nodes = manager->get_nodes(-1);
+        if (hierarchy == nullptr || (nodes != nullptr && hierarchy->hides_node(nodes->get_node_name(node)))) {
             height = 0;
         }
     }
