@@ -4,7 +4,6 @@
 // after each setting for the next capture changes. Read against the test's own record of the
 // capture: the rulers, the tool tips of rows 0 to 2, the time-bar strip at 0 and at the end
 // position, the numbers Insert Time Bar takes, the list file and the header rows' heights.
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -20,6 +19,7 @@
 #include "data/karv_insert_time_bar_dlg.h"
 #include "data/karv_time_dlg_controls.h"
 #include "support/karv_capture_view_test_support.h"
+#include "support/karv_list_file_test_support.h"
 #include "support/karv_recording_paint_device.h"
 #include "support/karv_value_ruler_reader.h"
 #include "wend_tx_trigger.h"
@@ -299,15 +299,13 @@ TEST_F(CaptureSamplesTest, EveryReaderNamesTheSamplesAsTheCaptureWasTaken)
             // The list file.
             const QString list = dir.filePath(QStringLiteral("list.txt"));
             ASSERT_TRUE(KARV_VIEW::write_list_file(view, list));
-            QFile file(list);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
-            const int header = lines.indexOf(QStringLiteral("sample"));
-            ASSERT_GT(header, 0);
-            EXPECT_EQ(lines[header - 1] == QStringLiteral("segment/"), segmented);
+            bool segment_header = false;
+            const QStringList labels = karv_list_file_labels(list, &segment_header);
+            EXPECT_EQ(segment_header, segmented);
+            EXPECT_EQ(labels.size(), DEPTH) << "one line per sample";
             int wrong = 0;
             for (int s = 0; s < DEPTH && wrong < 5; ++s) {
-                const QString label = lines.value(header + 2 + s).section(QLatin1Char(' '), 0, 0);
+                const QString label = labels.value(s);
                 if (label != c.listed(s)) {
                     ++wrong;
                     ADD_FAILURE() << "list file sample " << s << ": " << label.toStdString() << ", not "
