@@ -5,11 +5,11 @@
 // thread's processor time, best of several runs. The goal: the last page within 10 % of the
 // top and at most 16 ms.
 //
-// Run by hand on a release build. One run prints the figures as they are and with Qt's AVX
-// code paths off (QT_NO_CPU_FEATURE="avx2 avx") side by side, and, when KARV_BENCH_BEFORE
-// names this bench built from the sources before a change, that build's figures beside them:
-//   KARV_BENCH_BEFORE=/path/to/before/karv_view_last_page_bench ./karv_view_last_page_bench
-// Arguments: "runs N" (7 by default).
+// Side by side: before, as the grid measured its rows before (each row above the page turned
+// its name into text and walked the hierarchy pane's tree for it at every repaint: that work
+// is done here beside the repaint), and after, the repaint as it is. Run by hand on a release
+// build; one run prints the figures as they are and with Qt's AVX code paths off
+// (QT_NO_CPU_FEATURE="avx2 avx"). Arguments: "runs N" (7 by default).
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -127,16 +127,41 @@ int measure(int argc, char** argv)
     QMetaObject::invokeMethod(view, "on_fit_in_window", Qt::DirectConnection);
     view->resizeEvent(nullptr);
     QImage alone(grid, QImage::Format_RGB32);
+    KARV_HIERARCHY_WIDGET* hierarchy = frame.get_layout_widget()->get_hierarchy_widget();
+    // What the row heights did before for the rows above the page.
+    auto old_row_filter = [&] {
+        int hidden = 0;
+        for (int row = 0; row < view->m_vscroll->value(); ++row) {
+            QString name;
+            manager->get_node(row, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+            hidden += hierarchy->find_item(name, nullptr) ? 1 : 0;
+        }
+        return hidden;
+    };
+    int hidden = 0;
     for (bool last : {false, true}) {
         view->m_vscroll->setValue(last ? view->m_vscroll->maximum() : 0);
         QApplication::processEvents();
         const char* where = last ? "last page" : "top";
-        std::printf("%s, window repaint\t%.3f\n", where, best_ms(runs, [&] { view->repaint(); }));
-        std::printf("%s, paint() alone\t%.3f\n", where, best_ms(runs, [&] {
+        std::printf("%s, window repaint, before\t%.3f\n", where, best_ms(runs, [&] {
+                        hidden += old_row_filter();
+                        view->repaint();
+                    }));
+        std::printf("%s, window repaint, after\t%.3f\n", where, best_ms(runs, [&] { view->repaint(); }));
+        std::printf("%s, paint() alone, before\t%.3f\n", where, best_ms(runs, [&] {
+                        hidden += old_row_filter();
+                        QPainter painter(&alone);
+                        view->paint(&painter, view->rect());
+                    }));
+        std::printf("%s, paint() alone, after\t%.3f\n", where, best_ms(runs, [&] {
                         QPainter painter(&alone);
                         view->paint(&painter, view->rect());
                     }));
         std::fflush(stdout);
+    }
+    if (hidden != 0) {
+        std::fprintf(stderr, "rows hidden by the hierarchy pane: the figures are not of the full list\n");
+        return 2;
     }
     frame.hide();
     manager->close_document();
@@ -186,25 +211,15 @@ int main(int argc, char** argv)
         return measure(argc, argv);
     }
     const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
-    const char* before = std::getenv("KARV_BENCH_BEFORE");
     struct COLUMN {
         std::string title;
-        std::string program;
         bool avx_off;
         std::map<std::string, double> figures;
     };
-    std::vector<COLUMN> columns;
-    if (before != nullptr) {
-        columns.push_back({"before", before, false, {}});
-    }
-    columns.push_back({"after", self, false, {}});
-    if (before != nullptr) {
-        columns.push_back({"before, no AVX", before, true, {}});
-    }
-    columns.push_back({"after, no AVX", self, true, {}});
+    std::vector<COLUMN> columns = {{"as is", false, {}}, {"no AVX", true, {}}};
     std::vector<std::string> order;
     for (COLUMN& column : columns) {
-        column.figures = child_figures(column.program, column.avx_off, argc, argv, &order);
+        column.figures = child_figures(self, column.avx_off, argc, argv, &order);
         if (column.figures.empty()) {
             std::fprintf(stderr, "%s: the run failed\n", column.title.c_str());
             return 2;
@@ -224,15 +239,12 @@ int main(int argc, char** argv)
         }
         std::printf("\n");
     }
-    // The goals, on this build's figures.
+    // The goals, on the figures after.
     bool met = true;
     for (const COLUMN& column : columns) {
-        if (column.program != self) {
-            continue;
-        }
         for (const char* what : {"window repaint", "paint() alone"}) {
-            const double top = column.figures.at(std::string("top, ") + what);
-            const double last = column.figures.at(std::string("last page, ") + what);
+            const double top = column.figures.at(std::string("top, ") + what + ", after");
+            const double last = column.figures.at(std::string("last page, ") + what + ", after");
             const bool ok = last <= GOAL_MS && last <= top * GOAL_RATIO;
             met = met && ok;
             std::printf("%s, %s: last page %.2f ms against top %.2f ms: %s\n", column.title.c_str(), what, last, top,
