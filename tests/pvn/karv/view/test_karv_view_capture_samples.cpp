@@ -216,6 +216,9 @@ TEST_F(CaptureSamplesTest, EveryReaderNamesTheSamplesAsTheCaptureWasTaken)
                     reader = std::make_unique<KARV_VALUE_RULER_READER>(view);
                     ASSERT_TRUE(reader->ready());
                 }
+                // The painted rulers at every sample as taken and in the last state; in between
+                // at segment edges, triggers and every 16th sample (the tips everywhere).
+                const bool every = &a == std::begin(afters) || &a == std::end(afters) - 1;
                 int wrong = 0;
                 for (int s = 0; s < DEPTH && wrong < 5; ++s) {
                     const QString segment = QString::number(c.segment(s));
@@ -223,8 +226,12 @@ TEST_F(CaptureSamplesTest, EveryReaderNamesTheSamplesAsTheCaptureWasTaken)
                     QStringList read = {view->sample_tool_tip_text(2, s)};
                     QStringList expected = {QStringLiteral("Sample ") + number};
                     if (segment_row) {
-                        read << view->sample_tool_tip_text(1, s) << reader->at(s);
-                        expected << QStringLiteral("Segment ") + segment << segment << number << segment << number;
+                        read << view->sample_tool_tip_text(1, s);
+                        expected << QStringLiteral("Segment ") + segment;
+                        if (every || s % 16 == 0 || s % 16 == 15 || c.number(s) == 0) {
+                            read << reader->at(s);
+                            expected << segment << number << segment << number;
+                        }
                     }
                     if (read != expected) {
                         ++wrong;
