@@ -10,6 +10,7 @@
 #include "core/karv_msg.h"
 #include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
+#include "data/karv_capture_samples.h"
 #include "fio_replacing_qfile.h"
 #include "core/karv_wave_rows.h"
 #include "core/karv_number.h"
@@ -74,8 +75,9 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     const int row_count = manager->get_node_count();
     int sample_count = 0;
     manager->get_data_sample_depth(&sample_count, -1);
-    // An unsegmented log is one segment as long as the log: no segment labels then.
-    int segment_size = manager->get_data_segment_size();
+    // The labels read the capture as the rulers do; one segment has no segment labels.
+    const KARV_CAPTURE_SAMPLES samples = KARV_CAPTURE_SAMPLES::of(manager);
+    int segment_size = samples.segment_size();
     if (segment_size >= sample_count) {
         segment_size = 0;
     }
@@ -89,7 +91,6 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     if (log == nullptr) {
         return refuse(new_OKARV_LIST_NOT_WRITTEN(nothing));
     }
-    const int trigger_sample = log->get_data_trigger_position(-1) < 0 ? 0 : log->get_data_trigger_position(-1);
     const bool has_data = log->is_data_available(false);
     const bool has_bits = log->is_data_available(true);
     WEND_TX_SIGNAL_NODES* nodes = manager->get_nodes(-1);
@@ -193,9 +194,11 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
     for (int s = 0; s < sample_count && ok; ++s) {
         QByteArray label;
         if (segment_size > 0) {
-            label = QByteArray::number(s / segment_size) + '/' + QByteArray::number(s % segment_size);
+            // The sample within its segment, counted from the segment's start.
+            const int segment = samples.place_of(s).segment;
+            label = QByteArray::number(segment) + '/' + QByteArray::number(s - segment * segment_size);
         } else {
-            label = view->format_sample_offset(static_cast<long long>(s) - trigger_sample).toLocal8Bit();
+            label = view->format_sample_offset(samples.place_of(s).sample).toLocal8Bit();
         }
         text += label;
         if (label.size() < 10) {

@@ -1,5 +1,7 @@
 #include "nodes/karv_hierarchy_widget.h"
 
+#include <cstring>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +63,14 @@ KARV_HIERARCHY_WIDGET::KARV_HIERARCHY_WIDGET(QWidget* parent, int instance_index
     m_tree_view->setModel(&m_model);
     connect(m_tree_view, &QTreeView::collapsed, this, &KARV_HIERARCHY_WIDGET::on_expanded_collapsed);
     connect(m_tree_view, &QTreeView::expanded, this, &KARV_HIERARCHY_WIDGET::on_expanded_collapsed);
+    // Any change of the tree may change what find_item answers.
+    auto forget = [this] { m_hidden_levels.clear(); };
+    connect(&m_model, &QStandardItemModel::dataChanged, this, forget);
+    connect(&m_model, &QStandardItemModel::rowsInserted, this, forget);
+    connect(&m_model, &QStandardItemModel::rowsRemoved, this, forget);
+    connect(&m_model, &QStandardItemModel::rowsMoved, this, forget);
+    connect(&m_model, &QStandardItemModel::modelReset, this, forget);
+    connect(&m_model, &QStandardItemModel::layoutChanged, this, forget);
     connect(&m_model, &QStandardItemModel::itemChanged, this, &KARV_HIERARCHY_WIDGET::on_item_changed);
     layout->addWidget(m_tree_view, 1);
 
@@ -88,6 +98,8 @@ void KARV_HIERARCHY_WIDGET::on_expanded_collapsed(const QModelIndex&)
 
 void KARV_HIERARCHY_WIDGET::on_item_changed(QStandardItem*)
 {
+    // The views asked below re-filter with the new state.
+    m_hidden_levels.clear();
     if (g_updating) {
         return;
     }
@@ -206,6 +218,20 @@ bool KARV_HIERARCHY_WIDGET::find_item(const QString& name, QStandardItem* parent
         start = bar + 1;
     }
     return parent->checkState() == Qt::Unchecked;
+}
+
+bool KARV_HIERARCHY_WIDGET::hides_node(const char* name)
+{
+    // The answer depends only on the levels before the node's own name.
+    const char* bar = std::strrchr(name, '|');
+    std::string levels(name, bar != nullptr ? static_cast<size_t>(bar - name + 1) : 0);
+    const auto known = m_hidden_levels.find(levels);
+    if (known != m_hidden_levels.end()) {
+        return known->second;
+    }
+    const bool hidden = find_item(QString::fromLocal8Bit(name), nullptr);
+    m_hidden_levels.emplace(std::move(levels), hidden);
+    return hidden;
 }
 
 #include "moc_karv_hierarchy_widget.cpp"

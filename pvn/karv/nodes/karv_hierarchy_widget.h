@@ -4,6 +4,8 @@
 
 #include <QFrame>
 #include <QStandardItemModel>
+#include <string>
+#include <unordered_map>
 
 class KARV_FRAME_WND;
 class KARV_TX_MANAGER;
@@ -25,6 +27,9 @@ public:
     void restore_tree_state();
     // True when the level holding the node is in the tree and unchecked.
     bool find_item(const QString& name, QStandardItem* parent);
+    // find_item of a node name as the node list holds it (local 8-bit), answered per level
+    // until the tree changes: the grid asks it for every row above the page at each repaint.
+    bool hides_node(const char* name);
 
     QStandardItemModel* get_model() { return &m_model; }
     QTreeView* get_tree_view() const { return m_tree_view; }
@@ -46,4 +51,6 @@ private:
     int m_instance_index;
     KARV_FRAME_WND* m_frame_wnd;
     KARV_TX_MANAGER* m_tx_manager;
+    // hides_node's answers by the name up to its last '|' (empty without one).
+    std::unordered_map<std::string, bool> m_hidden_levels;
 };

@@ -210,6 +210,8 @@ public:
     bool hit_test(const QPoint& pos, int* row, int* column, QRect* cell);
     double get_pixels_per_sample();
     int get_last_visible_sample();
+    // The sample in the middle of the waveform column's window.
+    int get_middle_visible_sample();
     int get_sample_depth();
     int sample_to_x(int sample);
     // The sample under a point (-1 without data).
@@ -510,10 +512,9 @@ public:
     int sample_x(int sample) { return sample_to_x(sample); }
 
     // --- time-bar labels (karv_view_labels.cpp) ---------------------------------------------
-    // The sample offset from its segment's trigger sample; segment: its segment.
+    // The sample offset from its segment's trigger sample; segment: its segment (without
+    // segments, the stretch between recorded discontinuities).
     int get_relative_sample_number(int sample, int* segment);
-    // Samples 0..sample (never past the last) that start a stretch after a gap.
-    int count_discontinuities(int sample);
     void format_time_bar_texts(int value, int second, bool is_signed, QString& out, QString* second_out);
     // The labels of time bar index: sample offset and segment or section text.
     void get_time_bar_label(int index, QString& out, QString* second_out);
@@ -524,6 +525,13 @@ public:
     // in a segmented capture, else from the trigger.
     QString segment_ruler_text(int sample);
     QString sample_ruler_text(int sample);
+    // Tips of rows 0-2 of the waveform column (time bars, segments and samples) at a point,
+    // and of ruler row 1 (segment) or 2 (sample) over a sample.
+    QString strip_tool_tip_text(int row, const QPoint& pos);
+    QString sample_tool_tip_text(int row, int sample);
+    // The Data tab's segment row: the capture's segments or recorded discontinuities;
+    // without a capture, what the settings will record.
+    bool has_data_segment_row();
 
     // --- node cells (karv_view_paint_nodes.cpp) ---------------------------------------------
     // False for a condition without an icon (outside 3-8).
@@ -815,8 +823,6 @@ private:
     QString node_tool_tip_text(int node, int column, const QPoint& pos);
     // The captured value of a row at a sample (-1: the master time bar) as the tips show it.
     QString value_tool_tip_text(int node, int sample);
-    // Rows 0-2 of the waveform column: time bars, segments and samples.
-    QString strip_tool_tip_text(int row, const QPoint& pos);
     // Index of the first bar at the sample, -1 when none.
     int time_bar_index(int sample) const;
     // The master steps forward or back to the next change of the participating rows.

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "core/karv_tx_manager.h"
+#include "data/karv_capture_samples.h"
 #include "malq_resources.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "view/karv_view.h"
 #include "core/karv_frame_services.h"
 #include "wend_data_log.h"
 #include "wend_tx_session.h"
+#include "wend_tx_signal_nodes.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
 
@@ -61,21 +63,7 @@ int KARV_VIEW::get_row_height(int row)
         if (!manager->is_data_mode(-1) || manager->is_empty()) {
             return 0;
         }
-        if (manager->get_data_segment_size() <= 0) {
-            // A capture's recorded discontinuities keep their ruler, whatever the settings
-            // say after it.
-            const WEND_DATA_LOG* log = manager->get_data_log();
-            if (log != nullptr && log->is_data_available(false) && !log->get_gap_breaks().empty()) {
-                return line;
-            }
-            QString type;
-            return manager->get_storage_qualifier_type(&type, -1) && type != QLatin1String("Continuous") &&
-                           manager->is_record_data_discontinuities_enabled(-1)
-                       ? line
-                       : 0;
-        }
-        WEND_DATA_LOG* log = manager->get_data_log();
-        return log != nullptr && log->get_data_trigger_position(-1) >= 0 ? line : 0;
+        return has_data_segment_row() ? line : 0;
     }
     if (row == 2) {
         const int line = get_header_line_height();
@@ -89,11 +77,12 @@ int KARV_VIEW::get_row_height(int row)
     }
     int height = get_text_row_height() + KARV_TX_MANAGER::cfg_inter_line_spacing();
     WEND_DATA_NODE_DISPLAY_TYPE type = WEND_NTYPE_STANDALONE;
-    QString name;
-    manager->get_node(node, &type, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    manager->get_node(node, &type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
     if (m_frame_wnd != nullptr) {
+        // The name as the list holds it: a repaint asks this for every row above the page.
         KARV_HIERARCHY_WIDGET* hierarchy = karv_frame_services(m_frame_wnd)->get_hierarchy_widget();
-        if (hierarchy == nullptr || hierarchy->find_item(name, nullptr)) {
+        const WEND_TX_SIGNAL_NODES* nodes = manager->get_nodes(-1);
+        if (hierarchy == nullptr || (nodes != nullptr && hierarchy->hides_node(nodes->get_node_name(node)))) {
             height = 0;
         }
     }
@@ -116,6 +105,18 @@ int KARV_VIEW::get_row_height(int row)
         }
     }
     return height;
+}
+
+bool KARV_VIEW::has_data_segment_row()
+{
+    // A stored capture keeps its own segment row, whatever the settings say after it.
+    const KARV_CAPTURE_SAMPLES samples = KARV_CAPTURE_SAMPLES::of(m_tx_manager);
+    if (samples.has_capture() || samples.segment_size() > 0) {
+        return samples.has_segment_row();
+    }
+    QString type;
+    return m_tx_manager->get_storage_qualifier_type(&type, -1) && type != QLatin1String("Continuous") &&
+           m_tx_manager->is_record_data_discontinuities_enabled(-1);
 }
 
 int KARV_VIEW::font_height(FONT_HEIGHT* kept, const QFont& font)
@@ -449,6 +450,12 @@ int KARV_VIEW::get_last_visible_sample()
            static_cast<int>(m_zoom_offset.value());
 }
 
+int KARV_VIEW::get_middle_visible_sample()
+{
+    const int first = bar_value(m_hscroll);
+    return first + (get_last_visible_sample() - first) / 2;
+}
+
 int KARV_VIEW::sample_to_x(int sample)
 {
     QRect cell;
@@ -545,7 +552,7 @@ QStringList KARV_VIEW::widest_ruler_label_candidates(int first, int last)
     // Labels grow with their distance from zero, so the widest lies at an end of the visible
     // range, or, in a segmented capture, at an end of a segment inside it.
     std::vector<int> samples{first, last};
-    const int size = m_tx_manager->get_data_segment_size();
+    const int size = KARV_CAPTURE_SAMPLES::of(m_tx_manager).segment_size();
     if (size > 0 && last / size != first / size) {
         samples.push_back(std::min(last, (first / size + 1) * size - 1));
         samples.push_back(std::max(first, (last / size) * size));

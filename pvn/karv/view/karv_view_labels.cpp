@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/karv_tx_manager.h"
+#include "data/karv_capture_samples.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
 
@@ -58,59 +59,25 @@ QString KARV_VIEW::format_offset(long long value, bool is_signed, bool plain)
     return is_signed && value >= 0 ? QStringLiteral("+") + text : text;
 }
 
-namespace {
-int first_trigger(const KARV_TX_MANAGER* manager)
-{
-    const WEND_DATA_LOG* log = manager->get_data_log();
-    return std::max(0, log != nullptr ? log->get_data_trigger_position(0) : 0);
-}
-}  // namespace
-
 // Both rulers read the capture's own segments, not the trigger's setting now: a setting
 // changed since is for the next capture.
 QString KARV_VIEW::segment_ruler_text(int sample)
 {
-    const int size = m_tx_manager->get_data_segment_size();
-    return format_offset(size > 0 ? sample / size : 0, false, true);
+    return format_offset(KARV_CAPTURE_SAMPLES::of(m_tx_manager).place_of(sample).segment, false, true);
 }
 
 QString KARV_VIEW::sample_ruler_text(int sample)
 {
-    // A segmented capture counts each sample from its own segment's trigger.
-    if (m_tx_manager->get_data_segment_size() > 0) {
-        return format_sample_offset(get_relative_sample_number(sample, nullptr));
-    }
-    return format_sample_offset(static_cast<long long>(sample) - first_trigger(m_tx_manager));
+    return format_sample_offset(KARV_CAPTURE_SAMPLES::of(m_tx_manager).place_of(sample).sample);
 }
 
 int KARV_VIEW::get_relative_sample_number(int sample, int* segment_out)
 {
-    const int size = m_tx_manager->get_data_segment_size();
-    const int segment = size > 0 ? sample / size : 0;
-    int offset = size > 0 ? sample % size : sample;
+    const KARV_CAPTURE_SAMPLES::PLACE place = KARV_CAPTURE_SAMPLES::of(m_tx_manager).place_of(sample);
     if (segment_out != nullptr) {
-        *segment_out = segment;
+        *segment_out = place.segment;
     }
-    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
-    if (log != nullptr && sample >= 0 && sample < log->get_data_sample_depth()) {
-        // The segment's trigger sample, from the log's segments rather than a search.
-        const int position = size > 0 ? log->get_data_trigger_position(segment) : log->get_data_trigger_position(0);
-        const int start = size > 0 ? segment * size : 0;
-        if (position >= 0 && log->is_bit_trigger(start + position)) {
-            offset -= position;
-        }
-    }
-    return offset;
-}
-
-int KARV_VIEW::count_discontinuities(int sample)
-{
-    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
-    if (log == nullptr) {
-        return 0;
-    }
-    // Breaks are the segment starts after the first and the recorded discontinuities.
-    return log->count_breaks_through(sample);
+    return place.sample;
 }
 
 void KARV_VIEW::format_time_bar_texts(int value, int second, bool is_signed, QString& out, QString* second_out)
@@ -123,24 +90,13 @@ void KARV_VIEW::format_time_bar_texts(int value, int second, bool is_signed, QSt
 
 void KARV_VIEW::get_time_bar_label(int index, QString& out, QString* second_out)
 {
-    const bool row1 = get_row_height(1) > 0;
-    const int size = m_tx_manager->get_data_segment_size();
-    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
-    const int trigger = log != nullptr ? std::max(0, log->get_data_trigger_position(-1)) : 0;
-    auto pair = [&](int position, int* second) {
-        if (row1 && size >= 1) {
-            return get_relative_sample_number(position, second);
-        }
-        *second = row1 && log != nullptr ? count_discontinuities(position) : 0;
-        return position - trigger;
-    };
-    int master_second = 0;
-    const int master = pair(m_timebars[0], &master_second);
+    // Read as the rulers read the bar's sample; the end position is the last segment's end.
+    const KARV_CAPTURE_SAMPLES samples = KARV_CAPTURE_SAMPLES::of(m_tx_manager);
+    const KARV_CAPTURE_SAMPLES::PLACE master = samples.place_of(m_timebars[0]);
     if (index <= 0 || index >= m_timebar_count) {
-        format_time_bar_texts(master, master_second, false, out, second_out);
+        format_time_bar_texts(master.sample, master.segment, false, out, second_out);
         return;
     }
-    int second = 0;
-    const int value = pair(m_timebars[index], &second);
-    format_time_bar_texts(value - master, second - master_second, true, out, second_out);
+    const KARV_CAPTURE_SAMPLES::PLACE bar = samples.place_of(m_timebars[index]);
+    format_time_bar_texts(bar.sample - master.sample, bar.segment - master.segment, true, out, second_out);
 }

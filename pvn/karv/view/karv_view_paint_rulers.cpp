@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/karv_tx_manager.h"
+#include "data/karv_capture_samples.h"
 #include "malq_resources.h"
 #include "view/karv_draw_text.h"
 #include "core/karv_pixel_target.h"
@@ -172,10 +173,10 @@ bool KARV_VIEW::paint_sample_ruler(const QRect& rect, QPainter* painter, int col
         end = first + 1;
         step = rect.right() - rect.left();
     }
-    const int segment = m_tx_manager->get_data_segment_size();
+    const KARV_CAPTURE_SAMPLES samples = KARV_CAPTURE_SAMPLES::of(m_tx_manager);
+    const int segment = samples.segment_size();
     const int depth = get_sample_depth();
     const int interval = get_ruler_tick_interval();
-    const WEND_DATA_LOG* log = m_tx_manager->get_data_log();
     const bool segment_ruler = row == 1 && segment > 0;
     const bool section_ruler = row == 1 && segment <= 0;
     if (step <= 0.0 || (column == 23 && interval == 0)) {
@@ -212,8 +213,7 @@ bool KARV_VIEW::paint_sample_ruler(const QRect& rect, QPainter* painter, int col
         return true;
     };
     if (!section_ruler) {
-        int trigger = log != nullptr ? log->get_data_trigger_position(0) : 0;
-        trigger = std::max(0, trigger);
+        const int trigger = samples.trigger_of(0);
         const int per_segment = segment > 0 ? segment : depth;
         // The capture's own segments, whatever the trigger's setting says now.
         const bool segmented = segment > 0;
@@ -250,28 +250,20 @@ bool KARV_VIEW::paint_sample_ruler(const QRect& rect, QPainter* painter, int col
             }
         }
     } else {
-        int count = 0;
+        // Stretches between recorded discontinuities, numbered as the capture holds them.
         int last_labelled = -1;
-        int k = 0;
-        for (int s = 0; s <= end; ++s) {
-            const bool is_break = log != nullptr && log->is_break_previous(s);
-            if (is_break || s == depth) {
-                ++count;
-            }
-            if (s < first) {
-                continue;
-            }
+        for (int s = first, k = 0; s <= end; ++s, ++k) {
             const int x = strip.left() + static_cast<int>(k * step);
-            ++k;
-            const bool at_mark = is_break || s == depth;
+            const bool mark = samples.starts_segment(s);
+            const bool at_mark = mark && s != 0;
             const bool far = last_labelled < 0 || s - last_labelled >= interval || column == 22;
             if (s < depth && (s == first || (at_mark && far))) {
-                if (!label(QString::number(count), x)) {
+                if (!label(segment_ruler_text(s), x)) {
                     break;
                 }
                 last_labelled = s;
             }
-            if (at_mark || s == 0) {
+            if (mark) {
                 tick(x, 5);
             }
         }

@@ -19,6 +19,7 @@
 
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
+#include "data/karv_capture_samples.h"
 #include "fio.h"
 #include "fio_replacing_file.h"
 #include "malq_resources.h"
@@ -450,7 +451,7 @@ bool KARV_VIEW::print_column_header(int column, const QRect& rect, QPainter* pai
         break;
     case CODE_WAVEFORM: {
         // The Data tab's rulers: segments above samples whenever the capture has segments.
-        if (m_tx_manager->get_data_segment_size() > 0) {
+        if (KARV_CAPTURE_SAMPLES::of(m_tx_manager).segment_size() > 0) {
             // Each half framed as a header cell.
             const int middle = rect.top() + rect.height() / 2;
             const QRect upper = coords(rect.left(), rect.top(), rect.right(), middle);
@@ -660,7 +661,8 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
     }
     const int half = interval / 2;
     // The capture's own segments, as the Data tab draws them.
-    const int segment = m_tx_manager->get_data_segment_size();
+    const KARV_CAPTURE_SAMPLES samples = KARV_CAPTURE_SAMPLES::of(m_tx_manager);
+    const int segment = samples.segment_size();
 
     painter->save();
     painter->setPen(QPen(Qt::black, 1));

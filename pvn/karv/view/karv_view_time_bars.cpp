@@ -1,6 +1,7 @@
 // The list of time bars (sample positions, the master first), the waveform menu's
 // time-bar commands and their states, and the drag of a bar.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
+#include "data/karv_capture_samples.h"
 #include "data/karv_insert_time_bar_dlg.h"
 #include "data/karv_time_units_dlg.h"
 #include "view/karv_view.h"
@@ -125,9 +127,16 @@ bool KARV_VIEW::on_update_move_master_time_bar()
 
 void KARV_VIEW::on_insert_time_bar()
 {
-    const int trigger = get_trigger_sample();
     const int depth = get_sample_depth();
     const bool first = m_timebar_count == 0;
+    // A typed number lands where the rulers show it: in a segmented capture it counts from the
+    // trigger of the segment in the middle of the view, which the dialog names.
+    const KARV_CAPTURE_SAMPLES samples = KARV_CAPTURE_SAMPLES::of(m_tx_manager);
+    const int segment = samples.place_of(get_middle_visible_sample()).segment;
+    const int lowest = samples.lowest_number(segment);
+    const int highest = samples.highest_number(segment);
+    const QString in_segment =
+        samples.segment_size() > 0 ? QStringLiteral(" in segment %1").arg(segment) : QString();
     int sample = 0;
     bool master = false;
     if (m_show_time_units) {
@@ -139,21 +148,27 @@ void KARV_VIEW::on_insert_time_bar()
             message.prompt();
             return;
         }
-        KARV_TIME_UNITS_DLG dialog(this, -trigger, depth - trigger, m_time_period, first);
+        KARV_TIME_UNITS_DLG dialog(this, lowest, highest, m_time_period, first);
+        if (!in_segment.isEmpty()) {
+            dialog.controls().time_label->setText(QStringLiteral("Time") + in_segment + QLatin1Char(':'));
+        }
         dialog.set_unit(m_time_unit);
         dialog.initialize_dialog();
         if (dialog.exec() != QDialog::Accepted || !(dialog.get_period() > 0)) {
             return;
         }
         // The dialog held the time within the capture: the sum stays an int.
-        sample = trigger + static_cast<int>(dialog.get_sample());
+        sample = samples.sample_of(segment, static_cast<int>(dialog.get_sample()));
         master = dialog.controls().master_check->isChecked();
     } else {
-        KARV_INSERT_TIME_BAR_DLG dialog(this, -trigger, depth - trigger, first);
+        KARV_INSERT_TIME_BAR_DLG dialog(this, lowest, highest, first);
+        if (!in_segment.isEmpty()) {
+            dialog.controls().sample_label->setText(QStringLiteral("Sample number") + in_segment + QLatin1Char(':'));
+        }
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
-        sample = trigger + static_cast<int>(dialog.controls().sample_edit->text().toDouble());
+        sample = samples.sample_of(segment, static_cast<int>(dialog.controls().sample_edit->text().toDouble()));
         master = dialog.controls().master_check->isChecked();
     }
     sample = std::max(0, std::min(sample, depth));

@@ -310,10 +310,14 @@ QString KARV_VIEW::strip_tool_tip_text(int row, const QPoint& pos)
     if (sample < 0) {
         return QString();
     }
+    return sample_tool_tip_text(row, sample);
+}
+
+QString KARV_VIEW::sample_tool_tip_text(int row, int sample)
+{
+    // As the ruler under the cursor reads it.
     if (row == 1) {
-        const int size = m_tx_manager->get_data_segment_size();
-        const int segment = size > 0 ? sample / size : count_discontinuities(sample);
-        return QStringLiteral("Segment ") + QString::number(segment);
+        return QStringLiteral("Segment ") + segment_ruler_text(sample);
     }
-    return QStringLiteral("Sample ") + format_sample_offset(static_cast<long long>(sample) - get_trigger_sample());
+    return QStringLiteral("Sample ") + sample_ruler_text(sample);
 }

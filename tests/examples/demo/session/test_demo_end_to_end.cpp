@@ -664,7 +664,8 @@ TEST_F(DemoEndToEnd, DemoTapReadsTheCounterProgramCounterAndWordsTheDeviceRan)
 
 // Segmented captures of the device with the trigger early, centred and late in each segment
 // read as the device took them after segmented acquisition is switched off and the depth
-// changed for the next run: the list file and the Data tab's rulers and master time bar name
+// changed for the next run: the list file, the Data tab's rulers, their tool tips and the
+// master time bar name
 // every sample's segment and its offset from that segment's trigger as the device's record
 // in the log has them.
 TEST_F(DemoEndToEnd, ASegmentedCaptureReadsAsTheDeviceTookItWhateverTheSettingsSayAfter)
@@ -713,10 +714,14 @@ TEST_F(DemoEndToEnd, ASegmentedCaptureReadsAsTheDeviceTookItWhateverTheSettingsS
                                            ? lines[header + 2 + s].split(QLatin1Char(' '), Qt::SkipEmptyParts)
                                            : QStringList();
             const QStringList read = reader.at(s);
-            if (listed.value(0) != expected_list || read != expected) {
+            const QStringList tips = {view->sample_tool_tip_text(1, s), view->sample_tool_tip_text(2, s)};
+            const QStringList expected_tips = {QStringLiteral("Segment ") + expected[0],
+                                               QStringLiteral("Sample ") + sample};
+            if (listed.value(0) != expected_list || read != expected || tips != expected_tips) {
                 ++wrong;
                 ADD_FAILURE() << "sample " << s << ": listed " << listed.value(0).toStdString()
                               << ", rulers and time bar " << read.join(QLatin1Char(' ')).toStdString()
+                              << ", tips " << tips.join(QLatin1Char('/')).toStdString()
                               << "; the device's record: segment " << segment << ", " << sample.toStdString();
             }
         }

@@ -91,14 +91,31 @@ TEST_F(HierarchyWidget, FindItemAnswersWhetherTheContainingLevelIsUnchecked)
         {"cpu|alu|carry", true}, {"cpu|alu|other", true}, {"cpu|pc", false},
         {"cpu|gpu|x", false},    {"clk", false},          {"nowhere|alu|carry", false},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(pane->find_item(c.name, nullptr), c.hidden) << c.name;
+    // The grid's form of the question answers alike, asked twice (the second answer kept).
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(pane->find_item(c.name, nullptr), c.hidden) << c.name;
+            EXPECT_EQ(pane->hides_node(c.name), c.hidden) << c.name << ", pass " << pass;
+        }
     }
     // Names directly below the top hide with the top item; the levels above do not matter.
+    // A kept answer follows the tree's change.
     pane->get_model()->item(0)->setCheckState(Qt::Unchecked);
     EXPECT_TRUE(pane->find_item("clk", nullptr));
+    EXPECT_TRUE(pane->hides_node("clk"));
     item(pane, "alu")->setCheckState(Qt::Checked);
     EXPECT_FALSE(pane->find_item("cpu|alu|carry", nullptr));
+    EXPECT_FALSE(pane->hides_node("cpu|alu|carry"));
+    // A level added unchecked, and the tree cleared.
+    QStandardItem* gpu = new QStandardItem(QStringLiteral("gpu"));
+    gpu->setCheckable(true);
+    gpu->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(pane->hides_node("cpu|gpu|x"));
+    item(pane, "cpu")->appendRow(gpu);
+    EXPECT_TRUE(pane->hides_node("cpu|gpu|x"));
+    pane->add_node_path(QString(), nullptr);
+    EXPECT_FALSE(pane->hides_node("cpu|gpu|x"));
+    EXPECT_FALSE(pane->hides_node("clk"));
 }
 
 TEST_F(HierarchyWidget, UncheckingBroadcastsThenStoresTheStateUnderTheSetupKey)

@@ -19,6 +19,7 @@
 #include "support/karv_pdf_test_support.h"
 #include "support/karv_recording_paint_device.h"
 #include "support/karv_capture_view_test_support.h"
+#include "support/karv_list_file_test_support.h"
 #include "support/karv_value_ruler_reader.h"
 #include "view/karv_print_layout.h"
 #include "wend_data_instance.h"
@@ -604,24 +605,6 @@ std::vector<PRINTED_NUMBER> printed_numbers(const QString& path, int page)
     return out;
 }
 
-// The label column of a list file's sample lines: "segment/sample" or the sample alone.
-QStringList list_file_labels(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
-    const int header = lines.indexOf(QStringLiteral("sample"));
-    EXPECT_GE(header, 0);
-    QStringList labels;
-    for (int i = header + 2; i < lines.size(); ++i) {
-        const QStringList words = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!words.isEmpty()) {
-            labels << words[0];
-        }
-    }
-    return labels;
-}
-
 // Whether every text of printed is found in column in its order, from *from on; *from moves to
 // where the first one was found.
 bool in_order_within(const QStringList& printed, const QStringList& column, int* from)
@@ -741,7 +724,7 @@ TEST_F(PrintTest, PrintedRulersReadAsTheListFile)
             // The list file.
             const QString list = dir.filePath(name + QStringLiteral(".txt"));
             ASSERT_TRUE(KARV_VIEW::write_list_file(view, list));
-            EXPECT_EQ(list_file_labels(list), list_column);
+            EXPECT_EQ(karv_list_file_labels(list), list_column);
 
             // The Value column's rulers and the master time bar at every sample.
             {
