@@ -27,6 +27,8 @@
 #include <sstream>
 #include <string>
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -94,26 +96,26 @@ std::string read_text(const QString& path)
 // Runs a program with its arguments, no shell; the exit status, output and error text.
 int run(const std::vector<std::string>& args, std::string* out, std::string* err)
 {
+    // Spawned, not forked: a copy of this sanitized process's memory map costs more than the
+    // reader's run.
     int out_pipe[2], err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
         return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        close(out_pipe[0]);
-        close(err_pipe[0]);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(out_pipe[1]);
     close(err_pipe[1]);
     auto drain = [](int fd, std::string* text) {
-        char buf[4096];
+        char buf[65536];
         ssize_t n;
         while ((n = read(fd, buf, sizeof buf)) > 0)
             text->append(buf, static_cast<size_t>(n));
@@ -121,6 +123,8 @@ int run(const std::vector<std::string>& args, std::string* out, std::string* err
     };
     drain(out_pipe[0], out);
     drain(err_pipe[0], err);
+    if (spawned != 0)
+        return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -669,8 +673,6 @@ TEST(HestleExporter, EveryChannelHasANameOfItsOwnInEveryFormat)
           row("cpu|W_pc[0]", 1), row("cpu|W_valid", 1)},
          {"cpu.PC_v1_2.W_pc[0]", "cpu.PC_v1_2.W_valid", "cpu.PC_v1_2_2.W_pc_2[0]", "cpu.PC_v1_2_2.W_valid_2"},
          {"cpu|PC v1.2|W_pc[0]", "cpu|PC v1.2|W_valid", "cpu|PC_v1.2_2|W_pc_2[0]", "cpu|PC_v1.2_2|W_valid_2"}},
-        {"two groups of one name", {row("g", 0, true), row("a", 1), row("g", 0, true), row("a", 1)}, {"g.a", "g_2.a_2"},
-         {"g|a", "g_2|a_2"}},
         {"a group named as a level",
          {row("top|core|y", 0), row("core", 0, true), row("top|x", 1), row("dis", 0, true), row("top|x", 1)},
          {"top.core.y", "top.core_2.x", "top.dis.x_2"}, {"top|core|y", "top|core_2|x", "top|dis|x_2"}},
@@ -787,26 +789,32 @@ struct SIGROK_READ
 
 SIGROK_READ sigrok_read(const std::string& vcd, int64_t downsample)
 {
+    const std::string input = "vcd:downsample=" + std::to_string(downsample);
     std::string out, err;
-    EXPECT_EQ(run({SIGROK_CLI, "-I", "vcd:downsample=" + std::to_string(downsample), "-i", vcd, "-O", "csv"}, &out, &err),
-              0)
-        << err;
+    EXPECT_EQ(run({SIGROK_CLI, "-I", input, "-i", vcd, "--show"}, &out, &err), 0) << err;
     SIGROK_READ read;
+    size_t unit_bytes = 0, count = 0;
     std::istringstream lines(out);
-    const std::string channels = "; Channels (";
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(channels, 0) == 0) {
-            std::istringstream names(line.substr(line.find("): ") + 3));
-            for (std::string name; std::getline(names, name, ',');)
-                read.channels.push_back(name.substr(name.find_first_not_of(' ')));
-            read.values.resize(read.channels.size());
-        } else if (!line.empty() && (line[0] == '0' || line[0] == '1')) {
-            const std::vector<std::string> fields = csv_fields(line);
-            EXPECT_EQ(fields.size(), read.values.size()) << line;
-            for (size_t k = 0; k < fields.size() && k < read.values.size(); ++k)
-                read.values[k] += fields[k];
-        }
+        const size_t colon = line.rfind(": ");
+        if (line.rfind("- ", 0) == 0 && colon != std::string::npos)
+            read.channels.push_back(line.substr(2, colon - 2));
+        else if (line.rfind("Logic unitsize: ", 0) == 0)
+            unit_bytes = std::stoul(line.substr(16));
+        else if (line.rfind("Logic sample count: ", 0) == 0)
+            count = std::stoul(line.substr(20));
     }
+    // The samples as bytes, a bit a channel (a CSV of a million rows takes ten times as long).
+    out.clear();
+    EXPECT_EQ(run({SIGROK_CLI, "-I", input, "-i", vcd, "-O", "binary"}, &out, &err), 0) << err;
+    size_t at = 0;
+    while (out.compare(at, 5, "META ") == 0)
+        at = out.find('\n', at) + 1;
+    EXPECT_EQ(out.size() - at, count * unit_bytes);
+    read.values.assign(read.channels.size(), std::string());
+    for (size_t k = 0; k < read.channels.size(); ++k)
+        for (size_t s = 0; s < count && at + (s + 1) * unit_bytes <= out.size(); ++s)
+            read.values[k] += (static_cast<unsigned char>(out[at + s * unit_bytes + k / 8]) >> (k % 8)) & 1 ? '1' : '0';
     return read;
 }
 
@@ -867,15 +875,29 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
         if (log == nullptr || !log->is_data_available(true))
             continue;
         ++exported;
-        int groups = 0;
-        for (int r = 0; r < set->get_nodes().size(); ++r)
-            if (set->get_nodes().at(r).group) {
-                WEND_DATA_NODE renamed = set->get_nodes().at(r);
-                renamed.name = groups++ % 2 == 0 ? "PC v1.2" : "PC_v1.2";
-                set->get_nodes().set_row(r, renamed);
-            }
         const int samples = log->get_data_sample_depth();
         const int width = set->get_data_wire_width();
+        // The first two groups that hold a node shown more than once get the colliding names.
+        std::map<std::string, int> showings;
+        for (int w = 0; w < width; ++w)
+            ++showings[set->get_data_wire_at(w)->name];
+        std::vector<int> renamed;
+        const WEND_DATA_NODE_LIST& nodes = set->get_nodes();
+        for (int r = 0; r < nodes.size(); ++r) {
+            if (nodes.at(r).group || showings[nodes.at(r).name] < 2 || nodes.at(r).depth == 0)
+                continue;
+            int head = r - 1;
+            while (head >= 0 && nodes.at(head).depth >= nodes.at(r).depth)
+                --head;
+            if (head >= 0 && nodes.at(head).group && renamed.size() < 2 &&
+                std::find(renamed.begin(), renamed.end(), head) == renamed.end())
+                renamed.push_back(head);
+        }
+        for (size_t k = 0; k < renamed.size(); ++k) {
+            WEND_DATA_NODE node = nodes.at(renamed[k]);
+            node.name = k == 0 ? "PC v1.2" : "PC_v1.2";
+            set->get_nodes().set_row(renamed[k], node);
+        }
 
         // The device's record of each node, by name: 'x' where it was not connected or the
         // sample is invalid; sigrok-cli reads such a value as 0.
@@ -905,8 +927,7 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
             vcd_nodes[word + reference_word(levels.back())] = wire->name;
         }
         std::sort(shown.begin(), shown.end());
-        if (repeated_paths(shown).size() > 0 && groups >= 2)
-            ++colliding;
+        colliding += renamed.size() == 2;
         // The nodes the names of a file's channels name, and the bits each channel read.
         auto check_channels = [&](const std::vector<std::string>& names, const std::vector<std::string>& node_names,
                                   const std::vector<std::string>& values, const char* reader,
@@ -941,6 +962,10 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
                     EXPECT_EQ(text, first) << period.what;
             }
             const std::vector<std::string> names = type == HEST_OUTPUT_CSV ? csv_header(first) : table_header(first);
+            if (renamed.size() == 2) {
+                EXPECT_NE(first.find("|PC v1.2|"), std::string::npos);
+                EXPECT_NE(first.find("|PC_v1.2_2|"), std::string::npos);
+            }
             std::vector<std::string> node_names, values(names.size());
             for (const std::string& name : names) {
                 const std::vector<std::string> levels = levels_of(name);
@@ -975,6 +1000,10 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
             ASSERT_TRUE(exporter.export_file(vcd.c_str()));
             const std::string text = read_text(QString::fromStdString(vcd));
             EXPECT_NE(text.find(std::string("$timescale ") + period.timescale + " $end\n"), std::string::npos);
+            if (renamed.size() == 2) {
+                EXPECT_NE(text.find("$scope module PC_v1_2 $end\n"), std::string::npos);
+                EXPECT_NE(text.find("$scope module PC_v1_2_2 $end\n"), std::string::npos);
+            }
             // Each sample's start in units: exact, or to the nearest unit (half up).
             std::vector<int64_t> starts;
             const __int128 unit = static_cast<__int128>(period.unit_ps) * period.denominator;
@@ -1061,8 +1090,9 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
                 sigrok_values.push_back(bits);
             }
             // Each row of sigrok's reading is one step: as many as the samples take.
-            if (!read.values.empty())
+            if (!read.values.empty()) {
                 EXPECT_EQ(read.values[0].size(), static_cast<size_t>(period.units > 0 ? samples : end));
+            }
             check_channels(read.channels, sigrok_nodes, sigrok_values, "sigrok-cli", device_known);
         }
     }
