@@ -818,21 +818,6 @@ SIGROK_READ sigrok_read(const std::string& vcd, int64_t downsample)
     return read;
 }
 
-// The references of a VCD's variables in the order the file declares them.
-std::vector<std::string> declared_references(const std::string& vcd_text)
-{
-    std::vector<std::string> references;
-    std::istringstream in(vcd_text);
-    std::string word;
-    while (in >> word && word != "$enddefinitions")
-        if (word == "$var") {
-            std::string kind, size, code, reference;
-            in >> kind >> size >> code >> reference;
-            references.push_back(reference);
-        }
-    return references;
-}
-
 } // namespace
 
 // Every instance of the example that holds a capture, its groups renamed "PC v1.2" and
@@ -1052,33 +1037,16 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
             // sigrok-cli, told the units a sample: its channels in the file's order, which
             // name the references only.
             const SIGROK_READ read = sigrok_read(vcd, period.units > 0 ? period.units : 1);
-            EXPECT_EQ(read.channels, declared_references(text));
+            std::vector<std::string> declared_paths, declared_references;
+            for (const READ_VAR& v : read_vcd(text, std::vector<int64_t>())) {
+                declared_paths.push_back(v.path());
+                declared_references.push_back(v.reference);
+            }
+            EXPECT_EQ(read.channels, declared_references);
             std::map<std::string, std::string> by_path;
             for (size_t k = 0; k < vars.size(); ++k)
                 by_path[paths[k]] = node_names[k];
             std::vector<std::string> sigrok_nodes, sigrok_values;
-            std::vector<std::string> declared_paths;
-            {
-                std::istringstream in(text);
-                std::vector<std::string> scopes;
-                std::string word;
-                while (in >> word && word != "$enddefinitions") {
-                    if (word == "$scope") {
-                        std::string kind, name;
-                        in >> kind >> name;
-                        scopes.push_back(name);
-                    } else if (word == "$upscope") {
-                        scopes.pop_back();
-                    } else if (word == "$var") {
-                        std::string kind, size, code, reference;
-                        in >> kind >> size >> code >> reference;
-                        std::string path;
-                        for (size_t k = 1; k < scopes.size(); ++k)
-                            path += scopes[k] + ".";
-                        declared_paths.push_back(path + reference);
-                    }
-                }
-            }
             for (size_t k = 0; k < read.channels.size() && k < declared_paths.size(); ++k) {
                 sigrok_nodes.push_back(by_path[declared_paths[k]]);
                 // The steps where the samples start.
