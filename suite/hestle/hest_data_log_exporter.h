@@ -26,14 +26,15 @@ enum HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT
 // scopes; a node shown twice (in two groups) numbered after its first, and each group holding
 // such a repeat a level of its own, so that no two columns share a name. A VCD's scopes are
 // plain identifiers (letters, digits, "_"), two groups of one such word numbered apart.
-// A VCD's time unit is the largest of 1 ps to 100 s that divides the period (coarser only
-// where the end of the last sample would not count in 64 bits), however the period was typed,
-// so that one period gives one file: each sample is then a whole number N of units, which the
-// file's $comment, the caller's note (timing_note) and the README state, so that a reader
-// stepping through every unit can be told to read one in every N (3.2 MHz: 100 ps, N = 3125).
+// A VCD's time unit is the largest of 1 ps to 100 s that divides the period, however the
+// period was typed, so that one period gives one file: each sample is then a whole number N
+// of units, which the file's $comment and the caller's note (timing_note) state, so that a
+// reader stepping through every unit can be told to read one in every N (3.2 MHz: 100 ps,
+// N = 3125: sigrok-cli -I vcd:downsample=3125 -i trace.vcd -O csv).
 // A period that is no whole number of picoseconds (3 MHz) takes the coarsest unit at most a
-// hundredth of the period, and each time stamp is the sample's true start rounded to the
-// nearest unit; the note says so.
+// hundredth of the period (1 ns), and each time stamp is the sample's true start rounded to
+// the nearest unit; so does a unit made coarser only because the end of the last sample would
+// not count in 64 bits. The note then says the stamps are rounded.
 // The text is made while it is written, through a fixed buffer, never whole in memory.
 class HEST_DATA_LOG_EXPORTER
 {
