@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -95,7 +96,7 @@ uint64_t word_at(const uint8_t* row, int first)
     return word;
 }
 
-// A name as a VCD identifier part: no blanks or controls.
+// A reference as a VCD word: no blanks or controls, which would end it.
 std::string vcd_word(const std::string& text)
 {
     std::string word = text;
@@ -103,6 +104,19 @@ std::string vcd_word(const std::string& text)
         if (static_cast<unsigned char>(c) <= ' ' || c == 127)
             c = '_';
     return word.empty() ? std::string("_") : word;
+}
+
+// A scope as a plain identifier: letters, digits and "_", not led by a digit. Readers split
+// a path at dots and other marks, and would see a level that is not there.
+std::string scope_word(const std::string& text)
+{
+    std::string word = text;
+    for (char& c : word)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            c = '_';
+    if (word.empty() || std::isdigit(static_cast<unsigned char>(word[0])))
+        word.insert(word.begin(), '_');
+    return word;
 }
 
 std::string csv_field(const std::string& text)
@@ -147,21 +161,6 @@ struct SCOPE
     }
 };
 
-// Where a column's variable stands in the VCD: its scopes, outermost first, and its reference.
-struct VCD_NAME
-{
-    std::vector<std::string> scopes;
-    std::string reference;
-    // Scopes and reference as one key; VCD words hold no line ends.
-    std::string key() const
-    {
-        std::string k;
-        for (const std::string& scope : scopes)
-            k += scope + '\n';
-        return k + '\n' + reference;
-    }
-};
-
 // The last "|" level of a node name.
 std::string last_level(const std::string& name)
 {
@@ -180,26 +179,53 @@ std::string numbered(const std::string& reference, int number)
     return reference.substr(0, at) + '_' + std::to_string(number) + reference.substr(at);
 }
 
-// The "|" levels of each column's node name as scopes. A node shown more than once (in two
-// groups, say) would repeat a reference in its scope, and a viewer could not tell the two
-// apart: each repeat after the first takes a number, so that readers that drop the scopes
-// tell them apart too, and each group holding a repeat becomes a scope of its own, named as
-// the group.
-std::vector<VCD_NAME> vcd_names(const std::vector<std::string>& names, const std::vector<int>& rows,
-                                const WEND_DATA_SIGNAL_SET* set)
+// The scope words of a path, each ended by a line end (no word holds one).
+std::string path_key(const std::vector<HEST_DATA_LOG_EXPORTER::NAME_PART>& scopes, size_t levels)
+{
+    std::string key;
+    for (size_t i = 0; i < levels; ++i)
+        key += scopes[i].word + '\n';
+    return key;
+}
+
+std::string name_key(const HEST_DATA_LOG_EXPORTER::CHANNEL_NAME& name)
+{
+    return path_key(name.scopes, name.scopes.size()) + '\n' + name.reference.word;
+}
+
+} // namespace
+
+std::string HEST_DATA_LOG_EXPORTER::CHANNEL_NAME::text() const
+{
+    std::string out;
+    for (const NAME_PART& scope : scopes)
+        out += scope.text + '|';
+    return out + reference.text;
+}
+
+// The "|" levels of each node name as scopes. A node shown more than once (in two groups,
+// say) would repeat a reference in its scope, and a reader could not tell the two apart:
+// each repeat after the first takes a number, so that readers that drop the scopes tell them
+// apart too, and each group holding a repeat becomes a scope of its own, named as the group
+// and numbered where another group or level below the same scope has that word already.
+// Sameness is judged on the VCD words, so every format numbers alike.
+std::vector<HEST_DATA_LOG_EXPORTER::CHANNEL_NAME>
+HEST_DATA_LOG_EXPORTER::channel_names(const std::vector<std::string>& names, const std::vector<int>& rows,
+                                      const WEND_DATA_SIGNAL_SET* set)
 {
     const size_t columns = names.size();
-    std::vector<VCD_NAME> out(columns);
+    std::vector<CHANNEL_NAME> out(columns);
     std::map<std::string, int> count;
     for (size_t c = 0; c < columns; ++c) {
         const std::string& name = names[c];
         size_t start = 0, bar;
         while ((bar = name.find('|', start)) != std::string::npos) {
-            out[c].scopes.push_back(vcd_word(name.substr(start, bar - start)));
+            const std::string level = name.substr(start, bar - start);
+            out[c].scopes.push_back({level, scope_word(level)});
             start = bar + 1;
         }
-        out[c].reference = vcd_word(name.substr(start));
-        ++count[out[c].key()];
+        out[c].reference = {name.substr(start), vcd_word(name.substr(start))};
+        ++count[name_key(out[c])];
     }
     std::set<std::string> taken;
     for (const auto& entry : count)
@@ -207,16 +233,17 @@ std::vector<VCD_NAME> vcd_names(const std::vector<std::string>& names, const std
     std::set<std::string> first_seen;
     std::vector<char> repeated(columns, 0);
     for (size_t c = 0; c < columns; ++c) {
-        VCD_NAME& n = out[c];
-        if (count[n.key()] < 2)
+        CHANNEL_NAME& n = out[c];
+        const std::string key = name_key(n);
+        if (count[key] < 2)
             continue;
         repeated[c] = 1;
-        if (first_seen.insert(n.key()).second)
+        if (first_seen.insert(key).second)
             continue;
-        const std::string reference = n.reference;
+        const NAME_PART reference = n.reference;
         for (int number = 2;; ++number) {
-            n.reference = numbered(reference, number);
-            if (taken.insert(n.key()).second)
+            n.reference = {numbered(reference.text, number), numbered(reference.word, number)};
+            if (taken.insert(name_key(n)).second)
                 break;
         }
     }
@@ -239,13 +266,30 @@ std::vector<VCD_NAME> vcd_names(const std::vector<std::string>& names, const std
         if (repeated[c] && group[c] >= 0)
             scoped.insert(group[c]);
     }
-    for (size_t c = 0; c < columns; ++c)
-        if (group[c] >= 0 && scoped.count(group[c]) != 0)
-            out[c].scopes.push_back(vcd_word(last_level(set->get_nodes().at(group[c]).name)));
+    // Every scope path the levels make, so that a group's scope is never one of them.
+    std::set<std::string> paths;
+    for (const CHANNEL_NAME& n : out)
+        for (size_t levels = 1; levels <= n.scopes.size(); ++levels)
+            paths.insert(path_key(n.scopes, levels));
+    std::map<std::pair<int, std::string>, NAME_PART> group_scopes;
+    for (size_t c = 0; c < columns; ++c) {
+        if (group[c] < 0 || scoped.count(group[c]) == 0)
+            continue;
+        const std::string parent = path_key(out[c].scopes, out[c].scopes.size());
+        auto found = group_scopes.find({group[c], parent});
+        if (found == group_scopes.end()) {
+            const std::string text = last_level(set->get_nodes().at(group[c]).name);
+            const std::string word = scope_word(text);
+            NAME_PART scope{text, word};
+            for (int number = 2; !paths.insert(parent + scope.word + '\n').second; ++number)
+                scope = {text + '_' + std::to_string(number), word + '_' + std::to_string(number)};
+            found = group_scopes.emplace(std::make_pair(group[c], parent), scope).first;
+        }
+        out[c].scopes.push_back(found->second);
+    }
     return out;
 }
 
-} // namespace
 
 HEST_DATA_LOG_EXPORTER::HEST_DATA_LOG_EXPORTER() = default;
 HEST_DATA_LOG_EXPORTER::~HEST_DATA_LOG_EXPORTER() = default;
@@ -263,9 +307,7 @@ bool HEST_DATA_LOG_EXPORTER::create_vector_database(WEND_DATA_LOG* log, HEST_DAT
     if (period.numerator <= 0)
         period.numerator = 1;
     const int64_t common = std::gcd(period.numerator, period.denominator);
-    m_interval = period.numerator / common;
-    m_divisor = period.denominator / common;
-    choose_vcd_scale();
+    m_timing = vcd_timing(period.numerator / common, period.denominator / common, m_samples);
     return true;
 }
 
@@ -276,7 +318,6 @@ bool HEST_DATA_LOG_EXPORTER::record(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_O
     m_set = nullptr;
     m_signals.clear();
     m_names.clear();
-    m_rows.clear();
     m_connected.clear();
     if (log == nullptr || !log->is_data_available(true) || log->get_data_sample_depth() <= 0)
         return false;
@@ -287,16 +328,19 @@ bool HEST_DATA_LOG_EXPORTER::record(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_O
     if (set == nullptr || set->get_data_wire_width() <= 0)
         return false;
     const int width = set->get_data_wire_width();
+    std::vector<std::string> names;
+    std::vector<int> rows;
     for (int w = 0; w < width; ++w) {
         const WEND_DATA_SIGNAL_WIRE* wire = set->get_data_wire_at(w);
         // The wire's node as the log holds it, whatever became of the rows since the capture.
         const int signal = log->signal_of(wire->name, wire->tap_mode, w);
         m_signals.push_back(signal);
-        m_names.push_back(wire->name);
-        m_rows.push_back(wire->row);
+        names.push_back(wire->name);
+        rows.push_back(wire->row);
         // A wire the log holds no signal for is as good as unconnected.
         m_connected.push_back(log->get_connection_status(signal) ? 1 : 0);
     }
+    m_names = channel_names(names, rows, set);
     m_log = log;
     m_set = set;
     m_type = type;
@@ -340,7 +384,7 @@ void HEST_DATA_LOG_EXPORTER::write_rows(WRITER& out, char separator, bool aligne
     if (aligned) {
         widths[0] = std::max<size_t>(6, std::to_string(m_samples - 1).size());
         for (size_t c = 0; c < columns; ++c)
-            widths[c + 1] = m_names[c].size();
+            widths[c + 1] = m_names[c].text().size();
     }
     auto cell = [&](const std::string& text, size_t column, bool last) {
         out.write(aligned ? text : csv_field(text));
@@ -352,7 +396,7 @@ void HEST_DATA_LOG_EXPORTER::write_rows(WRITER& out, char separator, bool aligne
     };
     cell("sample", 0, columns == 0);
     for (size_t c = 0; c < columns; ++c)
-        cell(m_names[c], c + 1, c + 1 == columns);
+        cell(m_names[c].text(), c + 1, c + 1 == columns);
     out.put('\n');
 
     // Samples in blocks, each column's bits read at once.
@@ -378,52 +422,112 @@ void HEST_DATA_LOG_EXPORTER::write_rows(WRITER& out, char separator, bool aligne
     }
 }
 
-void HEST_DATA_LOG_EXPORTER::choose_vcd_scale()
+HEST_DATA_LOG_EXPORTER::VCD_TIMING HEST_DATA_LOG_EXPORTER::vcd_timing(int64_t interval, int64_t divisor,
+                                                                       int64_t samples)
 {
-    // The largest unit of 1 ps to 100 s that divides the period: a reader that steps
-    // through every unit then steps a few per sample, not 10^12 at a period of 1 s.
-    auto divides = [&](int64_t scale) { return m_interval % (static_cast<__int128>(m_divisor) * scale) == 0; };
-    m_scale_power = 0;
-    m_scale = 1;
-    while (m_scale_power < MAX_SCALE_POWER && divides(m_scale * 10)) {
-        m_scale *= 10;
-        ++m_scale_power;
+    VCD_TIMING t;
+    t.interval = interval;
+    t.divisor = divisor;
+    // The largest unit of 1 ps to 100 s that divides the period: the file is exact, as a
+    // simulator's is, and a sample is as few units as exactness allows.
+    auto divides = [&](int64_t unit) { return interval % (static_cast<__int128>(divisor) * unit) == 0; };
+    while (t.power < MAX_SCALE_POWER && divides(t.unit * 10)) {
+        t.unit *= 10;
+        ++t.power;
     }
-    if (m_divisor != 1) {
+    if (divisor != 1) {
         // No unit divides a period of no whole picoseconds (3 MHz), and picoseconds would be
         // 333,333 steps a sample. The coarsest unit at most a hundredth of the period keeps
         // each sample within half a unit of its time, under half a percent of a period.
-        while (m_scale_power < MAX_SCALE_POWER &&
-               static_cast<__int128>(m_scale) * 10 * 100 * m_divisor <= m_interval) {
-            m_scale *= 10;
-            ++m_scale_power;
+        while (t.power < MAX_SCALE_POWER && static_cast<__int128>(t.unit) * 10 * 100 * divisor <= interval) {
+            t.unit *= 10;
+            ++t.power;
         }
     }
     // The end of the last sample in that unit may still pass 64 bits: the finest coarser
     // unit whose count holds it. Samples stay at least one unit apart, since a unit the
     // period is not a multiple of is chosen only for a period far longer than it.
-    const __int128 end = static_cast<__int128>(m_interval) * m_samples / m_divisor;
-    while (end / m_scale > INT64_MAX && m_scale_power < MAX_SCALE_POWER) {
-        m_scale *= 10;
-        ++m_scale_power;
+    const __int128 end = static_cast<__int128>(interval) * samples / divisor;
+    while (end / t.unit > INT64_MAX && t.power < MAX_SCALE_POWER) {
+        t.unit *= 10;
+        ++t.power;
     }
+    return t;
 }
 
-int64_t HEST_DATA_LOG_EXPORTER::vcd_time(int64_t sample) const
+int64_t HEST_DATA_LOG_EXPORTER::VCD_TIMING::units_per_sample() const
 {
-    const __int128 unit = static_cast<__int128>(m_divisor) * m_scale;
-    if (m_interval % unit == 0)
-        return sample * static_cast<int64_t>(m_interval / unit);
-    // A period the unit does not divide: the sample's true start to the nearest unit.
-    const __int128 twice = static_cast<__int128>(sample) * m_interval * 2;
-    return static_cast<int64_t>((twice + unit) / (2 * unit));
+    const __int128 step = static_cast<__int128>(divisor) * unit;
+    return interval % step == 0 ? static_cast<int64_t>(interval / step) : 0;
 }
 
-std::string HEST_DATA_LOG_EXPORTER::vcd_time_scale() const
+int64_t HEST_DATA_LOG_EXPORTER::VCD_TIMING::stamp(int64_t sample) const
+{
+    const int64_t whole = units_per_sample();
+    if (whole != 0)
+        return sample * whole;
+    // A period the unit does not divide: the sample's true start to the nearest unit.
+    const __int128 step = static_cast<__int128>(divisor) * unit;
+    const __int128 twice = static_cast<__int128>(sample) * interval * 2;
+    return static_cast<int64_t>((twice + step) / (2 * step));
+}
+
+std::string HEST_DATA_LOG_EXPORTER::VCD_TIMING::unit_text() const
 {
     static const char* const counts[] = {"1", "10", "100"};
     static const char* const units[] = {"ps", "ns", "us", "ms", "s"};
-    return std::string("$timescale ") + counts[m_scale_power % 3] + " " + units[m_scale_power / 3] + " $end\n";
+    return std::string(counts[power % 3]) + " " + units[power / 3];
+}
+
+namespace {
+
+// numerator / denominator to the nearest tenth, as "333333.3" ("15" when whole).
+std::string decimal(__int128 numerator, __int128 denominator)
+{
+    if (numerator % denominator == 0) {
+        std::string digits;
+        for (__int128 v = numerator / denominator;; v /= 10) {
+            digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+            if (v < 10)
+                break;
+        }
+        return digits;
+    }
+    const __int128 tenths = (numerator * 20 + denominator) / (2 * denominator);
+    std::string digits;
+    for (__int128 v = tenths;; v /= 10) {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+        if (v < 10)
+            break;
+    }
+    if (digits.size() < 2)
+        digits.insert(digits.begin(), '0');
+    digits.insert(digits.end() - 1, '.');
+    return digits;
+}
+
+} // namespace
+
+std::string HEST_DATA_LOG_EXPORTER::VCD_TIMING::note() const
+{
+    const std::string unit_name = unit_text();
+    const int64_t whole = units_per_sample();
+    if (whole == 1)
+        return "Each sample is 1 time unit of " + unit_name + ".";
+    if (whole != 0)
+        return "Each sample is " + std::to_string(whole) + " time units of " + unit_name +
+               ": a reader that steps through every unit reads one in every " + std::to_string(whole) +
+               " (downsample=" + std::to_string(whole) + ").";
+    const __int128 step = static_cast<__int128>(divisor) * unit;
+    return "The period, " + std::string(divisor == 1 ? "" : "about ") + decimal(interval, divisor) +
+           " ps, is no whole number of time units of " + unit_name +
+           ": each time stamp is the sample's start rounded to the nearest unit, about " + decimal(interval, step) +
+           " units a sample.";
+}
+
+std::string HEST_DATA_LOG_EXPORTER::timing_note() const
+{
+    return m_log != nullptr && m_type == HEST_OUTPUT_VCD ? m_timing.note() : std::string();
 }
 
 void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
@@ -436,17 +540,17 @@ void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
     // Header: the "|" levels of the names as nested scopes under one for the signal set.
     const WEND_DATA_SIGNAL_SET* set = m_set;
     SCOPE root;
-    root.name = vcd_word(set != nullptr && *set->get_name() != '\0' ? set->get_name() : "log");
-    const std::vector<VCD_NAME> names = vcd_names(m_names, m_rows, set);
+    root.name = scope_word(set != nullptr && *set->get_name() != '\0' ? set->get_name() : "log");
     std::vector<std::string> leaves(columns);
     for (size_t c = 0; c < columns; ++c) {
         SCOPE* scope = &root;
-        for (const std::string& level : names[c].scopes)
-            scope = scope->child(level);
-        leaves[c] = names[c].reference;
+        for (const NAME_PART& level : m_names[c].scopes)
+            scope = scope->child(level.word);
+        leaves[c] = m_names[c].reference.word;
         scope->vars.push_back(c);
     }
-    out.write(vcd_time_scale());
+    out.write("$comment " + m_timing.note() + " $end\n");
+    out.write("$timescale " + m_timing.unit_text() + " $end\n");
     struct EMIT
     {
         WRITER& out;
@@ -494,7 +598,7 @@ void HEST_DATA_LOG_EXPORTER::write_vcd(WRITER& out) const
 size_t HEST_DATA_LOG_EXPORTER::time_line(char* at, int64_t sample) const
 {
     at[0] = '#';
-    const std::to_chars_result end = std::to_chars(at + 1, at + TIME_LINE_BYTES - 1, vcd_time(sample));
+    const std::to_chars_result end = std::to_chars(at + 1, at + TIME_LINE_BYTES - 1, m_timing.stamp(sample));
     *end.ptr = '\n';
     return static_cast<size_t>(end.ptr + 1 - at);
 }

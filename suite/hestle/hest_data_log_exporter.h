@@ -18,17 +18,23 @@ enum HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT
 };
 
 // Writes a captured log as text: one column (or variable) per data wire of the log's signal
-// set, named as its node; "x" for an invalid sample or an unconnected wire.
+// set; "x" for an invalid sample or an unconnected wire.
 //   table: a header line ("sample" and the names) and one line per sample, aligned;
 //   CSV:   the same as comma-separated values;
-//   VCD:   a value change dump, the "|" levels of a name as nested scopes; a node shown
-//          twice (in two groups) numbered after its first, and each group holding such a
-//          repeat a scope of its own. Its time unit is the largest of 1 ps to 100 s that
-//          divides the period (coarser only where the end of the last sample would not count
-//          in 64 bits), however the period was typed, so that one period gives one file. A period that is no whole number of picoseconds
-//          (3 MHz) takes the coarsest unit at most a hundredth of the period, and each time
-//          stamp is the sample's true start rounded to it, so that a reader stepping through
-//          every unit steps at most a thousand a sample.
+//   VCD:   a value change dump, the levels of a name as nested scopes.
+// Every format names a column alike (channel_names): its node's name, its "|" levels as
+// scopes; a node shown twice (in two groups) numbered after its first, and each group holding
+// such a repeat a level of its own, so that no two columns share a name. A VCD's scopes are
+// plain identifiers (letters, digits, "_"), two groups of one such word numbered apart.
+// A VCD's time unit is the largest of 1 ps to 100 s that divides the period, however the
+// period was typed, so that one period gives one file: each sample is then a whole number N
+// of units, which the file's $comment and the caller's note (timing_note) state, so that a
+// reader stepping through every unit can be told to read one in every N (3.2 MHz: 100 ps,
+// N = 3125: sigrok-cli -I vcd:downsample=3125 -i trace.vcd -O csv).
+// A period that is no whole number of picoseconds (3 MHz) takes the coarsest unit at most a
+// hundredth of the period (1 ns), and each time stamp is the sample's true start rounded to
+// the nearest unit; so does a unit made coarser only because the end of the last sample would
+// not count in 64 bits. The note then says the stamps are rounded.
 // The text is made while it is written, through a fixed buffer, never whole in memory.
 class HEST_DATA_LOG_EXPORTER
 {
@@ -66,6 +72,45 @@ public:
     bool export_file(const char* file_name);
     // Why the last export_file failed, in the system's words; empty when it did not.
     const std::string& get_error() const { return m_error; }
+    // For a recorded VCD, what its reader needs to know of the time stamps, as the file's
+    // $comment says it: the units a sample, or that stamps are rounded; else empty.
+    std::string timing_note() const;
+
+    // A channel's name, decided once for every format: its scopes and its reference, each
+    // as the node's text (CSV, table) and as a VCD word.
+    struct NAME_PART
+    {
+        std::string text;
+        std::string word;
+    };
+    struct CHANNEL_NAME
+    {
+        std::vector<NAME_PART> scopes;
+        NAME_PART reference;
+        // The CSV and table name: the scopes' texts and the reference, joined by "|".
+        std::string text() const;
+    };
+    // The names of the columns of nodes of those names, shown at those rows of the set.
+    static std::vector<CHANNEL_NAME> channel_names(const std::vector<std::string>& names, const std::vector<int>& rows,
+                                                   const WEND_DATA_SIGNAL_SET* set);
+    // A VCD's time unit (10^power ps) and stamps for a period of interval / divisor ps (lowest
+    // terms) over that many samples.
+    struct VCD_TIMING
+    {
+        int64_t interval = 1;
+        int64_t divisor = 1;
+        int power = 0;
+        int64_t unit = 1;
+        // The units a sample when whole, else 0 (the stamps are rounded).
+        int64_t units_per_sample() const;
+        // The start of a sample in units.
+        int64_t stamp(int64_t sample) const;
+        // "100 ps".
+        std::string unit_text() const;
+        // One sentence for the reader: the units a sample, or that stamps are rounded.
+        std::string note() const;
+    };
+    static VCD_TIMING vcd_timing(int64_t interval, int64_t divisor, int64_t samples);
 
     // Bytes of the buffer the text passes through.
     static constexpr size_t BUFFER_BYTES = size_t(1) << 20;
@@ -86,27 +131,17 @@ private:
     // The "#" line of a sample's time into at (room for TIME_LINE_BYTES); its length.
     size_t time_line(char* at, int64_t sample) const;
     static constexpr size_t TIME_LINE_BYTES = 24;
-    void choose_vcd_scale();
-    // The VCD time of a sample's start, in the chosen unit.
-    int64_t vcd_time(int64_t sample) const;
-    std::string vcd_time_scale() const;
 
     WEND_DATA_LOG* m_log = nullptr;
     const WEND_DATA_SIGNAL_SET* m_set = nullptr;
     HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT m_type = HEST_OUTPUT_TABLE;
-    // The period: m_interval / m_divisor picoseconds, in lowest terms.
-    int64_t m_interval = 1;
-    int64_t m_divisor = 1;
     int m_samples = 0;
-    // VCD time unit: 10^m_scale_power picoseconds (100 s at most).
+    // VCD time unit: 10^power picoseconds (100 s at most).
     static constexpr int MAX_SCALE_POWER = 14;
-    int m_scale_power = 0;
-    int64_t m_scale = 1;
-    // Per column: the log signal, its name, its row of the set's nodes and whether it was
-    // connected.
+    VCD_TIMING m_timing;
+    // Per column: the log signal, its name and whether it was connected.
     std::vector<int> m_signals;
-    std::vector<std::string> m_names;
-    std::vector<int> m_rows;
+    std::vector<CHANNEL_NAME> m_names;
     std::vector<char> m_connected;
     std::string m_error;
 };

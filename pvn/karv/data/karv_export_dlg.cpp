@@ -273,7 +273,9 @@ void KARV_EXPORT_DLG::accept()
         return;
     }
     if (done) {
-        const std::string note = format.type == 3 || format.type == 4 ? std::string() : KARV_WAVEFORM_EXPORT_DATA::segments_note(m_log);
+        std::string note = format.type == 3 || format.type == 4 ? std::string() : KARV_WAVEFORM_EXPORT_DATA::segments_note(m_log);
+        const std::string& timing = record.get_timing_note();
+        note += note.empty() || timing.empty() ? timing : "\n" + timing;
         karv_prompt_and_delete(new_OKARV_SUCCESSFUL_EXPORT(file_name.toLocal8Bit().toStdString(), note));
     } else if (!error.empty()) {
         // The file could not be written: that, not an empty log, is what the user hears.

@@ -62,6 +62,7 @@ bool KARV_WAVEFORM_EXPORT_DATA::create_vector_database(WEND_DATA_LOG* log, const
     }
     HEST_DATA_LOG_EXPORTER exporter;
     m_error.clear();
+    m_timing_note.clear();
     if (!exporter.create_vector_database(log, m_type, m_period, set)) {
         return false;
     }
@@ -69,6 +70,7 @@ bool KARV_WAVEFORM_EXPORT_DATA::create_vector_database(WEND_DATA_LOG* log, const
         m_error = exporter.get_error();
         return false;
     }
+    m_timing_note = exporter.timing_note();
     return true;
 }
 

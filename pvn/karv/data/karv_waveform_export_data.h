@@ -40,12 +40,16 @@ public:
     bool create_vector_database(WEND_DATA_LOG* log, const WEND_DATA_SIGNAL_SET* set = nullptr);
     // Why the file could not be written, in the system's words; empty otherwise.
     const std::string& get_error() const { return m_error; }
+    // After a VCD was written: how its time stamps read (the units a sample, or that they
+    // are rounded), as the file says it; empty otherwise.
+    const std::string& get_timing_note() const { return m_timing_note; }
     // The files mark no segment: for a log of several segments, how many of how many
     // samples were written, one after the other; empty for one segment or a null log.
     static std::string segments_note(const WEND_DATA_LOG* log);
 
 private:
     std::string m_error;
+    std::string m_timing_note;
     std::string m_file_name;
     HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT m_type = HEST_OUTPUT_TABLE;
     HEST_DATA_LOG_EXPORTER::PERIOD m_period{0};

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <fstream>
@@ -26,6 +27,8 @@
 #include <sstream>
 #include <string>
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,26 +96,26 @@ std::string read_text(const QString& path)
 // Runs a program with its arguments, no shell; the exit status, output and error text.
 int run(const std::vector<std::string>& args, std::string* out, std::string* err)
 {
+    // Spawned, not forked: a copy of this sanitized process's memory map costs more than the
+    // reader's run.
     int out_pipe[2], err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
         return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        close(out_pipe[0]);
-        close(err_pipe[0]);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(out_pipe[1]);
     close(err_pipe[1]);
     auto drain = [](int fd, std::string* text) {
-        char buf[4096];
+        char buf[65536];
         ssize_t n;
         while ((n = read(fd, buf, sizeof buf)) > 0)
             text->append(buf, static_cast<size_t>(n));
@@ -120,6 +123,8 @@ int run(const std::vector<std::string>& args, std::string* out, std::string* err
     };
     drain(out_pipe[0], out);
     drain(err_pipe[0], err);
+    if (spawned != 0)
+        return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -130,10 +135,21 @@ bool exists(const char* program)
     return *program != '\0' && access(program, X_OK) == 0;
 }
 
+// A scope as a plain identifier: a mark other than "_" becomes "_", a leading digit gets one.
+std::string identifier(std::string text)
+{
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            c = '_';
+    return text.empty() || std::isdigit(static_cast<unsigned char>(text[0])) ? "_" + text : text;
+}
+
 // The VCD text of a log written the plain way, sample after sample, to hold the exporter's
-// output against: scopes in the order their names first appear, a value line wherever a
-// signal's value text differs from the sample before; times in the unit of unit_ps, named scale.
-std::string reference_vcd(const WEND_DATA_LOG& log, int64_t interval, const char* scale, int64_t unit_ps)
+// output against: the comment, scopes in the order their names first appear, a value line
+// wherever a signal's value text differs from the sample before; times in the unit of
+// unit_ps, named scale.
+std::string reference_vcd(const WEND_DATA_LOG& log, int64_t interval, const char* scale, int64_t unit_ps,
+                          const std::string& comment)
 {
     const WEND_DATA_SIGNAL_SET& set = *log.get_signal_set();
     const int width = set.get_data_wire_width();
@@ -156,7 +172,7 @@ std::string reference_vcd(const WEND_DATA_LOG& log, int64_t interval, const char
         std::vector<int> vars;
         std::vector<SCOPE> children;
     };
-    SCOPE root{word(*set.get_name() != '\0' ? set.get_name() : "log"), {}, {}};
+    SCOPE root{identifier(*set.get_name() != '\0' ? set.get_name() : "log"), {}, {}};
     std::vector<std::string> leaves(static_cast<size_t>(width));
     for (int w = 0; w < width; ++w) {
         std::istringstream parts(set.get_data_wire_at(w)->name);
@@ -169,9 +185,9 @@ std::string reference_vcd(const WEND_DATA_LOG& log, int64_t interval, const char
         SCOPE* scope = &root;
         for (size_t i = 0; i + 1 < path.size(); ++i) {
             auto found = std::find_if(scope->children.begin(), scope->children.end(),
-                                      [&](const SCOPE& child) { return child.name == word(path[i]); });
+                                      [&](const SCOPE& child) { return child.name == identifier(path[i]); });
             if (found == scope->children.end()) {
-                scope->children.push_back({word(path[i]), {}, {}});
+                scope->children.push_back({identifier(path[i]), {}, {}});
                 found = scope->children.end() - 1;
             }
             scope = &*found;
@@ -179,7 +195,7 @@ std::string reference_vcd(const WEND_DATA_LOG& log, int64_t interval, const char
         leaves[static_cast<size_t>(w)] = word(path.back());
         scope->vars.push_back(w);
     }
-    std::string text = std::string("$timescale ") + scale + " $end\n";
+    std::string text = "$comment " + comment + " $end\n$timescale " + scale + " $end\n";
     std::function<void(const SCOPE&)> write_scope = [&](const SCOPE& scope) {
         text += "$scope module " + scope.name + " $end\n";
         for (int w : scope.vars)
@@ -439,7 +455,7 @@ struct READ_VAR
     }
 };
 
-std::vector<READ_VAR> read_vcd(const std::string& text, int samples, int64_t step)
+std::vector<READ_VAR> read_vcd(const std::string& text, const std::vector<int64_t>& starts)
 {
     std::vector<READ_VAR> vars;
     std::map<std::string, std::vector<size_t>> by_code;
@@ -449,7 +465,10 @@ std::vector<READ_VAR> read_vcd(const std::string& text, int samples, int64_t ste
     std::string word;
     int64_t time = 0;
     while (in >> word) {
-        if (word == "$scope") {
+        if (word == "$comment" || word == "$timescale" || word == "$date" || word == "$version") {
+            while (in >> word && word != "$end") {
+            }
+        } else if (word == "$scope") {
             std::string kind, name;
             in >> kind >> name;
             scopes.push_back(name);
@@ -473,8 +492,8 @@ std::vector<READ_VAR> read_vcd(const std::string& text, int samples, int64_t ste
         size_t next = 0;
         char current = '?';
         std::string values;
-        for (int s = 0; s < samples; ++s) {
-            while (next < list.size() && list[next].first <= s * step)
+        for (const int64_t start : starts) {
+            while (next < list.size() && list[next].first <= start)
                 current = list[next++].second;
             values += current;
         }
@@ -485,6 +504,15 @@ std::vector<READ_VAR> read_vcd(const std::string& text, int samples, int64_t ste
         }
     }
     return vars;
+}
+
+// The same for samples step units apart.
+std::vector<READ_VAR> read_vcd(const std::string& text, int samples, int64_t step)
+{
+    std::vector<int64_t> starts;
+    for (int s = 0; s < samples; ++s)
+        starts.push_back(s * step);
+    return read_vcd(text, starts);
 }
 
 // The paths read that more than one variable has.
@@ -527,6 +555,55 @@ std::vector<std::string> sigrok_channels(const std::string& vcd)
     return names;
 }
 
+// The fields of one CSV line, quotes undone.
+std::vector<std::string> csv_fields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (quoted && ch == '"' && i + 1 < line.size() && line[i + 1] == '"')
+            fields.back() += line[++i];
+        else if (ch == '"')
+            quoted = !quoted;
+        else if (ch == ',' && !quoted)
+            fields.emplace_back();
+        else
+            fields.back() += ch;
+    }
+    return fields;
+}
+
+// The column names of a CSV: its first line less "sample".
+std::vector<std::string> csv_header(const std::string& text)
+{
+    std::vector<std::string> fields = csv_fields(text.substr(0, text.find('\n')));
+    EXPECT_EQ(fields.front(), "sample");
+    fields.erase(fields.begin());
+    return fields;
+}
+
+// The column names of an aligned table, cut where the first sample's values stand (a name
+// may hold blanks).
+std::vector<std::string> table_header(const std::string& text)
+{
+    const size_t first_end = text.find('\n');
+    const std::string header = text.substr(0, first_end);
+    const std::string values = text.substr(first_end + 1, text.find('\n', first_end + 1) - first_end - 1);
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] != ' ' && (i == 0 || values[i - 1] == ' '))
+            starts.push_back(i);
+    std::vector<std::string> names;
+    for (size_t k = 1; k < starts.size(); ++k) {
+        std::string name = header.substr(starts[k], k + 1 < starts.size() ? starts[k + 1] - starts[k] : std::string::npos);
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(name);
+    }
+    EXPECT_EQ(header.substr(0, 6), "sample");
+    return names;
+}
+
 } // namespace
 
 TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
@@ -562,12 +639,13 @@ TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
 }
 
 // A node shown more than once (in two groups, twice in one group, in two groups whose
-// names end alike) is one variable per showing, each under a reference of its own: a repeat
-// after the first is numbered before its bit index, and a group holding a repeat is a scope
-// of its own. A reader of the gtkwave suite and sigrok-cli, which drops the scopes, tell every
-// variable apart, and each reads the bits of its own column. Nodes shown once keep their
-// scopes and references.
-TEST(HestleExporter, EveryVcdVariableHasAReferenceOfItsOwnInItsScope)
+// names end alike or read alike as identifiers) is one channel per showing, each with a name
+// of its own, the same in every format: a repeat after the first is numbered before its bit
+// index, and a group holding a repeat is a level of its own, a plain identifier in a VCD,
+// distinct groups distinct. A reader of the gtkwave suite and sigrok-cli, which drops the
+// scopes, tell every variable apart, and each reads the bits of its own column; the CSV and
+// table headers name each column once. Nodes shown once keep their names.
+TEST(HestleExporter, EveryChannelHasANameOfItsOwnInEveryFormat)
 {
     if (!exists(VCD2FST) || !exists(FST2VCD) || !exists(SIGROK_CLI))
         SUITE_SKIP_FOR_MISSING_TOOL() << "no vcd2fst, fst2vcd or sigrok-cli";
@@ -575,21 +653,33 @@ TEST(HestleExporter, EveryVcdVariableHasAReferenceOfItsOwnInItsScope)
     {
         const char* what;
         std::vector<WEND_DATA_NODE> rows;
-        std::vector<const char*> paths; // per column, as a reader sees it
+        std::vector<const char*> paths; // per column, as a VCD reader sees it
+        std::vector<const char*> names; // per column, as the CSV and table name it
     } cases[] = {
         {"a node in two groups",
          {row("top|pc", 0, true), row("top|pc[0]", 1), row("top|pc[1]", 1), row("top|valid", 1),
           row("top|dis", 0, true), row("top|pc[0]", 1), row("top|pc[1]", 1), row("top|iw", 1), row("top|valid", 1),
           row("top|tx", 0)},
          {"top.pc.pc[0]", "top.pc.pc[1]", "top.pc.valid", "top.dis.pc_2[0]", "top.dis.pc_2[1]", "top.dis.iw",
-          "top.dis.valid_2", "top.tx"}},
-        {"a node twice in one group", {row("g", 0, true), row("a", 1), row("b", 1), row("a", 1)}, {"g.a", "g.b", "g.a_2"}},
+          "top.dis.valid_2", "top.tx"},
+         {"top|pc|pc[0]", "top|pc|pc[1]", "top|pc|valid", "top|dis|pc_2[0]", "top|dis|pc_2[1]", "top|dis|iw",
+          "top|dis|valid_2", "top|tx"}},
+        {"a node twice in one group", {row("g", 0, true), row("a", 1), row("b", 1), row("a", 1)}, {"g.a", "g.b", "g.a_2"},
+         {"g|a", "g|b", "g|a_2"}},
         {"two groups of one last level", {row("top|g", 0, true), row("top|x", 1), row("side|g", 0, true), row("top|x", 1)},
-         {"top.g.x", "top.g.x_2"}},
+         {"top.g.x", "top.g_2.x_2"}, {"top|g|x", "top|g_2|x_2"}},
+        {"two groups one identifier",
+         {row("PC v1.2", 0, true), row("cpu|W_pc[0]", 1), row("cpu|W_valid", 1), row("PC_v1.2", 0, true),
+          row("cpu|W_pc[0]", 1), row("cpu|W_valid", 1)},
+         {"cpu.PC_v1_2.W_pc[0]", "cpu.PC_v1_2.W_valid", "cpu.PC_v1_2_2.W_pc_2[0]", "cpu.PC_v1_2_2.W_valid_2"},
+         {"cpu|PC v1.2|W_pc[0]", "cpu|PC v1.2|W_valid", "cpu|PC_v1.2_2|W_pc_2[0]", "cpu|PC_v1.2_2|W_valid_2"}},
+        {"a group named as a level",
+         {row("top|core|y", 0), row("core", 0, true), row("top|x", 1), row("dis", 0, true), row("top|x", 1)},
+         {"top.core.y", "top.core_2.x", "top.dis.x_2"}, {"top|core|y", "top|core_2|x", "top|dis|x_2"}},
         {"a number already taken", {row("top|x", 0), row("top|x_2", 0), row("top|x", 0)},
-         {"top.x", "top.x_2", "top.x_3"}},
+         {"top.x", "top.x_2", "top.x_3"}, {"top|x", "top|x_2", "top|x_3"}},
         {"no repeats", {row("clk", 0), row("bus", 0, true), row("top|core|a", 1), row("top|core|b", 1)},
-         {"clk", "top.core.a", "top.core.b"}},
+         {"clk", "top.core.a", "top.core.b"}, {"clk", "top|core|a", "top|core|b"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -629,20 +719,138 @@ TEST(HestleExporter, EveryVcdVariableHasAReferenceOfItsOwnInItsScope)
         const std::vector<std::string> channels = sigrok_channels(vcd);
         EXPECT_EQ(channels.size(), static_cast<size_t>(width));
         EXPECT_EQ(repeated_paths(channels), std::vector<std::string>{});
+
+        const std::vector<std::string> names(c.names.begin(), c.names.end());
+        for (const HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type : {HEST_OUTPUT_CSV, HEST_OUTPUT_TABLE}) {
+            const std::string file = QDir(dir.path()).filePath("t.txt").toStdString();
+            ASSERT_TRUE(exporter.create_vector_database(log, type, 1000));
+            ASSERT_TRUE(exporter.export_file(file.c_str()));
+            const std::string text = read_text(QString::fromStdString(file));
+            EXPECT_EQ(type == HEST_OUTPUT_CSV ? csv_header(text) : table_header(text), names)
+                << (type == HEST_OUTPUT_CSV ? "CSV" : "table");
+        }
     }
 }
 
-// Every instance of the example that holds a capture: its VCD goes through the readers of
-// the gtkwave suite and sigrok-cli with every variable once in its scope (and once among
-// sigrok's channels), and each variable reads the bits of the node it names.
-TEST(HestleExporter, EveryExampleInstancesVcdNamesEachVariableOnce)
+namespace {
+
+// A VCD reference as the file writes it: no blanks or controls.
+std::string reference_word(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 127)
+            c = '_';
+    return text.empty() ? std::string("_") : text;
+}
+
+// The node a channel's name names: its levels and reference, less a number after a
+// repeat's reference and the level of the group it repeats in; empty for none. nodes: the
+// nodes by their name as the format writes it, levels joined by separator.
+std::string node_named(const std::vector<std::string>& levels, const std::string& reference,
+                       const std::map<std::string, std::string>& nodes, char separator)
+{
+    static const std::regex number("^(.*)_[0-9]+(\\[[0-9]+\\])?$");
+    std::vector<std::string> references{reference};
+    std::smatch m;
+    if (std::regex_match(reference, m, number))
+        references.push_back(m[1].str() + m[2].str());
+    for (size_t drop = 0; drop <= 1 && drop <= levels.size(); ++drop)
+        for (const std::string& r : references) {
+            std::string name;
+            for (size_t k = 0; k + drop < levels.size(); ++k)
+                name += levels[k] + separator;
+            auto found = nodes.find(name + r);
+            if (found != nodes.end())
+                return found->second;
+        }
+    return "";
+}
+
+// A name cut at its "|" levels.
+std::vector<std::string> levels_of(const std::string& name)
+{
+    std::vector<std::string> levels;
+    size_t start = 0, bar;
+    while ((bar = name.find('|', start)) != std::string::npos) {
+        levels.push_back(name.substr(start, bar - start));
+        start = bar + 1;
+    }
+    levels.push_back(name.substr(start));
+    return levels;
+}
+
+// sigrok-cli's reading of a VCD, one step in every downsample units: its channels and, per
+// channel, its value at each step.
+struct SIGROK_READ
+{
+    std::vector<std::string> channels;
+    std::vector<std::string> values;
+};
+
+SIGROK_READ sigrok_read(const std::string& vcd, int64_t downsample)
+{
+    const std::string input = "vcd:downsample=" + std::to_string(downsample);
+    std::string out, err;
+    EXPECT_EQ(run({SIGROK_CLI, "-I", input, "-i", vcd, "--show"}, &out, &err), 0) << err;
+    SIGROK_READ read;
+    size_t unit_bytes = 0, count = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.rfind(": ");
+        if (line.rfind("- ", 0) == 0 && colon != std::string::npos)
+            read.channels.push_back(line.substr(2, colon - 2));
+        else if (line.rfind("Logic unitsize: ", 0) == 0)
+            unit_bytes = std::stoul(line.substr(16));
+        else if (line.rfind("Logic sample count: ", 0) == 0)
+            count = std::stoul(line.substr(20));
+    }
+    // The samples as bytes, a bit a channel (a CSV of a million rows takes ten times as long).
+    out.clear();
+    EXPECT_EQ(run({SIGROK_CLI, "-I", input, "-i", vcd, "-O", "binary"}, &out, &err), 0) << err;
+    size_t at = 0;
+    while (out.compare(at, 5, "META ") == 0)
+        at = out.find('\n', at) + 1;
+    EXPECT_EQ(out.size() - at, count * unit_bytes);
+    read.values.assign(read.channels.size(), std::string());
+    for (size_t k = 0; k < read.channels.size(); ++k)
+        for (size_t s = 0; s < count && at + (s + 1) * unit_bytes <= out.size(); ++s)
+            read.values[k] += (static_cast<unsigned char>(out[at + s * unit_bytes + k / 8]) >> (k % 8)) & 1 ? '1' : '0';
+    return read;
+}
+
+} // namespace
+
+// Every instance of the example that holds a capture, its groups renamed "PC v1.2" and
+// "PC_v1.2" in turn (names a user may give, alike as identifiers), exported as CSV, table
+// and VCD at each period: every column named once in every format, and each column reads
+// the bits the simulated device recorded for the node it names (the log's record of each
+// node by name). A CSV and a table hold no time: the same bytes at every period. Each VCD
+// has the time unit the rule gives, stamps at the samples' starts (exact, or rounded to the
+// nearest unit where the period is no whole number of picoseconds), and a comment stating the
+// units a sample; read by the gtkwave suite and by sigrok-cli told that many units a sample
+// (one step a unit where stamps are rounded), each variable holds its node's bits.
+TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEveryPeriod)
 {
     if (!exists(VCD2FST) || !exists(FST2VCD) || !exists(SIGROK_CLI))
         SUITE_SKIP_FOR_MISSING_TOOL() << "no vcd2fst, fst2vcd or sigrok-cli";
+    const struct
+    {
+        const char* what;
+        int64_t numerator, denominator; // the period in picoseconds
+        const char* timescale;
+        int64_t unit_ps;
+        int64_t units; // a sample; 0: not whole, stamps rounded
+    } periods[] = {
+        {"1 MHz", 1000000, 1, "1 us", 1000000, 1},  {"2.5 MHz", 400000, 1, "100 ns", 100000, 4},
+        {"3 MHz", 1000000, 3, "1 ns", 1000, 0},     {"3.2 MHz", 312500, 1, "100 ps", 100, 3125},
+        {"6.4 MHz", 156250, 1, "10 ps", 10, 15625}, {"12.8 MHz", 78125, 1, "1 ps", 1, 78125},
+        {"100 MHz", 10000, 1, "10 ns", 10000, 1},   {"1.5 ns", 1500, 1, "100 ps", 100, 15},
+        {"7 us", 7000000, 1, "1 us", 1000000, 7},
+    };
     std::string error;
     const std::unique_ptr<WEND_DATA_SESSION> session = WEND_FILE_READER::read_file(EXAMPLE_SESSION, &error);
     ASSERT_TRUE(session) << error;
-    int exported = 0;
+    int exported = 0, colliding = 0;
     for (int i = 0; i < session->get_num_instances(); ++i) {
         WEND_DATA_INSTANCE* instance = session->get_instance_at(i);
         SCOPED_TRACE(instance->get_name());
@@ -652,56 +860,212 @@ TEST(HestleExporter, EveryExampleInstancesVcdNamesEachVariableOnce)
         if (log == nullptr || !log->is_data_available(true))
             continue;
         ++exported;
-        QTemporaryDir dir;
-        const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
-        HEST_DATA_LOG_EXPORTER exporter;
-        ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, 1000));
-        ASSERT_TRUE(exporter.export_file(vcd.c_str()));
         const int samples = log->get_data_sample_depth();
         const int width = set->get_data_wire_width();
-
-        const std::vector<READ_VAR> vars = read_vcd(through_fst(vcd, dir), samples, 1);
-        EXPECT_EQ(vars.size(), static_cast<size_t>(width));
-        std::vector<std::string> paths;
-        for (const READ_VAR& v : vars)
-            paths.push_back(v.path());
-        EXPECT_EQ(repeated_paths(paths), std::vector<std::string>{});
-        const std::vector<std::string> channels = sigrok_channels(vcd);
-        EXPECT_EQ(channels.size(), static_cast<size_t>(width));
-        EXPECT_EQ(repeated_paths(channels), std::vector<std::string>{});
-
-        // The node a variable names: its scopes and reference, less a number after a
-        // repeat's name and the scope of the group it repeats in.
-        std::map<std::string, const WEND_DATA_SIGNAL_WIRE*> wires;
+        // The first two groups that hold a node shown more than once get the colliding names.
+        std::map<std::string, int> showings;
         for (int w = 0; w < width; ++w)
-            wires[set->get_data_wire_at(w)->name] = set->get_data_wire_at(w);
-        static const std::regex number("^(.*)_[0-9]+(\\[[0-9]+\\])?$");
-        for (const READ_VAR& v : vars) {
-            std::vector<std::string> references{v.reference};
-            std::smatch m;
-            if (std::regex_match(v.reference, m, number))
-                references.push_back(m[1].str() + m[2].str());
-            const WEND_DATA_SIGNAL_WIRE* wire = nullptr;
-            for (size_t drop = 0; drop <= 1 && wire == nullptr && drop <= v.scopes.size(); ++drop)
-                for (const std::string& reference : references) {
-                    std::string name;
-                    for (size_t k = 0; k + drop < v.scopes.size(); ++k)
-                        name += v.scopes[k] + "|";
-                    auto found = wires.find(name + reference);
-                    if (found != wires.end() && wire == nullptr)
-                        wire = found->second;
-                }
-            ASSERT_NE(wire, nullptr) << v.path() << " names no node of the capture";
-            const int signal = log->signal_of(wire->name, wire->tap_mode, -1);
-            ASSERT_GE(signal, 0) << wire->name;
+            ++showings[set->get_data_wire_at(w)->name];
+        std::vector<int> renamed;
+        const WEND_DATA_NODE_LIST& nodes = set->get_nodes();
+        for (int r = 0; r < nodes.size(); ++r) {
+            if (nodes.at(r).group || showings[nodes.at(r).name] < 2 || nodes.at(r).depth == 0)
+                continue;
+            int head = r - 1;
+            while (head >= 0 && nodes.at(head).depth >= nodes.at(r).depth)
+                --head;
+            if (head >= 0 && nodes.at(head).group && renamed.size() < 2 &&
+                std::find(renamed.begin(), renamed.end(), head) == renamed.end())
+                renamed.push_back(head);
+        }
+        for (size_t k = 0; k < renamed.size(); ++k) {
+            WEND_DATA_NODE node = nodes.at(renamed[k]);
+            node.name = k == 0 ? "PC v1.2" : "PC_v1.2";
+            set->get_nodes().set_row(renamed[k], node);
+        }
+
+        // The device's record of each node, by name: 'x' where it was not connected or the
+        // sample is invalid; sigrok-cli reads such a value as 0.
+        const std::vector<WEND_DATA_LOG::SIGNAL>& recorded = log->get_signals();
+        ASSERT_EQ(recorded.size(), static_cast<size_t>(log->get_data_width())) << "the log names its signals";
+        std::map<std::string, std::string> device, device_known;
+        std::map<std::string, std::string> csv_nodes, vcd_nodes;
+        std::vector<std::string> shown;
+        for (int w = 0; w < width; ++w) {
+            const WEND_DATA_SIGNAL_WIRE* wire = set->get_data_wire_at(w);
+            shown.push_back(wire->name);
+            const auto signal = std::find(recorded.begin(), recorded.end(), WEND_DATA_LOG::SIGNAL{wire->name, wire->tap_mode});
+            ASSERT_NE(signal, recorded.end()) << wire->name << " is not in the capture";
+            const int index = static_cast<int>(signal - recorded.begin());
             std::string bits;
             for (int s = 0; s < samples; ++s)
-                bits += !log->get_connection_status(signal) || !log->is_bit_valid(s) ? 'x'
-                                                                                   : log->get_bit(signal, s) ? '1' : '0';
-            EXPECT_EQ(v.values, bits) << v.path();
+                bits += !log->get_connection_status(index) || !log->is_bit_valid(s) ? 'x'
+                                                                                   : log->get_bit(index, s) ? '1' : '0';
+            device[wire->name] = bits;
+            std::replace(bits.begin(), bits.end(), 'x', '0');
+            device_known[wire->name] = bits;
+            csv_nodes[wire->name] = wire->name;
+            const std::vector<std::string> levels = levels_of(wire->name);
+            std::string word;
+            for (size_t k = 0; k + 1 < levels.size(); ++k)
+                word += identifier(levels[k]) + ".";
+            vcd_nodes[word + reference_word(levels.back())] = wire->name;
+        }
+        std::sort(shown.begin(), shown.end());
+        colliding += renamed.size() == 2;
+        // The nodes the names of a file's channels name, and the bits each channel read.
+        auto check_channels = [&](const std::vector<std::string>& names, const std::vector<std::string>& node_names,
+                                  const std::vector<std::string>& values, const char* reader,
+                                  std::map<std::string, std::string>& expected) {
+            SCOPED_TRACE(reader);
+            EXPECT_EQ(names.size(), static_cast<size_t>(width));
+            EXPECT_EQ(repeated_paths(names), std::vector<std::string>{});
+            std::vector<std::string> named = node_names;
+            std::sort(named.begin(), named.end());
+            EXPECT_EQ(named, shown) << "each node once a showing";
+            for (size_t k = 0; k < names.size() && k < node_names.size() && k < values.size(); ++k) {
+                ASSERT_NE(node_names[k], "") << names[k] << " names no node of the capture";
+                EXPECT_EQ(values[k], expected[node_names[k]]) << names[k];
+            }
+        };
+
+        QTemporaryDir dir;
+        for (const HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT type : {HEST_OUTPUT_CSV, HEST_OUTPUT_TABLE}) {
+            SCOPED_TRACE(type == HEST_OUTPUT_CSV ? "CSV" : "table");
+            const std::string file = QDir(dir.path()).filePath("t.txt").toStdString();
+            std::string first;
+            for (const auto& period : periods) {
+                HEST_DATA_LOG_EXPORTER exporter;
+                ASSERT_TRUE(exporter.create_vector_database(
+                    log, type, HEST_DATA_LOG_EXPORTER::PERIOD{period.numerator, period.denominator, true}));
+                ASSERT_TRUE(exporter.export_file(file.c_str()));
+                EXPECT_EQ(exporter.timing_note(), "");
+                const std::string text = read_text(QString::fromStdString(file));
+                if (first.empty())
+                    first = text;
+                else
+                    EXPECT_EQ(text, first) << period.what;
+            }
+            const std::vector<std::string> names = type == HEST_OUTPUT_CSV ? csv_header(first) : table_header(first);
+            if (renamed.size() == 2) {
+                EXPECT_NE(first.find("|PC v1.2|"), std::string::npos);
+                EXPECT_NE(first.find("|PC_v1.2_2|"), std::string::npos);
+            }
+            std::vector<std::string> node_names, values(names.size());
+            for (const std::string& name : names) {
+                const std::vector<std::string> levels = levels_of(name);
+                node_names.push_back(
+                    node_named(std::vector<std::string>(levels.begin(), levels.end() - 1), levels.back(), csv_nodes, '|'));
+            }
+            std::istringstream lines(first);
+            std::string line;
+            std::getline(lines, line);
+            while (std::getline(lines, line)) {
+                std::vector<std::string> fields;
+                if (type == HEST_OUTPUT_CSV) {
+                    fields = csv_fields(line);
+                } else {
+                    std::istringstream words(line);
+                    for (std::string w; words >> w;)
+                        fields.push_back(w);
+                }
+                ASSERT_EQ(fields.size(), names.size() + 1) << line;
+                for (size_t k = 0; k < names.size(); ++k)
+                    values[k] += fields[k + 1];
+            }
+            check_channels(names, node_names, values, "the file's own rows", device);
+        }
+
+        for (const auto& period : periods) {
+            SCOPED_TRACE(period.what);
+            const std::string vcd = QDir(dir.path()).filePath("t.vcd").toStdString();
+            HEST_DATA_LOG_EXPORTER exporter;
+            ASSERT_TRUE(exporter.create_vector_database(
+                log, HEST_OUTPUT_VCD, HEST_DATA_LOG_EXPORTER::PERIOD{period.numerator, period.denominator, true}));
+            ASSERT_TRUE(exporter.export_file(vcd.c_str()));
+            const std::string text = read_text(QString::fromStdString(vcd));
+            EXPECT_NE(text.find(std::string("$timescale ") + period.timescale + " $end\n"), std::string::npos);
+            if (renamed.size() == 2) {
+                EXPECT_NE(text.find("$scope module PC_v1_2 $end\n"), std::string::npos);
+                EXPECT_NE(text.find("$scope module PC_v1_2_2 $end\n"), std::string::npos);
+            }
+            // Each sample's start in units: exact, or to the nearest unit (half up).
+            std::vector<int64_t> starts;
+            const __int128 unit = static_cast<__int128>(period.unit_ps) * period.denominator;
+            for (int64_t s = 0; s <= samples; ++s)
+                starts.push_back(static_cast<int64_t>((2 * s * static_cast<__int128>(period.numerator) + unit) / (2 * unit)));
+            if (period.units > 0) {
+                EXPECT_EQ(starts[1], period.units);
+                const std::string stated = "Each sample is " + std::to_string(period.units) + " time unit";
+                EXPECT_NE(text.find("$comment " + stated), std::string::npos) << text.substr(0, 300);
+                EXPECT_EQ(exporter.timing_note().rfind(stated, 0), 0u) << exporter.timing_note();
+            } else {
+                EXPECT_NE(text.find("rounded to the nearest unit"), std::string::npos) << text.substr(0, 300);
+            }
+            const std::vector<long long> stamps = [&] {
+                std::vector<long long> out;
+                std::istringstream lines(text);
+                for (std::string line; std::getline(lines, line);)
+                    if (line.size() > 1 && line[0] == '#')
+                        out.push_back(std::stoll(line.substr(1)));
+                return out;
+            }();
+            ASSERT_FALSE(stamps.empty());
+            EXPECT_EQ(stamps.back(), starts.back()) << "the end of the last sample";
+            for (size_t k = 0; k < stamps.size(); ++k) {
+                ASSERT_TRUE(std::binary_search(starts.begin(), starts.end(), stamps[k]))
+                    << "#" << stamps[k] << " is no sample's start";
+                ASSERT_TRUE(k == 0 || stamps[k] > stamps[k - 1]) << "#" << stamps[k];
+            }
+            const int64_t end = starts.back();
+            starts.pop_back();
+
+            // The gtkwave suite: every variable by its scopes and reference.
+            const std::vector<READ_VAR> vars = read_vcd(through_fst(vcd, dir), starts);
+            std::vector<std::string> paths, node_names, values;
+            for (const READ_VAR& v : vars) {
+                paths.push_back(v.path());
+                std::vector<std::string> levels;
+                // The levels below the signal set's scope, as the file names them.
+                for (const std::string& scope : v.scopes)
+                    levels.push_back(scope);
+                node_names.push_back(node_named(levels, v.reference, vcd_nodes, '.'));
+                values.push_back(v.values);
+            }
+            check_channels(paths, node_names, values, "vcd2fst and fst2vcd", device);
+
+            // sigrok-cli, told the units a sample: its channels in the file's order, which
+            // name the references only.
+            const SIGROK_READ read = sigrok_read(vcd, period.units > 0 ? period.units : 1);
+            std::vector<std::string> declared_paths, declared_references;
+            for (const READ_VAR& v : read_vcd(text, std::vector<int64_t>())) {
+                declared_paths.push_back(v.path());
+                declared_references.push_back(v.reference);
+            }
+            EXPECT_EQ(read.channels, declared_references);
+            std::map<std::string, std::string> by_path;
+            for (size_t k = 0; k < vars.size(); ++k)
+                by_path[paths[k]] = node_names[k];
+            std::vector<std::string> sigrok_nodes, sigrok_values;
+            for (size_t k = 0; k < read.channels.size() && k < declared_paths.size(); ++k) {
+                sigrok_nodes.push_back(by_path[declared_paths[k]]);
+                // The steps where the samples start.
+                std::string bits;
+                for (const int64_t start : starts) {
+                    const int64_t step = period.units > 0 ? start / period.units : start;
+                    bits += step < static_cast<int64_t>(read.values[k].size()) ? read.values[k][static_cast<size_t>(step)] : '?';
+                }
+                sigrok_values.push_back(bits);
+            }
+            // Each row of sigrok's reading is one step: as many as the samples take.
+            if (!read.values.empty()) {
+                EXPECT_EQ(read.values[0].size(), static_cast<size_t>(period.units > 0 ? samples : end));
+            }
+            check_channels(read.channels, sigrok_nodes, sigrok_values, "sigrok-cli", device_known);
         }
     }
     EXPECT_GE(exported, 2) << "the example's captures";
+    EXPECT_GE(colliding, 1) << "an instance whose renamed groups hold a node twice";
 }
 
 TEST(HestleExporter, VcdOfTheExampleCaptureIsTheSampleBySampleText)
@@ -721,7 +1085,8 @@ TEST(HestleExporter, VcdOfTheExampleCaptureIsTheSampleBySampleText)
     QTemporaryDir dir;
     const std::string text = exported_vcd(capture, 10000, dir);
     EXPECT_GT(text.size(), size_t(10000));
-    EXPECT_EQ(difference(text, reference_vcd(*capture, 10000, "10 ns", 10000)), "");
+    EXPECT_EQ(difference(text, reference_vcd(*capture, 10000, "10 ns", 10000, "Each sample is 1 time unit of 10 ns.")),
+              "");
 }
 
 // A capture wide and long enough to be formatted in several ranges at once: a width that is
@@ -760,7 +1125,11 @@ TEST(HestleExporter, VcdOfALargeCaptureIsTheSampleBySampleText)
     log->set_data_available(true);
 
     QTemporaryDir dir;
-    EXPECT_EQ(difference(exported_vcd(log, 3, dir), reference_vcd(*log, 3, "1 ps", 1)), "");
+    EXPECT_EQ(difference(exported_vcd(log, 3, dir),
+                         reference_vcd(*log, 3, "1 ps", 1,
+                                       "Each sample is 3 time units of 1 ps: a reader that steps through every unit "
+                                       "reads one in every 3 (downsample=3).")),
+              "");
 
     HEST_DATA_LOG_EXPORTER exporter;
     ASSERT_TRUE(exporter.create_vector_database(log, HEST_OUTPUT_VCD, 3));

@@ -834,7 +834,8 @@ TEST_F(ExportTest, AReaderReadsFrequenciesAtOnce)
 // picoseconds, nanoseconds or as a frequency writes the same bytes, at the largest unit that
 // divides it; only a period of no whole picoseconds (3 MHz) is rounded, each stamp the
 // sample's true start to the nearest unit of the coarsest unit at most a hundredth of the
-// period. Time scales and stamps are reckoned here in whole numbers.
+// period. Time scales and stamps are reckoned here in whole numbers. The success message
+// says what the file's comment says: the units a sample, or that the stamps are rounded.
 TEST_F(ExportTest, OnePeriodGivesOneFileWhateverUnitItIsTypedIn)
 {
     constexpr int SAMPLES = 9;
@@ -853,6 +854,11 @@ TEST_F(ExportTest, OnePeriodGivesOneFileWhateverUnitItIsTypedIn)
     } periods[] = {
         {312500, 1, "100 ps", 100, {{"312.5", NS}, {"3.2", MHZ}}},
         {156250, 1, "10 ps", 10, {{"156.25", NS}, {"6.4", MHZ}}},
+        {78125, 1, "1 ps", 1, {{"78.125", NS}, {"12.8", MHZ}}},
+        {400000, 1, "100 ns", 100000, {{"400", NS}, {"2.5", MHZ}}},
+        {10000, 1, "10 ns", 10000, {{"10", NS}, {"100", MHZ}}},
+        {1500, 1, "100 ps", 100, {{"1.5", NS}, {"1500", PS}}},
+        {7000000, 1, "1 us", 1000000, {{"7", US}, {"7000", NS}}},
         {8000, 1, "1 ns", 1000, {{"8000", PS}, {"8", NS}, {"125", MHZ}}},
         {1000000, 1, "1 us", 1000000, {{"1000", NS}, {"1", US}, {"1", MHZ}}},
         {100, 1, "100 ps", 100, {{"100", PS}, {"10000", MHZ}}},
@@ -881,6 +887,27 @@ TEST_F(ExportTest, OnePeriodGivesOneFileWhateverUnitItIsTypedIn)
                 expected.push_back(static_cast<long long>((2 * k * static_cast<__int128>(period.numerator) + unit) / (2 * unit)));
             }
             EXPECT_EQ(vcd_times(vcd), expected) << trace << "\n" << vcd;
+            // The message says what the file's comment says: the units a sample when whole,
+            // so that a reader stepping through every unit can be told to read one in so many.
+            ASSERT_FALSE(seam.get_prompted().empty());
+            const std::string message = seam.get_prompted().back().text;
+            const size_t line = message.find('\n');
+            ASSERT_NE(line, std::string::npos) << message;
+            const std::string note = message.substr(line + 1);
+            EXPECT_NE(vcd.find("$comment " + note + " $end\n"), std::string::npos) << note << "\n" << vcd;
+            if (period.numerator % (period.unit_ps * period.denominator) == 0) {
+                const long long units = period.numerator / (period.unit_ps * period.denominator);
+                EXPECT_EQ(note.rfind("Each sample is " + std::to_string(units) + " time unit" + (units == 1 ? "" : "s") +
+                                         " of " + period.timescale,
+                                     0),
+                          0u)
+                    << note;
+                if (units > 1) {
+                    EXPECT_NE(note.find("downsample=" + std::to_string(units) + ")"), std::string::npos) << note;
+                }
+            } else {
+                EXPECT_NE(note.find("rounded to the nearest unit"), std::string::npos) << note;
+            }
             if (first_bytes.empty()) {
                 first_bytes = vcd;
             } else {
@@ -890,6 +917,54 @@ TEST_F(ExportTest, OnePeriodGivesOneFileWhateverUnitItIsTypedIn)
         }
     }
     EXPECT_EQ(seam.get_prompted().size(), static_cast<size_t>(written)) << "one message an export";
+}
+
+// Two groups a user named "PC v1.2" and "PC_v1.2" show the same nodes: through the dialog,
+// the CSV and the table name each column once (the group tells them apart), and the VCD makes
+// the groups two scopes of plain identifiers, its references each once.
+TEST_F(ExportTest, GroupsShowingOneNodeAreToldApartInEveryFormat)
+{
+    const std::vector<WEND_DATA_NODE> rows = {karv_group_row("PC v1.2"), karv_leaf_row("cpu|W_pc[0]", 1),
+                                              karv_leaf_row("cpu|W_valid", 1), karv_group_row("PC_v1.2"),
+                                              karv_leaf_row("cpu|W_pc[0]", 1), karv_leaf_row("cpu|W_valid", 1),
+                                              karv_leaf_row("uart_tx")};
+    WEND_DATA_LOG* log = karv_make_capture(manager, set, rows, 8, [](int w, int s) { return (s >> (w % 3)) % 2 == 1; });
+    MSG_TEST_SEAM seam;
+    const std::vector<std::string> names = {"cpu|PC v1.2|W_pc[0]",      "cpu|PC v1.2|W_valid",
+                                            "cpu|PC_v1.2_2|W_pc_2[0]", "cpu|PC_v1.2_2|W_valid_2", "uart_tx"};
+    run(log, path("named"), 0, QStringLiteral("10"), 3);
+    std::string header = text(path("named.csv"));
+    header = header.substr(0, header.find('\n'));
+    std::string expected = "sample";
+    for (const std::string& name : names) {
+        expected += "," + name;
+    }
+    EXPECT_EQ(header, expected);
+
+    run(log, path("named"), 1, QStringLiteral("10"), 3);
+    header = text(path("named.tbl"));
+    header = header.substr(0, header.find('\n'));
+    size_t at = 0;
+    for (const std::string& name : names) {
+        at = header.find(" " + name, at);
+        EXPECT_NE(at, std::string::npos) << name << " in " << header;
+    }
+
+    run(log, path("named"), 2, QStringLiteral("10"), 3);
+    const std::string vcd = text(path("named.vcd"));
+    auto count = [&](const std::string& part) {
+        int n = 0;
+        for (size_t at = vcd.find(part); at != std::string::npos; at = vcd.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (const char* part : {"$scope module PC_v1_2 $end\n", "$scope module PC_v1_2_2 $end\n", " W_pc[0] $end\n",
+                             " W_valid $end\n", " W_pc_2[0] $end\n", " W_valid_2 $end\n", " uart_tx $end\n"}) {
+        EXPECT_EQ(count(part), 1) << part << " in\n" << vcd;
+    }
+    EXPECT_EQ(vcd.find("PC_v1.2"), std::string::npos) << vcd;
+    EXPECT_EQ(seam.get_prompted().size(), 3u);
 }
 
 // A relative name goes beside the session, whatever the working folder; a new session's
@@ -963,5 +1038,7 @@ TEST_F(ExportTest, TheOfferedNameLandsBesideTheSessionAndTheMessageNamesItWhole)
     EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("elsewhere/demo.vcd"))));
     ASSERT_EQ(seam.get_prompted().size(), 1u);
     EXPECT_EQ(seam.get_prompted()[0].text,
-              "Successfully exported data to file \"" + written.toLocal8Bit().toStdString() + "\"");
+              "Successfully exported data to file \"" + written.toLocal8Bit().toStdString() +
+                  "\"\nEach sample is 323 time units of 100 ps: a reader that steps through every unit reads one in "
+                  "every 323 (downsample=323).");
 }
