@@ -4,7 +4,9 @@
 #include "suite_temp.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -47,6 +49,14 @@ void keep_folder(const std::string& path)
     // The write end stays open, unused, until the program ends.
 }
 
+// A test program that went on without its folder would write into the user's home: it ends
+// before any test runs, naming the folder and why.
+[[noreturn]] void cannot_make(const std::string& what, int error)
+{
+    std::fprintf(stderr, "%s: cannot make %s: %s\n", program_invocation_short_name, what.c_str(), std::strerror(error));
+    _exit(1);
+}
+
 class PROGRAM_TEMP_FOLDER {
 public:
     PROGRAM_TEMP_FOLDER()
@@ -57,7 +67,8 @@ public:
         }
         std::string pattern = suite_temp_dir() + "/suite-test.XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
-            return;
+            const int error = errno;
+            cannot_make("a folder of its own in TMPDIR (" + suite_temp_dir() + ")", error);
         }
         m_path = pattern;
         m_owner = getpid();
@@ -69,19 +80,23 @@ public:
         // the program's own instead.
         if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime == nullptr || *runtime == '\0') {
             const std::string own = pattern + "/runtime";
-            if (mkdir(own.c_str(), 0700) == 0) {
-                setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
+            if (mkdir(own.c_str(), 0700) != 0) {
+                const int error = errno;
+                cannot_make("its runtime folder in " + pattern, error);
             }
+            setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
         }
         // Qt keeps a file dialog's history and the settings in the home (or the XDG folders),
         // however the program is started: the user's must stay as it was.
         const std::string home = pattern + "/home";
-        if (mkdir(home.c_str(), 0700) == 0) {
-            setenv("HOME", home.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-            setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+        if (mkdir(home.c_str(), 0700) != 0) {
+            const int error = errno;
+            cannot_make("its home in " + pattern, error);
         }
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
     }
 
     // A program that ends by returning from main finds its folder gone at once.

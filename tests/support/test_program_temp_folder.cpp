@@ -5,14 +5,18 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 const char* const CHILD_VARIABLE = "SUITE_TEMP_FOLDER_CHILD";
@@ -82,5 +86,72 @@ TEST(ProgramTempFolder, IsGoneHoweverTheProgramEnds)
         EXPECT_EQ(left, "") << "left by a program that ended by " << c.how;
         std::filesystem::remove_all(scratch);
     }
+}
+// What a command prints (standard error with it), and its status as a shell gives it.
+std::pair<std::string, int> run(const std::string& command)
+{
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return {"popen failed", -1};
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    const int status = pclose(pipe);
+    return {output, WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status)};
+}
+
+// A test program, or the starter of its virtual display, that cannot make its files' folder
+// below TMPDIR fails before anything runs, naming TMPDIR and why, where it used to go on with
+// the user's home.
+TEST(ProgramTempFolder, FailsAtOnceWithoutItsFolder)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string scratch = suite_temp_dir() + "/scratch.XXXXXX";
+    ASSERT_NE(mkdtemp(scratch.data()), nullptr);
+    ASSERT_EQ(chmod(scratch.c_str(), 0755), 0);
+    const std::string file = scratch + "/a-file";
+    std::ofstream(file) << "";
+    const std::string shut = scratch + "/read-only";
+    ASSERT_EQ(mkdir(shut.c_str(), 0555), 0);
+    // The home the program is given, where it would write (Qt's settings) had it gone on.
+    const std::string home = scratch + "/home";
+    ASSERT_EQ(mkdir(home.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(home.c_str(), 0777), 0);
+    // Root writes into any folder: a folder's mode shuts out another user alone.
+    const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+
+    struct CASE {
+        const char* name;
+        std::string tmpdir;
+        int error;
+        std::string prefix; // how the program is started
+    };
+    const CASE cases[] = {
+        {"a missing folder", scratch + "/missing", ENOENT, ""},
+        {"a file", file, ENOTDIR, ""},
+        {"a folder it may not write into", shut, EACCES, as_user},
+    };
+    const std::string programs[] = {
+        "'" + self + "' --gtest_filter=ProgramTempFolderChild.WritesAndEnds",
+        std::string("'") + SUITE_WITH_XVFB + "' true",
+    };
+    for (const CASE& c : cases) {
+        for (const std::string& program : programs) {
+            SCOPED_TRACE(std::string(c.name) + ": " + program);
+            const auto [output, status] =
+                run(c.prefix + "env -u SUITE_TEST_PROGRAM_TMPDIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME " +
+                    CHILD_VARIABLE + "=pass HOME='" + home + "' TMPDIR='" + c.tmpdir + "' " + program);
+            EXPECT_EQ(status, 1) << output;
+            EXPECT_NE(output.find("TMPDIR (" + c.tmpdir + "): " + std::strerror(c.error)), std::string::npos)
+                << output;
+            EXPECT_EQ(output.find("[ RUN"), std::string::npos) << "a test ran:\n" << output;
+            std::string written;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+                written += entry.path().string() + "\n";
+            EXPECT_EQ(written, "") << "written into the home it was given";
+        }
+    }
+    std::filesystem::remove_all(scratch);
 }
 } // namespace

@@ -7,8 +7,9 @@ through the preprocessor with each of its own compile commands (a source the com
 hold, once or several times), or the library's first one (any other file), so the system's and
 outside libraries' headers are read and their macros set, a define on one file's command
 included. A unity build's source lends its command to each library file it includes, which is
-read alone and once more after the files the unity source includes before it (whose defines it
-then sees, as it does in the build). Its include tree (-H) gives
+read alone and once more after the unity source's text before its include, as the compiler reads
+it: the files included first (whose defines it then sees) and any code the build puts before an
+include (UNITY_BUILD_CODE_BEFORE_INCLUDE). Its include tree (-H) gives
 each file's includes however they are spelled (macros, comments, line breaks, conditions);
 forced includes (-include, a precompiled header's cmake_pch.hxx), of which -H shows nothing,
 are read as the file's first includes, and every header the dependency list (-M) names beyond
@@ -65,7 +66,7 @@ def layerless(files):
 
 def command_of(entry, source):
     """The directory, compiler and flags of a compile command, without its output, input and
-    warnings, the files it forces in (-include), in their order, and the files to read first
+    warnings, the files it forces in (-include), in their order, and the text to read first
     (none: see unity_members)."""
     words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     flags, forced, skip = [], [], None
@@ -90,8 +91,9 @@ UNITY_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](.+)[>"]', re.M)
 
 
 def unity_members(source, root):
-    """The real paths of the library's sources a unity build's source (CMake's
-    .../Unity/unity_*) includes, in its order; none for any other source."""
+    """The library's sources a unity build's source (CMake's .../Unity/unity_*) includes, in its
+    order, each as its real path and the unity source's text before its include; none for any
+    other source."""
     if os.path.basename(os.path.dirname(source)) != "Unity" or not os.path.basename(source).startswith("unity_"):
         return []
     try:
@@ -100,18 +102,22 @@ def unity_members(source, root):
     except OSError:
         return []
     members = []
-    for name in UNITY_INCLUDE.findall(text):
-        path = os.path.realpath(os.path.join(os.path.dirname(source), name))
+    for include in UNITY_INCLUDE.finditer(text):
+        path = os.path.realpath(os.path.join(os.path.dirname(source), include.group(1)))
         if kind_of(root, path) == "library" and os.path.isfile(path):
-            members.append(path)
+            members.append((path, text[:include.start()]))
     return members
+
+
+COMMENT = re.compile(r"/\*.*?\*/|//[^\n]*", re.S)
 
 
 def library_commands(root, compile_commands):
     """{real path of a library source: its commands, each once} and the command for every other
     file: the first library source's without its forced includes, which the sources' own trees
     rank; or the library's include paths alone. A command is (directory, compiler and flags,
-    forced includes, files read first)."""
+    forced includes, and what is read first: () or a unity source's text before the file with
+    the real paths of the library's sources it includes)."""
     root = os.path.realpath(root)
     if not compile_commands:
         return {}, (root, ("c++", "-std=c++17", "-I" + root, "-I" + os.path.dirname(os.path.dirname(root))), (), ())
@@ -135,10 +141,11 @@ def library_commands(root, compile_commands):
         members = unity_members(source, root)
         if members:
             command = command_of(entry, source)
-            for i, member in enumerate(members):
+            for i, (member, before) in enumerate(members):
                 add(member, command)
-                if i:
-                    add(member, command[:3] + (tuple(members[:i]),))
+                # The first one's text before it is CMake's comment, unless the build put code there.
+                if i or COMMENT.sub("", before).strip():
+                    add(member, command[:3] + ((before, tuple(path for path, _ in members[:i])),))
     if first is None:
         sys.exit("check_layers: %s holds no command for a file of %s" % (compile_commands, root))
     return own, first[:2] + ((), ())
@@ -171,9 +178,14 @@ def include_tree(root, rel, command):
     directory, flags, forced, before = command
     # The forced includes become the first lines of a file that then includes this one, so that
     # -H shows their trees too; as with -include, a name is looked for in the working
-    # directory first. The files read first (a unity source's earlier ones) follow them, each
-    # ranked on its own. -MG goes on past generated files not made yet.
-    text = "".join('#include "%s"\n' % name for name in forced + before + (path,))
+    # directory first. The text read first (a unity source's before this file) follows them:
+    # the sources it includes are ranked each on its own, anything else it includes as this
+    # file's. -MG goes on past generated files not made yet.
+    text, earlier = "".join('#include "%s"\n' % name for name in forced), ()
+    if before:
+        text += before[0] + "\n"
+        earlier = before[1]
+    text += '#include "%s"\n' % path
     result = subprocess.run(list(flags) + ["-w", "-M", "-MG", "-H", "-x", "c++", "-"], cwd=directory, input=text,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True,
                             errors="replace")
@@ -195,7 +207,7 @@ def include_tree(root, rel, command):
         seen.add(included)
         kind = kind_of(root, included)
         del parents[depth:]
-        if kind != "outside" and included != path and not (depth == 1 and included in before):
+        if kind != "outside" and included != path and not (depth == 1 and included in earlier):
             between = []
             for parent, parent_kind in reversed(parents):
                 if parent_kind == "library":
