@@ -74,6 +74,32 @@ void add_entries(const KARV_MNEMONIC_SET* set, WEND_DATA_MNEMONICS_TABLE* table)
                          "table->add_entry(entry->symbol, entry->pattern)");
     }
 }
+// The listed table was read from the document's table, which has not changed since: the
+// list's changes, made again in order, give the list.
+bool replays_edits(const KARV_MNEMONIC_SET* set, const WEND_DATA_MNEMONICS_TABLE* table)
+{
+    return set->read && set->width == table->get_width() && set->read_count == table->get_num_entries();
+}
+
+void replay_edits(const KARV_MNEMONIC_SET* set, WEND_DATA_MNEMONICS_TABLE* table)
+{
+    for (const KARV_MNEMONIC_SET::EDIT& edit : set->edits) {
+        bool done = false;
+        switch (edit.kind) {
+        case KARV_MNEMONIC_SET::EDIT::SET:
+            done = table->set_entry(edit.index, stored(edit.symbol).toStdString(), stored(edit.pattern).toStdString());
+            break;
+        case KARV_MNEMONIC_SET::EDIT::INSERT:
+            done = table->insert_entry(edit.index, stored(edit.symbol).toStdString(),
+                                       stored(edit.pattern).toStdString());
+            break;
+        case KARV_MNEMONIC_SET::EDIT::REMOVE:
+            done = table->remove_entry(edit.index);
+            break;
+        }
+        KARV_ASSERT_TEXT(done, "table->replay(edit)");
+    }
+}
 }  // namespace
 
 const QString KARV_MNEMONIC_DLG::ENTER_SYMBOL = QStringLiteral("<enter symbol>");
@@ -174,9 +200,11 @@ void KARV_MNEMONIC_DLG::load_tables()
         for (int e = 0; e < table->get_num_entries(); ++e) {
             const char* symbol = table->get_first_symbol(e);
             add_entry(set, from_local(table->get_value(e)), from_local(symbol ? symbol : ""), table->get_width(),
-                      set->last);
+                      set->last, set->count);
         }
         set->edited = false;
+        set->read = true;
+        set->read_count = set->count;
     }
     // One insertion for the whole list: the combo box's model grows once.
     m_combo->addItems(names);
@@ -237,14 +265,16 @@ bool KARV_MNEMONIC_DLG::insert_entry(KARV_MNEMONIC_SET* table, const QString& pa
         return false;
     }
     KARV_MNEMONIC_ENTRY* before = nullptr;
+    int index = 0;
     for (KARV_MNEMONIC_ENTRY* at = table->first; at != nullptr && at->pattern < pattern; at = at->next) {
         before = at;
+        ++index;
     }
-    return add_entry(table, pattern, symbol, width, before);
+    return add_entry(table, pattern, symbol, width, before, index);
 }
 
 bool KARV_MNEMONIC_DLG::add_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width,
-                                  KARV_MNEMONIC_ENTRY* before)
+                                  KARV_MNEMONIC_ENTRY* before, int index)
 {
     if (table == nullptr || width != table->width) {
         return false;
@@ -265,6 +295,9 @@ bool KARV_MNEMONIC_DLG::add_entry(KARV_MNEMONIC_SET* table, const QString& patte
     }
     ++table->count;
     table->edited = true;
+    if (table->read) {
+        table->edits.push_back({KARV_MNEMONIC_SET::EDIT::INSERT, index, pattern, symbol});
+    }
     m_changed = true;
     return true;
 }
@@ -318,9 +351,29 @@ bool KARV_MNEMONIC_DLG::delete_entry_at(KARV_MNEMONIC_SET* table, int index)
     --table->count;
     delete entry;
     table->edited = true;
+    if (table->read) {
+        table->edits.push_back({KARV_MNEMONIC_SET::EDIT::REMOVE, index, QString(), QString()});
+    }
     m_changed = true;
     if (table->count == 0 && m_delete_entry != nullptr) {
         m_delete_entry->setEnabled(false);
+    }
+    return true;
+}
+
+bool KARV_MNEMONIC_DLG::change_entry(KARV_MNEMONIC_SET* table, int index, const QString& pattern,
+                                     const QString& symbol)
+{
+    KARV_MNEMONIC_ENTRY* entry = table != nullptr ? table->entry_at(index) : nullptr;
+    if (entry == nullptr) {
+        return false;
+    }
+    entry->pattern = pattern;
+    entry->symbol = symbol;
+    // The changed flag stays: an in-place edit alone rewrites nothing.
+    table->edited = true;
+    if (table->read) {
+        table->edits.push_back({KARV_MNEMONIC_SET::EDIT::SET, index, pattern, symbol});
     }
     return true;
 }
@@ -506,7 +559,11 @@ void KARV_MNEMONIC_DLG::accept()
     std::vector<std::pair<const KARV_MNEMONIC_SET*, WEND_DATA_MNEMONICS_TABLE*>> changed;
     for (const KARV_MNEMONIC_SET* set = m_first; set != nullptr; set = set->next) {
         WEND_DATA_MNEMONICS_TABLE* table = tables->find_table(stored(set->name).constData());
-        if (table == nullptr || (set->edited && !same_entries(set, table))) {
+        if (table != nullptr && replays_edits(set, table)) {
+            if (!set->edits.empty()) {
+                changed.emplace_back(set, table);
+            }
+        } else if (table == nullptr || (set->edited && !same_entries(set, table))) {
             changed.emplace_back(set, table);
         }
     }
@@ -524,11 +581,14 @@ void KARV_MNEMONIC_DLG::accept()
             if (WEND_DATA_MNEMONICS_TABLE* table = tables->create_table(name.constData(), change.first->width)) {
                 add_entries(change.first, table);
             }
-            continue;
+        } else if (replays_edits(change.first, change.second)) {
+            // The user's own changes, one by one: the step keeps only the entries they touch.
+            replay_edits(change.first, change.second);
+        } else {
+            WEND_DATA_MNEMONICS_TABLE contents(name.constData(), change.first->width);
+            add_entries(change.first, &contents);
+            change.second->clone(contents);
         }
-        WEND_DATA_MNEMONICS_TABLE contents(name.constData(), change.first->width);
-        add_entries(change.first, &contents);
-        change.second->clone(contents);
     }
     step.finish();
     manager->set_modified_flag(session->is_modified());
