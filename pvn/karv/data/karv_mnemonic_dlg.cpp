@@ -12,6 +12,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -81,9 +83,37 @@ bool replays_edits(const KARV_MNEMONIC_SET* set, const WEND_DATA_MNEMONICS_TABLE
     return set->read && set->width == table->get_width() && set->read_count == table->get_num_entries();
 }
 
-void replay_edits(const KARV_MNEMONIC_SET* set, WEND_DATA_MNEMONICS_TABLE* table)
+using EDITS = std::vector<KARV_MNEMONIC_SET::EDIT>;
+
+// The list's changes that OK makes to the document's table it was read from; none when the list
+// holds what the table does. Edits of cells alone come down to the last one of each cell that
+// differs from the table; with entries added or deleted every change goes, in order.
+EDITS edits_to_make(const KARV_MNEMONIC_SET* set, const WEND_DATA_MNEMONICS_TABLE* table)
 {
+    const bool cells_only = std::all_of(set->edits.begin(), set->edits.end(), [](const KARV_MNEMONIC_SET::EDIT& edit) {
+        return edit.kind == KARV_MNEMONIC_SET::EDIT::SET;
+    });
+    if (!cells_only) {
+        return set->count == table->get_num_entries() && same_entries(set, table) ? EDITS() : set->edits;
+    }
+    std::map<int, const KARV_MNEMONIC_SET::EDIT*> last;
     for (const KARV_MNEMONIC_SET::EDIT& edit : set->edits) {
+        last[edit.index] = &edit;
+    }
+    EDITS edits;
+    for (const auto& cell : last) {
+        const KARV_MNEMONIC_SET::EDIT& edit = *cell.second;
+        if (stored(edit.symbol) != table->get_entry_name(edit.index) ||
+            stored(edit.pattern) != table->get_entry_pattern(edit.index)) {
+            edits.push_back(edit);
+        }
+    }
+    return edits;
+}
+
+void make_edits(const EDITS& edits, WEND_DATA_MNEMONICS_TABLE* table)
+{
+    for (const KARV_MNEMONIC_SET::EDIT& edit : edits) {
         bool done = false;
         switch (edit.kind) {
         case KARV_MNEMONIC_SET::EDIT::SET:
@@ -97,7 +127,7 @@ void replay_edits(const KARV_MNEMONIC_SET* set, WEND_DATA_MNEMONICS_TABLE* table
             done = table->remove_entry(edit.index);
             break;
         }
-        KARV_ASSERT_TEXT(done, "table->replay(edit)");
+        KARV_ASSERT_TEXT(done, "table->make(edit)");
     }
 }
 }  // namespace
@@ -555,16 +585,24 @@ void KARV_MNEMONIC_DLG::accept()
             deleted.push_back(table);
         }
     }
-    // The document's table of each listed table that differs from it; null for one to add.
-    std::vector<std::pair<const KARV_MNEMONIC_SET*, WEND_DATA_MNEMONICS_TABLE*>> changed;
+    // The document's table of each listed table that differs from it (null for one to add), and
+    // for a table read from it the changes to make.
+    struct CHANGE {
+        const KARV_MNEMONIC_SET* set;
+        WEND_DATA_MNEMONICS_TABLE* table;
+        bool by_edits;
+        EDITS edits;
+    };
+    std::vector<CHANGE> changed;
     for (const KARV_MNEMONIC_SET* set = m_first; set != nullptr; set = set->next) {
         WEND_DATA_MNEMONICS_TABLE* table = tables->find_table(stored(set->name).constData());
         if (table != nullptr && replays_edits(set, table)) {
-            if (!set->edits.empty()) {
-                changed.emplace_back(set, table);
+            EDITS edits = edits_to_make(set, table);
+            if (!edits.empty()) {
+                changed.push_back({set, table, true, std::move(edits)});
             }
         } else if (table == nullptr || (set->edited && !same_entries(set, table))) {
-            changed.emplace_back(set, table);
+            changed.push_back({set, table, false, {}});
         }
     }
     // Nothing to write (an import already wrote its tables, as a step of its own): no step.
@@ -575,19 +613,19 @@ void KARV_MNEMONIC_DLG::accept()
     for (WEND_DATA_MNEMONICS_TABLE* table : deleted) {
         tables->delete_table(table);
     }
-    for (const auto& change : changed) {
-        const QByteArray name = stored(change.first->name);
-        if (change.second == nullptr) {
-            if (WEND_DATA_MNEMONICS_TABLE* table = tables->create_table(name.constData(), change.first->width)) {
-                add_entries(change.first, table);
+    for (const CHANGE& change : changed) {
+        const QByteArray name = stored(change.set->name);
+        if (change.table == nullptr) {
+            if (WEND_DATA_MNEMONICS_TABLE* table = tables->create_table(name.constData(), change.set->width)) {
+                add_entries(change.set, table);
             }
-        } else if (replays_edits(change.first, change.second)) {
+        } else if (change.by_edits) {
             // The user's own changes, one by one: the step keeps only the entries they touch.
-            replay_edits(change.first, change.second);
+            make_edits(change.edits, change.table);
         } else {
-            WEND_DATA_MNEMONICS_TABLE contents(name.constData(), change.first->width);
-            add_entries(change.first, &contents);
-            change.second->clone(contents);
+            WEND_DATA_MNEMONICS_TABLE contents(name.constData(), change.set->width);
+            add_entries(change.set, &contents);
+            change.table->clone(contents);
         }
     }
     step.finish();

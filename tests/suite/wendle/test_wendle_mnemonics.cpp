@@ -61,6 +61,20 @@ protected:
         ASSERT_TRUE(shown->set_group_node_name(0, "fsm"));
     }
 
+    // "big": the entries v0 to v255, each with its number's 8 bits.
+    static WEND_DATA_MNEMONICS_TABLE* counting_table(WEND_DATA_MNEMONICS* tables)
+    {
+        WEND_DATA_MNEMONICS_TABLE* big = tables->create_table("big", 8);
+        for (int v = 0; big != nullptr && v < 256; ++v) {
+            std::string bits;
+            for (int b = 7; b >= 0; --b)
+                bits += (v >> b & 1) ? '1' : '0';
+            if (!big->add_entry("v" + std::to_string(v), bits))
+                return nullptr;
+        }
+        return big;
+    }
+
     QTemporaryDir dir;
     WEND_TX_SESSION session{new TEST_OBJECT, true};
     WEND_TX_TRIGGER* trigger = nullptr;
@@ -183,6 +197,45 @@ std::string entries_of(const WEND_DATA_MNEMONICS_TABLE* table)
     for (int e = 0; e < table->get_num_entries(); ++e)
         text += std::string(text.empty() ? "" : " ") + table->get_entry_pattern(e) + "=" + table->get_entry_name(e);
     return text;
+}
+
+// Files each change as a step of the instance, then undoes every step and redoes every one:
+// at each point the tables read as after that step and their look-ups agree with their
+// entries. `undone` runs once every step is undone. Returns the tables after each step.
+std::vector<std::string> step_undo_redo(WEND_TX_INSTANCE* instance, WEND_DATA_MNEMONICS* tables,
+                                        const std::vector<std::function<void()>>& steps,
+                                        const std::function<void()>& undone = {})
+{
+    auto lookups = [tables] {
+        std::string faults;
+        for (int t = 0; t < tables->get_num_tables(); ++t)
+            faults += lookup_faults(tables->get_table(t));
+        return faults;
+    };
+    std::vector<std::string> states{describe(tables)};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(instance->begin_action());
+        step();
+        EXPECT_TRUE(instance->end_action());
+        states.push_back(describe(tables));
+        EXPECT_EQ(lookups(), "");
+    }
+    for (size_t at = states.size() - 1; at > 0; --at) {
+        SCOPED_TRACE(at);
+        EXPECT_TRUE(instance->undo());
+        EXPECT_EQ(describe(tables), states[at - 1]);
+        EXPECT_EQ(lookups(), "");
+    }
+    EXPECT_FALSE(instance->is_undo_available());
+    if (undone)
+        undone();
+    for (size_t at = 1; at < states.size(); ++at) {
+        SCOPED_TRACE(at);
+        EXPECT_TRUE(instance->redo());
+        EXPECT_EQ(describe(tables), states[at]);
+        EXPECT_EQ(lookups(), "");
+    }
+    return states;
 }
 
 // Every public change of a listed table tells its collection first, once, with the span it
@@ -322,14 +375,9 @@ TEST(Mnemonics, ManyEntryChangesAmongRepeatedNamesAndPatternsKeepTheLookUpsRight
 TEST_F(Binding, StepsChangingEntriesOfATableAreUndoneAndRedoneExactly)
 {
     WEND_DATA_MNEMONICS* tables = session.get_data_session()->get_mnemonics();
-    WEND_DATA_MNEMONICS_TABLE* big = tables->create_table("big", 8);
-    for (int v = 0; v < 256; ++v) {
-        std::string bits;
-        for (int b = 7; b >= 0; --b)
-            bits += (v >> b & 1) ? '1' : '0';
-        ASSERT_TRUE(big->add_entry("v" + std::to_string(v), bits));
-    }
-    const std::function<void()> steps[] = {
+    WEND_DATA_MNEMONICS_TABLE* big = counting_table(tables);
+    ASSERT_NE(big, nullptr);
+    const std::vector<std::function<void()>> steps = {
         [&] { ASSERT_TRUE(big->set_entry(3, "renamed", "00000011")); },
         [&] { ASSERT_TRUE(big->set_entry(200, "v200", "0000001X")); },
         [&] { ASSERT_TRUE(big->set_entry(5, "v3", "11111111")); },
@@ -344,27 +392,7 @@ TEST_F(Binding, StepsChangingEntriesOfATableAreUndoneAndRedoneExactly)
         },
         [&] { ASSERT_TRUE(big->remove_entry(big->get_num_entries() - 1)); },
     };
-    std::vector<std::string> states{describe(tables)};
-    for (const auto& step : steps) {
-        ASSERT_TRUE(instance->begin_action());
-        step();
-        ASSERT_TRUE(instance->end_action());
-        states.push_back(describe(tables));
-        ASSERT_EQ(lookup_faults(big), "");
-    }
-    for (size_t at = states.size() - 1; at > 0; --at) {
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(instance->undo());
-        EXPECT_EQ(describe(tables), states[at - 1]);
-        EXPECT_EQ(lookup_faults(big), "");
-    }
-    EXPECT_FALSE(instance->is_undo_available());
-    for (size_t at = 1; at < states.size(); ++at) {
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(instance->redo());
-        EXPECT_EQ(describe(tables), states[at]);
-        EXPECT_EQ(lookup_faults(big), "");
-    }
+    step_undo_redo(instance, tables, steps);
     EXPECT_EQ(tables->find_table("big"), big);
 }
 
@@ -466,17 +494,12 @@ TEST_F(Binding, ATableChangeOutsideAStepEndsTheTableStepsKept)
 TEST_F(Binding, StepsChangingOneTableAmongManyAreUndoneAndRedoneExactly)
 {
     WEND_DATA_MNEMONICS* tables = session.get_data_session()->get_mnemonics();
-    WEND_DATA_MNEMONICS_TABLE* big = tables->create_table("big", 8);
-    for (int v = 0; v < 256; ++v) {
-        std::string bits;
-        for (int b = 7; b >= 0; --b)
-            bits += (v >> b & 1) ? '1' : '0';
-        ASSERT_TRUE(big->add_entry("v" + std::to_string(v), bits));
-    }
+    WEND_DATA_MNEMONICS_TABLE* big = counting_table(tables);
+    ASSERT_NE(big, nullptr);
     for (const char* name : {"a", "b", "c"})
         ASSERT_TRUE(tables->create_table(name, 2)->add_entry(std::string(name) + "0", "00"));
     WEND_DATA_MNEMONICS_TABLE* a = tables->find_table("a");
-    const std::function<void()> steps[] = {
+    const std::vector<std::function<void()>> steps = {
         [&] { ASSERT_TRUE(a->add_entry("a1", "01")); },
         [&] { ASSERT_TRUE(tables->find_table("b")->add_entry("b1", "11")); },
         [&] { ASSERT_TRUE(tables->delete_table(tables->find_table("b"))); },
@@ -484,29 +507,13 @@ TEST_F(Binding, StepsChangingOneTableAmongManyAreUndoneAndRedoneExactly)
         [&] { tables->find_table("c")->clone(*tables->find_table("b")); },
         [&] { ASSERT_TRUE(a->add_entry("a2", "10")); },
     };
-    std::vector<std::string> states{describe(tables)};
-    for (const auto& step : steps) {
-        ASSERT_TRUE(instance->begin_action());
-        step();
-        ASSERT_TRUE(instance->end_action());
-        states.push_back(describe(tables));
-    }
-    ASSERT_EQ(states.back(), "big/8:" + states.front().substr(6, states.front().find(';') - 6) +
+    const std::vector<std::string> states = step_undo_redo(instance, tables, steps, [&] {
+        EXPECT_EQ(tables->find_table("a"), a);
+        EXPECT_EQ(a->get_num_entries(), 1);
+        EXPECT_EQ(tables->find_table("big"), big);
+    });
+    EXPECT_EQ(states.back(), "big/8:" + states.front().substr(6, states.front().find(';') - 6) +
                                  "; a/2: 00=a0 01=a1 10=a2; c/1: 1=on; b/1: 1=on; ");
-    for (size_t at = states.size() - 1; at > 0; --at) {
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(instance->undo());
-        EXPECT_EQ(describe(tables), states[at - 1]);
-    }
-    EXPECT_FALSE(instance->is_undo_available());
-    EXPECT_EQ(tables->find_table("a"), a);
-    EXPECT_EQ(a->get_num_entries(), 1);
-    EXPECT_EQ(tables->find_table("big"), big);
-    for (size_t at = 1; at < states.size(); ++at) {
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(instance->redo());
-        EXPECT_EQ(describe(tables), states[at]);
-    }
     EXPECT_STREQ(a->get_first_symbol("10"), "a2");
     EXPECT_STREQ(big->get_first_symbol("11111111"), "v255");
 }

@@ -71,14 +71,21 @@ void fill(WEND_DATA_MNEMONICS* tables, long entries, int width)
     }
 }
 
-// OK as it was: every table of the document deleted and made again from the list, one step.
-void ok_before(KARV_MNEMONIC_DLG* dialog)
+// OK as it was, one step after the dialog closed: `write` changes the document's tables.
+void old_ok(KARV_MNEMONIC_DLG* dialog, const std::function<void(WEND_DATA_MNEMONICS*)>& write)
 {
     dialog->reject();
     KARV_TX_MANAGER* manager = dialog->get_manager();
     WEND_TX_SESSION* session = manager->get_tx_session();
-    WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
     KARV_ACTION_GUARD step(manager, KARV_CHECK_COMPILATION_NONE);
+    write(session->get_data_session()->get_mnemonics());
+    step.finish();
+    manager->set_modified_flag(session->is_modified());
+}
+
+// OK as it was: every table of the document deleted and made again from the list.
+void ok_before(KARV_MNEMONIC_DLG* dialog, WEND_DATA_MNEMONICS* tables)
+{
     const int old_count = tables->get_num_tables();
     for (int i = 0; i < old_count && tables->get_num_tables() > 0; ++i) {
         tables->delete_table(tables->get_table(0));
@@ -89,19 +96,12 @@ void ok_before(KARV_MNEMONIC_DLG* dialog)
             table->add_entry(entry->symbol.toLocal8Bit().constData(), entry->pattern.toLocal8Bit().constData());
         }
     }
-    step.finish();
-    manager->set_modified_flag(session->is_modified());
 }
 
 // OK as it was for an edited table: the list compared with the document's table, made again
 // in a scratch table and cloned over it, so that the step keeps every entry of the table.
-void ok_compare_clone(KARV_MNEMONIC_DLG* dialog)
+void ok_compare_clone(KARV_MNEMONIC_DLG* dialog, WEND_DATA_MNEMONICS* tables)
 {
-    dialog->reject();
-    KARV_TX_MANAGER* manager = dialog->get_manager();
-    WEND_TX_SESSION* session = manager->get_tx_session();
-    WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
-    KARV_ACTION_GUARD step(manager, KARV_CHECK_COMPILATION_NONE);
     for (const KARV_MNEMONIC_SET* set = dialog->get_first_table(); set != nullptr; set = set->next) {
         WEND_DATA_MNEMONICS_TABLE* table = tables->find_table(set->name.toLocal8Bit().constData());
         if (table == nullptr || !set->edited) {
@@ -122,8 +122,6 @@ void ok_compare_clone(KARV_MNEMONIC_DLG* dialog)
         }
         table->clone(contents);
     }
-    step.finish();
-    manager->set_modified_flag(session->is_modified());
 }
 
 // What the OKs do and how the tables read after all of them and after none: checked against
@@ -313,7 +311,9 @@ std::vector<KIND> kinds(long entries, int width)
             dialog->insert_entry(small, QString::fromStdString(bits(1 + s / SMALL_TABLES, 8)),
                                  QStringLiteral("name_%1").arg(s), 8);
         },
-        [](KARV_MNEMONIC_DLG* dialog) { ok_before(dialog); },
+        [](KARV_MNEMONIC_DLG* dialog) {
+            old_ok(dialog, [dialog](WEND_DATA_MNEMONICS* tables) { ok_before(dialog, tables); });
+        },
         small_tables,
     });
     list.push_back(KIND{
@@ -324,7 +324,9 @@ std::vector<KIND> kinds(long entries, int width)
             dialog->change_entry(big, static_cast<int>(edited_cell(s, entries)), QString::fromStdString(cell.second),
                                  QString::fromStdString(cell.first));
         },
-        [](KARV_MNEMONIC_DLG* dialog) { ok_compare_clone(dialog); },
+        [](KARV_MNEMONIC_DLG* dialog) {
+            old_ok(dialog, [dialog](WEND_DATA_MNEMONICS* tables) { ok_compare_clone(dialog, tables); });
+        },
         [entries, width, edits_up_to](const WEND_DATA_MNEMONICS* tables, int oks) {
             return big_reads(tables->get_table(0), edits_up_to(oks), entries, width);
         },

@@ -1304,11 +1304,15 @@ TEST_F(AdvancedAcquisition, SaveWritesTheConditionOfTheDrawingItWrites)
         ASSERT_TRUE(tabs != nullptr && tabs->count() == 3) << "the advanced level's tab";
         tabs->setCurrentIndex(2);
         KARV_OBJECT_WIDGET* canvas = layout->get_object_widget();
+        ASSERT_NE(canvas, nullptr);
+        // The canvas shows the level of the instance just opened.
+        canvas->on_update(nullptr, KARV_HINT_ADVANCED_TRIGGER);
         KARV_TRIGGER_OBJECT* level = manager->get_advanced_trigger_root();
-        ASSERT_TRUE(canvas != nullptr && level != nullptr);
+        ASSERT_NE(level, nullptr);
         for (STEP step : c.steps) {
             switch (step) {
             case RUN:
+                seam.clear();
                 run_once(ADV_TAP);
                 EXPECT_TRUE(posted("EKARV_RUN_FAILED").empty());
                 break;
