@@ -33,6 +33,7 @@ std::shared_ptr<WEND_DATA_MNEMONICS_TABLE> WEND_DATA_MNEMONICS::hold(const WEND_
 
 void WEND_DATA_MNEMONICS::swap_tables(TABLES& tables)
 {
+    about_to_change(nullptr);
     TABLES held = m_tables.items();
     while (m_tables.size() > 0)
         m_tables.detach(m_tables.at(0))->set_owner(nullptr);

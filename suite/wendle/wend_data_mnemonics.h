@@ -24,22 +24,23 @@ public:
     bool delete_table(WEND_DATA_MNEMONICS_TABLE* table);
 
     // Runs before every change of the collection (with null: a table is added or removed) or
-    // of one of its tables (with the table), so that an editing session can keep what changes
-    // as it was; an empty hook takes it away.
-    using CHANGE_HOOK = std::function<void(const WEND_DATA_MNEMONICS_TABLE* table)>;
+    // of one of its tables (with the table and the span the change replaces), so that an
+    // editing session can keep what changes as it was; an empty hook takes it away.
+    using CHANGE_HOOK =
+        std::function<void(const WEND_DATA_MNEMONICS_TABLE* table, const WEND_DATA_MNEMONICS_CHANGE& change)>;
     void set_change_hook(CHANGE_HOOK hook) { m_change_hook = std::move(hook); }
-    void about_to_change(const WEND_DATA_MNEMONICS_TABLE* table) const
+    void about_to_change(const WEND_DATA_MNEMONICS_TABLE* table,
+                         const WEND_DATA_MNEMONICS_CHANGE& change = WEND_DATA_MNEMONICS_CHANGE()) const
     {
         if (m_change_hook)
-            m_change_hook(table);
+            m_change_hook(table, change);
     }
     // The tables in order, shared with the collection.
     using TABLES = std::vector<std::shared_ptr<WEND_DATA_MNEMONICS_TABLE>>;
     const TABLES& get_tables() const { return m_tables.items(); }
     // The collection's own hold of one of its tables; null for any other.
     std::shared_ptr<WEND_DATA_MNEMONICS_TABLE> hold(const WEND_DATA_MNEMONICS_TABLE* table) const;
-    // Takes the list of tables in place of the one held, and hands that back; the hook does
-    // not run.
+    // Takes the list of tables in place of the one held, and hands that back.
     void swap_tables(TABLES& tables);
 
 private:

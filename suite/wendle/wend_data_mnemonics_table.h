@@ -9,10 +9,30 @@
 
 class WEND_DATA_MNEMONICS;
 
+// What one change of a table replaces: `count` entries from `at` give way to `added` new ones
+// (and the width may change with them).
+struct WEND_DATA_MNEMONICS_CHANGE
+{
+    int at = 0;
+    int count = 0;
+    int added = 0;
+};
+
 // A named table of mnemonics: each entry maps a symbol to a bit pattern of the table's width.
+// Every change of a listed table tells its collection first, with the span it replaces.
 class WEND_DATA_MNEMONICS_TABLE
 {
 public:
+    using ENTRY = std::pair<std::string, std::string>;  // name, pattern
+    // A span of a table and the entries and width that stand for it: `count` entries from `at`.
+    struct SPLICE
+    {
+        int at = 0;
+        int count = 0;
+        int width = 0;
+        std::vector<ENTRY> entries;
+    };
+
     WEND_DATA_MNEMONICS_TABLE(const char* name, int width);
     // A copy belongs to no collection: changing it tells nobody.
     WEND_DATA_MNEMONICS_TABLE(const WEND_DATA_MNEMONICS_TABLE& other);
@@ -37,31 +57,52 @@ public:
     bool add_entry(const char* name, const char* pattern);
     // As above, taking over the texts (a file's reader has them already).
     bool add_entry(std::string name, std::string pattern);
+    // Entry index takes the name and pattern; false outside the entries or for another width.
+    // The same name and pattern again change nothing.
+    bool set_entry(int index, std::string name, std::string pattern);
+    // A new entry before entry index (last for the count); false outside or for another width.
+    bool insert_entry(int index, std::string name, std::string pattern);
+    bool remove_entry(int index);
     // Takes the width and the entries of other; the name stays.
     void clone(const WEND_DATA_MNEMONICS_TABLE& other);
-    // Trades width and entries with other, telling nobody: the undo of a change that was told.
-    void swap_contents(WEND_DATA_MNEMONICS_TABLE& other);
-    // The collection told before each change; none for a table of no collection.
-    void set_owner(const WEND_DATA_MNEMONICS* owner) { m_owner = owner; }
+    // The entries of the span and the table's width; empty outside the entries.
+    SPLICE get_span(int at, int count) const;
+    // Puts splice's entries and width in place of its span and hands back what stood there,
+    // so that a second exchange takes the first back; false for a span outside the entries
+    // or an entry of another width than the splice's.
+    bool exchange(SPLICE& splice);
 
 private:
-    void about_to_change() const;
+    friend class WEND_DATA_MNEMONICS;
+    // The collection told before each change; none for a table of no collection.
+    void set_owner(const WEND_DATA_MNEMONICS* owner) { m_owner = owner; }
+    void about_to_change(int at, int count, int added) const;
 
     const WEND_DATA_MNEMONICS* m_owner = nullptr;
     std::string m_name;
     int m_width;
-    using ENTRY = std::pair<std::string, std::string>;  // name, pattern
     // The slot of key in slots, an index on the entries' part: where it is, or the free
     // slot where it would go.
     size_t find_slot(const std::vector<uint32_t>& slots, std::string ENTRY::*part, std::string_view key) const;
-    void grow_index();
+    // Every index made again for the entries, with slots for at least `entries` of them.
+    void rebuild_index(size_t entries);
+    // Entry i joins (or leaves) the index of its name or its pattern.
+    void link(std::vector<uint32_t>& slots, std::vector<uint32_t>& next, std::string ENTRY::*part, size_t i);
+    void unlink(std::vector<uint32_t>& slots, std::vector<uint32_t>& next, std::string ENTRY::*part, size_t i);
+    void link_entry(size_t i);
+    void unlink_entry(size_t i);
 
     std::vector<ENTRY> m_entries;
-    // Indexes of the first entry of each name and of each pattern, open-addressed so that
-    // a large table loads without a node or a copied text per entry: 0 is a free slot,
-    // else an entry's index + 1. Both stay at most half full.
+    // Indexes of the entries of each name and of each pattern, open-addressed so that a large
+    // table loads without a node or a copied text per entry: 0 is a free slot, else the last
+    // entry of that name (pattern) + 1. The entries of one name form a ring in entry order
+    // through m_next_name, the last leading back to the first (m_next_value for patterns), so
+    // that the first is one step away and one entry leaves or joins without a search of the
+    // table. The slots stay at most half full.
     std::vector<uint32_t> m_slots;
     std::vector<uint32_t> m_value_slots;
-    // Entries whose pattern holds an X, which matches either bit of a value.
+    std::vector<uint32_t> m_next_name;
+    std::vector<uint32_t> m_next_value;
+    // Entries whose pattern holds an X, which matches either bit of a value, in entry order.
     std::vector<size_t> m_open_entries;
 };

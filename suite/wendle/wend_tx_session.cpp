@@ -94,7 +94,9 @@ void WEND_TX_SESSION::attach(WEND_DATA_SESSION* data, bool owns)
     m_data = data;
     m_owns_data = owns;
     data->get_mnemonics()->set_change_hook(
-        [this](const WEND_DATA_MNEMONICS_TABLE* table) { before_tables_change(table); });
+        [this](const WEND_DATA_MNEMONICS_TABLE* table, const WEND_DATA_MNEMONICS_CHANGE& change) {
+            before_tables_change(table, change);
+        });
     for (int i = 0; i < data->get_num_instances(); ++i) {
         m_entries.push_back(make_instance(data->get_instance_at(i)));
         WEND_TX_INSTANCE* instance = m_entries.back().get();
@@ -934,7 +936,6 @@ bool WEND_TX_SESSION::begin_action(WEND_TX_INSTANCE* instance)
         m_open_step = std::make_unique<WEND_TX_UNDO_STEP>();
         m_open_step_edits = false;
         m_table_list_kept = false;
-        m_tables_kept.clear();
     } else if (m_open_step && m_action_owner &&
                instance->get_history_owner() != m_action_owner->get_history_owner()) {
         // The step goes to the outer instance's history but may edit this one.
@@ -980,7 +981,8 @@ void WEND_TX_SESSION::record_row_change(WEND_TX_INSTANCE* instance, std::functio
     record(std::move(undo), std::move(redo), false);
 }
 
-void WEND_TX_SESSION::before_tables_change(const WEND_DATA_MNEMONICS_TABLE* table)
+void WEND_TX_SESSION::before_tables_change(const WEND_DATA_MNEMONICS_TABLE* table,
+                                           const WEND_DATA_MNEMONICS_CHANGE& change)
 {
     if (m_replaying)
         return;
@@ -989,8 +991,9 @@ void WEND_TX_SESSION::before_tables_change(const WEND_DATA_MNEMONICS_TABLE* tabl
         record(nullptr, nullptr, true);
         return;
     }
-    // What changes, once a step: the list (the tables it holds are shared, not copied) or the
-    // one table. Replaying swaps what the step kept with what stands then.
+    // What changes: the list once a step (the tables it holds are shared, not copied), or the
+    // entries one change of a table replaces. Replaying swaps what the step kept with what
+    // stands then, the changes of a table in reverse order on undo.
     m_open_step->set_changes_tables();
     WEND_DATA_MNEMONICS* tables = m_data->get_mnemonics();
     if (table == nullptr) {
@@ -1002,12 +1005,11 @@ void WEND_TX_SESSION::before_tables_change(const WEND_DATA_MNEMONICS_TABLE* tabl
         record(swap, swap, true);
         return;
     }
-    if (!m_tables_kept.insert(table).second)
-        return;
     // The step holds the table too: a later step may take it out of the list.
     std::shared_ptr<WEND_DATA_MNEMONICS_TABLE> held = tables->hold(table);
-    auto other = std::make_shared<WEND_DATA_MNEMONICS_TABLE>(*table);
-    auto swap = [held, other] { held->swap_contents(*other); };
+    auto kept = std::make_shared<WEND_DATA_MNEMONICS_TABLE::SPLICE>(table->get_span(change.at, change.count));
+    kept->count = change.added;
+    auto swap = [held, kept] { held->exchange(*kept); };
     record(swap, swap, true);
 }
 

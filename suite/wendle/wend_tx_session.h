@@ -13,6 +13,7 @@
 class WEND_DATA_INSTANCE;
 class WEND_DATA_LOG;
 class WEND_DATA_MNEMONICS_TABLE;
+struct WEND_DATA_MNEMONICS_CHANGE;
 class WEND_DATA_SESSION;
 class WEND_DATA_SIGNAL_SET;
 class WEND_DATA_TRIGGER;
@@ -265,9 +266,10 @@ private:
 
     bool is_recording() const { return m_open_step && !m_replaying; }
     // Before the session's mnemonic tables change (table: the one that changes; null: the list
-    // of tables): the open step keeps what changes as it was (once per step), and the change
-    // joins the session's steps, as the tables are shared.
-    void before_tables_change(const WEND_DATA_MNEMONICS_TABLE* table);
+    // of tables): the open step keeps what changes as it was (the list once per step, of a
+    // table the entries the change replaces), and the change joins the session's steps, as
+    // the tables are shared.
+    void before_tables_change(const WEND_DATA_MNEMONICS_TABLE* table, const WEND_DATA_MNEMONICS_CHANGE& change);
     void record(std::function<void()> undo, std::function<void()> redo, bool structural);
     void file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step);
     // The history whose step the owner's undo (forwards: redo) replays next; null when none may.
@@ -333,9 +335,7 @@ private:
     // The last step number filed when the document was last as its file.
     uint64_t m_clean_sequence = 0;
     int m_replay_landing = -1;
-    // The open step holds the list of mnemonic tables, and the tables in m_tables_kept, as
-    // they were before it.
+    // The open step holds the list of mnemonic tables as it was before it.
     bool m_table_list_kept = false;
-    std::set<const WEND_DATA_MNEMONICS_TABLE*> m_tables_kept;
     std::string m_last_error;
 };

@@ -729,6 +729,9 @@ public:
     // Drops the document (the window calls it before it deletes the manager).
     void close_document();
     void commit_session();
+    // Stores the expression of each advanced level of the instance as its drawing now says it,
+    // for a Run and for a save alike (none for a power-up view).
+    void store_advanced_expressions(int instance) const;
 
     // --- checks and tables the documents use (validity, nodes, trigger, plug-in files) -
     // Warns about a missing clock before a run or a save; always lets it go on.

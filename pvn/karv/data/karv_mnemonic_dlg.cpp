@@ -12,6 +12,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -72,6 +74,60 @@ void add_entries(const KARV_MNEMONIC_SET* set, WEND_DATA_MNEMONICS_TABLE* table)
     for (const KARV_MNEMONIC_ENTRY* entry = set->first; entry != nullptr; entry = entry->next) {
         KARV_ASSERT_TEXT(table->add_entry(stored(entry->symbol).constData(), stored(entry->pattern).constData()),
                          "table->add_entry(entry->symbol, entry->pattern)");
+    }
+}
+// The listed table was read from the document's table, which has not changed since: the
+// list's changes, made again in order, give the list.
+bool replays_edits(const KARV_MNEMONIC_SET* set, const WEND_DATA_MNEMONICS_TABLE* table)
+{
+    return set->read && set->width == table->get_width() && set->read_count == table->get_num_entries();
+}
+
+using EDITS = std::vector<KARV_MNEMONIC_SET::EDIT>;
+
+// The list's changes that OK makes to the document's table it was read from; none when the list
+// holds what the table does. Edits of cells alone come down to the last one of each cell that
+// differs from the table; with entries added or deleted every change goes, in order.
+EDITS edits_to_make(const KARV_MNEMONIC_SET* set, const WEND_DATA_MNEMONICS_TABLE* table)
+{
+    const bool cells_only = std::all_of(set->edits.begin(), set->edits.end(), [](const KARV_MNEMONIC_SET::EDIT& edit) {
+        return edit.kind == KARV_MNEMONIC_SET::EDIT::SET;
+    });
+    if (!cells_only) {
+        return set->count == table->get_num_entries() && same_entries(set, table) ? EDITS() : set->edits;
+    }
+    std::map<int, const KARV_MNEMONIC_SET::EDIT*> last;
+    for (const KARV_MNEMONIC_SET::EDIT& edit : set->edits) {
+        last[edit.index] = &edit;
+    }
+    EDITS edits;
+    for (const auto& cell : last) {
+        const KARV_MNEMONIC_SET::EDIT& edit = *cell.second;
+        if (stored(edit.symbol) != table->get_entry_name(edit.index) ||
+            stored(edit.pattern) != table->get_entry_pattern(edit.index)) {
+            edits.push_back(edit);
+        }
+    }
+    return edits;
+}
+
+void make_edits(const EDITS& edits, WEND_DATA_MNEMONICS_TABLE* table)
+{
+    for (const KARV_MNEMONIC_SET::EDIT& edit : edits) {
+        bool done = false;
+        switch (edit.kind) {
+        case KARV_MNEMONIC_SET::EDIT::SET:
+            done = table->set_entry(edit.index, stored(edit.symbol).toStdString(), stored(edit.pattern).toStdString());
+            break;
+        case KARV_MNEMONIC_SET::EDIT::INSERT:
+            done = table->insert_entry(edit.index, stored(edit.symbol).toStdString(),
+                                       stored(edit.pattern).toStdString());
+            break;
+        case KARV_MNEMONIC_SET::EDIT::REMOVE:
+            done = table->remove_entry(edit.index);
+            break;
+        }
+        KARV_ASSERT_TEXT(done, "table->make(edit)");
     }
 }
 }  // namespace
@@ -174,9 +230,11 @@ void KARV_MNEMONIC_DLG::load_tables()
         for (int e = 0; e < table->get_num_entries(); ++e) {
             const char* symbol = table->get_first_symbol(e);
             add_entry(set, from_local(table->get_value(e)), from_local(symbol ? symbol : ""), table->get_width(),
-                      set->last);
+                      set->last, set->count);
         }
         set->edited = false;
+        set->read = true;
+        set->read_count = set->count;
     }
     // One insertion for the whole list: the combo box's model grows once.
     m_combo->addItems(names);
@@ -237,14 +295,16 @@ bool KARV_MNEMONIC_DLG::insert_entry(KARV_MNEMONIC_SET* table, const QString& pa
         return false;
     }
     KARV_MNEMONIC_ENTRY* before = nullptr;
+    int index = 0;
     for (KARV_MNEMONIC_ENTRY* at = table->first; at != nullptr && at->pattern < pattern; at = at->next) {
         before = at;
+        ++index;
     }
-    return add_entry(table, pattern, symbol, width, before);
+    return add_entry(table, pattern, symbol, width, before, index);
 }
 
 bool KARV_MNEMONIC_DLG::add_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width,
-                                  KARV_MNEMONIC_ENTRY* before)
+                                  KARV_MNEMONIC_ENTRY* before, int index)
 {
     if (table == nullptr || width != table->width) {
         return false;
@@ -265,6 +325,9 @@ bool KARV_MNEMONIC_DLG::add_entry(KARV_MNEMONIC_SET* table, const QString& patte
     }
     ++table->count;
     table->edited = true;
+    if (table->read) {
+        table->edits.push_back({KARV_MNEMONIC_SET::EDIT::INSERT, index, pattern, symbol});
+    }
     m_changed = true;
     return true;
 }
@@ -318,9 +381,29 @@ bool KARV_MNEMONIC_DLG::delete_entry_at(KARV_MNEMONIC_SET* table, int index)
     --table->count;
     delete entry;
     table->edited = true;
+    if (table->read) {
+        table->edits.push_back({KARV_MNEMONIC_SET::EDIT::REMOVE, index, QString(), QString()});
+    }
     m_changed = true;
     if (table->count == 0 && m_delete_entry != nullptr) {
         m_delete_entry->setEnabled(false);
+    }
+    return true;
+}
+
+bool KARV_MNEMONIC_DLG::change_entry(KARV_MNEMONIC_SET* table, int index, const QString& pattern,
+                                     const QString& symbol)
+{
+    KARV_MNEMONIC_ENTRY* entry = table != nullptr ? table->entry_at(index) : nullptr;
+    if (entry == nullptr) {
+        return false;
+    }
+    entry->pattern = pattern;
+    entry->symbol = symbol;
+    // The changed flag stays: an in-place edit alone rewrites nothing.
+    table->edited = true;
+    if (table->read) {
+        table->edits.push_back({KARV_MNEMONIC_SET::EDIT::SET, index, pattern, symbol});
     }
     return true;
 }
@@ -502,12 +585,24 @@ void KARV_MNEMONIC_DLG::accept()
             deleted.push_back(table);
         }
     }
-    // The document's table of each listed table that differs from it; null for one to add.
-    std::vector<std::pair<const KARV_MNEMONIC_SET*, WEND_DATA_MNEMONICS_TABLE*>> changed;
+    // The document's table of each listed table that differs from it (null for one to add), and
+    // for a table read from it the changes to make.
+    struct CHANGE {
+        const KARV_MNEMONIC_SET* set;
+        WEND_DATA_MNEMONICS_TABLE* table;
+        bool by_edits;
+        EDITS edits;
+    };
+    std::vector<CHANGE> changed;
     for (const KARV_MNEMONIC_SET* set = m_first; set != nullptr; set = set->next) {
         WEND_DATA_MNEMONICS_TABLE* table = tables->find_table(stored(set->name).constData());
-        if (table == nullptr || (set->edited && !same_entries(set, table))) {
-            changed.emplace_back(set, table);
+        if (table != nullptr && replays_edits(set, table)) {
+            EDITS edits = edits_to_make(set, table);
+            if (!edits.empty()) {
+                changed.push_back({set, table, true, std::move(edits)});
+            }
+        } else if (table == nullptr || (set->edited && !same_entries(set, table))) {
+            changed.push_back({set, table, false, {}});
         }
     }
     // Nothing to write (an import already wrote its tables, as a step of its own): no step.
@@ -518,17 +613,20 @@ void KARV_MNEMONIC_DLG::accept()
     for (WEND_DATA_MNEMONICS_TABLE* table : deleted) {
         tables->delete_table(table);
     }
-    for (const auto& change : changed) {
-        const QByteArray name = stored(change.first->name);
-        if (change.second == nullptr) {
-            if (WEND_DATA_MNEMONICS_TABLE* table = tables->create_table(name.constData(), change.first->width)) {
-                add_entries(change.first, table);
+    for (const CHANGE& change : changed) {
+        const QByteArray name = stored(change.set->name);
+        if (change.table == nullptr) {
+            if (WEND_DATA_MNEMONICS_TABLE* table = tables->create_table(name.constData(), change.set->width)) {
+                add_entries(change.set, table);
             }
-            continue;
+        } else if (change.by_edits) {
+            // The user's own changes, one by one: the step keeps only the entries they touch.
+            make_edits(change.edits, change.table);
+        } else {
+            WEND_DATA_MNEMONICS_TABLE contents(name.constData(), change.set->width);
+            add_entries(change.set, &contents);
+            change.table->clone(contents);
         }
-        WEND_DATA_MNEMONICS_TABLE contents(name.constData(), change.first->width);
-        add_entries(change.first, &contents);
-        change.second->clone(contents);
     }
     step.finish();
     manager->set_modified_flag(session->is_modified());

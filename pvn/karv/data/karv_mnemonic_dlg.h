@@ -38,6 +38,8 @@ public:
     bool insert_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width);
     bool delete_table(const QString& name);
     bool delete_entry_at(KARV_MNEMONIC_SET* table, int index);
+    // Entry index takes the pattern and the symbol, in its place (an in-place edit).
+    bool change_entry(KARV_MNEMONIC_SET* table, int index, const QString& pattern, const QString& symbol);
     // Frees every table; the changed flag stays.
     void clear_tables();
     // Shows the table's entries and the "<<new>>" row; an empty view without a table.
@@ -76,9 +78,9 @@ private:
     static void free_entries(KARV_MNEMONIC_SET* table);
     // Links a new table in last and makes it current; null when the name is listed already.
     KARV_MNEMONIC_SET* link_table(const QString& name, int width);
-    // Links a new entry in after `before` (first when null).
+    // Links a new entry in after `before` (first when null), which is entry index - 1.
     bool add_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width,
-                   KARV_MNEMONIC_ENTRY* before);
+                   KARV_MNEMONIC_ENTRY* before, int index);
     void disable_table_buttons();
 
     KARV_MNEMONIC_SET* m_current = nullptr;

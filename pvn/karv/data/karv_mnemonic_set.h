@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "data/karv_mnemonic_entry.h"
 
@@ -16,6 +17,17 @@ struct KARV_MNEMONIC_SET {
     // the dialog, or one whose entries were added, deleted or edited since it was read. OK
     // looks at no other table.
     bool edited = true;
+    // For a table read from the document: its entry count then, and every entry change since,
+    // in order, so that OK makes the same changes to the document's table and nothing more.
+    struct EDIT {
+        enum KIND { SET, INSERT, REMOVE } kind;
+        int index;
+        QString pattern;
+        QString symbol;
+    };
+    bool read = false;
+    int read_count = 0;
+    std::vector<EDIT> edits;
 
     // Entry index in list order; null outside the entries.
     KARV_MNEMONIC_ENTRY* entry_at(int index) const

@@ -154,13 +154,13 @@ void KARV_MNEMONIC_TABLE_VIEW::closeEditor(QWidget* editor, QAbstractItemDelegat
                 m_dialog->insert_entry(table, pattern, KARV_MNEMONIC_DLG::ENTER_SYMBOL, table->width);
             }
             m_dialog->fill_entry_table(table);
-        } else if (KARV_MNEMONIC_ENTRY* entry = table->entry_at(row)) {
-            table->edited = true;
+        } else if (const KARV_MNEMONIC_ENTRY* entry = table->entry_at(row)) {
             if (symbol_column) {
-                entry->symbol = text.isEmpty() ? KARV_MNEMONIC_DLG::ENTER_SYMBOL : text;
-                item->setText(entry->symbol);
+                const QString symbol = text.isEmpty() ? KARV_MNEMONIC_DLG::ENTER_SYMBOL : text;
+                m_dialog->change_entry(table, row, entry->pattern, symbol);
+                item->setText(symbol);
             } else {
-                entry->pattern = pattern;
+                m_dialog->change_entry(table, row, pattern, entry->symbol);
                 item->setText(pattern);
             }
         }

@@ -97,6 +97,10 @@ bool KARV_TX_MANAGER::save_document(const char* path)
     const WEND_DATA_SESSION* data = m_tx_session ? m_tx_session->get_data_session() : nullptr;
     const QByteArray old_name = data ? QByteArray(data->get_name()) : QByteArray();
     rebase_plugin_file_options(old_name.constData(), path);
+    // The file's expressions are those of the drawings it holds, not of the last Run.
+    for (int i = 0; m_tx_session && i < m_tx_session->get_num_instances(); ++i) {
+        store_advanced_expressions(i);
+    }
     if (m_tx_session && m_tx_session->save_session(path)) {
         set_modified_flag(false);
         result = true;

@@ -39,27 +39,11 @@ int instance_of(const JESP_CONTROL::ACQ_PARAMETER& entry)
 }
 
 // The device runs the trigger as the editor shows it, not as it was last saved: the state flow
-// and the advanced levels' expressions go into the session before the run is planned. A level
-// whose objects do not validate goes as written, its missing parts left empty, so that the
-// device says what it lacks instead of running the expression the level had before.
+// and the advanced levels' expressions go into the session before the run is planned.
 void store_device_settings(const KARV_TX_MANAGER& manager, WEND_TX_SESSION* session, int instance)
 {
     session->commit_session();
-    if (session->is_power_up_view(instance)) {
-        return;
-    }
-    WEND_TX_TRIGGER* trigger = session->get_trigger_at(instance);
-    WEND_DATA_SESSION* data = session->get_data_session();
-    WEND_DATA_MNEMONICS* mnemonics = data ? data->get_mnemonics() : nullptr;
-    for (int level = 0; trigger && level < trigger->get_trigger_level_count(); ++level) {
-        WEND_TX_TREE_OBJECT* object =
-            manager.is_advanced_trigger(level, instance) ? trigger->get_trigger_object(level) : nullptr;
-        std::string expression;
-        if (object) {
-            object->get_equation(expression, mnemonics, trigger, level + 1, false);
-            trigger->get_data_trigger()->set_advanced_trigger_expression(level, expression.c_str());
-        }
-    }
+    manager.store_advanced_expressions(instance);
 }
 }  // namespace
 

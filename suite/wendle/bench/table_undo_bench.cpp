@@ -148,7 +148,7 @@ FIGURES copy_all_steps(long long grown)
     fill(&tables);
     std::vector<std::vector<std::unique_ptr<WEND_DATA_MNEMONICS_TABLE>>> steps;
     bool kept = false;
-    tables.set_change_hook([&](const WEND_DATA_MNEMONICS_TABLE*) {
+    tables.set_change_hook([&](const WEND_DATA_MNEMONICS_TABLE*, const WEND_DATA_MNEMONICS_CHANGE&) {
         if (kept)
             return;
         kept = true;

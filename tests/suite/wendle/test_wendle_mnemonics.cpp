@@ -61,6 +61,20 @@ protected:
         ASSERT_TRUE(shown->set_group_node_name(0, "fsm"));
     }
 
+    // "big": the entries v0 to v255, each with its number's 8 bits.
+    static WEND_DATA_MNEMONICS_TABLE* counting_table(WEND_DATA_MNEMONICS* tables)
+    {
+        WEND_DATA_MNEMONICS_TABLE* big = tables->create_table("big", 8);
+        for (int v = 0; big != nullptr && v < 256; ++v) {
+            std::string bits;
+            for (int b = 7; b >= 0; --b)
+                bits += (v >> b & 1) ? '1' : '0';
+            if (!big->add_entry("v" + std::to_string(v), bits))
+                return nullptr;
+        }
+        return big;
+    }
+
     QTemporaryDir dir;
     WEND_TX_SESSION session{new TEST_OBJECT, true};
     WEND_TX_TRIGGER* trigger = nullptr;
@@ -124,6 +138,262 @@ std::string describe(const WEND_DATA_MNEMONICS* tables)
         text += "; ";
     }
     return text;
+}
+
+// Where a table's look-ups disagree with a plain walk over its entries in order: every name's
+// first pattern, and the first entry matching each value of the table's width over "01X" (an X
+// in an entry's pattern matches any character). Empty when they all agree.
+std::string lookup_faults(const WEND_DATA_MNEMONICS_TABLE* table)
+{
+    const int count = table->get_num_entries();
+    const int width = table->get_width();
+    std::vector<std::string> names{"absent"};
+    for (int e = 0; e < count; ++e)
+        names.push_back(table->get_entry_name(e));
+    for (const std::string& name : names) {
+        const char* expected = nullptr;
+        for (int e = 0; e < count && expected == nullptr; ++e)
+            if (name == table->get_entry_name(e))
+                expected = table->get_entry_pattern(e);
+        const char* found = table->get_value(name.c_str());
+        if ((expected == nullptr) != (found == nullptr) || (expected && std::string(expected) != found))
+            return "get_value(" + name + ")";
+    }
+    std::vector<std::string> values;
+    if (width <= 4) {
+        int all = 1;
+        for (int b = 0; b < width; ++b)
+            all *= 3;
+        for (int n = 0; n < all; ++n) {
+            std::string value;
+            for (int b = 0, rest = n; b < width; ++b, rest /= 3)
+                value += "01X"[rest % 3];
+            values.push_back(value);
+        }
+    } else {
+        for (int e = 0; e < count; ++e)
+            values.push_back(table->get_entry_pattern(e));
+    }
+    for (const std::string& value : values) {
+        const char* expected = nullptr;
+        for (int e = 0; e < count && expected == nullptr; ++e) {
+            const std::string pattern = table->get_entry_pattern(e);
+            bool match = pattern.size() == value.size();
+            for (size_t k = 0; k < value.size() && match; ++k)
+                match = pattern[k] == value[k] || pattern[k] == 'X' || pattern[k] == 'x';
+            if (match)
+                expected = table->get_entry_name(e);
+        }
+        const char* found = table->get_first_symbol(value.c_str());
+        if ((expected == nullptr) != (found == nullptr) || (expected && std::string(expected) != found))
+            return "get_first_symbol(" + value + ")";
+    }
+    return "";
+}
+
+std::string entries_of(const WEND_DATA_MNEMONICS_TABLE* table)
+{
+    std::string text;
+    for (int e = 0; e < table->get_num_entries(); ++e)
+        text += std::string(text.empty() ? "" : " ") + table->get_entry_pattern(e) + "=" + table->get_entry_name(e);
+    return text;
+}
+
+// Files each change as a step of the instance, then undoes every step and redoes every one:
+// at each point the tables read as after that step and their look-ups agree with their
+// entries. `undone` runs once every step is undone. Returns the tables after each step.
+std::vector<std::string> step_undo_redo(WEND_TX_INSTANCE* instance, WEND_DATA_MNEMONICS* tables,
+                                        const std::vector<std::function<void()>>& steps,
+                                        const std::function<void()>& undone = {})
+{
+    auto lookups = [tables] {
+        std::string faults;
+        for (int t = 0; t < tables->get_num_tables(); ++t)
+            faults += lookup_faults(tables->get_table(t));
+        return faults;
+    };
+    std::vector<std::string> states{describe(tables)};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(instance->begin_action());
+        step();
+        EXPECT_TRUE(instance->end_action());
+        states.push_back(describe(tables));
+        EXPECT_EQ(lookups(), "");
+    }
+    for (size_t at = states.size() - 1; at > 0; --at) {
+        SCOPED_TRACE(at);
+        EXPECT_TRUE(instance->undo());
+        EXPECT_EQ(describe(tables), states[at - 1]);
+        EXPECT_EQ(lookups(), "");
+    }
+    EXPECT_FALSE(instance->is_undo_available());
+    if (undone)
+        undone();
+    for (size_t at = 1; at < states.size(); ++at) {
+        SCOPED_TRACE(at);
+        EXPECT_TRUE(instance->redo());
+        EXPECT_EQ(describe(tables), states[at]);
+        EXPECT_EQ(lookups(), "");
+    }
+    return states;
+}
+
+// Every public change of a listed table tells its collection first, once, with the span it
+// replaces; a refused change or one that changes nothing tells nobody and changes nothing.
+// After each change every look-up answers as a walk over the entries does.
+TEST(Mnemonics, EachChangeOfATableTellsItsSpanAndKeepsTheLookUpsRight)
+{
+    WEND_DATA_MNEMONICS tables;
+    std::vector<std::string> told;
+    tables.set_change_hook([&](const WEND_DATA_MNEMONICS_TABLE* table, const WEND_DATA_MNEMONICS_CHANGE& change) {
+        told.push_back(table == nullptr ? std::string("list")
+                                        : std::string(table->get_name()) + " " + std::to_string(change.at) + "," +
+                                              std::to_string(change.count) + "," + std::to_string(change.added));
+    });
+    WEND_DATA_MNEMONICS_TABLE* t = tables.create_table("t", 2);
+    ASSERT_NE(t, nullptr);
+    WEND_DATA_MNEMONICS_TABLE wide("wide", 3);
+    ASSERT_TRUE(wide.add_entry("w0", "000") && wide.add_entry("w1", "1X1"));
+    WEND_DATA_MNEMONICS_TABLE::SPLICE held;  // what an exchange handed back
+    struct CASE {
+        const char* what;
+        std::function<bool()> change;
+        bool result;
+        const char* told;     // the span told; "" for none
+        const char* entries;  // the table afterwards
+    };
+    const CASE cases[] = {
+        {"added", [&] { return t->add_entry("a", "00"); }, true, "t 0,0,1", "00=a"},
+        {"added, same pattern", [&] { return t->add_entry("b", "00"); }, true, "t 1,0,1", "00=a 00=b"},
+        {"added, same name", [&] { return t->add_entry("a", "10"); }, true, "t 2,0,1", "00=a 00=b 10=a"},
+        {"added, don't care", [&] { return t->add_entry("c", "X1"); }, true, "t 3,0,1", "00=a 00=b 10=a X1=c"},
+        {"renamed, first of its name", [&] { return t->set_entry(0, "e", "00"); }, true, "t 0,1,1",
+         "00=e 00=b 10=a X1=c"},
+        {"new pattern, first of its pattern", [&] { return t->set_entry(0, "e", "11"); }, true, "t 0,1,1",
+         "11=e 00=b 10=a X1=c"},
+        {"named as a later entry", [&] { return t->set_entry(1, "a", "0X"); }, true, "t 1,1,1",
+         "11=e 0X=a 10=a X1=c"},
+        {"don't care taken away", [&] { return t->set_entry(3, "c", "01"); }, true, "t 3,1,1",
+         "11=e 0X=a 10=a 01=c"},
+        {"inserted first", [&] { return t->insert_entry(0, "z", "01"); }, true, "t 0,0,1",
+         "01=z 11=e 0X=a 10=a 01=c"},
+        {"inserted in the middle", [&] { return t->insert_entry(2, "y", "XX"); }, true, "t 2,0,1",
+         "01=z 11=e XX=y 0X=a 10=a 01=c"},
+        {"removed first", [&] { return t->remove_entry(0); }, true, "t 0,1,0", "11=e XX=y 0X=a 10=a 01=c"},
+        {"removed last", [&] { return t->remove_entry(4); }, true, "t 4,1,0", "11=e XX=y 0X=a 10=a"},
+        {"the same again", [&] { return t->set_entry(1, "y", "XX"); }, true, "", "11=e XX=y 0X=a 10=a"},
+        {"set outside", [&] { return t->set_entry(4, "q", "00"); }, false, "", "11=e XX=y 0X=a 10=a"},
+        {"set, other width", [&] { return t->set_entry(0, "q", "000"); }, false, "", "11=e XX=y 0X=a 10=a"},
+        {"inserted outside", [&] { return t->insert_entry(5, "q", "00"); }, false, "", "11=e XX=y 0X=a 10=a"},
+        {"inserted before the first", [&] { return t->insert_entry(-1, "q", "00"); }, false, "",
+         "11=e XX=y 0X=a 10=a"},
+        {"removed outside", [&] { return t->remove_entry(4); }, false, "", "11=e XX=y 0X=a 10=a"},
+        {"added, other width", [&] { return t->add_entry("q", "0"); }, false, "", "11=e XX=y 0X=a 10=a"},
+        {"other width for part of the table",
+         [&] {
+             WEND_DATA_MNEMONICS_TABLE::SPLICE part{0, 1, 3, {{"q", "000"}}};
+             return t->exchange(part);
+         },
+         false, "", "11=e XX=y 0X=a 10=a"},
+        {"span past the entries",
+         [&] {
+             WEND_DATA_MNEMONICS_TABLE::SPLICE past{3, 2, 2, {}};
+             return t->exchange(past);
+         },
+         false, "", "11=e XX=y 0X=a 10=a"},
+        {"cloned from a wider table", [&] { t->clone(wide); return t->get_width() == 3; }, true, "t 0,4,2",
+         "000=w0 1X1=w1"},
+        {"exchanged for the entries it had",
+         [&] {
+             held = {0, 2, 2, {{"e", "11"}, {"y", "XX"}, {"a", "0X"}, {"a", "10"}}};
+             return t->exchange(held) && held.count == 4 && held.width == 3 && held.entries.size() == 2;
+         },
+         true, "t 0,2,4", "11=e XX=y 0X=a 10=a"},
+        {"exchanged back", [&] { return t->exchange(held) && t->get_width() == 3; }, true, "t 0,4,2",
+         "000=w0 1X1=w1"},
+        {"list swapped",
+         [&] {
+             WEND_DATA_MNEMONICS::TABLES others;
+             tables.swap_tables(others);
+             tables.swap_tables(others);
+             return tables.find_table("t") == t;
+         },
+         true, "list", "000=w0 1X1=w1"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        EXPECT_EQ(c.change(), c.result);
+        const std::string expected_told = c.told;
+        if (expected_told == "list")
+            EXPECT_EQ(told, std::vector<std::string>({"list", "list"}));
+        else
+            EXPECT_EQ(told, expected_told.empty() ? std::vector<std::string>() : std::vector<std::string>{c.told});
+        EXPECT_EQ(entries_of(t), c.entries);
+        EXPECT_EQ(lookup_faults(t), "");
+    }
+}
+
+// Many changes of single entries in a table of repeated names and patterns: each leaves the
+// look-ups as a walk over the entries answers them.
+TEST(Mnemonics, ManyEntryChangesAmongRepeatedNamesAndPatternsKeepTheLookUpsRight)
+{
+    WEND_DATA_MNEMONICS_TABLE table("t", 3);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    auto name = [&] { return "n" + std::to_string(next(12)); };
+    auto pattern = [&] {
+        std::string p;
+        for (int b = 0; b < 3; ++b)
+            p += "01X"[next(3)];
+        return p;
+    };
+    for (int e = 0; e < 150; ++e)
+        ASSERT_TRUE(table.add_entry(name(), pattern()));
+    for (int op = 0; op < 600; ++op) {
+        SCOPED_TRACE(op);
+        const int count = table.get_num_entries();
+        switch (next(5)) {
+        case 0:
+            ASSERT_TRUE(table.insert_entry(static_cast<int>(next(static_cast<uint32_t>(count) + 1)), name(), pattern()));
+            break;
+        case 1:
+            ASSERT_TRUE(count == 0 || table.remove_entry(static_cast<int>(next(static_cast<uint32_t>(count)))));
+            break;
+        default:
+            ASSERT_TRUE(count == 0 || table.set_entry(static_cast<int>(next(static_cast<uint32_t>(count))), name(), pattern()));
+        }
+        ASSERT_EQ(lookup_faults(&table), "");
+    }
+}
+
+// Steps changing single entries of a large table, one change or several to a step, are undone
+// and redone exactly, the look-ups with them.
+TEST_F(Binding, StepsChangingEntriesOfATableAreUndoneAndRedoneExactly)
+{
+    WEND_DATA_MNEMONICS* tables = session.get_data_session()->get_mnemonics();
+    WEND_DATA_MNEMONICS_TABLE* big = counting_table(tables);
+    ASSERT_NE(big, nullptr);
+    const std::vector<std::function<void()>> steps = {
+        [&] { ASSERT_TRUE(big->set_entry(3, "renamed", "00000011")); },
+        [&] { ASSERT_TRUE(big->set_entry(200, "v200", "0000001X")); },
+        [&] { ASSERT_TRUE(big->set_entry(5, "v3", "11111111")); },
+        [&] { ASSERT_TRUE(big->insert_entry(0, "front", "XXXXXXXX")); },
+        [&] { ASSERT_TRUE(big->remove_entry(100)); },
+        [&] {
+            ASSERT_TRUE(big->set_entry(10, "ten", "00001010"));
+            ASSERT_TRUE(big->set_entry(10, "ten again", "0000101X"));
+            ASSERT_TRUE(big->insert_entry(50, "v3", "00000011"));
+            ASSERT_TRUE(big->remove_entry(0));
+            ASSERT_TRUE(big->add_entry("last", "11111111"));
+        },
+        [&] { ASSERT_TRUE(big->remove_entry(big->get_num_entries() - 1)); },
+    };
+    step_undo_redo(instance, tables, steps);
+    EXPECT_EQ(tables->find_table("big"), big);
 }
 
 // Every kind of table change inside a step comes back whole with the step's rows, the
@@ -224,17 +494,12 @@ TEST_F(Binding, ATableChangeOutsideAStepEndsTheTableStepsKept)
 TEST_F(Binding, StepsChangingOneTableAmongManyAreUndoneAndRedoneExactly)
 {
     WEND_DATA_MNEMONICS* tables = session.get_data_session()->get_mnemonics();
-    WEND_DATA_MNEMONICS_TABLE* big = tables->create_table("big", 8);
-    for (int v = 0; v < 256; ++v) {
-        std::string bits;
-        for (int b = 7; b >= 0; --b)
-            bits += (v >> b & 1) ? '1' : '0';
-        ASSERT_TRUE(big->add_entry("v" + std::to_string(v), bits));
-    }
+    WEND_DATA_MNEMONICS_TABLE* big = counting_table(tables);
+    ASSERT_NE(big, nullptr);
     for (const char* name : {"a", "b", "c"})
         ASSERT_TRUE(tables->create_table(name, 2)->add_entry(std::string(name) + "0", "00"));
     WEND_DATA_MNEMONICS_TABLE* a = tables->find_table("a");
-    const std::function<void()> steps[] = {
+    const std::vector<std::function<void()>> steps = {
         [&] { ASSERT_TRUE(a->add_entry("a1", "01")); },
         [&] { ASSERT_TRUE(tables->find_table("b")->add_entry("b1", "11")); },
         [&] { ASSERT_TRUE(tables->delete_table(tables->find_table("b"))); },
@@ -242,29 +507,13 @@ TEST_F(Binding, StepsChangingOneTableAmongManyAreUndoneAndRedoneExactly)
         [&] { tables->find_table("c")->clone(*tables->find_table("b")); },
         [&] { ASSERT_TRUE(a->add_entry("a2", "10")); },
     };
-    std::vector<std::string> states{describe(tables)};
-    for (const auto& step : steps) {
-        ASSERT_TRUE(instance->begin_action());
-        step();
-        ASSERT_TRUE(instance->end_action());
-        states.push_back(describe(tables));
-    }
-    ASSERT_EQ(states.back(), "big/8:" + states.front().substr(6, states.front().find(';') - 6) +
+    const std::vector<std::string> states = step_undo_redo(instance, tables, steps, [&] {
+        EXPECT_EQ(tables->find_table("a"), a);
+        EXPECT_EQ(a->get_num_entries(), 1);
+        EXPECT_EQ(tables->find_table("big"), big);
+    });
+    EXPECT_EQ(states.back(), "big/8:" + states.front().substr(6, states.front().find(';') - 6) +
                                  "; a/2: 00=a0 01=a1 10=a2; c/1: 1=on; b/1: 1=on; ");
-    for (size_t at = states.size() - 1; at > 0; --at) {
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(instance->undo());
-        EXPECT_EQ(describe(tables), states[at - 1]);
-    }
-    EXPECT_FALSE(instance->is_undo_available());
-    EXPECT_EQ(tables->find_table("a"), a);
-    EXPECT_EQ(a->get_num_entries(), 1);
-    EXPECT_EQ(tables->find_table("big"), big);
-    for (size_t at = 1; at < states.size(); ++at) {
-        SCOPED_TRACE(at);
-        ASSERT_TRUE(instance->redo());
-        EXPECT_EQ(describe(tables), states[at]);
-    }
     EXPECT_STREQ(a->get_first_symbol("10"), "a2");
     EXPECT_STREQ(big->get_first_symbol("11111111"), "v255");
 }

@@ -1,11 +1,14 @@
 // The Mnemonic Table Setup dialog's OK beside one large table (65,536 and 1,048,576 entries)
-// and four small ones: each OK follows one entry added to a small table, as a user adds it in
-// the dialog. Per size, the time of each OK and the memory its undo steps keep, side by side:
-// before, as OK was (every table deleted and made again from the dialog's list, in one step),
-// and after, the dialog's own OK (only the changed table, in place). After: 100 OKs, the undo
-// limit. Before keeps a whole copy of the large table per OK, so it runs fewer OKs and its
-// memory for 100 is given as 100 times its figure per OK. Memory is the heap the steps hold:
-// what dropping them gives back. Run by hand on a release build, with the C library's
+// and four small ones, in two kinds: each OK follows one entry added to a small table, or one
+// cell of the large table edited in place (its symbol, or its pattern), as a user does in the
+// dialog. Per size and kind, the time of each OK and the memory its undo steps keep, side by
+// side: before, as OK was, and after, the dialog's own OK. Before, for an added entry: every
+// table deleted and made again from the dialog's list, in one step; for an edited cell: the
+// edited table compared with the document's, made again and cloned over it, the step keeping
+// all its entries. After: 100 OKs, the undo limit. Before runs fewer OKs and its memory for 100
+// is given as 100 times its figure per OK. Memory is the heap the steps hold: what dropping
+// them gives back. Then every OK is undone and redone, and the tables checked against the
+// bench's own record of each edit. Run by hand on a release build, with the C library's
 // allocator (the figures read its counts).
 #include <QApplication>
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <malloc.h>
 #include <memory>
 #include <string>
@@ -67,14 +71,21 @@ void fill(WEND_DATA_MNEMONICS* tables, long entries, int width)
     }
 }
 
-// OK as it was: every table of the document deleted and made again from the list, one step.
-void ok_before(KARV_MNEMONIC_DLG* dialog)
+// OK as it was, one step after the dialog closed: `write` changes the document's tables.
+void old_ok(KARV_MNEMONIC_DLG* dialog, const std::function<void(WEND_DATA_MNEMONICS*)>& write)
 {
     dialog->reject();
     KARV_TX_MANAGER* manager = dialog->get_manager();
     WEND_TX_SESSION* session = manager->get_tx_session();
-    WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
     KARV_ACTION_GUARD step(manager, KARV_CHECK_COMPILATION_NONE);
+    write(session->get_data_session()->get_mnemonics());
+    step.finish();
+    manager->set_modified_flag(session->is_modified());
+}
+
+// OK as it was: every table of the document deleted and made again from the list.
+void ok_before(KARV_MNEMONIC_DLG* dialog, WEND_DATA_MNEMONICS* tables)
+{
     const int old_count = tables->get_num_tables();
     for (int i = 0; i < old_count && tables->get_num_tables() > 0; ++i) {
         tables->delete_table(tables->get_table(0));
@@ -85,9 +96,44 @@ void ok_before(KARV_MNEMONIC_DLG* dialog)
             table->add_entry(entry->symbol.toLocal8Bit().constData(), entry->pattern.toLocal8Bit().constData());
         }
     }
-    step.finish();
-    manager->set_modified_flag(session->is_modified());
 }
+
+// OK as it was for an edited table: the list compared with the document's table, made again
+// in a scratch table and cloned over it, so that the step keeps every entry of the table.
+void ok_compare_clone(KARV_MNEMONIC_DLG* dialog, WEND_DATA_MNEMONICS* tables)
+{
+    for (const KARV_MNEMONIC_SET* set = dialog->get_first_table(); set != nullptr; set = set->next) {
+        WEND_DATA_MNEMONICS_TABLE* table = tables->find_table(set->name.toLocal8Bit().constData());
+        if (table == nullptr || !set->edited) {
+            continue;
+        }
+        bool same = set->width == table->get_width() && set->count == table->get_num_entries();
+        int e = 0;
+        for (const KARV_MNEMONIC_ENTRY* entry = set->first; same && entry != nullptr; entry = entry->next, ++e) {
+            same = entry->symbol.toLocal8Bit() == table->get_entry_name(e) &&
+                   entry->pattern.toLocal8Bit() == table->get_entry_pattern(e);
+        }
+        if (same) {
+            continue;
+        }
+        WEND_DATA_MNEMONICS_TABLE contents(table->get_name(), set->width);
+        for (const KARV_MNEMONIC_ENTRY* entry = set->first; entry != nullptr; entry = entry->next) {
+            contents.add_entry(entry->symbol.toLocal8Bit().constData(), entry->pattern.toLocal8Bit().constData());
+        }
+        table->clone(contents);
+    }
+}
+
+// What the OKs do and how the tables read after all of them and after none: checked against
+// the bench's own record of the edits, not against the dialog.
+struct KIND {
+    const char* name;
+    // Edit s of the dialog just opened on the document.
+    std::function<void(KARV_MNEMONIC_DLG*, int s)> edit;
+    std::function<void(KARV_MNEMONIC_DLG*)> before;
+    // The tables as after that many OKs: 0 after every Undo, all of them after every Redo.
+    std::function<bool(const WEND_DATA_MNEMONICS*, int oks)> reads_as_after;
+};
 
 struct FIGURES {
     int oks = 0;
@@ -97,10 +143,11 @@ struct FIGURES {
     double kept_mb = 0;  // by all the OKs' steps
     bool big_kept = true;   // the large table stayed the same object
     bool undone = true;     // Undo took every OK back
+    bool redone = true;     // and Redo made every one again
 };
 
-// `oks` times: the dialog opened on the document, one entry added to a small table, OK timed.
-FIGURES run(KARV_FRAME_WND* frame, const QString& folder, long entries, int width, int oks,
+// `oks` times: the dialog opened on the document, edited as the kind does, OK timed.
+FIGURES run(KARV_FRAME_WND* frame, const QString& folder, long entries, int width, int oks, const KIND& kind,
             const std::function<void(KARV_MNEMONIC_DLG*)>& ok)
 {
     KARV_TX_MANAGER* manager = frame->get_tx_manager();
@@ -118,12 +165,7 @@ FIGURES run(KARV_FRAME_WND* frame, const QString& folder, long entries, int widt
         KARV_MNEMONIC_DLG dialog(frame, frame);
         dialog.create_controls();
         dialog.load_tables();
-        KARV_MNEMONIC_SET* small = dialog.get_first_table();
-        for (int skip = 0; skip < 1 + s % SMALL_TABLES; ++skip) {
-            small = small->next;
-        }
-        dialog.insert_entry(small, QString::fromStdString(bits(1 + s / SMALL_TABLES, 8)),
-                            QStringLiteral("name_%1").arg(s), 8);
+        kind.edit(&dialog, s);
         KARV_BENCH_FIGURE one;
         const KARV_BENCH_TIMER start;
         ok(&dialog);
@@ -141,17 +183,16 @@ FIGURES run(KARV_FRAME_WND* frame, const QString& folder, long entries, int widt
     malloc_trim(0);
     const double with_steps = heap_mb();
     if (figures.big_kept) {
-        // Every OK taken back: the small tables hold their one entry again.
         int undos = 0;
         while (instance->undo()) {
             ++undos;
         }
-        figures.undone = undos == oks;
-        for (int t = 1; t <= SMALL_TABLES; ++t) {
-            figures.undone = figures.undone && tables->get_table(t)->get_num_entries() == 1;
-        }
+        figures.undone = undos == oks && kind.reads_as_after(tables, 0);
+        int redos = 0;
         while (instance->redo()) {
+            ++redos;
         }
+        figures.redone = redos == oks && kind.reads_as_after(tables, oks);
     }
     instance->set_max_undo_steps(0);
     malloc_trim(0);
@@ -162,13 +203,144 @@ FIGURES run(KARV_FRAME_WND* frame, const QString& folder, long entries, int widt
     return figures;
 }
 
+// The cell that OK s edits, spread over the large table, and what it holds after the edit:
+// a new symbol, or (every other OK) its pattern with the top bit a don't-care.
+long edited_cell(int s, long entries)
+{
+    return (static_cast<long>(s) * 40503 + 7) % entries;
+}
+
+std::pair<std::string, std::string> cell_after(int s, long entries, int width)
+{
+    const long v = edited_cell(s, entries);
+    if (s % 2 == 0) {
+        return {"cell_" + std::to_string(s), bits(v, width)};
+    }
+    return {"op_" + std::to_string(v), "X" + bits(v, width).substr(1)};
+}
+
+// The large table as filled with `edited` cells changed: every entry in its place, and the
+// lookups that the edits touch (each edited cell's symbols and patterns, old and new) answer
+// as the bench's own record of the cells says.
+bool big_reads(const WEND_DATA_MNEMONICS_TABLE* big, const std::map<long, std::pair<std::string, std::string>>& edited,
+               long entries, int width)
+{
+    auto symbol_of = [&](long v) {
+        const auto found = edited.find(v);
+        return found != edited.end() ? found->second.first : "op_" + std::to_string(v);
+    };
+    auto pattern_of = [&](long v) {
+        const auto found = edited.find(v);
+        return found != edited.end() ? found->second.second : bits(v, width);
+    };
+    if (big->get_num_entries() != entries) {
+        return false;
+    }
+    for (long v = 0; v < entries; ++v) {
+        const int e = static_cast<int>(v);
+        if (symbol_of(v) != big->get_entry_name(e) || pattern_of(v) != big->get_entry_pattern(e)) {
+            return false;
+        }
+    }
+    // The first entry whose pattern matches the value, an X matching either bit: only edited
+    // cells hold an X or another pattern than their number's.
+    auto first_symbol = [&](const std::string& value) -> std::string {
+        long best = -1;
+        if (value.find('X') == std::string::npos && edited.count(std::stol(value, nullptr, 2)) == 0) {
+            best = std::stol(value, nullptr, 2);
+        }
+        for (const auto& cell : edited) {
+            bool match = true;
+            for (size_t k = 0; k < value.size() && match; ++k) {
+                match = cell.second.second[k] == value[k] || cell.second.second[k] == 'X';
+            }
+            if (match && (best < 0 || cell.first < best)) {
+                best = cell.first;
+            }
+        }
+        return best < 0 ? std::string("(none)") : symbol_of(best);
+    };
+    const long top = 1L << (width - 1);
+    for (const auto& cell : edited) {
+        const long v = cell.first;
+        for (const std::string& value : {bits(v, width), bits(v ^ top, width), cell.second.second}) {
+            const char* found = big->get_first_symbol(value.c_str());
+            if (first_symbol(value) != (found ? found : "(none)")) {
+                return false;
+            }
+        }
+        const std::string old_symbol = "op_" + std::to_string(v);
+        for (const std::string& symbol : {cell.second.first, old_symbol}) {
+            const char* found = big->get_value(symbol.c_str());
+            const bool listed = symbol == cell.second.first;
+            if (listed ? found == nullptr || pattern_of(v) != found : found != nullptr) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::vector<KIND> kinds(long entries, int width)
+{
+    // Small table t holds its first entry and one for each OK s with s % SMALL_TABLES == t - 1.
+    auto small_tables = [](const WEND_DATA_MNEMONICS* tables, int oks) {
+        for (int t = 1; t <= SMALL_TABLES; ++t) {
+            const int added = oks / SMALL_TABLES + (t - 1 < oks % SMALL_TABLES ? 1 : 0);
+            if (tables->get_table(t)->get_num_entries() != 1 + added) {
+                return false;
+            }
+        }
+        return true;
+    };
+    auto edits_up_to = [entries, width](int oks) {
+        std::map<long, std::pair<std::string, std::string>> edited;
+        for (int s = 0; s < oks; ++s) {
+            edited[edited_cell(s, entries)] = cell_after(s, entries, width);
+        }
+        return edited;
+    };
+    std::vector<KIND> list;
+    list.push_back(KIND{
+        "OK after one entry added to a small table",
+        [](KARV_MNEMONIC_DLG* dialog, int s) {
+            KARV_MNEMONIC_SET* small = dialog->get_first_table();
+            for (int skip = 0; skip < 1 + s % SMALL_TABLES; ++skip) {
+                small = small->next;
+            }
+            dialog->insert_entry(small, QString::fromStdString(bits(1 + s / SMALL_TABLES, 8)),
+                                 QStringLiteral("name_%1").arg(s), 8);
+        },
+        [](KARV_MNEMONIC_DLG* dialog) {
+            old_ok(dialog, [dialog](WEND_DATA_MNEMONICS* tables) { ok_before(dialog, tables); });
+        },
+        small_tables,
+    });
+    list.push_back(KIND{
+        "OK after one cell of the large table edited",
+        [entries, width](KARV_MNEMONIC_DLG* dialog, int s) {
+            KARV_MNEMONIC_SET* big = dialog->get_first_table();
+            const auto cell = cell_after(s, entries, width);
+            dialog->change_entry(big, static_cast<int>(edited_cell(s, entries)), QString::fromStdString(cell.second),
+                                 QString::fromStdString(cell.first));
+        },
+        [](KARV_MNEMONIC_DLG* dialog) {
+            old_ok(dialog, [dialog](WEND_DATA_MNEMONICS* tables) { ok_compare_clone(dialog, tables); });
+        },
+        [entries, width, edits_up_to](const WEND_DATA_MNEMONICS* tables, int oks) {
+            return big_reads(tables->get_table(0), edits_up_to(oks), entries, width);
+        },
+    });
+    return list;
+}
+
 void report(const char* what, const FIGURES& f)
 {
     std::printf("  %-8s %4d OKs  worst %8.2f ms  median %8.2f ms  (wall worst %8.2f ms)  kept %9.2f MB"
-                "  per OK %8.3f MB  for 100 OKs %9.2f MB%s%s\n",
+                "  per OK %8.3f MB  for 100 OKs %9.2f MB%s%s%s\n",
                 what, f.oks, f.worst_cpu, f.median_cpu, f.worst_wall, f.kept_mb, f.kept_mb / f.oks,
                 f.kept_mb / f.oks * 100, f.big_kept ? "" : "  (large table made again)",
-                f.undone ? "" : "  UNDO DID NOT TAKE EVERY OK BACK");
+                f.undone ? "" : "  UNDO DID NOT TAKE EVERY OK BACK", f.redone ? "" : "  REDO DID NOT MAKE EVERY OK AGAIN");
 }
 
 }  // namespace
@@ -189,20 +361,23 @@ int main(int argc, char** argv)
         int oks_before;
     };
     bool all_met = true;
-    std::printf("Mnemonic Table Setup OK after one entry added to a small table (processor time per OK)\n");
     for (const SIZE& size : {SIZE{65536, 16, 10}, SIZE{1048576, 20, 3}}) {
-        std::printf("beside a table of %ld entries and %d small tables\n", size.entries, SMALL_TABLES);
-        const FIGURES before = run(&frame, folder.path(), size.entries, size.width, size.oks_before,
-                                   [](KARV_MNEMONIC_DLG* dialog) { ok_before(dialog); });
-        const FIGURES after = run(&frame, folder.path(), size.entries, size.width, OKS_AFTER,
-                                  [](KARV_MNEMONIC_DLG* dialog) { dialog->accept(); });
-        report("before", before);
-        report("after", after);
-        const bool met = after.worst_cpu <= GOAL_STEP_MS && after.kept_mb <= GOAL_KEPT_MB && after.big_kept &&
-                         after.undone;
-        std::printf("  goal: each OK within %.0f ms, the %d OKs' steps within %.0f MB, the large table kept: %s\n",
-                    GOAL_STEP_MS, OKS_AFTER, GOAL_KEPT_MB, met ? "met" : "NOT MET");
-        all_met = all_met && met;
+        for (const KIND& kind : kinds(size.entries, size.width)) {
+            std::printf("%s, beside a table of %ld entries and %d small tables (processor time per OK)\n", kind.name,
+                        size.entries, SMALL_TABLES);
+            const FIGURES before = run(&frame, folder.path(), size.entries, size.width, size.oks_before, kind,
+                                       kind.before);
+            const FIGURES after = run(&frame, folder.path(), size.entries, size.width, OKS_AFTER, kind,
+                                      [](KARV_MNEMONIC_DLG* dialog) { dialog->accept(); });
+            report("before", before);
+            report("after", after);
+            const bool met = after.worst_cpu <= GOAL_STEP_MS && after.kept_mb <= GOAL_KEPT_MB && after.big_kept &&
+                             after.undone && after.redone && before.undone && before.redone;
+            std::printf("  goal: each OK within %.0f ms, the %d OKs' steps within %.0f MB, the large table kept, "
+                        "Undo and Redo exact: %s\n",
+                        GOAL_STEP_MS, OKS_AFTER, GOAL_KEPT_MB, met ? "met" : "NOT MET");
+            all_met = all_met && met;
+        }
     }
     std::printf("%s\n", all_met ? "every goal met" : "some goal NOT MET");
     return all_met ? 0 : 1;

@@ -402,12 +402,14 @@ TEST_F(MnemonicDlg, OkWritesTheTablesAsOneStepOnlyWhenTheyDiffer)
 {
     struct CASE {
         const char* what;
-        bool rename;  // the entry's symbol edited in its cell
+        std::vector<const char*> renames;  // the entry's symbol edited in its cell, in turn
         ENTRIES after;
+        bool rename;  // the document changes
     };
     const CASE cases[] = {
-        {"nothing changed", false, {{"01", "a"}}},
-        {"a symbol renamed in place", true, {{"01", "b"}}},
+        {"nothing changed", {}, {{"01", "a"}}, false},
+        {"a symbol renamed in place", {"b"}, {{"01", "b"}}, true},
+        {"renamed, then renamed back", {"b", "a"}, {{"01", "a"}}, false},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
@@ -422,8 +424,8 @@ TEST_F(MnemonicDlg, OkWritesTheTablesAsOneStepOnlyWhenTheyDiffer)
         manager->get_tx_session()->set_modified(false);
         manager->set_modified_flag(false);
         open();
-        if (c.rename) {
-            edit_cell(0, 1, QStringLiteral("b"), true);
+        for (const char* text : c.renames) {
+            edit_cell(0, 1, QLatin1String(text), true);
         }
         dialog->accept();
         ASSERT_NE(tables()->find_table("t"), nullptr);
@@ -467,6 +469,25 @@ TEST_F(MnemonicDlg, OkChangesOnlyTheTablesTheUserChangedInPlaceAsOneStep)
          [&] {
              select("c");
              edit_cell(0, 1, QStringLiteral("GO"), true);
+         },
+         {"a", "b", "c"}, {"a", "b", "c"}},
+        {"a pattern changed in its cell",
+         [&] {
+             select("a");
+             edit_cell(1, 0, QStringLiteral("11"), true);
+         },
+         {"a", "b", "c"}, {"a", "b", "c"}},
+        {"entries added, deleted and edited in turn in one table, one edited back",
+         [&] {
+             select("a");
+             edit_cell(0, 1, QStringLiteral("uno"), true);
+             ASSERT_TRUE(dialog->insert_entry(dialog->get_current_table(), "00", "nil", 2));
+             dialog->fill_entry_table(dialog->get_current_table());
+             edit_cell(2, 0, QStringLiteral("1"), true);
+             ASSERT_TRUE(dialog->delete_entry_at(dialog->get_current_table(), 0));
+             dialog->fill_entry_table(dialog->get_current_table());
+             edit_cell(0, 1, QStringLiteral("one"), true);
+             ASSERT_TRUE(dialog->insert_entry(dialog->get_current_table(), "11", "three", 2));
          },
          {"a", "b", "c"}, {"a", "b", "c"}},
         {"a table deleted",

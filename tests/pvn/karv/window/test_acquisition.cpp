@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <QXmlStreamReader>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
@@ -56,7 +57,9 @@
 #include "window/karv_layout_widget.h"
 #include "window/karv_update_state_event.h"
 #include "advanced/karv_object.h"
+#include "advanced/karv_object_widget.h"
 #include "advanced/karv_trigger_object.h"
+#include "crum_advanced_trigger_factory.h"
 
 namespace {
 constexpr int DEMO_TAP = 0;
@@ -1227,6 +1230,137 @@ TEST_F(AdvancedAcquisition, AnObjectLeftWithoutItsInputIsNamedInTheRunsMessage)
                     failures[0].text.compare(failures[0].text.size() - end.size(), end.size(), end) == 0)
             << failures[0].text;
         EXPECT_EQ(status_of(ADV_TAP)->text(), "Not compatible with the device");
+    }
+}
+
+// The expression a saved file holds for an instance's first trigger level, read from the file's
+// text; null when the level has none.
+std::unique_ptr<std::string> level_expression_in_file(const QString& path, const QString& instance)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return nullptr;
+    }
+    QXmlStreamReader xml(&file);
+    bool in_instance = false;
+    bool in_trigger = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("instance")) {
+            in_instance = xml.attributes().value(QLatin1String("name")) == instance;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("trigger")) {
+            in_trigger = in_instance;
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("trigger")) {
+            in_trigger = false;
+        } else if (in_trigger && xml.isStartElement() && xml.name() == QLatin1String("level") &&
+                   xml.attributes().value(QLatin1String("index")) == QLatin1String("0")) {
+            if (!xml.attributes().hasAttribute(QLatin1String("expression"))) {
+                return nullptr;
+            }
+            return std::make_unique<std::string>(
+                xml.attributes().value(QLatin1String("expression")).toString().toStdString());
+        }
+    }
+    ADD_FAILURE() << "no first level of " << instance.toStdString() << " in " << path.toStdString();
+    return nullptr;
+}
+
+// Save writes for the advanced level the condition of the drawing it writes, whatever the last
+// Run stored: after a Run, the Bus Value deleted, a refused Run and Undo the file holds the
+// example's own expression again, and a drawing that lacks an operand is written with the
+// place left empty, which the device's parser reports. A script and the reopened session read
+// what the file holds.
+TEST_F(AdvancedAcquisition, SaveWritesTheConditionOfTheDrawingItWrites)
+{
+    constexpr int ADV_TAP = 2;
+    enum STEP { RUN, REFUSED_RUN, DELETE_BUS_VALUE, UNDO };
+    const struct {
+        const char* what;
+        std::vector<STEP> steps;
+        const char* missing;  // what the device's parser finds missing; null: a whole condition
+    } cases[] = {
+        {"as opened", {}, nullptr},
+        {"Run, Bus Value deleted, refused Run, Undo", {RUN, DELETE_BUS_VALUE, REFUSED_RUN, UNDO}, nullptr},
+        {"Bus Value deleted, refused Run, Undo", {DELETE_BUS_VALUE, REFUSED_RUN, UNDO}, nullptr},
+        {"Bus Value deleted", {DELETE_BUS_VALUE}, "lacks its second operand"},
+        {"Run, Bus Value deleted", {RUN, DELETE_BUS_VALUE}, "lacks its second operand"},
+    };
+    const QString example = session_dir.filePath(QStringLiteral("first_instances.lmq"));
+    const std::unique_ptr<std::string> original = level_expression_in_file(example, QStringLiteral("adv_tap"));
+    ASSERT_NE(original, nullptr);
+    CRUM_ADVANCED_TRIGGER_FACTORY device_parser;
+    ASSERT_TRUE(device_parser.parse(original->c_str())) << *original;
+    int saves = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(manager->open_document(example.toLocal8Bit().constData(), nullptr, nullptr));
+        manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        manager->set_instance(ADV_TAP);
+        KARV_LAYOUT_WIDGET* layout = frame->get_layout_widget();
+        layout->on_update(nullptr, 0x10000040);
+        QTabWidget* tabs = layout->get_data_setup_tab_widget(-1);
+        ASSERT_TRUE(tabs != nullptr && tabs->count() == 3) << "the advanced level's tab";
+        tabs->setCurrentIndex(2);
+        KARV_OBJECT_WIDGET* canvas = layout->get_object_widget();
+        ASSERT_NE(canvas, nullptr);
+        // The canvas shows the level of the instance just opened.
+        canvas->on_update(nullptr, KARV_HINT_ADVANCED_TRIGGER);
+        KARV_TRIGGER_OBJECT* level = manager->get_advanced_trigger_root();
+        ASSERT_NE(level, nullptr);
+        for (STEP step : c.steps) {
+            switch (step) {
+            case RUN:
+                seam.clear();
+                run_once(ADV_TAP);
+                EXPECT_TRUE(posted("EKARV_RUN_FAILED").empty());
+                break;
+            case REFUSED_RUN:
+                EXPECT_TRUE(refused_run_reason(ADV_TAP).endsWith(QStringLiteral("lacks its second operand")));
+                break;
+            case DELETE_BUS_VALUE: {
+                KARV_OBJECT* value = nullptr;
+                for (KARV_OBJECT* object : level->m_objects) {
+                    if (object->get_kind() == KARV_KIND_CONSTANT_BUS_VALUE ||
+                        object->get_kind() == KARV_KIND_VARIABLE_BUS_VALUE) {
+                        value = object;
+                    }
+                }
+                ASSERT_NE(value, nullptr) << "the Bus Value";
+                canvas->select_only(value);
+                canvas->on_edit_delete();
+                break;
+            }
+            case UNDO:
+                canvas->on_edit_undo();
+                break;
+            }
+        }
+        const QString saved = session_dir.filePath(QStringLiteral("saved_%1.lmq").arg(++saves));
+        ASSERT_TRUE(manager->save_document(saved.toLocal8Bit().constData()));
+        const std::unique_ptr<std::string> written = level_expression_in_file(saved, QStringLiteral("adv_tap"));
+        ASSERT_NE(written, nullptr);
+        if (c.missing == nullptr) {
+            EXPECT_EQ(*written, *original);
+        } else {
+            EXPECT_FALSE(device_parser.parse(written->c_str())) << *written;
+            EXPECT_NE(device_parser.get_error().missing_input.find(c.missing), std::string::npos)
+                << device_parser.get_error().missing_input;
+        }
+        // A script reads the level's expression as the file holds it.
+        WEND_DATA_INSTANCE* instance = manager->get_session()->get_instance_at(ADV_TAP)->get_data_instance();
+        WEND_DATA_SIGNAL_SET* set = instance->get_global_signal_set();
+        QString script;
+        manager->get_trigger_expression(&script, instance->get_name(), set->get_name(),
+                                        set->get_trigger_at(0)->get_name());
+        EXPECT_TRUE(script.contains(QString::fromStdString(*written))) << script.toStdString();
+        // And so does the session opened from the file.
+        ASSERT_TRUE(manager->open_document(saved.toLocal8Bit().constData(), nullptr, nullptr));
+        const char* reopened =
+            manager->get_session()->get_trigger_at(ADV_TAP)->get_data_trigger()->get_advanced_trigger_expression(0);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(std::string(reopened), *written);
     }
 }
 
