@@ -88,6 +88,19 @@ protected:
         tarq_set_settings_file(QString());
         QApplication::setFont(previous_font);
     }
+    // Program Device of the JTAG pane with the file, to the end of the programming.
+    void program_file(KARV_JTAG_WIDGET* jtag, const QString& path)
+    {
+        manager->get_session()->set_glm_file_name(path.toLocal8Bit().constData());
+        jtag->on_update(nullptr, 0x20000020);
+        ASSERT_TRUE(jtag->get_program_button()->isEnabled());
+        jtag->get_program_button()->click();
+        for (int i = 0; i < 1000 && jtag->is_busy(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        ASSERT_FALSE(jtag->is_busy()) << "programming did not end";
+        karv_settle();
+    }
     QStringList faults_in_dialog(QDialog* dialog)
     {
         dialog->show();
@@ -190,17 +203,7 @@ TEST_P(WindowFit, ALongProgrammingFileNameNeverWidensTheWindow)
     JESP_ENVIRONMENT::set_delay_ms(0);
     const int width = frame->width();
     ASSERT_LE(width, screen.width);
-    auto program = [&](const QString& path) {
-        manager->get_session()->set_glm_file_name(path.toLocal8Bit().constData());
-        jtag->on_update(nullptr, 0x20000020);
-        ASSERT_TRUE(jtag->get_program_button()->isEnabled());
-        jtag->get_program_button()->click();
-        for (int i = 0; i < 1000 && jtag->is_busy(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        ASSERT_FALSE(jtag->is_busy()) << "programming did not end";
-        karv_settle();
-    };
+    auto program = [&](const QString& path) { program_file(jtag, path); };
     auto check_on_screen = [&](const std::string& what) {
         SCOPED_TRACE(what);
         EXPECT_EQ(frame->width(), width);
@@ -361,15 +364,7 @@ TEST_P(NameFit, NoNameWidensTheWindowAndEachPlaceShowsWhatFits)
         QFile unreadable(path);
         ASSERT_TRUE(unreadable.open(QIODevice::WriteOnly));
         unreadable.close();
-        session->get_data_session()->set_glm_file_name(path.toLocal8Bit().constData());
-        jtag->on_update(nullptr, 0x20000020);
-        ASSERT_TRUE(jtag->get_program_button()->isEnabled());
-        jtag->get_program_button()->click();
-        for (int i = 0; i < 1000 && jtag->is_busy(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        ASSERT_FALSE(jtag->is_busy()) << "programming did not end";
-        karv_settle();
+        ASSERT_NO_FATAL_FAILURE(program_file(jtag, path));
 
         EXPECT_EQ(frame->width(), width);
         for (QPushButton* button : {jtag->get_program_button(), jtag->get_first_button(), jtag->get_second_button()}) {
