@@ -158,7 +158,10 @@ void warn_unfit_comparisons(const WEND_DATA_SESSION* data)
 // node, is named once when the session opens.
 void warn_moved_nodes(const WEND_DATA_SESSION* data)
 {
-    for (const WEND_DATA_SESSION::MOVED_NODE& moved : data ? data->get_moved_nodes() : std::vector<WEND_DATA_SESSION::MOVED_NODE>()) {
+    if (data == nullptr) {
+        return;
+    }
+    for (const WEND_DATA_SESSION::MOVED_NODE& moved : data->get_moved_nodes()) {
         MSG_W warning;
         warning.fill_args("Instance '%1!s!' was saved on node %2!d!, the node of instance '%3!s!': it now has node "
                           "%4!d! of its own, so that neither captures the other's data; save the session to keep "
