@@ -1,5 +1,6 @@
 #include "pvnq_jtag_widget.h"
 
+#include "pvnq_name_list.h"
 #include "pvnq_status_field.h"
 
 #include "jesp_environment.h"
@@ -57,12 +58,8 @@ void PVNQ_JTAG_WIDGET::initialize()
     // A status naming a long file shows what fits: the pane never widens the window for it.
     m_status = new PVNQ_STATUS_FIELD(this);
     m_status->setObjectName(QStringLiteral("jtag_status"));
-    m_status->setFrame(false);
-    m_status->setFocusPolicy(Qt::NoFocus);
+    m_status->show_as_label();
     m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette plain = m_status->palette();
-    plain.setBrush(QPalette::Base, plain.brush(QPalette::Window));
-    m_status->setPalette(plain);
     title->addWidget(m_status, 1);
     layout->addLayout(title);
 
@@ -73,8 +70,9 @@ void PVNQ_JTAG_WIDGET::initialize()
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(2);
-    m_hardware_list = new QComboBox(this);
-    m_device_list = new QComboBox(this);
+    // Names from the chain show what fits, as the status does.
+    m_hardware_list = new PVNQ_NAME_LIST(this);
+    m_device_list = new PVNQ_NAME_LIST(this);
     m_first_button = new QPushButton(QStringLiteral("Scan Chain"), this);
     m_second_button = new QPushButton(QStringLiteral("Auto Detect"), this);
     const int button_width = std::max(m_first_button->sizeHint().width(), m_second_button->sizeHint().width());

@@ -21,6 +21,15 @@ void PVNQ_STATUS_FIELD::set_status_text(const QString& text, const QString& deta
     setToolTip(detail.isEmpty() ? text : text + QLatin1Char('\n') + detail);
 }
 
+void PVNQ_STATUS_FIELD::show_as_label()
+{
+    setFrame(false);
+    setFocusPolicy(Qt::NoFocus);
+    QPalette plain = palette();
+    plain.setBrush(QPalette::Base, plain.brush(QPalette::Window));
+    setPalette(plain);
+}
+
 QRect PVNQ_STATUS_FIELD::text_area() const
 {
     QStyleOptionFrame option;

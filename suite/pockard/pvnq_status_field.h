@@ -13,6 +13,8 @@ public:
     // The text, shown from its start; the tool tip is the whole text, then the detail on a
     // line of its own when there is one.
     void set_status_text(const QString& text, const QString& detail = QString());
+    // Drawn as a label is: no frame, no focus, on the window's own background.
+    void show_as_label();
     // What the field shows of its text at its present width.
     QString shown_text() const;
 

@@ -8,33 +8,83 @@ WEND_DATA_SESSION::WEND_DATA_SESSION(const char* name) : m_name(name ? name : ""
 
 WEND_DATA_SESSION::~WEND_DATA_SESSION() = default;
 
-WEND_DATA_INSTANCE* WEND_DATA_SESSION::create_lumascope_instance(const char* name)
+WEND_DATA_INSTANCE* WEND_DATA_SESSION::create_lumascope_instance(const char* name, CREATE_REFUSAL* refusal)
+{
+    if (refusal != nullptr)
+        *refusal = CREATE_REFUSAL::NONE;
+    // Not compiled yet, so on no device: a node of its own from the top of the hub's range,
+    // which compiles (placing from 0 upward) do not reach.
+    const std::bitset<NODE_COUNT> taken = taken_node_indices();
+    const int index = highest_free_node_index(taken);
+    if (index < 0) {
+        if (refusal != nullptr)
+            *refusal = CREATE_REFUSAL::NO_FREE_NODE;
+        return nullptr;
+    }
+    WEND_DATA_INSTANCE* instance = create_read_instance(name);
+    if (instance == nullptr) {
+        if (refusal != nullptr)
+            *refusal = CREATE_REFUSAL::NAME_TAKEN;
+        return nullptr;
+    }
+    instance->get_node_info()->set_node_index(static_cast<unsigned>(index));
+    return instance;
+}
+
+WEND_DATA_INSTANCE* WEND_DATA_SESSION::create_read_instance(const char* name)
 {
     WEND_DATA_INSTANCE* instance = m_instances.create(name, "auto_lumascope_", 0);
     if (instance != nullptr) {
         instance->set_siblings(&m_instances);
         instance->set_session(this);
-        // Not compiled yet, so on no device: a node of its own from the top of the hub's
-        // range, which compiles (placing from 0 upward) do not reach. A reader sets what the
-        // file stored instead.
-        unsigned index = WEND_DATA_NODE_INFO::MAX_NODE_INDEX;
-        while (index > 0 && node_index_taken(index, instance)) {
-            --index;
-        }
-        instance->get_node_info()->set_node_index(index);
     }
     return instance;
 }
 
-bool WEND_DATA_SESSION::node_index_taken(unsigned index, const WEND_DATA_INSTANCE* besides) const
+std::bitset<WEND_DATA_SESSION::NODE_COUNT> WEND_DATA_SESSION::taken_node_indices() const
 {
+    std::bitset<NODE_COUNT> taken;
     for (int i = 0; i < get_num_instances(); ++i) {
-        const WEND_DATA_INSTANCE* other = get_instance_at(i);
-        if (other != besides && other->get_node_info()->get_node_index() == index) {
-            return true;
-        }
+        const unsigned index = get_instance_at(i)->get_node_info()->get_node_index();
+        if (index < NODE_COUNT)
+            taken.set(index);
     }
-    return false;
+    return taken;
+}
+
+int WEND_DATA_SESSION::highest_free_node_index(const std::bitset<NODE_COUNT>& taken)
+{
+    for (int index = static_cast<int>(NODE_COUNT) - 1; index >= 0; --index) {
+        if (!taken.test(static_cast<size_t>(index)))
+            return index;
+    }
+    return -1;
+}
+
+bool WEND_DATA_SESSION::give_shared_nodes_their_own()
+{
+    m_moved_nodes.clear();
+    if (get_num_instances() > static_cast<int>(NODE_COUNT))
+        return false;
+    std::bitset<NODE_COUNT> taken = taken_node_indices();
+    // Who kept each node, so that a move can say whose node it was.
+    std::vector<const WEND_DATA_INSTANCE*> keeper(NODE_COUNT, nullptr);
+    for (int i = 0; i < get_num_instances(); ++i) {
+        WEND_DATA_INSTANCE* instance = get_instance_at(i);
+        const unsigned stored = instance->get_node_info()->get_node_index();
+        if (stored < NODE_COUNT && keeper[stored] == nullptr) {
+            keeper[stored] = instance;
+            continue;
+        }
+        // As many instances as nodes at most, so one is free.
+        const int given = highest_free_node_index(taken);
+        taken.set(static_cast<size_t>(given));
+        keeper[static_cast<size_t>(given)] = instance;
+        instance->get_node_info()->set_node_index(static_cast<unsigned>(given));
+        m_moved_nodes.push_back({instance->get_name(), stored < NODE_COUNT ? keeper[stored]->get_name() : "", stored,
+                                 static_cast<unsigned>(given)});
+    }
+    return true;
 }
 
 std::unique_ptr<WEND_DATA_INSTANCE> WEND_DATA_SESSION::detach_instance(WEND_DATA_INSTANCE* instance)

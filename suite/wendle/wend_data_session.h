@@ -5,6 +5,7 @@
 #include "wend_data_mnemonics.h"
 #include "wend_data_named_list.h"
 
+#include <bitset>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +38,31 @@ public:
     // instance's temporary log (which no trigger lists) that instance's global one; null
     // for a log of no instance of the session.
     WEND_DATA_SIGNAL_SET* find_log_signal_set(const WEND_DATA_LOG* log) const;
+    // How many node indices a hub has: no more instances fit in one session.
+    static constexpr unsigned NODE_COUNT = WEND_DATA_NODE_INFO::MAX_NODE_INDEX + 1;
+    enum class CREATE_REFUSAL { NONE, NAME_TAKEN, NO_FREE_NODE };
     // A bare instance (no signal set yet); a null or empty name picks a free one, an existing name fails.
-    // Its node index is one no other instance of the session has, from the top of the range down.
-    WEND_DATA_INSTANCE* create_lumascope_instance(const char* name);
+    // Its node index is the highest no other instance of the session has; with none free it
+    // fails. refusal, when given, says why it failed.
+    WEND_DATA_INSTANCE* create_lumascope_instance(const char* name, CREATE_REFUSAL* refusal = nullptr);
+    // Whether one more instance would have a node of its own.
+    bool has_free_node() const { return highest_free_node_index(taken_node_indices()) >= 0; }
+    // An instance as a file stores it, at node 0 until its reader sets the stored node; once
+    // all are read, give_shared_nodes_their_own.
+    WEND_DATA_INSTANCE* create_read_instance(const char* name);
+    // An instance whose node index one before it in the list has takes the highest index no
+    // instance has; false, with nothing changed, when the session has more instances than a
+    // hub has nodes.
+    bool give_shared_nodes_their_own();
+    // What the last give_shared_nodes_their_own changed, in the list's order.
+    struct MOVED_NODE
+    {
+        std::string instance;
+        std::string shared_with;
+        unsigned stored;
+        unsigned given;
+    };
+    const std::vector<MOVED_NODE>& get_moved_nodes() const { return m_moved_nodes; }
     // Takes an instance out of the list (the caller keeps it alive) and puts one back.
     std::unique_ptr<WEND_DATA_INSTANCE> detach_instance(WEND_DATA_INSTANCE* instance);
     void attach_instance(int index, std::unique_ptr<WEND_DATA_INSTANCE> instance);
@@ -85,7 +108,8 @@ public:
     const std::vector<EMBEDDED_GLM>& get_embedded_glm_files() const { return m_embedded_glm_files; }
 
 private:
-    bool node_index_taken(unsigned index, const WEND_DATA_INSTANCE* besides) const;
+    std::bitset<NODE_COUNT> taken_node_indices() const;
+    static int highest_free_node_index(const std::bitset<NODE_COUNT>& taken);
 
     std::string m_name;
     bool m_has_file = false;
@@ -100,4 +124,5 @@ private:
     std::string m_jtag_device_name;
     std::string m_glm_file_name;
     std::vector<EMBEDDED_GLM> m_embedded_glm_files;
+    std::vector<MOVED_NODE> m_moved_nodes;
 };

@@ -299,7 +299,7 @@ private:
             return fail("the file ends early (truncated)");
         session.set_gui_logging(logging);
         session.set_stripped_version(stripped, original.c_str());
-        return children([&] {
+        const bool read = children([&] {
             if (r.name() == QLatin1String(fmt::GLOBAL))
                 return keyed(session.get_global_data());
             if (r.name() == QLatin1String(fmt::MNEMONICS))
@@ -310,6 +310,14 @@ private:
                 return embedded_glm(session);
             return skip();
         });
+        if (!read)
+            return false;
+        // Two instances on one node would capture each other's data.
+        if (!session.give_shared_nodes_their_own())
+            return fail("the session holds " + std::to_string(session.get_num_instances()) +
+                        " instances, more than the " + std::to_string(WEND_DATA_SESSION::NODE_COUNT) +
+                        " nodes an analyzer hub has");
+        return true;
     }
 
     // A programming file kept in the session: its bytes are checked against the file and
@@ -408,7 +416,7 @@ private:
             compiled.pre_synthesis = static_cast<uint32_t>(pre);
             compiled.post_fitting = static_cast<uint32_t>(post);
         }
-        WEND_DATA_INSTANCE* inst = session.create_lumascope_instance(name.c_str());
+        WEND_DATA_INSTANCE* inst = session.create_read_instance(name.c_str());
         if (inst == nullptr || name.empty())
             return fail("instance name \"" + name + "\" is empty or repeated");
         inst->set_version(version);

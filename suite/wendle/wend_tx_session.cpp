@@ -330,9 +330,13 @@ int WEND_TX_SESSION::create_lumascope_instance(const char* name)
         m_last_error = "No session is open";
         return -1;
     }
-    WEND_DATA_INSTANCE* data = m_data->create_lumascope_instance(name);
+    WEND_DATA_SESSION::CREATE_REFUSAL refusal = WEND_DATA_SESSION::CREATE_REFUSAL::NONE;
+    WEND_DATA_INSTANCE* data = m_data->create_lumascope_instance(name, &refusal);
     if (data == nullptr) {
-        m_last_error = std::string("An instance named \"") + (name ? name : "") + "\" exists already";
+        m_last_error = refusal == WEND_DATA_SESSION::CREATE_REFUSAL::NO_FREE_NODE
+                           ? "Every one of the " + std::to_string(WEND_DATA_SESSION::NODE_COUNT) +
+                                 " nodes of the hub has an instance already"
+                           : std::string("An instance named \"") + (name ? name : "") + "\" exists already";
         return -1;
     }
     data->create_signal_set(nullptr)->create_trigger(nullptr);

@@ -22,4 +22,18 @@ private:
     QApplication* app_ = nullptr;
 };
 const auto* const registered = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// A text filled with more values than it has places for shows the user a value short: Qt
+// only warns of it, so every test fails on it here.
+QtMessageHandler previous_handler = nullptr;
+void fail_on_argument_missing(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QString::arg: Argument missing"))) {
+        ADD_FAILURE() << message.toStdString();
+    }
+    if (previous_handler != nullptr) {
+        previous_handler(type, context, message);
+    }
+}
+const QtMessageHandler installed = (previous_handler = qInstallMessageHandler(fail_on_argument_missing));
 }

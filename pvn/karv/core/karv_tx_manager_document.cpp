@@ -154,6 +154,24 @@ void warn_unfit_comparisons(const WEND_DATA_SESSION* data)
         }
     }
 }
+
+// Each instance the reader gave a node of its own, because one before it in the file had its
+// node, is named once when the session opens.
+void warn_moved_nodes(const WEND_DATA_SESSION* data)
+{
+    if (data == nullptr) {
+        return;
+    }
+    for (const WEND_DATA_SESSION::MOVED_NODE& moved : data->get_moved_nodes()) {
+        MSG_W warning;
+        warning.fill_args("Instance '%1!s!' was saved on node %2!d!, the node of instance '%3!s!': it now has node "
+                          "%4!d! of its own, so that neither captures the other's data; save the session to keep "
+                          "it/WKARV_INSTANCE_NODE_MOVED",
+                          moved.instance, static_cast<int>(moved.stored), moved.shared_with,
+                          static_cast<int>(moved.given));
+        warning.post();
+    }
+}
 }  // namespace
 
 // ------------------------------------------------------------------------------------
@@ -294,6 +312,7 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     open_plugin_mnemonic_tables();
     initialize_group_conditions();
     warn_unfit_comparisons(m_tx_session->get_data_session());
+    warn_moved_nodes(m_tx_session->get_data_session());
     warn_unknown_object_kinds();
     return true;
 }

@@ -37,6 +37,7 @@
 #include "view/karv_view.h"
 #include "malq_action.h"
 #include "malq_resources.h"
+#include "pvnq_name_list.h"
 #include "wend_tx_session.h"
 #include "core/karv_wheel_guard.h"
 
@@ -251,7 +252,8 @@ QWidget* KARV_CONFIG_WIDGET::build()
     in_grid->addWidget(m_trigger_in_node_radio, 1, 0);
     in_grid->addLayout(edit_with_button(m_trigger_in_node_edit, m_trigger_in_node_button), 1, 1);
     m_trigger_in_instance_radio = new QRadioButton(QStringLiteral("Instance:"));
-    m_trigger_in_instance_combo = new QComboBox;
+    // Instance names show what fits: a long one never widens the window.
+    m_trigger_in_instance_combo = new PVNQ_NAME_LIST;
     in_grid->addWidget(m_trigger_in_instance_radio, 2, 0);
     in_grid->addWidget(m_trigger_in_instance_combo, 2, 1);
     m_trigger_in_vsk_radio = new QRadioButton(QStringLiteral("Vorsk (VSK) trigger out"));
@@ -278,7 +280,7 @@ QWidget* KARV_CONFIG_WIDGET::build()
     out_grid->addWidget(m_trigger_out_pin_check, 0, 0);
     out_grid->addWidget(m_trigger_out_pin_edit, 0, 1, 1, 2);
     m_trigger_out_instance_check = new QCheckBox(QStringLiteral("Instance:"));
-    m_trigger_out_instance_combo = new QComboBox;
+    m_trigger_out_instance_combo = new PVNQ_NAME_LIST;
     out_grid->addWidget(m_trigger_out_instance_check, 1, 0);
     out_grid->addWidget(m_trigger_out_instance_combo, 1, 1, 1, 2);
     m_trigger_out_vsk_trigger_in_check = new QCheckBox(QStringLiteral("Vorsk (VSK) trigger in"));
@@ -693,7 +695,7 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
     if (!manager->get_trigger_out_instance_tooltip(&text, instance)) {
         text.clear();
     }
-    m_trigger_out_instance_combo->setToolTip(text);
+    m_trigger_out_instance_combo->set_own_tool_tip(text);
     if (manager->get_trigger_out_vsk_event_index(&text, instance)) {
         select_combo_item(m_event_index_combo, text);
     }

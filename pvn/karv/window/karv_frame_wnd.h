@@ -22,6 +22,7 @@ class KARV_VIEW;
 class MALQ_TOOL_BAR;
 
 class QLabel;
+class PVNQ_STATUS_FIELD;
 // The pane the Edit menu's commands act for, as the keyboard focus names it.
 struct KARV_EDIT_PANE {
     enum KIND { NONE, CANVAS, GRID, FLOW_EDITOR, TEXT, LIST, KIND_COUNT };
@@ -160,7 +161,7 @@ public:
     // Entries of the format menu that are always there; later ones come and go.
     int m_bus_display_format_fixed_count = 0;
     // The status bar's lasting line; the bar is made when there is first something to show.
-    QLabel* m_status_text = nullptr;
+    PVNQ_STATUS_FIELD* m_status_text = nullptr;
 
 private:
     QMetaObject::Connection m_focus_connection;

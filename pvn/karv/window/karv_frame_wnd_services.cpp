@@ -6,6 +6,7 @@
 
 #include "core/karv_tx_manager.h"
 #include "window/karv_layout_widget.h"
+#include "pvnq_status_field.h"
 
 KARV_FRAME_SERVICES* karv_frame_services(KARV_FRAME_WND* frame)
 {
@@ -64,8 +65,10 @@ void KARV_FRAME_WND::set_status_text(const QString& text)
         if (text.isEmpty()) {
             return;
         }
-        m_status_text = new QLabel(this);
+        // It may name instances: a long name shows what fits and never widens the window.
+        m_status_text = new PVNQ_STATUS_FIELD(this);
+        m_status_text->show_as_label();
         statusBar()->addWidget(m_status_text, 1);
     }
-    m_status_text->setText(text);
+    m_status_text->set_status_text(text);
 }

@@ -304,6 +304,7 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
     for (int j = 0; session && j < session->get_num_instances(); ++j) {
         auto* name = new QStandardItem(malq_get_icon(j == active ? MALQ_ICON_INSTANCE_ACTIVE : MALQ_ICON_INSTANCE),
                                        QString::fromLocal8Bit(m_tx_manager->get_instance_name_at(j, nullptr)));
+        name->setToolTip(name->text());
         name->setData(j, INSTANCE_INDEX_ROLE);
         name->setData(false, POWER_UP_ROW_ROLE);
         QList<QStandardItem*> row{name};
@@ -344,15 +345,17 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
     }
     connect_item_changed();
     fit_rows();
-    // Long instance names and "Not running" at large fonts.
-    widen_column(COLUMN_INSTANCE);
+    // Long instance names and "Not running" at large fonts; a name longer than a few words
+    // shows what fits, whole in its tool tip, and leaves the Status column in sight.
+    widen_column(COLUMN_INSTANCE, m_table->fontMetrics().averageCharWidth() * WHOLE_NAME_CHARACTERS);
     widen_column(COLUMN_STATUS);
 }
 
-void KARV_INSTANCE_WIDGET::widen_column(int column)
+void KARV_INSTANCE_WIDGET::widen_column(int column, int widest)
 {
     // The view's own measure (public on the base class) takes in the first column's indent.
-    const int needed = static_cast<const QAbstractItemView*>(m_table)->sizeHintForColumn(column);
+    const int needed =
+        std::min(widest, static_cast<const QAbstractItemView*>(m_table)->sizeHintForColumn(column));
     if (needed > m_table->columnWidth(column)) {
         m_table->setColumnWidth(column, needed);
     }
@@ -729,6 +732,7 @@ void KARV_INSTANCE_WIDGET::on_item_changed(QStandardItem* item)
             m_tx_manager->rename_instance_set(new_name.constData(), old_name.constData());
             disconnect_item_changed();
             item->setText(QString::fromLocal8Bit(m_tx_manager->get_instance_name_at(index, nullptr)));
+            item->setToolTip(item->text());
             connect_item_changed();
         }
     } else if (item->column() == COLUMN_ENABLED) {

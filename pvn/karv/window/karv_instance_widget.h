@@ -3,6 +3,8 @@
 // field that tells what is needed before the next acquisition.
 #pragma once
 
+#include <climits>
+
 #include <QFrame>
 #include <QSet>
 #include <QStandardItemModel>
@@ -82,7 +84,10 @@ private:
     void fit_rows();
     static constexpr int MAX_ROWS_SHOWN = 6;
     // Makes the column as wide as its widest text, never narrower, so that none reads cut.
-    void widen_column(int column);
+    // Widens the column to its widest cell, to widest pixels at most.
+    void widen_column(int column, int widest = INT_MAX);
+    // Characters of an instance name the Instance column widens to show whole.
+    static constexpr int WHOLE_NAME_CHARACTERS = 48;
     void set_status(const QString& text, const QPalette& palette);
     // Column-0 items of the selected rows.
     QList<QStandardItem*> selected_items() const;

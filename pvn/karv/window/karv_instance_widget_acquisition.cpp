@@ -284,15 +284,16 @@ void KARV_INSTANCE_WIDGET::on_tools_data()
                 message.post();
                 // An instance the device does not hold has nothing to read until a file that
                 // holds it is programmed; running it would only be refused again.
+                const QString shown_name = QString::fromLocal8Bit(name);
                 const QString advice =
                     refused.error_value == INSTANCE_NOT_FOUND
-                        ? QStringLiteral("program the device with a file that holds %1")
+                        ? QStringLiteral("program the device with a file that holds %1").arg(shown_name)
                         : power_up ? QStringLiteral("correct what the Messages pane says, then program the device")
                                    : QStringLiteral("correct what the Messages pane says, then run it");
                 set_status((power_up ? QStringLiteral("No power-up capture of %1 to read: ")
                                      : QStringLiteral("No capture of %1 to read: "))
-                                   .arg(QString::fromLocal8Bit(name)) +
-                               advice.arg(QString::fromLocal8Bit(name)),
+                                   .arg(shown_name) +
+                               advice,
                            KARV_RED_PALETTE);
             }
             // The device's own error (an instance it does not hold) shows as a run's would.

@@ -176,6 +176,9 @@ KARV_LAYOUT_WIDGET::KARV_LAYOUT_WIDGET(KARV_FRAME_WND* frame)
     QWidget* holder = box(lower, 4, 6, 4, 0);
     m_instance_tab_widget = new QTabWidget(holder);
     m_instance_tab_widget->setTabPosition(QTabWidget::South);
+    // A long instance name shows what fits, whole in the tab's tool tip.
+    m_instance_tab_widget->setElideMode(Qt::ElideRight);
+    m_instance_tab_widget->setUsesScrollButtons(true);
     m_instance_tab_widget->tabBar()->installEventFilter(this);
     holder->layout()->addWidget(m_instance_tab_widget);
     lower->layout()->addWidget(holder);
@@ -239,8 +242,9 @@ void KARV_LAYOUT_WIDGET::build_instance_tabs()
         int index;
         {
             const QSignalBlocker blocker(m_instance_tab_widget);
-            index = m_instance_tab_widget->addTab(page, icon(ICON_INSTANCE),
-                                                  QString::fromLocal8Bit(return_value->get_name()));
+            const QString name = QString::fromLocal8Bit(return_value->get_name());
+            index = m_instance_tab_widget->addTab(page, icon(ICON_INSTANCE), name);
+            m_instance_tab_widget->setTabToolTip(index, name);
         }
         connect(m_instance_tab_widget, SIGNAL(destroyed(QObject*)), page, SLOT(deleteLater()));
         if (i == active) {

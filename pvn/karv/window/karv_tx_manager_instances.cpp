@@ -5,12 +5,14 @@
 #include <optional>
 
 #include "core/karv_internal_error.h"
+#include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "jesp_control_nodes_scan.h"
 #include "nubl_compatibility.h"
 #include "window/karv_instance_widget.h"
 #include "window/karv_layout_widget.h"
 #include "wend_data_instance.h"
+#include "wend_data_session.h"
 #include "wend_data_trigger.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
@@ -75,6 +77,16 @@ void KARV_TX_MANAGER::set_instance_enabled(int instance, bool enabled)
 bool KARV_TX_MANAGER::add_instance()
 {
     KARV_ASSERT(this->m_tx_session != NULL);
+    // An instance on a node another has would capture that one's data: refused before any step.
+    const WEND_DATA_SESSION* data = m_tx_session->get_data_session();
+    if (data != nullptr && !data->has_free_node()) {
+        MSG_E message;
+        message.fill_args("Create Instance is refused: each of the %1!d! nodes of the hub has an instance already; "
+                          "delete an instance to make room for a new one/EKARV_NO_FREE_NODE",
+                          static_cast<int>(WEND_DATA_SESSION::NODE_COUNT));
+        message.post();
+        return false;
+    }
     // One undoable step of the instance shown (the session's steps take an instance list
     // change back from any instance); without one shown there is no history to hold it.
     std::optional<KARV_ACTION_GUARD> step;

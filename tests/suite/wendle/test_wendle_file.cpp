@@ -266,53 +266,188 @@ TEST(FileReaderTest, AbsentValuesReadAsANewObjectHasThem)
     EXPECT_EQ(log->is_power_up_trigger(), new_log.is_power_up_trigger());
 }
 
-// An instance the session makes is on no device yet: its node is one no other instance of the
-// session has, above those compiles place from 0 upward, also after removals and instances
-// read from a file; it comes back from the file it is saved in. A file that stores no node
-// still reads at node 0, as it always did.
-TEST(FileReaderTest, EachNewInstanceHasANodeOfItsOwnThroughSaveAndReopen)
+namespace {
+// An <instance> element at that node index; a negative index stores no node, as the writer
+// leaves out a node 0 of hub 0 and type 0.
+QByteArray instance_at_node(const std::string& name, int index)
 {
-    const QByteArray stored = session_with(R"(
- <instance name="placed_0" version="4" hub="0" node_index="0" node_type="0" node_version="1"/>
- <instance name="placed_1" version="4" hub="0" node_index="1" node_type="0" node_version="1"/>
- <instance name="placed_2" version="4" hub="0" node_index="2" node_type="0" node_version="1"/>
- <instance name="unplaced" version="4"/>)");
-    std::string error;
-    std::unique_ptr<WEND_DATA_SESSION> data =
-        WEND_FILE_READER::read_bytes(stored.constData(), static_cast<size_t>(stored.size()), &error);
-    ASSERT_NE(data, nullptr) << error;
-    const std::vector<unsigned> as_stored = {0, 1, 2, 0};
-    auto indices = [](const WEND_DATA_SESSION& session) {
-        std::vector<unsigned> out;
-        for (int i = 0; i < session.get_num_instances(); ++i) {
-            out.push_back(session.get_instance_at(i)->get_node_info()->get_node_index());
-        }
-        return out;
-    };
-    ASSERT_EQ(indices(*data), as_stored);
-    // What compiles of this session could place: its instances counted from 0.
-    const unsigned compiled_reach = 16;
-    for (const char* name : std::vector<const char*>{"a", nullptr, "b", nullptr}) {
-        ASSERT_NE(data->create_lumascope_instance(name), nullptr);
+    QByteArray element = QByteArray("\n <instance name=\"") + name.c_str() + "\" version=\"4\"";
+    if (index >= 0) {
+        element += " hub=\"0\" node_index=\"" + QByteArray::number(index) + "\" node_type=\"0\" node_version=\"1\"";
     }
-    // One made after another went: still none shares a node with any other.
-    std::unique_ptr<WEND_DATA_INSTANCE> gone = data->detach_instance(data->get_instance_at(5));
-    ASSERT_NE(data->create_lumascope_instance("c"), nullptr);
-    const std::vector<unsigned> made = indices(*data);
-    for (size_t i = as_stored.size(); i < made.size(); ++i) {
-        SCOPED_TRACE(data->get_instance_at(static_cast<int>(i))->get_name());
-        EXPECT_GE(made[i], compiled_reach);
-        EXPECT_LE(made[i], WEND_DATA_NODE_INFO::MAX_NODE_INDEX);
-        EXPECT_EQ(std::count(made.begin(), made.end(), made[i]), 1);
-    }
+    return element + "/>";
+}
 
+std::vector<unsigned> node_indices(const WEND_DATA_SESSION& session)
+{
+    std::vector<unsigned> out;
+    for (int i = 0; i < session.get_num_instances(); ++i) {
+        out.push_back(session.get_instance_at(i)->get_node_info()->get_node_index());
+    }
+    return out;
+}
+
+::testing::AssertionResult all_distinct(std::vector<unsigned> indices)
+{
+    std::sort(indices.begin(), indices.end());
+    const auto twin = std::adjacent_find(indices.begin(), indices.end());
+    if (twin != indices.end()) {
+        return ::testing::AssertionFailure() << "two instances on node " << *twin;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::unique_ptr<WEND_DATA_SESSION> saved_and_read_again(const WEND_DATA_SESSION& session, std::string* error)
+{
     QBuffer saved;
-    ASSERT_TRUE(saved.open(QIODevice::ReadWrite));
-    ASSERT_GT(WEND_FILE_WRITER::write(*data, &saved, &error), 0) << error;
-    std::unique_ptr<WEND_DATA_SESSION> reopened =
-        WEND_FILE_READER::read_bytes(saved.data().constData(), static_cast<size_t>(saved.data().size()), &error);
-    ASSERT_NE(reopened, nullptr) << error;
-    EXPECT_EQ(indices(*reopened), made);
+    if (!saved.open(QIODevice::ReadWrite) || WEND_FILE_WRITER::write(session, &saved, error) <= 0) {
+        return nullptr;
+    }
+    return WEND_FILE_READER::read_bytes(saved.data().constData(), static_cast<size_t>(saved.data().size()), error);
+}
+}  // namespace
+
+// Sessions as files store them: those of the example, one an earlier program saved with
+// created instances on node 0 beside a compiled one, and a full hub. An instance whose node
+// one before it in the file has takes the highest index no instance has (the first keeps its
+// own), and the reader says which; instances made afterwards take the highest free one, above
+// those compiles place from 0 upward; every node stays distinct through saving and reading
+// again, which moves nothing more.
+TEST(FileReaderTest, EachInstanceHasANodeOfItsOwnThroughCreateSaveAndReopen)
+{
+    constexpr int TOP = static_cast<int>(WEND_DATA_NODE_INFO::MAX_NODE_INDEX);
+    struct STORED {
+        std::string name;
+        int index;  // -1: no node stored
+    };
+    struct MOVE {
+        std::string instance;
+        std::string shared_with;
+        unsigned stored;
+        unsigned given;
+    };
+    struct CASE {
+        std::string what;
+        std::vector<STORED> stored;
+        std::vector<unsigned> read;
+        std::vector<MOVE> moved;
+    };
+    std::vector<CASE> cases = {
+        {"compiled at 0 to 2 and one storing no node",
+         {{"placed_0", 0}, {"placed_1", 1}, {"placed_2", 2}, {"unplaced", -1}},
+         {0, 1, 2, TOP},
+         {{"unplaced", "placed_0", 0, TOP}}},
+        {"saved by the earlier build: the example and one created at node 0",
+         {{"demo_tap", 0}, {"flow_tap", 1}, {"cpu_probe", 2}, {"bus_watch", 3}, {"auto_lumascope_0", -1}},
+         {0, 1, 2, 3, TOP},
+         {{"auto_lumascope_0", "demo_tap", 0, TOP}}},
+        {"two created at node 0",
+         {{"demo_tap", 0}, {"auto_lumascope_0", -1}, {"auto_lumascope_1", -1}},
+         {0, TOP, TOP - 1},
+         {{"auto_lumascope_0", "demo_tap", 0, TOP}, {"auto_lumascope_1", "demo_tap", 0, TOP - 1}}},
+        {"a later instance already has the top node",
+         {{"first", 0}, {"second", 0}, {"top", TOP}},
+         {0, TOP - 1, TOP},
+         {{"second", "first", 0, TOP - 1}}},
+        {"a shared node other than 0",
+         {{"a", 7}, {"b", 5}, {"c", 7}},
+         {7, 5, TOP},
+         {{"c", "a", 7, TOP}}},
+        {"every node distinct already", {{"a", 5}, {"b", 9}, {"c", TOP}}, {5, 9, TOP}, {}},
+    };
+    // A full hub that an earlier program saved with every instance on node 0.
+    CASE full{"2,048 instances on node 0", {}, {}, {}};
+    for (int i = 0; i <= TOP; ++i) {
+        const std::string name = "i" + std::to_string(i);
+        full.stored.push_back({name, -1});
+        full.read.push_back(i == 0 ? 0u : static_cast<unsigned>(TOP + 1 - i));
+        if (i > 0) {
+            full.moved.push_back({name, "i0", 0, static_cast<unsigned>(TOP + 1 - i)});
+        }
+    }
+    cases.push_back(full);
+
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray body;
+        for (const STORED& s : c.stored) {
+            body += instance_at_node(s.name, s.index);
+        }
+        const QByteArray stored = session_with(body);
+        std::string error;
+        std::unique_ptr<WEND_DATA_SESSION> data =
+            WEND_FILE_READER::read_bytes(stored.constData(), static_cast<size_t>(stored.size()), &error);
+        ASSERT_NE(data, nullptr) << error;
+        EXPECT_EQ(node_indices(*data), c.read);
+        const std::vector<WEND_DATA_SESSION::MOVED_NODE>& moved = data->get_moved_nodes();
+        ASSERT_EQ(moved.size(), c.moved.size());
+        for (size_t m = 0; m < moved.size(); ++m) {
+            EXPECT_EQ(moved[m].instance, c.moved[m].instance);
+            EXPECT_EQ(moved[m].shared_with, c.moved[m].shared_with);
+            EXPECT_EQ(moved[m].stored, c.moved[m].stored);
+            EXPECT_EQ(moved[m].given, c.moved[m].given);
+        }
+
+        // Instances made now, one after another went too; with the hub full, one more is
+        // refused and the session keeps what it had.
+        const int room = static_cast<int>(WEND_DATA_SESSION::NODE_COUNT) - data->get_num_instances();
+        for (const char* name : std::vector<const char*>{"made_a", nullptr}) {
+            if (data->get_num_instances() < static_cast<int>(WEND_DATA_SESSION::NODE_COUNT)) {
+                ASSERT_NE(data->create_lumascope_instance(name), nullptr);
+            }
+        }
+        if (data->get_num_instances() > 1) {
+            std::unique_ptr<WEND_DATA_INSTANCE> gone = data->detach_instance(data->get_instance_at(1));
+            ASSERT_NE(data->create_lumascope_instance("after_a_removal"), nullptr);
+        }
+        const std::vector<unsigned> made = node_indices(*data);
+        EXPECT_TRUE(all_distinct(made));
+        for (size_t i = c.stored.size(); i < made.size() && room > 2; ++i) {
+            EXPECT_GT(made[i], 2 * WEND_DATA_SESSION::NODE_COUNT / 3) << "above what compiles of the session place";
+        }
+        for (int n = 0; data->get_num_instances() < static_cast<int>(WEND_DATA_SESSION::NODE_COUNT); ++n) {
+            ASSERT_NE(data->create_lumascope_instance(("fill_" + std::to_string(n)).c_str()), nullptr);
+        }
+        EXPECT_FALSE(data->has_free_node());
+        WEND_DATA_SESSION::CREATE_REFUSAL refusal = WEND_DATA_SESSION::CREATE_REFUSAL::NONE;
+        EXPECT_EQ(data->create_lumascope_instance("one_too_many", &refusal), nullptr);
+        EXPECT_EQ(refusal, WEND_DATA_SESSION::CREATE_REFUSAL::NO_FREE_NODE);
+        EXPECT_EQ(data->get_num_instances(), static_cast<int>(WEND_DATA_SESSION::NODE_COUNT));
+        EXPECT_EQ(data->find_instance("one_too_many"), nullptr);
+        const std::vector<unsigned> filled = node_indices(*data);
+        EXPECT_TRUE(all_distinct(filled));
+
+        std::unique_ptr<WEND_DATA_SESSION> reopened = saved_and_read_again(*data, &error);
+        ASSERT_NE(reopened, nullptr) << error;
+        EXPECT_EQ(node_indices(*reopened), filled);
+        EXPECT_TRUE(reopened->get_moved_nodes().empty());
+    }
+}
+
+// A name already taken is still refused as such, with nodes to spare.
+TEST(FileReaderTest, CreateInstanceRefusesATakenNameWithNodesToSpare)
+{
+    WEND_DATA_SESSION session;
+    ASSERT_NE(session.create_lumascope_instance("a"), nullptr);
+    WEND_DATA_SESSION::CREATE_REFUSAL refusal = WEND_DATA_SESSION::CREATE_REFUSAL::NONE;
+    EXPECT_EQ(session.create_lumascope_instance("a", &refusal), nullptr);
+    EXPECT_EQ(refusal, WEND_DATA_SESSION::CREATE_REFUSAL::NAME_TAKEN);
+    EXPECT_EQ(session.get_num_instances(), 1);
+}
+
+// More instances than a hub has nodes cannot each have one: the file is refused with why.
+TEST(FileReaderTest, MoreInstancesThanNodesIsRefusedWithWhy)
+{
+    QByteArray body;
+    for (unsigned i = 0; i <= WEND_DATA_SESSION::NODE_COUNT; ++i) {
+        body += instance_at_node("i" + std::to_string(i), static_cast<int>(i % WEND_DATA_SESSION::NODE_COUNT));
+    }
+    const QByteArray stored = session_with(body);
+    std::string error;
+    EXPECT_EQ(WEND_FILE_READER::read_bytes(stored.constData(), static_cast<size_t>(stored.size()), &error), nullptr);
+    EXPECT_NE(error.find("the session holds 2049 instances, more than the 2048 nodes an analyzer hub has"),
+              std::string::npos)
+        << error;
 }
 
 TEST(FileReaderTest, FileOfANewerFormatIsRefusedAndLeftAsItWas)

@@ -29,6 +29,7 @@
 #include "support/karv_test_support.h"
 #include "core/karv_tx_manager.h"
 #include "pellow_test_seam.h"
+#include "pvnq_name_list.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
 #include "wend_tx_trigger_out_interface.h"

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
+
+#include "pvnq_name_list.h"
 #include <vector>
 
 struct WINDOW_SIZE {
@@ -125,6 +127,16 @@ inline QStringList cut_texts(QWidget* widget)
                 const QString text = without_mnemonic(bar->tabText(i));
                 check(text, text_width(bar->fontMetrics(), text) + icon, bar->tabRect(i).width() - 8);
             }
+        }
+    } else if (auto* names = qobject_cast<PVNQ_NAME_LIST*>(widget)) {
+        // A name list shows what fits of a long name, cut with "...", and the whole name in
+        // its tool tip: cut without them is a fault.
+        const QString shown = names->shown_text();
+        if (shown != names->currentText() &&
+            (!shown.endsWith(QChar(0x2026)) || !names->currentText().startsWith(shown.chopped(1)) ||
+             !names->toolTip().contains(names->currentText()))) {
+            cut << QStringLiteral("%1: \"%2\" shows as \"%3\" with the tool tip \"%4\"")
+                       .arg(name_of(widget), names->currentText(), shown, names->toolTip());
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         if (!combo->isEditable() && !combo->currentText().isEmpty()) {

@@ -45,6 +45,7 @@
 #include "wend_data_session.h"
 #include "wend_data_signal_set.h"
 #include "wend_data_trigger.h"
+#include "wend_file_reader.h"
 #include "wend_file_writer.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
@@ -2138,10 +2139,13 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
 }
 
 // Programming files that hold all, some or none of the instances, each on the session as
-// saved, after Create Instance and after saving and opening it again. A created instance is on
-// no device: the example's whole demo.glm, whose nodes 0 to 3 lie past this two-instance
-// session's, does not hold it either. Each instance's Run and Read Data capture exactly when
-// the device's own record holds it, and otherwise end "Instance not found" with one line.
+// saved, after Create Instance, after saving and opening it again, and as an earlier build
+// saved it: its created instances on demo_tap's node 0, one and then two. A created instance
+// is on no device: the example's whole demo.glm, whose nodes 0 to 3 lie past this
+// two-instance session's, does not hold it either. Opening gives each created instance that
+// shared a node the highest free one, with a Messages line naming both instances and both
+// nodes. Each instance's Run and Read Data capture exactly when the device's own record holds
+// it, and otherwise end "Instance not found" with one line.
 TEST_F(ProgrammedFiles, AnInstanceNoProgrammedFileHoldsIsNotFoundBeforeAndAfterSaving)
 {
     WEND_DATA_NODE_INFO elsewhere;
@@ -2155,15 +2159,40 @@ TEST_F(ProgrammedFiles, AnInstanceNoProgrammedFileHoldsIsNotFoundBeforeAndAfterS
         return JESP_CONTROL_NODES_SCAN::node_word(
             *manager->get_session()->get_instance_at(instance)->get_data_instance()->get_node_info());
     };
+    auto node_of = [&](int instance) {
+        return manager->get_session()->get_instance_at(instance)->get_data_instance()->get_node_info()->get_node_index();
+    };
     const uint32_t demo_word = node_word_of(DEMO_TAP);
     const uint32_t flow_word = node_word_of(FLOW);
     const int created = FLOW + 1;
+    const unsigned top = WEND_DATA_NODE_INFO::MAX_NODE_INDEX;
+    const QByteArray saved = session_dir.filePath(QStringLiteral("saved.lmq")).toLocal8Bit();
+    // Saves the session, then writes it again as the earlier build wrote it: the last
+    // `count` instances, the created ones, on node 0, which it stored as no node at all.
+    auto write_as_the_earlier_build = [&](int count) {
+        ASSERT_TRUE(manager->save_document(saved.constData()));
+        std::string error;
+        std::unique_ptr<WEND_DATA_SESSION> data = WEND_FILE_READER::read_file(QString::fromLocal8Bit(saved), &error);
+        ASSERT_NE(data, nullptr) << error;
+        for (int i = data->get_num_instances() - count; i < data->get_num_instances(); ++i) {
+            data->get_instance_at(i)->get_node_info()->set_node_index(0);
+        }
+        ASSERT_TRUE(WEND_FILE_WRITER::write_file(*data, saved.constData(), &error)) << error;
+        QFile written(QString::fromLocal8Bit(saved));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll().count("node_index="), 2) << "only demo_tap's and flow_tap's nodes stored";
+    };
 
     const struct {
         const char* session;
-        bool create;
-        bool reopen;
-    } sessions[] = {{"as saved", false, false}, {"after Create Instance", true, false}, {"after save and reopen", false, true}};
+        int create;             // Create Instance this often first
+        bool reopen;            // saved and opened again
+        int created_at_zero;    // then written with the last so many instances on node 0, and opened
+    } sessions[] = {{"as saved", 0, false, 0},
+                    {"after Create Instance", 1, false, 0},
+                    {"after save and reopen", 0, true, 0},
+                    {"saved by the earlier build with a created instance", 0, false, 1},
+                    {"saved by the earlier build with two created instances", 1, false, 2}};
     const struct {
         const char* what;
         QByteArray file;
@@ -2171,33 +2200,65 @@ TEST_F(ProgrammedFiles, AnInstanceNoProgrammedFileHoldsIsNotFoundBeforeAndAfterS
         bool flow_held;
     } files[] = {{"all: the example's demo.glm", example, true, true}, {"some", some, true, false},
                  {"none", none, false, false}};
+    int created_count = 0;
     for (const auto& s : sessions) {
         SCOPED_TRACE(s.session);
-        if (s.create) {
+        for (int c = 0; c < s.create; ++c) {
             pane->on_instance_add();
             QCoreApplication::processEvents();
             pane->on_update(nullptr, KARV_HINT_INSTANCE);
-            ASSERT_EQ(manager->get_session()->get_num_instances(), created + 1);
+            ++created_count;
+            ASSERT_EQ(manager->get_session()->get_num_instances(), created + created_count);
         }
         if (s.reopen) {
-            const QByteArray saved = session_dir.filePath(QStringLiteral("saved.lmq")).toLocal8Bit();
             const uint32_t created_word = node_word_of(created);
             ASSERT_TRUE(manager->save_document(saved.constData()));
+            seam.clear();
             ASSERT_TRUE(manager->open_document(saved.constData(), nullptr, nullptr));
             QCoreApplication::processEvents();
             pane->on_update(nullptr, KARV_HINT_INSTANCE);
-            ASSERT_EQ(manager->get_session()->get_num_instances(), created + 1);
+            ASSERT_EQ(manager->get_session()->get_num_instances(), created + created_count);
             EXPECT_EQ(node_word_of(created), created_word);
+            EXPECT_TRUE(posted("WKARV_INSTANCE_NODE_MOVED").empty());
+        }
+        if (s.created_at_zero > 0) {
+            write_as_the_earlier_build(s.created_at_zero);
+            seam.clear();
+            ASSERT_TRUE(manager->open_document(saved.constData(), nullptr, nullptr));
+            QCoreApplication::processEvents();
+            pane->on_update(nullptr, KARV_HINT_INSTANCE);
+            ASSERT_EQ(manager->get_session()->get_num_instances(), created + created_count);
+            // In the file's order: the first created instance takes the top node, the next
+            // the one below it; demo_tap, first in the file, keeps node 0.
+            const std::vector<MSG_RECORD> moved = posted("WKARV_INSTANCE_NODE_MOVED");
+            ASSERT_EQ(moved.size(), static_cast<size_t>(s.created_at_zero));
+            for (int m = 0; m < s.created_at_zero; ++m) {
+                const int instance = created + created_count - s.created_at_zero + m;
+                const unsigned given = top - static_cast<unsigned>(m);
+                EXPECT_EQ(node_of(instance), given);
+                EXPECT_EQ(moved[m].kind, MSG_KIND_WARNING);
+                EXPECT_EQ(moved[m].text, "Instance '" + std::string(manager->get_instance_name_at(instance, nullptr)) +
+                                             "' was saved on node 0, the node of instance 'demo_tap': it now has node " +
+                                             std::to_string(given) +
+                                             " of its own, so that neither captures the other's data; save the "
+                                             "session to keep it");
+            }
         }
         // The stored instances open on their own nodes, as they always did.
         EXPECT_EQ(node_word_of(DEMO_TAP), demo_word);
         EXPECT_EQ(node_word_of(FLOW), flow_word);
-        std::vector<int> instances{DEMO_TAP, FLOW};
-        if (s.create || s.reopen) {
-            instances.push_back(created);
-            EXPECT_NE(node_word_of(created), demo_word);
-            EXPECT_NE(node_word_of(created), flow_word);
+        // flow_tap's captures, which no moved node touches, are taken on the first sessions only.
+        std::vector<int> instances{DEMO_TAP};
+        if (s.created_at_zero == 0) {
+            instances.push_back(FLOW);
         }
+        std::vector<uint32_t> words{demo_word, flow_word};
+        for (int c = 0; c < created_count; ++c) {
+            instances.push_back(created + c);
+            words.push_back(node_word_of(created + c));
+        }
+        std::sort(words.begin(), words.end());
+        EXPECT_EQ(std::adjacent_find(words.begin(), words.end()), words.end()) << "two instances share a node";
         for (const auto& f : files) {
             SCOPED_TRACE(f.what);
             seam.clear();
@@ -2221,6 +2282,51 @@ TEST_F(ProgrammedFiles, AnInstanceNoProgrammedFileHoldsIsNotFoundBeforeAndAfterS
             }
         }
     }
+}
+
+// A session whose instances have every node of the hub: Create Instance is refused with one
+// line saying why, and the session and its modified mark stay as they were; once an instance
+// is deleted, Create Instance takes the node it left.
+TEST_F(ProgrammedFiles, CreateInstanceIsRefusedWhenEveryNodeHasAnInstance)
+{
+    const QByteArray path = session_dir.filePath(QStringLiteral("full.lmq")).toLocal8Bit();
+    {
+        ASSERT_TRUE(manager->save_document(path.constData()));
+        std::string error;
+        std::unique_ptr<WEND_DATA_SESSION> data = WEND_FILE_READER::read_file(QString::fromLocal8Bit(path), &error);
+        ASSERT_NE(data, nullptr) << error;
+        for (int n = 0; data->get_num_instances() < static_cast<int>(WEND_DATA_SESSION::NODE_COUNT); ++n) {
+            ASSERT_NE(data->create_lumascope_instance(("made_" + std::to_string(n)).c_str()), nullptr);
+        }
+        ASSERT_TRUE(WEND_FILE_WRITER::write_file(*data, path.constData(), &error)) << error;
+    }
+    KARV_TX_MANAGER full(nullptr);
+    ASSERT_TRUE(full.open_document(path.constData(), nullptr, nullptr));
+    WEND_TX_SESSION* session = full.get_session();
+    const int count = session->get_num_instances();
+    ASSERT_EQ(count, 2048 + 1) << "2,048 instances and demo_tap's power-up view";
+    const std::string refusal = "Create Instance is refused: each of the 2048 nodes of the hub has an instance "
+                                "already; delete an instance to make room for a new one";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        seam.clear();
+        const bool modified = session->is_modified();
+        EXPECT_FALSE(full.add_instance());
+        EXPECT_EQ(session->get_num_instances(), count);
+        EXPECT_EQ(session->is_modified(), modified);
+        const std::vector<MSG_RECORD> said = posted("EKARV_NO_FREE_NODE");
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].kind, MSG_KIND_ERROR);
+        EXPECT_EQ(said[0].text, refusal);
+    }
+    const int last = count - 1;
+    const unsigned left = session->get_instance_at(last)->get_data_instance()->get_node_info()->get_node_index();
+    ASSERT_TRUE(full.remove_instance(last));
+    seam.clear();
+    ASSERT_TRUE(full.add_instance());
+    EXPECT_TRUE(posted("EKARV_NO_FREE_NODE").empty());
+    ASSERT_EQ(session->get_num_instances(), count);
+    EXPECT_EQ(session->get_instance_at(last)->get_data_instance()->get_node_info()->get_node_index(), left);
 }
 
 // With no power-up capture kept on the device, Read Data of the power-up row reads nothing:

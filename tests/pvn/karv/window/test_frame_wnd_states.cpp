@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "advanced/karv_object.h"
+#include "pvnq_status_field.h"
 #include "advanced/karv_object_widget.h"
 #include "advanced/karv_trigger_object.h"
 #include "core/karv_tx_manager.h"
@@ -364,7 +365,7 @@ TEST_F(WindowStates, UndoHeldBackByAnotherInstanceNamesItInTheStatusTipAndTheSta
     second->end_action();
 
     const auto status_bar_text = [this] {
-        const QLabel* line = frame->statusBar()->findChild<QLabel*>();
+        const PVNQ_STATUS_FIELD* line = frame->statusBar()->findChild<PVNQ_STATUS_FIELD*>();
         return line != nullptr ? line->text() : QString();
     };
     frame->on_update_edit_menu();

@@ -23,6 +23,8 @@
 #include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTextDocument>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -46,7 +48,15 @@
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
 #include "window/karv_jtag_widget.h"
+#include "pvnq_name_list.h"
 #include "pvnq_status_field.h"
+#include "wend_data_instance.h"
+#include "wend_data_mnemonics.h"
+#include "wend_data_session.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_data_trigger_in_out.h"
+#include "wend_tx_instance.h"
 #include "jesp_environment.h"
 #include "window/karv_layout_widget.h"
 
@@ -77,6 +87,19 @@ protected:
         KARV_TX_MANAGER::set_plugin_search_folder(QString());
         tarq_set_settings_file(QString());
         QApplication::setFont(previous_font);
+    }
+    // Program Device of the JTAG pane with the file, to the end of the programming.
+    void program_file(KARV_JTAG_WIDGET* jtag, const QString& path)
+    {
+        manager->get_session()->set_glm_file_name(path.toLocal8Bit().constData());
+        jtag->on_update(nullptr, 0x20000020);
+        ASSERT_TRUE(jtag->get_program_button()->isEnabled());
+        jtag->get_program_button()->click();
+        for (int i = 0; i < 1000 && jtag->is_busy(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        ASSERT_FALSE(jtag->is_busy()) << "programming did not end";
+        karv_settle();
     }
     QStringList faults_in_dialog(QDialog* dialog)
     {
@@ -180,17 +203,7 @@ TEST_P(WindowFit, ALongProgrammingFileNameNeverWidensTheWindow)
     JESP_ENVIRONMENT::set_delay_ms(0);
     const int width = frame->width();
     ASSERT_LE(width, screen.width);
-    auto program = [&](const QString& path) {
-        manager->get_session()->set_glm_file_name(path.toLocal8Bit().constData());
-        jtag->on_update(nullptr, 0x20000020);
-        ASSERT_TRUE(jtag->get_program_button()->isEnabled());
-        jtag->get_program_button()->click();
-        for (int i = 0; i < 1000 && jtag->is_busy(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        ASSERT_FALSE(jtag->is_busy()) << "programming did not end";
-        karv_settle();
-    };
+    auto program = [&](const QString& path) { program_file(jtag, path); };
     auto check_on_screen = [&](const std::string& what) {
         SCOPED_TRACE(what);
         EXPECT_EQ(frame->width(), width);
@@ -232,6 +245,173 @@ TEST_P(WindowFit, ALongProgrammingFileNameNeverWidensTheWindow)
         QFile::remove(path);
     }
 }
+
+// The same window at a small screen's size too, where a name has least room.
+class NameFit : public WindowFit {
+protected:
+    // Each shown list, tab or status field that shows a name: what it shows is the whole
+    // text or its start cut with "...", and its tool tip holds the whole text.
+    QStringList names_not_fitted(const QStringList& names)
+    {
+        QStringList faults;
+        const auto shows_name = [&](const QString& text) {
+            return std::any_of(names.begin(), names.end(), [&](const QString& n) { return text.contains(n); });
+        };
+        const auto check = [&](QWidget* widget, const QString& text, const QString& shown, const QString& tip) {
+            if (!widget->isVisible() || !shows_name(text)) {
+                return;
+            }
+            ++shown_places;
+            if (shown != text && !(shown.endsWith(QChar(0x2026)) && text.startsWith(shown.chopped(1)))) {
+                faults << QStringLiteral("%1 shows \"%2\" of \"%3\"").arg(name_of(widget), shown, text);
+            }
+            if (!tip.contains(text)) {
+                faults << QStringLiteral("%1: the tool tip \"%2\" lacks \"%3\"").arg(name_of(widget), tip, text);
+            }
+        };
+        for (PVNQ_NAME_LIST* list : frame->findChildren<PVNQ_NAME_LIST*>()) {
+            check(list, list->currentText(), list->shown_text(), list->toolTip());
+        }
+        for (PVNQ_STATUS_FIELD* field : frame->findChildren<PVNQ_STATUS_FIELD*>()) {
+            check(field, field->text(), field->shown_text(), field->toolTip());
+        }
+        for (QTabBar* bar : frame->findChildren<QTabBar*>()) {
+            for (int i = 0; i < bar->count(); ++i) {
+                const QString text = bar->tabText(i);
+                // A tab cuts its text itself when it is narrower than the text.
+                const int room = bar->tabRect(i).width() - 2 * bar->iconSize().width();
+                const bool whole = bar->fontMetrics().horizontalAdvance(text) <= room;
+                check(bar, text, whole || bar->elideMode() != Qt::ElideNone ? text : QString(), bar->tabToolTip(i));
+                if (bar->isVisible() && shows_name(text) && !bar->rect().contains(bar->tabRect(i)) &&
+                    bar->tabRect(i).width() > bar->width()) {
+                    faults << QStringLiteral("%1: tab %2 is wider than its bar").arg(name_of(bar)).arg(i);
+                }
+            }
+        }
+        return faults;
+    }
+    int shown_places = 0;
+};
+
+// Names of 40, 120 and 250 characters wherever the window shows one: every instance renamed
+// in the Instance Manager as a user types it, the Signal Configuration pane's Trigger in and
+// Trigger out lists naming another instance, the status bar naming the instance that holds
+// Undo back, and a programming file that does not read. The window keeps its width, Program
+// Device, Scan Chain and Auto Detect stay on it, no fault appears that was not there before,
+// and each place shows what fits of a name with the whole name in its tool tip.
+TEST_P(NameFit, NoNameWidensTheWindowAndEachPlaceShowsWhatFits)
+{
+    const WINDOW_SIZE screen = GetParam();
+    auto* jtag = frame->findChild<KARV_JTAG_WIDGET*>();
+    ASSERT_NE(jtag, nullptr);
+    auto* instances_pane = frame->findChild<KARV_INSTANCE_WIDGET*>();
+    ASSERT_NE(instances_pane, nullptr);
+    JESP_ENVIRONMENT::set_delay_ms(0);
+    WEND_TX_SESSION* session = manager->get_session();
+    QTabWidget* instance_tabs = layout->get_instance_tab_widget();
+    instance_tabs->setCurrentIndex(0);
+    karv_settle();
+    layout->get_data_setup_tab_widget(-1)->setCurrentIndex(1);
+    karv_settle();
+    const int width = frame->width();
+    ASSERT_LE(width, screen.width);
+    const QStringList faults_before = faults_in(frame.get(), screen);
+
+    for (const int length : {40, 120, 250}) {
+        SCOPED_TRACE(length);
+        // Every instance renamed in the Instance Manager, as a user types a name.
+        QStringList names;
+        QStandardItemModel* rows = instances_pane->get_model();
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const QString name = QStringLiteral("i%1_").arg(r) + QString(length - 3, QLatin1Char('n'));
+            rows->item(r, 0)->setText(name);
+            names << name;
+        }
+        karv_settle();
+        ASSERT_EQ(names.size(), session->get_num_instances());
+        for (int i = 0; i < names.size(); ++i) {
+            ASSERT_EQ(QString::fromLocal8Bit(session->get_instance_at(i)->get_name(false)), names[i]);
+        }
+        // The first instance's trigger in from the second, its trigger out to the second.
+        WEND_DATA_TRIGGER* first = session->get_instance_at(0)->get_data_instance()->get_global_signal_set()->get_global_trigger();
+        WEND_DATA_TRIGGER_IN& in = first->get_trigger_in();
+        in.enabled = true;
+        in.source = WEND_TRIGGER_IO_INSTANCE;
+        in.instance_name = names[1].toStdString();
+        WEND_DATA_TRIGGER_OUT& out = first->get_trigger_out();
+        out.enabled = true;
+        out.selected[WEND_TRIGGER_IO_INSTANCE] = true;
+        out.instance_name = names[1].toStdString();
+        manager->set_instance(0);
+        manager->update_all_views(nullptr, 0x10000070);
+        karv_settle();
+        layout->get_data_setup_tab_widget(-1)->setCurrentIndex(1);
+        karv_settle();
+        // A table step of the first instance behind a later step of the second: the status
+        // bar names the second.
+        manager->begin_action();
+        ASSERT_NE(session->get_data_session()->get_mnemonics()->create_table(("t" + std::to_string(length)).c_str(), 1),
+                  nullptr);
+        manager->end_action(KARV_CHECK_COMPILATION_NONE);
+        WEND_TX_INSTANCE* second = session->get_instance_at(1);
+        second->begin_action();
+        ASSERT_TRUE(second->set_enabled(!second->is_enabled()));
+        second->end_action();
+        frame->on_update_edit_menu();
+        // A programming file of a long name that does not read.
+        const QString file = QString(length - 4, QLatin1Char('f')) + QStringLiteral(".glm");
+        const QString path = dir.filePath(file);
+        QFile unreadable(path);
+        ASSERT_TRUE(unreadable.open(QIODevice::WriteOnly));
+        unreadable.close();
+        ASSERT_NO_FATAL_FAILURE(program_file(jtag, path));
+
+        EXPECT_EQ(frame->width(), width);
+        for (QPushButton* button : {jtag->get_program_button(), jtag->get_first_button(), jtag->get_second_button()}) {
+            const QRect on_window(button->mapTo(frame.get(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(QRect(QPoint(0, 0), frame->size()).contains(on_window))
+                << button->text().toStdString() << " at " << on_window.x() << ".." << on_window.right()
+                << " of a window " << frame->width() << " wide";
+        }
+        QStringList new_faults;
+        for (const QString& fault : faults_in(frame.get(), screen)) {
+            if (!faults_before.contains(fault)) {
+                new_faults << fault;
+            }
+        }
+        EXPECT_TRUE(new_faults.isEmpty()) << new_faults.join(QLatin1Char('\n')).toStdString();
+
+        // Each place names what it should, and shows what fits of it.
+        shown_places = 0;
+        QStringList all_names = names;
+        all_names << file;
+        const QStringList unfit = names_not_fitted(all_names);
+        EXPECT_TRUE(unfit.isEmpty()) << unfit.join(QLatin1Char('\n')).toStdString();
+        // The instance tabs, the two lists, the status bar and the JTAG status at least.
+        EXPECT_GE(shown_places, 5);
+        EXPECT_EQ(frame->statusBar()->findChild<PVNQ_STATUS_FIELD*>()->text(),
+                  QStringLiteral("Undo waits for the later changes in %1: undo them there first").arg(names[1]));
+        for (int t = 0; t < instance_tabs->count(); ++t) {
+            EXPECT_EQ(instance_tabs->tabToolTip(t), names[t]);
+        }
+        // The Instance Manager: each name row's tool tip is the whole name; the Status
+        // column stays in sight.
+        QTreeView* table = instances_pane->get_table();
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            EXPECT_EQ(rows->item(r, 0)->toolTip(), names[r]);
+        }
+        const QRect status_cell = table->visualRect(rows->index(0, 1));
+        EXPECT_LE(status_cell.right(), table->viewport()->width()) << "the Status column is out of sight";
+        QFile::remove(path);
+        ASSERT_TRUE(second->undo());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallAndCommonScreens, NameFit,
+                         ::testing::Values(WINDOW_SIZE{1024, 576}, WINDOW_SIZE{1366, 768}, WINDOW_SIZE{1920, 1080}),
+                         [](const ::testing::TestParamInfo<WINDOW_SIZE>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(CommonScreens, WindowFit,
                          ::testing::Values(WINDOW_SIZE{1200, 675}, WINDOW_SIZE{1366, 768}, WINDOW_SIZE{1600, 900},

@@ -1,0 +1,64 @@
+#include "pvnq_name_list.h"
+
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+namespace {
+// Room asked for however long the names are: a short name still reads whole.
+constexpr int LEAST_CHARACTERS = 12;
+// The style draws the label 1 pixel in from each side of the field, and an icon 4 pixels
+// before the text.
+constexpr int LABEL_INSET = 2;
+constexpr int ICON_GAP = 4;
+}  // namespace
+
+PVNQ_NAME_LIST::PVNQ_NAME_LIST(QWidget* parent) : QComboBox(parent)
+{
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(LEAST_CHARACTERS);
+    connect(this, &QComboBox::currentTextChanged, this, &PVNQ_NAME_LIST::show_whole_names);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &PVNQ_NAME_LIST::show_whole_names);
+    connect(model(), &QAbstractItemModel::modelReset, this, &PVNQ_NAME_LIST::show_whole_names);
+}
+
+void PVNQ_NAME_LIST::set_own_tool_tip(const QString& tip)
+{
+    m_own_tool_tip = tip;
+    show_whole_names();
+}
+
+void PVNQ_NAME_LIST::show_whole_names()
+{
+    setToolTip(m_own_tool_tip.isEmpty() ? currentText() : m_own_tool_tip);
+    for (int i = 0; i < count(); ++i) {
+        if (itemData(i, Qt::ToolTipRole).toString() != itemText(i)) {
+            setItemData(i, itemText(i), Qt::ToolTipRole);
+        }
+    }
+}
+
+QString PVNQ_NAME_LIST::shown_text() const
+{
+    if (isEditable()) {
+        return currentText();
+    }
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const int icon = option.currentIcon.isNull() ? 0 : option.iconSize.width() + ICON_GAP;
+    return fontMetrics().elidedText(currentText(), Qt::ElideRight, field.width() - LABEL_INSET - icon);
+}
+
+void PVNQ_NAME_LIST::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (!isEditable()) {
+        option.currentText = shown_text();
+    }
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
