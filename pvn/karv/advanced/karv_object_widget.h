@@ -188,7 +188,7 @@ public:
     // The states the context menu refreshes: the Edit items', undo, redo and the object commands'.
     void update_object_action_states();
     // The Edit menu's routed items (Cut, Copy, Paste, Delete, Select All, Find, Find Next): set
-    // by the window for the pane with the focus, or, without a window, for the canvas.
+    // by the window the canvas is in for the pane with the focus, or else for the canvas.
     void update_edit_command_states();
     // Whether the Edit menu's item (Cut, Copy, Paste, Delete, Select All, Find, Find Next) would
     // do anything now.

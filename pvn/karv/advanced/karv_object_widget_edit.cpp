@@ -660,12 +660,13 @@ bool KARV_OBJECT_WIDGET::can_edit(MALQ_ACTION_ENUM id)
 
 void KARV_OBJECT_WIDGET::update_edit_command_states()
 {
-    // A window's routing sets the items for the pane that has the focus.
-    if (m_frame) {
-        karv_frame_services(m_frame)->update_edit_command_states();
+    // Inside its window, the window's routing sets the items for the pane that has the focus.
+    KARV_FRAME_SERVICES* frame = karv_frame_services(m_frame);
+    if (frame != nullptr && frame->get_frame_widget()->isAncestorOf(this)) {
+        frame->update_edit_command_states();
         return;
     }
-    // Without a window (the wizard's canvas) the canvas is the only pane the items act for.
+    // Outside one (the wizard's canvas) the canvas is the only pane the items act for.
     for (const KARV_EDIT_ITEM& entry : KARV_EDIT_ITEMS) {
         set_action_enabled(entry.action, can_edit(entry.action));
     }

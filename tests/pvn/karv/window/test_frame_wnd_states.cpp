@@ -705,7 +705,7 @@ TEST_F(WindowRouting, TheCanvasRefreshingItsStatesLeavesTheEditItemsToTheFocused
     };
     const REFRESH refreshes[] = {
         {"a sub-tree selected", [&] { select_sub_tree(gate); }},
-        {"nothing selected", [&] { canvas()->select_only(nullptr); }},
+        {"the Result selected", [&] { canvas()->select_only(objects().first()); }},
         {"the context menu's states", [&] { canvas()->update_object_action_states(); }},
         {"every state of the canvas", [&] { canvas()->update_all_action_states(); }},
     };
