@@ -22,6 +22,7 @@
 #include "malq_action.h"
 #include "malq_connect.h"
 #include "malq_locate_menu.h"
+#include "core/karv_edit_item.h"
 #include "core/karv_frame_services.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
@@ -129,12 +130,10 @@ KARV_OBJECT_WIDGET::KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager
     }
     // The window's clipboard items take the usual keys only while the canvas has the focus:
     // every other pane keeps its own Ctrl+X, Ctrl+C and Ctrl+V.
-    const std::pair<MALQ_ACTION_ENUM, QKeySequence::StandardKey> clipboard_keys[] = {
-        {MALQ_ACTION_CUT, QKeySequence::Cut}, {MALQ_ACTION_COPY, QKeySequence::Copy},
-        {MALQ_ACTION_PASTE, QKeySequence::Paste}};
-    for (const auto& [id, key] : clipboard_keys) {
-        QAction* action = m_manager->get_action(id);
-        action->setShortcut(key);
+    for (KARV_EDIT_COMMAND command : {KARV_EDIT_CUT, KARV_EDIT_COPY, KARV_EDIT_PASTE}) {
+        const KARV_EDIT_ITEM& entry = karv_edit_item(command);
+        QAction* action = m_manager->get_action(entry.action);
+        action->setShortcut(entry.key);
         action->setShortcutContext(Qt::WidgetShortcut);
         addAction(action);
     }
@@ -313,9 +312,8 @@ void KARV_OBJECT_WIDGET::on_update_zoom_out()
 
 void KARV_OBJECT_WIDGET::on_update_edit_find_next()
 {
-    if (m_manager) {
-        m_manager->get_action(MALQ_ACTION_FIND_NEXT)->setEnabled(can_edit(MALQ_ACTION_FIND_NEXT));
-    }
+    // Find Next is set with the other Edit items, by the one rule that sets them.
+    update_edit_command_states();
 }
 
 // ------------------------------------------------------------------------------------
@@ -728,9 +726,7 @@ bool KARV_OBJECT_WIDGET::event(QEvent* e)
         // A drag or an undo may have changed the selection since the states were last set.
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) {
-            on_update_edit_cut();
-            on_update_edit_copy();
-            on_update_edit_paste();
+            update_edit_command_states();
         }
     }
     return QWidget::event(e);

@@ -185,21 +185,18 @@ public:
     void on_update_properties();
     void on_update_remove();
     void on_update_rename();
-    void on_update_edit_copy();
-    void on_update_edit_cut();
-    void on_update_edit_delete();
-    void on_update_edit_paste();
-    void on_update_edit_select_all();
-    // The seventeen states the context menu refreshes.
+    // The states the context menu refreshes: the Edit items', undo, redo and the object commands'.
     void update_object_action_states();
-    // Cut, copy, paste, delete and select all: what the window's Edit menu reaches on the canvas.
+    // The Edit menu's routed items (Cut, Copy, Paste, Delete, Select All, Find, Find Next): set
+    // by the window the canvas is in for the pane with the focus, or else for the canvas.
     void update_edit_command_states();
     // Whether the Edit menu's item (Cut, Copy, Paste, Delete, Select All, Find, Find Next) would
     // do anything now.
     bool can_edit(MALQ_ACTION_ENUM id);
-    // Every state the window's actions take from the canvas: find, find next, undo, redo,
-    // the zoom and fit states and the seventeen object states.
+    // Every state the window's actions take from the canvas: the context menu's, the zoom and
+    // fit states.
     void update_all_action_states();
+    // Find Next's state, set with the other Edit items.
     void on_update_edit_find_next();
     const QList<KARV_OBJECT*>& get_clipboard() const { return m_clipboard; }
     // An attachment of the current command was refused: the objects would nest too deep.
@@ -269,7 +266,7 @@ private:
     void start_selection_drag(const QPoint& p);
     void move_dragged_objects(const QPoint& p, QMouseEvent* event);
     void auto_scroll(const QPoint& p);
-    void set_action_enabled(int id, bool enabled, bool make_visible = false);
+    void set_action_enabled(MALQ_ACTION_ENUM id, bool enabled);
     // Deletes the objects of a list the canvas owns and empties it.
     static void delete_objects(QList<KARV_OBJECT*>& list);
     // Copies the snapshot at the position into the level list; moved: the position was moved

@@ -11,6 +11,8 @@
 #include "advanced/karv_object_tables.h"
 #include "advanced/karv_object_widget.h"
 #include "advanced/karv_trigger_object.h"
+#include "core/karv_edit_item.h"
+#include "core/karv_frame_services.h"
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "malq_action.h"
@@ -169,13 +171,9 @@ void KARV_OBJECT_WIDGET::select_only(KARV_OBJECT* object)
     if (m_objects->removeOne(object)) {
         m_objects->append(object);
     }
-    on_update_edit_cut();
-    on_update_edit_copy();
-    on_update_edit_paste();
-    on_update_edit_delete();
+    update_edit_command_states();
     on_update_edit_undo();
     on_update_edit_redo();
-    on_update_edit_select_all();
 }
 
 // ------------------------------------------------------------------------------------
@@ -571,76 +569,71 @@ void KARV_OBJECT_WIDGET::on_edit_select_all()
         }
     }
     update();
-    on_update_edit_cut();
-    on_update_edit_copy();
-    on_update_edit_paste();
-    on_update_edit_delete();
+    update_edit_command_states();
 }
 
 // ------------------------------------------------------------------------------------
 // Action states
 
-void KARV_OBJECT_WIDGET::set_action_enabled(int id, bool enabled, bool make_visible)
+void KARV_OBJECT_WIDGET::set_action_enabled(MALQ_ACTION_ENUM id, bool enabled)
 {
-    if (!m_manager) {
-        return;
+    if (m_manager) {
+        m_manager->get_action(id)->setEnabled(enabled);
     }
-    QAction* action = m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id));
-    if (make_visible) {
-        action->setVisible(true);
-    }
-    action->setEnabled(enabled);
 }
 
 void KARV_OBJECT_WIDGET::on_update_append()
 {
-    set_action_enabled(7, has_selection() && !is_read_only() && is_structure_editing_allowed());
+    set_action_enabled(MALQ_ACTION_APPEND_OBJECT, has_selection() && !is_read_only() && is_structure_editing_allowed());
 }
 
 void KARV_OBJECT_WIDGET::on_update_collapse()
 {
-    set_action_enabled(9, any_selected_has_inputs() && !is_read_only());
+    set_action_enabled(MALQ_ACTION_COLLAPSE_OBJECT, any_selected_has_inputs() && !is_read_only());
 }
 
 void KARV_OBJECT_WIDGET::on_update_detach()
 {
-    set_action_enabled(10, any_selected_has_parent() && !is_read_only() && is_structure_editing_allowed());
+    set_action_enabled(MALQ_ACTION_DETACH_OBJECT,
+                       any_selected_has_parent() && !is_read_only() && is_structure_editing_allowed());
 }
 
 void KARV_OBJECT_WIDGET::on_update_expand()
 {
-    set_action_enabled(11, any_selected_has_inputs() && !is_read_only());
+    set_action_enabled(MALQ_ACTION_EXPAND_OBJECT, any_selected_has_inputs() && !is_read_only());
 }
 
 void KARV_OBJECT_WIDGET::on_update_insert()
 {
-    set_action_enabled(12, has_selection() && !is_read_only() && is_structure_editing_allowed());
+    set_action_enabled(MALQ_ACTION_INSERT_OBJECT, has_selection() && !is_read_only() && is_structure_editing_allowed());
 }
 
 void KARV_OBJECT_WIDGET::on_update_move_down()
 {
-    set_action_enabled(13, any_selected_has_parent() && !is_read_only() && is_structure_editing_allowed());
+    set_action_enabled(MALQ_ACTION_MOVE_OBJECT_DOWN,
+                       any_selected_has_parent() && !is_read_only() && is_structure_editing_allowed());
 }
 
 void KARV_OBJECT_WIDGET::on_update_move_up()
 {
-    set_action_enabled(14, any_selected_has_parent() && !is_read_only() && is_structure_editing_allowed());
+    set_action_enabled(MALQ_ACTION_MOVE_OBJECT_UP,
+                       any_selected_has_parent() && !is_read_only() && is_structure_editing_allowed());
 }
 
 void KARV_OBJECT_WIDGET::on_update_properties()
 {
-    set_action_enabled(15, has_selection() && !is_read_only());
+    set_action_enabled(MALQ_ACTION_OBJECT_PROPERTIES, has_selection() && !is_read_only());
 }
 
 void KARV_OBJECT_WIDGET::on_update_remove()
 {
-    set_action_enabled(16, has_selection() && !is_read_only() && !is_selection_fixed() &&
-                               is_structure_editing_allowed());
+    set_action_enabled(MALQ_ACTION_REMOVE_OBJECT, has_selection() && !is_read_only() && !is_selection_fixed() &&
+                                                      is_structure_editing_allowed());
 }
 
 void KARV_OBJECT_WIDGET::on_update_rename()
 {
-    set_action_enabled(17, get_selected_count() == 1 && !is_read_only());
+    set_action_enabled(MALQ_ACTION_RENAME_OBJECT, get_selected_count() == 1 && !is_read_only());
 }
 
 bool KARV_OBJECT_WIDGET::can_edit(MALQ_ACTION_ENUM id)
@@ -665,50 +658,26 @@ bool KARV_OBJECT_WIDGET::can_edit(MALQ_ACTION_ENUM id)
     }
 }
 
-void KARV_OBJECT_WIDGET::on_update_edit_copy()
-{
-    set_action_enabled(MALQ_ACTION_COPY, can_edit(MALQ_ACTION_COPY), true);
-}
-
-void KARV_OBJECT_WIDGET::on_update_edit_cut()
-{
-    set_action_enabled(MALQ_ACTION_CUT, can_edit(MALQ_ACTION_CUT), true);
-}
-
-void KARV_OBJECT_WIDGET::on_update_edit_delete()
-{
-    set_action_enabled(MALQ_ACTION_DELETE, can_edit(MALQ_ACTION_DELETE));
-}
-
-void KARV_OBJECT_WIDGET::on_update_edit_paste()
-{
-    set_action_enabled(MALQ_ACTION_PASTE, can_edit(MALQ_ACTION_PASTE), true);
-}
-
-void KARV_OBJECT_WIDGET::on_update_edit_select_all()
-{
-    set_action_enabled(MALQ_ACTION_SELECT_ALL, can_edit(MALQ_ACTION_SELECT_ALL));
-}
-
 void KARV_OBJECT_WIDGET::update_edit_command_states()
 {
-    on_update_edit_cut();
-    on_update_edit_copy();
-    on_update_edit_paste();
-    on_update_edit_delete();
-    on_update_edit_select_all();
+    // Inside its window, the window's routing sets the items for the pane that has the focus.
+    KARV_FRAME_SERVICES* frame = karv_frame_services(m_frame);
+    if (frame != nullptr && frame->get_frame_widget()->isAncestorOf(this)) {
+        frame->update_edit_command_states();
+        return;
+    }
+    // Outside one (the wizard's canvas) the canvas is the only pane the items act for.
+    for (const KARV_EDIT_ITEM& entry : KARV_EDIT_ITEMS) {
+        set_action_enabled(entry.action, can_edit(entry.action));
+    }
 }
 
 void KARV_OBJECT_WIDGET::update_object_action_states()
 {
-    on_update_edit_cut();
-    on_update_edit_copy();
-    on_update_edit_paste();
-    on_update_edit_delete();
+    update_edit_command_states();
     on_update_properties();
     on_update_edit_undo();
     on_update_edit_redo();
-    on_update_edit_select_all();
     on_update_remove();
     on_update_move_up();
     on_update_move_down();
@@ -722,8 +691,6 @@ void KARV_OBJECT_WIDGET::update_object_action_states()
 
 void KARV_OBJECT_WIDGET::update_all_action_states()
 {
-    set_action_enabled(MALQ_ACTION_FIND, can_edit(MALQ_ACTION_FIND));
-    on_update_edit_find_next();
     on_update_edit_undo();
     on_update_edit_redo();
     on_update_zoom_in();

@@ -531,7 +531,7 @@ KARV_TEST_ERROR karv_test_run_advanced_menu_action(KARV_FRAME_WND* frame, const 
         MALQ_ACTION_ENUM id;
         void (KARV_OBJECT_WIDGET::*update)();
     } actions[] = {
-        {"arrange all objects", MALQ_ACTION_ARRANGE_ALL_OBJECTS, &KARV_OBJECT_WIDGET::on_update_edit_select_all},
+        {"arrange all objects", MALQ_ACTION_ARRANGE_ALL_OBJECTS, &KARV_OBJECT_WIDGET::update_edit_command_states},
         {"detach", MALQ_ACTION_DETACH_OBJECT, &KARV_OBJECT_WIDGET::on_update_detach},
         {"insert", MALQ_ACTION_INSERT_OBJECT, &KARV_OBJECT_WIDGET::on_update_insert},
         {"remove", MALQ_ACTION_REMOVE_OBJECT, &KARV_OBJECT_WIDGET::on_update_remove},

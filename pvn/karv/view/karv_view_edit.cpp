@@ -183,10 +183,10 @@ void KARV_VIEW::on_update_edit_menu()
     KARV_ASSERT_TEXT(HARW_MANAGER::get_harw_manager() != nullptr, "harw_manager != NULL");
     // Delete, Select All, Find and Find Next are the focused pane's, whichever it is.
     karv_frame_services(m_frame_wnd)->update_edit_command_states();
-    enable_action(349, can_find_bus_value());
+    enable_action(MALQ_ACTION_FIND_BUS_VALUE, can_find_bus_value());
     const bool next_bus_value = can_find_next_bus_value();
-    enable_action(350, next_bus_value);
-    enable_action(351, next_bus_value);
+    enable_action(MALQ_ACTION_FIND_NEXT_BUS_VALUE, next_bus_value);
+    enable_action(MALQ_ACTION_FIND_PREVIOUS_BUS_VALUE, next_bus_value);
 
     QMenu* plugin_menu = m_frame_wnd != nullptr ? karv_frame_services(m_frame_wnd)->get_plugin_menu() : nullptr;
     bool plugins = false;
@@ -205,52 +205,55 @@ void KARV_VIEW::on_update_edit_menu()
     if (plugin_menu != nullptr) {
         plugin_menu->setEnabled(plugins);
     }
-    enable_action(326, nodes);
-    enable_action(327, nodes);
-    enable_action(361, state_machine_mnemonics);
+    enable_action(MALQ_ACTION_NODE_INSERT, nodes);
+    enable_action(MALQ_ACTION_NODE_ADD_STATE_MACHINE, nodes);
+    enable_action(MALQ_ACTION_RECREATE_STATE_MACHINE_MNEMONICS, state_machine_mnemonics);
     if (m_tx_manager->get_nodes(-1) == nullptr) {
         // No instance: no node to act on.
-        for (const int id : {358, 363, 357, 347, 352, 377, 378, 362}) {
+        for (const MALQ_ACTION_ENUM id :
+             {MALQ_ACTION_PLUGIN_OPTIONS, MALQ_ACTION_SET_ALIAS, MALQ_ACTION_PASTE_ALIAS, MALQ_ACTION_REMOVE_ALIAS,
+              MALQ_ACTION_NODE_GROUP, MALQ_ACTION_NODE_UNGROUP, MALQ_ACTION_NODE_UNGROUP_NESTED_GROUPS,
+              MALQ_ACTION_NODE_RENAME}) {
             enable_action(id, false);
         }
         return;
     }
 
-    enable_action(358, on_update_plugin_options());
+    enable_action(MALQ_ACTION_PLUGIN_OPTIONS, on_update_plugin_options());
     const bool set_alias = on_update_node_set_alias();
-    enable_action(363, set_alias);
+    enable_action(MALQ_ACTION_SET_ALIAS, set_alias);
     // Nothing to paste from an empty clipboard.
-    enable_action(357, set_alias && !QApplication::clipboard()->text().isEmpty());
-    enable_action(347, on_update_node_remove_alias());
-    enable_action(352, on_update_node_group());
-    enable_action(377, on_update_node_ungroup());
-    enable_action(378, on_update_node_ungroup_nested_groups());
-    enable_action(362, on_update_node_rename());
+    enable_action(MALQ_ACTION_PASTE_ALIAS, set_alias && !QApplication::clipboard()->text().isEmpty());
+    enable_action(MALQ_ACTION_REMOVE_ALIAS, on_update_node_remove_alias());
+    enable_action(MALQ_ACTION_NODE_GROUP, on_update_node_group());
+    enable_action(MALQ_ACTION_NODE_UNGROUP, on_update_node_ungroup());
+    enable_action(MALQ_ACTION_NODE_UNGROUP_NESTED_GROUPS, on_update_node_ungroup_nested_groups());
+    enable_action(MALQ_ACTION_NODE_RENAME, on_update_node_rename());
     on_update_data_menu();
     on_update_trigger_menu();
     on_update_storage_menu();
     on_update_transition_menu();
-    on_update_bus_order(static_cast<MALQ_ACTION_ENUM>(356));
-    on_update_bus_order(static_cast<MALQ_ACTION_ENUM>(354));
-    enable_action(355, !m_tx_manager->is_advanced_mode(nullptr));
+    on_update_bus_order(MALQ_ACTION_BUS_MSB_FIRST);
+    on_update_bus_order(MALQ_ACTION_BUS_LSB_FIRST);
+    enable_action(MALQ_ACTION_MNEMONIC_TABLE_SETUP, !m_tx_manager->is_advanced_mode(nullptr));
 }
 
 void KARV_VIEW::on_update_alias_menu()
 {
     const bool set_alias = on_update_node_set_alias();
-    enable_action(363, set_alias);
+    enable_action(MALQ_ACTION_SET_ALIAS, set_alias);
     // Nothing to paste from an empty clipboard.
-    enable_action(357, set_alias && !QApplication::clipboard()->text().isEmpty());
-    enable_action(347, on_update_node_remove_alias());
+    enable_action(MALQ_ACTION_PASTE_ALIAS, set_alias && !QApplication::clipboard()->text().isEmpty());
+    enable_action(MALQ_ACTION_REMOVE_ALIAS, on_update_node_remove_alias());
 }
 
 void KARV_VIEW::on_update_name_menu()
 {
     on_update_edit_menu();
-    enable_action(344,
+    enable_action(MALQ_ACTION_LIST_FILE,
            m_tx_manager->get_trigger_object() != nullptr && m_tx_manager->is_data_available(true, -1, nullptr) &&
                m_tx_manager->is_data_mode(-1));
-    on_update_invert_signal(m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(353)));
+    on_update_invert_signal(m_tx_manager->get_action(MALQ_ACTION_INVERT_SIGNAL));
     on_update_alignment();
     on_update_node_tap_mode();
 }

@@ -15,7 +15,6 @@
 #include <cmath>
 
 #include "core/karv_tx_manager.h"
-#include "advanced/karv_object_widget.h"
 #include "malq_resources.h"
 #include "nodes/karv_node.h"
 #include "trigger/karv_comparison_edit.h"
@@ -523,11 +522,6 @@ void KARV_VIEW::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Delete:
         if (on_update_edit_delete()) {
             on_edit_delete();
-        } else if (m_tx_manager->is_advanced_mode(nullptr) && m_frame_wnd != nullptr) {
-            KARV_OBJECT_WIDGET* canvas = karv_frame_services(m_frame_wnd)->get_object_widget();
-            if (canvas != nullptr && focusWidget() == canvas) {
-                canvas->on_edit_delete();
-            }
         }
         break;
     case Qt::Key_Up:

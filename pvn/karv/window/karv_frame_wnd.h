@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "core/karv_edit_item.h"
 #include "core/karv_frame_services.h"
 #include "rilt_frame_wnd.h"
 
@@ -129,8 +130,8 @@ private:
     QWidget* get_edit_focus_widget() const;
     // The one rule of which pane the Edit menu's commands act for, and its own commands.
     KARV_EDIT_PANE get_edit_pane() const;
-    // Runs the Edit menu's command (an index of the routing table) for that pane.
-    void run_edit_command(int command);
+    // Runs the Edit menu's command for that pane.
+    void run_edit_command(KARV_EDIT_COMMAND command);
     // Cut, Copy, Paste, Delete and Select All show their key where the focused pane takes it;
     // a detached window's own shortcuts stay.
     void update_edit_command_keys();

@@ -24,6 +24,7 @@
 #include <QTextEdit>
 
 #include "advanced/karv_object_widget.h"
+#include "core/karv_edit_item.h"
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_export_dlg.h"
@@ -51,18 +52,24 @@ enum : int {
 // The Data tab's index in an instance's data/setup tabs, as stored under "active tab".
 const int DATA_TAB = 0;
 
-// The standard items a detached window gives shortcuts to, and takes them from again;
-// find next has the user's own shortcut.
+// The items other than the Edit menu's routed ones a detached window gives shortcuts to, and
+// takes them from again.
 const struct {
     MALQ_ACTION_ENUM id;
     QKeySequence::StandardKey key;
 } SHORTCUT_ITEMS[] = {
-    {MALQ_ACTION_UNDO, QKeySequence::Undo},           {MALQ_ACTION_REDO, QKeySequence::Redo},
-    {MALQ_ACTION_DELETE, QKeySequence::Delete},       {MALQ_ACTION_SELECT_ALL, QKeySequence::SelectAll},
-    {MALQ_ACTION_FIND, QKeySequence::Find},           {MALQ_ACTION_FIND_NEXT, QKeySequence::UnknownKey},
-    {MALQ_ACTION_NEW, QKeySequence::New},             {MALQ_ACTION_SAVE, QKeySequence::Save},
+    {MALQ_ACTION_UNDO, QKeySequence::Undo}, {MALQ_ACTION_REDO, QKeySequence::Redo},
+    {MALQ_ACTION_NEW, QKeySequence::New},   {MALQ_ACTION_SAVE, QKeySequence::Save},
     {MALQ_ACTION_PRINT, QKeySequence::Print},
 };
+
+// A routed item's key in a detached window: find next has the user's own shortcut.
+QKeySequence window_key_of(const KARV_EDIT_ITEM& entry)
+{
+    return entry.command == KARV_EDIT_FIND_NEXT
+               ? QKeySequence(malq_get_custom_shortcut(entry.action), QKeySequence::PortableText)
+               : QKeySequence(entry.key);
+}
 
 // The line of a text field: a line edit, an editable combo's or a spin box's.
 QLineEdit* line_edit_of(QWidget* widget)
@@ -118,24 +125,11 @@ private:
     QPlainTextEdit* m_plain;
 };
 
-// The Edit menu's commands, in the order of the routing table's columns.
-enum EDIT_COMMAND : int { CUT, COPY, PASTE, DELETE_COMMAND, SELECT_ALL, FIND, FIND_NEXT, EDIT_COMMAND_COUNT };
-
-const struct {
-    MALQ_ACTION_ENUM item;
-    // Shown beside the item where the pane takes the command; none: the item shows no key.
-    QKeySequence::StandardKey key;
-} EDIT_ITEMS[EDIT_COMMAND_COUNT] = {
-    {MALQ_ACTION_CUT, QKeySequence::Cut},           {MALQ_ACTION_COPY, QKeySequence::Copy},
-    {MALQ_ACTION_PASTE, QKeySequence::Paste},       {MALQ_ACTION_DELETE, QKeySequence::Delete},
-    {MALQ_ACTION_SELECT_ALL, QKeySequence::SelectAll}, {MALQ_ACTION_FIND, QKeySequence::UnknownKey},
-    {MALQ_ACTION_FIND_NEXT, QKeySequence::UnknownKey},
-};
-
 // What one kind of pane does for one command: the command (null: none there, the item is
 // greyed), whether it would do anything now (the item is enabled), and whether the item shows
 // its key (where the pane takes the key, and no item of the pane's own shows it already).
 struct EDIT_ROUTE {
+    KARV_EDIT_COMMAND command;
     void (*run)(const KARV_EDIT_PANE&);
     bool (*can)(const KARV_EDIT_PANE&);
     bool (*shows_key)(const KARV_EDIT_PANE&);
@@ -161,26 +155,38 @@ bool never(const KARV_EDIT_PANE&)
     return false;
 }
 
-template <MALQ_ACTION_ENUM ID, void (KARV_OBJECT_WIDGET::*COMMAND)()>
+template <KARV_EDIT_COMMAND C, void (KARV_OBJECT_WIDGET::*COMMAND)()>
 constexpr EDIT_ROUTE canvas_route()
 {
-    return {[](const KARV_EDIT_PANE& pane) { (canvas_of(pane)->*COMMAND)(); },
-            [](const KARV_EDIT_PANE& pane) { return canvas_of(pane)->can_edit(ID); }, always};
+    return {C, [](const KARV_EDIT_PANE& pane) { (canvas_of(pane)->*COMMAND)(); },
+            [](const KARV_EDIT_PANE& pane) { return canvas_of(pane)->can_edit(karv_edit_item(C).action); }, always};
 }
 
-template <MALQ_ACTION_ENUM ID, void (KARV_VIEW::*COMMAND)()>
+template <KARV_EDIT_COMMAND C, void (KARV_VIEW::*COMMAND)()>
 constexpr EDIT_ROUTE grid_route(bool (*shows_key)(const KARV_EDIT_PANE&))
 {
-    return {[](const KARV_EDIT_PANE& pane) { (grid_of(pane)->*COMMAND)(); },
-            [](const KARV_EDIT_PANE& pane) { return grid_of(pane)->can_edit(ID); }, shows_key};
+    return {C, [](const KARV_EDIT_PANE& pane) { (grid_of(pane)->*COMMAND)(); },
+            [](const KARV_EDIT_PANE& pane) { return grid_of(pane)->can_edit(karv_edit_item(C).action); }, shows_key};
+}
+
+template <KARV_EDIT_COMMAND C, void (KARV_STATE_TEXT_EDIT::*COMMAND)()>
+constexpr EDIT_ROUTE flow_editor_route()
+{
+    return {C, [](const KARV_EDIT_PANE& pane) { (static_cast<KARV_STATE_TEXT_EDIT*>(pane.widget)->*COMMAND)(); },
+            always, always};
+}
+
+constexpr EDIT_ROUTE none_there(KARV_EDIT_COMMAND command)
+{
+    return {command, nullptr, never, never};
 }
 
 // A text field's commands are its own keys, pressed on it: whatever kind of field, each acts
 // on its text exactly as the user's key does.
-template <QKeySequence::StandardKey KEY>
+template <KARV_EDIT_COMMAND C>
 void text_key(const KARV_EDIT_PANE& pane)
 {
-    const int key = QKeySequence(KEY)[0];
+    const int key = QKeySequence(karv_edit_item(C).key)[0];
     const auto code = static_cast<Qt::Key>(key & ~Qt::KeyboardModifierMask);
     const auto modifiers = static_cast<Qt::KeyboardModifiers>(key & Qt::KeyboardModifierMask);
     QKeyEvent press(QEvent::KeyPress, code, modifiers);
@@ -195,74 +201,125 @@ bool text_editable(const KARV_EDIT_PANE& pane)
     return TEXT_FIELD(pane.widget).is_editable();
 }
 
-const EDIT_ROUTE TEXT_ROUTES[SELECT_ALL + 1] = {
-    {text_key<QKeySequence::Cut>,
-     [](const KARV_EDIT_PANE& pane) { return text_editable(pane) && TEXT_FIELD(pane.widget).has_selection(); },
-     text_editable},
-    {text_key<QKeySequence::Copy>, [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).has_selection(); },
-     always},
-    {text_key<QKeySequence::Paste>,
-     [](const KARV_EDIT_PANE& pane) { return text_editable(pane) && !QApplication::clipboard()->text().isEmpty(); },
-     text_editable},
-    {text_key<QKeySequence::Delete>, [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).can_delete(); },
-     text_editable},
-    {text_key<QKeySequence::SelectAll>, [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).has_text(); },
-     always},
-};
+constexpr EDIT_ROUTE TEXT_CUT = {
+    KARV_EDIT_CUT, text_key<KARV_EDIT_CUT>,
+    [](const KARV_EDIT_PANE& pane) { return text_editable(pane) && TEXT_FIELD(pane.widget).has_selection(); },
+    text_editable};
+constexpr EDIT_ROUTE TEXT_COPY = {KARV_EDIT_COPY, text_key<KARV_EDIT_COPY>,
+                                  [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).has_selection(); },
+                                  always};
+constexpr EDIT_ROUTE TEXT_PASTE = {
+    KARV_EDIT_PASTE, text_key<KARV_EDIT_PASTE>,
+    [](const KARV_EDIT_PANE& pane) { return text_editable(pane) && !QApplication::clipboard()->text().isEmpty(); },
+    text_editable};
+constexpr EDIT_ROUTE TEXT_DELETE = {KARV_EDIT_DELETE, text_key<KARV_EDIT_DELETE>,
+                                    [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).can_delete(); },
+                                    text_editable};
+constexpr EDIT_ROUTE TEXT_SELECT_ALL = {KARV_EDIT_SELECT_ALL, text_key<KARV_EDIT_SELECT_ALL>,
+                                        [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).has_text(); },
+                                        always};
 
-const EDIT_ROUTE NONE_THERE = {nullptr, never, never};
+// A list's own Delete and Select All, whose items show their keys, or the rows it lets the
+// user pick.
+void list_delete(const KARV_EDIT_PANE& pane)
+{
+    if (pane.own_delete != nullptr) {
+        pane.own_delete->trigger();
+    }
+}
+
+bool list_can_delete(const KARV_EDIT_PANE& pane)
+{
+    return pane.own_delete != nullptr && pane.own_delete->isEnabled();
+}
+
+void list_select_all(const KARV_EDIT_PANE& pane)
+{
+    if (pane.own_select_all != nullptr) {
+        pane.own_select_all->trigger();
+    } else if (pane.several_rows) {
+        static_cast<QAbstractItemView*>(pane.widget)->selectAll();
+    }
+}
+
+bool list_can_select_all(const KARV_EDIT_PANE& pane)
+{
+    return pane.own_select_all != nullptr
+               ? pane.own_select_all->isEnabled()
+               : pane.several_rows && static_cast<QAbstractItemView*>(pane.widget)->model()->rowCount() > 0;
+}
+
+bool list_shows_select_all_key(const KARV_EDIT_PANE& pane)
+{
+    return pane.own_select_all == nullptr && pane.several_rows;
+}
+
+// What each kind of pane does for each Edit command.
+struct PANE_ROUTES {
+    KARV_EDIT_PANE::KIND kind;
+    EDIT_ROUTE routes[KARV_EDIT_COMMAND_COUNT];
+};
 
 // The one table: for each kind of pane, what each Edit command does there. The menu's states,
-// the keys its items show and the commands all read it.
-const EDIT_ROUTE EDIT_ROUTES[KARV_EDIT_PANE::KIND_COUNT][EDIT_COMMAND_COUNT] = {
-    // NONE
-    {NONE_THERE, NONE_THERE, NONE_THERE, NONE_THERE, NONE_THERE, NONE_THERE, NONE_THERE},
-    // CANVAS
-    {canvas_route<MALQ_ACTION_CUT, &KARV_OBJECT_WIDGET::on_edit_cut>(),
-     canvas_route<MALQ_ACTION_COPY, &KARV_OBJECT_WIDGET::on_edit_copy>(),
-     canvas_route<MALQ_ACTION_PASTE, &KARV_OBJECT_WIDGET::on_edit_paste>(),
-     canvas_route<MALQ_ACTION_DELETE, &KARV_OBJECT_WIDGET::on_edit_delete>(),
-     canvas_route<MALQ_ACTION_SELECT_ALL, &KARV_OBJECT_WIDGET::on_edit_select_all>(),
-     canvas_route<MALQ_ACTION_FIND, &KARV_OBJECT_WIDGET::on_edit_find>(),
-     canvas_route<MALQ_ACTION_FIND_NEXT, &KARV_OBJECT_WIDGET::on_edit_find_next>()},
-    // GRID: node rows have no clipboard; Ctrl+A stays the grid's own.
-    {NONE_THERE, NONE_THERE, NONE_THERE, grid_route<MALQ_ACTION_DELETE, &KARV_VIEW::on_edit_delete>(always),
-     grid_route<MALQ_ACTION_SELECT_ALL, &KARV_VIEW::on_edit_select_all>(never),
-     grid_route<MALQ_ACTION_FIND, &KARV_VIEW::on_edit_find>(always),
-     grid_route<MALQ_ACTION_FIND_NEXT, &KARV_VIEW::on_edit_find_next>(always)},
-    // FLOW_EDITOR: a text field that finds.
-    {TEXT_ROUTES[CUT], TEXT_ROUTES[COPY], TEXT_ROUTES[PASTE], TEXT_ROUTES[DELETE_COMMAND], TEXT_ROUTES[SELECT_ALL],
-     {[](const KARV_EDIT_PANE& pane) { static_cast<KARV_STATE_TEXT_EDIT*>(pane.widget)->on_edit_find(); }, always,
-      always},
-     {[](const KARV_EDIT_PANE& pane) { static_cast<KARV_STATE_TEXT_EDIT*>(pane.widget)->on_edit_find_next(); },
-      always, always}},
-    // TEXT
-    {TEXT_ROUTES[CUT], TEXT_ROUTES[COPY], TEXT_ROUTES[PASTE], TEXT_ROUTES[DELETE_COMMAND], TEXT_ROUTES[SELECT_ALL],
-     NONE_THERE, NONE_THERE},
-    // LIST: its own Delete and Select All, whose items show their keys, or the rows it lets the
-    // user pick.
-    {NONE_THERE, NONE_THERE, NONE_THERE,
-     {[](const KARV_EDIT_PANE& pane) {
-          if (pane.own_delete != nullptr) {
-              pane.own_delete->trigger();
-          }
-      },
-      [](const KARV_EDIT_PANE& pane) { return pane.own_delete != nullptr && pane.own_delete->isEnabled(); }, never},
-     {[](const KARV_EDIT_PANE& pane) {
-          if (pane.own_select_all != nullptr) {
-              pane.own_select_all->trigger();
-          } else if (pane.several_rows) {
-              static_cast<QAbstractItemView*>(pane.widget)->selectAll();
-          }
-      },
-      [](const KARV_EDIT_PANE& pane) {
-          return pane.own_select_all != nullptr
-                     ? pane.own_select_all->isEnabled()
-                     : pane.several_rows && static_cast<QAbstractItemView*>(pane.widget)->model()->rowCount() > 0;
-      },
-      [](const KARV_EDIT_PANE& pane) { return pane.own_select_all == nullptr && pane.several_rows; }},
-     NONE_THERE, NONE_THERE},
+// the keys its items show and the commands all read it. Each row names its pane and each
+// entry its command; the check below refuses a table that does not follow the enums.
+constexpr PANE_ROUTES EDIT_ROUTES[] = {
+    {KARV_EDIT_PANE::NONE,
+     {none_there(KARV_EDIT_CUT), none_there(KARV_EDIT_COPY), none_there(KARV_EDIT_PASTE),
+      none_there(KARV_EDIT_DELETE), none_there(KARV_EDIT_SELECT_ALL), none_there(KARV_EDIT_FIND),
+      none_there(KARV_EDIT_FIND_NEXT)}},
+    {KARV_EDIT_PANE::CANVAS,
+     {canvas_route<KARV_EDIT_CUT, &KARV_OBJECT_WIDGET::on_edit_cut>(),
+      canvas_route<KARV_EDIT_COPY, &KARV_OBJECT_WIDGET::on_edit_copy>(),
+      canvas_route<KARV_EDIT_PASTE, &KARV_OBJECT_WIDGET::on_edit_paste>(),
+      canvas_route<KARV_EDIT_DELETE, &KARV_OBJECT_WIDGET::on_edit_delete>(),
+      canvas_route<KARV_EDIT_SELECT_ALL, &KARV_OBJECT_WIDGET::on_edit_select_all>(),
+      canvas_route<KARV_EDIT_FIND, &KARV_OBJECT_WIDGET::on_edit_find>(),
+      canvas_route<KARV_EDIT_FIND_NEXT, &KARV_OBJECT_WIDGET::on_edit_find_next>()}},
+    // Node rows have no clipboard; Ctrl+A stays the grid's own.
+    {KARV_EDIT_PANE::GRID,
+     {none_there(KARV_EDIT_CUT), none_there(KARV_EDIT_COPY), none_there(KARV_EDIT_PASTE),
+      grid_route<KARV_EDIT_DELETE, &KARV_VIEW::on_edit_delete>(always),
+      grid_route<KARV_EDIT_SELECT_ALL, &KARV_VIEW::on_edit_select_all>(never),
+      grid_route<KARV_EDIT_FIND, &KARV_VIEW::on_edit_find>(always),
+      grid_route<KARV_EDIT_FIND_NEXT, &KARV_VIEW::on_edit_find_next>(always)}},
+    // A text field that finds.
+    {KARV_EDIT_PANE::FLOW_EDITOR,
+     {TEXT_CUT, TEXT_COPY, TEXT_PASTE, TEXT_DELETE, TEXT_SELECT_ALL,
+      flow_editor_route<KARV_EDIT_FIND, &KARV_STATE_TEXT_EDIT::on_edit_find>(),
+      flow_editor_route<KARV_EDIT_FIND_NEXT, &KARV_STATE_TEXT_EDIT::on_edit_find_next>()}},
+    {KARV_EDIT_PANE::TEXT,
+     {TEXT_CUT, TEXT_COPY, TEXT_PASTE, TEXT_DELETE, TEXT_SELECT_ALL, none_there(KARV_EDIT_FIND),
+      none_there(KARV_EDIT_FIND_NEXT)}},
+    {KARV_EDIT_PANE::LIST,
+     {none_there(KARV_EDIT_CUT), none_there(KARV_EDIT_COPY), none_there(KARV_EDIT_PASTE),
+      {KARV_EDIT_DELETE, list_delete, list_can_delete, never},
+      {KARV_EDIT_SELECT_ALL, list_select_all, list_can_select_all, list_shows_select_all_key},
+      none_there(KARV_EDIT_FIND), none_there(KARV_EDIT_FIND_NEXT)}},
 };
+
+constexpr bool routes_follow_the_enums()
+{
+    int kind = 0;
+    for (const PANE_ROUTES& row : EDIT_ROUTES) {
+        if (row.kind != kind++) {
+            return false;
+        }
+        for (int command = 0; command < KARV_EDIT_COMMAND_COUNT; ++command) {
+            if (row.routes[command].command != command) {
+                return false;
+            }
+        }
+    }
+    return kind == KARV_EDIT_PANE::KIND_COUNT;
+}
+static_assert(routes_follow_the_enums(),
+              "one row per kind of pane and one entry per Edit command, in the enums' order");
+
+const EDIT_ROUTE& route_of(const KARV_EDIT_PANE& pane, KARV_EDIT_COMMAND command)
+{
+    return EDIT_ROUTES[pane.kind].routes[command];
+}
 
 // Keeps a text field's selection while the menu bar takes the keyboard from it: the field
 // is told of a popup, as when one of its window's menus opens, rather than of a focus it lost.
@@ -311,19 +368,19 @@ bool KARV_FRAME_WND::new_file()
 void KARV_FRAME_WND::set_standard_shortcuts(bool set)
 {
     RILT_MENU* menu = get_menu();
+    auto give = [menu, set](MALQ_ACTION_ENUM id, const QKeySequence& key) {
+        if (QAction* item = menu->get_action(id)) {
+            item->setShortcut(set ? key : QKeySequence());
+            item->setShortcutContext(Qt::WindowShortcut);
+        }
+    };
     for (const auto& entry : SHORTCUT_ITEMS) {
-        QAction* item = menu->get_action(entry.id);
-        if (!item) {
-            continue;
+        give(entry.id, QKeySequence(entry.key));
+    }
+    for (const KARV_EDIT_ITEM& entry : KARV_EDIT_ITEMS) {
+        if (entry.window_key) {
+            give(entry.action, set ? window_key_of(entry) : QKeySequence());
         }
-        QKeySequence shortcut;
-        if (set) {
-            shortcut = entry.id == MALQ_ACTION_FIND_NEXT
-                           ? QKeySequence(malq_get_custom_shortcut(entry.id), QKeySequence::PortableText)
-                           : QKeySequence(entry.key);
-        }
-        item->setShortcut(shortcut);
-        item->setShortcutContext(Qt::WindowShortcut);
     }
     m_standard_shortcuts = set;
     update_edit_command_keys();
@@ -515,47 +572,42 @@ void KARV_FRAME_WND::update_undo_redo_states()
 void KARV_FRAME_WND::update_edit_command_states()
 {
     const KARV_EDIT_PANE pane = get_edit_pane();
-    const auto& routes = EDIT_ROUTES[pane.kind];
-    for (int command = 0; command < EDIT_COMMAND_COUNT; ++command) {
-        const EDIT_ROUTE& route = routes[command];
-        m_tx_manager->get_action(EDIT_ITEMS[command].item)->setEnabled(route.run != nullptr && route.can(pane));
+    for (const KARV_EDIT_ITEM& entry : KARV_EDIT_ITEMS) {
+        const EDIT_ROUTE& route = route_of(pane, entry.command);
+        m_tx_manager->get_action(entry.action)->setEnabled(route.run != nullptr && route.can(pane));
     }
     // The clipboard items show where the pane has a clipboard: the canvas and text fields.
-    for (int command : {CUT, COPY, PASTE}) {
-        m_tx_manager->get_action(EDIT_ITEMS[command].item)->setVisible(routes[command].run != nullptr);
+    for (KARV_EDIT_COMMAND command : {KARV_EDIT_CUT, KARV_EDIT_COPY, KARV_EDIT_PASTE}) {
+        m_tx_manager->get_action(karv_edit_item(command).action)->setVisible(route_of(pane, command).run != nullptr);
     }
 }
 
 void KARV_FRAME_WND::update_edit_command_keys()
 {
     const KARV_EDIT_PANE pane = get_edit_pane();
-    for (int command = 0; command < EDIT_COMMAND_COUNT; ++command) {
-        const MALQ_ACTION_ENUM id = EDIT_ITEMS[command].item;
-        const bool standard = std::any_of(std::begin(SHORTCUT_ITEMS), std::end(SHORTCUT_ITEMS),
-                                          [id](const auto& entry) { return entry.id == id; });
-        QAction* item = m_tx_manager->get_action(id);
-        if (m_standard_shortcuts && standard) {
+    for (const KARV_EDIT_ITEM& entry : KARV_EDIT_ITEMS) {
+        QAction* item = m_tx_manager->get_action(entry.action);
+        if (m_standard_shortcuts && entry.window_key) {
             // A detached window's own shortcuts stay, but for a key the pane's own item shows
             // (Delete Instance's Del): two items would show it, and the key answer neither.
-            const bool own = (command == DELETE_COMMAND && pane.own_delete != nullptr) ||
-                             (command == SELECT_ALL && pane.own_select_all != nullptr);
+            const bool own = (entry.command == KARV_EDIT_DELETE && pane.own_delete != nullptr) ||
+                             (entry.command == KARV_EDIT_SELECT_ALL && pane.own_select_all != nullptr);
             if (own) {
                 item->setShortcut(QKeySequence());
-            } else if (item->shortcut().isEmpty() && EDIT_ITEMS[command].key != QKeySequence::UnknownKey) {
-                item->setShortcut(QKeySequence(EDIT_ITEMS[command].key));
+            } else if (item->shortcut().isEmpty() && entry.pane_key) {
+                item->setShortcut(QKeySequence(entry.key));
             }
             continue;
         }
         // Find and Find Next show no key in an attached window.
-        if (EDIT_ITEMS[command].key == QKeySequence::UnknownKey) {
+        if (!entry.pane_key) {
             continue;
         }
-        const EDIT_ROUTE& route = EDIT_ROUTES[pane.kind][command];
+        const EDIT_ROUTE& route = route_of(pane, entry.command);
         // As a widget's shortcut the key still reaches the pane itself, and reaches the item
         // only while the menu bar holds the keyboard.
         item->setShortcutContext(Qt::WidgetShortcut);
-        item->setShortcut(route.run != nullptr && route.shows_key(pane) ? QKeySequence(EDIT_ITEMS[command].key)
-                                                                         : QKeySequence());
+        item->setShortcut(route.run != nullptr && route.shows_key(pane) ? QKeySequence(entry.key) : QKeySequence());
     }
 }
 
@@ -575,8 +627,8 @@ void KARV_FRAME_WND::suspend_other_panes_keys()
     QWidget* pane = get_edit_pane_widget();
     for (QAction* item : edit->actions()) {
         // The window's own items show the pane's keys themselves.
-        const bool routed = std::any_of(std::begin(EDIT_ITEMS), std::end(EDIT_ITEMS), [&](const auto& entry) {
-            return m_tx_manager->get_action(entry.item) == item;
+        const bool routed = std::any_of(std::begin(KARV_EDIT_ITEMS), std::end(KARV_EDIT_ITEMS), [&](const auto& entry) {
+            return m_tx_manager->get_action(entry.action) == item;
         });
         if (routed || item->shortcutContext() != Qt::WidgetShortcut || item->shortcut().isEmpty()) {
             continue;
@@ -593,10 +645,10 @@ void KARV_FRAME_WND::keep_text_selections()
     new SELECTION_KEEPER(this);
 }
 
-void KARV_FRAME_WND::run_edit_command(int command)
+void KARV_FRAME_WND::run_edit_command(KARV_EDIT_COMMAND command)
 {
     const KARV_EDIT_PANE pane = get_edit_pane();
-    const EDIT_ROUTE& route = EDIT_ROUTES[pane.kind][command];
+    const EDIT_ROUTE& route = route_of(pane, command);
     if (route.run == nullptr) {
         return;
     }
@@ -624,37 +676,37 @@ void KARV_FRAME_WND::on_redo_action()
 
 void KARV_FRAME_WND::on_cut_action()
 {
-    run_edit_command(CUT);
+    run_edit_command(KARV_EDIT_CUT);
 }
 
 void KARV_FRAME_WND::on_copy_action()
 {
-    run_edit_command(COPY);
+    run_edit_command(KARV_EDIT_COPY);
 }
 
 void KARV_FRAME_WND::on_paste_action()
 {
-    run_edit_command(PASTE);
+    run_edit_command(KARV_EDIT_PASTE);
 }
 
 void KARV_FRAME_WND::on_delete_action()
 {
-    run_edit_command(DELETE_COMMAND);
+    run_edit_command(KARV_EDIT_DELETE);
 }
 
 void KARV_FRAME_WND::on_select_all_action()
 {
-    run_edit_command(SELECT_ALL);
+    run_edit_command(KARV_EDIT_SELECT_ALL);
 }
 
 void KARV_FRAME_WND::on_find_action()
 {
-    run_edit_command(FIND);
+    run_edit_command(KARV_EDIT_FIND);
 }
 
 void KARV_FRAME_WND::on_find_next_action()
 {
-    run_edit_command(FIND_NEXT);
+    run_edit_command(KARV_EDIT_FIND_NEXT);
 }
 
 void KARV_FRAME_WND::on_center_on_trigger()

@@ -682,6 +682,50 @@ TEST_F(WindowRouting, EditMenuWithTheCanvasFocusedReachesItsClipboardDeleteAndSe
     }
 }
 
+// The canvas changing its selection or refreshing its states while a text field has the
+// focus leaves the Edit items as the field's: the items are the focused pane's, whoever
+// asks for them to be set.
+TEST_F(WindowRouting, TheCanvasRefreshingItsStatesLeavesTheEditItemsToTheFocusedPane)
+{
+    ASSERT_NO_FATAL_FAILURE(show_level_tab());
+    ASSERT_NO_FATAL_FAILURE(focus(canvas()));
+    KARV_OBJECT* gate = add_selected_sub_tree();
+    canvas()->on_edit_copy();
+    struct FIELD {
+        const char* what;
+        const char* text;
+        std::vector<bool> states;  // Cut, Copy, Delete, Select All, Find, Find Next
+    };
+    const FIELD fields[] = {
+        {"an empty field", "", {false, false, false, false, false, false}},
+        {"a field with all its text selected", "abc", {true, true, true, true, false, false}},
+    };
+    struct REFRESH {
+        const char* what;
+        std::function<void()> run;
+    };
+    const REFRESH refreshes[] = {
+        {"a sub-tree selected", [&] { select_sub_tree(gate); }},
+        {"the Result selected", [&] { canvas()->select_only(objects().first()); }},
+        {"the context menu's states", [&] { canvas()->update_object_action_states(); }},
+        {"every state of the canvas", [&] { canvas()->update_all_action_states(); }},
+    };
+    const std::initializer_list<int> items = {112, 75, 120, 513, 178, 179};
+    for (const FIELD& field : fields) {
+        SCOPED_TRACE(field.what);
+        ASSERT_NO_FATAL_FAILURE(focus(elsewhere));
+        elsewhere->setText(QString::fromLatin1(field.text));
+        elsewhere->selectAll();
+        for (const REFRESH& refresh : refreshes) {
+            SCOPED_TRACE(refresh.what);
+            set_enabled(items, !field.states[0]);
+            refresh.run();
+            EXPECT_EQ(enabled(items), field.states);
+            EXPECT_TRUE(action(112)->isVisible());
+        }
+    }
+}
+
 // Ctrl+X, Ctrl+C, Ctrl+V, Delete and Ctrl+A act once on the canvas that has the focus, and
 // never on it while another pane has the focus, which keeps its own keys.
 TEST_F(WindowRouting, TheUsualKeysActOnceOnTheFocusedPaneOnly)
