@@ -153,7 +153,7 @@ void KARV_VIEW::on_insert_time_bar()
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
-        sample = trigger + static_cast<int>(dialog.controls().sample_edit->text().toDouble());
+        sample = trigger + dialog.get_sample();
         master = dialog.controls().master_check->isChecked();
     }
     sample = std::max(0, std::min(sample, depth));
