@@ -15,6 +15,7 @@
 #include "core/karv_msg.h"
 #include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
+#include "core/karv_value_text.h"
 #include "data/karv_image_export.h"
 #include "data/karv_waveform_export_data.h"
 #include "harw_manager.h"
@@ -197,7 +198,7 @@ bool KARV_EXPORT_DLG::clock_period(const QString& text, int unit_index, HEST_DAT
     const std::string typed = text.toLocal8Bit().toStdString();
     KARV_DECIMAL value;
     const KARV_DECIMAL_RATIO one{KARV_DECIMAL{1, 0}};
-    const KARV_QUOTIENT units = KARV_DECIMAL::parse(text, &value) ? karv_divide(value, one) : KARV_QUOTIENT{0, true};
+    const KARV_QUOTIENT units = karv_read_period(text, &value) ? karv_divide(value, one) : KARV_QUOTIENT{0, true};
     if (units.floor < 1 || units.ceil() > 10000) {
         *reason = "the clock period must be a number from 1 to 10000, not \"" + typed + "\"";
         return false;

@@ -14,11 +14,16 @@ public:
     int get_highest() const { return m_highest; }
     // The widgets; after acceptance the sample field holds the answer.
     const KARV_TIME_DLG_CONTROLS& controls() const { return m_controls; }
+    // After acceptance: the sample number, counted from the trigger, exactly as typed.
+    int get_sample() const;
 
 public slots:
     void accept() override;
 
 private:
+    bool read_sample(int* sample) const;
+    void prompt_range() const;
+
     KARV_TIME_DLG_CONTROLS m_controls;
     int m_lowest;
     int m_highest;

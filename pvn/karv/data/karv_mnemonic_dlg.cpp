@@ -483,7 +483,7 @@ void KARV_MNEMONIC_DLG::on_new()
     }
     const QString width = width_text.left(digits);
     const QString name = text + QStringLiteral(" : width = ") + width;
-    add_table(name, width.toInt());
+    add_table(name, KARV_MNEMONIC_NEW_TABLE_DLG::read_width(width));
     m_combo->setCurrentIndex(m_combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
     fill_entry_table(make_current(name));
 }

@@ -11,6 +11,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/karv_value_text.h"
+#include "core/karv_whole_text.h"
+
 namespace {
 const QStringList UNITS{"s", "ms", "us", "ns", "ps", "MHz"};
 constexpr int US_STEP = 2;
@@ -101,7 +104,9 @@ void KARV_TIME_UNITS_DLG::create_controls()
     setWindowTitle(QStringLiteral("Time Units"));
     m_controls.build(this);
     m_controls.time_edit->setValidator(new QDoubleValidator(m_lowest, m_highest, 10, m_controls.time_edit));
-    m_controls.time_edit->setMaxLength(10);
+    // A text longer than the field is refused whole with the range, as OK would refuse it.
+    KARV_WHOLE_TEXT::hold(m_controls.time_edit, TIME_FIELD_LENGTH,
+                          [this](KARV_WHOLE_TEXT::REFUSAL) { prompt_range(m_lowest, m_highest); });
     m_controls.sample_edit->setEnabled(false);
     m_controls.unit_combo->addItems(UNITS);
     connect(m_controls.time_edit, &QLineEdit::textChanged, this, &KARV_TIME_UNITS_DLG::on_update_time_units_edit);
@@ -138,11 +143,10 @@ void KARV_TIME_UNITS_DLG::on_update_time_units_edit(const QString& text)
 {
     // The validator lets through texts that are no number ("1,5", "1e"), and a number too
     // small for a double reads as 0: OK refuses both rather than take them as 0, no period.
-    m_number = KARV_DECIMAL::parse(text, &m_value);
-    if (!m_number) {
+    m_number = m_insert_time_bar ? karv_read_time(text, &m_value) : karv_read_period(text, &m_value);
+    // A refused number is kept as written only to word the prompt: too small for a period.
+    if (!m_number && !KARV_DECIMAL::parse(text, &m_value)) {
         m_value = KARV_DECIMAL{};
-    } else if (m_value.digits != 0 && m_value.to_double() == 0) {
-        m_number = false;
     }
     m_controls.button_box->button(QDialogButtonBox::Ok)->setEnabled(!text.isEmpty());
 }
@@ -219,6 +223,11 @@ void KARV_TIME_UNITS_DLG::accept()
         MALQ_DIALOG::accept();
         return;
     }
+    prompt_range(lowest, highest);
+}
+
+void KARV_TIME_UNITS_DLG::prompt_range(double lowest, double highest)
+{
     karv_prompt_value_out_of_range(bound_text(lowest), bound_text(highest));
 }
 

@@ -14,6 +14,9 @@ class QDoubleValidator;
 class KARV_TIME_UNITS_DLG : public MALQ_DIALOG {
     Q_OBJECT
 public:
+    // The most characters the time field holds.
+    static constexpr int TIME_FIELD_LENGTH = 10;
+
     // The time-units form: 0 (no period) or a period between 1e-280 and 1e280 in every unit.
     explicit KARV_TIME_UNITS_DLG(QWidget* parent);
     // The insert-time-bar form: a time between lowest and highest sample times period.
@@ -56,6 +59,8 @@ private:
 
     // Insert-time-bar form: the range's bounds in the unit, its samples times the period.
     void set_insert_form_range();
+    // "Enter a value between lowest and highest"; the dialog stays open.
+    static void prompt_range(double lowest, double highest);
 
     KARV_TIME_DLG_CONTROLS m_controls;
     QString m_unit;

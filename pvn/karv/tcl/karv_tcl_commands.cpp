@@ -22,6 +22,7 @@
 #include "core/karv_msg_reason.h"
 #include "core/karv_open_error.h"
 #include "core/karv_tx_manager.h"
+#include "core/karv_value_text.h"
 #include "malq_app.h"
 #include "pellow_location_handle.h"
 #include "rilt_app.h"
@@ -174,7 +175,7 @@ int run_hook(Tcl_Interp* interp, const char* command, HOOK hook, bool answer_one
     const KARV_TEST_ERROR error = hook(frame);
     const bool stopped_short = karv_tcl_is_outermost_command() && rilt_cancel_modal_dlg_if_in_test();
     if (error) {
-        return karv_tcl_error(interp, command, error);
+        return karv_tcl_error(interp, command, error.c_str());
     }
     const std::vector<RILT_MODAL_SCRIPT_RUN>& runs = rilt_get_modal_dlg_script_runs();
     for (std::size_t i = std::min(runs_before, runs.size()); i < runs.size(); ++i) {
@@ -199,16 +200,37 @@ std::string no_dialog_for(const std::string& queued)
     return "no dialog opened for " + queued.substr(0, queued.find(' '));
 }
 
-// Options the dialogs read as numbers: a word that is none, or an index outside the list it
-// picks from, is refused before any dialog opens and changes nothing. An option left out
-// reaches a follow-up as an empty text, so an empty one is left out too: the field stays
-// as the dialog opened it. A number's range is the dialog's to check.
+// Options the dialogs read as numbers, each read by the one reader of its kind: a word that
+// is none, or an index outside the list it picks from, is refused before any dialog opens
+// and changes nothing. An option left out reaches a follow-up as an empty text, so an empty
+// one is left out too (karv_is_left_out): the field stays as the dialog opened it. A
+// number's range is the dialog's to check.
+enum class NUMBER_KIND { TIME, SAMPLE_NUMBER, INDEX, ROW };
+
 struct NUMBER_OPTION {
     int id;
-    bool integer;
-    // An index's entries in their order, numbered from 0; empty for a plain number.
+    NUMBER_KIND kind;
+    // An index's entries in their order, numbered from 0.
     QStringList entries;
 };
+
+// Whether the text is a number of the option's kind; expected says what it must be when not.
+bool read_number(const NUMBER_OPTION& option, const QString& text, QString* expected)
+{
+    KARV_DECIMAL time;
+    int number = 0;
+    switch (option.kind) {
+    case NUMBER_KIND::TIME:
+        return karv_read_time(text, &time, expected);
+    case NUMBER_KIND::SAMPLE_NUMBER:
+        return karv_read_sample_number(text, &number, expected);
+    case NUMBER_KIND::INDEX:
+        return karv_read_list_index(text, option.entries.size(), &number, expected);
+    case NUMBER_KIND::ROW:
+        return karv_read_row(text, &number, expected);
+    }
+    return false;
+}
 
 // The error of the first option given that is no number or outside its entries.
 int refuse_bad_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args,
@@ -216,35 +238,24 @@ int refuse_bad_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args,
 {
     const TESL_CMD* cmd = karv_command_object(command);
     for (const NUMBER_OPTION& option : options) {
-        const char* text = args.get_one_arg_option(option.id);
-        if (!text || !*text) {
+        const QString value = text_option(args, option.id);
+        QString expected;
+        if (karv_is_left_out(value) || read_number(option, value, &expected)) {
             continue;
         }
-        const QString value = karv_tcl_text(text);
-        const auto refuse = [&](const QString& expected, const QString& usage) {
-            return karv_tcl_error(interp, cmd->get_name(),
-                                  QStringLiteral("option \"-%1\" expects %2 but got \"%3\"%4")
-                                      .arg(QString::fromLatin1(karv_option_id_to_name(option.id)), expected, value,
-                                           usage));
-        };
-        bool ok = false;
-        const int index = option.integer ? value.toInt(&ok, 10) : 0;
-        if (!option.integer) {
-            value.toDouble(&ok);
-        }
-        if (!ok) {
-            return refuse(QLatin1String(option.integer ? "an integer" : "a number"),
-                          QLatin1Char('\n') + QString::fromStdString(cmd->get_usage()));
-        }
-        if (!option.entries.isEmpty() && (index < 0 || index >= option.entries.size())) {
+        // A word outside the list names the list; any other refusal shows the usage.
+        QString usage = QLatin1Char('\n') + QString::fromStdString(cmd->get_usage());
+        if (option.kind == NUMBER_KIND::INDEX && expected.startsWith(QLatin1String("an index"))) {
             QStringList numbered;
             for (int i = 0; i < option.entries.size(); ++i) {
                 numbered << QString::number(i) + QLatin1Char(' ') + option.entries[i];
             }
-            return refuse(QStringLiteral("an index from 0 to %1 (%2)")
-                              .arg(QString::number(option.entries.size() - 1), numbered.join(QLatin1String(", "))),
-                          QString());
+            expected += QStringLiteral(" (%1)").arg(numbered.join(QLatin1String(", ")));
+            usage.clear();
         }
+        return karv_tcl_error(interp, cmd->get_name(),
+                              QStringLiteral("option \"-%1\" expects %2 but got \"%3\"%4")
+                                  .arg(QString::fromLatin1(karv_option_id_to_name(option.id)), expected, value, usage));
     }
     return TCL_OK;
 }
@@ -253,9 +264,9 @@ int refuse_bad_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args,
 // list, and, for a time bar, its sample number.
 int refuse_bad_time_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args, bool time_bar)
 {
-    const NUMBER_OPTION time{KARV_ARG_TIME, false, {}};
-    const NUMBER_OPTION unit{KARV_ARG_TIME_UNIT_INDEX, true, KARV_TIME_UNITS_DLG::units()};
-    const NUMBER_OPTION sample{KARV_ARG_SAMPLE_NUMBER, false, {}};
+    const NUMBER_OPTION time{KARV_ARG_TIME, NUMBER_KIND::TIME, {}};
+    const NUMBER_OPTION unit{KARV_ARG_TIME_UNIT_INDEX, NUMBER_KIND::INDEX, KARV_TIME_UNITS_DLG::units()};
+    const NUMBER_OPTION sample{KARV_ARG_SAMPLE_NUMBER, NUMBER_KIND::SAMPLE_NUMBER, {}};
     return time_bar ? refuse_bad_numbers(interp, command, args, {time, unit, sample})
                     : refuse_bad_numbers(interp, command, args, {time, unit});
 }
@@ -264,14 +275,14 @@ int refuse_bad_time_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& ar
 int refuse_bad_radix(Tcl_Interp* interp, int command, const TESL_ARGS& args)
 {
     return refuse_bad_numbers(interp, command, args,
-                              {{KARV_ARG_ENTRY_RADIX, true, KARV_TRIGGER_VALUE_DLG::radix_texts()}});
+                              {{KARV_ARG_ENTRY_RADIX, NUMBER_KIND::INDEX, KARV_TRIGGER_VALUE_DLG::radix_texts()}});
 }
 
 // The row of a mnemonic entry to delete: an integer, as the radix is. Whether the table has
 // that row is the dialog's to say.
 int refuse_bad_row(Tcl_Interp* interp, int command, const TESL_ARGS& args)
 {
-    return refuse_bad_numbers(interp, command, args, {{KARV_ARG_ENTRY_ROW, true, {}}});
+    return refuse_bad_numbers(interp, command, args, {{KARV_ARG_ENTRY_ROW, NUMBER_KIND::ROW, {}}});
 }
 
 // Why the import would refuse the file, in the words of its dialogs; empty for a file it reads.
@@ -397,12 +408,16 @@ int karv_tcl_run_add_node(Tcl_Interp* interp, const TESL_ARGS& args)
     const char* const command = "karv_add_node";
     const QString file = text_option(args, KARV_ARG_FILENAME);
     const QString node = text_option(args, KARV_ARG_NODENAME);
+    // Without a node there is nothing to add: done would be no answer.
+    if (karv_is_left_out(node)) {
+        return karv_tcl_error(interp, command, "option \"-nodename\" is required: it names the node to add");
+    }
     // The file is matched as it was spelled when opened; no match does nothing.
     for (RILT_FRAME_WND* window : analyzer_windows()) {
         if (window->get_qstring_filepath() == file) {
             auto* frame = dynamic_cast<KARV_FRAME_WND*>(window);
             // A name the design does not have is not added: the script hears which.
-            if (frame && !node.isEmpty() && !karv_may_be_design_node(node)) {
+            if (frame && !karv_may_be_design_node(node)) {
                 return karv_tcl_error(interp, command,
                                       QStringLiteral("the design has no node \"%1\": nothing was added").arg(node));
             }
@@ -552,10 +567,10 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
         // The Add Table dialog's own checks, with the texts of its prompts; a width left out
         // is the one the dialog shows.
         const QString width_text = text_option(args, KARV_ARG_TABLE_WIDTH);
-        const int width = width_text.isEmpty() ? KARV_MNEMONIC_NEW_TABLE_DLG::DEFAULT_WIDTH
-                                               : KARV_MNEMONIC_NEW_TABLE_DLG::read_width(width_text);
+        const int width = karv_is_left_out(width_text) ? KARV_MNEMONIC_NEW_TABLE_DLG::DEFAULT_WIDTH
+                                                       : KARV_MNEMONIC_NEW_TABLE_DLG::read_width(width_text);
         MSG_O message;
-        if (text_option(args, KARV_ARG_TABLE_NAME).isEmpty()) {
+        if (karv_is_left_out(text_option(args, KARV_ARG_TABLE_NAME))) {
             message.fill_args(OKARV_NO_NAME_TEXT);
             refusal = message.get_text();
         } else if (width < KARV_MNEMONIC_NEW_TABLE_DLG::MIN_WIDTH || width > KARV_MNEMONIC_NEW_TABLE_DLG::MAX_WIDTH) {

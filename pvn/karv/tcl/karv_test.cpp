@@ -21,6 +21,8 @@
 #include "advanced/karv_object_widget.h"
 #include "advanced/karv_parameter_widget.h"
 #include "core/karv_tx_manager.h"
+#include "core/karv_value_text.h"
+#include "core/karv_whole_text.h"
 #include "data/karv_insert_time_bar_dlg.h"
 #include "data/karv_mnemonic_dlg.h"
 #include "data/karv_mnemonic_import_dlg.h"
@@ -63,12 +65,11 @@ const char* const k_no_properties_dialog =
     "no Object Properties dialog is open: call karv_on_property_dialog first";
 const char* const k_no_find_dialog = "no Find dialog is open: call karv_find first";
 
-// The integer of a text, base 10; 0 when it is no number.
-int number_of(const QString& text)
+// An index in a list, as the command read it; 0 when it was left out.
+int index_of(const QString& text, int count)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
+    int index = 0;
+    return karv_is_left_out(text) || !karv_read_list_index(text, count, &index) ? 0 : index;
 }
 
 KARV_TEST_ERROR view_of(KARV_FRAME_WND* frame, KARV_VIEW** view)
@@ -142,38 +143,46 @@ int decimals_of(const QString& text)
     return count;
 }
 
-// Why the field cannot take a script's text whole, as typing it could not: setText would cut
-// it to the field's length. Null when it can, or when the text is empty: an option left out
-// leaves its field as the dialog opened it.
+// Why the field cannot take a script's text whole, as typing or pasting it could not. None
+// when it can, or when the option was left out: its field stays as the dialog opened it.
 KARV_TEST_ERROR refuse_unheld_text(const QLineEdit* edit, const char* option, const QString& text)
 {
-    if (!edit || text.isEmpty()) {
+    if (!edit || karv_is_left_out(text)) {
         return nullptr;
     }
-    static std::string reason;
     const std::string given = "\"" + text.toLocal8Bit().toStdString() + "\"";
-    if (text.size() > edit->maxLength()) {
-        reason = std::string("option \"-") + option + "\" expects at most " + std::to_string(edit->maxLength()) +
-                 " characters, all its field holds, but got " + given + " (" + std::to_string(text.size()) +
-                 " characters)";
-        return reason.c_str();
+    const int most = KARV_WHOLE_TEXT::most_of(edit);
+    if (text.size() > most) {
+        return std::string("option \"-") + option + "\" expects at most " + std::to_string(most) +
+               " characters, all its field holds, but got " + given + " (" + std::to_string(text.size()) +
+               " characters)";
     }
-    const auto* validator = qobject_cast<const QDoubleValidator*>(edit->validator());
+    const auto* validator = qobject_cast<const QDoubleValidator*>(KARV_WHOLE_TEXT::validator_of(edit));
     if (validator && decimals_of(text) > validator->decimals()) {
-        reason = std::string("option \"-") + option + "\" expects at most " + std::to_string(validator->decimals()) +
-                 " decimals, all its field takes, but got " + given + " (" + std::to_string(decimals_of(text)) +
-                 " decimals)";
-        return reason.c_str();
+        return std::string("option \"-") + option + "\" expects at most " + std::to_string(validator->decimals()) +
+               " decimals, all its field takes, but got " + given + " (" + std::to_string(decimals_of(text)) +
+               " decimals)";
     }
     return nullptr;
 }
 
-// A script's text into a field that can hold it (see refuse_unheld_text); empty leaves it.
+// A script's text into a field that can hold it (see refuse_unheld_text); one left out leaves it.
 void put_text(QLineEdit* edit, const QString& text)
 {
-    if (edit && !text.isEmpty()) {
+    if (edit && !karv_is_left_out(text)) {
         edit->setText(text);
     }
+}
+
+// The option the open form has no field for: the script hears which one the window asks for,
+// rather than a bar placed without it.
+KARV_TEST_ERROR refuse_unasked(const char* option, const QString& text, const char* shown, const char* asked)
+{
+    if (karv_is_left_out(text)) {
+        return nullptr;
+    }
+    return std::string("option \"-") + option + "\" is not taken: the view shows " + shown +
+           ", so Insert Time Bar asks for " + asked;
 }
 
 // Fills the time and unit; a unit left out stays the one the dialog opened with.
@@ -183,8 +192,8 @@ KARV_TEST_ERROR fill_time_form(const KARV_TIME_DLG_CONTROLS& controls, const QSt
         return error;
     }
     put_text(controls.time_edit, time);
-    if (controls.unit_combo && !unit_index.isEmpty()) {
-        controls.unit_combo->setCurrentIndex(number_of(unit_index));
+    if (controls.unit_combo && !karv_is_left_out(unit_index)) {
+        controls.unit_combo->setCurrentIndex(index_of(unit_index, KARV_TIME_UNITS_DLG::units().size()));
     }
     return nullptr;
 }
@@ -315,18 +324,16 @@ KARV_TEST_ERROR karv_test_fill_add_entry_dialog(KARV_FRAME_WND* frame, const QSt
         }
     }
     // The radix first, so that the value is read in it; a radix left out reads as 0.
-    dialog->get_radix_combo()->setCurrentIndex(number_of(radix));
+    dialog->get_radix_combo()->setCurrentIndex(index_of(radix, KARV_TRIGGER_VALUE_DLG::RADIX_COUNT));
     // A value with digits the radix has not is refused, as typing could not enter it; the
     // dialog, cancelled, takes nothing.
     QString digits = value;
     int at = 0;
-    const QValidator* validator = dialog->get_value_edit()->validator();
+    const QValidator* validator = KARV_WHOLE_TEXT::validator_of(dialog->get_value_edit());
     if (validator && validator->validate(digits, at) == QValidator::Invalid) {
-        static std::string reason;
-        reason = "option \"-entry_value\" expects a value in " +
-                 dialog->get_radix_combo()->currentText().toLocal8Bit().toStdString() + " but got \"" +
-                 value.toLocal8Bit().toStdString() + "\"";
-        return reason.c_str();
+        return "option \"-entry_value\" expects a value in " +
+               dialog->get_radix_combo()->currentText().toLocal8Bit().toStdString() + " but got \"" +
+               value.toLocal8Bit().toStdString() + "\"";
     }
     put_text(dialog->get_value_edit(), value);
     put_text(dialog->get_mnemonic_edit(), mnemonic);
@@ -375,11 +382,13 @@ KARV_TEST_ERROR karv_test_delete_mnemonic_table(KARV_FRAME_WND* frame)
 
 KARV_TEST_ERROR karv_test_delete_mnemonic_entry(KARV_FRAME_WND* frame, const QString& row)
 {
-    static std::string refusal;
-    refusal.clear();
+    std::string refusal;
     // A row left out reads as 0, as a radix does.
-    const int index = number_of(row);
-    KARV_TEST_ERROR error = with_mnemonic_dialog(frame, [index](KARV_MNEMONIC_DLG* dialog) {
+    int index = 0;
+    if (!karv_is_left_out(row) && !karv_read_row(row, &index)) {
+        return "option \"-entry_row\" expects an integer but got \"" + row.toLocal8Bit().toStdString() + "\"";
+    }
+    KARV_TEST_ERROR error = with_mnemonic_dialog(frame, [index, &refusal](KARV_MNEMONIC_DLG* dialog) {
         KARV_MNEMONIC_SET* table = dialog->get_current_table();
         if (!table) {
             refusal = "no entry row " + std::to_string(index) + ": the dialog shows no table";
@@ -405,7 +414,10 @@ KARV_TEST_ERROR karv_test_delete_mnemonic_entry(KARV_FRAME_WND* frame, const QSt
         }
         dialog->delete_entry_at(table, index);
     });
-    return error ? error : refusal.empty() ? nullptr : refusal.c_str();
+    if (error) {
+        return error;
+    }
+    return refusal.empty() ? KARV_TEST_ERROR() : KARV_TEST_ERROR(refusal);
 }
 
 KARV_TEST_ERROR karv_test_open_time_units_dialog(KARV_FRAME_WND* frame)
@@ -448,11 +460,17 @@ KARV_TEST_ERROR karv_test_fill_time_bar_dialog(KARV_FRAME_WND* frame, const QStr
     if (KARV_TEST_ERROR error = view_of(frame, &view)) {
         return error;
     }
-    // The form follows the view's display, as the view chose it when opening.
+    // The form follows the view's display, as the view chose it when opening. An option the
+    // form has no field for is refused: which form is open is the user's choice, which a
+    // script cannot see, and a bar placed without the option is no bar the script asked for.
     if (view->is_showing_time_units()) {
         auto* dialog = found_dialog<KARV_TIME_UNITS_DLG>();
         if (!dialog) {
             return k_no_time_bar_dialog;
+        }
+        if (KARV_TEST_ERROR error = refuse_unasked("sample_number", sample_number, "time",
+                                                   "a time: give -time and -time_unit_index")) {
+            return error;
         }
         return fill_time_form(dialog->controls(), time, unit_index);
     }
@@ -460,11 +478,13 @@ KARV_TEST_ERROR karv_test_fill_time_bar_dialog(KARV_FRAME_WND* frame, const QStr
     if (!dialog) {
         return k_no_time_bar_dialog;
     }
-    if (KARV_TEST_ERROR error = refuse_unheld_text(dialog->controls().sample_edit, "sample_number", sample_number)) {
-        return error;
-    }
-    if (KARV_TEST_ERROR error = fill_time_form(dialog->controls(), time, unit_index)) {
-        return error;
+    const char* const asked = "a sample number: give -sample_number";
+    for (KARV_TEST_ERROR error : {refuse_unasked("time", time, "sample numbers", asked),
+                                  refuse_unasked("time_unit_index", unit_index, "sample numbers", asked),
+                                  refuse_unheld_text(dialog->controls().sample_edit, "sample_number", sample_number)}) {
+        if (error) {
+            return error;
+        }
     }
     put_text(dialog->controls().sample_edit, sample_number);
     return nullptr;
@@ -546,13 +566,12 @@ KARV_TEST_ERROR karv_test_run_advanced_menu_action(KARV_FRAME_WND* frame, const 
                                           [&action](const auto& row) { return action == QLatin1String(row.text); });
     // A word that names no action is refused before the click, naming the actions; without
     // one only the right click is done.
-    if (chosen_row == std::end(actions) && !action.isEmpty()) {
-        static std::string text;
-        text = "bad action \"" + action.toLocal8Bit().toStdString() + "\": must be ";
+    if (chosen_row == std::end(actions) && !karv_is_left_out(action)) {
+        std::string text = "bad action \"" + action.toLocal8Bit().toStdString() + "\": must be ";
         for (const auto& row : actions) {
             text += std::string(&row == &actions[0] ? "" : &row == std::end(actions) - 1 ? ", or " : ", ") + row.text;
         }
-        return text.c_str();
+        return text;
     }
     send_mouse(canvas, QEvent::MouseButtonPress, Qt::RightButton, x, y);
     canvas->on_update_locate();
@@ -658,9 +677,7 @@ KARV_TEST_ERROR karv_test_drive_find_dialog(KARV_FRAME_WND* frame)
     dialog->on_find_option_changed();
     // A text found nowhere is the script's answer: nobody is asked to search again.
     if (!dialog->matches_anything()) {
-        static std::string text;
-        text = "\"" + canvas->get_find_settings().text.toLocal8Bit().toStdString() + "\" not found";
-        return text.c_str();
+        return "\"" + canvas->get_find_settings().text.toLocal8Bit().toStdString() + "\" not found";
     }
     dialog->on_find_next_clicked();
     dialog->on_find_next_clicked();
@@ -684,12 +701,10 @@ KARV_TEST_ERROR karv_test_select_advanced_condition(KARV_FRAME_WND* frame, int l
         if (manager) {
             manager->get_storage_qualifier_type(&qualifier, -1);
         }
-        static std::string text;
-        text = "no trigger level " + std::to_string(level) + ": the trigger has " + std::to_string(count) +
+        return "no trigger level " + std::to_string(level) + ": the trigger has " + std::to_string(count) +
                (count == 1 ? " level (0)" : count == 0 ? " levels" : " levels (0 to " + std::to_string(count - 1) + ")") +
                ", and levels -3 (Conditional) and -2, -1 (Start/Stop) follow the storage qualifier, here " +
                qualifier.toStdString();
-        return text.c_str();
     }
     combo->setCurrentIndex(3);
     return nullptr;
@@ -739,8 +754,7 @@ KARV_TEST_ERROR karv_test_set_active(KARV_FRAME_WND* frame, const QString& signa
     // session has not, are the script's error. A question answered otherwise than Yes stops
     // the activation before the session is asked, so the session's error is then an
     // earlier call's.
-    static std::string text;
-    text.clear();
+    std::string text;
     const MSG_RECORD asked = msg_get_last_prompt();
     if (msg_get_prompt_count() != prompts && asked.answer != MSG_PROMPT::MSG_VALUE_YES) {
         text = "the data was not made active: the question \"" + asked.text + "\" (" + std::to_string(asked.id) +
@@ -748,7 +762,7 @@ KARV_TEST_ERROR karv_test_set_active(KARV_FRAME_WND* frame, const QString& signa
     } else if (manager->get_session() != nullptr) {
         text = manager->get_session()->get_last_error();
     }
-    return text.empty() ? "the data was not made active" : text.c_str();
+    return text.empty() ? std::string("the data was not made active") : text;
 }
 
 KARV_TEST_ERROR karv_test_update_view_waveform_menu(KARV_FRAME_WND* frame)

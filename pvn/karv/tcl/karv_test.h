@@ -6,12 +6,30 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <string>
+#include <utility>
 
 class KARV_FRAME_WND;
 class QDialog;
 class QLineEdit;
 
-using KARV_TEST_ERROR = const char*;
+// What a hook could not do, in words for the script; none when it did its work. Each error
+// owns its text: two refusals built in one call never share a buffer.
+class KARV_TEST_ERROR {
+public:
+    KARV_TEST_ERROR() = default;
+    KARV_TEST_ERROR(std::nullptr_t) {}
+    KARV_TEST_ERROR(const char* text) : m_failed(text != nullptr), m_text(text ? text : "") {}
+    KARV_TEST_ERROR(std::string text) : m_failed(true), m_text(std::move(text)) {}
+    explicit operator bool() const { return m_failed; }
+    // Null when there is no error.
+    const char* c_str() const { return m_failed ? m_text.c_str() : nullptr; }
+
+private:
+    bool m_failed = false;
+    std::string m_text;
+};
 
 // The error of a window whose manager has no layout widget.
 extern const char* const karv_test_no_layout;

@@ -14,6 +14,7 @@
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
 #include "core/karv_number.h"
+#include "core/karv_whole_text.h"
 #include "trigger/karv_value_comparison_widget.h"
 #include "view/karv_view.h"
 
@@ -103,8 +104,12 @@ void KARV_TRIGGER_VALUE_DLG::create_widgets()
     setWindowTitle(tr("Add Entry"));
     m_value_label = new QLabel(tr("Value:"), this);
     m_value_edit = new QLineEdit(this);
-    // Longer texts would be wider than any bus.
-    m_value_edit->setMaxLength(MAX_BUS_WIDTH);
+    // Longer texts would be wider than any bus: refused whole, never cut to a bus's width.
+    KARV_WHOLE_TEXT::hold(m_value_edit, MAX_BUS_WIDTH, [this](KARV_WHOLE_TEXT::REFUSAL refusal) {
+        if (refusal == KARV_WHOLE_TEXT::TOO_LONG) {
+            refuse_too_wide();
+        }
+    });
     m_radix_label = new QLabel(tr("Radix:"), this);
     m_radix_combo = new QComboBox(this);
     m_radix_combo->addItems(radix_texts());
@@ -175,9 +180,7 @@ void KARV_TRIGGER_VALUE_DLG::apply_radix(int index)
         pattern += QLatin1Char('[') + suffix.toLower() + suffix.toUpper() + QLatin1String("]?");
     }
     const QRegularExpression expression(pattern);
-    auto* old = m_value_edit->validator();
-    m_value_edit->setValidator(new QRegularExpressionValidator(expression, m_value_edit));
-    delete old;
+    KARV_WHOLE_TEXT::set_validator(m_value_edit, new QRegularExpressionValidator(expression, m_value_edit));
 }
 
 QString KARV_TRIGGER_VALUE_DLG::typed_digits() const

@@ -168,7 +168,7 @@ void KARV_VIEW::on_insert_time_bar()
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
-        sample = samples.sample_of(segment, static_cast<int>(dialog.controls().sample_edit->text().toDouble()));
+        sample = samples.sample_of(segment, dialog.get_sample());
         master = dialog.controls().master_check->isChecked();
     }
     sample = std::max(0, std::min(sample, depth));

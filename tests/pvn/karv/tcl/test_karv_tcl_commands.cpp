@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QFile>
@@ -20,6 +26,7 @@
 #include "core/karv_globals.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_insert_time_bar_dlg.h"
+#include "data/karv_time_units_dlg.h"
 #include "data/karv_mnemonic_dlg.h"
 #include "data/karv_mnemonic_entry.h"
 #include "data/karv_mnemonic_set.h"
@@ -254,16 +261,27 @@ TEST_F(KarvTclCommands, ImportChainCopiesATableFromAnotherSession)
 
 TEST_F(KarvTclCommands, TheTimeBarFormFollowsTheViewsDisplay)
 {
-    // The view shows sample numbers: the sample form is filled.
+    // The view shows sample numbers: the sample form is filled; a time is refused, not
+    // written into the form's unused field.
     KARV_VIEW* view = frame->get_layout_widget()->get_view();
     ASSERT_FALSE(view->is_showing_time_units());
     KARV_INSERT_TIME_BAR_DLG dialog(view, -100, 100, false);
-    rilt_prepare_for_modal_dlg_if_in_test(
-        "karv_dlg_trigger_insert_time_bar_dialog -time 5 -time_unit_index 1 -sample_number 7", 1000);
+    rilt_prepare_for_modal_dlg_if_in_test("karv_dlg_trigger_insert_time_bar_dialog -sample_number 7", 1000);
     dialog.exec();
     EXPECT_EQ(dialog.controls().sample_edit->text(), QStringLiteral("7"));
+    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_insert_time_bar_dialog -sample_number 7 => 0 1"});
+
+    rilt_clear_modal_dlg_record();
+    KARV_INSERT_TIME_BAR_DLG again(view, -100, 100, false);
+    rilt_prepare_for_modal_dlg_if_in_test(
+        "karv_dlg_trigger_insert_time_bar_dialog -time 5 -time_unit_index 1 -sample_number 7", 1000);
+    again.exec();
+    EXPECT_EQ(again.controls().sample_edit->text(), QStringLiteral("0"));
+    EXPECT_EQ(again.controls().time_edit->text(), QString());
     EXPECT_EQ(runs(), std::vector<std::string>{
-                          "karv_dlg_trigger_insert_time_bar_dialog -time 5 -time_unit_index 1 -sample_number 7 => 0 1"});
+                          "karv_dlg_trigger_insert_time_bar_dialog -time 5 -time_unit_index 1 -sample_number 7 => 1 "
+                          "karv_dlg_trigger_insert_time_bar_dialog: option \"-time\" is not taken: the view shows "
+                          "sample numbers, so Insert Time Bar asks for a sample number: give -sample_number"});
 }
 
 TEST_F(KarvTclCommands, TimeUnitsAndTimeBarChainsChangeTheView)
@@ -275,9 +293,9 @@ TEST_F(KarvTclCommands, TimeUnitsAndTimeBarChainsChangeTheView)
     ASSERT_LT(view->find_time_bar(0, -everywhere, everywhere), 0);
 
     // Sample numbers shown: the sample form.
-    ASSERT_EQ(eval("karv_on_insert_time_bar_dialog -sample_number 5 -time 9 -time_unit_index 0"), TCL_OK) << result();
-    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_insert_time_bar_dialog -time \"9\" "
-                                               "-time_unit_index \"0\" -sample_number \"5\" => 0 1"});
+    ASSERT_EQ(eval("karv_on_insert_time_bar_dialog -sample_number 5"), TCL_OK) << result();
+    EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_insert_time_bar_dialog -time \"\" "
+                                               "-time_unit_index \"\" -sample_number \"5\" => 0 1"});
     EXPECT_GE(view->find_time_bar(0, -everywhere, everywhere), 0);
 
     rilt_clear_modal_dlg_record();
@@ -287,12 +305,12 @@ TEST_F(KarvTclCommands, TimeUnitsAndTimeBarChainsChangeTheView)
                           "karv_dlg_trigger_time_units_dialog -time \"20\" -time_unit_index \"1\" => 0 1"});
     EXPECT_TRUE(view->is_showing_time_units());
 
-    // Times shown: the time form takes the time and leaves the sample number.
+    // Times shown: the time form takes the time.
     view->delete_all_time_bars();
     rilt_clear_modal_dlg_record();
-    ASSERT_EQ(eval("karv_on_insert_time_bar_dialog -sample_number 5 -time 0 -time_unit_index 1"), TCL_OK) << result();
+    ASSERT_EQ(eval("karv_on_insert_time_bar_dialog -time 0 -time_unit_index 1"), TCL_OK) << result();
     EXPECT_EQ(runs(), std::vector<std::string>{"karv_dlg_trigger_insert_time_bar_dialog -time \"0\" "
-                                               "-time_unit_index \"1\" -sample_number \"5\" => 0 1"});
+                                               "-time_unit_index \"1\" -sample_number \"\" => 0 1"});
     EXPECT_GE(view->find_time_bar(0, -everywhere, everywhere), 0);
 }
 
@@ -788,6 +806,11 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
     const std::string add_entry_fill = mnemonic + "karv_dlg_trigger_add_entry_dialog_accept: ";
     const std::string unit_list = "an index from 0 to 5 (0 s, 1 ms, 2 us, 3 ns, 4 ps, 5 MHz)";
     const std::string held = " characters, all its field holds, but got ";
+    const std::string asks_sample = ", so Insert Time Bar asks for a sample number: give -sample_number";
+    const std::string time_not_taken = "option \"-time\" is not taken: the view shows sample numbers" + asks_sample;
+    const std::string sample_not_taken = "option \"-sample_number\" is not taken: the view shows time, so Insert Time "
+                                         "Bar asks for a time: give -time and -time_unit_index";
+    const std::string no_node = "karv_add_node: option \"-nodename\" is required: it names the node to add";
     // The example's capture: 1024 samples, so the bars lie from -trigger to 1024 - trigger.
     const int trigger = 512;
     const std::string bar_range = "Enter a value between " + std::to_string(-trigger) + " and " +
@@ -807,12 +830,31 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
         {samples, "karv_on_insert_time_bar_dialog -sample_number {}", "", "bar +0"},
         {samples, "karv_on_insert_time_bar_dialog -sample_number -7", "", "bar -7"},
         {samples, "karv_on_insert_time_bar_dialog -sample_number x",
-         bar + "option \"-sample_number\" expects a number but got \"x\"", ""},
+         bar + "option \"-sample_number\" expects a whole number but got \"x\"", ""},
         {samples, "karv_on_insert_time_bar_dialog -sample_number 100000", bar + bar_range, ""},
         {samples, "karv_on_insert_time_bar_dialog -sample_number 1.12345678901",
-         bar_fill + "option \"-sample_number\" expects at most 10 decimals, all its field takes, but got "
-                    "\"1.12345678901\" (11 decimals)",
+         bar + "option \"-sample_number\" expects a whole number but got \"1.12345678901\"", ""},
+        // A sample number is whole or refused, never cut: 1.5 is no sample.
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 1.5",
+         bar + "option \"-sample_number\" expects a whole number but got \"1.5\"", ""},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number -1.5",
+         bar + "option \"-sample_number\" expects a whole number but got \"-1.5\"", ""},
+        {ns07, "karv_on_insert_time_bar_dialog -sample_number 1.5",
+         bar + "option \"-sample_number\" expects a whole number but got \"1.5\"", ""},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 3.0", "", "bar +3"},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 1e2", "", "bar +100"},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 12345678901",
+         bar + "option \"-sample_number\" expects a whole number from -2147483648 to 2147483647 but got "
+               "\"12345678901\"",
          ""},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number [string repeat 1 10000]",
+         bar + "option \"-sample_number\" expects a whole number", ""},
+        // The form the view shows takes only its own options: the others are refused, not ignored.
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 3 -time 5", bar_fill + time_not_taken, ""},
+        {samples, "karv_on_insert_time_bar_dialog -sample_number 3 -time_unit_index 3",
+         bar_fill + "option \"-time_unit_index\" is not taken: the view shows sample numbers" + asks_sample, ""},
+        {ns07, "karv_on_insert_time_bar_dialog -sample_number 100", bar_fill + sample_not_taken, ""},
+        {ns07, "karv_on_insert_time_bar_dialog -time 1 -sample_number 100", bar_fill + sample_not_taken, ""},
         {samples, "karv_on_insert_time_bar_dialog -sample_number 3 -time_unit_index 6",
          bar + "option \"-time_unit_index\" expects " + unit_list + " but got \"6\"", ""},
         {samples, "karv_on_insert_time_bar_dialog -sample_number 3 -time y",
@@ -821,7 +863,9 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
         {ns07, "karv_on_insert_time_bar_dialog -time 1", "", "bar +2"},
         {ns07, "karv_on_insert_time_bar_dialog -time 3 -time_unit_index 3", "", "bar +5"},
         {ns07, "karv_on_insert_time_bar_dialog -time 2.1 -time_unit_index 3", "", "bar +3"},
-        {ns07, "karv_on_insert_time_bar_dialog -time {} -time_unit_index {} -sample_number 100", "", "bar +0"},
+        {ns07, "karv_on_insert_time_bar_dialog -time {} -time_unit_index {} -sample_number 100",
+         bar_fill + sample_not_taken, ""},
+        {ns07, "karv_on_insert_time_bar_dialog -time 1 -sample_number {}", "", "bar +2"},
         {ns07, "karv_on_insert_time_bar_dialog -time 1 -time_unit_index 2", bar + bar_range.substr(0, 22), ""},
         {ns07, "karv_on_insert_time_bar_dialog -time 2.100000001 -time_unit_index 3",
          bar_fill + "option \"-time\" expects at most 10" + held + "\"2.100000001\" (11 characters)", ""},
@@ -845,9 +889,18 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
         {samples, "karv_on_time_units_dialog -time 0.000000000125 -time_unit_index 0",
          units_fill + "option \"-time\" expects at most 10" + held + "\"0.000000000125\" (14 characters)", ""},
         {samples, "karv_on_time_units_dialog -time 123456789012345678901234567890 -time_unit_index 3",
-         units_fill + "option \"-time\" expects at most 10" + held +
-             "\"123456789012345678901234567890\" (30 characters)",
+         units + "option \"-time\" expects a number of at most 18 significant digits but got "
+                 "\"123456789012345678901234567890\"",
          ""},
+        {samples, "karv_on_time_units_dialog -time 1234567890 -time_unit_index 3", "",
+         "axis time 1.23457e+09 ns; list file"},
+        {samples, "karv_on_time_units_dialog -time 12345678901 -time_unit_index 3",
+         units_fill + "option \"-time\" expects at most 10" + held + "\"12345678901\" (11 characters)", ""},
+        {samples, "karv_on_time_units_dialog -time [string repeat 1 10000] -time_unit_index 3",
+         units + "option \"-time\" expects a number of at most 18 significant digits", ""},
+        {samples, "karv_on_time_units_dialog -time 1.5", "", "axis time 1.5 ns; list file"},
+        {samples, "karv_on_time_units_dialog -time_unit_index [string repeat 1 10000]",
+         units + "option \"-time_unit_index\" expects an integer", ""},
         {samples, "karv_on_time_units_dialog -time 1e-400 -time_unit_index 3",
          units + "option \"-time\" expects a number but got \"1e-400\"", ""},
         {samples, "karv_on_time_units_dialog -time 1,5 -time_unit_index 3",
@@ -873,6 +926,12 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
          mnemonic + "option \"-entry_radix\" expects an integer but got \"x\"", ""},
         {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value F -entry_radix 9 -entry_mnemonic X",
          mnemonic + "option \"-entry_radix\" expects an index from 0 to 8", ""},
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value F -entry_radix 1.5 -entry_mnemonic X",
+         mnemonic + "option \"-entry_radix\" expects an integer but got \"1.5\"", ""},
+        // Two options too long for their fields: the first is named, in a text of its own.
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_radix 7 -entry_value [string repeat 1 5000] "
+                  "-entry_mnemonic [string repeat M 40000]",
+         add_entry_fill + "option \"-entry_value\" expects at most 4096" + held + "\"1111", ""},
         {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value 1F -entry_mnemonic X",
          mnemonic + "Value exceeds 4 bit(s) long when converted to binary", ""},
         {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value F",
@@ -896,6 +955,10 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
          mnemonic + "karv_dlg_trigger_delete_entry: no entry row -1: " + rows_of_state_table, ""},
         {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row x",
          mnemonic + "option \"-entry_row\" expects an integer but got \"x\"", ""},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row 1.5",
+         mnemonic + "option \"-entry_row\" expects an integer but got \"1.5\"", ""},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row [string repeat 1 10000]",
+         mnemonic + "option \"-entry_row\" expects an integer", ""},
         // Add Table: a width left out is the dialog's 1.
         {samples, "karv_on_mnemonic_dialog -action {add table} -table_name T -table_width 8", "",
          "+T : width = 8; undo step"},
@@ -908,6 +971,18 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
          mnemonic + "Enter a value between 1 and 1024", ""},
         {samples, "karv_on_mnemonic_dialog -action {add table} -table_name T -table_width 1025",
          mnemonic + "Enter a value between 1 and 1024", ""},
+        {samples, "karv_on_mnemonic_dialog -action {add table} -table_name T -table_width 1.5",
+         mnemonic + "Enter a value between 1 and 1024", ""},
+        // Two options too long for their fields: the first is named, in a text of its own.
+        {samples, "karv_on_mnemonic_dialog -action {add table} -table_name [string repeat N 40000] "
+                  "-table_width [string repeat 1 50000]",
+         mnemonic + "karv_dlg_trigger_add_table_dialog_accept: option \"-table_name\" expects at most 32767" + held +
+             "\"NNNN",
+         ""},
+        // A node to add is required: done would be no answer.
+        {samples, "karv_add_node -filename {" DEMO_DIR "/demo.lmq}", no_node, ""},
+        {samples, "karv_add_node -filename {" DEMO_DIR "/demo.lmq} -nodename {}", no_node, ""},
+        {samples, "karv_add_node -filename {" DEMO_DIR "/other.lmq}", no_node, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.script.substr(0, 160));
@@ -930,6 +1005,132 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
         // No chain leaves a dialog open or a follow-up waiting for the next one.
         EXPECT_EQ(karv_find_active_modal_dialog(), nullptr);
         EXPECT_FALSE(rilt_cancel_modal_dlg_if_in_test());
+    }
+}
+
+// How a text reaches a field of the open dialog.
+enum class ENTRY { TYPED, PASTED, DROPPED };
+
+void enter_text(QLineEdit* edit, ENTRY entry, const QString& text)
+{
+    edit->selectAll();
+    switch (entry) {
+    case ENTRY::TYPED:
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+        break;
+    case ENTRY::PASTED:
+        QApplication::clipboard()->setText(text);
+        edit->paste();
+        break;
+    case ENTRY::DROPPED: {
+        edit->clear();
+        QMimeData data;
+        data.setText(text);
+        QDropEvent drop(QPointF(edit->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Without a drag under way the application passes no drop on: the field takes it itself.
+        static_cast<QObject*>(edit)->event(&drop);
+        break;
+    }
+    }
+    // The field's refusal prompts once the edit is over.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// Every time and sample field of the window, with the issue's texts typed, pasted or dropped,
+// then OK (and Cancel when OK is refused): the prompts, and what changed in the list file,
+// the time bars, the time axis, the tables and the undo history. A text the field cannot hold
+// whole is refused with the dialog's prompt and the field keeps what it had; OK never takes a
+// cut or rounded text.
+TEST_F(KarvTclDialogOptions, EveryTimeAndSampleFieldTakesATextWholeOrPromptsAndKeepsItsOwn)
+{
+    ASSERT_TRUE(dir.isValid());
+    const AXIS samples{false, 0.7, "ns"};
+    const AXIS ns07{true, 0.7, "ns"};
+    const AXIS ns1{true, 1, "ns"};
+    // 125 ps in seconds, with zeros up to 40 characters; and 40 digits.
+    const QString ps125 = QStringLiteral("0.000000000125000000000000000000000000000");
+    const QString digits40 = QStringLiteral("1234567890123456789012345678901234567890");
+    const std::string units_range = "Enter a value between 0 and 1e+277";
+    const std::string bar_range = "Enter a value between -512 and 512";
+    const struct {
+        AXIS axis;
+        const char* command;
+        ENTRY entry;
+        QString text;
+        std::vector<std::string> prompts;
+        std::string change;
+    } rows[] = {
+        // Time Units: an empty field keeps the period the view had.
+        {ns07, "on_time_units", ENTRY::PASTED, ps125, {units_range}, ""},
+        {ns07, "on_time_units", ENTRY::PASTED, QStringLiteral("2.100000001"), {units_range}, ""},
+        {ns07, "on_time_units", ENTRY::PASTED, digits40, {units_range}, ""},
+        {ns07, "on_time_units", ENTRY::DROPPED, QStringLiteral("2.100000001"), {units_range}, ""},
+        {ns07, "on_time_units", ENTRY::PASTED, QStringLiteral("2.1"), {}, "axis time 2.1 ns; list file"},
+        {ns07, "on_time_units", ENTRY::PASTED, QStringLiteral("0.125"), {}, "axis time 0.125 ns; list file"},
+        // A key that does not fit is refused with the prompt; OK takes what the field shows.
+        {ns07, "on_time_units", ENTRY::TYPED, QStringLiteral("2.100000001"), {units_range},
+         "axis time 2.1 ns; list file"},
+        // Insert Time Bar, time form at 1 ns: an empty field is the trigger's time.
+        {ns1, "on_insert_time_bar", ENTRY::PASTED, QStringLiteral("300.0000000001"), {bar_range}, "bar +0"},
+        {ns1, "on_insert_time_bar", ENTRY::PASTED, QStringLiteral("300.5"), {}, "bar +301"},
+        {ns1, "on_insert_time_bar", ENTRY::PASTED, digits40, {bar_range}, "bar +0"},
+        // Insert Time Bar, sample form: the field starts at 0; a sample number is whole.
+        {samples, "on_insert_time_bar", ENTRY::TYPED, QStringLiteral("1.5"), {bar_range}, ""},
+        {samples, "on_insert_time_bar", ENTRY::PASTED, QStringLiteral("1.5"), {bar_range}, ""},
+        {samples, "on_insert_time_bar", ENTRY::TYPED, QStringLiteral("-1.5"), {bar_range}, ""},
+        {samples, "on_insert_time_bar", ENTRY::PASTED, QStringLiteral("300.0000000001"), {bar_range}, ""},
+        {samples, "on_insert_time_bar", ENTRY::PASTED, QStringLiteral("1.12345678901"), {bar_range}, "bar +0"},
+        {samples, "on_insert_time_bar", ENTRY::PASTED, digits40, {bar_range}, ""},
+        {samples, "on_insert_time_bar", ENTRY::TYPED, QStringLiteral("3.0"), {}, "bar +3"},
+        {samples, "on_insert_time_bar", ENTRY::PASTED, QStringLiteral("-7"), {}, "bar -7"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.command) + " " + std::to_string(static_cast<int>(row.entry)) + " \"" +
+                     row.text.toStdString() + "\"");
+        start(row.axis);
+        seam.clear();
+        for (int i = 0; i < 8; ++i) {
+            seam.push_answer(MSG_PROMPT::MSG_VALUE_OK);
+        }
+        const SCRIPT_STATE before = state();
+        bool seen = false;
+        // Runs inside the dialog's own loop, as the user would act there.
+        QTimer user;
+        user.setSingleShot(true);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            const KARV_TIME_DLG_CONTROLS* controls = nullptr;
+            if (auto* units = qobject_cast<KARV_TIME_UNITS_DLG*>(modal)) {
+                controls = &units->controls();
+            } else if (auto* samples_form = qobject_cast<KARV_INSERT_TIME_BAR_DLG*>(modal)) {
+                controls = &samples_form->controls();
+            }
+            if (!controls) {
+                return;
+            }
+            seen = true;
+            enter_text(controls->sample_edit->isVisibleTo(modal) && controls->sample_edit->isEnabled()
+                           ? controls->sample_edit
+                           : controls->time_edit,
+                       row.entry, row.text);
+            controls->button_box->button(QDialogButtonBox::Ok)->click();
+            if (modal->isVisible()) {
+                static_cast<QDialog*>(modal)->reject();
+            }
+        });
+        user.start(0);
+        QMetaObject::invokeMethod(view, row.command, Qt::DirectConnection);
+        ASSERT_TRUE(seen) << "no dialog opened for " << row.command;
+        std::vector<std::string> prompts;
+        for (const MSG_RECORD& record : seam.get_prompted()) {
+            prompts.push_back(record.text);
+        }
+        EXPECT_EQ(prompts, row.prompts);
+        EXPECT_EQ(changes_between(before, state()), row.change);
+        EXPECT_EQ(karv_find_active_modal_dialog(), nullptr);
     }
 }
 
