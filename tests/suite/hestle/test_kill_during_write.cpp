@@ -83,7 +83,10 @@ TEST(KillDuringWrite, AnExportOverAnEarlierExport)
 {
     kill_at_random_moments("export", ".vcd", [](const std::string& path) {
         const std::string text = write_rule::read_bytes(path);
-        return text.compare(0, 10, "$timescale") == 0 && text.find("$enddefinitions") != std::string::npos;
+        // The header opens with the note on reading its time units, then the timescale.
+        const std::size_t scale = text.find("\n$timescale");
+        return text.compare(0, 9, "$comment ") == 0 && scale != std::string::npos &&
+               text.find("$enddefinitions", scale) != std::string::npos;
     });
 }
 

@@ -647,11 +647,14 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
         // not the reason an earlier activation was refused.
         {"karv_set_active -signal_set_name no_such_set", 1, {"The instance has no signal set of that name"}},
         {"karv_switch_to_advanced_view -combobox_type 0", 0, {}},
-        {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 1,
+        // Choosing what is shown changes nothing and asks nothing; leaving the log out is a
+        // change the question guards.
+        {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 0, {}},
+        {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1", 1,
          {"cannot be undone", "Do you still want to continue?", "(268067) was answered No"}},
         // Undoing leaves the instance changed; the file opened again activates.
         {"karv_undo_view", 0, {}},
-        {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 1,
+        {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1", 1,
          {"(268067) was answered No"}},
         {"karv_open_file -filename [file join [pwd] $smile.lmq]", 0, {}},
         {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 0, {}},
