@@ -148,7 +148,7 @@ public:
     bool set_counter_properties(int index, const char* name, int* width, unsigned* initial_value);
     bool set_configurable(int option, bool on);
     bool is_configurable(int option) const;
-    // The flow changed: the document is modified.
+    // The flow changed: the document is modified (by the open action's step, when one is open).
     void set_state_machine_modified();
     // Checks the text the state-flow object stores; false with the first error's message and
     // 1-based line.

@@ -113,7 +113,11 @@ bool WEND_TX_TRIGGER::is_configurable(int option) const
 
 void WEND_TX_TRIGGER::set_state_machine_modified()
 {
-    m_instance->get_session()->set_modified(true);
+    // Inside an action the change is a step of it, and the step marks the document (nothing
+    // recorded, nothing changed); a mark of its own would put the saved state out of Undo's reach.
+    WEND_TX_SESSION* session = m_instance->get_session();
+    if (!session->is_action_open())
+        session->set_modified(true);
 }
 
 bool WEND_TX_TRIGGER::check_state_machine(std::string& message, int& line) const

@@ -52,10 +52,15 @@ bool KARV_STATE_MACHINE_OBJECT::duplicate_trigger(int)
 
 void KARV_STATE_MACHINE_OBJECT::add_attributes()
 {
+    // Read back as UTF-8, so written as UTF-8 whatever the locale.
+    add_attribute(FLOW_ATTRIBUTE, get_stored_text().toUtf8().constData());
+}
+
+QString KARV_STATE_MACHINE_OBJECT::get_stored_text()
+{
     QString text = get_unified_text();
     text.remove(QLatin1Char('\r'));
-    // Read back as UTF-8, so written as UTF-8 whatever the locale.
-    add_attribute(FLOW_ATTRIBUTE, text.toUtf8().constData());
+    return text;
 }
 
 void KARV_STATE_MACHINE_OBJECT::generate_tree(CRUM_ADVANCED_TRIGGER_FACTORY*)

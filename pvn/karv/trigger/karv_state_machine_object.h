@@ -62,6 +62,8 @@ public:
     // Splits a whole flow text into states; the cache keeps the text as given.
     void set_unified_text(const QString& text);
     void clear_cache() { m_unified_text.clear(); }
+    // The flow as a session stores it: the unified text with LF line ends.
+    QString get_stored_text();
 
     SNAPSHOT get_snapshot() const;
     void set_snapshot(const SNAPSHOT& snapshot);

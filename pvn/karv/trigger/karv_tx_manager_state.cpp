@@ -174,12 +174,15 @@ void KARV_TX_MANAGER::set_state_display_mode(bool is_unified)
     KARV_STATE_MACHINE_OBJECT* machine = machine_of(m_tx_trigger);
     if (!is_unified && machine) {
         const KARV_STATE_MACHINE_OBJECT::SNAPSHOT before = machine->get_snapshot();
+        const QString stored = machine->get_stored_text();
         machine->clear_cache();
-        // Undoable, yet not a change of the document.
-        const bool was_modified = m_tx_session->is_modified();
-        record_state_machine_change(m_tx_session, m_tx_trigger, before, machine->get_snapshot());
-        if (!was_modified) {
-            m_tx_session->set_modified(false);
+        // The flow's text is rebuilt from the states, and that text is what a save writes: a
+        // step that marks the document like any other where the text changes; where it does
+        // not, the text stays as it was given.
+        if (machine->get_stored_text() == stored) {
+            machine->set_snapshot(before);
+        } else {
+            record_state_machine_change(m_tx_session, m_tx_trigger, before, machine->get_snapshot());
         }
     }
     emit updated(nullptr, HINT_STATE_RESET);

@@ -52,8 +52,9 @@ TEST_F(ManagerState, EachStateSlotIsOneUndoableActionWithItsHints)
         {"unified",
          [](KARV_TX_MANAGER* m) { m->set_unified_state_text(QStringLiteral("State A :\n goto B;\nstate B:\n")); },
          {0x20000001, 0x4000010}, true},
+        // The text a save writes is rebuilt from the states, without the layout it was given.
         {"one editor per state", [](KARV_TX_MANAGER* m) { m->set_state_display_mode(false); },
-         {0x10000001, 0x4000010}, false},
+         {0x10000001, 0x4000010}, true},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +89,19 @@ TEST_F(ManagerState, AnUnchangedTextMakesNoStepAndNoBroadcast)
     EXPECT_TRUE(recorder.hints.empty());
     EXPECT_FALSE(manager->get_tx_instance()->is_undo_available());
     EXPECT_FALSE(manager->get_session()->is_modified());
+    // What is stored already, given again through the panes' slots that do not compare: the
+    // text in the states' own layout switched to one editor per state, the counts and options
+    // as they stand. They broadcast as always; nothing is recorded or marked.
+    manager->set_state_display_mode(false);
+    manager->set_flag_count(manager->get_flag_count());
+    manager->set_counter_count(manager->get_counter_count());
+    manager->set_configurable(CRUM_FLOW_CONTROL_RUNTIME_CONFIG_GOTO_DESTINATION,
+                              manager->is_configurable(CRUM_FLOW_CONTROL_RUNTIME_CONFIG_GOTO_DESTINATION, -1));
+    EXPECT_EQ(machine->get_stored_text(), QStringLiteral("state A:\ntrigger;"));
+    EXPECT_FALSE(manager->get_tx_instance()->is_undo_available());
+    EXPECT_FALSE(manager->get_session()->is_modified());
+    EXPECT_FALSE(manager->is_modified_mirror());
+    recorder.take();
     {
         KARV_UPDATE_GUARD guard;
         manager->set_state_text(0, QStringLiteral("goto A;"));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "core/karv_msg.h"
 #include "malq_data_transfer_manager.h"
@@ -168,6 +169,61 @@ TEST_F(ViewDropTest, AMoveBelowTheLastRowAppends)
     drop(grid.get(), QPoint(100, 590), data.get(), Qt::MoveAction);
     EXPECT_EQ(name_of(2), QStringLiteral("top|a"));
     EXPECT_EQ(view->get_node_row_count(), 3);
+}
+
+// However many rows one drag moves or copies, from wherever to wherever, it is one step of
+// Undo: one Undo puts every row back, one Redo does the drag again.
+TEST_F(ViewDropTest, ADragOfSeveralRowsIsOneStepOfUndo)
+{
+    add({"top|a", "top|b", "top|c", "top|d", "top|e"});
+    const QStringList start{"top|a", "top|b", "top|c", "top|d", "top|e"};
+    struct CASE {
+        const char* what;
+        std::vector<int> rows;
+        int onto;  // the row dropped on (its upper band: before it, dy 3; its middle: after it, dy 10); -1: below the last
+        int dy;
+        Qt::DropAction action;
+        QStringList after;
+    };
+    const CASE cases[] = {
+        {"two apart before the first", {1, 3}, 0, 3, Qt::MoveAction, {"top|b", "top|d", "top|a", "top|c", "top|e"}},
+        {"three below the last", {0, 1, 3}, -1, 0, Qt::MoveAction, {"top|c", "top|e", "top|a", "top|b", "top|d"}},
+        {"the first and the last into the middle", {0, 4}, 2, 10, Qt::MoveAction,
+         {"top|b", "top|c", "top|a", "top|e", "top|d"}},
+        {"two copied below the last", {1, 2}, -1, 0, Qt::CopyAction,
+         {"top|a", "top|b", "top|c", "top|d", "top|e", "top|b", "top|c"}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto order = [this] {
+            QStringList names;
+            for (int row = 0; row < view->get_node_row_count(); ++row) {
+                names << name_of(row);
+            }
+            return names;
+        };
+        ASSERT_EQ(order(), start);
+        WEND_TX_INSTANCE* instance = manager->get_tx_instance();
+        auto done = [instance] {
+            std::set<uint64_t> steps;
+            instance->get_history().collect_done(&steps);
+            return steps.size();
+        };
+        const size_t steps = done();
+        auto data = rows_drag();
+        select(c.rows);
+        const QPoint point = c.onto < 0 ? QPoint(100, 590) : at(c.onto, c.dy);
+        ASSERT_TRUE(drag_to(grid.get(), point, data.get(), c.action));
+        drop(grid.get(), point, data.get(), c.action);
+        EXPECT_EQ(order(), c.after);
+        EXPECT_EQ(done(), steps + 1) << "one drag is not one step";
+        EXPECT_TRUE(frame->isWindowModified());
+        ASSERT_TRUE(instance->undo());
+        EXPECT_EQ(order(), start);
+        ASSERT_TRUE(instance->redo());
+        EXPECT_EQ(order(), c.after);
+        ASSERT_TRUE(instance->undo());
+    }
 }
 
 TEST_F(ViewDropTest, ACopyDuplicatesTheSelection)

@@ -2,8 +2,12 @@
 // Instance, node moves and the Mnemonic Table Setup dialog's OK, in sequences a user makes.
 // After each command: the active instance, which earlier steps Undo still takes back, and the
 // title's modified mark, which must show exactly when the document's text differs from its file.
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -13,10 +17,14 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +33,15 @@
 #include "data/karv_mnemonic_table_view.h"
 #include "malq_instance_name.h"
 #include "nodes/karv_config_widget.h"
+#include "trigger/karv_bool_combo_box.h"
+#include "trigger/karv_config_check_box.h"
+#include "trigger/karv_diagram_widget.h"
+#include "trigger/karv_int_combo_box.h"
+#include "trigger/karv_resources_widget.h"
+#include "trigger/karv_state_text_edit.h"
+#include "trigger/karv_state_widget.h"
+#include "trigger/karv_tree_widget.h"
+#include "view/karv_view.h"
 #include "pellow_test_seam.h"
 #include "support/karv_standalone_window_test_support.h"
 #include "support/karv_test_support.h"
@@ -202,6 +219,91 @@ protected:
         return nullptr;
     }
 
+    // A pane of the shown instance's state-based flow tab.
+    template <class PANE>
+    PANE* flow_pane() const
+    {
+        for (PANE* widget : frame->findChildren<PANE*>()) {
+            if (widget->m_instance == manager->get_current_instance_index()) {
+                return widget;
+            }
+        }
+        ADD_FAILURE() << "no flow pane of instance " << manager->get_current_instance_index();
+        return nullptr;
+    }
+    // A list of counts one entry on, wrapping to its first.
+    static void pick_next(QComboBox* list)
+    {
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->count(), 1);
+        list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+    }
+    // A cell of the flag or counter list given a new value, as the cell's editor commits it:
+    // a new name, the other initial value of a flag, a counter one wider or starting one higher.
+    void edit_resource_cell(bool flags, int column)
+    {
+        KARV_RESOURCES_WIDGET* resources = flow_pane<KARV_RESOURCES_WIDGET>();
+        ASSERT_NE(resources, nullptr);
+        QTreeWidget* list = flags ? resources->m_flag_list : resources->m_counter_list;
+        ASSERT_GT(list->topLevelItemCount(), 0) << "no " << (flags ? "flag" : "counter") << " to edit";
+        QTreeWidgetItem* item = list->topLevelItem(0);
+        const QString now = item->text(column);
+        QString text;
+        if (column == 0) {
+            text = QStringLiteral("%1_%2").arg(flags ? QStringLiteral("f") : QStringLiteral("c")).arg(++renames);
+        } else if (flags) {
+            text = now == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("0");
+        } else {
+            text = QString::number(now.toInt() + 1);
+        }
+        item->setText(column, text);
+        karv_settle();
+        ASSERT_EQ(list->topLevelItem(0)->text(column), text) << "the cell did not keep its new value";
+    }
+    // The editor of the flow's first state (or of all states), the text cursor at its end.
+    KARV_STATE_TEXT_EDIT* flow_editor()
+    {
+        KARV_STATE_WIDGET* state = flow_pane<KARV_STATE_WIDGET>();
+        KARV_STATE_TEXT_EDIT* first = nullptr;
+        for (KARV_STATE_TEXT_EDIT* editor : state ? state->findChildren<KARV_STATE_TEXT_EDIT*>()
+                                                  : QList<KARV_STATE_TEXT_EDIT*>()) {
+            if (first == nullptr || editor->get_state_index() < first->get_state_index()) {
+                first = editor;
+            }
+        }
+        if (first != nullptr) {
+            first->moveCursor(QTextCursor::End);
+        }
+        return first;
+    }
+    // Names dropped as text on the shown instance's node grid, below its last row.
+    void drop_names(const QString& names)
+    {
+        KARV_VIEW* grid = nullptr;
+        for (KARV_VIEW* view : frame->findChildren<KARV_VIEW*>()) {
+            if (view->isVisible()) {
+                grid = view;
+            }
+        }
+        ASSERT_NE(grid, nullptr) << "no node grid in sight";
+        QMimeData data;
+        data.setText(names);
+        const QPoint below(grid->width() / 2, grid->height() - 2);
+        QDragEnterEvent enter(below, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid, &enter);
+        ASSERT_TRUE(enter.isAccepted()) << "the grid refused the names";
+        QDropEvent drop(below, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid, &drop);
+        ASSERT_TRUE(drop.isAccepted()) << "the grid did not take the drop";
+    }
+    // The steps Undo would take back in the shown instance.
+    int done_steps() const
+    {
+        std::set<uint64_t> done;
+        manager->get_tx_instance()->get_history().collect_done(&done);
+        return static_cast<int>(done.size());
+    }
+
     QTemporaryDir dir;
     QByteArray path;
     int state_row = -1;
@@ -217,12 +319,46 @@ protected:
 struct COMMAND {
     enum KIND {
         SHOW, MOVE, DEPTH, PICK_DEPTH, PICK_POSITION, OK, RENAME, BUS, CHOOSE_SHOWN, ADD, DELETE, UNDO, REDO, SAVE,
-        SAVE_AS, REOPEN
+        SAVE_AS, REOPEN,
+        // The state-based flow tab: the state count, the flag and counter counts, a cell of
+        // the flag or counter list (which: the column), a box of the runtime options (which:
+        // the box), the display mode, a key typed and lines pasted in the flow's editor.
+        PICK_STATES, PICK_FLAGS, PICK_COUNTERS, FLAG_CELL, COUNTER_CELL, CONFIGURABLE, DISPLAY_MODE, TYPE, PASTE,
+        // Three names dropped on the node grid at once (which: 0 names new to it, 1 the last
+        // drop's names again).
+        DROP_NAMES
     } kind;
     const char* instance;  // SHOW, DELETE: the instance; others: none
     const char* active;    // the instance active afterwards; null: the one the file opens with
     int times = 1;         // the command given so many times over, each checked
+    int which = 0;         // FLAG_CELL, COUNTER_CELL, CONFIGURABLE, DROP_NAMES: see above
 };
+
+// The steps one command adds to the shown instance's Undo list; -1: not counted here (a
+// command of the window, one whose steps land in other instances, or the Setup dialog's OK,
+// whose step the session's tables keep).
+int steps_made(const COMMAND& command)
+{
+    switch (command.kind) {
+    case COMMAND::SHOW:
+    case COMMAND::ADD:
+    case COMMAND::DELETE:
+    case COMMAND::UNDO:
+    case COMMAND::REDO:
+    case COMMAND::SAVE:
+    case COMMAND::SAVE_AS:
+    case COMMAND::REOPEN:
+    case COMMAND::DISPLAY_MODE:
+    case COMMAND::OK:
+        return -1;
+    case COMMAND::CHOOSE_SHOWN:
+        return 0;
+    case COMMAND::DROP_NAMES:
+        return command.which == 0 ? 1 : 0;
+    default:
+        return 1;
+    }
+}
 
 struct SEQUENCE {
     const char* name;
@@ -235,9 +371,29 @@ constexpr COMMAND::KIND SHOW = COMMAND::SHOW, MOVE = COMMAND::MOVE, DEPTH = COMM
                         PICK_DEPTH = COMMAND::PICK_DEPTH, PICK_POSITION = COMMAND::PICK_POSITION, OK = COMMAND::OK,
                         RENAME = COMMAND::RENAME, BUS = COMMAND::BUS, CHOOSE_SHOWN = COMMAND::CHOOSE_SHOWN,
                         ADD = COMMAND::ADD, DELETE = COMMAND::DELETE, UNDO = COMMAND::UNDO, REDO = COMMAND::REDO,
-                        SAVE = COMMAND::SAVE, SAVE_AS = COMMAND::SAVE_AS, REOPEN = COMMAND::REOPEN;
+                        SAVE = COMMAND::SAVE, SAVE_AS = COMMAND::SAVE_AS, REOPEN = COMMAND::REOPEN,
+                        PICK_STATES = COMMAND::PICK_STATES, PICK_FLAGS = COMMAND::PICK_FLAGS,
+                        PICK_COUNTERS = COMMAND::PICK_COUNTERS, FLAG_CELL = COMMAND::FLAG_CELL,
+                        COUNTER_CELL = COMMAND::COUNTER_CELL, CONFIGURABLE = COMMAND::CONFIGURABLE,
+                        DISPLAY_MODE = COMMAND::DISPLAY_MODE, TYPE = COMMAND::TYPE, PASTE = COMMAND::PASTE,
+                        DROP_NAMES = COMMAND::DROP_NAMES;
 // The steps an instance keeps.
 constexpr int LIMIT = 100;
+
+// A command given (twice, unless it says otherwise), each taken back by one Undo, the last
+// given again by Redo, and every step undone, in the instance named.
+SEQUENCE PICKED_AND_UNDONE(const char* name, COMMAND pick)
+{
+    const char* instance = pick.active;
+    return {name,
+            {{SHOW, instance, instance},
+             pick,
+             {UNDO, nullptr, instance},
+             {REDO, nullptr, instance},
+             {UNDO, nullptr, instance, pick.times}},
+            0,
+            false};
+}
 
 const SEQUENCE SEQUENCES[] = {
     {"Add then Delete of the new instance keeps the move before",
@@ -373,6 +529,46 @@ const SEQUENCE SEQUENCES[] = {
     {"an instance saved with the document and then deleted leaves it changed",
      {{SHOW, "demo_tap", "demo_tap"}, {ADD, nullptr, "+"}, {SAVE, nullptr, "+"}, {DELETE, "+", "flow_tap"}},
      0, true},
+    // Each pick of the state-based flow tab: one Undo each, Redo, and back to the file.
+    PICKED_AND_UNDONE("a state count picked", {PICK_STATES, nullptr, "flow_tap", 2}),
+    PICKED_AND_UNDONE("a flag count picked", {PICK_FLAGS, nullptr, "flow_tap", 2}),
+    PICKED_AND_UNDONE("a counter count picked", {PICK_COUNTERS, nullptr, "flow_tap", 2}),
+    PICKED_AND_UNDONE("a flag renamed in its cell", {FLAG_CELL, nullptr, "flow_tap", 2, 0}),
+    // Once: a second change would bring back the file's value by another step.
+    PICKED_AND_UNDONE("a flag's initial value changed in its cell", {FLAG_CELL, nullptr, "flow_tap", 1, 1}),
+    PICKED_AND_UNDONE("a counter renamed in its cell", {COUNTER_CELL, nullptr, "flow_tap", 2, 0}),
+    PICKED_AND_UNDONE("a counter's width changed in its cell", {COUNTER_CELL, nullptr, "flow_tap", 2, 1}),
+    PICKED_AND_UNDONE("a counter's initial value changed in its cell", {COUNTER_CELL, nullptr, "flow_tap", 2, 2}),
+    PICKED_AND_UNDONE("goto destinations made configurable", {CONFIGURABLE, nullptr, "flow_tap", 1, 0}),
+    PICKED_AND_UNDONE("comparison values made configurable", {CONFIGURABLE, nullptr, "flow_tap", 1, 1}),
+    PICKED_AND_UNDONE("comparison operators made configurable", {CONFIGURABLE, nullptr, "flow_tap", 1, 2}),
+    PICKED_AND_UNDONE("logical operators made configurable", {CONFIGURABLE, nullptr, "flow_tap", 1, 3}),
+    PICKED_AND_UNDONE("a key typed in the flow's editor", {TYPE, nullptr, "flow_tap", 2}),
+    PICKED_AND_UNDONE("lines pasted in the flow's editor", {PASTE, nullptr, "flow_tap", 2}),
+    PICKED_AND_UNDONE("several names dropped on the grid", {DROP_NAMES, nullptr, "demo_tap", 2}),
+    // Names the list has already: nothing to add, no step, no mark.
+    {"names the grid holds dropped again",
+     {{SHOW, "demo_tap", "demo_tap"}, {DROP_NAMES, nullptr, "demo_tap"}, {DROP_NAMES, nullptr, "demo_tap", 1, 1},
+      {UNDO, nullptr, "demo_tap"}},
+     0, false},
+    // Switching to one editor per state rebuilds the flow's text from the states, which the
+    // example stores with a line end of its own: a step, and the text a save writes changes.
+    {"the display mode switched and back, then a flag renamed, all undone",
+     {{SHOW, "flow_tap", "flow_tap"},
+      {DISPLAY_MODE, nullptr, "flow_tap", 2},
+      {UNDO, nullptr, "flow_tap"},
+      {REDO, nullptr, "flow_tap"},
+      {FLAG_CELL, nullptr, "flow_tap", 1, 0},
+      {UNDO, nullptr, "flow_tap", 2}},
+     0, false},
+    {"the display mode switched and back, saved and reopened",
+     {{SHOW, "flow_tap", "flow_tap"},
+      {DISPLAY_MODE, nullptr, "flow_tap", 2},
+      {SAVE, nullptr, "flow_tap"},
+      {REOPEN, nullptr, nullptr},
+      {SHOW, "flow_tap", "flow_tap"},
+      {DISPLAY_MODE, nullptr, "flow_tap", 2}},
+     0, false},
 };
 
 class InstanceUndoSequence : public InstanceUndo, public ::testing::WithParamInterface<SEQUENCE> {
@@ -432,12 +628,14 @@ TEST_P(InstanceUndoSequence, ActiveInstanceStepsAndTheModifiedMarkFollowTheDocum
 {
     const SEQUENCE& sequence = GetParam();
     std::string added;
+    QStringList dropped;
     int number = 0;
     for (const COMMAND& command : sequence.commands) {
       ++number;
       for (int time = 1; time <= command.times; ++time) {
         SCOPED_TRACE("command " + std::to_string(number) + ", time " + std::to_string(time));
         QByteArray before_reopen;
+        const int steps_before = done_steps();
         switch (command.kind) {
         case SHOW:
             show_instance(command.instance);
@@ -503,8 +701,70 @@ TEST_P(InstanceUndoSequence, ActiveInstanceStepsAndTheModifiedMarkFollowTheDocum
             frame.reset();
             ASSERT_NO_FATAL_FAILURE(open_window());
             break;
+        case PICK_STATES: {
+            KARV_DIAGRAM_WIDGET* diagram = flow_pane<KARV_DIAGRAM_WIDGET>();
+            ASSERT_NE(diagram, nullptr);
+            pick_next(diagram->m_state_count_combo);
+            break;
+        }
+        case PICK_FLAGS:
+        case PICK_COUNTERS: {
+            KARV_RESOURCES_WIDGET* resources = flow_pane<KARV_RESOURCES_WIDGET>();
+            ASSERT_NE(resources, nullptr);
+            pick_next(command.kind == PICK_FLAGS ? resources->m_flag_combo : resources->m_counter_combo);
+            break;
+        }
+        case FLAG_CELL:
+        case COUNTER_CELL:
+            edit_resource_cell(command.kind == FLAG_CELL, command.which);
+            break;
+        case CONFIGURABLE: {
+            KARV_RESOURCES_WIDGET* resources = flow_pane<KARV_RESOURCES_WIDGET>();
+            ASSERT_NE(resources, nullptr);
+            KARV_CONFIG_CHECK_BOX* boxes[] = {
+                resources->m_configurable_goto_check_box, resources->m_configurable_value_check_box,
+                resources->m_configurable_comparison_check_box, resources->m_configurable_logical_check_box};
+            boxes[command.which]->click();
+            break;
+        }
+        case DISPLAY_MODE: {
+            KARV_STATE_WIDGET* state = flow_pane<KARV_STATE_WIDGET>();
+            ASSERT_NE(state, nullptr);
+            auto* mode = state->findChild<KARV_BOOL_COMBO_BOX*>();
+            ASSERT_NE(mode, nullptr);
+            mode->setCurrentIndex(1 - mode->currentIndex());
+            break;
+        }
+        case TYPE: {
+            KARV_STATE_TEXT_EDIT* editor = flow_editor();
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_X);
+            break;
+        }
+        case PASTE: {
+            KARV_STATE_TEXT_EDIT* editor = flow_editor();
+            ASSERT_NE(editor, nullptr);
+            QApplication::clipboard()->setText(QStringLiteral("\n// first line\n// second line\n"));
+            editor->paste();
+            break;
+        }
+        case DROP_NAMES: {
+            if (command.which == 0) {
+                const QStringList names{QStringLiteral("cpu|W_valid"), QStringLiteral("mem|we"),
+                                        QStringLiteral("mem|re"),      QStringLiteral("mem|addr"),
+                                        QStringLiteral("mem|wdata"),   QStringLiteral("mem|rdata")};
+                dropped = names.mid(3 * (time - 1), 3);
+            }
+            drop_names(dropped.join(QLatin1Char('\n')));
+            break;
+        }
         }
         karv_settle();
+        if (steps_made(command) >= 0) {
+            const int limit = manager->get_tx_instance()->get_max_undo_steps();
+            EXPECT_EQ(done_steps(), std::min(steps_before + steps_made(command), limit))
+                << "one command is not one step of Undo";
+        }
         if (command.active != nullptr) {
             const std::string expected = command.active == std::string("+") ? added : command.active;
             EXPECT_EQ(active(), expected);
