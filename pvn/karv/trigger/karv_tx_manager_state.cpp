@@ -120,7 +120,8 @@ void KARV_TX_MANAGER::set_state_machine_modified()
 {
     KARV_ASSERT_TEXT(m_tx_trigger, "this->m_tx_trigger != NULL");
     m_tx_trigger->set_state_machine_modified();
-    set_modified_flag(true);
+    // The title follows the session's mark: a value given again changes nothing.
+    set_modified_flag(m_tx_session->is_modified());
 }
 
 bool KARV_TX_MANAGER::is_state_name(const QString& name, int instance) const
