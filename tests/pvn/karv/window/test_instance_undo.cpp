@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -799,4 +802,66 @@ std::string sequence_name(const ::testing::TestParamInfo<SEQUENCE>& info)
 
 INSTANTIATE_TEST_SUITE_P(Sequences, InstanceUndoSequence, ::testing::ValuesIn(SEQUENCES), sequence_name);
 
+}  // namespace
+
+namespace {
+// Every list, box, radio button and number of the Signal Configuration pane that the user can
+// change, in each instance, in a window of its own: the change is one step of Undo and marks
+// the title exactly when the document's text differs from its file (a radio button already
+// chosen changes nothing), and one Undo gives back the file and clears the mark.
+TEST_F(InstanceUndo, EachPickOfTheSignalConfigurationPaneIsOneStep)
+{
+    for (const char* instance : {"demo_tap", "flow_tap"}) {
+        int changed = 0;
+        for (int control = 0;; ++control) {
+            SCOPED_TRACE(std::string(instance) + ", control " + std::to_string(control));
+            frame.reset();
+            ASSERT_NO_FATAL_FAILURE(open_window());
+            QTabWidget* tabs = frame->get_layout_widget()->get_instance_tab_widget();
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                if (tabs->tabText(tab) == QLatin1String(instance)) {
+                    tabs->setCurrentIndex(tab);
+                }
+            }
+            karv_settle();
+            ASSERT_EQ(active(), instance);
+            KARV_CONFIG_WIDGET* config = config_pane();
+            ASSERT_NE(config, nullptr);
+            // Buttons open dialogs of their own; the rest change the pane's values in place.
+            QList<QWidget*> controls;
+            for (QWidget* widget : config->findChildren<QWidget*>()) {
+                if (widget->isVisible() && widget->isEnabled() &&
+                    (qobject_cast<QComboBox*>(widget) || qobject_cast<QCheckBox*>(widget) ||
+                     qobject_cast<QRadioButton*>(widget) || qobject_cast<QSpinBox*>(widget))) {
+                    controls << widget;
+                }
+            }
+            if (control >= controls.size()) {
+                break;
+            }
+            QWidget* widget = controls[control];
+            const int steps = done_steps();
+            if (auto* list = qobject_cast<QComboBox*>(widget)) {
+                pick_next(list);
+            } else if (auto* number = qobject_cast<QSpinBox*>(widget)) {
+                number->setValue(number->value() == number->maximum() ? number->value() - 1 : number->value() + 1);
+            } else {
+                static_cast<QAbstractButton*>(widget)->click();
+            }
+            karv_settle();
+            const bool differs = differs_from_file();
+            changed += differs ? 1 : 0;
+            EXPECT_EQ(done_steps(), steps + (differs ? 1 : 0)) << "one pick is not one step of Undo";
+            EXPECT_EQ(frame->isWindowModified(), differs);
+            EXPECT_EQ(close_asks(), differs);
+            frame->on_undo_action();
+            karv_settle();
+            EXPECT_FALSE(differs_from_file()) << "one Undo does not give back the file";
+            EXPECT_FALSE(frame->isWindowModified());
+            EXPECT_EQ(done_steps(), steps);
+        }
+        // Depth, memory, segments, allocations, storage qualifier, flow, position, conditions.
+        EXPECT_GE(changed, 10) << "fewer of " << instance << "'s picks were made than the pane offers";
+    }
+}
 }  // namespace
