@@ -2,9 +2,11 @@
 // Instance, node moves and the Mnemonic Table Setup dialog's OK, in sequences a user makes.
 // After each command: the active instance, which earlier steps Undo still takes back, and the
 // title's modified mark, which must show exactly when the document's text differs from its file.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QMimeData>
@@ -279,8 +281,8 @@ protected:
         }
         return first;
     }
-    // Names dropped as text on the shown instance's node grid, below its last row.
-    void drop_names(const QString& names)
+    // The shown instance's node grid.
+    KARV_VIEW* grid_in_sight() const
     {
         KARV_VIEW* grid = nullptr;
         for (KARV_VIEW* view : frame->findChildren<KARV_VIEW*>()) {
@@ -288,6 +290,12 @@ protected:
                 grid = view;
             }
         }
+        return grid;
+    }
+    // Names dropped as text on the shown instance's node grid, below its last row.
+    void drop_names(const QString& names)
+    {
+        KARV_VIEW* grid = grid_in_sight();
         ASSERT_NE(grid, nullptr) << "no node grid in sight";
         QMimeData data;
         data.setText(names);
@@ -327,6 +335,11 @@ struct COMMAND {
         // the flag or counter list (which: the column), a box of the runtime options (which:
         // the box), the display mode, a key typed and lines pasted in the flow's editor.
         PICK_STATES, PICK_FLAGS, PICK_COUNTERS, FLAG_CELL, COUNTER_CELL, CONFIGURABLE, DISPLAY_MODE, TYPE, PASTE,
+        // A word picked from the editor's completion list at the end of the text.
+        COMPLETE,
+        // A condition given to three rows of the grid at once, from its context menu (a rising
+        // edge, then a falling one).
+        TRIGGER_ROWS,
         // Three names dropped on the node grid at once (which: 0 names new to it, 1 the last
         // drop's names again).
         DROP_NAMES
@@ -379,7 +392,8 @@ constexpr COMMAND::KIND SHOW = COMMAND::SHOW, MOVE = COMMAND::MOVE, DEPTH = COMM
                         PICK_COUNTERS = COMMAND::PICK_COUNTERS, FLAG_CELL = COMMAND::FLAG_CELL,
                         COUNTER_CELL = COMMAND::COUNTER_CELL, CONFIGURABLE = COMMAND::CONFIGURABLE,
                         DISPLAY_MODE = COMMAND::DISPLAY_MODE, TYPE = COMMAND::TYPE, PASTE = COMMAND::PASTE,
-                        DROP_NAMES = COMMAND::DROP_NAMES;
+                        COMPLETE = COMMAND::COMPLETE,
+                        TRIGGER_ROWS = COMMAND::TRIGGER_ROWS, DROP_NAMES = COMMAND::DROP_NAMES;
 // The steps an instance keeps.
 constexpr int LIMIT = 100;
 
@@ -548,6 +562,8 @@ const SEQUENCE SEQUENCES[] = {
     PICKED_AND_UNDONE("logical operators made configurable", {CONFIGURABLE, nullptr, "flow_tap", 1, 3}),
     PICKED_AND_UNDONE("a key typed in the flow's editor", {TYPE, nullptr, "flow_tap", 2}),
     PICKED_AND_UNDONE("lines pasted in the flow's editor", {PASTE, nullptr, "flow_tap", 2}),
+    PICKED_AND_UNDONE("a word picked from the editor's list", {COMPLETE, nullptr, "flow_tap", 1}),
+    PICKED_AND_UNDONE("a condition given to several rows", {TRIGGER_ROWS, nullptr, "demo_tap", 2}),
     PICKED_AND_UNDONE("several names dropped on the grid", {DROP_NAMES, nullptr, "demo_tap", 2}),
     // Names the list has already: nothing to add, no step, no mark.
     {"names the grid holds dropped again",
@@ -749,6 +765,26 @@ TEST_P(InstanceUndoSequence, ActiveInstanceStepsAndTheModifiedMarkFollowTheDocum
             ASSERT_NE(editor, nullptr);
             QApplication::clipboard()->setText(QStringLiteral("\n// first line\n// second line\n"));
             editor->paste();
+            break;
+        }
+        case COMPLETE: {
+            KARV_STATE_TEXT_EDIT* editor = flow_editor();
+            ASSERT_NE(editor, nullptr);
+            auto* completer = editor->findChild<QCompleter*>();
+            ASSERT_NE(completer, nullptr);
+            emit completer->activated(QStringLiteral("trigger"));
+            break;
+        }
+        case TRIGGER_ROWS: {
+            KARV_VIEW* grid = grid_in_sight();
+            ASSERT_NE(grid, nullptr) << "no node grid in sight";
+            grid->select_all_nodes(false);
+            for (int row = 1; row <= 3; ++row) {
+                grid->select_node(row, true);
+            }
+            QAction condition;
+            condition.setData(time == 1 ? WEND_CTYPE_RISING_EDGE : WEND_CTYPE_FALLING_EDGE);
+            ASSERT_TRUE(QMetaObject::invokeMethod(grid, "on_trigger_condition", Q_ARG(QAction*, &condition)));
             break;
         }
         case DROP_NAMES: {
