@@ -398,7 +398,8 @@ constexpr COMMAND::KIND SHOW = COMMAND::SHOW, MOVE = COMMAND::MOVE, DEPTH = COMM
 constexpr int LIMIT = 100;
 
 // A command given (twice, unless it says otherwise), each taken back by one Undo, the last
-// given again by Redo, and every step undone, in the instance named.
+// given again by Redo; saved as a new file, every step undone (the document then differs from
+// that file) and redone (it stands as the file again), and the file reopened, in the instance named.
 SEQUENCE PICKED_AND_UNDONE(const char* name, COMMAND pick)
 {
     const char* instance = pick.active;
@@ -407,7 +408,10 @@ SEQUENCE PICKED_AND_UNDONE(const char* name, COMMAND pick)
              pick,
              {UNDO, nullptr, instance},
              {REDO, nullptr, instance},
-             {UNDO, nullptr, instance, pick.times}},
+             {SAVE_AS, nullptr, instance},
+             {UNDO, nullptr, instance, pick.times},
+             {REDO, nullptr, instance, pick.times},
+             {REOPEN, nullptr, nullptr}},
             0,
             false};
 }
@@ -546,7 +550,7 @@ const SEQUENCE SEQUENCES[] = {
     {"an instance saved with the document and then deleted leaves it changed",
      {{SHOW, "demo_tap", "demo_tap"}, {ADD, nullptr, "+"}, {SAVE, nullptr, "+"}, {DELETE, "+", "flow_tap"}},
      0, true},
-    // Each pick of the state-based flow tab: one Undo each, Redo, and back to the file.
+    // Each pick of the state-based flow tab and of the grid: one step each.
     PICKED_AND_UNDONE("a state count picked", {PICK_STATES, nullptr, "flow_tap", 2}),
     PICKED_AND_UNDONE("a flag count picked", {PICK_FLAGS, nullptr, "flow_tap", 2}),
     PICKED_AND_UNDONE("a counter count picked", {PICK_COUNTERS, nullptr, "flow_tap", 2}),
