@@ -397,17 +397,18 @@ constexpr COMMAND::KIND SHOW = COMMAND::SHOW, MOVE = COMMAND::MOVE, DEPTH = COMM
 // The steps an instance keeps.
 constexpr int LIMIT = 100;
 
-// A command given (twice, unless it says otherwise), each taken back by one Undo, the last
-// given again by Redo; saved as a new file, every step undone (the document then differs from
-// that file) and redone (it stands as the file again), and the file reopened, in the instance named.
+// A command given (twice, unless it says otherwise), each taken back by one Undo back to the
+// file and given again by Redo; saved as a new file, every step undone (the document then
+// differs from that file) and redone (it stands as the file again), and the file reopened, in
+// the instance named.
 SEQUENCE PICKED_AND_UNDONE(const char* name, COMMAND pick)
 {
     const char* instance = pick.active;
     return {name,
             {{SHOW, instance, instance},
              pick,
-             {UNDO, nullptr, instance},
-             {REDO, nullptr, instance},
+             {UNDO, nullptr, instance, pick.times},
+             {REDO, nullptr, instance, pick.times},
              {SAVE_AS, nullptr, instance},
              {UNDO, nullptr, instance, pick.times},
              {REDO, nullptr, instance, pick.times},
