@@ -96,6 +96,12 @@ void KARV_TREE_WIDGET::on_item_changed(QTreeWidgetItem* item, int column)
     } else if (column == 0) {
         const QString name = item->text(0);
         emit column_zero_changed(row, &name);
+        // A name the flow refuses (no identifier, a word of the flow, another's name) is not
+        // kept: the cell shows the one the flow keeps, which a save writes.
+        const QString kept = stored_text(row, 0);
+        if (kept != name) {
+            write_back(0, kept);
+        }
     } else if (column == 1) {
         const int value = karv_clamp_ranged_cell(item->text(1), m_min, m_max);
         write_back(1, QString::number(value));

@@ -12,6 +12,7 @@
 #include "trigger/karv_tree_widget.h"
 #include "wend_data_log.h"
 #include "wend_data_trigger.h"
+#include "wend_tx_instance.h"
 #include "wend_tx_trigger.h"
 
 namespace {
@@ -115,6 +116,42 @@ TEST_F(ResourcesPane, CellEditsAreClampedStoredAndShown)
     EXPECT_EQ(counter->text(3), QStringLiteral("17"));
     pane->m_flag_list->topLevelItem(2)->setText(2, QStringLiteral("1"));
     EXPECT_EQ(pane->m_flag_list->topLevelItem(2)->text(2), QStringLiteral("0"));
+}
+
+// A name the flow refuses leaves the flag or counter as it was, in the model and in its cell,
+// and makes no step; a name it takes is stored and shown as typed.
+TEST_F(ResourcesPane, ARefusedNameIsNotKeptInItsCell)
+{
+    const std::string flag_1 = manager->get_flag_name(1);
+    const std::string counter = manager->get_counter_name(0);
+    struct CASE {
+        bool flags;
+        const char* name;
+        bool taken;
+    };
+    const CASE cases[] = {
+        {true, "", false},
+        {true, "1st", false},
+        {true, "two words", false},
+        {true, "goto", false},
+        {true, "Trigger", false},
+        {true, flag_1.c_str(), false},   // another flag's
+        {true, counter.c_str(), false},  // the counter's
+        {true, "armed", true},
+        {false, flag_1.c_str(), false},  // a flag's
+        {false, "events", true},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.flags ? "flag " : "counter ") + "'" + c.name + "'");
+        KARV_TREE_WIDGET* list = c.flags ? pane->m_flag_list : pane->m_counter_list;
+        auto stored = [&] { return std::string(c.flags ? manager->get_flag_name(0) : manager->get_counter_name(0)); };
+        const std::string before = stored();
+        const int steps = manager->get_tx_instance()->get_history().size();
+        list->topLevelItem(0)->setText(0, QString::fromUtf8(c.name));
+        EXPECT_EQ(stored(), c.taken ? std::string(c.name) : before);
+        EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), stored()) << "the cell shows another name";
+        EXPECT_EQ(manager->get_tx_instance()->get_history().size(), steps + (c.taken ? 1 : 0));
+    }
 }
 
 TEST_F(ResourcesPane, CountsAndOptionsGoToTheManager)
