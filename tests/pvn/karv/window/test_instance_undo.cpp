@@ -9,6 +9,8 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QGroupBox>
+#include <QStyleOptionGroupBox>
 #include <QMimeData>
 #include <QDir>
 #include <QFile>
@@ -846,16 +848,33 @@ INSTANTIATE_TEST_SUITE_P(Sequences, InstanceUndoSequence, ::testing::ValuesIn(SE
 }  // namespace
 
 namespace {
-// Every list, box, radio button and number of the Signal Configuration pane that the user can
-// change, in each instance, in a window of its own: the change is one step of Undo and marks
-// the title exactly when the document's text differs from its file (a radio button already
-// chosen changes nothing), and one Undo gives back the file and clears the mark.
+// A click on the check of a group box that has one, where the user clicks it.
+void click_group_check(QGroupBox* box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect check = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, box);
+    const bool was = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, check.center());
+    EXPECT_NE(box->isChecked(), was) << "the click missed the check of " << box->title().toStdString();
+}
+
+// Every list, box, radio button, number and group check of the Signal Configuration pane that
+// the user can change, in each instance, in a window of its own, once as the file has them and
+// once with the trigger in and out groups ticked and saved (so that what they hold can be
+// changed): the change is one step of Undo and marks the title exactly when the document's text
+// differs from its file (a radio button already chosen changes nothing), and one Undo gives
+// back the file and clears the mark.
 TEST_F(InstanceUndo, EachPickOfTheSignalConfigurationPaneIsOneStep)
 {
-    for (const char* instance : {"demo_tap", "flow_tap"}) {
+    for (bool groups_ticked : {false, true}) {
+      for (const char* instance : {"demo_tap", "flow_tap"}) {
         int changed = 0;
-        for (int control = 0;; ++control) {
-            SCOPED_TRACE(std::string(instance) + ", control " + std::to_string(control));
+        for (int control = groups_ticked ? -1 : 0;; ++control) {
+            SCOPED_TRACE(std::string(instance) + (groups_ticked ? ", trigger in and out ticked" : "") + ", control " +
+                         std::to_string(control));
             frame.reset();
             ASSERT_NO_FATAL_FAILURE(open_window());
             QTabWidget* tabs = frame->get_layout_widget()->get_instance_tab_widget();
@@ -868,12 +887,25 @@ TEST_F(InstanceUndo, EachPickOfTheSignalConfigurationPaneIsOneStep)
             ASSERT_EQ(active(), instance);
             KARV_CONFIG_WIDGET* config = config_pane();
             ASSERT_NE(config, nullptr);
+            if (control == -1) {
+                for (QGroupBox* group : {config->m_trigger_in_group, config->m_trigger_out_group}) {
+                    ASSERT_TRUE(group->isEnabled()) << group->title().toStdString();
+                    if (!group->isChecked()) {
+                        click_group_check(group);
+                        karv_settle();
+                    }
+                }
+                ASSERT_TRUE(frame->save_file(QString::fromLocal8Bit(path)));
+                continue;
+            }
             // Buttons open dialogs of their own; the rest change the pane's values in place.
             QList<QWidget*> controls;
             for (QWidget* widget : config->findChildren<QWidget*>()) {
+                auto* group = qobject_cast<QGroupBox*>(widget);
                 if (widget->isVisible() && widget->isEnabled() &&
                     (qobject_cast<QComboBox*>(widget) || qobject_cast<QCheckBox*>(widget) ||
-                     qobject_cast<QRadioButton*>(widget) || qobject_cast<QSpinBox*>(widget))) {
+                     qobject_cast<QRadioButton*>(widget) || qobject_cast<QSpinBox*>(widget) ||
+                     (group != nullptr && group->isCheckable()))) {
                     controls << widget;
                 }
             }
@@ -886,6 +918,8 @@ TEST_F(InstanceUndo, EachPickOfTheSignalConfigurationPaneIsOneStep)
                 pick_next(list);
             } else if (auto* number = qobject_cast<QSpinBox*>(widget)) {
                 number->setValue(number->value() == number->maximum() ? number->value() - 1 : number->value() + 1);
+            } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+                click_group_check(group);
             } else {
                 static_cast<QAbstractButton*>(widget)->click();
             }
@@ -901,8 +935,10 @@ TEST_F(InstanceUndo, EachPickOfTheSignalConfigurationPaneIsOneStep)
             EXPECT_FALSE(frame->isWindowModified());
             EXPECT_EQ(done_steps(), steps);
         }
-        // Depth, memory, segments, allocations, storage qualifier, flow, position, conditions.
-        EXPECT_GE(changed, 10) << "fewer of " << instance << "'s picks were made than the pane offers";
+        // Depth, memory, segments, allocations, storage qualifier, flow, position, conditions,
+        // the two groups; with them ticked, what they hold as well.
+        EXPECT_GE(changed, groups_ticked ? 20 : 12) << "fewer of " << instance << "'s picks were made than the pane offers";
+      }
     }
 }
 }  // namespace
