@@ -691,8 +691,6 @@ void KARV_OBJECT_WIDGET::update_object_action_states()
 
 void KARV_OBJECT_WIDGET::update_all_action_states()
 {
-    on_update_edit_undo();
-    on_update_edit_redo();
     on_update_zoom_in();
     on_update_zoom_out();
     on_update_fit_in_window();

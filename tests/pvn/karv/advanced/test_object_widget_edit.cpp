@@ -266,7 +266,6 @@ TEST_F(CanvasEdit, TheActionStatesFollowSelectionReadOnlyStructureAndFixedObject
             canvas->select_only(chosen[c.selection]);
         }
         canvas->update_object_action_states();
-        manager->get_action(MALQ_ACTION_FIND)->setEnabled(!canvas->is_read_only());
         canvas->on_update_edit_find_next();
         canvas->on_update_zoom_in();
         canvas->on_update_zoom_out();
