@@ -481,25 +481,24 @@ std::string HEST_DATA_LOG_EXPORTER::VCD_TIMING::unit_text() const
 
 namespace {
 
-// numerator / denominator to the nearest tenth, as "333333.3" ("15" when whole).
-std::string decimal(__int128 numerator, __int128 denominator)
+// The decimal digits of a number at least 0.
+std::string digits_of(__int128 value)
 {
-    if (numerator % denominator == 0) {
-        std::string digits;
-        for (__int128 v = numerator / denominator;; v /= 10) {
-            digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-            if (v < 10)
-                break;
-        }
-        return digits;
-    }
-    const __int128 tenths = (numerator * 20 + denominator) / (2 * denominator);
     std::string digits;
-    for (__int128 v = tenths;; v /= 10) {
+    for (__int128 v = value;; v /= 10) {
         digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
         if (v < 10)
             break;
     }
+    return digits;
+}
+
+// numerator / denominator to the nearest tenth, as "333333.3" ("15" when whole).
+std::string decimal(__int128 numerator, __int128 denominator)
+{
+    if (numerator % denominator == 0)
+        return digits_of(numerator / denominator);
+    std::string digits = digits_of((numerator * 20 + denominator) / (2 * denominator));
     if (digits.size() < 2)
         digits.insert(digits.begin(), '0');
     digits.insert(digits.end() - 1, '.');
