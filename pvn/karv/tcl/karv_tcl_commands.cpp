@@ -553,6 +553,31 @@ int karv_tcl_run_test_update_waveform_menu(Tcl_Interp* interp, const TESL_ARGS&)
 
 // ---- dialog pairs ------------------------------------------------------------------------
 
+namespace {
+// The options of the setup dialog's actions. An action takes only its own: one given to
+// another action would be dropped, and the action would act without it (a delete on the
+// current table, not the one named).
+constexpr int MNEMONIC_OPTIONS[] = {KARV_ARG_TABLE_NAME,  KARV_ARG_TABLE_WIDTH, KARV_ARG_IMPORT_FILENAME,
+                                    KARV_ARG_ENTRY_VALUE, KARV_ARG_ENTRY_RADIX, KARV_ARG_ENTRY_MNEMONIC,
+                                    KARV_ARG_ENTRY_ROW};
+
+int refuse_untaken_options(Tcl_Interp* interp, const char* command, const TESL_ARGS& args,
+                           std::initializer_list<int> taken)
+{
+    for (int id : MNEMONIC_OPTIONS) {
+        if (std::find(taken.begin(), taken.end(), id) == taken.end() && !karv_is_left_out(text_option(args, id))) {
+            const char* action = args.get_one_arg_option(KARV_ARG_ACTION);
+            const std::string text = std::string("option \"-") + karv_option_id_to_name(id) + "\" is not taken: " +
+                                     (action != nullptr && *action != '\0'
+                                          ? "-action {" + std::string(action) + "} does not read it"
+                                          : std::string("without -action only the setup dialog opens"));
+            return karv_tcl_error(interp, command, text.c_str());
+        }
+    }
+    return TCL_OK;
+}
+}  // namespace
+
 int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
 {
     const char* const command = "karv_on_mnemonic_dialog";
@@ -561,9 +586,19 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
     std::string refusal;
     // A file the import cannot read stops the command before any dialog opens.
     bool import = false;
+    // Queues the action's dialog with the options it takes, once the others are refused.
+    auto take = [&](const char* dialog, std::initializer_list<int> taken) {
+        if (refuse_untaken_options(interp, command, args, taken) != TCL_OK) {
+            return false;
+        }
+        queued = taken.size() == 0 ? std::string(dialog) : follow_up(dialog, args, taken);
+        return true;
+    };
     switch (args.get_choice_index(KARV_ARG_ACTION)) {
     case KARV_MNEMONIC_ADD_TABLE: {
-        queued = follow_up("karv_dlg_trigger_add_table_dialog", args, {KARV_ARG_TABLE_NAME, KARV_ARG_TABLE_WIDTH});
+        if (!take("karv_dlg_trigger_add_table_dialog", {KARV_ARG_TABLE_NAME, KARV_ARG_TABLE_WIDTH})) {
+            return TCL_ERROR;
+        }
         // The Add Table dialog's own checks, with the texts of its prompts; a width left out
         // is the one the dialog shows.
         const QString width_text = text_option(args, KARV_ARG_TABLE_WIDTH);
@@ -581,27 +616,33 @@ int karv_tcl_run_on_mnemonic_dialog(Tcl_Interp* interp, const TESL_ARGS& args)
         break;
     }
     case KARV_MNEMONIC_IMPORT_FILE:
-        queued = follow_up("karv_dlg_trigger_file_dialog", args, {KARV_ARG_IMPORT_FILENAME});
+        if (!take("karv_dlg_trigger_file_dialog", {KARV_ARG_IMPORT_FILENAME})) {
+            return TCL_ERROR;
+        }
         import = true;
         break;
     case KARV_MNEMONIC_DELETE_TABLE:
-        queued = "karv_dlg_trigger_delete_table";
+        if (!take("karv_dlg_trigger_delete_table", {})) {
+            return TCL_ERROR;
+        }
         break;
     case KARV_MNEMONIC_ADD_ENTRY:
-        if (refuse_bad_radix(interp, KARV_TCL_ON_MNEMONIC_DIALOG, args) != TCL_OK) {
+        if (refuse_bad_radix(interp, KARV_TCL_ON_MNEMONIC_DIALOG, args) != TCL_OK ||
+            !take("karv_dlg_trigger_add_entry_dialog", {KARV_ARG_ENTRY_VALUE, KARV_ARG_ENTRY_RADIX, KARV_ARG_ENTRY_MNEMONIC})) {
             return TCL_ERROR;
         }
-        queued = follow_up("karv_dlg_trigger_add_entry_dialog", args,
-                           {KARV_ARG_ENTRY_VALUE, KARV_ARG_ENTRY_RADIX, KARV_ARG_ENTRY_MNEMONIC});
         break;
     case KARV_MNEMONIC_DELETE_ENTRY:
-        if (refuse_bad_row(interp, KARV_TCL_ON_MNEMONIC_DIALOG, args) != TCL_OK) {
+        if (refuse_bad_row(interp, KARV_TCL_ON_MNEMONIC_DIALOG, args) != TCL_OK ||
+            !take("karv_dlg_trigger_delete_entry", {KARV_ARG_ENTRY_ROW})) {
             return TCL_ERROR;
         }
-        queued = follow_up("karv_dlg_trigger_delete_entry", args, {KARV_ARG_ENTRY_ROW});
         break;
     default:
         // Without an action only the setup dialog is opened; the wrapper refused any other word.
+        if (refuse_untaken_options(interp, command, args, {}) != TCL_OK) {
+            return TCL_ERROR;
+        }
         break;
     }
     const QString file = text_option(args, KARV_ARG_IMPORT_FILENAME);

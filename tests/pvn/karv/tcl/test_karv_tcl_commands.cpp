@@ -941,6 +941,22 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
          add_entry_fill + "option \"-entry_value\" expects at most 4096" + held + "\"" + value_of_4097 +
              "\" (4097 characters)",
          ""},
+        // An option the action does not read is refused before any dialog opens: the action
+        // would act without it (a delete on the current table, not the one named).
+        {samples, "karv_on_mnemonic_dialog -action {delete table} -table_name other",
+         mnemonic + "option \"-table_name\" is not taken: -action {delete table} does not read it", ""},
+        {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_value F -entry_mnemonic X -entry_row 2",
+         mnemonic + "option \"-entry_row\" is not taken: -action {add entry} does not read it", ""},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row 1 -entry_value 1",
+         mnemonic + "option \"-entry_value\" is not taken: -action {delete entry} does not read it", ""},
+        {samples, "karv_on_mnemonic_dialog -action {add table} -table_name T -import_filename x.lmq",
+         mnemonic + "option \"-import_filename\" is not taken: -action {add table} does not read it", ""},
+        {samples, "karv_on_mnemonic_dialog -action {import file} -import_filename x.lmq -table_width 4",
+         mnemonic + "option \"-table_width\" is not taken: -action {import file} does not read it", ""},
+        {samples, "karv_on_mnemonic_dialog -entry_row 2",
+         mnemonic + "option \"-entry_row\" is not taken: without -action only the setup dialog opens", ""},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row 3 -table_name {}", "",
+         "-state_table 1000=DONE; undo step; list file"},
         // Delete Entry: a row outside the table names the table's rows; a row left out is 0.
         {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row 3", "",
          "-state_table 1000=DONE; undo step; list file"},
