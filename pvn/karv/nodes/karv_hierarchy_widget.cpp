@@ -63,9 +63,9 @@ KARV_HIERARCHY_WIDGET::KARV_HIERARCHY_WIDGET(QWidget* parent, int instance_index
     m_tree_view->setModel(&m_model);
     connect(m_tree_view, &QTreeView::collapsed, this, &KARV_HIERARCHY_WIDGET::on_expanded_collapsed);
     connect(m_tree_view, &QTreeView::expanded, this, &KARV_HIERARCHY_WIDGET::on_expanded_collapsed);
-    // Any change of the tree may change what find_item answers.
+    // Any change of the tree may change what find_item answers (a changed item is forgotten
+    // by on_item_changed, which the model's dataChanged reaches first).
     auto forget = [this] { m_hidden_levels.clear(); };
-    connect(&m_model, &QStandardItemModel::dataChanged, this, forget);
     connect(&m_model, &QStandardItemModel::rowsInserted, this, forget);
     connect(&m_model, &QStandardItemModel::rowsRemoved, this, forget);
     connect(&m_model, &QStandardItemModel::rowsMoved, this, forget);

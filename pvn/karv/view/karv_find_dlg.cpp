@@ -20,6 +20,7 @@
 #include "nodes/karv_hierarchy_widget.h"
 #include "view/karv_find_target.h"
 #include "view/karv_view.h"
+#include "wend_tx_signal_nodes.h"
 #include "core/karv_frame_services.h"
 
 KARV_FIND_DLG::KARV_FIND_DLG(QWidget* parent, KARV_FRAME_WND* frame, bool node_mode)
@@ -119,9 +120,11 @@ void KARV_FIND_DLG::add_node_targets()
     const int count = view != nullptr ? view->get_node_row_count() : 0;
     for (int row = 0; row < count; ++row) {
         WEND_DATA_NODE_DISPLAY_TYPE type = WEND_NTYPE_STANDALONE;
-        QString name;
-        manager->get_node(row, &type, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-        if (hierarchy != nullptr && hierarchy->find_item(name, nullptr)) {
+        manager->get_node(row, &type, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+        // A row of a level unchecked in the hierarchy pane is not shown, so not found: the
+        // grid's own rule.
+        const WEND_TX_SIGNAL_NODES* nodes = manager->get_nodes(-1);
+        if (hierarchy != nullptr && nodes != nullptr && hierarchy->hides_node(nodes->get_node_name(row))) {
             continue;
         }
         auto* target = new KARV_FIND_TARGET(m_frame, view, row);

@@ -53,18 +53,6 @@ std::vector<char>& leaf_bits()
     return bits;
 }
 
-// Samples of the capture shown, or, without one, per acquisition of the current instance;
-// 0 without either. A depth set after the capture is for the next one.
-int capture_depth(const KARV_TX_MANAGER* manager)
-{
-    const WEND_DATA_LOG* log = manager->get_data_log();
-    if (log != nullptr && log->is_data_available(false)) {
-        return std::max(0, log->get_data_sample_depth());
-    }
-    const WEND_TX_SIGNAL_SET* signal_set = manager->get_signals();
-    return signal_set != nullptr ? std::max(0, signal_set->get_sample_depth()) : 0;
-}
-
 bool is_head(WEND_DATA_NODE_DISPLAY_TYPE kind)
 {
     return kind == WEND_NTYPE_GROUP || kind == WEND_NTYPE_NESTED_GROUP;
@@ -181,7 +169,7 @@ void KARV_VIEW::on_print(QPrinter* printer)
     job.options.fit_type = manager->get_page_fit_type();
     job.show_type = manager->get_show_type();
     job.show_alias = manager->get_show_alias();
-    job.depth = capture_depth(manager);
+    job.depth = KARV_CAPTURE_SAMPLES::of(manager).depth();
     job.node_rows = get_node_row_count();
 
     // Every page of the job takes its Name and Alias widths from the whole list.
@@ -387,7 +375,7 @@ bool KARV_VIEW::print_cell(int row, int column, const QRect& rect, QPainter* pai
         return false;
     }
 
-    const int depth = capture_depth(manager);
+    const int depth = KARV_CAPTURE_SAMPLES::of(manager).depth();
     const WEND_DATA_LOG* log = manager->get_data_log();
     const WEND_TX_SIGNAL_NODES* list = manager->get_nodes(-1);
     const bool has_data = log != nullptr && log->is_data_available(false) && list != nullptr && depth > 0;
@@ -492,7 +480,7 @@ bool KARV_VIEW::print_node_type(int signal_type, bool group_head, const QRect& r
 
 bool KARV_VIEW::print_hatched_cell(const QRect& rect, QPainter* painter)
 {
-    const int depth = capture_depth(m_tx_manager);
+    const int depth = KARV_CAPTURE_SAMPLES::of(m_tx_manager).depth();
     if (depth <= 0 || rect.right() - rect.left() <= 1) {
         return false;
     }
@@ -503,7 +491,7 @@ bool KARV_VIEW::print_hatched_cell(const QRect& rect, QPainter* painter)
 
 bool KARV_VIEW::print_bit_waveform(const char* bits, const QRect& rect, QPainter* painter, int first, int end)
 {
-    const int depth = capture_depth(m_tx_manager);
+    const int depth = KARV_CAPTURE_SAMPLES::of(m_tx_manager).depth();
     if (depth <= 0 || rect.right() - rect.left() <= 1 || end <= first || bits == nullptr) {
         return false;
     }
@@ -557,7 +545,7 @@ bool KARV_VIEW::print_bus_waveform(int node, const KARV_WAVE_ROWS& members, int 
                                    QPainter* painter, int first, int end)
 {
     KARV_ASSERT_TEXT(count <= MAX_BUS_WIDTH, "this->m_width <= MAX_BUS_WIDTH");
-    const int depth = capture_depth(m_tx_manager);
+    const int depth = KARV_CAPTURE_SAMPLES::of(m_tx_manager).depth();
     const int left = rect.left();
     if (depth < 1 || rect.right() - 1 <= left || end <= first || count < 1 || members.width < count) {
         return false;
@@ -648,7 +636,9 @@ bool KARV_VIEW::print_bus_waveform(int node, const KARV_WAVE_ROWS& members, int 
 
 bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int first, int end, bool segment_ruler)
 {
-    const int depth = capture_depth(m_tx_manager);
+    // The capture's own samples and segments, as the Data tab draws them.
+    const KARV_CAPTURE_SAMPLES samples = KARV_CAPTURE_SAMPLES::of(m_tx_manager);
+    const int depth = samples.depth();
     if (depth <= 0 || rect.right() - rect.left() <= 1 || end < first) {
         return false;
     }
@@ -660,8 +650,6 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
         interval = 1;
     }
     const int half = interval / 2;
-    // The capture's own segments, as the Data tab draws them.
-    const KARV_CAPTURE_SAMPLES samples = KARV_CAPTURE_SAMPLES::of(m_tx_manager);
     const int segment = samples.segment_size();
 
     painter->save();
