@@ -63,12 +63,14 @@ QString KARV_VIEW::format_offset(long long value, bool is_signed, bool plain)
 // changed since is for the next capture.
 QString KARV_VIEW::segment_ruler_text(int sample)
 {
-    return format_offset(KARV_CAPTURE_SAMPLES::of(m_tx_manager).place_of(sample).segment, false, true);
+    int segment = 0;
+    get_relative_sample_number(sample, &segment);
+    return format_offset(segment, false, true);
 }
 
 QString KARV_VIEW::sample_ruler_text(int sample)
 {
-    return format_sample_offset(KARV_CAPTURE_SAMPLES::of(m_tx_manager).place_of(sample).sample);
+    return format_sample_offset(get_relative_sample_number(sample, nullptr));
 }
 
 int KARV_VIEW::get_relative_sample_number(int sample, int* segment_out)
