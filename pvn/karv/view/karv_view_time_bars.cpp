@@ -137,6 +137,10 @@ void KARV_VIEW::on_insert_time_bar()
     const int highest = samples.highest_number(segment);
     const QString in_segment =
         samples.segment_size() > 0 ? QStringLiteral(" in segment %1").arg(segment) : QString();
+    // "Time:" reads "Time in segment 2:", in the dialog's own words.
+    auto name_segment = [&in_segment](QLabel* label) {
+        label->setText(label->text().chopped(1) + in_segment + QLatin1Char(':'));
+    };
     int sample = 0;
     bool master = false;
     if (m_show_time_units) {
@@ -150,7 +154,7 @@ void KARV_VIEW::on_insert_time_bar()
         }
         KARV_TIME_UNITS_DLG dialog(this, lowest, highest, m_time_period, first);
         if (!in_segment.isEmpty()) {
-            dialog.controls().time_label->setText(QStringLiteral("Time") + in_segment + QLatin1Char(':'));
+            name_segment(dialog.controls().time_label);
         }
         dialog.set_unit(m_time_unit);
         dialog.initialize_dialog();
@@ -163,7 +167,7 @@ void KARV_VIEW::on_insert_time_bar()
     } else {
         KARV_INSERT_TIME_BAR_DLG dialog(this, lowest, highest, first);
         if (!in_segment.isEmpty()) {
-            dialog.controls().sample_label->setText(QStringLiteral("Sample number") + in_segment + QLatin1Char(':'));
+            name_segment(dialog.controls().sample_label);
         }
         if (dialog.exec() != QDialog::Accepted) {
             return;
