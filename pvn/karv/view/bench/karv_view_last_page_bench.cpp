@@ -3,7 +3,7 @@
 // grown until the grid is 1,768 x 893 px. Per place, QWidget::repaint of the shown grid (its
 // children and the backing store included) and its paint() alone into an image, in the
 // thread's processor time, best of several runs. The goal: the last page within 10 % of the
-// top and at most 16 ms.
+// top and at most 16 ms, judged on the processor time.
 //
 // Side by side: before, as the grid measured its rows before (each row above the page turned
 // its name into text and walked the hierarchy pane's tree for it at every repaint: that work
@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,6 @@ constexpr int SIGNALS = 4096;
 constexpr int SAMPLES = 131072;
 constexpr double GOAL_MS = 16.0;
 constexpr double GOAL_RATIO = 1.10;
-const char* const CHILD = "KARV_LAST_PAGE_BENCH_CHILD";
 
 std::vector<WEND_DATA_NODE> signal_rows()
 {
@@ -59,18 +57,19 @@ std::vector<WEND_DATA_NODE> signal_rows()
     return rows;
 }
 
-double best_ms(int runs, const std::function<void()>& run)
+// The best of several runs, in the thread's processor time and on the wall clock.
+KARV_BENCH_FIGURE best_of(int runs, const std::function<void()>& run)
 {
-    double best = 1e30;
+    KARV_BENCH_FIGURE figure;
     for (int i = 0; i < runs; ++i) {
-        const double start = karv_bench_thread_ms();
+        const KARV_BENCH_TIMER timer;
         run();
-        best = std::min(best, karv_bench_thread_ms() - start);
+        figure.keep_best(timer);
     }
-    return best;
+    return figure;
 }
 
-// The figures of this build, one "name<TAB>ms" line each.
+// The figures of this build, one line each; 1 when a goal is missed.
 int measure(int argc, char** argv)
 {
     int runs = 7;
@@ -79,7 +78,7 @@ int measure(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[i + 1]));
         }
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    karv_bench_default_to_offscreen();
     QApplication app(argc, argv);
     QTemporaryDir folder;
     if (!karv_bench_use_private_settings(folder)) {
@@ -139,24 +138,34 @@ int measure(int argc, char** argv)
         return hidden;
     };
     int hidden = 0;
+    std::printf("Grid %d x %d px in the window, %d rows x %d samples fully zoomed out, best of %d runs\n",
+                grid.width(), grid.height(), SIGNALS, SAMPLES, runs);
+    // The goal of a last page: within GOAL_RATIO of the top, and at most GOAL_MS.
+    bool met = true;
+    double top_after[2] = {GOAL_MS, GOAL_MS};
     for (bool last : {false, true}) {
         view->m_vscroll->setValue(last ? view->m_vscroll->maximum() : 0);
         QApplication::processEvents();
-        const char* where = last ? "last page" : "top";
-        std::printf("%s, window repaint, before\t%.3f\n", where, best_ms(runs, [&] {
-                        hidden += old_row_filter();
-                        view->repaint();
-                    }));
-        std::printf("%s, window repaint, after\t%.3f\n", where, best_ms(runs, [&] { view->repaint(); }));
-        std::printf("%s, paint() alone, before\t%.3f\n", where, best_ms(runs, [&] {
-                        hidden += old_row_filter();
-                        QPainter painter(&alone);
-                        view->paint(&painter, view->rect());
-                    }));
-        std::printf("%s, paint() alone, after\t%.3f\n", where, best_ms(runs, [&] {
-                        QPainter painter(&alone);
-                        view->paint(&painter, view->rect());
-                    }));
+        const std::string where = last ? "last page" : "top";
+        const std::function<void()> repaints[] = {[&] { view->repaint(); },
+                                                  [&] {
+                                                      QPainter painter(&alone);
+                                                      view->paint(&painter, view->rect());
+                                                  }};
+        const char* const kinds[] = {"window repaint", "paint() alone"};
+        for (int kind = 0; kind < 2; ++kind) {
+            const KARV_BENCH_FIGURE before = best_of(runs, [&] {
+                hidden += old_row_filter();
+                repaints[kind]();
+            });
+            const KARV_BENCH_FIGURE after = best_of(runs, repaints[kind]);
+            const double goal = last ? std::min(GOAL_MS, top_after[kind] * GOAL_RATIO) : GOAL_MS;
+            karv_bench_report((where + ", " + kinds[kind] + ", before").c_str(), before, goal);
+            met = karv_bench_report((where + ", " + kinds[kind] + ", after").c_str(), after, goal) && met;
+            if (!last) {
+                top_after[kind] = after.cpu;
+            }
+        }
         std::fflush(stdout);
     }
     if (hidden != 0) {
@@ -166,90 +175,16 @@ int measure(int argc, char** argv)
     frame.hide();
     manager->close_document();
     delete session;
-    return 0;
-}
-
-// The figures of one child run: name -> ms; empty when it failed.
-std::map<std::string, double> child_figures(const std::string& program, bool avx_off, int argc, char** argv,
-                                            std::vector<std::string>* order)
-{
-    std::string command = std::string(CHILD) + "=1 ";
-    command += avx_off ? "QT_NO_CPU_FEATURE='avx2 avx' " : "";
-    command += "'" + program + "'";
-    for (int i = 1; i < argc; ++i) {
-        command += std::string(" '") + argv[i] + "'";
-    }
-    std::map<std::string, double> figures;
-    std::FILE* out = popen(command.c_str(), "r");
-    if (out == nullptr) {
-        return figures;
-    }
-    char line[512];
-    while (std::fgets(line, sizeof line, out) != nullptr) {
-        const std::string text(line);
-        const size_t tab = text.find('\t');
-        if (tab == std::string::npos) {
-            continue;
-        }
-        const std::string name = text.substr(0, tab);
-        if (std::find(order->begin(), order->end(), name) == order->end()) {
-            order->push_back(name);
-        }
-        figures[name] = std::atof(text.c_str() + tab + 1);
-    }
-    if (pclose(out) != 0) {
-        figures.clear();
-    }
-    return figures;
+    return met ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (std::getenv(CHILD) != nullptr) {
-        return measure(argc, argv);
+    const int two_columns = karv_bench_side_by_side(argc, argv);
+    if (two_columns >= 0) {
+        return two_columns;
     }
-    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
-    struct COLUMN {
-        std::string title;
-        bool avx_off;
-        std::map<std::string, double> figures;
-    };
-    std::vector<COLUMN> columns = {{"as is", false, {}}, {"no AVX", true, {}}};
-    std::vector<std::string> order;
-    for (COLUMN& column : columns) {
-        column.figures = child_figures(self, column.avx_off, argc, argv, &order);
-        if (column.figures.empty()) {
-            std::fprintf(stderr, "%s: the run failed\n", column.title.c_str());
-            return 2;
-        }
-    }
-    std::printf("Grid 1768 x 893 px in the window, %d rows x %d samples fully zoomed out, processor ms\n",
-                SIGNALS, SAMPLES);
-    std::printf("%-28s", "");
-    for (const COLUMN& column : columns) {
-        std::printf(" %16s", column.title.c_str());
-    }
-    std::printf("\n");
-    for (const std::string& name : order) {
-        std::printf("%-28s", name.c_str());
-        for (const COLUMN& column : columns) {
-            std::printf(" %16.2f", column.figures.at(name));
-        }
-        std::printf("\n");
-    }
-    // The goals, on the figures after.
-    bool met = true;
-    for (const COLUMN& column : columns) {
-        for (const char* what : {"window repaint", "paint() alone"}) {
-            const double top = column.figures.at(std::string("top, ") + what + ", after");
-            const double last = column.figures.at(std::string("last page, ") + what + ", after");
-            const bool ok = last <= GOAL_MS && last <= top * GOAL_RATIO;
-            met = met && ok;
-            std::printf("%s, %s: last page %.2f ms against top %.2f ms: %s\n", column.title.c_str(), what, last, top,
-                        ok ? "met" : "MISSED");
-        }
-    }
-    return met ? 0 : 1;
+    return measure(argc, argv);
 }
