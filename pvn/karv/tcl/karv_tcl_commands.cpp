@@ -205,7 +205,7 @@ std::string no_dialog_for(const std::string& queued)
 // and changes nothing. An option left out reaches a follow-up as an empty text, so an empty
 // one is left out too (karv_is_left_out): the field stays as the dialog opened it. A
 // number's range is the dialog's to check.
-enum class NUMBER_KIND { TIME, SAMPLE_NUMBER, INDEX, ROW };
+enum class NUMBER_KIND { TIME, PERIOD, SAMPLE_NUMBER, INDEX, ROW };
 
 struct NUMBER_OPTION {
     int id;
@@ -222,6 +222,8 @@ bool read_number(const NUMBER_OPTION& option, const QString& text, QString* expe
     switch (option.kind) {
     case NUMBER_KIND::TIME:
         return karv_read_time(text, &time, expected);
+    case NUMBER_KIND::PERIOD:
+        return karv_read_period(text, &time, expected);
     case NUMBER_KIND::SAMPLE_NUMBER:
         return karv_read_sample_number(text, &number, expected);
     case NUMBER_KIND::INDEX:
@@ -260,11 +262,12 @@ int refuse_bad_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args,
     return TCL_OK;
 }
 
-// The numbers of the time dialogs' commands: the time, the unit's index in the dialog's
-// list, and, for a time bar, its sample number.
+// The numbers of the time dialogs' commands: the time (Time Units': the sample period), the
+// unit's index in the dialog's list, and, for a time bar, its sample number; each read as its
+// dialog reads it.
 int refuse_bad_time_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args, bool time_bar)
 {
-    const NUMBER_OPTION time{KARV_ARG_TIME, NUMBER_KIND::TIME, {}};
+    const NUMBER_OPTION time{KARV_ARG_TIME, time_bar ? NUMBER_KIND::TIME : NUMBER_KIND::PERIOD, {}};
     const NUMBER_OPTION unit{KARV_ARG_TIME_UNIT_INDEX, NUMBER_KIND::INDEX, KARV_TIME_UNITS_DLG::units()};
     const NUMBER_OPTION sample{KARV_ARG_SAMPLE_NUMBER, NUMBER_KIND::SAMPLE_NUMBER, {}};
     return time_bar ? refuse_bad_numbers(interp, command, args, {time, unit, sample})
