@@ -43,7 +43,7 @@ function(suite_add_gtest)
     list(APPEND tests ${T_NAME}_home)
   endif()
   set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;${T_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions='${CMAKE_SOURCE_DIR}/tests/lsan.supp';${T_ENV}")
 endfunction()
 
 # suite_tool_missing(text): a tool of scripts/packages.txt that some tests need is not found.
@@ -89,11 +89,12 @@ endfunction()
 # Every fuzz program, so that scripts/fuzz builds them and nothing else.
 add_custom_target(fuzz_targets)
 
-# The sanitizers' settings of every fuzz run. The quarantine holds freed blocks back so that a use
+# The sanitizers' settings of every fuzz run (a path in them is quoted: they split at blanks).
+# The quarantine holds freed blocks back so that a use
 # after free is caught; one run frees far less than 64 MB, and cycling the default 256 MB cost each
 # target half or more of its speed.
 set(SUITE_FUZZ_ENVIRONMENT
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/fuzz_lsan.supp;ASAN_OPTIONS=quarantine_size_mb=64")
+    "LSAN_OPTIONS=suppressions='${CMAKE_SOURCE_DIR}/tests/fuzz_lsan.supp';ASAN_OPTIONS=quarantine_size_mb=64")
 
 # suite_add_fuzz_test(NAME n COMPILER clang++ SECONDS s SEEDS dir [COMMENT text]
 #                     [OPTIONS fuzzer options ...] [FLAGS compile flags ...] [LIBS link items ...]

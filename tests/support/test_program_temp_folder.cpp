@@ -1,5 +1,6 @@
 // A test program's temporary folder (program_temp_folder.cpp) takes what it writes and its
 // runtime folder when no session gives one, and is gone however the program ends.
+#include "drop_override.h"
 #include "suite_temp.h"
 
 #include <QStandardPaths>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,39 +111,58 @@ TEST(ProgramTempFolder, FailsAtOnceWithoutItsFolder)
     const std::string self = std::filesystem::read_symlink("/proc/self/exe");
     std::string scratch = suite_temp_dir() + "/scratch.XXXXXX";
     ASSERT_NE(mkdtemp(scratch.data()), nullptr);
-    ASSERT_EQ(chmod(scratch.c_str(), 0755), 0);
     const std::string file = scratch + "/a-file";
     std::ofstream(file) << "";
     const std::string shut = scratch + "/read-only";
     ASSERT_EQ(mkdir(shut.c_str(), 0555), 0);
     // The home the program is given, where it would write (Qt's settings) had it gone on.
     const std::string home = scratch + "/home";
-    ASSERT_EQ(mkdir(home.c_str(), 0777), 0);
-    ASSERT_EQ(chmod(home.c_str(), 0777), 0);
-    // Root writes into any folder: a folder's mode shuts out another user alone.
-    const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
 
     struct CASE {
         const char* name;
         std::string tmpdir;
         int error;
-        std::string prefix; // how the program is started
+        bool bound_by_modes; // started where root too meets the folders' modes
     };
     const CASE cases[] = {
-        {"a missing folder", scratch + "/missing", ENOENT, ""},
-        {"a file", file, ENOTDIR, ""},
-        {"a folder it may not write into", shut, EACCES, as_user},
+        {"a missing folder", scratch + "/missing", ENOENT, false},
+        {"a file", file, ENOTDIR, false},
+        {"a folder it may not write into", shut, EACCES, true},
     };
     const std::string programs[] = {
         "'" + self + "' --gtest_filter=ProgramTempFolderChild.WritesAndEnds",
         std::string("'") + SUITE_WITH_XVFB + "' true",
     };
+    std::string skipped;
     for (const CASE& c : cases) {
         for (const std::string& program : programs) {
             SCOPED_TRACE(std::string(c.name) + ": " + program);
-            const auto [output, status] =
-                run(c.prefix + "env -u SUITE_TEST_PROGRAM_TMPDIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME " +
-                    CHILD_VARIABLE + "=pass HOME='" + home + "' TMPDIR='" + c.tmpdir + "' " + program);
+            const std::string command = "env -u SUITE_TEST_PROGRAM_TMPDIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME "
+                                        "-u XDG_CACHE_HOME " +
+                                        std::string(CHILD_VARIABLE) + "=pass HOME='" + home + "' TMPDIR='" +
+                                        c.tmpdir + "' " + program;
+            std::pair<std::string, int> ran;
+            if (c.bound_by_modes) {
+                // The override is given up in a thread of its own, so that this one and the
+                // programs it starts later keep theirs. The program runs as the user running
+                // the test, who reaches everything the test does, wherever the checkout lives.
+                bool reaches = false;
+                std::thread([&] {
+                    const DROP_OVERRIDE drop;
+                    reaches = drop.reaches_programs();
+                    if (reaches)
+                        ran = run(command);
+                }).join();
+                if (!reaches) {
+                    skipped += std::string("\n") + c.name + ": running as root, and a program started from the test "
+                                                           "cannot be made to give up root's permission override";
+                    continue;
+                }
+            } else {
+                ran = run(command);
+            }
+            const auto& [output, status] = ran;
             EXPECT_EQ(status, 1) << output;
             EXPECT_NE(output.find("TMPDIR (" + c.tmpdir + "): " + std::strerror(c.error)), std::string::npos)
                 << output;
@@ -153,5 +174,7 @@ TEST(ProgramTempFolder, FailsAtOnceWithoutItsFolder)
         }
     }
     std::filesystem::remove_all(scratch);
+    if (!skipped.empty())
+        GTEST_SKIP() << "rows left out:" << skipped;
 }
 } // namespace

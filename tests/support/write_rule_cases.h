@@ -6,6 +6,7 @@
 // and no file but the target's is left in the folder.
 #pragma once
 
+#include "drop_override.h"
 #include "fio_replacing_file.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,11 @@
 #include <dirent.h>
 #include <fstream>
 #include <functional>
-#include <linux/capability.h>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -78,44 +76,6 @@ inline std::string earlier_bytes()
     text.resize(7000);
     return text;
 }
-
-// Root writes into a read-only folder unless the thread gives up its override of
-// permissions; this thread does so while the object lives.
-class DROP_OVERRIDE {
-public:
-    DROP_OVERRIDE()
-    {
-        if (::geteuid() != 0) {
-            m_meaningful = true;
-            return;
-        }
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (::syscall(SYS_capget, &header, m_saved) != 0)
-            return;
-        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
-        const unsigned overrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
-        dropped[0].effective &= ~overrides;
-        m_dropped = ::syscall(SYS_capset, &header, dropped) == 0;
-        // A program the thread starts would take them back at its start: they leave the
-        // thread's bounding set for good (the thread itself may still raise them again).
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
-        m_meaningful = m_dropped;
-    }
-    ~DROP_OVERRIDE()
-    {
-        if (m_dropped) {
-            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-            ::syscall(SYS_capset, &header, m_saved);
-        }
-    }
-    bool meaningful() const { return m_meaningful; }
-
-private:
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_dropped = false;
-    bool m_meaningful = false;
-};
 
 // True while the case whose sync fails runs; a writer that runs a program preloads
 // SUITE_FAILING_SYNC_LIBRARY into it then.

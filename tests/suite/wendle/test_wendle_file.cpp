@@ -2,6 +2,7 @@
 // without harming the file they were to replace.
 
 #include "wendle_test_support.h"
+#include "drop_override.h"
 #include "../fio/fio_test_hostile.h"
 
 #include "wend_data_node_list.h"
@@ -511,14 +512,18 @@ TEST(FileReaderTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
         "", false);
 }
 
-// Runs body in a child process (dropping root rights first when asked) and answers its exit code.
-int in_child(bool drop_root, const std::function<int()>& body)
+// Exit code of a child that could not give up root's override of permissions.
+constexpr int OVERRIDE_KEPT = 100;
+
+// Runs body in a child process (meeting folders' modes as any user does, when asked) and
+// answers its exit code.
+int in_child(bool drop_override, const std::function<int()>& body)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        if (drop_root && geteuid() == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(100);
+        if (drop_override) {
+            const DROP_OVERRIDE drop;
+            _exit(drop.meaningful() ? body() : OVERRIDE_KEPT);
         }
         _exit(body());
     }
@@ -564,14 +569,14 @@ protected:
 
 TEST_F(FailedSaveTest, FolderWithoutWritePermission)
 {
-    // Let an unprivileged child reach the folder but not write in it.
-    ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
     ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0555), 0);
     const int code = in_child(true, [&] {
         if (session.save_session(target.c_str()))
             return 1;
         return session.get_last_error().find("keep.lmq") != std::string::npos ? 0 : 2;
     });
+    if (code == OVERRIDE_KEPT)
+        GTEST_SKIP() << "running as root, and the child cannot give up its permission override";
     EXPECT_EQ(code, 0);
     expect_old_file_intact();
 }
