@@ -300,7 +300,9 @@ TEST(HestleExporter, EachColumnHoldsItsOwnNodesBitsAfterTheRowsWereReordered)
         std::string line;
         ASSERT_TRUE(std::getline(lines, line));
         size_t at = 0;
-        for (const char* name : {"top|x y", "later", "top|core|b", "top|core|a", "clk"}) {
+        // The table writes a name's blank as "_".
+        for (const char* name : {format.type == HEST_OUTPUT_TABLE ? "top|x_y" : "top|x y", "later", "top|core|b",
+                                 "top|core|a", "clk"}) {
             at = line.find(name, at);
             ASSERT_NE(at, std::string::npos) << name << " in " << line;
         }

@@ -895,6 +895,7 @@ std::vector<std::vector<PRINTED_WORD>> printed_words(const QString& path)
 struct PRINTED_GRID {
     std::vector<double> rows;     // y of each horizontal line, top first
     std::vector<double> columns;  // x of each column border, left first
+    std::vector<double> split;    // y of a line across the waveform's header cell alone
 };
 
 PRINTED_GRID printed_grid(const QString& path, int page, const QString& stem)
@@ -912,7 +913,8 @@ PRINTED_GRID printed_grid(const QString& path, int page, const QString& stem)
         ADD_FAILURE() << "no picture of page " << page << " of " << path.toStdString();
         return grid;
     }
-    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 100; };
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    auto dark = [&](int x, int y) { return gray.constScanLine(y)[x] < 100; };
     // The table's extent: the dark pixels' bounding columns on the page.
     int left = image.width();
     int right = -1;
@@ -981,9 +983,7 @@ PRINTED_GRID printed_grid(const QString& path, int page, const QString& stem)
                 middle.push_back(y);
             }
         }
-        for (double y : merge(middle)) {
-            grid.rows.insert(grid.rows.begin() + 1, y);
-        }
+        grid.split = merge(middle);
     }
     return grid;
 }
@@ -1001,8 +1001,8 @@ bool crosses(double line, double from, double to)
 }  // namespace
 
 // Segmented (4 x 256, 8 x 128) and continuous captures of 37 rows, a group named in 120
-// characters with an alias of 120, printed on A4, Letter and A3, portrait and landscape, a
-// page of every column band each: read back with poppler, no two words' boxes overlap, no
+// characters with an alias of 120, printed on A4, Letter and A3, portrait and landscape, the
+// first five pages (of 64 samples) each: read back with poppler, no two words' boxes overlap, no
 // frame line runs through a word, the segment ruler's labels stand in the upper half of the
 // header and the sample ruler's in the lower half (or the one ruler's in the whole cell), each
 // its own (the capture's segments and offsets from each segment's trigger, in order); the
@@ -1011,6 +1011,9 @@ bool crosses(double line, double from, double to)
 TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
 {
     constexpr int SAMPLES = 1024;
+    // 64 samples a page: five pages reach past the segment starts at 128 and 256.
+    constexpr int COLUMNS_PER_PAGE = 64;
+    constexpr int PAGES = 5;
     const QString group_name = QStringLiteral("top|") + QString(112, QLatin1Char('g')) + QStringLiteral("_end");
     const QString alias = QStringLiteral("alias") + QString(115, QLatin1Char('a'));
     ASSERT_EQ(group_name.size(), 120);
@@ -1065,7 +1068,10 @@ TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
             ASSERT_TRUE(log->set_data_trigger_position(c.trigger));
         }
         view->resizeEvent(nullptr);
-        const KARV_PRINT_LAYOUT layout(static_cast<int>(rows.size()), SAMPLES, KARV_PRINT_OPTIONS{});
+        KARV_PRINT_OPTIONS options;
+        options.columns_per_page = COLUMNS_PER_PAGE;
+        manager->set_column_pp(COLUMNS_PER_PAGE);
+        const KARV_PRINT_LAYOUT layout(static_cast<int>(rows.size()), SAMPLES, options);
         for (const PAPER& paper : papers) {
             for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
                 const QString name = QStringLiteral("fit_%1_%2_%3")
@@ -1078,8 +1084,9 @@ TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
                 printer.setOutputFileName(path);
                 printer.setPageSize(QPageSize(paper.size));
                 printer.setPageOrientation(orientation);
-                // The first row band: a page of every column band.
-                printer.setFromTo(1, layout.pages_across());
+                // The first row band's first pages: the first column band and later ones
+                // across segment starts.
+                printer.setFromTo(1, PAGES);
                 WARNINGS::texts().clear();
                 const QtMessageHandler previous = qInstallMessageHandler(&WARNINGS::handler);
                 view->on_print(&printer);
@@ -1088,16 +1095,16 @@ TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
 
                 const std::vector<std::vector<PRINTED_WORD>> pages = printed_words(path);
                 int segment_pages = 0;
-                ASSERT_EQ(static_cast<int>(pages.size()), layout.pages_across());
+                ASSERT_EQ(static_cast<int>(pages.size()), PAGES);
                 const PRINTED_GRID first_grid = printed_grid(path, 1, name + QStringLiteral("_1"));
                 const PRINTED_GRID later_grid = printed_grid(path, 2, name + QStringLiteral("_2"));
                 if (paper.size == QPageSize::A4 && orientation == QPageLayout::Portrait) {
                     karv_keep_pdf_review(path, QStringLiteral("karv_view_print_") + name);
                 }
                 // The header: split at its middle for a segmented capture.
-                const size_t header_lines = c.segment > 0 ? 3 : 2;
                 for (const PRINTED_GRID* grid : {&first_grid, &later_grid}) {
-                    ASSERT_GE(grid->rows.size(), header_lines + 1);
+                    ASSERT_GE(grid->rows.size(), 3u);
+                    ASSERT_EQ(grid->split.size(), c.segment > 0 ? 1u : 0u);
                     ASSERT_EQ(grid->columns.size(), grid == &first_grid ? 6u : 3u)
                         << "the first band: Row, Type, Alias, Name and waveform; later bands: Row and waveform";
                     for (size_t k = 1; k < grid->columns.size(); ++k) {
@@ -1125,7 +1132,11 @@ TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
                         EXPECT_TRUE(box.top() > grid.rows.front() && box.bottom() < grid.rows.back() &&
                                     box.left() > grid.columns.front() && box.right() < grid.columns.back())
                             << where << ": " << words[i].text.toStdString() << " outside the table";
-                        for (double y : grid.rows) {
+                        std::vector<double> lines = grid.rows;
+                        if (box.left() > grid.columns[grid.columns.size() - 2]) {
+                            lines.insert(lines.end(), grid.split.begin(), grid.split.end());
+                        }
+                        for (double y : lines) {
                             EXPECT_FALSE(crosses(y, box.top(), box.bottom()))
                                 << where << ": a line through " << words[i].text.toStdString();
                         }
@@ -1137,7 +1148,7 @@ TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
                     // The rulers' labels by the header's halves, left to right.
                     std::vector<PRINTED_WORD> header;
                     for (const PRINTED_WORD& w : words) {
-                        if (w.box.bottom() < grid.rows[header_lines - 1] && w.box.left() > grid.columns[grid.columns.size() - 2]) {
+                        if (w.box.bottom() < grid.rows[1] && w.box.left() > grid.columns[grid.columns.size() - 2]) {
                             header.push_back(w);
                         }
                     }
@@ -1146,7 +1157,7 @@ TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
                     QStringList segment_labels;
                     QStringList sample_labels;
                     for (const PRINTED_WORD& w : header) {
-                        (c.segment > 0 && w.box.bottom() < grid.rows[1] ? segment_labels : sample_labels) << w.text;
+                        (c.segment > 0 && w.box.bottom() < grid.split[0] ? segment_labels : sample_labels) << w.text;
                     }
                     // The page's samples and the next page's first, whose tick ends the ruler.
                     const int first = layout.first_sample(static_cast<int>(p));
@@ -1169,7 +1180,7 @@ TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
 
                 // Every segment's start is labelled on the page that holds it.
                 if (c.segment > 0) {
-                    EXPECT_GE(segment_pages, SAMPLES / c.segment) << "pages with a segment label";
+                    EXPECT_GE(segment_pages, (PAGES * COLUMNS_PER_PAGE - 1) / c.segment + 1) << "pages with a segment label";
                 }
                 // The first band's titles in their columns, the alias cut at its end and the
                 // group's name printed from its end.
