@@ -96,8 +96,9 @@ uint64_t word_at(const uint8_t* row, int first)
     return word;
 }
 
-// A reference as a VCD word: no blanks or controls, which would end it.
-std::string vcd_word(const std::string& text)
+// A text as one word, a VCD's reference or a table's name: blanks and controls, which would
+// end it, written as "_".
+std::string one_word(const std::string& text)
 {
     std::string word = text;
     for (char& c : word)
@@ -203,6 +204,11 @@ std::string HEST_DATA_LOG_EXPORTER::CHANNEL_NAME::text() const
     return out + reference.text;
 }
 
+std::string HEST_DATA_LOG_EXPORTER::CHANNEL_NAME::word() const
+{
+    return one_word(text());
+}
+
 // The "|" levels of each node name as scopes. A node shown more than once (in two groups,
 // say) would repeat a reference in its scope, and a reader could not tell the two apart:
 // each repeat after the first takes a number, so that readers that drop the scopes tell them
@@ -224,7 +230,7 @@ HEST_DATA_LOG_EXPORTER::channel_names(const std::vector<std::string>& names, con
             out[c].scopes.push_back({level, scope_word(level)});
             start = bar + 1;
         }
-        out[c].reference = {name.substr(start), vcd_word(name.substr(start))};
+        out[c].reference = {name.substr(start), one_word(name.substr(start))};
         ++count[name_key(out[c])];
     }
     std::set<std::string> taken;
@@ -290,6 +296,18 @@ HEST_DATA_LOG_EXPORTER::channel_names(const std::vector<std::string>& names, con
     return out;
 }
 
+std::vector<HEST_DATA_LOG_EXPORTER::CHANNEL_NAME> HEST_DATA_LOG_EXPORTER::wire_names(const WEND_DATA_SIGNAL_SET* set)
+{
+    std::vector<std::string> names;
+    std::vector<int> rows;
+    const int width = set != nullptr ? set->get_data_wire_width() : 0;
+    for (int w = 0; w < width; ++w) {
+        const WEND_DATA_SIGNAL_WIRE* wire = set->get_data_wire_at(w);
+        names.push_back(wire->name);
+        rows.push_back(wire->row);
+    }
+    return channel_names(names, rows, set);
+}
 
 HEST_DATA_LOG_EXPORTER::HEST_DATA_LOG_EXPORTER() = default;
 HEST_DATA_LOG_EXPORTER::~HEST_DATA_LOG_EXPORTER() = default;
@@ -328,19 +346,15 @@ bool HEST_DATA_LOG_EXPORTER::record(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_O
     if (set == nullptr || set->get_data_wire_width() <= 0)
         return false;
     const int width = set->get_data_wire_width();
-    std::vector<std::string> names;
-    std::vector<int> rows;
     for (int w = 0; w < width; ++w) {
         const WEND_DATA_SIGNAL_WIRE* wire = set->get_data_wire_at(w);
         // The wire's node as the log holds it, whatever became of the rows since the capture.
         const int signal = log->signal_of(wire->name, wire->tap_mode, w);
         m_signals.push_back(signal);
-        names.push_back(wire->name);
-        rows.push_back(wire->row);
         // A wire the log holds no signal for is as good as unconnected.
         m_connected.push_back(log->get_connection_status(signal) ? 1 : 0);
     }
-    m_names = channel_names(names, rows, set);
+    m_names = wire_names(set);
     m_log = log;
     m_set = set;
     m_type = type;
@@ -379,24 +393,14 @@ bool HEST_DATA_LOG_EXPORTER::export_file(const char* file_name)
 void HEST_DATA_LOG_EXPORTER::write_rows(WRITER& out, char separator, bool aligned) const
 {
     const size_t columns = m_names.size();
-    // Column widths of the aligned table: the header or the widest value.
-    std::vector<size_t> widths(columns + 1, 0);
-    if (aligned) {
-        widths[0] = std::max<size_t>(6, std::to_string(m_samples - 1).size());
-        for (size_t c = 0; c < columns; ++c)
-            widths[c + 1] = m_names[c].text().size();
-    }
-    auto cell = [&](const std::string& text, size_t column, bool last) {
-        out.write(aligned ? text : csv_field(text));
-        if (last)
-            return;
-        if (aligned)
-            out.spaces(widths[column] - std::min(widths[column], text.size()));
+    // The aligned table's header names each column in one word; its lines pad only the
+    // sample number, to the widest, each value being one character.
+    const size_t label_width = std::to_string(std::max(0, m_samples - 1)).size();
+    out.write("sample");
+    for (size_t c = 0; c < columns; ++c) {
         out.put(separator);
-    };
-    cell("sample", 0, columns == 0);
-    for (size_t c = 0; c < columns; ++c)
-        cell(m_names[c].text(), c + 1, c + 1 == columns);
+        out.write(aligned ? m_names[c].word() : csv_field(m_names[c].text()));
+    }
     out.put('\n');
 
     // Samples in blocks, each column's bits read at once.
@@ -411,9 +415,9 @@ void HEST_DATA_LOG_EXPORTER::write_rows(WRITER& out, char separator, bool aligne
         for (int i = 0; i < count; ++i) {
             const std::string label = std::to_string(first + i);
             out.write(label);
+            if (aligned && columns > 0)
+                out.spaces(label_width - label.size());
             for (size_t c = 0; c < columns; ++c) {
-                if (aligned)
-                    out.spaces(widths[c] - std::min(widths[c], c == 0 ? label.size() : size_t(1)));
                 out.put(separator);
                 out.put(!m_connected[c] || !valid[static_cast<size_t>(i)] ? 'x' : bits[c * block + i] ? '1' : '0');
             }

@@ -19,8 +19,10 @@ enum HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT
 
 // Writes a captured log as text: one column (or variable) per data wire of the log's signal
 // set; "x" for an invalid sample or an unconnected wire.
-//   table: a header line ("sample" and the names) and one line per sample, aligned;
-//   CSV:   the same as comma-separated values;
+//   table: a header line ("sample" and the names, each one word: the CSV's name with each
+//          blank written as "_") and one line per sample, each column as wide as its widest
+//          value, so that a reader splitting lines at blanks finds as many fields in each;
+//   CSV:   the same as comma-separated values, the names as the nodes' texts;
 //   VCD:   a value change dump, the levels of a name as nested scopes.
 // Every format names a column alike (channel_names): its node's name, its "|" levels as
 // scopes; a node shown twice (in two groups) numbered after its first, and each group holding
@@ -87,12 +89,16 @@ public:
     {
         std::vector<NAME_PART> scopes;
         NAME_PART reference;
-        // The CSV and table name: the scopes' texts and the reference, joined by "|".
+        // The CSV name (and the list file's): the scopes' texts and the reference, joined by "|".
         std::string text() const;
+        // The table's name: the text as one word, each blank or control written as "_".
+        std::string word() const;
     };
     // The names of the columns of nodes of those names, shown at those rows of the set.
     static std::vector<CHANNEL_NAME> channel_names(const std::vector<std::string>& names, const std::vector<int>& rows,
                                                    const WEND_DATA_SIGNAL_SET* set);
+    // The names of the set's data wires, in wire order.
+    static std::vector<CHANNEL_NAME> wire_names(const WEND_DATA_SIGNAL_SET* set);
     // A VCD's time unit (10^power ps) and stamps for a period of interval / divisor ps (lowest
     // terms) over that many samples.
     struct VCD_TIMING

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/karv_internal_error.h"
@@ -12,13 +13,17 @@
 #include "core/karv_tx_manager.h"
 #include "data/karv_capture_samples.h"
 #include "fio_replacing_qfile.h"
+#include "hest_data_log_exporter.h"
 #include "core/karv_wave_rows.h"
 #include "core/karv_number.h"
 #include "view/karv_view.h"
 #include "wend_data_log.h"
 #include "wend_data_session.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_signal_wire.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_nodes.h"
+#include "wend_tx_signal_set.h"
 
 namespace {
 
@@ -65,6 +70,22 @@ bool members_listed(KARV_TX_MANAGER* manager, int row)
     return true;
 }
 
+// Each signal row's name as the exports name its column, so that a node shown twice reads
+// apart; rows without a wire are left out.
+std::vector<QByteArray> exported_names(const WEND_TX_SIGNAL_SET* list, int row_count)
+{
+    std::vector<QByteArray> names(static_cast<size_t>(std::max(0, row_count)));
+    const WEND_DATA_SIGNAL_SET* set = list != nullptr ? list->get_data_signal_set() : nullptr;
+    const std::vector<HEST_DATA_LOG_EXPORTER::CHANNEL_NAME> channels = HEST_DATA_LOG_EXPORTER::wire_names(set);
+    for (size_t w = 0; w < channels.size(); ++w) {
+        const int row = set->get_data_wire_at(static_cast<int>(w))->row;
+        if (row >= 0 && row < row_count) {
+            names[static_cast<size_t>(row)] = QByteArray::fromStdString(channels[w].text());
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
 bool write_list_file(KARV_VIEW* view, const QString& file_name)
@@ -98,6 +119,8 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
         return refuse(new_OKARV_LIST_NOT_WRITTEN(nothing));
     }
 
+    // The list reads the signal set's rows (list-view mode), whose wires the exports name.
+    const std::vector<QByteArray> exported = exported_names(manager->get_signals(), row_count);
     QByteArray text;
     text += "Signal Legend:\n\nKey        Signal Name\n\n";
     std::vector<COLUMN> columns;
@@ -111,7 +134,8 @@ bool write_list_file(KARV_VIEW* view, const QString& file_name)
         COLUMN column;
         column.row = row;
         column.bus = manager->is_group_node(row);
-        text += key_field(static_cast<int>(columns.size())) + " = " + name.toLocal8Bit();
+        const QByteArray& shown = exported[static_cast<size_t>(row)];
+        text += key_field(static_cast<int>(columns.size())) + " = " + (shown.isEmpty() ? name.toLocal8Bit() : shown);
         if (column.bus) {
             // The bus: every signal row below the group, in row order.
             const int last = manager->get_last_child_index(row);

@@ -10,6 +10,20 @@ struct KARV_PRINT_OPTIONS {
     int fit_type = 0;  // 1: rows and columns per page follow from pages tall and wide
 };
 
+// Widths in page units of the first column band's Alias, Name and waveform columns.
+struct KARV_PRINT_COLUMNS {
+    // The waveform column of every other band, and the least the first band leaves it.
+    static constexpr int WAVEFORM_UNITS = 750;
+    static constexpr int MIN_FIRST_WAVEFORM_UNITS = WAVEFORM_UNITS / 2;
+    // longest_name and longest_alias in characters (a group's name counted with its tree
+    // marks); name_percent: the name width option, the cap of both text columns.
+    KARV_PRINT_COLUMNS(int longest_name, int longest_alias, int name_percent, bool show_type, bool show_alias);
+
+    int name = 0;
+    int alias = 0;  // 0 when the column is not shown
+    int waveform = 0;
+};
+
 class KARV_PRINT_LAYOUT {
 public:
     // shown_rows: node rows the view shows; depth: samples per acquisition.

@@ -2,6 +2,9 @@
 // name, and a waveform column of its captured bits, on fixed pages of 800 x 800 units.
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
@@ -12,6 +15,7 @@
 #include <climits>
 #include <cstring>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <qdrawutil.h>
@@ -121,6 +125,24 @@ void draw_batch(QPainter* painter, const QPen& pen, const std::vector<QLine>& li
     }
 }
 
+// The smallest font a ruler label is printed in, in points (units of the page).
+constexpr qreal MIN_RULER_POINTS = 4;
+
+// The page's font, or the largest smaller one in half points whose line is no taller than
+// height; none when not even the smallest is.
+std::optional<QFont> ruler_font(const QFont& page_font, qreal height, QPaintDevice* device)
+{
+    QFont font = page_font;
+    const qreal size = page_font.pointSizeF() > 0 ? page_font.pointSizeF() : QFontInfo(page_font).pointSizeF();
+    for (qreal points = size; points >= MIN_RULER_POINTS; points -= 0.5) {
+        font.setPointSizeF(points);
+        if (QFontMetricsF(font, device).height() <= height) {
+            return font;
+        }
+    }
+    return std::nullopt;
+}
+
 // What one print job works out once: the options, the shown rows and the column widths.
 struct PRINT_JOB {
     KARV_PRINT_OPTIONS options;
@@ -187,8 +209,10 @@ void KARV_VIEW::on_print(QPrinter* printer)
         longest_name = std::max(longest_name, static_cast<int>(name.length()) + extra);
         longest_alias = std::max(longest_alias, static_cast<int>(alias.length()));
     }
-    job.name_width = std::min(9 * std::max(4, longest_name), manager->get_name_width() * 8);
-    job.alias_width = 9 * std::max(5, longest_alias);
+    const KARV_PRINT_COLUMNS widths(longest_name, longest_alias, manager->get_name_width(), job.show_type,
+                                    job.show_alias);
+    job.name_width = widths.name;
+    job.alias_width = widths.alias;
 
     const KARV_PRINT_LAYOUT layout(static_cast<int>(job.shown.size()), job.depth, job.options);
     // Fonts are sized in points and resolved at the device's resolution before the page's
@@ -440,14 +464,17 @@ bool KARV_VIEW::print_column_header(int column, const QRect& rect, QPainter* pai
     case CODE_WAVEFORM: {
         // The Data tab's rulers: segments above samples whenever the capture has segments.
         if (KARV_CAPTURE_SAMPLES::of(m_tx_manager).segment_size() > 0) {
-            // Each half framed as a header cell.
-            const int middle = rect.top() + rect.height() / 2;
-            const QRect upper = coords(rect.left(), rect.top(), rect.right(), middle);
-            const QRect lower = coords(rect.left(), middle, rect.right(), rect.bottom());
+            // The cell's frame (its content lies two units in) split at half its height into
+            // two header cells that share the middle line as rows share theirs; each ruler
+            // fills its half's content as a whole cell's ruler does.
+            const QRect frame = rect.adjusted(-2, -2, 2, 2);
+            const int middle = (frame.top() + frame.bottom() - 1) / 2;
+            const QRect upper = coords(frame.left(), frame.top(), frame.right(), middle + 1);
+            const QRect lower = coords(frame.left(), middle, frame.right(), frame.bottom());
             print_cell_frame(0, 1, upper, painter);
             print_cell_frame(0, 1, lower, painter);
-            print_sample_ruler(upper, painter, first, end, true);
-            print_sample_ruler(lower, painter, first, end, false);
+            print_sample_ruler(upper.adjusted(2, 2, -2, -2), painter, first, end, true);
+            print_sample_ruler(lower.adjusted(2, 2, -2, -2), painter, first, end, false);
         } else {
             print_sample_ruler(rect, painter, first, end, false);
         }
@@ -645,6 +672,15 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
     const QRect ruler = coords(rect.left(), rect.top(), rect.right() - 1, rect.bottom() - 1);
     // The samples sit where the waveform cells below put them.
     const SAMPLE_X x_of(rect, first, end);
+    painter->save();
+    // Each label's line stands one unit above the ruler's bottom, up to a unit into the
+    // cell's margin: inside the cell's frame, in the page's font or the largest smaller one
+    // whose line fits; too low a ruler for any gets ticks only.
+    const QRectF band(rect.left(), rect.top() - 1, rect.width(), rect.height());
+    const std::optional<QFont> font = ruler_font(painter->font(), band.height(), painter->device());
+    if (font) {
+        painter->setFont(*font);
+    }
     int interval = get_print_ruler_tick_interval(painter, ruler, first, end);
     if (interval == 0) {
         interval = 1;
@@ -652,7 +688,6 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
     const int half = interval / 2;
     const int segment = samples.segment_size();
 
-    painter->save();
     painter->setPen(QPen(Qt::black, 1));
     const QFontMetrics metrics = painter->fontMetrics();
     // The longest tick per x: samples closer than a unit share one.
@@ -667,20 +702,21 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
         }
         const int x = x_of.at(s);
         // The end position is no sample of the capture: ticked, never labelled.
-        if (labelled && s < depth) {
+        if (font && labelled && s < depth) {
             const int sample = static_cast<int>(s);
             const QString text = segment_ruler ? segment_ruler_text(sample) : sample_ruler_text(sample);
-            const int width = metrics.boundingRect(text).width();
+            // As wide as its ink or its advance, whichever is wider.
+            const int width = std::max(metrics.boundingRect(text).width(), metrics.horizontalAdvance(text));
             if (width > ruler.width()) {
                 break;
             }
             int label_left = x - width / 2;
             label_left = std::max(label_left, ruler.left() + 1);
-            label_left = std::min(label_left, ruler.right() + 2 - width);
+            // Clear of the frame's right line, a unit right of the cell's content.
+            label_left = std::min(label_left, ruler.right() + 1 - width);
             // Labels that would cover the one before (samples closer than a unit) are left out.
             if (label_left > label_right) {
-                painter->drawText(coords(label_left, ruler.top(), label_left + width - 1, ruler.bottom() - 1),
-                                  Qt::AlignCenter, text);
+                painter->drawText(QRectF(label_left, band.top(), width, band.height()), Qt::AlignCenter, text);
                 label_right = label_left + width;
             }
         }

@@ -300,7 +300,9 @@ TEST(HestleExporter, EachColumnHoldsItsOwnNodesBitsAfterTheRowsWereReordered)
         std::string line;
         ASSERT_TRUE(std::getline(lines, line));
         size_t at = 0;
-        for (const char* name : {"top|x y", "later", "top|core|b", "top|core|a", "clk"}) {
+        // The table writes a name's blank as "_".
+        for (const char* name : {format.type == HEST_OUTPUT_TABLE ? "top|x_y" : "top|x y", "later", "top|core|b",
+                                 "top|core|a", "clk"}) {
             at = line.find(name, at);
             ASSERT_NE(at, std::string::npos) << name << " in " << line;
         }
@@ -400,10 +402,11 @@ TEST(HestleExporter, TableIsAlignedWithXForInvalidAndUnconnected)
     while (std::getline(lines, line))
         all.push_back(line);
     ASSERT_EQ(all.size(), size_t(FIXTURE::SAMPLES + 1));
-    EXPECT_EQ(all[0], "sample clk top|core|a top|core|b top|x y");
-    EXPECT_EQ(all[1], "0      0   0          x          0");
-    EXPECT_EQ(all[4], "3      x   x          x          x");
-    EXPECT_EQ(all[64], "63     1   1          x          1");
+    // Each name one word; each column as wide as its values, the sample number's the widest.
+    EXPECT_EQ(all[0], "sample clk top|core|a top|core|b top|x_y");
+    EXPECT_EQ(all[1], "0  0 0 x 0");
+    EXPECT_EQ(all[4], "3  x x x x");
+    EXPECT_EQ(all[64], "63 1 1 x 1");
 }
 
 TEST(HestleExporter, PythonCsvReaderReadsOneHeaderAndOneRowPerSample)
@@ -583,25 +586,43 @@ std::vector<std::string> csv_header(const std::string& text)
     return fields;
 }
 
-// The column names of an aligned table, cut where the first sample's values stand (a name
-// may hold blanks).
+// The fields of a line split at blanks, as awk splits it.
+std::vector<std::string> blank_fields(const std::string& line)
+{
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string w; words >> w;)
+        fields.push_back(w);
+    return fields;
+}
+
+// The column names of an aligned table: its first line's fields less "sample".
 std::vector<std::string> table_header(const std::string& text)
 {
-    const size_t first_end = text.find('\n');
-    const std::string header = text.substr(0, first_end);
-    const std::string values = text.substr(first_end + 1, text.find('\n', first_end + 1) - first_end - 1);
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < values.size(); ++i)
-        if (values[i] != ' ' && (i == 0 || values[i - 1] == ' '))
-            starts.push_back(i);
-    std::vector<std::string> names;
-    for (size_t k = 1; k < starts.size(); ++k) {
-        std::string name = header.substr(starts[k], k + 1 < starts.size() ? starts[k + 1] - starts[k] : std::string::npos);
-        name.erase(name.find_last_not_of(' ') + 1);
-        names.push_back(name);
-    }
-    EXPECT_EQ(header.substr(0, 6), "sample");
+    std::vector<std::string> names = blank_fields(text.substr(0, text.find('\n')));
+    EXPECT_FALSE(names.empty());
+    if (names.empty())
+        return names;
+    EXPECT_EQ(names.front(), "sample");
+    names.erase(names.begin());
     return names;
+}
+
+// The log of the set's first trigger that an example instance keeps, when it holds a capture.
+WEND_DATA_LOG* stored_capture(WEND_DATA_SIGNAL_SET* set)
+{
+    WEND_DATA_TRIGGER* trigger = set != nullptr ? set->get_trigger_at(0) : nullptr;
+    WEND_DATA_LOG* log = trigger != nullptr && trigger->get_num_logs() > 0 ? trigger->get_log_at(0) : nullptr;
+    return log != nullptr && log->is_data_available(true) ? log : nullptr;
+}
+
+// A name as one word: blanks and controls written as "_".
+std::string blank_free(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 127)
+            c = '_';
+    return text;
 }
 
 } // namespace
@@ -726,7 +747,11 @@ TEST(HestleExporter, EveryChannelHasANameOfItsOwnInEveryFormat)
             ASSERT_TRUE(exporter.create_vector_database(log, type, 1000));
             ASSERT_TRUE(exporter.export_file(file.c_str()));
             const std::string text = read_text(QString::fromStdString(file));
-            EXPECT_EQ(type == HEST_OUTPUT_CSV ? csv_header(text) : table_header(text), names)
+            std::vector<std::string> words;
+            for (const std::string& name : names)
+                words.push_back(blank_free(name));
+            EXPECT_EQ(type == HEST_OUTPUT_CSV ? csv_header(text) : table_header(text),
+                      type == HEST_OUTPUT_CSV ? names : words)
                 << (type == HEST_OUTPUT_CSV ? "CSV" : "table");
         }
     }
@@ -855,9 +880,8 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
         WEND_DATA_INSTANCE* instance = session->get_instance_at(i);
         SCOPED_TRACE(instance->get_name());
         WEND_DATA_SIGNAL_SET* set = instance->get_signal_set_at(0);
-        WEND_DATA_TRIGGER* trigger = set != nullptr ? set->get_trigger_at(0) : nullptr;
-        WEND_DATA_LOG* log = trigger != nullptr && trigger->get_num_logs() > 0 ? trigger->get_log_at(0) : nullptr;
-        if (log == nullptr || !log->is_data_available(true))
+        WEND_DATA_LOG* log = stored_capture(set);
+        if (log == nullptr)
             continue;
         ++exported;
         const int samples = log->get_data_sample_depth();
@@ -889,7 +913,7 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
         const std::vector<WEND_DATA_LOG::SIGNAL>& recorded = log->get_signals();
         ASSERT_EQ(recorded.size(), static_cast<size_t>(log->get_data_width())) << "the log names its signals";
         std::map<std::string, std::string> device, device_known;
-        std::map<std::string, std::string> csv_nodes, vcd_nodes;
+        std::map<std::string, std::string> csv_nodes, table_nodes, vcd_nodes;
         std::vector<std::string> shown;
         for (int w = 0; w < width; ++w) {
             const WEND_DATA_SIGNAL_WIRE* wire = set->get_data_wire_at(w);
@@ -905,6 +929,7 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
             std::replace(bits.begin(), bits.end(), 'x', '0');
             device_known[wire->name] = bits;
             csv_nodes[wire->name] = wire->name;
+            table_nodes[blank_free(wire->name)] = wire->name;
             const std::vector<std::string> levels = levels_of(wire->name);
             std::string word;
             for (size_t k = 0; k + 1 < levels.size(); ++k)
@@ -948,14 +973,14 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
             }
             const std::vector<std::string> names = type == HEST_OUTPUT_CSV ? csv_header(first) : table_header(first);
             if (renamed.size() == 2) {
-                EXPECT_NE(first.find("|PC v1.2|"), std::string::npos);
+                EXPECT_NE(first.find(type == HEST_OUTPUT_CSV ? "|PC v1.2|" : "|PC_v1.2|"), std::string::npos);
                 EXPECT_NE(first.find("|PC_v1.2_2|"), std::string::npos);
             }
             std::vector<std::string> node_names, values(names.size());
             for (const std::string& name : names) {
                 const std::vector<std::string> levels = levels_of(name);
-                node_names.push_back(
-                    node_named(std::vector<std::string>(levels.begin(), levels.end() - 1), levels.back(), csv_nodes, '|'));
+                node_names.push_back(node_named(std::vector<std::string>(levels.begin(), levels.end() - 1), levels.back(),
+                                                type == HEST_OUTPUT_CSV ? csv_nodes : table_nodes, '|'));
             }
             std::istringstream lines(first);
             std::string line;
@@ -965,9 +990,7 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
                 if (type == HEST_OUTPUT_CSV) {
                     fields = csv_fields(line);
                 } else {
-                    std::istringstream words(line);
-                    for (std::string w; words >> w;)
-                        fields.push_back(w);
+                    fields = blank_fields(line);
                 }
                 ASSERT_EQ(fields.size(), names.size() + 1) << line;
                 for (size_t k = 0; k < names.size(); ++k)
@@ -1066,6 +1089,78 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
     }
     EXPECT_GE(exported, 2) << "the example's captures";
     EXPECT_GE(colliding, 1) << "an instance whose renamed groups hold a node twice";
+}
+
+// Every instance of the example that holds a capture, with its groups as they are, all named
+// "a b", "a_b", "a.b" or 200 characters, or the three names in turn: the table's header
+// splits at blanks into as many fields as every line, its names each once, each the CSV's
+// name with its blanks written as "_"; each line's columns as wide as their values, the
+// sample number padded to the widest.
+TEST(HestleExporter, EveryExampleTableHeaderSplitsIntoItsColumns)
+{
+    const std::vector<std::vector<std::string>> namings = {
+        {}, {"a b"}, {"a_b"}, {"a.b"}, {std::string(100, 'g') + " " + std::string(99, 'h')}, {"a b", "a_b", "a.b"}};
+    std::string error;
+    const std::unique_ptr<WEND_DATA_SESSION> session = WEND_FILE_READER::read_file(EXAMPLE_SESSION, &error);
+    ASSERT_TRUE(session) << error;
+    int exported = 0;
+    QTemporaryDir dir;
+    const std::string table = QDir(dir.path()).filePath("t.tbl").toStdString();
+    const std::string csv = QDir(dir.path()).filePath("t.csv").toStdString();
+    for (int i = 0; i < session->get_num_instances(); ++i) {
+        WEND_DATA_INSTANCE* instance = session->get_instance_at(i);
+        WEND_DATA_SIGNAL_SET* set = instance->get_signal_set_at(0);
+        WEND_DATA_LOG* log = stored_capture(set);
+        if (log == nullptr)
+            continue;
+        ++exported;
+        const WEND_DATA_NODE_LIST& nodes = set->get_nodes();
+        std::vector<int> groups;
+        for (int r = 0; r < nodes.size(); ++r)
+            if (nodes.at(r).group)
+                groups.push_back(r);
+        const int width = set->get_data_wire_width();
+        const size_t label_width = std::to_string(log->get_data_sample_depth() - 1).size();
+        for (const std::vector<std::string>& naming : namings) {
+            SCOPED_TRACE(std::string(instance->get_name()) + ", groups named " +
+                         (naming.empty() ? std::string("as they are") : naming.front().substr(0, 10)));
+            for (size_t k = 0; k < groups.size() && !naming.empty(); ++k) {
+                WEND_DATA_NODE node = nodes.at(groups[k]);
+                node.name = naming[k % naming.size()];
+                set->get_nodes().set_row(groups[k], node);
+            }
+            for (const auto& [type, file] : {std::make_pair(HEST_OUTPUT_TABLE, table), std::make_pair(HEST_OUTPUT_CSV, csv)}) {
+                HEST_DATA_LOG_EXPORTER exporter;
+                ASSERT_TRUE(exporter.create_vector_database(log, type, 1000));
+                ASSERT_TRUE(exporter.export_file(file.c_str()));
+            }
+            const std::string text = read_text(QString::fromStdString(table));
+            const std::vector<std::string> csv_names = csv_header(read_text(QString::fromStdString(csv)));
+            const std::vector<std::string> header = blank_fields(text.substr(0, text.find('\n')));
+            ASSERT_EQ(header.size(), static_cast<size_t>(width) + 1);
+            std::vector<std::string> expected{"sample"};
+            for (const std::string& name : csv_names)
+                expected.push_back(blank_free(name));
+            EXPECT_EQ(header, expected);
+            std::vector<std::string> sorted = header;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a name twice";
+            std::istringstream lines(text);
+            std::string line;
+            std::getline(lines, line);
+            int count = 0, wrong = 0;
+            while (std::getline(lines, line) && wrong < 3) {
+                const bool right = blank_fields(line).size() == header.size() &&
+                                   line.size() == label_width + 2 * static_cast<size_t>(width) &&
+                                   line[label_width] == ' ';
+                wrong += right ? 0 : 1;
+                EXPECT_TRUE(right) << "line " << count << ": " << line.substr(0, 80);
+                ++count;
+            }
+            EXPECT_EQ(count, log->get_data_sample_depth());
+        }
+    }
+    EXPECT_GE(exported, 2) << "the example's captures";
 }
 
 TEST(HestleExporter, VcdOfTheExampleCaptureIsTheSampleBySampleText)

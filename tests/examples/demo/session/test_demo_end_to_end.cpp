@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -31,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "hest_data_log_exporter.h"
 #include "jesp_device_model.h"
 #include "jesp_environment.h"
 #include "data/karv_plugin_library.h"
@@ -1232,6 +1234,37 @@ TEST_F(DemoEndToEnd, CpuTapShowsTheAddressesTheCpuRanAndTheProgramsInstructions)
     }
     plugin->plugin_close_mnemonic_table(decoder);
     EXPECT_GT(executed, depth / 2);
+
+    // The list file's legend names each entry once, every signal as the CSV names its column.
+    const QString list = QDir(m_dir.path()).filePath(QStringLiteral("cpu_tap.txt"));
+    ASSERT_TRUE(KARV_VIEW::write_list_file(view, list));
+    QFile listed(list);
+    ASSERT_TRUE(listed.open(QIODevice::ReadOnly));
+    std::vector<std::string> legend;
+    for (QByteArray line = listed.readLine(); !line.isEmpty() && !line.startsWith("Data Table:"); line = listed.readLine()) {
+        const int equals = line.indexOf(" = ");
+        if (equals > 0) {
+            legend.push_back(line.mid(equals + 3).trimmed().toStdString());
+        }
+    }
+    std::vector<std::string> sorted = legend;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an entry twice";
+    HEST_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(manager->get_data_log(), HEST_OUTPUT_CSV, 1000,
+                                                manager->get_signals()->get_data_signal_set()));
+    const QString csv = QDir(m_dir.path()).filePath(QStringLiteral("cpu_tap.csv"));
+    ASSERT_TRUE(exporter.export_file(csv.toLocal8Bit().constData()));
+    QFile exported(csv);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QList<QByteArray> columns = exported.readLine().trimmed().split(',');
+    ASSERT_GT(columns.size(), 16);
+    int repeats = 0;
+    for (int k = 1; k < columns.size(); ++k) {
+        EXPECT_TRUE(std::binary_search(sorted.begin(), sorted.end(), columns[k].toStdString())) << columns[k].toStdString();
+        repeats += columns[k].contains("_2[") ? 1 : 0;
+    }
+    EXPECT_GT(repeats, 0) << "cpu_tap shows nodes twice";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 

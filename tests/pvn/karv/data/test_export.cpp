@@ -920,7 +920,8 @@ TEST_F(ExportTest, OnePeriodGivesOneFileWhateverUnitItIsTypedIn)
 }
 
 // Two groups a user named "PC v1.2" and "PC_v1.2" show the same nodes: through the dialog,
-// the CSV and the table name each column once (the group tells them apart), and the VCD makes
+// the CSV and the table name each column once (the group tells them apart; the table's names
+// are one word each, a blank written as "_"), and the VCD makes
 // the groups two scopes of plain identifiers, its references each once.
 TEST_F(ExportTest, GroupsShowingOneNodeAreToldApartInEveryFormat)
 {
@@ -944,11 +945,13 @@ TEST_F(ExportTest, GroupsShowingOneNodeAreToldApartInEveryFormat)
     run(log, path("named"), 1, QStringLiteral("10"), 3);
     header = text(path("named.tbl"));
     header = header.substr(0, header.find('\n'));
-    size_t at = 0;
-    for (const std::string& name : names) {
-        at = header.find(" " + name, at);
-        EXPECT_NE(at, std::string::npos) << name << " in " << header;
+    // The same names, each one word.
+    expected = "sample";
+    for (std::string name : names) {
+        std::replace(name.begin(), name.end(), ' ', '_');
+        expected += " " + name;
     }
+    EXPECT_EQ(header, expected);
 
     run(log, path("named"), 2, QStringLiteral("10"), 3);
     const std::string vcd = text(path("named.vcd"));

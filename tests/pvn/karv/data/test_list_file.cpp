@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "data/karv_list_file.h"
+#include "hest_data_log_exporter.h"
 #include "pellow_test_seam.h"
 #include "rilt_app.h"
 #include "rilt_frame_mgr.h"
@@ -145,6 +146,38 @@ TEST_F(ListFileTest, CollapsedGroupListsItsHeadAndAnUnconnectedMemberMakesItX)
                                    "Signals-> 0  1 2 3 \n\nsample\n\n"
                                    "0         0h x 0 x \n"
                                    "1         2h x 1 x \n"));
+}
+
+// A node shown in two groups is named apart as the exports name its columns: each showing
+// under its group's level, a repeat numbered; a node shown once keeps its name. The legend's
+// layout stays.
+TEST_F(ListFileTest, ANodeShownTwiceIsNamedApartAsTheExportsNameIt)
+{
+    capture({group_row("cpu|Ulva II Inst Address", true), leaf("cpu|W_pc[0]", 1), leaf("cpu|W_pc[1]", 1),
+             group_row("cpu|Ulva II Disassembly", true), leaf("cpu|W_pc[0]", 1), leaf("cpu|W_pc[1]", 1),
+             leaf("cpu|W_iw[0]", 1), leaf("uart_tx")},
+            2, [](int, int) { return false; });
+    const std::string text = write();
+    EXPECT_EQ(text.substr(0, text.find("\nData Table:")), std::string("Signal Legend:\n\nKey        Signal Name\n\n"
+                                                                      "0        = cpu|Ulva II Inst Address\n"
+                                                                      "1        = cpu|Ulva II Inst Address|W_pc[0]\n"
+                                                                      "2        = cpu|Ulva II Inst Address|W_pc[1]\n"
+                                                                      "3        = cpu|Ulva II Disassembly\n"
+                                                                      "4        = cpu|Ulva II Disassembly|W_pc_2[0]\n"
+                                                                      "5        = cpu|Ulva II Disassembly|W_pc_2[1]\n"
+                                                                      "6        = cpu|Ulva II Disassembly|W_iw[0]\n"
+                                                                      "7        = uart_tx\n"));
+    // The CSV names the same columns alike.
+    HEST_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(manager->get_data_log(), HEST_OUTPUT_CSV, 1000, set));
+    const QString csv = QDir(dir.path()).filePath(QStringLiteral("list.csv"));
+    ASSERT_TRUE(exporter.export_file(csv.toLocal8Bit().constData()));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readLine().toStdString(),
+              "sample,cpu|Ulva II Inst Address|W_pc[0],cpu|Ulva II Inst Address|W_pc[1],"
+              "cpu|Ulva II Disassembly|W_pc_2[0],cpu|Ulva II Disassembly|W_pc_2[1],cpu|Ulva II Disassembly|W_iw[0],"
+              "uart_tx\n");
 }
 
 TEST_F(ListFileTest, KeysArePaddedToEightAndLabelsToTen)

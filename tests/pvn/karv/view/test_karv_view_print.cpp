@@ -4,14 +4,19 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
+#include <iostream>
 #include <set>
 
 #include "malq_resources.h"
@@ -185,6 +190,37 @@ TEST(PrintLayoutTest, RowHeightShrinksWithManyRowsAndFollowsFewNodes)
         KARV_PRINT_OPTIONS options;
         options.rows_per_page = c.rows_per_page;
         EXPECT_EQ(KARV_PRINT_LAYOUT(c.node_rows, 10, options).row_height(c.node_rows), c.height) << c.node_rows;
+    }
+}
+
+// The first band's text columns: 9 units a character, each capped by the name width option
+// (percent of the 800-unit page) and never narrower than its title; the waveform keeps at
+// least 375 of its 750 units, the two text columns giving way in proportion.
+TEST(PrintLayoutTest, AliasAndNameAreCappedAndTheWaveformKeepsHalf)
+{
+    const struct {
+        const char* what;
+        int name_chars, alias_chars, percent;
+        bool show_type, show_alias;
+        int name, alias, waveform;
+    } cases[] = {
+        {"short texts", 10, 2, 20, true, true, 90, 45, 565},
+        {"a 120-character alias and name", 120, 120, 20, true, true, 160, 160, 380},
+        {"a 60-character alias alone", 6, 60, 20, true, true, 54, 160, 486},
+        {"no alias column", 120, 120, 20, true, false, 160, 0, 540},
+        {"no type column", 120, 120, 20, false, true, 160, 160, 430},
+        {"a wide option shares what is left", 120, 120, 60, true, true, 163, 162, 375},
+        {"a wide option, a short name", 4, 120, 60, true, true, 36, 289, 375},
+        {"a wide option without an alias", 120, 0, 100, true, false, 325, 0, 375},
+        {"an option of 0 keeps the titles", 120, 120, 0, true, true, 36, 45, 619},
+        {"a negative option keeps the titles", 120, 120, -30, true, true, 36, 45, 619},
+    };
+    for (const auto& c : cases) {
+        const KARV_PRINT_COLUMNS columns(c.name_chars, c.alias_chars, c.percent, c.show_type, c.show_alias);
+        EXPECT_EQ(columns.name, c.name) << c.what;
+        EXPECT_EQ(columns.alias, c.alias) << c.what;
+        EXPECT_EQ(columns.waveform, c.waveform) << c.what;
+        EXPECT_EQ(columns.waveform + columns.name + columns.alias + (c.show_type ? 50 : 0), 750) << c.what;
     }
 }
 
@@ -817,4 +853,361 @@ TEST_F(PrintTest, PrintedRulersReadAsTheListFile)
             }
         }
     }
+}
+
+namespace {
+// One word of a printed page as poppler places it, in points from the page's top left.
+struct PRINTED_WORD {
+    QRectF box;
+    QString text;
+};
+
+// The words of every page of a printout, page by page.
+std::vector<std::vector<PRINTED_WORD>> printed_words(const QString& path)
+{
+    const QString boxes =
+        karv_run_pdf_tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    static const QRegularExpression item(QStringLiteral(
+        "<page |<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    std::vector<std::vector<PRINTED_WORD>> pages;
+    for (auto it = item.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0) == QLatin1String("<page ")) {
+            pages.emplace_back();
+            continue;
+        }
+        if (pages.empty()) {
+            continue;
+        }
+        QString text = match.captured(5);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
+        text.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        pages.back().push_back({QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                                       QPointF(match.captured(3).toDouble(), match.captured(4).toDouble())),
+                                text});
+    }
+    return pages;
+}
+
+// The frame lines of a printed page, in points: horizontal lines dark across the whole table
+// (a waveform never reaches the row numbers), and vertical lines dark from the header's top
+// line to its bottom one (ticks and letters are shorter).
+struct PRINTED_GRID {
+    std::vector<double> rows;     // y of each horizontal line, top first
+    std::vector<double> columns;  // x of each column border, left first
+    std::vector<double> split;    // y of a line across the waveform's header cell alone
+};
+
+PRINTED_GRID printed_grid(const QString& path, int page, const QString& stem)
+{
+    constexpr int DPI = 144;
+    const QString prefix = QFileInfo(path).dir().filePath(stem);
+    karv_run_pdf_tool(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-gray"), QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
+                       QStringLiteral("no"), QStringLiteral("-r"), QString::number(DPI), QStringLiteral("-f"),
+                       QString::number(page), QStringLiteral("-l"), QString::number(page),
+                       QStringLiteral("-singlefile"), path, prefix});
+    const QImage image(prefix + QStringLiteral(".pgm"));
+    PRINTED_GRID grid;
+    if (image.isNull()) {
+        ADD_FAILURE() << "no picture of page " << page << " of " << path.toStdString();
+        return grid;
+    }
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    auto dark = [&](int x, int y) { return gray.constScanLine(y)[x] < 100; };
+    // The table's extent: the dark pixels' bounding columns on the page.
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (dark(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    const double points = 72.0 / DPI;
+    std::vector<int> line_rows;
+    for (int y = 0; y < image.height() && right > left; ++y) {
+        int count = 0;
+        for (int x = left; x <= right; ++x) {
+            count += dark(x, y) ? 1 : 0;
+        }
+        if (count >= (right - left + 1) * 97 / 100) {
+            line_rows.push_back(y);
+        }
+    }
+    // A line a few pixels thick is one line, at its middle.
+    auto merge = [&](const std::vector<int>& at) {
+        std::vector<double> out;
+        for (size_t i = 0; i < at.size();) {
+            size_t j = i;
+            while (j + 1 < at.size() && at[j + 1] == at[j] + 1) {
+                ++j;
+            }
+            out.push_back((at[i] + at[j] + 1) / 2.0 * points);
+            i = j + 1;
+        }
+        return out;
+    };
+    grid.rows = merge(line_rows);
+    if (grid.rows.size() < 2) {
+        ADD_FAILURE() << "no header row on page " << page;
+        return grid;
+    }
+    // Column borders run the header row's height, between its first two lines.
+    const int top = static_cast<int>(grid.rows[0] / points) + 2;
+    const int bottom = static_cast<int>(grid.rows[1] / points) - 2;
+    std::vector<int> line_columns;
+    for (int x = left; x <= right; ++x) {
+        bool whole = bottom > top;
+        for (int y = top; y <= bottom && whole; ++y) {
+            whole = dark(x, y);
+        }
+        if (whole) {
+            line_columns.push_back(x);
+        }
+    }
+    grid.columns = merge(line_columns);
+    // A line across the waveform's header cell alone splits it.
+    if (grid.columns.size() >= 2) {
+        const int wave_left = static_cast<int>(grid.columns[grid.columns.size() - 2] / points) + 2;
+        const int wave_right = static_cast<int>(grid.columns.back() / points) - 2;
+        std::vector<int> middle;
+        for (int y = top; y <= bottom && wave_right > wave_left; ++y) {
+            int count = 0;
+            for (int x = wave_left; x <= wave_right; ++x) {
+                count += dark(x, y) ? 1 : 0;
+            }
+            if (count >= (wave_right - wave_left + 1) * 97 / 100) {
+                middle.push_back(y);
+            }
+        }
+        grid.split = merge(middle);
+    }
+    return grid;
+}
+
+bool boxes_overlap(const QRectF& a, const QRectF& b)
+{
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+// Whether a line at that place runs through the open range.
+bool crosses(double line, double from, double to)
+{
+    return line > from && line < to;
+}
+}  // namespace
+
+// Segmented (4 x 256, 8 x 128) and continuous captures of 37 rows, a group named in 120
+// characters with an alias of 120, printed on A4, Letter and A3, portrait and landscape, the
+// first five pages (of 64 samples) each: read back with poppler, no two words' boxes overlap, no
+// frame line runs through a word, the segment ruler's labels stand in the upper half of the
+// header and the sample ruler's in the lower half (or the one ruler's in the whole cell), each
+// its own (the capture's segments and offsets from each segment's trigger, in order); the
+// first band holds all five columns, the waveform at least half the page's waveform width,
+// the alias cut with "…" and the group's name printed from its end; Qt warns of nothing.
+TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
+{
+    constexpr int SAMPLES = 1024;
+    // 64 samples a page: five pages reach past the segment starts at 128 and 256.
+    constexpr int COLUMNS_PER_PAGE = 64;
+    constexpr int PAGES = 5;
+    const QString group_name = QStringLiteral("top|") + QString(112, QLatin1Char('g')) + QStringLiteral("_end");
+    const QString alias = QStringLiteral("alias") + QString(115, QLatin1Char('a'));
+    ASSERT_EQ(group_name.size(), 120);
+    ASSERT_EQ(alias.size(), 120);
+    std::vector<WEND_DATA_NODE> rows{group_row(group_name, true), leaf(QStringLiteral("top|m0"), 1),
+                                     leaf(QStringLiteral("top|m1"), 1)};
+    rows[0].has_alias = true;
+    rows[0].alias = alias.toStdString();
+    for (const WEND_DATA_NODE& node : numbered_leaves(34)) {
+        rows.push_back(node);
+    }
+    const struct CAPTURE {
+        const char* name;
+        int segment;  // 0: continuous
+        int trigger;  // in each segment, or of the capture
+    } captures[] = {{"4x256", 256, 128}, {"8x128", 128, 16}, {"continuous", 0, 300}};
+    const struct PAPER {
+        const char* name;
+        QPageSize::PageSizeId size;
+    } papers[] = {{"A4", QPageSize::A4}, {"Letter", QPageSize::Letter}, {"A3", QPageSize::A3}};
+    struct WARNINGS {
+        static void handler(QtMsgType type, const QMessageLogContext&, const QString& message)
+        {
+            if (type != QtDebugMsg && type != QtInfoMsg) {
+                texts() << message;
+            }
+        }
+        static QStringList& texts()
+        {
+            static QStringList list;
+            return list;
+        }
+    };
+    int overlaps = 0;
+    int words_checked = 0;
+    for (const CAPTURE& c : captures) {
+        WEND_DATA_LOG* log = capture(rows, SAMPLES, [](int w, int s) { return (s + w) % 2 == 1; });
+        QStringList segment_column;
+        QStringList sample_column;
+        for (int s = 0; s < SAMPLES; ++s) {
+            segment_column << QString::number(c.segment > 0 ? s / c.segment : 0);
+            sample_column << QString::number(c.segment > 0 ? s % c.segment - c.trigger : s - c.trigger);
+        }
+        trigger->set_segmented_acquisition_mode(c.segment > 0);
+        if (c.segment > 0) {
+            ASSERT_TRUE(trigger->set_segment_size(c.segment));
+            ASSERT_TRUE(log->set_data_segment_size(c.segment));
+            for (int segment = 0; segment < SAMPLES / c.segment; ++segment) {
+                ASSERT_TRUE(log->set_data_trigger_position(c.trigger, segment));
+            }
+        } else {
+            ASSERT_TRUE(log->set_data_trigger_position(c.trigger));
+        }
+        view->resizeEvent(nullptr);
+        KARV_PRINT_OPTIONS options;
+        options.columns_per_page = COLUMNS_PER_PAGE;
+        manager->set_column_pp(COLUMNS_PER_PAGE);
+        const KARV_PRINT_LAYOUT layout(static_cast<int>(rows.size()), SAMPLES, options);
+        for (const PAPER& paper : papers) {
+            for (const QPageLayout::Orientation orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+                const QString name = QStringLiteral("fit_%1_%2_%3")
+                                         .arg(QLatin1String(c.name), QLatin1String(paper.name))
+                                         .arg(orientation == QPageLayout::Portrait ? "portrait" : "landscape");
+                SCOPED_TRACE(name.toStdString());
+                const QString path = dir.filePath(name + QStringLiteral(".pdf"));
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(path);
+                printer.setPageSize(QPageSize(paper.size));
+                printer.setPageOrientation(orientation);
+                // The first row band's first pages: the first column band and later ones
+                // across segment starts.
+                printer.setFromTo(1, PAGES);
+                WARNINGS::texts().clear();
+                const QtMessageHandler previous = qInstallMessageHandler(&WARNINGS::handler);
+                view->on_print(&printer);
+                qInstallMessageHandler(previous);
+                EXPECT_EQ(WARNINGS::texts(), QStringList{});
+
+                const std::vector<std::vector<PRINTED_WORD>> pages = printed_words(path);
+                int segment_pages = 0;
+                ASSERT_EQ(static_cast<int>(pages.size()), PAGES);
+                const PRINTED_GRID first_grid = printed_grid(path, 1, name + QStringLiteral("_1"));
+                const PRINTED_GRID later_grid = printed_grid(path, 2, name + QStringLiteral("_2"));
+                if (paper.size == QPageSize::A4 && orientation == QPageLayout::Portrait) {
+                    karv_keep_pdf_review(path, QStringLiteral("karv_view_print_") + name);
+                }
+                // The header: split at its middle for a segmented capture.
+                for (const PRINTED_GRID* grid : {&first_grid, &later_grid}) {
+                    ASSERT_GE(grid->rows.size(), 3u);
+                    ASSERT_EQ(grid->split.size(), c.segment > 0 ? 1u : 0u);
+                    ASSERT_EQ(grid->columns.size(), grid == &first_grid ? 6u : 3u)
+                        << "the first band: Row, Type, Alias, Name and waveform; later bands: Row and waveform";
+                    for (size_t k = 1; k < grid->columns.size(); ++k) {
+                        EXPECT_GT(grid->columns[k] - grid->columns[k - 1], 1.0) << "column " << k;
+                    }
+                }
+                // At least half the later bands' waveform width.
+                const double later_wave = later_grid.columns[2] - later_grid.columns[1];
+                EXPECT_GE(first_grid.columns[5] - first_grid.columns[4], later_wave / 2 - 1.0);
+
+                for (size_t p = 0; p < pages.size(); ++p) {
+                    const std::vector<PRINTED_WORD>& words = pages[p];
+                    const PRINTED_GRID& grid = p == 0 ? first_grid : later_grid;
+                    const std::string where = "page " + std::to_string(p + 1);
+                    for (size_t i = 0; i < words.size(); ++i) {
+                        for (size_t j = i + 1; j < words.size(); ++j) {
+                            if (boxes_overlap(words[i].box, words[j].box)) {
+                                ++overlaps;
+                                ADD_FAILURE() << where << ": " << words[i].text.toStdString() << " over "
+                                              << words[j].text.toStdString();
+                            }
+                        }
+                        const QRectF& box = words[i].box;
+                        ++words_checked;
+                        EXPECT_TRUE(box.top() > grid.rows.front() && box.bottom() < grid.rows.back() &&
+                                    box.left() > grid.columns.front() && box.right() < grid.columns.back())
+                            << where << ": " << words[i].text.toStdString() << " outside the table";
+                        std::vector<double> lines = grid.rows;
+                        if (box.left() > grid.columns[grid.columns.size() - 2]) {
+                            lines.insert(lines.end(), grid.split.begin(), grid.split.end());
+                        }
+                        for (double y : lines) {
+                            EXPECT_FALSE(crosses(y, box.top(), box.bottom()))
+                                << where << ": a line through " << words[i].text.toStdString();
+                        }
+                        for (double x : grid.columns) {
+                            EXPECT_FALSE(crosses(x, box.left(), box.right()))
+                                << where << ": a line through " << words[i].text.toStdString();
+                        }
+                    }
+                    // The rulers' labels by the header's halves, left to right.
+                    std::vector<PRINTED_WORD> header;
+                    for (const PRINTED_WORD& w : words) {
+                        if (w.box.bottom() < grid.rows[1] && w.box.left() > grid.columns[grid.columns.size() - 2]) {
+                            header.push_back(w);
+                        }
+                    }
+                    std::sort(header.begin(), header.end(),
+                              [](const PRINTED_WORD& a, const PRINTED_WORD& b) { return a.box.left() < b.box.left(); });
+                    QStringList segment_labels;
+                    QStringList sample_labels;
+                    for (const PRINTED_WORD& w : header) {
+                        (c.segment > 0 && w.box.bottom() < grid.split[0] ? segment_labels : sample_labels) << w.text;
+                    }
+                    // The page's samples and the next page's first, whose tick ends the ruler.
+                    const int first = layout.first_sample(static_cast<int>(p));
+                    const int end = layout.end_sample(static_cast<int>(p));
+                    const QStringList page_samples = sample_column.mid(first, end + 1 - first);
+                    const QStringList page_segments = segment_column.mid(first, end + 1 - first);
+                    int from = 0;
+                    EXPECT_GE(sample_labels.size(), 2) << where;
+                    EXPECT_TRUE(in_order_within(sample_labels, page_samples, &from))
+                        << where << ": " << sample_labels.join(QLatin1Char(' ')).toStdString();
+                    if (c.segment > 0) {
+                        from = 0;
+                        segment_pages += segment_labels.isEmpty() ? 0 : 1;
+                        EXPECT_TRUE(in_order_within(segment_labels, page_segments, &from))
+                            << where << ": " << segment_labels.join(QLatin1Char(' ')).toStdString();
+                    } else {
+                        EXPECT_EQ(segment_labels, QStringList{}) << where;
+                    }
+                }
+
+                // Every segment's start is labelled on the page that holds it.
+                if (c.segment > 0) {
+                    EXPECT_GE(segment_pages, (PAGES * COLUMNS_PER_PAGE - 1) / c.segment + 1) << "pages with a segment label";
+                }
+                // The first band's titles in their columns, the alias cut at its end and the
+                // group's name printed from its end.
+                const std::vector<PRINTED_WORD>& first_page = pages.front();
+                const char* titles[] = {"Row", "Type", "Alias", "Name"};
+                for (size_t k = 0; k < 4; ++k) {
+                    const auto title = std::find_if(first_page.begin(), first_page.end(), [&](const PRINTED_WORD& w) {
+                        return w.text == QLatin1String(titles[k]);
+                    });
+                    ASSERT_NE(title, first_page.end()) << titles[k];
+                    EXPECT_TRUE(title->box.left() > first_grid.columns[k] && title->box.right() < first_grid.columns[k + 1])
+                        << titles[k];
+                }
+                const QChar ellipsis(0x2026);
+                const bool alias_cut = std::any_of(first_page.begin(), first_page.end(), [&](const PRINTED_WORD& w) {
+                    return w.text.size() > 5 && w.text.endsWith(ellipsis) && alias.startsWith(w.text.chopped(1));
+                });
+                EXPECT_TRUE(alias_cut) << "the alias cut with an ellipsis";
+                const bool name_from_end = std::any_of(first_page.begin(), first_page.end(), [&](const PRINTED_WORD& w) {
+                    return w.text.size() > 5 && w.text.startsWith(ellipsis) && group_name.endsWith(w.text.mid(1)) &&
+                           w.text.endsWith(QLatin1String("g_end"));
+                });
+                EXPECT_TRUE(name_from_end) << "the group's name from its end";
+            }
+        }
+    }
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_GT(words_checked, 0);
+    std::cout << "[ printed ] " << words_checked << " words, " << overlaps << " overlapping" << std::endl;
 }
