@@ -41,7 +41,7 @@ public:
 
     const char* get_name() const { return m_name.c_str(); }
     int get_width() const { return m_width; }
-    int get_num_entries() const { return static_cast<int>(m_entries.size()); }
+    int get_num_entries() const { return m_count; }
     const char* get_entry_name(int index) const;
     const char* get_entry_pattern(int index) const;
     // The pattern of the entry named symbol; null when there is none.
@@ -78,31 +78,56 @@ private:
     void set_owner(const WEND_DATA_MNEMONICS* owner) { m_owner = owner; }
     void about_to_change(int at, int count, int added) const;
 
-    const WEND_DATA_MNEMONICS* m_owner = nullptr;
-    std::string m_name;
-    int m_width;
-    // The slot of key in slots, an index on the entries' part: where it is, or the free
-    // slot where it would go.
+    // The entry at a place of the list.
+    uint32_t id_at(int place) const;
+    // The run holding a place, and the place's offset in it (the end is past the last run's end).
+    std::pair<size_t, size_t> run_of(int place) const;
+    // A new entry's id, in the list at that place with its order key.
+    uint32_t place_entry(int place, ENTRY entry);
+    // The entry at that place out of the list; its id is free again.
+    ENTRY take_entry(int place);
+    // The order key for a new entry at that place, between its neighbours' keys (their
+    // neighbourhood spaced out again when they have no room between them).
+    uint64_t key_for(int place);
+    // Every entry in order, moved out of the table, which is left empty.
+    std::vector<ENTRY> take_all();
+    // The entries, in order, in place of the table's.
+    void put_all(std::vector<ENTRY> entries);
     size_t find_slot(const std::vector<uint32_t>& slots, std::string ENTRY::*part, std::string_view key) const;
     // Every index made again for the entries, with slots for at least `entries` of them.
     void rebuild_index(size_t entries);
-    // Entry i joins (or leaves) the index of its name or its pattern.
-    void link(std::vector<uint32_t>& slots, std::vector<uint32_t>& next, std::string ENTRY::*part, size_t i);
-    void unlink(std::vector<uint32_t>& slots, std::vector<uint32_t>& next, std::string ENTRY::*part, size_t i);
-    void link_entry(size_t i);
-    void unlink_entry(size_t i);
+    // Entry id joins (or leaves) the index of its name or its pattern.
+    void link(std::vector<uint32_t>& slots, std::vector<uint32_t>& next, std::string ENTRY::*part, uint32_t id);
+    void unlink(std::vector<uint32_t>& slots, std::vector<uint32_t>& next, std::string ENTRY::*part, uint32_t id);
+    // Entry id joins (leaves) both indexes and, with an X in its pattern, the open entries.
+    void link_entry(uint32_t id);
+    void unlink_entry(uint32_t id);
+    std::vector<uint32_t>::iterator open_place(uint32_t id);
 
-    std::vector<ENTRY> m_entries;
+    const WEND_DATA_MNEMONICS* m_owner = nullptr;
+    std::string m_name;
+    int m_width;
+    int m_count = 0;
+    // The entries by id (an entry keeps its id while it is listed; a freed id is taken again),
+    // and their order: runs of ids with the place after each run's end, so that an entry going
+    // in or out moves its run and the runs' ends, not the entries after it. An entry's order
+    // key rises along the list, with room between neighbours, and orders the entries of one
+    // name or pattern without their places.
+    std::vector<ENTRY> m_pool;
+    std::vector<uint64_t> m_keys;
+    std::vector<uint32_t> m_free_ids;
+    std::vector<std::vector<uint32_t>> m_runs;
+    std::vector<int> m_run_ends;
     // Indexes of the entries of each name and of each pattern, open-addressed so that a large
-    // table loads without a node or a copied text per entry: 0 is a free slot, else the last
-    // entry of that name (pattern) + 1. The entries of one name form a ring in entry order
-    // through m_next_name, the last leading back to the first (m_next_value for patterns), so
-    // that the first is one step away and one entry leaves or joins without a search of the
-    // table. The slots stay at most half full.
+    // table loads without a node or a copied text per entry: 0 is a free slot, else the id + 1
+    // of the last entry of that name (pattern). The entries of one name form a ring in list
+    // order through m_next_name, the last leading back to the first (m_next_value for
+    // patterns), so that the first is one step away and one entry leaves or joins without a
+    // search of the table. The slots stay at most half full.
     std::vector<uint32_t> m_slots;
     std::vector<uint32_t> m_value_slots;
     std::vector<uint32_t> m_next_name;
     std::vector<uint32_t> m_next_value;
-    // Entries whose pattern holds an X, which matches either bit of a value, in entry order.
-    std::vector<size_t> m_open_entries;
+    // Entries whose pattern holds an X, which matches either bit of a value, in list order.
+    std::vector<uint32_t> m_open_entries;
 };

@@ -53,14 +53,17 @@ QByteArray stored(const QString& text)
     return text.toLocal8Bit();
 }
 
-// The listed table holds what the document's table holds: width and entries, in order.
-bool same_entries(const KARV_MNEMONIC_SET* set, const WEND_DATA_MNEMONICS_TABLE* table)
+// The listed table holds what the document's table holds: width and entries, in order; only
+// the entries from `from` up to `to` are compared, the others known to be the same.
+bool same_entries(const KARV_MNEMONIC_SET* set, const WEND_DATA_MNEMONICS_TABLE* table, int from = 0,
+                  int to = -1)
 {
     if (set->width != table->get_width() || set->count != table->get_num_entries()) {
         return false;
     }
-    int e = 0;
-    for (const KARV_MNEMONIC_ENTRY* entry = set->first; entry != nullptr; entry = entry->next, ++e) {
+    to = to < 0 ? set->count : to;
+    int e = from;
+    for (const KARV_MNEMONIC_ENTRY* entry = set->entry_at(from); entry != nullptr && e < to; entry = entry->next, ++e) {
         if (stored(entry->symbol) != table->get_entry_name(e) || stored(entry->pattern) != table->get_entry_pattern(e)) {
             return false;
         }
@@ -85,6 +88,22 @@ bool replays_edits(const KARV_MNEMONIC_SET* set, const WEND_DATA_MNEMONICS_TABLE
 
 using EDITS = std::vector<KARV_MNEMONIC_SET::EDIT>;
 
+// The places from which, and up to which, the listed table may differ from the table it was read
+// from after its edits: the entries before the first edit's place, and those after the last
+// entry an edit moved or changed, are still the ones read.
+std::pair<int, int> edited_span(const KARV_MNEMONIC_SET* set)
+{
+    int count = set->read_count;
+    int from = count;
+    int kept_at_end = count;
+    for (const KARV_MNEMONIC_SET::EDIT& edit : set->edits) {
+        from = std::min(from, edit.index);
+        kept_at_end = std::min(kept_at_end, count - edit.index - (edit.kind == KARV_MNEMONIC_SET::EDIT::INSERT ? 0 : 1));
+        count += edit.kind == KARV_MNEMONIC_SET::EDIT::INSERT ? 1 : edit.kind == KARV_MNEMONIC_SET::EDIT::REMOVE ? -1 : 0;
+    }
+    return {from, count - kept_at_end};
+}
+
 // The list's changes that OK makes to the document's table it was read from; none when the list
 // holds what the table does. Edits of cells alone come down to the last one of each cell that
 // differs from the table; with entries added or deleted every change goes, in order.
@@ -94,7 +113,8 @@ EDITS edits_to_make(const KARV_MNEMONIC_SET* set, const WEND_DATA_MNEMONICS_TABL
         return edit.kind == KARV_MNEMONIC_SET::EDIT::SET;
     });
     if (!cells_only) {
-        return set->count == table->get_num_entries() && same_entries(set, table) ? EDITS() : set->edits;
+        const std::pair<int, int> span = edited_span(set);
+        return same_entries(set, table, span.first, span.second) ? EDITS() : set->edits;
     }
     std::map<int, const KARV_MNEMONIC_SET::EDIT*> last;
     for (const KARV_MNEMONIC_SET::EDIT& edit : set->edits) {
@@ -230,7 +250,7 @@ void KARV_MNEMONIC_DLG::load_tables()
         for (int e = 0; e < table->get_num_entries(); ++e) {
             const char* symbol = table->get_first_symbol(e);
             add_entry(set, from_local(table->get_value(e)), from_local(symbol ? symbol : ""), table->get_width(),
-                      set->last, set->count);
+                      set->count);
         }
         set->edited = false;
         set->read = true;
@@ -294,17 +314,17 @@ bool KARV_MNEMONIC_DLG::insert_entry(KARV_MNEMONIC_SET* table, const QString& pa
     if (table == nullptr || width != table->width) {
         return false;
     }
-    KARV_MNEMONIC_ENTRY* before = nullptr;
-    int index = 0;
-    for (KARV_MNEMONIC_ENTRY* at = table->first; at != nullptr && at->pattern < pattern; at = at->next) {
-        before = at;
-        ++index;
+    const int index = table->sorted_place(pattern);
+    add_entry(table, pattern, symbol, width, index);
+    // The shown table's view takes the one row.
+    if (table == m_shown) {
+        m_view->insert_row(index, pattern, symbol);
     }
-    return add_entry(table, pattern, symbol, width, before, index);
+    return true;
 }
 
 bool KARV_MNEMONIC_DLG::add_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width,
-                                  KARV_MNEMONIC_ENTRY* before, int index)
+                                  int index)
 {
     if (table == nullptr || width != table->width) {
         return false;
@@ -313,17 +333,7 @@ bool KARV_MNEMONIC_DLG::add_entry(KARV_MNEMONIC_SET* table, const QString& patte
     entry->pattern = pattern;
     entry->symbol = symbol;
     entry->width = width;
-    KARV_MNEMONIC_ENTRY* at = before != nullptr ? before->next : table->first;
-    entry->next = at;
-    if (before != nullptr) {
-        before->next = entry;
-    } else {
-        table->first = entry;
-    }
-    if (at == nullptr) {
-        table->last = entry;
-    }
-    ++table->count;
+    table->link_at(index, entry);
     table->edited = true;
     if (table->read) {
         table->edits.push_back({KARV_MNEMONIC_SET::EDIT::INSERT, index, pattern, symbol});
@@ -352,7 +362,10 @@ bool KARV_MNEMONIC_DLG::delete_table(const QString& name)
     }
     --m_count;
     m_by_name.remove(name);
-    free_entries(table);
+    if (m_shown == table) {
+        m_shown = nullptr;
+    }
+    table->free_entries();
     delete table;
     m_current = m_first;
     m_changed = true;
@@ -365,21 +378,14 @@ bool KARV_MNEMONIC_DLG::delete_table(const QString& name)
 bool KARV_MNEMONIC_DLG::delete_entry_at(KARV_MNEMONIC_SET* table, int index)
 {
     KARV_ASSERT_TEXT(table != NULL, "set != NULL");
-    KARV_MNEMONIC_ENTRY* entry = table->entry_at(index);
+    KARV_MNEMONIC_ENTRY* entry = table->unlink_at(index);
     if (entry == nullptr) {
         return false;
     }
-    KARV_MNEMONIC_ENTRY* before = index > 0 ? table->entry_at(index - 1) : nullptr;
-    if (before != nullptr) {
-        before->next = entry->next;
-    } else {
-        table->first = entry->next;
-    }
-    if (table->last == entry) {
-        table->last = before;
-    }
-    --table->count;
     delete entry;
+    if (table == m_shown) {
+        m_view->remove_row(index);
+    }
     table->edited = true;
     if (table->read) {
         table->edits.push_back({KARV_MNEMONIC_SET::EDIT::REMOVE, index, QString(), QString()});
@@ -394,12 +400,10 @@ bool KARV_MNEMONIC_DLG::delete_entry_at(KARV_MNEMONIC_SET* table, int index)
 bool KARV_MNEMONIC_DLG::change_entry(KARV_MNEMONIC_SET* table, int index, const QString& pattern,
                                      const QString& symbol)
 {
-    KARV_MNEMONIC_ENTRY* entry = table != nullptr ? table->entry_at(index) : nullptr;
-    if (entry == nullptr) {
+    if (table == nullptr || table->entry_at(index) == nullptr) {
         return false;
     }
-    entry->pattern = pattern;
-    entry->symbol = symbol;
+    table->change_at(index, pattern, symbol);
     // The changed flag stays: an in-place edit alone rewrites nothing.
     table->edited = true;
     if (table->read) {
@@ -408,28 +412,16 @@ bool KARV_MNEMONIC_DLG::change_entry(KARV_MNEMONIC_SET* table, int index, const 
     return true;
 }
 
-void KARV_MNEMONIC_DLG::free_entries(KARV_MNEMONIC_SET* table)
-{
-    KARV_MNEMONIC_ENTRY* entry = table->first;
-    while (entry != nullptr) {
-        KARV_MNEMONIC_ENTRY* next = entry->next;
-        delete entry;
-        entry = next;
-    }
-    table->first = table->last = nullptr;
-    table->count = 0;
-}
-
 void KARV_MNEMONIC_DLG::clear_tables()
 {
     KARV_MNEMONIC_SET* table = m_first;
     while (table != nullptr) {
         KARV_MNEMONIC_SET* next = table->next;
-        free_entries(table);
+        table->free_entries();
         delete table;
         table = next;
     }
-    m_first = m_last = m_current = nullptr;
+    m_first = m_last = m_current = m_shown = nullptr;
     m_count = 0;
     m_by_name.clear();
 }
@@ -460,6 +452,7 @@ bool KARV_MNEMONIC_DLG::fill_entry_table(KARV_MNEMONIC_SET* table)
         symbols.append(NEW_ROW);
     }
     m_view->set_rows(patterns, symbols);
+    m_shown = table;
     if (table == nullptr || table->count == 0) {
         m_delete_entry->setEnabled(false);
     }
@@ -543,7 +536,6 @@ void KARV_MNEMONIC_DLG::on_add_entry()
         return;
     }
     insert_entry(m_current, dialog.get_value_text(), dialog.get_mnemonic_text(), m_current->width);
-    fill_entry_table(m_current);
 }
 
 void KARV_MNEMONIC_DLG::on_view_double_click()
@@ -558,7 +550,6 @@ void KARV_MNEMONIC_DLG::on_delete_entry()
         return;
     }
     delete_entry_at(m_current, current.row());
-    fill_entry_table(m_current);
 }
 
 void KARV_MNEMONIC_DLG::on_table_selection_changed(const QString& name)

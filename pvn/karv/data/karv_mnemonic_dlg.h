@@ -42,7 +42,8 @@ public:
     bool change_entry(KARV_MNEMONIC_SET* table, int index, const QString& pattern, const QString& symbol);
     // Frees every table; the changed flag stays.
     void clear_tables();
-    // Shows the table's entries and the "<<new>>" row; an empty view without a table.
+    // Shows the table's entries and the "<<new>>" row; an empty view without a table. The
+    // shown table's rows follow its entries added and deleted.
     bool fill_entry_table(KARV_MNEMONIC_SET* table);
     // Makes the listed table of that exact name current (none when there is no such table).
     KARV_MNEMONIC_SET* make_current(const QString& name);
@@ -75,15 +76,16 @@ public slots:
     void accept() override;
 
 private:
-    static void free_entries(KARV_MNEMONIC_SET* table);
     // Links a new table in last and makes it current; null when the name is listed already.
     KARV_MNEMONIC_SET* link_table(const QString& name, int width);
-    // Links a new entry in after `before` (first when null), which is entry index - 1.
-    bool add_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width,
-                   KARV_MNEMONIC_ENTRY* before, int index);
+    // Links a new entry in at place index, the view left as it is.
+    bool add_entry(KARV_MNEMONIC_SET* table, const QString& pattern, const QString& symbol, int width, int index);
     void disable_table_buttons();
 
     KARV_MNEMONIC_SET* m_current = nullptr;
+    // The table whose rows the view shows: entries added to it or deleted from it change their
+    // rows alone.
+    KARV_MNEMONIC_SET* m_shown = nullptr;
     KARV_MNEMONIC_SET* m_first = nullptr;
     KARV_MNEMONIC_SET* m_last = nullptr;
     int m_count = 0;

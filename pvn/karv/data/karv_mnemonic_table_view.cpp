@@ -86,6 +86,20 @@ void KARV_MNEMONIC_TABLE_VIEW::set_rows(const QStringList& patterns, const QStri
     size_shown_rows();
 }
 
+void KARV_MNEMONIC_TABLE_VIEW::insert_row(int row, const QString& pattern, const QString& symbol)
+{
+    m_model->insertRow(row, {new QStandardItem(pattern), new QStandardItem(symbol)});
+    m_sized.insert(m_sized.begin() + row, false);
+    size_shown_rows();
+}
+
+void KARV_MNEMONIC_TABLE_VIEW::remove_row(int row)
+{
+    m_model->removeRow(row);
+    m_sized.erase(m_sized.begin() + row);
+    size_shown_rows();
+}
+
 void KARV_MNEMONIC_TABLE_VIEW::set_column_widths()
 {
     for (int column = 0; column < 2; ++column) {
@@ -148,12 +162,13 @@ void KARV_MNEMONIC_TABLE_VIEW::closeEditor(QWidget* editor, QAbstractItemDelegat
         const bool symbol_column = index.column() == 1;
         const QString pattern = normalise_pattern(text, table->width, symbol_column);
         if (row == table->count) {
+            // The entry takes its row among the others; this row is the "<<new>>" one again.
+            item->setText(KARV_MNEMONIC_DLG::NEW_ROW);
             if (symbol_column) {
                 m_dialog->insert_entry(table, pattern, text, table->width);
             } else {
                 m_dialog->insert_entry(table, pattern, KARV_MNEMONIC_DLG::ENTER_SYMBOL, table->width);
             }
-            m_dialog->fill_entry_table(table);
         } else if (const KARV_MNEMONIC_ENTRY* entry = table->entry_at(row)) {
             if (symbol_column) {
                 const QString symbol = text.isEmpty() ? KARV_MNEMONIC_DLG::ENTER_SYMBOL : text;

@@ -27,6 +27,9 @@ public:
     // the rows on screen at once, the others as they come into view, so that a table of tens
     // of thousands of entries shows at once.
     void set_rows(const QStringList& patterns, const QStringList& symbols);
+    // One row in at that place, or out, the others kept as they are.
+    void insert_row(int row, const QString& pattern, const QString& symbol);
+    void remove_row(int row);
     // Both columns and the vertical scroll bar: the dialog opens with the Mnemonic column in view.
     QSize sizeHint() const override;
 

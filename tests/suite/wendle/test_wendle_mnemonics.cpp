@@ -370,6 +370,75 @@ TEST(Mnemonics, ManyEntryChangesAmongRepeatedNamesAndPatternsKeepTheLookUpsRight
     }
 }
 
+// Entries piled up at one place (new ones before the last one put there, and after it), and
+// changes at the ends and across a table of several thousand entries: each keeps the order the
+// test's own list gives and the look-ups a walk over the entries answers.
+TEST(Mnemonics, EntriesPiledAtOnePlaceAndSpreadOverALargeTableKeepTheirOrderAndLookUps)
+{
+    WEND_DATA_MNEMONICS_TABLE table("t", 4);
+    std::vector<std::pair<std::string, std::string>> expected;  // pattern, name
+    auto pattern = [](int n) {
+        std::string p;
+        for (int b = 3; b >= 0; --b)
+            p += "01X"[(n >> b & 1) + (n % 7 == b ? 1 : 0)];
+        return p;
+    };
+    for (int e = 0; e < 5000; ++e) {
+        const std::string name = "v" + std::to_string(e % 40);
+        ASSERT_TRUE(table.add_entry(name, pattern(e)));
+        expected.emplace_back(pattern(e), name);
+    }
+    auto insert = [&](int at, int n) {
+        const std::string name = "p" + std::to_string(n % 45);
+        ASSERT_TRUE(table.insert_entry(at, name, pattern(n)));
+        expected.insert(expected.begin() + at, {pattern(n), name});
+    };
+    auto remove = [&](int at) {
+        ASSERT_TRUE(table.remove_entry(at));
+        expected.erase(expected.begin() + at);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"before the last one put there", [&] { for (int n = 0; n < 200; ++n) insert(7, n); }},
+        {"after the last one put there", [&] { for (int n = 0; n < 200; ++n) insert(3000 + n, n); }},
+        {"at the front and the end", [&] {
+             for (int n = 0; n < 100; ++n) {
+                 insert(0, n);
+                 insert(static_cast<int>(expected.size()) - 1, n);
+             }
+         }},
+        {"out again from the front, the middle and the end", [&] {
+             for (int n = 0; n < 300; ++n) {
+                 remove(0);
+                 remove(static_cast<int>(expected.size()) / 2);
+                 remove(static_cast<int>(expected.size()) - 1);
+             }
+         }},
+        {"in and out across the table", [&] {
+             for (int n = 0; n < 400; ++n) {
+                 insert((n * 7919) % static_cast<int>(expected.size()), n);
+                 remove((n * 104729) % static_cast<int>(expected.size()));
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ASSERT_EQ(table.get_num_entries(), static_cast<int>(expected.size()));
+        for (size_t e = 0; e < expected.size(); ++e) {
+            ASSERT_EQ(table.get_entry_pattern(static_cast<int>(e)), expected[e].first) << e;
+            ASSERT_EQ(table.get_entry_name(static_cast<int>(e)), expected[e].second) << e;
+        }
+        EXPECT_EQ(lookup_faults(&table), "");
+    }
+    // A copy reads as its source.
+    const WEND_DATA_MNEMONICS_TABLE copy(table);
+    EXPECT_EQ(entries_of(&copy), entries_of(&table));
+    EXPECT_EQ(lookup_faults(&copy), "");
+}
+
 // Steps changing single entries of a large table, one change or several to a step, are undone
 // and redone exactly, the look-ups with them.
 TEST_F(Binding, StepsChangingEntriesOfATableAreUndoneAndRedoneExactly)

@@ -10,8 +10,18 @@
 // them gives back. Then every OK is undone and redone, and the tables checked against the
 // bench's own record of each edit. Run by hand on a release build, with the C library's
 // allocator (the figures read its counts).
+// Then, beside the same two sizes, one Add Entry or Delete Entry at the first, a middle and the
+// last row, through the dialog's buttons (the value dialog answered) and OK, as the user does,
+// and Undo and Redo of its step: processor time of one run each, before (the old work done
+// beside it) and after, and the table checked entry by entry against the bench's own record
+// after OK, Undo and Redo. Argument "rows": these steps alone.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +37,8 @@
 #include "core/bench/karv_bench_session.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_mnemonic_dlg.h"
+#include "data/karv_mnemonic_table_view.h"
+#include "trigger/karv_trigger_value_dlg.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_instance.h"
@@ -343,6 +355,176 @@ void report(const char* what, const FIGURES& f)
                 f.undone ? "" : "  UNDO DID NOT TAKE EVERY OK BACK", f.redone ? "" : "  REDO DID NOT MAKE EVERY OK AGAIN");
 }
 
+
+// One Add Entry or Delete Entry at a row of the large table, then OK, as the user does it in
+// the dialog (the value dialog answered), then Undo and Redo of the step; each timed alone.
+struct ROW_STEP {
+    const char* what;
+    bool add;
+    int row;  // the entry added there (its pattern is the row's number), or the one deleted
+};
+
+struct ROW_FIGURES {
+    KARV_BENCH_FIGURE edit;  // the button and the view shown again
+    KARV_BENCH_FIGURE ok;
+    KARV_BENCH_FIGURE undo;
+    KARV_BENCH_FIGURE redo;
+    bool exact = true;  // the table after OK, Undo and Redo as the bench's own record says
+};
+
+using RECORD = std::vector<std::pair<std::string, std::string>>;  // symbol, pattern
+
+bool reads_as(const WEND_DATA_MNEMONICS_TABLE* table, const RECORD& record)
+{
+    if (table->get_num_entries() != static_cast<int>(record.size())) {
+        return false;
+    }
+    for (size_t e = 0; e < record.size(); ++e) {
+        const int index = static_cast<int>(e);
+        if (record[e].first != table->get_entry_name(index) || record[e].second != table->get_entry_pattern(index)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a step did before besides what it does now, done here beside it. At the button: the
+// list walked to the entry's place and every row of the view set again. At OK, Undo and Redo,
+// for a change anywhere but at the table's end: the table's entries moved and their indexes
+// made again (here a copy of the table is made, which costs as much).
+void old_button_work(KARV_MNEMONIC_DLG* dialog, const ROW_STEP& step)
+{
+    KARV_MNEMONIC_SET* set = dialog->get_current_table();
+    int walked = 0;
+    for (const KARV_MNEMONIC_ENTRY* entry = set->first; entry != nullptr && walked < step.row; entry = entry->next) {
+        ++walked;
+    }
+    if (walked != step.row) {
+        std::fprintf(stderr, "the list holds fewer entries than the row\n");
+        std::exit(2);
+    }
+    dialog->fill_entry_table(set);
+}
+
+void old_table_work(const WEND_DATA_MNEMONICS_TABLE* table)
+{
+    WEND_DATA_MNEMONICS_TABLE copy(table->get_name(), table->get_width());
+    copy.clone(*table);
+}
+
+// The steps on a session of the large table, with the work they did before or as they are.
+std::vector<ROW_FIGURES> row_steps(KARV_FRAME_WND* frame, const QString& folder, long entries, int width,
+                                   const std::vector<ROW_STEP>& steps, bool before)
+{
+    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    WEND_TX_SESSION* session =
+        karv_bench_open_new_session(frame, QDir(folder).filePath(QStringLiteral("rows%1.lmq").arg(entries)));
+    WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
+    fill(tables, entries, width);
+    RECORD original;
+    for (long v = 0; v < entries; ++v) {
+        original.emplace_back("op_" + std::to_string(v), bits(v, width));
+    }
+    std::vector<ROW_FIGURES> figures;
+    for (const ROW_STEP& step : steps) {
+        ROW_FIGURES one;
+        RECORD after = original;
+        const std::string symbol = "added_" + std::to_string(step.row);
+        if (step.add) {
+            after.insert(after.begin() + step.row, {symbol, bits(step.row, width)});
+        } else {
+            after.erase(after.begin() + step.row);
+        }
+        KARV_MNEMONIC_DLG dialog(frame, frame);
+        dialog.create_controls();
+        dialog.load_tables();
+        dialog.show();
+        QApplication::processEvents();
+        KARV_MNEMONIC_TABLE_VIEW* view = dialog.get_entry_view();
+        if (step.add) {
+            QTimer::singleShot(0, [&] {
+                if (auto* value = qobject_cast<KARV_TRIGGER_VALUE_DLG*>(QApplication::activeModalWidget())) {
+                    value->get_value_edit()->setText(QString::number(step.row));
+                    value->get_mnemonic_edit()->setText(QString::fromStdString(symbol));
+                    value->on_ok_button();
+                }
+            });
+        } else {
+            view->setCurrentIndex(view->get_model()->index(step.row, 0));
+        }
+        const WEND_DATA_MNEMONICS_TABLE* big = tables->get_table(0);
+        const bool old_rebuild = before && !(!step.add && step.row == entries - 1);
+        KARV_BENCH_TIMER start;
+        (step.add ? dialog.get_add_entry_button() : dialog.get_delete_entry_button())->click();
+        if (before) {
+            old_button_work(&dialog, step);
+        }
+        QApplication::processEvents();
+        one.edit.keep_best(start);
+        start = KARV_BENCH_TIMER();
+        dialog.get_button_box()->button(QDialogButtonBox::Ok)->click();
+        if (old_rebuild) {
+            old_table_work(big);
+        }
+        one.ok.keep_best(start);
+        one.exact = reads_as(big, after);
+        start = KARV_BENCH_TIMER();
+        manager->on_edit_undo();
+        if (old_rebuild) {
+            old_table_work(big);
+        }
+        one.undo.keep_best(start);
+        one.exact = one.exact && reads_as(big, original);
+        start = KARV_BENCH_TIMER();
+        manager->on_edit_redo();
+        if (old_rebuild) {
+            old_table_work(big);
+        }
+        one.redo.keep_best(start);
+        one.exact = one.exact && reads_as(big, after);
+        // The next step starts from the table as filled.
+        manager->on_edit_undo();
+        figures.push_back(one);
+    }
+    manager->close_document();
+    session->close_session();
+    delete session;
+    return figures;
+}
+
+bool report_row_steps(KARV_FRAME_WND* frame, const QString& folder, long entries, int width)
+{
+    const long middle = entries / 2;
+    const std::vector<ROW_STEP> steps{
+        {"Add Entry, first row", true, 0},     {"Add Entry, middle row", true, static_cast<int>(middle)},
+        {"Add Entry, last row", true, static_cast<int>(entries - 1)},
+        {"Delete Entry, first row", false, 0}, {"Delete Entry, middle row", false, static_cast<int>(middle)},
+        {"Delete Entry, last row", false, static_cast<int>(entries - 1)},
+    };
+    std::printf("Add Entry and Delete Entry then OK beside a table of %ld entries (processor time, one run; "
+                "before | after)\n",
+                entries);
+    const std::vector<ROW_FIGURES> before = row_steps(frame, folder, entries, width, steps, true);
+    const std::vector<ROW_FIGURES> after = row_steps(frame, folder, entries, width, steps, false);
+    bool met = true;
+    for (size_t s = 0; s < steps.size(); ++s) {
+        const ROW_FIGURES& b = before[s];
+        const ROW_FIGURES& a = after[s];
+        const double b_total = b.edit.cpu + b.ok.cpu;
+        const double a_total = a.edit.cpu + a.ok.cpu;
+        const bool step_met = a_total <= GOAL_STEP_MS && a.exact && b.exact;
+        std::printf("  %-26s button %8.2f | %6.2f ms  OK %8.2f | %6.2f ms  both %8.2f | %6.2f ms  "
+                    "Undo %8.2f | %6.2f ms  Redo %8.2f | %6.2f ms  %s%s\n",
+                    steps[s].what, b.edit.cpu, a.edit.cpu, b.ok.cpu, a.ok.cpu, b_total, a_total, b.undo.cpu,
+                    a.undo.cpu, b.redo.cpu, a.redo.cpu, step_met ? "met" : "NOT MET",
+                    a.exact && b.exact ? "" : "  UNDO OR REDO NOT EXACT");
+        met = met && step_met;
+    }
+    std::printf("  goal: the button and OK together within %.0f ms, the table exact after OK, Undo and Redo: %s\n",
+                GOAL_STEP_MS, met ? "met" : "NOT MET");
+    return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -361,7 +543,12 @@ int main(int argc, char** argv)
         int oks_before;
     };
     bool all_met = true;
+    // "rows": the Add Entry and Delete Entry steps alone.
+    const bool rows_only = argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("rows");
     for (const SIZE& size : {SIZE{65536, 16, 10}, SIZE{1048576, 20, 3}}) {
+        if (rows_only) {
+            break;
+        }
         for (const KIND& kind : kinds(size.entries, size.width)) {
             std::printf("%s, beside a table of %ld entries and %d small tables (processor time per OK)\n", kind.name,
                         size.entries, SMALL_TABLES);
@@ -378,6 +565,9 @@ int main(int argc, char** argv)
                         GOAL_STEP_MS, OKS_AFTER, GOAL_KEPT_MB, met ? "met" : "NOT MET");
             all_met = all_met && met;
         }
+    }
+    for (const SIZE& size : {SIZE{65536, 16, 0}, SIZE{1048576, 20, 0}}) {
+        all_met = report_row_steps(&frame, folder.path(), size.entries, size.width) && all_met;
     }
     std::printf("%s\n", all_met ? "every goal met" : "some goal NOT MET");
     return all_met ? 0 : 1;

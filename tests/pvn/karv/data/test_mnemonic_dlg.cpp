@@ -563,6 +563,114 @@ TEST_F(MnemonicDlg, OkChangesOnlyTheTablesTheUserChangedInPlaceAsOneStep)
     }
 }
 
+// Add Entry and Delete Entry on a table of thousands of entries (every value of 12 bits up to
+// the size, as the bench fills its table), through the buttons and the "<<new>>" row, at the
+// first, a middle and the last rows, several at once, one added and deleted again, and calls
+// refused: the view's rows after each, then the document's table after OK, Undo and Redo,
+// entry by entry against the test's own list.
+TEST_F(MnemonicDlg, AddAndDeleteEntryBesideALargeTableChangeTheirRowsAndUndoAndRedoExactly)
+{
+    constexpr int SIZE = 2600;
+    constexpr int WIDTH = 12;
+    auto bits = [](int value) {
+        QString text;
+        for (int b = WIDTH - 1; b >= 0; --b) {
+            text += QLatin1Char(value >> b & 1 ? '1' : '0');
+        }
+        return text;
+    };
+    ENTRIES original;
+    for (int v = 0; v < SIZE; ++v) {
+        original.emplace_back(bits(v), QStringLiteral("op_%1").arg(v));
+    }
+    add_document_table("big", WIDTH, original);
+    auto add = [this](int value, const QString& symbol) {
+        answer_next<KARV_TRIGGER_VALUE_DLG>([value, symbol](KARV_TRIGGER_VALUE_DLG* dialog) {
+            dialog->get_value_edit()->setText(QString::number(value));
+            dialog->get_mnemonic_edit()->setText(symbol);
+            dialog->on_ok_button();
+        });
+        dialog->get_add_entry_button()->click();
+    };
+    auto remove = [this](int row) {
+        KARV_MNEMONIC_TABLE_VIEW* view = dialog->get_entry_view();
+        view->setCurrentIndex(view->get_model()->index(row, 0));
+        dialog->get_delete_entry_button()->click();
+    };
+    const QString all_x(WIDTH, QLatin1Char('X'));
+    struct CASE {
+        const char* what;
+        std::function<void()> edit;
+        std::function<void(ENTRIES*)> expect;  // the same change made to the test's list
+    };
+    const CASE cases[] = {
+        {"added at the first row", [&] { add(0, QStringLiteral("zero")); },
+         [&](ENTRIES* e) { e->insert(e->begin(), {bits(0), QStringLiteral("zero")}); }},
+        {"added at a middle row", [&] { add(1300, QStringLiteral("mid")); },
+         [&](ENTRIES* e) { e->insert(e->begin() + 1300, {bits(1300), QStringLiteral("mid")}); }},
+        {"added last, through the new row", [&] { edit_cell(SIZE, 1, QStringLiteral("tail"), true); },
+         [&](ENTRIES* e) { e->emplace_back(all_x, QStringLiteral("tail")); }},
+        {"deleted at the first row", [&] { remove(0); }, [&](ENTRIES* e) { e->erase(e->begin()); }},
+        {"deleted at a middle row", [&] { remove(1300); }, [&](ENTRIES* e) { e->erase(e->begin() + 1300); }},
+        {"deleted at the last row", [&] { remove(SIZE - 1); }, [&](ENTRIES* e) { e->pop_back(); }},
+        {"several added and deleted",
+         [&] {
+             add(2000, QStringLiteral("a"));
+             remove(5);
+             add(7, QStringLiteral("b"));
+             remove(SIZE);
+             add(2000, QStringLiteral("c"));
+         },
+         [&](ENTRIES* e) {
+             e->insert(e->begin() + 2000, {bits(2000), QStringLiteral("a")});
+             e->erase(e->begin() + 5);
+             e->insert(e->begin() + 6, {bits(7), QStringLiteral("b")});
+             e->erase(e->begin() + SIZE);
+             e->insert(e->begin() + 2000, {bits(2000), QStringLiteral("c")});
+         }},
+        {"added and deleted again",
+         [&] {
+             add(900, QStringLiteral("gone"));
+             remove(900);
+         },
+         [](ENTRIES*) {}},
+        {"refused calls",
+         [&] {
+             KARV_MNEMONIC_SET* table = dialog->get_current_table();
+             EXPECT_FALSE(dialog->insert_entry(table, QStringLiteral("0101"), QStringLiteral("w"), 4));
+             EXPECT_FALSE(dialog->delete_entry_at(table, SIZE));
+             EXPECT_FALSE(dialog->delete_entry_at(table, -1));
+             remove(SIZE);  // the "<<new>>" row
+         },
+         [](ENTRIES*) {}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        c.edit();
+        ENTRIES expected = original;
+        c.expect(&expected);
+        ENTRIES rows = expected;
+        rows.emplace_back("<<new>>", "<<new>>");
+        EXPECT_EQ(shown(), rows);
+        EXPECT_EQ(entries_of(dialog->get_current_table()), expected);
+        dialog->get_button_box()->button(QDialogButtonBox::Ok)->click();
+        const bool changed = expected != original;
+        EXPECT_EQ(manager->get_tx_session()->is_modified(), changed);
+        EXPECT_EQ(document_entries(tables()->find_table("big")), expected);
+        EXPECT_EQ(manager->get_tx_instance()->is_undo_available(), changed);
+        if (changed) {
+            manager->on_edit_undo();
+            EXPECT_EQ(document_entries(tables()->find_table("big")), original);
+            manager->on_edit_redo();
+            EXPECT_EQ(document_entries(tables()->find_table("big")), expected);
+            manager->on_edit_undo();
+        }
+        manager->get_tx_session()->set_modified(false);
+        dialog.reset();
+    }
+}
+
 TEST_F(MnemonicDlg, OpeningAndOkKeepTheTablesOrderAndTheSavedFile)
 {
     // Entries out of sorted order, and two symbol-first entries with one pattern: the first
