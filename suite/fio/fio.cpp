@@ -145,6 +145,24 @@ bool FIO_PATH::operator==(const FIO_PATH& other) const
     return get_full_path() == other.get_full_path();
 }
 
+bool FIO_PATH::is_same_file(const FIO_PATH& other) const
+{
+    if (m_path.empty() || other.m_path.empty())
+        return false;
+    struct stat mine {}, theirs {};
+    const bool has_mine = ::stat(m_path.c_str(), &mine) == 0;
+    const bool has_theirs = ::stat(other.m_path.c_str(), &theirs) == 0;
+    if (has_mine || has_theirs)
+        return has_mine && has_theirs && mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+    // Not written yet: the part that is there resolved, the rest as spelled.
+    auto key = [](const FIO_PATH& path) {
+        std::error_code ec;
+        const fs::path real = fs::weakly_canonical(fs::path(path.get_full_path()), ec);
+        return ec ? path.get_full_path() : real.string();
+    };
+    return key(*this) == key(other);
+}
+
 const char FIO_CANNOT_BE_READ[] = "cannot be read";
 const char FIO_CANNOT_BE_WRITTEN[] = "cannot be written";
 const char FIO_NOT_REGULAR[] = "is not a regular file";

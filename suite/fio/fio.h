@@ -99,6 +99,12 @@ public:
     bool operator==(const FIO_PATH& other) const;
     bool operator!=(const FIO_PATH& other) const { return !(*this == other); }
 
+    // Whether both name one file as the file system sees it, however each is spelled
+    // ("./", "../", relative, through a link): one file (device and inode) when both are
+    // there; when neither is, the same real folder (after links) and name. False when only
+    // one is there, or either is empty.
+    bool is_same_file(const FIO_PATH& other) const;
+
 private:
     std::string m_path;
 };

@@ -44,12 +44,6 @@ QStringList action_names(std::initializer_list<const char*> names)
     return list;
 }
 
-QString same_file_key(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
 }  // namespace
 
 RILT_FRAME_WND::RILT_FRAME_WND(RILT_FRAME_INFO* frame_info, unsigned state, QWidget* parent, Qt::WindowFlags flags)
@@ -288,9 +282,9 @@ RILT_FRAME_WND* RILT_FRAME_WND::find_open_file(const QString& path, bool activat
     if (path.isEmpty()) {
         return nullptr;
     }
-    const QString key = same_file_key(path);
+    const FIO_PATH file(QFile::encodeName(path).toStdString());
     for (RILT_FRAME_WND* frame : frames()) {
-        if (!frame->m_file_path.isEmpty() && same_file_key(frame->m_file_path) == key) {
+        if (file.is_same_file(FIO_PATH(QFile::encodeName(frame->m_file_path).toStdString()))) {
             if (activate) {
                 frame->raise();
                 frame->activateWindow();

@@ -69,6 +69,12 @@ void WEND_DATA_INSTANCE::set_current_log(bool power_up, WEND_DATA_LOG* log)
     m_current[power_up] = {log, false};
 }
 
+const WEND_DATA_LOG* WEND_DATA_INSTANCE::get_stored_choice(bool power_up) const
+{
+    const WEND_DATA_LOG* chosen = m_current[power_up].log;
+    return chosen != nullptr && chosen == m_temp_log[power_up].get() ? nullptr : chosen;
+}
+
 void WEND_DATA_INSTANCE::set_no_current_log(bool power_up)
 {
     m_current[power_up] = {nullptr, true};

@@ -80,6 +80,8 @@ public:
     void set_no_current_log(bool power_up);
     // The chosen log, null when the newest is shown.
     WEND_DATA_LOG* get_chosen_log(bool power_up) const { return m_current[power_up].log; }
+    // The chosen log as a save writes it: none for the temporary log, which is never written.
+    const WEND_DATA_LOG* get_stored_choice(bool power_up) const;
     // Forgets a chosen log that is about to go.
     void forget_log(const WEND_DATA_LOG* log);
 

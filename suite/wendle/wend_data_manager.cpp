@@ -1,9 +1,7 @@
 #include "wend_data_manager.h"
 
+#include "fio.h"
 #include "wend_file_reader.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 WEND_DATA_MANAGER* WEND_DATA_MANAGER::get_data_repository_manager()
 {
@@ -13,21 +11,8 @@ WEND_DATA_MANAGER* WEND_DATA_MANAGER::get_data_repository_manager()
 
 bool WEND_DATA_MANAGER::is_same_name(const char* a, const char* b)
 {
-    if (a == nullptr || b == nullptr)
-        return false;
-    // Links and "../" parts resolved, so that one file has one key however it was named.
-    auto key = [](const char* name) {
-        const QFileInfo info(QString::fromLocal8Bit(name));
-        const QString file = info.canonicalFilePath();
-        if (!file.isEmpty())
-            return file;
-        // Not written yet: its folder as it really is, and its name.
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        if (!folder.isEmpty())
-            return folder + QLatin1Char('/') + info.fileName();
-        return QDir::cleanPath(info.absoluteFilePath());
-    };
-    return key(a) == key(b);
+    // One file has one session however it was named.
+    return a != nullptr && b != nullptr && FIO_PATH(a).is_same_file(FIO_PATH(b));
 }
 
 WEND_DATA_SESSION* WEND_DATA_MANAGER::create_session(const char* name)

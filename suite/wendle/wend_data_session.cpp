@@ -2,6 +2,8 @@
 
 #include "wend_data_log.h"
 
+#include <map>
+
 WEND_DATA_SESSION::WEND_DATA_SESSION(const char* name) : m_name(name ? name : "")
 {
 }
@@ -14,7 +16,7 @@ WEND_DATA_INSTANCE* WEND_DATA_SESSION::create_lumascope_instance(const char* nam
         *refusal = CREATE_REFUSAL::NONE;
     // Not compiled yet, so on no device: a node of its own from the top of the hub's range,
     // which compiles (placing from 0 upward) do not reach.
-    const std::bitset<NODE_COUNT> taken = taken_node_indices();
+    const std::bitset<NODE_COUNT> taken = taken_node_indices(NEW_INSTANCE_HUB);
     const int index = highest_free_node_index(taken);
     if (index < 0) {
         if (refusal != nullptr)
@@ -27,6 +29,7 @@ WEND_DATA_INSTANCE* WEND_DATA_SESSION::create_lumascope_instance(const char* nam
             *refusal = CREATE_REFUSAL::NAME_TAKEN;
         return nullptr;
     }
+    instance->get_node_info()->set_hub(NEW_INSTANCE_HUB);
     instance->get_node_info()->set_node_index(static_cast<unsigned>(index));
     return instance;
 }
@@ -41,15 +44,28 @@ WEND_DATA_INSTANCE* WEND_DATA_SESSION::create_read_instance(const char* name)
     return instance;
 }
 
-std::bitset<WEND_DATA_SESSION::NODE_COUNT> WEND_DATA_SESSION::taken_node_indices() const
+std::bitset<WEND_DATA_SESSION::NODE_COUNT> WEND_DATA_SESSION::taken_node_indices(unsigned hub) const
 {
     std::bitset<NODE_COUNT> taken;
     for (int i = 0; i < get_num_instances(); ++i) {
-        const unsigned index = get_instance_at(i)->get_node_info()->get_node_index();
-        if (index < NODE_COUNT)
-            taken.set(index);
+        const WEND_DATA_NODE_INFO* node = get_instance_at(i)->get_node_info();
+        if (node->get_hub() == hub && node->get_node_index() < NODE_COUNT)
+            taken.set(node->get_node_index());
     }
     return taken;
+}
+
+WEND_DATA_SESSION::HUB_LOAD WEND_DATA_SESSION::fullest_hub() const
+{
+    std::map<unsigned, int> counts;
+    HUB_LOAD fullest;
+    for (int i = 0; i < get_num_instances(); ++i) {
+        const unsigned hub = get_instance_at(i)->get_node_info()->get_hub();
+        const int count = ++counts[hub];
+        if (count > fullest.instances)
+            fullest = {hub, count};
+    }
+    return fullest;
 }
 
 int WEND_DATA_SESSION::highest_free_node_index(const std::bitset<NODE_COUNT>& taken)
@@ -64,24 +80,34 @@ int WEND_DATA_SESSION::highest_free_node_index(const std::bitset<NODE_COUNT>& ta
 bool WEND_DATA_SESSION::give_shared_nodes_their_own()
 {
     m_moved_nodes.clear();
-    if (get_num_instances() > static_cast<int>(NODE_COUNT))
+    if (fullest_hub().instances > static_cast<int>(NODE_COUNT))
         return false;
-    std::bitset<NODE_COUNT> taken = taken_node_indices();
-    // Who kept each node, so that a move can say whose node it was.
-    std::vector<const WEND_DATA_INSTANCE*> keeper(NODE_COUNT, nullptr);
+    // Per hub: the indices taken, and who kept each, so that a move can say whose node it was.
+    std::map<unsigned, std::bitset<NODE_COUNT>> taken;
+    std::map<unsigned, std::vector<const WEND_DATA_INSTANCE*>> keeper;
+    for (int i = 0; i < get_num_instances(); ++i) {
+        const unsigned hub = get_instance_at(i)->get_node_info()->get_hub();
+        if (taken.count(hub) == 0) {
+            taken[hub] = taken_node_indices(hub);
+            keeper[hub].assign(NODE_COUNT, nullptr);
+        }
+    }
     for (int i = 0; i < get_num_instances(); ++i) {
         WEND_DATA_INSTANCE* instance = get_instance_at(i);
-        const unsigned stored = instance->get_node_info()->get_node_index();
-        if (stored < NODE_COUNT && keeper[stored] == nullptr) {
-            keeper[stored] = instance;
+        WEND_DATA_NODE_INFO* node = instance->get_node_info();
+        std::vector<const WEND_DATA_INSTANCE*>& keepers = keeper[node->get_hub()];
+        const unsigned stored = node->get_node_index();
+        if (stored < NODE_COUNT && keepers[stored] == nullptr) {
+            keepers[stored] = instance;
             continue;
         }
-        // As many instances as nodes at most, so one is free.
-        const int given = highest_free_node_index(taken);
-        taken.set(static_cast<size_t>(given));
-        keeper[static_cast<size_t>(given)] = instance;
-        instance->get_node_info()->set_node_index(static_cast<unsigned>(given));
-        m_moved_nodes.push_back({instance->get_name(), stored < NODE_COUNT ? keeper[stored]->get_name() : "", stored,
+        // As many instances on the hub as nodes at most, so one is free.
+        std::bitset<NODE_COUNT>& hub_taken = taken[node->get_hub()];
+        const int given = highest_free_node_index(hub_taken);
+        hub_taken.set(static_cast<size_t>(given));
+        keepers[static_cast<size_t>(given)] = instance;
+        node->set_node_index(static_cast<unsigned>(given));
+        m_moved_nodes.push_back({instance->get_name(), stored < NODE_COUNT ? keepers[stored]->get_name() : "", stored,
                                  static_cast<unsigned>(given)});
     }
     return true;

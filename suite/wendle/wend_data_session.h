@@ -38,22 +38,32 @@ public:
     // instance's temporary log (which no trigger lists) that instance's global one; null
     // for a log of no instance of the session.
     WEND_DATA_SIGNAL_SET* find_log_signal_set(const WEND_DATA_LOG* log) const;
-    // How many node indices a hub has: no more instances fit in one session.
+    // How many node indices a hub has: no more instances fit on one hub. A node is its hub
+    // and its index: instances on different hubs never share one.
     static constexpr unsigned NODE_COUNT = WEND_DATA_NODE_INFO::MAX_NODE_INDEX + 1;
+    // The hub a new instance is on, as its node information starts.
+    static constexpr unsigned NEW_INSTANCE_HUB = 0;
     enum class CREATE_REFUSAL { NONE, NAME_TAKEN, NO_FREE_NODE };
     // A bare instance (no signal set yet); a null or empty name picks a free one, an existing name fails.
-    // Its node index is the highest no other instance of the session has; with none free it
+    // Its node index is the highest no other instance of its hub has; with none free it
     // fails. refusal, when given, says why it failed.
     WEND_DATA_INSTANCE* create_lumascope_instance(const char* name, CREATE_REFUSAL* refusal = nullptr);
     // Whether one more instance would have a node of its own.
-    bool has_free_node() const { return highest_free_node_index(taken_node_indices()) >= 0; }
+    bool has_free_node() const { return highest_free_node_index(taken_node_indices(NEW_INSTANCE_HUB)) >= 0; }
     // An instance as a file stores it, at node 0 until its reader sets the stored node; once
     // all are read, give_shared_nodes_their_own.
     WEND_DATA_INSTANCE* create_read_instance(const char* name);
-    // An instance whose node index one before it in the list has takes the highest index no
-    // instance has; false, with nothing changed, when the session has more instances than a
-    // hub has nodes.
+    // An instance whose node (hub and index) one before it in the list has takes the highest
+    // index no instance of its hub has; false, with nothing changed, when a hub has more
+    // instances than nodes.
     bool give_shared_nodes_their_own();
+    // The hub with the most instances, and how many it has (hub 0 and none for no instance).
+    struct HUB_LOAD
+    {
+        unsigned hub = 0;
+        int instances = 0;
+    };
+    HUB_LOAD fullest_hub() const;
     // What the last give_shared_nodes_their_own changed, in the list's order.
     struct MOVED_NODE
     {
@@ -108,7 +118,7 @@ public:
     const std::vector<EMBEDDED_GLM>& get_embedded_glm_files() const { return m_embedded_glm_files; }
 
 private:
-    std::bitset<NODE_COUNT> taken_node_indices() const;
+    std::bitset<NODE_COUNT> taken_node_indices(unsigned hub) const;
     static int highest_free_node_index(const std::bitset<NODE_COUNT>& taken);
 
     std::string m_name;

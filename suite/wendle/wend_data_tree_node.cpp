@@ -30,3 +30,13 @@ std::unique_ptr<WEND_DATA_TREE_NODE> WEND_DATA_TREE_NODE::clone() const
         copy->m_children.push_back(child->clone());
     return copy;
 }
+
+bool WEND_DATA_TREE_NODE::operator==(const WEND_DATA_TREE_NODE& other) const
+{
+    if (m_type != other.m_type || m_attributes != other.m_attributes || m_children.size() != other.m_children.size())
+        return false;
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (*m_children[i] != *other.m_children[i])
+            return false;
+    return true;
+}

@@ -25,6 +25,9 @@ public:
     WEND_DATA_TREE_NODE* get_child(int index) const;
 
     std::unique_ptr<WEND_DATA_TREE_NODE> clone() const;
+    // The same type, attributes in the same order and equal children.
+    bool operator==(const WEND_DATA_TREE_NODE& other) const;
+    bool operator!=(const WEND_DATA_TREE_NODE& other) const { return !(*this == other); }
 
 private:
     int m_type;

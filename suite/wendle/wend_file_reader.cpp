@@ -313,10 +313,12 @@ private:
         if (!read)
             return false;
         // Two instances on one node would capture each other's data.
-        if (!session.give_shared_nodes_their_own())
-            return fail("the session holds " + std::to_string(session.get_num_instances()) +
-                        " instances, more than the " + std::to_string(WEND_DATA_SESSION::NODE_COUNT) +
-                        " nodes an analyzer hub has");
+        if (!session.give_shared_nodes_their_own()) {
+            const WEND_DATA_SESSION::HUB_LOAD fullest = session.fullest_hub();
+            return fail("the session holds " + std::to_string(fullest.instances) + " instances on hub " +
+                        std::to_string(fullest.hub) + ", more than the " +
+                        std::to_string(WEND_DATA_SESSION::NODE_COUNT) + " nodes an analyzer hub has");
+        }
         return true;
     }
 

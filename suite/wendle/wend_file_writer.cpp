@@ -537,9 +537,9 @@ private:
                 values << QString::number(v);
             w.writeAttribute("counter_values", values.join(' '));
         }
-        if (&data == m_instance->get_chosen_log(false))
+        if (&data == m_instance->get_stored_choice(false))
             flag("current", true);
-        if (&data == m_instance->get_chosen_log(true))
+        if (&data == m_instance->get_stored_choice(true))
             flag("current_power_up", true);
         if (!data.get_gap_breaks().empty()) {
             QStringList gaps;

@@ -212,6 +212,14 @@ bool WEND_TX_SESSION::store_object(WEND_TX_TREE_OBJECT* object, WEND_DATA_TREE_N
     return true;
 }
 
+std::unique_ptr<WEND_DATA_TREE_NODE> WEND_TX_SESSION::store_tree(WEND_TX_TREE_OBJECT* object)
+{
+    auto node = std::make_unique<WEND_DATA_TREE_NODE>();
+    if (object == nullptr || !store_object(object, node.get(), true, 1))
+        return nullptr;
+    return node;
+}
+
 bool WEND_TX_SESSION::commit_session()
 {
     m_last_error.clear();
@@ -711,6 +719,22 @@ WEND_TX_INSTANCE* WEND_TX_SESSION::power_up_view_of(WEND_TX_INSTANCE* owner) con
     return it == m_power_up_views.end() ? nullptr : it->second;
 }
 
+namespace {
+// What a save writes of an instance's choice of logs: a change of it changes the file's text.
+struct STORED_CHOICE
+{
+    explicit STORED_CHOICE(const WEND_DATA_INSTANCE* data)
+        : logs{data->get_stored_choice(false), data->get_stored_choice(true)}
+    {
+    }
+    bool operator!=(const STORED_CHOICE& other) const
+    {
+        return logs[0] != other.logs[0] || logs[1] != other.logs[1];
+    }
+    const WEND_DATA_LOG* logs[2];
+};
+}  // namespace
+
 WEND_DATA_LOG* WEND_TX_SESSION::create_new_log(int index)
 {
     m_last_error.clear();
@@ -721,6 +745,7 @@ WEND_DATA_LOG* WEND_TX_SESSION::create_new_log(int index)
     }
     const bool power_up = entry->is_power_up_view();
     WEND_DATA_INSTANCE* data = entry->get_data_instance();
+    const STORED_CHOICE before(data);
     WEND_DATA_LOG* log = nullptr;
     if (is_gui_logging_enabled()) {
         log = data->get_global_signal_set()->get_global_trigger()->create_log(nullptr);
@@ -735,6 +760,9 @@ WEND_DATA_LOG* WEND_TX_SESSION::create_new_log(int index)
         }
     }
     data->set_current_log(power_up, log);
+    // Showing the temporary log drops the file's chosen log from what a save writes.
+    if (STORED_CHOICE(data) != before)
+        mark_unrecorded_change();
     return log;
 }
 
@@ -816,7 +844,7 @@ bool WEND_TX_SESSION::set_active(int index, const char* signal_set, const char* 
     WEND_DATA_SIGNAL_SET* old_set = data->get_global_signal_set();
     // What the file holds of the choice: the active set and trigger, and the chosen logs.
     const WEND_DATA_TRIGGER* old_trigger = old_set->get_global_trigger();
-    const WEND_DATA_LOG* old_chosen[] = {data->get_chosen_log(false), data->get_chosen_log(true)};
+    const STORED_CHOICE old_chosen(data);
     if (set != old_set || trig != set->get_global_trigger()) {
         WEND_TX_INSTANCE* view = power_up_view_of(owner);
         for (WEND_TX_INSTANCE* entry : {owner, view}) {
@@ -848,8 +876,7 @@ bool WEND_TX_SESSION::set_active(int index, const char* signal_set, const char* 
     else
         data->set_no_current_log(false);
     // Choosing what is chosen already leaves the document as it was.
-    if (set != old_set || trig != old_trigger || data->get_chosen_log(false) != old_chosen[0] ||
-        data->get_chosen_log(true) != old_chosen[1])
+    if (set != old_set || trig != old_trigger || STORED_CHOICE(data) != old_chosen)
         mark_unrecorded_change();
     return true;
 }
@@ -870,10 +897,13 @@ bool WEND_TX_SESSION::set_active_log(int index, WEND_DATA_LOG* log)
         }
     if (!found)
         return false;
+    const STORED_CHOICE before(data);
     if (log == nullptr)
         data->set_no_current_log(power_up);
     else
         data->set_current_log(power_up, log);
+    if (STORED_CHOICE(data) != before)
+        mark_unrecorded_change();
     return true;
 }
 

@@ -48,6 +48,9 @@ public:
     bool save_session(const char* path);
     // Stores the tree objects' attributes into the data session.
     bool commit_session();
+    // The stored form of a tree object and all it holds, as a save stores it; null when it
+    // nests too deeply to be saved.
+    std::unique_ptr<WEND_DATA_TREE_NODE> store_tree(WEND_TX_TREE_OBJECT* object);
     void close_session();
 
     bool is_modified() const { return m_modified; }

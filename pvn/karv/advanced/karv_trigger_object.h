@@ -5,6 +5,11 @@
 #include <QList>
 #include <QMap>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "wend_data_tree_node.h"
 
 #include "wend_tx_session.h"
 #include "wend_tx_tree_object.h"
@@ -49,4 +54,9 @@ public:
     QMap<int, WEND_TX_SESSION::MODIFIED_MARK> m_snapshot_marks;
     uint64_t m_marks_changes = 0;
     KARV_WIDTH_CACHE* m_width_cache = nullptr;  // the open KARV_WIDTH_PASS's widths, if any
+    // A level read holding an object of a kind this version does not know: its drawing (in
+    // its stored form) and its stored expression as read. No condition can be drawn from such
+    // a drawing, so while it stays as read the expression read with it is the level's.
+    std::unique_ptr<WEND_DATA_TREE_NODE> m_read_drawing;
+    std::optional<std::string> m_read_expression;
 };

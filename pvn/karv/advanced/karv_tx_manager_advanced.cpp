@@ -3,12 +3,17 @@
 #include "advanced/karv_trigger_object.h"
 #include "core/karv_tx_manager.h"
 #include "pellow.h"
+#include "wend_data_session.h"
+#include "wend_data_trigger.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
 
 #include <QSet>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 // Each object of the instance's advanced trigger levels whose kind this version does not
@@ -48,6 +53,57 @@ void KARV_TX_MANAGER::warn_unknown_object_kinds()
             warning.post();
             return true;
         });
+    }
+}
+
+void KARV_TX_MANAGER::keep_unreadable_levels()
+{
+    const int count = m_tx_session ? m_tx_session->get_num_instances() : 0;
+    for (int i = 0; i < count; ++i) {
+        WEND_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(i, false);
+        if (!trigger || m_tx_session->is_power_up_view(i)) {
+            continue;
+        }
+        for_each_unknown_kind(*this, m_tx_session, i, [&](int level, const QString&) {
+            auto* root = dynamic_cast<KARV_TRIGGER_OBJECT*>(trigger->get_trigger_object(level - 1));
+            if (root && !root->m_read_drawing) {
+                root->m_read_drawing = m_tx_session->store_tree(root);
+                const char* expression = trigger->get_data_trigger()->get_advanced_trigger_expression(level - 1);
+                root->m_read_expression = expression ? std::optional<std::string>(expression) : std::nullopt;
+            }
+            return true;
+        });
+    }
+}
+
+// A drawing that is not a whole condition goes as written, its missing parts left empty: the
+// device and every reader of the expression report what it lacks, and no expression of an
+// earlier drawing stands in for it. Only a drawing as read that holds an object of a kind this
+// version does not know keeps the expression read with it: nothing drawn could say it.
+void KARV_TX_MANAGER::store_advanced_expressions(int instance) const
+{
+    if (!m_tx_session || m_tx_session->is_power_up_view(instance)) {
+        return;
+    }
+    WEND_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(instance);
+    WEND_DATA_SESSION* data = m_tx_session->get_data_session();
+    WEND_DATA_MNEMONICS* mnemonics = data ? data->get_mnemonics() : nullptr;
+    for (int level = 0; trigger && level < trigger->get_trigger_level_count(); ++level) {
+        WEND_TX_TREE_OBJECT* object = is_advanced_trigger(level, instance) ? trigger->get_trigger_object(level) : nullptr;
+        auto* root = dynamic_cast<KARV_TRIGGER_OBJECT*>(object);
+        if (root && root->m_read_drawing) {
+            const std::unique_ptr<WEND_DATA_TREE_NODE> now = m_tx_session->store_tree(root);
+            if (now && *now == *root->m_read_drawing) {
+                trigger->get_data_trigger()->set_advanced_trigger_expression(
+                    level, root->m_read_expression ? root->m_read_expression->c_str() : nullptr);
+                continue;
+            }
+        }
+        if (object) {
+            std::string expression;
+            object->get_equation(expression, mnemonics, trigger, level + 1, false);
+            trigger->get_data_trigger()->set_advanced_trigger_expression(level, expression.c_str());
+        }
     }
 }
 

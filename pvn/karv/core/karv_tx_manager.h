@@ -557,6 +557,9 @@ public:
     // Objects of a kind this version does not know (a file of another version): opening warns
     // of each.
     void warn_unknown_object_kinds();
+    // Keeps, for each advanced level holding such an object, its drawing and expression as
+    // read (see store_advanced_expressions).
+    void keep_unreadable_levels();
     // Why the editor refuses a Run of the instance without asking the device, empty when it
     // does not: the first object of a kind this version does not know ("trigger level N: the
     // object ..."), else the first object of a level's expression that lacks an input the
@@ -730,7 +733,8 @@ public:
     void close_document();
     void commit_session();
     // Stores the expression of each advanced level of the instance as its drawing now says it,
-    // for a Run and for a save alike (none for a power-up view).
+    // for a Run and for a save alike (none for a power-up view). A drawing as read that holds
+    // an object of a kind this version does not know keeps the expression read with it.
     void store_advanced_expressions(int instance) const;
 
     // --- checks and tables the documents use (validity, nodes, trigger, plug-in files) -

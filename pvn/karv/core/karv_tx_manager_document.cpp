@@ -314,6 +314,7 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     warn_unfit_comparisons(m_tx_session->get_data_session());
     warn_moved_nodes(m_tx_session->get_data_session());
     warn_unknown_object_kinds();
+    keep_unreadable_levels();
     return true;
 }
 
@@ -415,27 +416,6 @@ bool KARV_TX_MANAGER::new_document(const char* path)
 
 // ------------------------------------------------------------------------------------
 // Saving
-
-// A drawing that is not a whole condition goes as written, its missing parts left empty: the
-// device and every reader of the expression report what it lacks, and no expression of an
-// earlier drawing stands in for it.
-void KARV_TX_MANAGER::store_advanced_expressions(int instance) const
-{
-    if (!m_tx_session || m_tx_session->is_power_up_view(instance)) {
-        return;
-    }
-    WEND_TX_TRIGGER* trigger = m_tx_session->get_trigger_at(instance);
-    WEND_DATA_SESSION* data = m_tx_session->get_data_session();
-    WEND_DATA_MNEMONICS* mnemonics = data ? data->get_mnemonics() : nullptr;
-    for (int level = 0; trigger && level < trigger->get_trigger_level_count(); ++level) {
-        WEND_TX_TREE_OBJECT* object = is_advanced_trigger(level, instance) ? trigger->get_trigger_object(level) : nullptr;
-        if (object) {
-            std::string expression;
-            object->get_equation(expression, mnemonics, trigger, level + 1, false);
-            trigger->get_data_trigger()->set_advanced_trigger_expression(level, expression.c_str());
-        }
-    }
-}
 
 void KARV_TX_MANAGER::warn_before_save()
 {

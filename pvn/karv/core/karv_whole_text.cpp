@@ -1,5 +1,6 @@
 #include "core/karv_whole_text.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <algorithm>
@@ -27,6 +28,7 @@ KARV_WHOLE_TEXT* KARV_WHOLE_TEXT::hold(QLineEdit* edit, int most, PROMPT prompt)
         guard->m_kept = text;
     });
     connect(edit, &QLineEdit::inputRejected, guard, &KARV_WHOLE_TEXT::on_rejected);
+    edit->installEventFilter(guard);
     return guard;
 }
 
@@ -59,9 +61,31 @@ QValidator::State KARV_WHOLE_TEXT::validate(QString& text, int& position) const
     m_too_long = text.size() > m_most;
     m_not_taken = false;
     const State state = m_too_long ? Invalid : m_inner ? m_inner->validate(text, position) : Acceptable;
-    // More than one character more than the field held: a paste or a drop, not a key.
-    m_not_taken = !m_too_long && state == Invalid && text.size() > m_kept.size() + 1;
+    // Any edit but a key's own is a paste or a drop, one character long or more.
+    m_not_taken = !m_too_long && state == Invalid && !m_key_pressed;
     return state;
+}
+
+bool KARV_WHOLE_TEXT::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // The paste key brings the clipboard, not the key's text.
+        m_key_pressed = !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste);
+        break;
+    case QEvent::KeyRelease:
+    case QEvent::Drop:
+    case QEvent::DragEnter:
+    case QEvent::ContextMenu:
+    case QEvent::MouseButtonPress:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        m_key_pressed = false;
+        break;
+    default:
+        break;
+    }
+    return QValidator::eventFilter(watched, event);
 }
 
 void KARV_WHOLE_TEXT::fixup(QString& text) const

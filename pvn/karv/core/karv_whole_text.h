@@ -15,7 +15,7 @@ class KARV_WHOLE_TEXT : public QValidator {
 public:
     enum REFUSAL {
         TOO_LONG,  // longer than the field holds, typed or not
-        NOT_TAKEN  // a paste or drop of more than one character that the field's validator refuses
+        NOT_TAKEN  // a paste or drop (of any length) that the field's validator refuses
     };
     using PROMPT = std::function<void(REFUSAL)>;
     // The most a guard holds: one less than Qt's own limit, so that a text Qt would cut is
@@ -36,6 +36,8 @@ public:
 
     State validate(QString& text, int& position) const override;
     void fixup(QString& text) const override;
+    // Tells a key's edit from a paste or drop, which may be one character as well.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     KARV_WHOLE_TEXT(QLineEdit* edit, int most, PROMPT prompt);
@@ -49,4 +51,6 @@ private:
     QString m_kept;
     mutable bool m_too_long = false;
     mutable bool m_not_taken = false;
+    // Between a key's press in the field and its release: the key's edit, not a paste.
+    bool m_key_pressed = false;
 };

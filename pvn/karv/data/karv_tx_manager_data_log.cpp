@@ -153,6 +153,10 @@ KARV_RUN_LOG KARV_TX_MANAGER::create_run_log(int index)
     KARV_RUN_LOG made;
     made.instance = index;
     made.previous = m_tx_session->get_log_at(index, false);
+    if (WEND_TX_INSTANCE* entry = m_tx_session->get_instance_at(index, false)) {
+        made.previous_chosen = made.previous != nullptr && entry->get_data_instance()->get_chosen_log(
+                                                               entry->is_power_up_view()) == made.previous;
+    }
     made.mark_before = m_tx_session->get_modified_mark();
     made.log = m_tx_session->create_new_log(index);
     made.changes_after = m_tx_session->get_modified_mark().changes;
@@ -181,7 +185,12 @@ void KARV_TX_MANAGER::remove_new_log(const KARV_RUN_LOG& made)
         (index == m_current_instance_index - 1 && !is_empty() && power_up_active)) {
         refresh_data_log_cache();
     }
-    if (previous) {
+    WEND_TX_INSTANCE* entry = m_tx_session->get_instance_at(index, false);
+    if (previous && !made.previous_chosen && entry) {
+        // The newest log, shown again by choosing none, as the file has it: a save writes no choice.
+        entry->get_data_instance()->set_current_log(entry->is_power_up_view(), nullptr);
+        refresh_data_log_cache();
+    } else if (previous) {
         m_tx_session->set_active_log(index, previous);
         refresh_data_log_cache();
     }
@@ -252,6 +261,8 @@ bool KARV_TX_MANAGER::set_active(const QString& signal_set, const QString& trigg
     }
     // Whatever the answer, nothing may keep pointing at objects the activation replaced.
     refresh_tx_cache();
+    // Levels made anew from their stored form keep what a save keeps of them, as at opening.
+    keep_unreadable_levels();
     update_modified_flag();
     check_node_validity(-1);
     open_plugin_mnemonic_tables();

@@ -32,6 +32,7 @@
 #include "tcl/karv_tcl_follow_up.h"
 #include "tcl/karv_test.h"
 #include "data/karv_list_file.h"
+#include "fio.h"
 #include "data/karv_mnemonic_import_source.h"
 #include "data/karv_mnemonic_new_table_dlg.h"
 #include "data/karv_time_units_dlg.h"
@@ -256,8 +257,9 @@ int refuse_bad_numbers(Tcl_Interp* interp, int command, const TESL_ARGS& args,
             usage.clear();
         }
         return karv_tcl_error(interp, cmd->get_name(),
-                              QStringLiteral("option \"-%1\" expects %2 but got \"%3\"%4")
-                                  .arg(QString::fromLatin1(karv_option_id_to_name(option.id)), expected, value, usage));
+                              QStringLiteral("option \"-%1\" expects %2 but got %3%4")
+                                  .arg(QString::fromLatin1(karv_option_id_to_name(option.id)), expected,
+                                       karv_quoted_value(value), usage));
     }
     return TCL_OK;
 }
@@ -328,6 +330,29 @@ std::list<RILT_FRAME_WND*> analyzer_windows()
 
 const char* const k_new_file_source = "New Lumascope File";
 
+// The open analyzer window of the file, compared as the file system sees it (the same file
+// however spelled); null, with the error in interp naming the file and the sessions open,
+// when none has it.
+RILT_FRAME_WND* window_of_file(Tcl_Interp* interp, const char* command, const std::list<RILT_FRAME_WND*>& windows,
+                               const QString& file)
+{
+    const FIO_PATH wanted(QFile::encodeName(file).toStdString());
+    QStringList open;
+    for (RILT_FRAME_WND* window : windows) {
+        const QString path = window->get_qstring_filepath();
+        if (wanted.is_same_file(FIO_PATH(QFile::encodeName(path).toStdString()))) {
+            return window;
+        }
+        open << QLatin1Char('"') + path + QLatin1Char('"');
+    }
+    karv_tcl_error(interp, command,
+                   QStringLiteral("no open session is the file \"%1\": nothing was added; %2")
+                       .arg(file, open.isEmpty() ? QStringLiteral("no session is open")
+                                                 : QStringLiteral("the sessions open are ") +
+                                                       open.join(QLatin1String(", "))));
+    return nullptr;
+}
+
 // Adds the node to the window's active instance; false when it has none to add to.
 bool insert_node_into(KARV_FRAME_WND* frame, const QString& name)
 {
@@ -379,18 +404,15 @@ int karv_do_locate(Tcl_Interp* interp, const char* schema)
     RILT_FRAME_WND* target = nullptr;
     if (source == k_new_file_source) {
         target = windows.empty() ? nullptr : windows.back();
-    } else {
-        const QString path = QString::fromStdString(source);
-        for (RILT_FRAME_WND* window : windows) {
-            if (window->get_qstring_filepath() == path) {
-                target = window;
-                break;
-            }
+        if (!target) {
+            return karv_tcl_error(interp, command, "no session is open: nothing was added");
         }
+    } else if (!(target = window_of_file(interp, command, windows, QString::fromStdString(source)))) {
+        return TCL_ERROR;
     }
     auto* frame = dynamic_cast<KARV_FRAME_WND*>(target);
     if (!frame) {
-        return TCL_OK;
+        return karv_tcl_error(interp, command, "the window of the file is not an analyzer window");
     }
     for (auto it = location->get_objects_begin(); it != location->get_objects_end(); ++it) {
         // A null object names nothing: it is passed over.
@@ -415,20 +437,25 @@ int karv_tcl_run_add_node(Tcl_Interp* interp, const TESL_ARGS& args)
     if (karv_is_left_out(node)) {
         return karv_tcl_error(interp, command, "option \"-nodename\" is required: it names the node to add");
     }
-    // The file is matched as it was spelled when opened; no match does nothing.
-    for (RILT_FRAME_WND* window : analyzer_windows()) {
-        if (window->get_qstring_filepath() == file) {
-            auto* frame = dynamic_cast<KARV_FRAME_WND*>(window);
-            // A name the design does not have is not added: the script hears which.
-            if (frame && !karv_may_be_design_node(node)) {
-                return karv_tcl_error(interp, command,
-                                      QStringLiteral("the design has no node \"%1\": nothing was added").arg(node));
-            }
-            if (frame && !insert_node_into(frame, node)) {
-                return karv_tcl_error(interp, command, "the window has no active instance");
-            }
-            break;
-        }
+    if (karv_is_left_out(file)) {
+        return karv_tcl_error(interp, command,
+                              "option \"-filename\" is required: it names the open session to add the node to");
+    }
+    RILT_FRAME_WND* window = window_of_file(interp, command, analyzer_windows(), file);
+    if (!window) {
+        return TCL_ERROR;
+    }
+    auto* frame = dynamic_cast<KARV_FRAME_WND*>(window);
+    if (!frame) {
+        return karv_tcl_error(interp, command, "the window of the file is not an analyzer window");
+    }
+    // A name the design does not have is not added: the script hears which.
+    if (!karv_may_be_design_node(node)) {
+        return karv_tcl_error(interp, command,
+                              QStringLiteral("the design has no node \"%1\": nothing was added").arg(node));
+    }
+    if (!insert_node_into(frame, node)) {
+        return karv_tcl_error(interp, command, "the window has no active instance");
     }
     return TCL_OK;
 }

@@ -150,17 +150,18 @@ KARV_TEST_ERROR refuse_unheld_text(const QLineEdit* edit, const char* option, co
     if (!edit || karv_is_left_out(text)) {
         return nullptr;
     }
-    const std::string given = "\"" + text.toLocal8Bit().toStdString() + "\"";
     const int most = KARV_WHOLE_TEXT::most_of(edit);
+    // The value is quoted by its start: the error stays one short line however long it is.
     if (text.size() > most) {
         return std::string("option \"-") + option + "\" expects at most " + std::to_string(most) +
-               " characters, all its field holds, but got " + given + " (" + std::to_string(text.size()) +
-               " characters)";
+               " characters, all its field holds, but got " + karv_quoted_start(text).toLocal8Bit().toStdString() +
+               " (" + std::to_string(text.size()) + " characters)";
     }
     const auto* validator = qobject_cast<const QDoubleValidator*>(KARV_WHOLE_TEXT::validator_of(edit));
     if (validator && decimals_of(text) > validator->decimals()) {
         return std::string("option \"-") + option + "\" expects at most " + std::to_string(validator->decimals()) +
-               " decimals, all its field takes, but got " + given + " (" + std::to_string(decimals_of(text)) +
+               " decimals, all its field takes, but got " + karv_quoted_value(text).toLocal8Bit().toStdString() +
+               " (" + std::to_string(decimals_of(text)) +
                " decimals)";
     }
     return nullptr;
@@ -332,8 +333,8 @@ KARV_TEST_ERROR karv_test_fill_add_entry_dialog(KARV_FRAME_WND* frame, const QSt
     const QValidator* validator = KARV_WHOLE_TEXT::validator_of(dialog->get_value_edit());
     if (validator && validator->validate(digits, at) == QValidator::Invalid) {
         return "option \"-entry_value\" expects a value in " +
-               dialog->get_radix_combo()->currentText().toLocal8Bit().toStdString() + " but got \"" +
-               value.toLocal8Bit().toStdString() + "\"";
+               dialog->get_radix_combo()->currentText().toLocal8Bit().toStdString() + " but got " +
+               karv_quoted_value(value).toLocal8Bit().toStdString();
     }
     put_text(dialog->get_value_edit(), value);
     put_text(dialog->get_mnemonic_edit(), mnemonic);
@@ -386,7 +387,7 @@ KARV_TEST_ERROR karv_test_delete_mnemonic_entry(KARV_FRAME_WND* frame, const QSt
     // A row left out reads as 0, as a radix does.
     int index = 0;
     if (!karv_is_left_out(row) && !karv_read_row(row, &index)) {
-        return "option \"-entry_row\" expects an integer but got \"" + row.toLocal8Bit().toStdString() + "\"";
+        return "option \"-entry_row\" expects an integer but got " + karv_quoted_value(row).toLocal8Bit().toStdString();
     }
     KARV_TEST_ERROR error = with_mnemonic_dialog(frame, [index, &refusal](KARV_MNEMONIC_DLG* dialog) {
         KARV_MNEMONIC_SET* table = dialog->get_current_table();

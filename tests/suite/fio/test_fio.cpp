@@ -133,6 +133,43 @@ TEST(FioPath, ComparesAndRelatesFullPaths)
         EXPECT_EQ(FIO_PATH(c.path).get_relative_to(FIO_PATH(c.base)), c.expected) << c.path << " / " << c.base;
 }
 
+// One file however spelled: through "./" and "../", relative, or a link; a file not written
+// yet by its real folder and its name; never two files, nor a file and a name of nothing.
+TEST(FioPath, SameFileIsTheFileTheFileSystemFindsHoweverSpelled)
+{
+    std::string folder = suite_temp_dir() + "/fio_same_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    fs::create_directory(folder + "/sub");
+    std::ofstream(folder + "/sub/a.lmq") << "a";
+    std::ofstream(folder + "/sub/b.lmq") << "a";
+    fs::create_symlink(folder + "/sub/a.lmq", folder + "/link.lmq");
+    fs::create_directory_symlink(folder + "/sub", folder + "/linked_sub");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string a = folder + "/sub/a.lmq";
+    const struct {
+        std::string one;
+        std::string other;
+        bool same;
+    } cases[] = {
+        {a, a, true},
+        {a, folder + "/sub/./a.lmq", true},
+        {a, folder + "/sub/../sub//a.lmq", true},
+        {a, fs::path(a).lexically_relative(cwd).string(), true},
+        {a, folder + "/link.lmq", true},
+        {a, folder + "/linked_sub/a.lmq", true},
+        {a, folder + "/sub/b.lmq", false},
+        {a, folder + "/sub/new.lmq", false},
+        {folder + "/sub/new.lmq", folder + "/linked_sub/./new.lmq", true},
+        {folder + "/sub/new.lmq", folder + "/sub/other.lmq", false},
+        {a, "", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FIO_PATH(c.one).is_same_file(FIO_PATH(c.other)), c.same) << c.one << " / " << c.other;
+    fs::remove_all(folder);
+}
+
 TEST(FioReadRegularFile, ReadsFilesUpToTheLimitAndRefusesEverythingElse)
 {
     const std::string path = ::testing::TempDir() + "fio_regular.txt";

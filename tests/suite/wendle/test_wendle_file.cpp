@@ -270,11 +270,12 @@ TEST(FileReaderTest, AbsentValuesReadAsANewObjectHasThem)
 namespace {
 // An <instance> element at that node index; a negative index stores no node, as the writer
 // leaves out a node 0 of hub 0 and type 0.
-QByteArray instance_at_node(const std::string& name, int index)
+QByteArray instance_at_node(const std::string& name, int index, unsigned hub = 0)
 {
     QByteArray element = QByteArray("\n <instance name=\"") + name.c_str() + "\" version=\"4\"";
     if (index >= 0) {
-        element += " hub=\"0\" node_index=\"" + QByteArray::number(index) + "\" node_type=\"0\" node_version=\"1\"";
+        element += " hub=\"" + QByteArray::number(hub) + "\" node_index=\"" + QByteArray::number(index) +
+                   "\" node_type=\"0\" node_version=\"1\"";
     }
     return element + "/>";
 }
@@ -446,9 +447,100 @@ TEST(FileReaderTest, MoreInstancesThanNodesIsRefusedWithWhy)
     const QByteArray stored = session_with(body);
     std::string error;
     EXPECT_EQ(WEND_FILE_READER::read_bytes(stored.constData(), static_cast<size_t>(stored.size()), &error), nullptr);
-    EXPECT_NE(error.find("the session holds 2049 instances, more than the 2048 nodes an analyzer hub has"),
+    EXPECT_NE(error.find("the session holds 2049 instances on hub 0, more than the 2048 nodes an analyzer hub has"),
               std::string::npos)
         << error;
+}
+
+// A node is its hub and its index: instances on two hubs at one index share no node, and
+// the limit is 2,048 a hub. Only two on one hub and index are moved, to a free index of
+// their own hub; reading again after a save moves nothing.
+TEST(FileReaderTest, ANodeIsItsHubAndItsIndex)
+{
+    constexpr unsigned TOP = WEND_DATA_NODE_INFO::MAX_NODE_INDEX;
+    struct STORED {
+        std::string name;
+        unsigned hub;
+        int index;
+    };
+    struct CASE {
+        std::string what;
+        std::vector<STORED> stored;
+        std::vector<std::pair<unsigned, unsigned>> read;  // hub and index of each
+        std::vector<std::string> moved;
+        std::string refusal;
+    };
+    std::vector<CASE> cases = {
+        {"one index on two hubs", {{"a", 0, 5}, {"b", 1, 5}}, {{0, 5}, {1, 5}}, {}, ""},
+        {"one index on three hubs, twice on one",
+         {{"a", 1, 5}, {"b", 0, 5}, {"c", 1, 5}, {"d", 2, TOP}},
+         {{1, 5}, {0, 5}, {1, TOP}, {2, TOP}},
+         {"c"},
+         ""},
+    };
+    // 2,049 in all, 2,048 of them on hub 0: every one has a node; 2,049 on hub 1 cannot.
+    CASE spread{"2,048 on hub 0 and one on hub 1", {}, {}, {}, ""};
+    CASE crowded{"2,049 on hub 1", {}, {}, {}, "the session holds 2049 instances on hub 1"};
+    for (unsigned i = 0; i <= TOP; ++i) {
+        spread.stored.push_back({"i" + std::to_string(i), 0, static_cast<int>(i)});
+        spread.read.push_back({0, i});
+        crowded.stored.push_back({"i" + std::to_string(i), 1, static_cast<int>(i)});
+    }
+    spread.stored.push_back({"other", 1, 0});
+    spread.read.push_back({1, 0});
+    crowded.stored.push_back({"one_more", 1, 0});
+    cases.push_back(spread);
+    cases.push_back(crowded);
+    auto nodes_of = [](const WEND_DATA_SESSION& session) {
+        std::vector<std::pair<unsigned, unsigned>> out;
+        for (int i = 0; i < session.get_num_instances(); ++i) {
+            const WEND_DATA_NODE_INFO* node = session.get_instance_at(i)->get_node_info();
+            out.emplace_back(node->get_hub(), node->get_node_index());
+        }
+        return out;
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray body;
+        for (const STORED& s : c.stored) {
+            body += instance_at_node(s.name, s.index, s.hub);
+        }
+        const QByteArray stored = session_with(body);
+        std::string error;
+        std::unique_ptr<WEND_DATA_SESSION> data =
+            WEND_FILE_READER::read_bytes(stored.constData(), static_cast<size_t>(stored.size()), &error);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_NE(data, nullptr) << error;
+        EXPECT_EQ(nodes_of(*data), c.read);
+        std::vector<std::string> moved;
+        for (const WEND_DATA_SESSION::MOVED_NODE& m : data->get_moved_nodes()) {
+            moved.push_back(m.instance);
+        }
+        EXPECT_EQ(moved, c.moved);
+        std::unique_ptr<WEND_DATA_SESSION> reopened = saved_and_read_again(*data, &error);
+        ASSERT_NE(reopened, nullptr) << error;
+        EXPECT_EQ(nodes_of(*reopened), c.read);
+        EXPECT_TRUE(reopened->get_moved_nodes().empty());
+    }
+
+    // Create Instance takes a free index on the hub a new instance is on: hub 1 full leaves
+    // hub 0 every node.
+    WEND_DATA_SESSION session;
+    for (unsigned i = 0; i <= TOP; ++i) {
+        WEND_DATA_INSTANCE* instance = session.create_read_instance(("h1_" + std::to_string(i)).c_str());
+        instance->get_node_info()->set_hub(1);
+        instance->get_node_info()->set_node_index(i);
+    }
+    ASSERT_TRUE(session.give_shared_nodes_their_own());
+    EXPECT_TRUE(session.has_free_node());
+    WEND_DATA_INSTANCE* made = session.create_lumascope_instance("made");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->get_node_info()->get_hub(), WEND_DATA_SESSION::NEW_INSTANCE_HUB);
+    EXPECT_EQ(made->get_node_info()->get_node_index(), TOP);
 }
 
 TEST(FileReaderTest, FileOfANewerFormatIsRefusedAndLeftAsItWas)

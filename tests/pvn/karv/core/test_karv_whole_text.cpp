@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class ENTRY { TYPED, PASTED, DROPPED, SET };
+enum class ENTRY { TYPED, PASTED, PASTE_KEY, DROPPED, SET };
 
 struct FIELD {
     QLineEdit edit;
@@ -41,6 +41,12 @@ struct FIELD {
             QApplication::clipboard()->setText(text);
             edit.paste();
             break;
+        case ENTRY::PASTE_KEY: {
+            QApplication::clipboard()->setText(text);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QApplication::sendEvent(&edit, &press);
+            break;
+        }
         case ENTRY::DROPPED: {
             QMimeData data;
             data.setText(text);
@@ -79,6 +85,12 @@ TEST(KarvWholeText, ATextTheFieldCannotHoldIsRefusedWholeAndReportedOnce)
         // A paste the field's validator refuses is refused whole; a refused key stays silent.
         {"1", ENTRY::PASTED, "abc", "1", {R::NOT_TAKEN}},
         {"1", ENTRY::TYPED, "x", "1", {}},
+        // One character is a paste or a drop as any text is, however short.
+        {"1", ENTRY::PASTED, "\xE2\x88\x9E", "1", {R::NOT_TAKEN}},
+        {"1", ENTRY::PASTE_KEY, "\xE2\x88\x9E", "1", {R::NOT_TAKEN}},
+        {"1", ENTRY::DROPPED, "\xE2\x88\x9E", "1", {R::NOT_TAKEN}},
+        {"1", ENTRY::TYPED, "\xE2\x88\x9E", "1", {}},
+        {"1", ENTRY::PASTED, "2", "12", {}},
         // A program's text is the program's to check: held to the field's length, unprompted.
         {"", ENTRY::SET, "2.100000001", "2.10000000", {}},
         {"", ENTRY::SET, "abc", "abc", {}},
@@ -88,7 +100,7 @@ TEST(KarvWholeText, ATextTheFieldCannotHoldIsRefusedWholeAndReportedOnce)
         FIELD field(10);
         field.edit.setText(QString::fromLatin1(row.had));
         field.edit.end(false);
-        field.enter(row.entry, QString::fromLatin1(row.text));
+        field.enter(row.entry, QString::fromUtf8(row.text));
         EXPECT_EQ(field.edit.text().toStdString(), row.holds);
         EXPECT_EQ(field.refusals, row.refusals);
     }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QFile>
 #include <QObject>
+#include <QRegularExpression>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 #include "core/karv_session_object.h"
 #include "core/karv_tx_manager.h"
 #include "tarrant.h"
+#include "wend_file_writer.h"
 #include "wend_tx_session.h"
 
 using HINTS = std::vector<unsigned>;
@@ -41,6 +44,42 @@ inline QByteArray karv_session_with_first_instances(const char* path, int count,
     const QByteArray copy = dir.filePath(QStringLiteral("first_instances.lmq")).toLocal8Bit();
     EXPECT_TRUE(session.save_session(copy.constData())) << session.get_last_error();
     return copy;
+}
+
+// The document as its file would hold it, without the window's own state (which tree items
+// are open, where its view stands) nor the padding before the captured data, which follows
+// the length of that state.
+inline QByteArray karv_without_window_state(const QByteArray& text)
+{
+    static const QRegularExpression window_state(QStringLiteral(" (expanded|chunk_offset)=\"[0-9]+\""));
+    QByteArray kept;
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !trimmed.startsWith("<global ") && !trimmed.startsWith("<position ")) {
+            kept += QString::fromUtf8(line).remove(window_state).toUtf8() + '\n';
+        }
+    }
+    return kept;
+}
+
+// The text a save of the session would write now (written to `scratch`), without the
+// window's own state.
+inline QByteArray karv_document_text(WEND_TX_SESSION* session, const QString& scratch)
+{
+    EXPECT_TRUE(session->commit_session());
+    std::string error;
+    EXPECT_TRUE(WEND_FILE_WRITER::write_file(*session->get_data_session(), scratch, &error)) << error;
+    QFile now(scratch);
+    EXPECT_TRUE(now.open(QIODevice::ReadOnly));
+    return karv_without_window_state(now.readAll());
+}
+
+// Whether a save would write other text than the file holds.
+inline bool karv_differs_from_file(WEND_TX_SESSION* session, const QString& file, const QString& scratch)
+{
+    QFile saved(file);
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+    return karv_document_text(session, scratch) != karv_without_window_state(saved.readAll());
 }
 
 // One notch of the mouse wheel towards the user, over the middle of the widget.

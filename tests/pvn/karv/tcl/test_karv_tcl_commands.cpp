@@ -451,7 +451,10 @@ TEST_F(KarvTclCommands, WithoutAMainWindowEveryWindowCommandFails)
     RILT_FRAME_WND other(nullptr, RILT_FW_STATE_MAIN_WINDOW);
     EXPECT_EQ(eval("karv_redo_view"), TCL_ERROR);
     EXPECT_NE(result().find("not an analyzer window"), std::string::npos) << result();
-    EXPECT_EQ(eval("karv_add_node -filename first.lmq -nodename n"), TCL_OK);
+    // No session is open: the script hears that nothing was added.
+    EXPECT_EQ(eval("karv_add_node -filename first.lmq -nodename n"), TCL_ERROR);
+    EXPECT_EQ(result(),
+              "karv_add_node: no open session is the file \"first.lmq\": nothing was added; no session is open");
 }
 
 TEST_F(KarvTclCommands, AddNodeReachesOnlyTheWindowOfThatFile)
@@ -464,7 +467,9 @@ TEST_F(KarvTclCommands, AddNodeReachesOnlyTheWindowOfThatFile)
     EXPECT_EQ(result(), "");
     EXPECT_EQ(manager->get_node_count(), first_count);
     EXPECT_EQ(second->get_node_count(), second_count + 1);
-    ASSERT_EQ(eval("karv_add_node -filename none.lmq -nodename other"), TCL_OK) << result();
+    ASSERT_EQ(eval("karv_add_node -filename none.lmq -nodename other"), TCL_ERROR);
+    EXPECT_EQ(result(), "karv_add_node: no open session is the file \"none.lmq\": nothing was added; the sessions "
+                        "open are \"first.lmq\", \"second.lmq\"");
     EXPECT_EQ(manager->get_node_count(), first_count);
     EXPECT_EQ(second->get_node_count(), second_count + 1);
 }
@@ -481,7 +486,8 @@ TEST_F(KarvTclCommands, DoLocateAddsTheLabelsToTheWindowOfItsSource)
     ASSERT_EQ(eval("karv_do_locate -schema {generic {New Lumascope File} c d e}"), TCL_OK) << result();
     EXPECT_EQ(second->get_node_count(), second_count + 3);
     EXPECT_EQ(manager->get_node_count(), first_count + 2);
-    ASSERT_EQ(eval("karv_do_locate -schema {generic nowhere.lmq f}"), TCL_OK) << result();
+    ASSERT_EQ(eval("karv_do_locate -schema {generic nowhere.lmq f}"), TCL_ERROR);
+    EXPECT_EQ(result().rfind("karv_do_locate: no open session is the file \"nowhere.lmq\"", 0), 0u) << result();
 
     for (const char* script : {"karv_do_locate -schema {file first.lmq 3}", "karv_do_locate -schema {unknown x}",
                                "karv_do_locate -schema \"generic \\{x\"", "karv_do_locate"}) {
@@ -593,6 +599,92 @@ TEST_F(KarvTclCommands, TheExampleScriptChangesTheDocumentStepByStep)
     EXPECT_NE(device->source_of("timer|tick", list->get_node_tap_mode(nodes) == WEND_TAP_POST_FITTING).kind,
               JESP_DEVICE_MODEL::SOURCE::NONE);
     EXPECT_NE(list->get_node_signal_type(nodes), WEND_STYPE_NONE);
+}
+
+// karv_add_node names its session by file, compared as the file system sees it: the open file
+// however spelled (with "./", relative, through a link) gets the node as one Undo step; a file
+// left out, empty or not open is refused, naming the file and the session open, and changes
+// neither the node list nor the Undo list. karv_do_locate finds its source's session alike.
+TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesOneNotOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string opened;
+    ASSERT_TRUE(glnd_open_project(DEMO_DIR "/demo_project.json", &opened)) << opened;
+    struct CLOSE_PROJECT {
+        ~CLOSE_PROJECT() { glnd_close_project(); }
+    } close_project;
+    const QString session = QFileInfo(QStringLiteral(DEMO_DIR "/demo.lmq")).absoluteFilePath();
+    const QString link = dir.filePath(QStringLiteral("link.lmq"));
+    ASSERT_TRUE(QFile::link(session, link));
+    const QString other = dir.filePath(QStringLiteral("other.lmq"));
+    ASSERT_TRUE(QFile::copy(session, other));
+    const std::string open_named = "the sessions open are \"" + session.toStdString() + "\"";
+    const std::string not_open = "karv_add_node: no open session is the file \"";
+    const std::string no_file =
+        "karv_add_node: option \"-filename\" is required: it names the open session to add the node to";
+    const struct {
+        std::string file;  // empty: -filename left out
+        bool given;
+        std::string answer;  // empty: done
+    } rows[] = {
+        {"", false, no_file},
+        {"", true, no_file},
+        {session.toStdString(), true, ""},
+        {QStringLiteral(DEMO_DIR "/./demo.lmq").toStdString(), true, ""},
+        {QStringLiteral(DEMO_DIR "/../demo/demo.lmq").toStdString(), true, ""},
+        {QDir::current().relativeFilePath(session).toStdString(), true, ""},
+        {link.toStdString(), true, ""},
+        {other.toStdString(), true, not_open + other.toStdString() + "\": nothing was added; " + open_named},
+        {dir.filePath(QStringLiteral("missing.lmq")).toStdString(), true,
+         not_open + dir.filePath(QStringLiteral("missing.lmq")).toStdString() + "\": nothing was added; " + open_named},
+    };
+    auto nodes = [&] {
+        std::vector<std::string> names;
+        WEND_TX_SIGNAL_NODES* list = manager->get_nodes(-1);
+        for (int row = 0; row < list->get_node_count(); ++row) {
+            names.push_back(list->get_node_name(row));
+        }
+        return names;
+    };
+    auto undo_steps = [&] { return manager->get_tx_instance()->get_history_owner()->get_history().size(); };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.given ? "-filename {" + row.file + "}" : "no -filename");
+        ASSERT_TRUE(frame->open_file(session));
+        const std::vector<std::string> before = nodes();
+        ASSERT_EQ(std::count(before.begin(), before.end(), "timer|tick"), 0) << "a node not yet shown";
+        const int steps = undo_steps();
+        Tcl_SetVar(interp, "file", row.file.c_str(), 0);
+        const int status = eval(row.given ? "karv_add_node -filename $file -nodename timer|tick"
+                                          : "karv_add_node -nodename timer|tick");
+        if (!row.answer.empty()) {
+            EXPECT_EQ(status, TCL_ERROR);
+            EXPECT_EQ(result(), row.answer);
+            EXPECT_EQ(nodes(), before);
+            EXPECT_EQ(undo_steps(), steps);
+            continue;
+        }
+        ASSERT_EQ(status, TCL_OK) << result();
+        EXPECT_EQ(result(), "");
+        std::vector<std::string> added = before;
+        added.push_back("timer|tick");
+        EXPECT_EQ(nodes(), added);
+        EXPECT_EQ(undo_steps(), steps + 1);
+        ASSERT_EQ(eval("karv_undo_view"), TCL_OK) << result();
+        EXPECT_EQ(nodes(), before);
+    }
+
+    // The twin: a located node goes to its source's session however the source is spelled.
+    ASSERT_TRUE(frame->open_file(session));
+    const std::vector<std::string> before = nodes();
+    Tcl_SetVar(interp, "file", link.toStdString().c_str(), 0);
+    ASSERT_EQ(eval("karv_do_locate -schema [list generic $file timer|tick]"), TCL_OK) << result();
+    EXPECT_EQ(nodes().size(), before.size() + 1);
+    Tcl_SetVar(interp, "file", other.toStdString().c_str(), 0);
+    EXPECT_EQ(eval("karv_do_locate -schema [list generic $file timer|count]"), TCL_ERROR);
+    EXPECT_EQ(result(), "karv_do_locate: no open session is the file \"" + other.toStdString() +
+                            "\": nothing was added; " + open_named);
+    EXPECT_EQ(nodes().size(), before.size() + 1);
 }
 
 // Tcl gives its strings in UTF-8: a session in a folder named "J\u00fcrgen" opens, is found by
@@ -817,6 +909,7 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
                                   std::to_string(1024 - trigger);
     const std::string rows_of_state_table = "table \"state_table\" has 4 entries (rows 0 to 3)";
     const std::string value_of_4097 = std::string(4097, '1');
+    const std::string ellipsis = "\xE2\x80\xA6";
     const struct {
         AXIS axis;
         std::string script;
@@ -938,8 +1031,8 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
          mnemonic + "Mnemonic table entry must contain mnemonic name", ""},
         {samples, "karv_on_mnemonic_dialog -action {add entry} -entry_radix 7 -entry_mnemonic X -entry_value " +
                       value_of_4097,
-         add_entry_fill + "option \"-entry_value\" expects at most 4096" + held + "\"" + value_of_4097 +
-             "\" (4097 characters)",
+         add_entry_fill + "option \"-entry_value\" expects at most 4096" + held + "\"" + std::string(40, '1') +
+             ellipsis + "\" (4097 characters)",
          ""},
         // An option the action does not read is refused before any dialog opens: the action
         // would act without it (a delete on the current table, not the one named).
@@ -993,7 +1086,14 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
         {samples, "karv_on_mnemonic_dialog -action {add table} -table_name [string repeat N 40000] "
                   "-table_width [string repeat 1 50000]",
          mnemonic + "karv_dlg_trigger_add_table_dialog_accept: option \"-table_name\" expects at most 32767" + held +
-             "\"NNNN",
+             "\"" + std::string(40, 'N') + ellipsis + "\" (40000 characters)",
+         ""},
+        // A value no number is quoted by its start and its length too.
+        {ns07, "karv_on_time_units_dialog -time [string repeat 1 40000]",
+         units + "option \"-time\" expects ", ""},
+        {samples, "karv_on_mnemonic_dialog -action {delete entry} -entry_row [string repeat x 40000]",
+         mnemonic + "option \"-entry_row\" expects an integer but got \"" + std::string(40, 'x') + ellipsis +
+             "\" (40000 characters)",
          ""},
         // A node to add is required: done would be no answer.
         {samples, "karv_add_node -filename {" DEMO_DIR "/demo.lmq}", no_node, ""},
@@ -1016,6 +1116,8 @@ TEST_F(KarvTclDialogOptions, EachOptionGivenLeftOutOrWrongAnswersAndChangesAsExp
         } else {
             EXPECT_EQ(status, TCL_ERROR);
             EXPECT_EQ(answer.substr(0, row.answer.size()), row.answer) << answer;
+            // However long the value given, the line that refuses it stays short.
+            EXPECT_LT(answer.size(), 300u) << answer.substr(0, 300);
         }
         EXPECT_EQ(changes_between(before, state()), row.change);
         // No chain leaves a dialog open or a follow-up waiting for the next one.
@@ -1101,6 +1203,12 @@ TEST_F(KarvTclDialogOptions, EveryTimeAndSampleFieldTakesATextWholeOrPromptsAndK
         {samples, "on_insert_time_bar", ENTRY::PASTED, QStringLiteral("1.12345678901"), {bar_range}, "bar +0"},
         {samples, "on_insert_time_bar", ENTRY::PASTED, digits40, {bar_range}, ""},
         {samples, "on_insert_time_bar", ENTRY::TYPED, QStringLiteral("3.0"), {}, "bar +3"},
+        // One character the field refuses: pasted or dropped it prompts as a longer text
+        // does, and OK takes what the field kept; typed it is a key the field does not take.
+        {samples, "on_insert_time_bar", ENTRY::PASTED, QString(QChar(0x221E)), {bar_range}, "bar +0"},
+        {ns07, "on_time_units", ENTRY::PASTED, QString(QChar(0x221E)), {units_range}, ""},
+        {ns07, "on_time_units", ENTRY::DROPPED, QString(QChar(0x221E)), {units_range}, ""},
+        {ns07, "on_time_units", ENTRY::TYPED, QString(QChar(0x221E)), {}, ""},
         {samples, "on_insert_time_bar", ENTRY::PASTED, QStringLiteral("-7"), {}, "bar -7"},
     };
     for (const auto& row : rows) {

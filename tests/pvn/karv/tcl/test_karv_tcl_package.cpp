@@ -202,7 +202,8 @@ TEST_F(KarvTclPackage, CommandsParseTheirArgumentsBeforeAnyWork)
         {"karv_undo_view", TCL_ERROR, "karv_undo_view: frame != NULL: there is no main window"},
         {"karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1", TCL_ERROR,
          "no main window"},
-        {"karv_add_node -filename x.lmq -nodename n", TCL_OK, ""},
+        {"karv_add_node -filename x.lmq -nodename n", TCL_ERROR,
+         "karv_add_node: no open session is the file \"x.lmq\": nothing was added; no session is open"},
         {"karv_dlg_trigger_property_dialog_accept", TCL_OK, "1"},
     };
     ASSERT_EQ(eval("load {} Karv"), TCL_OK) << result();
@@ -658,10 +659,12 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
          {"(268067) was answered No"}},
         {"karv_open_file -filename [file join [pwd] $smile.lmq]", 0, {}},
         {"karv_set_active -signal_set_name signal_set_1 -trigger_name trigger_1 -log_name log_1", 0, {}},
-        // A node the design lacks is named; another spelling of the file matches no window.
+        // A node the design lacks is named, the file spelled either way; a file not open is named.
         {"karv_add_node -filename [file join [pwd] $smile.lmq] -nodename no_such_node_zz", 1,
          {"no node \"no_such_node_zz\""}},
-        {"karv_add_node -filename $smile.lmq -nodename no_such_node_zz", 0, {}},
+        {"karv_add_node -filename ./$smile.lmq -nodename no_such_node_zz", 1, {"no node \"no_such_node_zz\""}},
+        {"karv_add_node -filename other$smile.lmq -nodename timer|tick", 1,
+         {"no open session is the file \"other", "nothing was added; the sessions open are"}},
         {"karv_test_advanced_menu_actions -action propertes", 1,
          {"bad action \"propertes\": must be arrange all objects, detach, insert, remove, append, move up, "
           "move down, expand, collapse, or properties"}},

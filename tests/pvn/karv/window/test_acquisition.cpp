@@ -1415,12 +1415,52 @@ TEST_F(AdvancedAcquisition, AnObjectOfAnUnknownKindIsToldAtOpeningAndRefusesTheR
     // The cell says what the device's refusals say.
     EXPECT_EQ(status_of(ADV_TAP)->text(), "Not compatible with the device");
 
-    // Saved and opened again, the object keeps the kind the file named.
+    // Save As, after the refused Run: the object keeps the kind the file named, and the level
+    // the expression the file stored, which no drawing holding that object can give. Opened
+    // again, the session warns as before.
+    auto stored_expression = [](const QByteArray& file) {
+        std::string error;
+        std::unique_ptr<WEND_DATA_SESSION> data = WEND_FILE_READER::read_file(QString::fromLocal8Bit(file), &error);
+        EXPECT_NE(data, nullptr) << error;
+        const char* text = data ? data->find_instance("adv_tap")
+                                      ->get_global_signal_set()
+                                      ->get_global_trigger()
+                                      ->get_advanced_trigger_expression(0)
+                                : nullptr;
+        return std::string(text ? text : "(none)");
+    };
+    const std::string read = stored_expression(path.toLocal8Bit());
+    ASSERT_NE(read, "");
+    ASSERT_NE(read, "(none)");
     const QByteArray saved = session_dir.filePath(QStringLiteral("saved.lmq")).toLocal8Bit();
-    ASSERT_TRUE(manager->get_session()->save_session(saved.constData()));
+    ASSERT_TRUE(manager->save_document(saved.constData()));
     QFile written(QString::fromLocal8Bit(saved));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().count("<attribute name=\"type\" value=\"Logical Operatxr\"/>"), 1);
+    EXPECT_EQ(stored_expression(saved), read);
+    seam.clear();
+    ASSERT_TRUE(manager->open_document(saved.constData(), nullptr, nullptr));
+    pane->on_update(nullptr, KARV_HINT_INSTANCE);
+    const std::vector<MSG_RECORD> reopened = posted("WKARV_UNKNOWN_OBJECT_KIND");
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(reopened[0].text, warnings[0].text);
+    // Saved again as opened, it keeps the expression still.
+    const QByteArray again = session_dir.filePath(QStringLiteral("again.lmq")).toLocal8Bit();
+    ASSERT_TRUE(manager->save_document(again.constData()));
+    EXPECT_EQ(stored_expression(again), read);
+
+    // A drawing the user changed is written as it now stands.
+    ASSERT_NE(add_object_to_the_result(ADV_TAP), nullptr);
+    auto* level =
+        dynamic_cast<KARV_TRIGGER_OBJECT*>(manager->get_session()->get_trigger_at(ADV_TAP)->get_trigger_object(0));
+    ASSERT_NE(level, nullptr);
+    std::string now;
+    level->get_equation(now, manager->get_session()->get_data_session()->get_mnemonics(),
+                        manager->get_session()->get_trigger_at(ADV_TAP), 1, false);
+    const QByteArray changed = session_dir.filePath(QStringLiteral("changed.lmq")).toLocal8Bit();
+    ASSERT_TRUE(manager->save_document(changed.constData()));
+    EXPECT_EQ(stored_expression(changed), now);
+    EXPECT_NE(stored_expression(changed), read);
 }
 
 // Refused, or stopped before its trigger: the Data Log is as it was and nothing is undone.
@@ -1515,6 +1555,53 @@ TEST_F(Acquisition, ARunThatCapturesNothingLeavesTheModifiedMarkAsItWas)
         QCoreApplication::processEvents();
         EXPECT_EQ(session->is_modified(), modified);
         EXPECT_EQ(manager->is_modified_mirror(), modified);
+    }
+}
+
+// Run with automatic logging off and on, after a Save: the title's mark and closing's question
+// follow exactly whether the text a save writes differs from the file. Logging off, the first
+// Run shows the temporary log, which no save writes, in place of the log the file chose.
+TEST_F(Acquisition, ARunMarksTheDocumentExactlyWhenItChangesWhatASaveWrites)
+{
+    WEND_TX_SESSION* session = manager->get_session();
+    const QString file = session_dir.filePath(QStringLiteral("marked.lmq"));
+    const QString scratch = session_dir.filePath(QStringLiteral("now.lmq"));
+    WEND_DATA_INSTANCE* demo = session->get_instance_at(DEMO_TAP)->get_data_instance();
+    enum STEP { RUN, CAPTURELESS_RUN };
+    const struct {
+        bool logging;
+        std::vector<std::pair<STEP, bool>> steps;  // each Run after a Save, and whether the text then differs
+    } rows[] = {
+        {false, {{RUN, true}, {RUN, false}, {CAPTURELESS_RUN, false}}},
+        {true, {{RUN, true}, {RUN, true}, {CAPTURELESS_RUN, false}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.logging ? "logging on" : "logging off");
+        ASSERT_TRUE(manager->open_document(session_dir.filePath(QStringLiteral("first_instances.lmq")).toLocal8Bit().constData(),
+                                           nullptr, nullptr));
+        session = manager->get_session();
+        demo = session->get_instance_at(DEMO_TAP)->get_data_instance();
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        ASSERT_NE(demo->get_chosen_log(false), nullptr) << "the file chooses demo_tap's log";
+        session->set_gui_logging(row.logging);
+        int step = 0;
+        for (const auto& [kind, differs] : row.steps) {
+            SCOPED_TRACE(step++);
+            set_faults([](JESP_ENVIRONMENT::FAULTS&) {});
+            ASSERT_TRUE(manager->save_document(file.toLocal8Bit().constData()));
+            manager->update_modified_flag();
+            ASSERT_FALSE(karv_differs_from_file(session, file, scratch));
+            ASSERT_FALSE(manager->is_modified_mirror());
+            if (kind == RUN) {
+                run_once(DEMO_TAP);
+                QCoreApplication::processEvents();
+            } else {
+                run_capturing_nothing(captureless_runs().front(), DEMO_TAP);
+            }
+            EXPECT_EQ(karv_differs_from_file(session, file, scratch), differs);
+            EXPECT_EQ(session->is_modified(), differs);
+            EXPECT_EQ(manager->is_modified_mirror(), differs);
+        }
     }
 }
 
@@ -2327,6 +2414,69 @@ TEST_F(ProgrammedFiles, CreateInstanceIsRefusedWhenEveryNodeHasAnInstance)
     EXPECT_TRUE(posted("EKARV_NO_FREE_NODE").empty());
     ASSERT_EQ(session->get_num_instances(), count);
     EXPECT_EQ(session->get_instance_at(last)->get_data_instance()->get_node_info()->get_node_index(), left);
+}
+
+// A node is its hub and its index: flow_tap moved to hub 1 at demo_tap's index shares no node
+// with it. The session made so opens, saves and opens again without a move; each instance's
+// Run captures exactly when the device's own record holds its node word, for files that hold
+// both, either or none of them.
+TEST_F(ProgrammedFiles, InstancesOnTwoHubsAtOneIndexKeepTheirNodes)
+{
+    const QByteArray made = session_dir.filePath(QStringLiteral("two_hubs.lmq")).toLocal8Bit();
+    const QByteArray saved = session_dir.filePath(QStringLiteral("two_hubs_saved.lmq")).toLocal8Bit();
+    auto node_of = [&](int instance) {
+        return manager->get_session()->get_instance_at(instance)->get_data_instance()->get_node_info();
+    };
+    const unsigned index = node_of(DEMO_TAP)->get_node_index();
+    {
+        ASSERT_TRUE(manager->save_document(made.constData()));
+        std::string error;
+        std::unique_ptr<WEND_DATA_SESSION> data = WEND_FILE_READER::read_file(QString::fromLocal8Bit(made), &error);
+        ASSERT_NE(data, nullptr) << error;
+        WEND_DATA_NODE_INFO* flow = data->find_instance("flow_tap")->get_node_info();
+        ASSERT_EQ(data->find_instance("demo_tap")->get_node_info()->get_hub(), 0u);
+        flow->set_hub(1);
+        flow->set_node_index(index);
+        ASSERT_TRUE(WEND_FILE_WRITER::write_file(*data, made.constData(), &error)) << error;
+    }
+    for (const QByteArray& file : {made, saved}) {
+        SCOPED_TRACE(file.toStdString());
+        seam.clear();
+        ASSERT_TRUE(manager->open_document(file.constData(), nullptr, nullptr));
+        QCoreApplication::processEvents();
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        EXPECT_TRUE(posted("WKARV_INSTANCE_NODE_MOVED").empty());
+        EXPECT_EQ(node_of(DEMO_TAP)->get_hub(), 0u);
+        EXPECT_EQ(node_of(FLOW)->get_hub(), 1u);
+        EXPECT_EQ(node_of(DEMO_TAP)->get_node_index(), index);
+        EXPECT_EQ(node_of(FLOW)->get_node_index(), index);
+        ASSERT_TRUE(manager->save_document(saved.constData()));
+    }
+    const uint32_t demo_word = JESP_CONTROL_NODES_SCAN::node_word(*node_of(DEMO_TAP));
+    const uint32_t flow_word = JESP_CONTROL_NODES_SCAN::node_word(*node_of(FLOW));
+    ASSERT_NE(demo_word, flow_word);
+    const struct {
+        const char* what;
+        std::vector<FENW_INSTANCE_KEY> keys;
+        bool demo_held;
+        bool flow_held;
+    } files[] = {{"both", {key_of(DEMO_TAP), key_of(FLOW)}, true, true},
+                 {"demo_tap", {key_of(DEMO_TAP)}, true, false},
+                 {"flow_tap", {key_of(FLOW)}, false, true}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        const QByteArray path = write_file((std::string(f.what) + ".glm").c_str(), f.keys);
+        program_file(path);
+        const std::string why = "the device is programmed with " + path.toStdString() + ", which does not hold the instance";
+        for (const int instance : {DEMO_TAP, FLOW}) {
+            SCOPED_TRACE(instance);
+            const bool held = instance == DEMO_TAP ? f.demo_held : f.flow_held;
+            ASSERT_EQ(device().holds_instance(instance == DEMO_TAP ? demo_word : flow_word), held)
+                << "the device's own record";
+            run_or_read(instance, false, held, why);
+            EXPECT_EQ(status_of(instance)->text(), held ? "Not running" : "Instance not found");
+        }
+    }
 }
 
 // With no power-up capture kept on the device, Read Data of the power-up row reads nothing:

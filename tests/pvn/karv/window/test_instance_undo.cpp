@@ -62,10 +62,6 @@
 #include "window/karv_layout_widget.h"
 
 namespace {
-// Which tree items the window shows open (window state, saved without marking the document),
-// and where the captured data starts after it.
-const QRegularExpression EXPANDED(QStringLiteral(" (expanded|chunk_offset)=\"[0-9]+\""));
-
 class InstanceUndo : public KARV_SETTINGS_TEST {
 protected:
     void SetUp() override
@@ -98,36 +94,11 @@ protected:
         return name ? name : "";
     }
 
-    // The document as its file would hold it, without the window's own state (nor the padding
-    // before the captured data, which follows the length of that state).
-    static QByteArray without_window_state(const QByteArray& text)
-    {
-        QByteArray kept;
-        for (const QByteArray& line : text.split('\n')) {
-            const QByteArray trimmed = line.trimmed();
-            if (!trimmed.isEmpty() && !trimmed.startsWith("<global ") && !trimmed.startsWith("<position ")) {
-                kept += QString::fromUtf8(line).remove(EXPANDED).toUtf8() + '\n';
-            }
-        }
-        return kept;
-    }
     // The document's text as the window shows it now.
-    QByteArray shown_text()
-    {
-        EXPECT_TRUE(session()->commit_session());
-        const QString written = dir.filePath(QStringLiteral("now.lmq"));
-        std::string error;
-        EXPECT_TRUE(WEND_FILE_WRITER::write_file(*session()->get_data_session(), written, &error)) << error;
-        QFile now(written);
-        EXPECT_TRUE(now.open(QIODevice::ReadOnly));
-        return without_window_state(now.readAll());
-    }
+    QByteArray shown_text() { return karv_document_text(session(), dir.filePath(QStringLiteral("now.lmq"))); }
     bool differs_from_file()
     {
-        const QByteArray now = shown_text();
-        QFile saved(QString::fromLocal8Bit(path));
-        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
-        return now != without_window_state(saved.readAll());
+        return karv_differs_from_file(session(), QString::fromLocal8Bit(path), dir.filePath(QStringLiteral("now.lmq")));
     }
     // Whether closing the window asks to save (the question is answered Cancel, so nothing closes).
     bool close_asks()
