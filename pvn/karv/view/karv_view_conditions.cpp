@@ -14,6 +14,7 @@
 #include "core/karv_number.h"
 #include "view/karv_view.h"
 #include "core/karv_frame_services.h"
+#include "pvnq_name_list.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_mnemonics_table.h"
 #include "wend_data_session.h"
@@ -414,8 +415,9 @@ void KARV_VIEW::add_mnemonic_entries(QMenu* menu)
     menu->addAction(separator);
     for (int k = 0; k < table->get_num_entries(); ++k) {
         const QString value = QString::fromLocal8Bit(table->get_value(k));
-        auto* entry = new QAction(value + QStringLiteral(" : ") + QString::fromLocal8Bit(table->get_first_symbol(k)),
-                                  m_mnemonic_group);
+        auto* entry = new QAction(m_mnemonic_group);
+        pvnq_name_entry(entry, value + QStringLiteral(" : ") + QString::fromLocal8Bit(table->get_first_symbol(k)),
+                        menu);
         entry->setData(value);
         menu->addAction(entry);
     }

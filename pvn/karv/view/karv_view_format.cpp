@@ -11,6 +11,7 @@
 #include "wend_data_session.h"
 #include "wend_tx_session.h"
 #include "core/karv_frame_services.h"
+#include "pvnq_name_list.h"
 
 namespace {
 // The fixed format actions by the display type each one sets.
@@ -57,8 +58,8 @@ void KARV_VIEW::on_bus_display_format(QAction* action)
     for (int row : get_selected_groups()) {
         m_tx_manager->set_node_group_display_type(row, display_type);
         if (display_type == WEND_GTYPE_MNEMONIC) {
-            // A table entry carries the table's name as its text.
-            m_tx_manager->set_node_mnemonics_table_name(row, action->text());
+            // A table entry carries the table's whole name as its tool tip.
+            m_tx_manager->set_node_mnemonics_table_name(row, action->toolTip());
         }
     }
     m_tx_manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
@@ -115,7 +116,8 @@ void KARV_VIEW::on_update_bus_display_format_menu()
             menu->addSeparator();
             separated = true;
         }
-        auto* entry = new QAction(text, menu);
+        auto* entry = new QAction(menu);
+        pvnq_name_entry(entry, text, menu);
         entry->setCheckable(true);
         entry->setData(type);
         format_group->addAction(entry);
