@@ -244,8 +244,11 @@ TEST_F(ViewFormatTest, ALongTableNameShowsWhatFitsAndBindsWhole)
         ASSERT_NE(tables->create_table(name.toLocal8Bit().constData(), 5), nullptr);
         select({bus5});
         view->on_update_bus_display_format_menu();
-        QAction* entry = dynamic_entries().last();
-        ASSERT_EQ(entry->toolTip(), name);
+        QAction* entry = nullptr;
+        for (QAction* each : dynamic_entries()) {
+            entry = each->toolTip() == name ? each : entry;
+        }
+        ASSERT_NE(entry, nullptr) << "no entry names the table whole";
         const QString shown = QString(entry->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
         if (name.size() > 3) {
             EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1))) << shown.toStdString();
