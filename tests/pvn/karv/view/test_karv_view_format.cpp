@@ -255,15 +255,16 @@ TEST_F(ViewFormatTest, ALongTableNameShowsWhatFitsAndBindsWhole)
         } else {
             EXPECT_EQ(shown, name);
         }
+        entry->trigger();
+        QString bound;
+        EXPECT_TRUE(manager->get_node_mnemonics_table_name(bus5, &bound));
+        EXPECT_EQ(bound, name);
+        // Shown, the menu fills its entries again, each within the screen.
         EXPECT_TRUE(format_menu()->toolTipsVisible());
         format_menu()->popup(screen.topLeft());
         QApplication::processEvents();
         EXPECT_LE(format_menu()->width(), screen.width());
         format_menu()->hide();
-        entry->trigger();
-        QString bound;
-        EXPECT_TRUE(manager->get_node_mnemonics_table_name(bus5, &bound));
-        EXPECT_EQ(bound, name);
     }
 }
 
