@@ -1,5 +1,8 @@
 #include "pvnq_name_list.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -61,4 +64,16 @@ void PVNQ_NAME_LIST::paintEvent(QPaintEvent*)
         option.currentText = shown_text();
     }
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+void pvnq_name_entry(QAction* entry, const QString& name, QWidget* shown_in)
+{
+    if (auto* menu = qobject_cast<QMenu*>(shown_in)) {
+        menu->setToolTipsVisible(true);
+    }
+    const int room = shown_in->screen()->availableGeometry().width() / 2;
+    QString shown = shown_in->fontMetrics().elidedText(name, Qt::ElideRight, room);
+    // An "&" of the name is shown, not taken for a shortcut mark.
+    entry->setText(shown.replace(QLatin1Char('&'), QLatin1String("&&")));
+    entry->setToolTip(name);
 }

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QString>
 
+class QAction;
+
 class PVNQ_NAME_LIST : public QComboBox {
     Q_OBJECT
 public:
@@ -25,3 +27,8 @@ private:
 
     QString m_own_tool_tip;
 };
+
+// A menu entry that names what the user chose, by the same rule: it shows what fits in half
+// the screen of the widget it is shown in, cut at the end with "...", and the whole name in
+// its tool tip (which its handler reads back as the name); a menu it is shown in shows tool tips.
+void pvnq_name_entry(QAction* entry, const QString& name, QWidget* shown_in);

@@ -35,9 +35,24 @@ const int TITLE_MARGIN = 25;
 const int VIEW_TOP = 22;
 const char ZOOM_POSITION_KEY[] = "advanced trigger zoom level";
 
-// The context menu's actions; 0 stands for a separator, -1 for the window's Locate submenu.
-const int CONTEXT_MENU_ITEMS[] = {694, 459, 0, 112, 75, 408, 120, 0, 513, 0, 8, 0, -1,
-                                  17,  10,  0, 12,  16, 7,   0,   14, 13, 0, 11, 9, 0, 15};
+// The context menu's actions before and after the window's Locate submenu.
+const MALQ_ACTION_ENUM CONTEXT_MENU_ITEMS_BEFORE_LOCATE[] = {MALQ_ACTION_UNDO,
+                                                             MALQ_ACTION_REDO,
+                                                             MALQ_ACTION_SEPARATOR,
+                                                             MALQ_ACTION_CUT,
+                                                             MALQ_ACTION_COPY,
+                                                             MALQ_ACTION_PASTE,
+                                                             MALQ_ACTION_DELETE,
+                                                             MALQ_ACTION_SEPARATOR,
+                                                             MALQ_ACTION_SELECT_ALL,
+                                                             MALQ_ACTION_SEPARATOR,
+                                                             MALQ_ACTION_ARRANGE_ALL_OBJECTS,
+                                                             MALQ_ACTION_SEPARATOR};
+const MALQ_ACTION_ENUM CONTEXT_MENU_ITEMS_AFTER_LOCATE[] = {
+    MALQ_ACTION_RENAME_OBJECT,    MALQ_ACTION_DETACH_OBJECT,    MALQ_ACTION_SEPARATOR,     MALQ_ACTION_INSERT_OBJECT,
+    MALQ_ACTION_REMOVE_OBJECT,    MALQ_ACTION_APPEND_OBJECT,    MALQ_ACTION_SEPARATOR,     MALQ_ACTION_MOVE_OBJECT_UP,
+    MALQ_ACTION_MOVE_OBJECT_DOWN, MALQ_ACTION_SEPARATOR,        MALQ_ACTION_EXPAND_OBJECT, MALQ_ACTION_COLLAPSE_OBJECT,
+    MALQ_ACTION_SEPARATOR,        MALQ_ACTION_OBJECT_PROPERTIES};
 
 bool is_hidden_object(KARV_OBJECT* object)
 {
@@ -98,35 +113,39 @@ KARV_OBJECT_WIDGET::KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager
     if (!m_manager) {
         return;
     }
-    for (int id : CONTEXT_MENU_ITEMS) {
-        if (id == 0) {
-            m_context_menu->addSeparator();
-        } else if (id > 0) {
-            m_context_menu->addAction(m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id)));
-        } else if (m_frame) {
-            MALQ_LOCATE_MENU* locate = karv_frame_services(m_frame)->get_locate_menu();
-            malq_safe_connect(locate, SIGNAL(aboutToShow()), this, SLOT(on_update_locate()));
-            malq_safe_connect(locate, SIGNAL(locate_triggered(CLSID)), this, SLOT(on_locate_triggered(CLSID)));
-            malq_safe_connect(locate->get_design_file_action(), SIGNAL(triggered()), this,
-                              SLOT(on_locate_design_file()));
-            m_context_menu->addMenu(locate);
-            m_context_menu->addSeparator();
+    auto add_items = [this](const auto& ids) {
+        for (MALQ_ACTION_ENUM id : ids) {
+            if (id == MALQ_ACTION_SEPARATOR) {
+                m_context_menu->addSeparator();
+            } else {
+                m_context_menu->addAction(m_manager->get_action(id));
+            }
         }
+    };
+    add_items(CONTEXT_MENU_ITEMS_BEFORE_LOCATE);
+    if (m_frame) {
+        MALQ_LOCATE_MENU* locate = karv_frame_services(m_frame)->get_locate_menu();
+        malq_safe_connect(locate, SIGNAL(aboutToShow()), this, SLOT(on_update_locate()));
+        malq_safe_connect(locate, SIGNAL(locate_triggered(CLSID)), this, SLOT(on_locate_triggered(CLSID)));
+        malq_safe_connect(locate->get_design_file_action(), SIGNAL(triggered()), this, SLOT(on_locate_design_file()));
+        m_context_menu->addMenu(locate);
+        m_context_menu->addSeparator();
     }
+    add_items(CONTEXT_MENU_ITEMS_AFTER_LOCATE);
 
     const struct {
-        int id;
+        MALQ_ACTION_ENUM id;
         QKeySequence key;
     } shortcuts[] = {
-        {17, QKeySequence(Qt::Key_F2)},
-        {14, QKeySequence(Qt::SHIFT + Qt::Key_Up)},
-        {13, QKeySequence(Qt::SHIFT + Qt::Key_Down)},
-        {11, QKeySequence(Qt::SHIFT + Qt::Key_Left)},
-        {9, QKeySequence(Qt::SHIFT + Qt::Key_Right)},
-        {15, QKeySequence(Qt::ALT + Qt::KeypadModifier + Qt::Key_Enter)},
+        {MALQ_ACTION_RENAME_OBJECT, QKeySequence(Qt::Key_F2)},
+        {MALQ_ACTION_MOVE_OBJECT_UP, QKeySequence(Qt::SHIFT + Qt::Key_Up)},
+        {MALQ_ACTION_MOVE_OBJECT_DOWN, QKeySequence(Qt::SHIFT + Qt::Key_Down)},
+        {MALQ_ACTION_EXPAND_OBJECT, QKeySequence(Qt::SHIFT + Qt::Key_Left)},
+        {MALQ_ACTION_COLLAPSE_OBJECT, QKeySequence(Qt::SHIFT + Qt::Key_Right)},
+        {MALQ_ACTION_OBJECT_PROPERTIES, QKeySequence(Qt::ALT + Qt::KeypadModifier + Qt::Key_Enter)},
     };
     for (const auto& entry : shortcuts) {
-        m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(entry.id))->setShortcut(entry.key);
+        m_manager->get_action(entry.id)->setShortcut(entry.key);
     }
     // The window's clipboard items take the usual keys only while the canvas has the focus:
     // every other pane keeps its own Ctrl+X, Ctrl+C and Ctrl+V.
@@ -156,13 +175,20 @@ KARV_OBJECT_WIDGET::KARV_OBJECT_WIDGET(QWidget* parent, KARV_TX_MANAGER* manager
     }
 
     const struct {
-        int id;
+        MALQ_ACTION_ENUM id;
         const char* slot;
     } permanent[] = {
-        {8, SLOT(on_edit_arrange_all_objects())}, {17, SLOT(on_rename())},   {10, SLOT(on_detach())},
-        {12, SLOT(on_insert())},                  {16, SLOT(on_remove())},   {7, SLOT(on_append())},
-        {14, SLOT(on_move_up())},                 {13, SLOT(on_move_down())}, {11, SLOT(on_expand())},
-        {9, SLOT(on_collapse())},                 {15, SLOT(on_properties())},
+        {MALQ_ACTION_ARRANGE_ALL_OBJECTS, SLOT(on_edit_arrange_all_objects())},
+        {MALQ_ACTION_RENAME_OBJECT, SLOT(on_rename())},
+        {MALQ_ACTION_DETACH_OBJECT, SLOT(on_detach())},
+        {MALQ_ACTION_INSERT_OBJECT, SLOT(on_insert())},
+        {MALQ_ACTION_REMOVE_OBJECT, SLOT(on_remove())},
+        {MALQ_ACTION_APPEND_OBJECT, SLOT(on_append())},
+        {MALQ_ACTION_MOVE_OBJECT_UP, SLOT(on_move_up())},
+        {MALQ_ACTION_MOVE_OBJECT_DOWN, SLOT(on_move_down())},
+        {MALQ_ACTION_EXPAND_OBJECT, SLOT(on_expand())},
+        {MALQ_ACTION_COLLAPSE_OBJECT, SLOT(on_collapse())},
+        {MALQ_ACTION_OBJECT_PROPERTIES, SLOT(on_properties())},
     };
     for (const auto& entry : permanent) {
         connect_action(entry.id, entry.slot);
@@ -207,12 +233,12 @@ QRect KARV_OBJECT_WIDGET::to_model(const QRect& pixels) const
 // ------------------------------------------------------------------------------------
 // Actions
 
-void KARV_OBJECT_WIDGET::connect_action(int id, const char* slot)
+void KARV_OBJECT_WIDGET::connect_action(MALQ_ACTION_ENUM id, const char* slot)
 {
     if (!m_manager) {
         return;
     }
-    QAction* action = m_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id));
+    QAction* action = m_manager->get_action(id);
     // SLOT() texts carry a leading code digit.
     const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
     QObject* receiver = nullptr;

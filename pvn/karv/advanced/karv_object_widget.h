@@ -88,7 +88,7 @@ public:
     void update_scroll_ranges();
 
     // ---- actions
-    void connect_action(int id, const char* slot);
+    void connect_action(MALQ_ACTION_ENUM id, const char* slot);
     bool is_read_only();
     bool is_structure_editing_allowed();
 

@@ -21,6 +21,7 @@
 #include "advanced/karv_property.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_mnemonics_table.h"
+#include "pvnq_name_list.h"
 
 namespace {
 const int RADIX_BINARY = 3;
@@ -47,7 +48,8 @@ KARV_PARAMETER_WIDGET::KARV_PARAMETER_WIDGET(KARV_OBJECT_PROPERTIES_DLG* dialog,
     auto* group = new QGroupBox(QStringLiteral("Parameter"), this);
     auto* grid = new QGridLayout(group);
     m_value_label = new QLabel(QStringLiteral("Bus Name"), group);
-    m_setting_combo = new QComboBox(group);
+    // A setting may be a table's or a state's long name: the list never widens the dialog.
+    m_setting_combo = new PVNQ_NAME_LIST(group);
     m_setting_combo->setEditable(true);
     m_setting_combo->setInsertPolicy(QComboBox::NoInsert);
     m_configurable_check = new QCheckBox(QStringLiteral("&Allow this setting to be configurable at runtime"), group);

@@ -50,6 +50,8 @@ bool same_name(const QString& text, const char* name)
 QStandardItem* new_tree_item(MALQ_ICON_ENUM icon, const char* name, const QStringList& path)
 {
     auto* item = new QStandardItem(malq_get_icon(icon), QString::fromLocal8Bit(name));
+    // The tree cuts a long name: the whole name is its tool tip.
+    item->setToolTip(item->text());
     item->setData(path, KARV_LOG_WIDGET::PATH_ROLE);
     return item;
 }

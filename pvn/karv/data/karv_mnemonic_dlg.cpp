@@ -176,7 +176,8 @@ void KARV_MNEMONIC_DLG::create_controls()
     setWindowTitle(QStringLiteral("Mnemonic Table Setup"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Table:"), this), 0, 0, 1, 1);
-    m_combo = new QComboBox(this);
+    // A long table name shows what fits: the dialog stays within the screen.
+    m_combo = new PVNQ_NAME_LIST(this);
     grid->addWidget(m_combo, 0, 1, 1, 5);
 
     auto* entries = new QVBoxLayout;

@@ -7,8 +7,8 @@
 
 #include "data/karv_mnemonic_set.h"
 #include "malq_dialog.h"
+#include "pvnq_name_list.h"
 
-class QComboBox;
 class QDialogButtonBox;
 class QPushButton;
 class KARV_FRAME_WND;
@@ -55,7 +55,7 @@ public:
     KARV_TX_MANAGER* get_manager() const;
 
     KARV_MNEMONIC_TABLE_VIEW* get_entry_view() const { return m_view; }
-    QComboBox* get_table_combo() const { return m_combo; }
+    PVNQ_NAME_LIST* get_table_combo() const { return m_combo; }
     QPushButton* get_add_table_button() const { return m_add_table; }
     QPushButton* get_import_button() const { return m_import; }
     QPushButton* get_delete_table_button() const { return m_delete_table; }
@@ -94,7 +94,7 @@ private:
     bool m_changed = false;
     KARV_FRAME_WND* m_frame_wnd;
 
-    QComboBox* m_combo = nullptr;
+    PVNQ_NAME_LIST* m_combo = nullptr;
     KARV_MNEMONIC_TABLE_VIEW* m_view = nullptr;
     QPushButton* m_add_table = nullptr;
     QPushButton* m_import = nullptr;

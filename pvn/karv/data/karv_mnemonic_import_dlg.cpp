@@ -114,6 +114,10 @@ void KARV_MNEMONIC_IMPORT_DLG::fill_table_lists()
     m_chosen->clear();
     if (m_source.session != nullptr) {
         m_available->addItems(m_source.table_names);
+        // The list cuts a long name: the whole name is each row's tool tip.
+        for (int row = 0; row < m_available->count(); ++row) {
+            m_available->item(row)->setToolTip(m_available->item(row)->text());
+        }
     }
 }
 
@@ -149,6 +153,7 @@ void KARV_MNEMONIC_IMPORT_DLG::on_select()
     for (const QListWidgetItem* item : m_available->selectedItems()) {
         if (m_chosen->findItems(item->text(), Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
             m_chosen->addItem(item->text());
+            m_chosen->item(m_chosen->count() - 1)->setToolTip(item->text());
         }
     }
 }

@@ -138,6 +138,8 @@ void KARV_RESOURCES_WIDGET::on_update(QObject*, int hint)
         auto* item = new QTreeWidgetItem;
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         item->setText(0, QString::fromLocal8Bit(name ? name : ""));
+        // The list cuts a long name: the whole name is its tool tip.
+        item->setToolTip(0, item->text(0));
         item->setText(1, QString::number(initial));
         int current = 0;
         if (m_tx_manager->get_flag_current_value(i, m_instance, &current)) {
@@ -155,6 +157,7 @@ void KARV_RESOURCES_WIDGET::on_update(QObject*, int hint)
         auto* item = new QTreeWidgetItem;
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         item->setText(0, QString::fromLocal8Bit(name ? name : ""));
+        item->setToolTip(0, item->text(0));
         item->setText(1, QString::number(width));
         item->setText(2, QString::number(initial));
         int current = 0;

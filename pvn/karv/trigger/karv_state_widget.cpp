@@ -15,6 +15,7 @@
 #include "core/karv_tx_manager.h"
 #include "malq_connect.h"
 #include "core/karv_wheel_guard.h"
+#include "pvnq_status_field.h"
 
 KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
     : QFrame(parent), m_instance(instance), m_frame_wnd(frame),
@@ -23,12 +24,12 @@ KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_W
     QVBoxLayout* layout = karv_build_state_pane_frame(this);
     QHBoxLayout* header = karv_add_state_pane_header(layout, QStringLiteral("State Machine:"));
     header->addSpacing(6);
-    m_status = new QLabel;
+    // An error quoting a long name shows what fits, the whole line in its tool tip.
+    m_status = new PVNQ_STATUS_FIELD;
+    m_status->show_as_label();
     m_status->setFixedHeight(22);
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setWordWrap(true);
     QPalette palette = m_status->palette();
-    palette.setBrush(QPalette::WindowText, QBrush(Qt::red));
+    palette.setBrush(QPalette::Text, QBrush(Qt::red));
     m_status->setPalette(palette);
     header->addWidget(m_status, 1);
 
@@ -92,7 +93,11 @@ QWidget* KARV_STATE_WIDGET::build_editors()
             auto* box = new QVBoxLayout;
             box->setContentsMargins(0, 0, 0, 0);
             box->setSpacing(0);
-            box->addWidget(new QLabel(QStringLiteral("State %1: %2").arg(state + 1).arg(names.at(state))));
+            // A state's name shows what fits, the whole name in its tool tip.
+            auto* title = new PVNQ_STATUS_FIELD;
+            title->show_as_label();
+            title->set_status_text(QStringLiteral("State %1: %2").arg(state + 1).arg(names.at(state)));
+            box->addWidget(title);
             auto* editor = new KARV_STATE_TEXT_EDIT(m_tx_manager, m_instance, state);
             QString body;
             if (!empty) {
@@ -131,5 +136,5 @@ void KARV_STATE_WIDGET::on_timer()
         return;
     }
     m_tx_manager->check_state_machine(&m_error, m_instance);
-    m_status->setText(karv_state_machine_error_text(m_error, m_tx_manager->get_state_display_mode()));
+    m_status->set_status_text(karv_state_machine_error_text(m_error, m_tx_manager->get_state_display_mode()));
 }

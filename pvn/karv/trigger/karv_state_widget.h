@@ -7,10 +7,10 @@
 
 #include "trigger/karv_state_machine_error.h"
 
-class QLabel;
 class QScrollArea;
 class KARV_FRAME_WND;
 class KARV_TX_MANAGER;
+class PVNQ_STATUS_FIELD;
 
 class KARV_STATE_WIDGET : public QFrame {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     QScrollArea* m_scroll_area = nullptr;
     QTimer m_timer;
     KARV_STATE_MACHINE_ERROR m_error;
-    QLabel* m_status = nullptr;
+    PVNQ_STATUS_FIELD* m_status = nullptr;
     int m_instance;
     KARV_FRAME_WND* m_frame_wnd;
     KARV_TX_MANAGER* m_tx_manager;

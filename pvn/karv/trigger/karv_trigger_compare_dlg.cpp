@@ -12,6 +12,7 @@
 #include "core/karv_internal_error.h"
 #include "trigger/karv_interval_comparison_widget.h"
 #include "trigger/karv_value_comparison_widget.h"
+#include "pvnq_status_field.h"
 #include "wend_data_node_types.h"
 
 namespace {
@@ -32,7 +33,12 @@ void KARV_TRIGGER_COMPARE_DLG::create_widgets()
     top->setSpacing(5);
     auto* node_row = new QHBoxLayout();
     node_row->addWidget(new QLabel(tr("Node:"), this));
-    node_row->addWidget(new QLabel(m_node_name, this));
+    // A long node or group name shows what fits, the whole name in its tool tip.
+    auto* node_name = new PVNQ_STATUS_FIELD(this);
+    node_name->setObjectName(QStringLiteral("node_name"));
+    node_name->show_as_label();
+    node_name->set_status_text(m_node_name);
+    node_row->addWidget(node_name, 1);
     top->addLayout(node_row);
     auto* type_row = new QHBoxLayout();
     type_row->addWidget(new QLabel(tr("Comparison type:"), this));

@@ -120,8 +120,8 @@ KARV_VIEW::KARV_VIEW(QWidget* parent, KARV_TX_MANAGER* manager)
         m_previous_transition_button.setIcon(malq_get_icon(static_cast<MALQ_ICON_ENUM>(6)));
         m_next_transition_button.setIcon(malq_get_icon(static_cast<MALQ_ICON_ENUM>(7)));
         // Named as the grid's commands they run, Previous Transition and Next Transition.
-        m_previous_transition_button.setToolTip(m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(716))->toolTip());
-        m_next_transition_button.setToolTip(m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(715))->toolTip());
+        m_previous_transition_button.setToolTip(m_tx_manager->get_action(MALQ_ACTION_PREVIOUS_TRANSITION)->toolTip());
+        m_next_transition_button.setToolTip(m_tx_manager->get_action(MALQ_ACTION_NEXT_TRANSITION)->toolTip());
         for (QToolButton* button : {&m_previous_transition_button, &m_next_transition_button}) {
             button->setFixedSize(22, 22);
             button->hide();

@@ -98,7 +98,7 @@ class QStyle;
 
 // The condition menu's action id of a group condition 9-17; any other condition is an
 // internal error.
-int trigger_condition_action_id(WEND_DATA_TRIGGER_CONDITION condition);
+MALQ_ACTION_ENUM trigger_condition_action_id(WEND_DATA_TRIGGER_CONDITION condition);
 
 // What one paint pass works out once and hands to every cell painter: the painter, the
 // view and its style, and the state flags that hold for every cell of the pass.
@@ -451,9 +451,9 @@ public:
     bool format_group_pattern(int bus, int level, QString* out);
     // The condition menu's action of a group condition 9-17.
     QAction* get_trigger_condition_action(WEND_DATA_TRIGGER_CONDITION condition);
-    // The manager's action of a numeric action id.
-    QAction* menu_action(int id) const;
-    void enable_action(int id, bool on) const;
+    // The manager's action of an action id.
+    QAction* menu_action(MALQ_ACTION_ENUM id) const;
+    void enable_action(MALQ_ACTION_ENUM id, bool on) const;
     // The window's edit commands are the grid's only while it is the pane they act for (its
     // window's focus widget, or the one the menu bar took the keyboard from) or its context
     // menu is open; always without a window.
@@ -814,8 +814,8 @@ private:
     void build_menus_and_routing();
     void build_context_menus();
     void fill_action_slots();
-    QAction* add_menu_action(QMenu* menu, int id, QActionGroup* group);
-    void add_menu_group(QMenu* menu, std::initializer_list<int> ids);
+    QAction* add_menu_action(QMenu* menu, MALQ_ACTION_ENUM id, QActionGroup* group);
+    void add_menu_group(QMenu* menu, std::initializer_list<MALQ_ACTION_ENUM> ids);
     // Refuses (false) or accepts the drag of the event at enter.
     bool accept_drag_enter(QDropEvent* event);
     void drop_text(const QString& text);

@@ -14,6 +14,7 @@
 #include "core/karv_number.h"
 #include "view/karv_view.h"
 #include "core/karv_frame_services.h"
+#include "pvnq_name_list.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_mnemonics_table.h"
 #include "wend_data_session.h"
@@ -112,13 +113,24 @@ bool KARV_VIEW::format_group_pattern(int bus, int level, QString* out)
     return ok;
 }
 
-int trigger_condition_action_id(WEND_DATA_TRIGGER_CONDITION condition)
+namespace {
+// The condition menu's entries by kind; the group conditions 9-17 in condition order.
+const MALQ_ACTION_ENUM k_bus_ids[] = {
+    MALQ_ACTION_GROUP_ANY_CHANGE,       MALQ_ACTION_GROUP_ALL_HIGH, MALQ_ACTION_GROUP_ALL_LOW,
+    MALQ_ACTION_GROUP_ANY_HIGH,         MALQ_ACTION_GROUP_ANY_LOW,  MALQ_ACTION_GROUP_ANY_RISING_EDGE,
+    MALQ_ACTION_GROUP_ANY_FALLING_EDGE, MALQ_ACTION_GROUP_ANY_EDGE, MALQ_ACTION_GROUP_DONT_CARE};
+const MALQ_ACTION_ENUM k_single_bit_ids[] = {MALQ_ACTION_CONDITION_DONT_CARE,    MALQ_ACTION_CONDITION_LOW,
+                                             MALQ_ACTION_CONDITION_FALLING_EDGE, MALQ_ACTION_CONDITION_RISING_EDGE,
+                                             MALQ_ACTION_CONDITION_HIGH,         MALQ_ACTION_CONDITION_EITHER_EDGE};
+const MALQ_ACTION_ENUM k_comparison_id = MALQ_ACTION_COMPARISON_TRIGGER;
+const MALQ_ACTION_ENUM k_insert_value_id = MALQ_ACTION_INSERT_TRIGGER_VALUE;
+}  // namespace
+
+MALQ_ACTION_ENUM trigger_condition_action_id(WEND_DATA_TRIGGER_CONDITION condition)
 {
-    // The condition menu's actions of the group conditions 9-17, in condition order.
-    static const int ids[] = {227, 226, 230, 228, 229, 232, 231, 234, 233};
     KARV_ASSERT_TEXT(condition >= WEND_CTYPE_GROUP_FIRST && condition <= WEND_CTYPE_GROUP_LAST,
                      "Unsupported trigger condition used.");
-    return ids[condition - WEND_CTYPE_GROUP_FIRST];
+    return k_bus_ids[condition - WEND_CTYPE_GROUP_FIRST];
 }
 
 QAction* KARV_VIEW::get_trigger_condition_action(WEND_DATA_TRIGGER_CONDITION condition)
@@ -127,12 +139,6 @@ QAction* KARV_VIEW::get_trigger_condition_action(WEND_DATA_TRIGGER_CONDITION con
 }
 
 namespace {
-// The condition menu's entries by kind.
-const int k_bus_ids[] = {227, 226, 230, 228, 229, 232, 231, 234, 233};
-const int k_single_bit_ids[] = {368, 373, 370, 374, 371, 369};
-const int k_comparison_id = 225;
-const int k_insert_value_id = 372;
-
 // The row takes part in the comparison of its group at the level.
 bool is_comparison_member(WEND_TX_TRIGGER* trigger, int row, int level)
 {
@@ -351,7 +357,7 @@ void KARV_VIEW::update_trigger_condition_menu_state(int, bool all_groups)
     if (all_groups) {
         if (is_level_comparison(level) && head >= 0 && m_tx_manager->is_comparison_enabled(head, level, -1)) {
             menu_action(k_comparison_id)->setChecked(true);
-            for (int id : k_bus_ids) {
+            for (MALQ_ACTION_ENUM id : k_bus_ids) {
                 menu_action(id)->setChecked(false);
             }
             return;
@@ -361,16 +367,16 @@ void KARV_VIEW::update_trigger_condition_menu_state(int, bool all_groups)
         if (uniform && common >= WEND_CTYPE_GROUP_FIRST && common <= WEND_CTYPE_GROUP_LAST) {
             get_trigger_condition_action(static_cast<WEND_DATA_TRIGGER_CONDITION>(common))->setChecked(true);
         } else {
-            for (int id : k_bus_ids) {
+            for (MALQ_ACTION_ENUM id : k_bus_ids) {
                 menu_action(id)->setChecked(false);
             }
         }
         return;
     }
-    for (int id : k_bus_ids) {
+    for (MALQ_ACTION_ENUM id : k_bus_ids) {
         menu_action(id)->setChecked(false);
     }
-    menu_action(226)->setChecked(is_level_basic_and(level));
+    menu_action(MALQ_ACTION_GROUP_ALL_HIGH)->setChecked(is_level_basic_and(level));
     menu_action(k_comparison_id)->setEnabled(false);
 }
 
@@ -409,8 +415,9 @@ void KARV_VIEW::add_mnemonic_entries(QMenu* menu)
     menu->addAction(separator);
     for (int k = 0; k < table->get_num_entries(); ++k) {
         const QString value = QString::fromLocal8Bit(table->get_value(k));
-        auto* entry = new QAction(value + QStringLiteral(" : ") + QString::fromLocal8Bit(table->get_first_symbol(k)),
-                                  m_mnemonic_group);
+        auto* entry = new QAction(m_mnemonic_group);
+        pvnq_name_entry(entry, value + QStringLiteral(" : ") + QString::fromLocal8Bit(table->get_first_symbol(k)),
+                        menu);
         entry->setData(value);
         menu->addAction(entry);
     }
@@ -443,10 +450,10 @@ void KARV_VIEW::on_update_trigger_condition_menu()
     }
     if (!enabled_at_level || !m_tx_manager->is_pattern_enabled(level) || m_tx_manager->is_advanced_trigger(level, -1) ||
         !can_edit()) {
-        for (int id : k_bus_ids) {
+        for (MALQ_ACTION_ENUM id : k_bus_ids) {
             menu_action(id)->setEnabled(false);
         }
-        for (int id : k_single_bit_ids) {
+        for (MALQ_ACTION_ENUM id : k_single_bit_ids) {
             menu_action(id)->setEnabled(false);
         }
         menu_action(k_comparison_id)->setEnabled(false);
@@ -467,12 +474,12 @@ void KARV_VIEW::on_update_trigger_condition_menu()
         no_nested = no_nested && !m_tx_manager->is_grandparent(row);
     }
     const bool comparison = is_level_comparison(level);
-    for (int id : k_single_bit_ids) {
+    for (MALQ_ACTION_ENUM id : k_single_bit_ids) {
         menu_action(id)->setEnabled(!(comparison && any_member));
     }
     const bool bus_level = is_level_basic_or(level) || comparison;
-    for (int id : k_bus_ids) {
-        menu_action(id)->setEnabled(bus_level && all_groups && (id != 227 || no_nested));
+    for (MALQ_ACTION_ENUM id : k_bus_ids) {
+        menu_action(id)->setEnabled(bus_level && all_groups && (id != MALQ_ACTION_GROUP_ANY_CHANGE || no_nested));
     }
     menu_action(k_comparison_id)->setEnabled(comparison && all_groups && no_nested);
     update_trigger_condition_menu_state(selected, all_groups);

@@ -18,9 +18,12 @@ const int k_max_nodes = 4096;
 
 // The menu entries of each property: enable, disable.
 const struct {
-    int enable_id;
-    int disable_id;
-} k_menu_ids[] = {{346, 345}, {376, 375}, {365, 364}, {367, 366}};
+    MALQ_ACTION_ENUM enable_id;
+    MALQ_ACTION_ENUM disable_id;
+} k_menu_ids[] = {{MALQ_ACTION_DATA_ENABLE, MALQ_ACTION_DATA_DISABLE},
+                  {MALQ_ACTION_TRIGGER_ENABLE, MALQ_ACTION_TRIGGER_DISABLE},
+                  {MALQ_ACTION_STORAGE_ENABLE, MALQ_ACTION_STORAGE_DISABLE},
+                  {MALQ_ACTION_TRANSITION_ENABLE, MALQ_ACTION_TRANSITION_DISABLE}};
 
 bool query(const KARV_NODE& node, int property, bool* partial)
 {
@@ -323,8 +326,8 @@ void KARV_VIEW::on_update_node_tap_mode()
         KARV_ASSERT_TEXT(!(all_pre_synthesis && all_post_fitting),
                          "All nodes can't be Pre-Synthesis & Post-Fit at the same time.");
     }
-    enable_action(360, enabled);
-    menu_action(360)->setChecked(all_pre_synthesis);
-    enable_action(359, enabled);
-    menu_action(359)->setChecked(all_post_fitting);
+    enable_action(MALQ_ACTION_NODE_PRE_SYNTHESIS, enabled);
+    menu_action(MALQ_ACTION_NODE_PRE_SYNTHESIS)->setChecked(all_pre_synthesis);
+    enable_action(MALQ_ACTION_NODE_POST_FITTING, enabled);
+    menu_action(MALQ_ACTION_NODE_POST_FITTING)->setChecked(all_post_fitting);
 }

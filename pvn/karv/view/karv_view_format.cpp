@@ -11,15 +11,27 @@
 #include "wend_data_session.h"
 #include "wend_tx_session.h"
 #include "core/karv_frame_services.h"
+#include "pvnq_name_list.h"
 
 namespace {
 // The fixed format actions by the display type each one sets.
 const struct {
     int type;
-    int id;
-} k_format_actions[] = {{1, 332}, {2, 342},  {3, 341},  {4, 343},  {5, 335},  {6, 338}, {7, 330},
-                        {8, 331}, {9, 336},  {10, 339}, {11, 340}, {13, 334}, {14, 333}};
-const int k_lsb_first_action = 354;
+    MALQ_ACTION_ENUM id;
+} k_format_actions[] = {{1, MALQ_ACTION_FORMAT_BINARY},
+                        {2, MALQ_ACTION_FORMAT_TWOS_COMPLEMENT},
+                        {3, MALQ_ACTION_FORMAT_SIGN_MAGNITUDE},
+                        {4, MALQ_ACTION_FORMAT_UNSIGNED_DECIMAL},
+                        {5, MALQ_ACTION_FORMAT_HEX},
+                        {6, MALQ_ACTION_FORMAT_OCTAL},
+                        {7, MALQ_ACTION_FORMAT_ASCII},
+                        {8, MALQ_ACTION_FORMAT_UNSIGNED_BAR_CHART},
+                        {9, MALQ_ACTION_FORMAT_UNSIGNED_LINE_CHART},
+                        {10, MALQ_ACTION_FORMAT_SIGNED_BAR_CHART},
+                        {11, MALQ_ACTION_FORMAT_SIGNED_LINE_CHART},
+                        {13, MALQ_ACTION_FORMAT_IEEE_SINGLE},
+                        {14, MALQ_ACTION_FORMAT_IEEE_DOUBLE}};
+const MALQ_ACTION_ENUM k_lsb_first_action = MALQ_ACTION_BUS_LSB_FIRST;
 const int k_ieee_single = 13;
 
 // Types 8 to 11 draw the bus as a chart.
@@ -46,8 +58,8 @@ void KARV_VIEW::on_bus_display_format(QAction* action)
     for (int row : get_selected_groups()) {
         m_tx_manager->set_node_group_display_type(row, display_type);
         if (display_type == WEND_GTYPE_MNEMONIC) {
-            // A table entry carries the table's name as its text.
-            m_tx_manager->set_node_mnemonics_table_name(row, action->text());
+            // A table entry carries the table's whole name as its tool tip.
+            m_tx_manager->set_node_mnemonics_table_name(row, action->toolTip());
         }
     }
     m_tx_manager->end_action(KARV_CHECK_COMPILATION_NONE, -1);
@@ -59,7 +71,7 @@ void KARV_VIEW::on_update_bus_display_format_menu()
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
     KARV_TX_MANAGER* manager = m_tx_manager;
     // Whichever fixed format was checked last time: a mixed selection shows none.
-    QActionGroup* format_group = menu_action(335)->actionGroup();
+    QActionGroup* format_group = menu_action(MALQ_ACTION_FORMAT_HEX)->actionGroup();
     KARV_ASSERT_TEXT(format_group != nullptr, "group != NULL");
     if (QAction* checked = format_group->checkedAction()) {
         checked->setChecked(false);
@@ -104,7 +116,8 @@ void KARV_VIEW::on_update_bus_display_format_menu()
             menu->addSeparator();
             separated = true;
         }
-        auto* entry = new QAction(text, menu);
+        auto* entry = new QAction(menu);
+        pvnq_name_entry(entry, text, menu);
         entry->setCheckable(true);
         entry->setData(type);
         format_group->addAction(entry);
@@ -218,8 +231,8 @@ void KARV_VIEW::on_update_bus_order(MALQ_ACTION_ENUM id)
 void KARV_VIEW::on_update_alignment()
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-    QAction* left = menu_action(328);
-    QAction* right = menu_action(329);
+    QAction* left = menu_action(MALQ_ACTION_ALIGN_LEFT);
+    QAction* right = menu_action(MALQ_ACTION_ALIGN_RIGHT);
     const bool has_nodes = m_tx_manager->get_trigger_object() != nullptr || m_tx_manager->get_signals() != nullptr;
     left->setEnabled(has_nodes);
     right->setEnabled(has_nodes);

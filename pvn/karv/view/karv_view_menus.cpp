@@ -14,74 +14,76 @@
 #include "core/karv_frame_services.h"
 
 namespace {
-// A dash in an entry list: a separator.
-constexpr int k_separator = -1;
-
 // The routed (action, slot) pairs, in the order the grid connects them.
 const struct {
-    int id;
+    MALQ_ACTION_ENUM id;
     const char* slot;
 } k_action_slots[] = {
-    {349, "on_find_bus_value()"},
-    {350, "on_find_next_bus_value()"},
-    {351, "on_find_previous_bus_value()"},
-    {326, "on_node_insert()"},
-    {358, "on_plugin_options()"},
-    {327, "on_node_add_state_machine()"},
-    {361, "on_node_recreate_state_machine_mnemonics()"},
-    {352, "on_node_group()"},
-    {377, "on_node_ungroup()"},
-    {378, "on_node_ungroup_nested_groups()"},
-    {362, "on_node_rename()"},
-    {355, "on_mnemonic_table_setup()"},
-    {344, "show_list_view()"},
-    {353, "on_invert_signal()"},
-    {328, "on_view_align_left()"},
-    {329, "on_view_align_right()"},
-    {360, "on_change_node_pre_syn()"},
-    {359, "on_change_node_post_fit()"},
-    {356, "on_bus_order(QAction *)"},
-    {335, "on_bus_display_format(QAction *)"},
-    {363, "on_node_set_alias()"},
-    {357, "on_node_paste_alias()"},
-    {347, "on_node_remove_alias()"},
-    {346, "on_data_enable()"},
-    {345, "on_data_disable()"},
-    {376, "on_trigger_enable()"},
-    {375, "on_trigger_disable()"},
-    {365, "on_storage_enable()"},
-    {364, "on_storage_disable()"},
-    {367, "on_transition_enable()"},
-    {366, "on_transition_disable()"},
-    {368, "on_trigger_condition(QAction *)"},
-    {372, "on_insert_trigger_value()"},
-    {226, "on_trigger_condition(QAction *)"},
-    {225, "on_comparison_trigger()"},
-    {712, "on_insert_time_bar()"},
-    {710, "on_delete_time_bar()"},
-    {711, "on_delete_all_time_bars()"},
-    {713, "on_insert_master_time_bar()"},
-    {717, "on_insert_master_time_bar()"},
-    {714, "on_move_master_time_bar()"},
-    {718, "on_sample_numbers()"},
-    {719, "on_time_units()"},
-    {728, "on_fit_in_window()"},
-    {729, "on_zoom_in()"},
-    {730, "on_zoom_out()"},
-    {708, "on_center_on_trigger()"},
-    {715, "on_next_transition()"},
-    {716, "on_previous_transition()"},
+    {MALQ_ACTION_FIND_BUS_VALUE, "on_find_bus_value()"},
+    {MALQ_ACTION_FIND_NEXT_BUS_VALUE, "on_find_next_bus_value()"},
+    {MALQ_ACTION_FIND_PREVIOUS_BUS_VALUE, "on_find_previous_bus_value()"},
+    {MALQ_ACTION_NODE_INSERT, "on_node_insert()"},
+    {MALQ_ACTION_PLUGIN_OPTIONS, "on_plugin_options()"},
+    {MALQ_ACTION_NODE_ADD_STATE_MACHINE, "on_node_add_state_machine()"},
+    {MALQ_ACTION_RECREATE_STATE_MACHINE_MNEMONICS, "on_node_recreate_state_machine_mnemonics()"},
+    {MALQ_ACTION_NODE_GROUP, "on_node_group()"},
+    {MALQ_ACTION_NODE_UNGROUP, "on_node_ungroup()"},
+    {MALQ_ACTION_NODE_UNGROUP_NESTED_GROUPS, "on_node_ungroup_nested_groups()"},
+    {MALQ_ACTION_NODE_RENAME, "on_node_rename()"},
+    {MALQ_ACTION_MNEMONIC_TABLE_SETUP, "on_mnemonic_table_setup()"},
+    {MALQ_ACTION_LIST_FILE, "show_list_view()"},
+    {MALQ_ACTION_INVERT_SIGNAL, "on_invert_signal()"},
+    {MALQ_ACTION_ALIGN_LEFT, "on_view_align_left()"},
+    {MALQ_ACTION_ALIGN_RIGHT, "on_view_align_right()"},
+    {MALQ_ACTION_NODE_PRE_SYNTHESIS, "on_change_node_pre_syn()"},
+    {MALQ_ACTION_NODE_POST_FITTING, "on_change_node_post_fit()"},
+    {MALQ_ACTION_BUS_MSB_FIRST, "on_bus_order(QAction *)"},
+    {MALQ_ACTION_FORMAT_HEX, "on_bus_display_format(QAction *)"},
+    {MALQ_ACTION_SET_ALIAS, "on_node_set_alias()"},
+    {MALQ_ACTION_PASTE_ALIAS, "on_node_paste_alias()"},
+    {MALQ_ACTION_REMOVE_ALIAS, "on_node_remove_alias()"},
+    {MALQ_ACTION_DATA_ENABLE, "on_data_enable()"},
+    {MALQ_ACTION_DATA_DISABLE, "on_data_disable()"},
+    {MALQ_ACTION_TRIGGER_ENABLE, "on_trigger_enable()"},
+    {MALQ_ACTION_TRIGGER_DISABLE, "on_trigger_disable()"},
+    {MALQ_ACTION_STORAGE_ENABLE, "on_storage_enable()"},
+    {MALQ_ACTION_STORAGE_DISABLE, "on_storage_disable()"},
+    {MALQ_ACTION_TRANSITION_ENABLE, "on_transition_enable()"},
+    {MALQ_ACTION_TRANSITION_DISABLE, "on_transition_disable()"},
+    {MALQ_ACTION_CONDITION_DONT_CARE, "on_trigger_condition(QAction *)"},
+    {MALQ_ACTION_INSERT_TRIGGER_VALUE, "on_insert_trigger_value()"},
+    {MALQ_ACTION_GROUP_ALL_HIGH, "on_trigger_condition(QAction *)"},
+    {MALQ_ACTION_COMPARISON_TRIGGER, "on_comparison_trigger()"},
+    {MALQ_ACTION_INSERT_TIME_BAR, "on_insert_time_bar()"},
+    {MALQ_ACTION_DELETE_TIME_BAR, "on_delete_time_bar()"},
+    {MALQ_ACTION_DELETE_ALL_TIME_BARS, "on_delete_all_time_bars()"},
+    {MALQ_ACTION_INSERT_MASTER_TIME_BAR, "on_insert_master_time_bar()"},
+    {MALQ_ACTION_SET_AS_MASTER_TIME_BAR, "on_insert_master_time_bar()"},
+    {MALQ_ACTION_MOVE_MASTER_TIME_BAR, "on_move_master_time_bar()"},
+    {MALQ_ACTION_SAMPLE_NUMBERS, "on_sample_numbers()"},
+    {MALQ_ACTION_TIME_UNITS, "on_time_units()"},
+    {MALQ_ACTION_FIT_IN_WINDOW, "on_fit_in_window()"},
+    {MALQ_ACTION_ZOOM_IN, "on_zoom_in()"},
+    {MALQ_ACTION_ZOOM_OUT, "on_zoom_out()"},
+    {MALQ_ACTION_CENTER_ON_TRIGGER, "on_center_on_trigger()"},
+    {MALQ_ACTION_NEXT_TRANSITION, "on_next_transition()"},
+    {MALQ_ACTION_PREVIOUS_TRANSITION, "on_previous_transition()"},
 };
 
 // Condition set by each action of the condition menu, and the icon of the single-bit ones.
 const struct {
-    int id;
+    MALQ_ACTION_ENUM id;
     int condition;
     int icon;
 } k_condition_actions[] = {
-    {368, 8, 691}, {373, 4, 695}, {370, 6, 693}, {374, 5, 696}, {371, 3, 694}, {369, 7, 692},
-    {227, 9, 0},   {226, 10, 0},  {230, 11, 0},  {228, 12, 0},  {229, 13, 0},  {232, 14, 0},
-    {231, 15, 0},  {234, 16, 0},  {233, 17, 0},
+    {MALQ_ACTION_CONDITION_DONT_CARE, 8, 691},    {MALQ_ACTION_CONDITION_LOW, 4, 695},
+    {MALQ_ACTION_CONDITION_FALLING_EDGE, 6, 693}, {MALQ_ACTION_CONDITION_RISING_EDGE, 5, 696},
+    {MALQ_ACTION_CONDITION_HIGH, 3, 694},         {MALQ_ACTION_CONDITION_EITHER_EDGE, 7, 692},
+    {MALQ_ACTION_GROUP_ANY_CHANGE, 9, 0},         {MALQ_ACTION_GROUP_ALL_HIGH, 10, 0},
+    {MALQ_ACTION_GROUP_ALL_LOW, 11, 0},           {MALQ_ACTION_GROUP_ANY_HIGH, 12, 0},
+    {MALQ_ACTION_GROUP_ANY_LOW, 13, 0},           {MALQ_ACTION_GROUP_ANY_RISING_EDGE, 14, 0},
+    {MALQ_ACTION_GROUP_ANY_FALLING_EDGE, 15, 0},  {MALQ_ACTION_GROUP_ANY_EDGE, 16, 0},
+    {MALQ_ACTION_GROUP_DONT_CARE, 17, 0},
 };
 
 bool has_slot(const QObject* receiver, const QByteArray& normalized)
@@ -95,10 +97,10 @@ QByteArray slot_text(const QByteArray& normalized)
 }
 }  // namespace
 
-QAction* KARV_VIEW::add_menu_action(QMenu* menu, int id, QActionGroup* group)
+QAction* KARV_VIEW::add_menu_action(QMenu* menu, MALQ_ACTION_ENUM id, QActionGroup* group)
 {
     QAction* action = nullptr;
-    if (id == k_separator) {
+    if (id == MALQ_ACTION_SEPARATOR) {
         action = new QAction(group != nullptr ? static_cast<QObject*>(group) : menu);
         action->setSeparator(true);
     } else {
@@ -111,10 +113,10 @@ QAction* KARV_VIEW::add_menu_action(QMenu* menu, int id, QActionGroup* group)
     return action;
 }
 
-void KARV_VIEW::add_menu_group(QMenu* menu, std::initializer_list<int> ids)
+void KARV_VIEW::add_menu_group(QMenu* menu, std::initializer_list<MALQ_ACTION_ENUM> ids)
 {
     auto* group = new QActionGroup(this);
-    for (int id : ids) {
+    for (MALQ_ACTION_ENUM id : ids) {
         add_menu_action(menu, id, group);
     }
 }
@@ -129,18 +131,22 @@ void KARV_VIEW::build_context_menus()
         malq_safe_connect(menu, SIGNAL(aboutToShow()), this, about_to_show);
         return menu;
     };
-    auto add_plain = [this](QMenu* menu, std::initializer_list<int> ids) {
-        for (int id : ids) {
+    auto add_plain = [this](QMenu* menu, std::initializer_list<MALQ_ACTION_ENUM> ids) {
+        for (MALQ_ACTION_ENUM id : ids) {
             add_menu_action(menu, id, nullptr);
         }
     };
 
     QMenu* name = make_menu({2}, SLOT(on_update_name_menu()));
-    add_plain(name, {120, 513, k_separator, 178, 179, k_separator, 349, 350, 351, k_separator});
+    add_plain(name, {MALQ_ACTION_DELETE, MALQ_ACTION_SELECT_ALL, MALQ_ACTION_SEPARATOR, MALQ_ACTION_FIND,
+                     MALQ_ACTION_FIND_NEXT, MALQ_ACTION_SEPARATOR, MALQ_ACTION_FIND_BUS_VALUE,
+                     MALQ_ACTION_FIND_NEXT_BUS_VALUE, MALQ_ACTION_FIND_PREVIOUS_BUS_VALUE, MALQ_ACTION_SEPARATOR});
     QMenu* plugin_menu = karv_frame_services(m_frame_wnd)->get_plugin_menu();
     name->addMenu(plugin_menu);
     malq_safe_connect(plugin_menu, SIGNAL(aboutToShow()), this, SLOT(on_update_plugin_menu()));
-    add_plain(name, {326, 358, k_separator, 327, 361, k_separator});
+    add_plain(name, {MALQ_ACTION_NODE_INSERT, MALQ_ACTION_PLUGIN_OPTIONS, MALQ_ACTION_SEPARATOR,
+                     MALQ_ACTION_NODE_ADD_STATE_MACHINE, MALQ_ACTION_RECREATE_STATE_MACHINE_MNEMONICS,
+                     MALQ_ACTION_SEPARATOR});
     MALQ_LOCATE_MENU* locate = karv_frame_services(m_frame_wnd)->get_locate_menu();
     if (locate != nullptr) {
         name->addMenu(locate);
@@ -149,34 +155,45 @@ void KARV_VIEW::build_context_menus()
         malq_safe_connect(locate->get_design_file_action(), SIGNAL(triggered()), this,
                           SLOT(on_locate_design_file()));
     }
-    add_plain(name, {k_separator, 352, 377, 378, 362, k_separator, 355, k_separator, 344, k_separator, 353,
-                     k_separator});
-    add_menu_group(name, {328, 329});
+    add_plain(name, {MALQ_ACTION_SEPARATOR, MALQ_ACTION_NODE_GROUP, MALQ_ACTION_NODE_UNGROUP,
+                     MALQ_ACTION_NODE_UNGROUP_NESTED_GROUPS, MALQ_ACTION_NODE_RENAME, MALQ_ACTION_SEPARATOR,
+                     MALQ_ACTION_MNEMONIC_TABLE_SETUP, MALQ_ACTION_SEPARATOR, MALQ_ACTION_LIST_FILE,
+                     MALQ_ACTION_SEPARATOR, MALQ_ACTION_INVERT_SIGNAL, MALQ_ACTION_SEPARATOR});
+    add_menu_group(name, {MALQ_ACTION_ALIGN_LEFT, MALQ_ACTION_ALIGN_RIGHT});
     name->addSeparator();
-    add_menu_group(name, {360, 359});
+    add_menu_group(name, {MALQ_ACTION_NODE_PRE_SYNTHESIS, MALQ_ACTION_NODE_POST_FITTING});
     name->addSeparator();
-    add_menu_group(name, {356, 354});
+    add_menu_group(name, {MALQ_ACTION_BUS_MSB_FIRST, MALQ_ACTION_BUS_LSB_FIRST});
     name->addSeparator();
     QMenu* format_menu = karv_frame_services(m_frame_wnd)->get_bus_display_format_menu();
     KARV_ASSERT_TEXT(format_menu != nullptr, "sub_menu != NULL");
     name->addMenu(format_menu);
     malq_safe_connect(format_menu, SIGNAL(aboutToShow()), this, SLOT(on_update_bus_display_format_menu()));
 
-    add_plain(make_menu({1}, SLOT(on_update_alias_menu())), {363, 357, 347});
-    add_plain(make_menu({5}, SLOT(on_update_data_menu())), {346, 345});
-    add_plain(make_menu({6}, SLOT(on_update_trigger_menu())), {376, 375});
-    add_plain(make_menu({7}, SLOT(on_update_storage_menu())), {365, 364});
-    add_plain(make_menu({8}, SLOT(on_update_transition_menu())), {367, 366});
+    add_plain(make_menu({1}, SLOT(on_update_alias_menu())),
+              {MALQ_ACTION_SET_ALIAS, MALQ_ACTION_PASTE_ALIAS, MALQ_ACTION_REMOVE_ALIAS});
+    add_plain(make_menu({5}, SLOT(on_update_data_menu())), {MALQ_ACTION_DATA_ENABLE, MALQ_ACTION_DATA_DISABLE});
+    add_plain(make_menu({6}, SLOT(on_update_trigger_menu())),
+              {MALQ_ACTION_TRIGGER_ENABLE, MALQ_ACTION_TRIGGER_DISABLE});
+    add_plain(make_menu({7}, SLOT(on_update_storage_menu())),
+              {MALQ_ACTION_STORAGE_ENABLE, MALQ_ACTION_STORAGE_DISABLE});
+    add_plain(make_menu({8}, SLOT(on_update_transition_menu())),
+              {MALQ_ACTION_TRANSITION_ENABLE, MALQ_ACTION_TRANSITION_DISABLE});
 
     QMenu* condition = make_menu({9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21},
                                  SLOT(on_update_trigger_condition_menu()));
-    add_menu_group(condition, {227, k_separator, 226, 230, 228, 229, 232, 231, 234, 233});
+    add_menu_group(condition, {MALQ_ACTION_GROUP_ANY_CHANGE, MALQ_ACTION_SEPARATOR, MALQ_ACTION_GROUP_ALL_HIGH,
+                               MALQ_ACTION_GROUP_ALL_LOW, MALQ_ACTION_GROUP_ANY_HIGH, MALQ_ACTION_GROUP_ANY_LOW,
+                               MALQ_ACTION_GROUP_ANY_RISING_EDGE, MALQ_ACTION_GROUP_ANY_FALLING_EDGE,
+                               MALQ_ACTION_GROUP_ANY_EDGE, MALQ_ACTION_GROUP_DONT_CARE});
     condition->addSeparator();
-    add_menu_group(condition, {225});
+    add_menu_group(condition, {MALQ_ACTION_COMPARISON_TRIGGER});
     condition->addSeparator();
-    add_menu_group(condition, {368, 373, 370, 374, 371, 369});
+    add_menu_group(condition,
+                   {MALQ_ACTION_CONDITION_DONT_CARE, MALQ_ACTION_CONDITION_LOW, MALQ_ACTION_CONDITION_FALLING_EDGE,
+                    MALQ_ACTION_CONDITION_RISING_EDGE, MALQ_ACTION_CONDITION_HIGH, MALQ_ACTION_CONDITION_EITHER_EDGE});
     condition->addSeparator();
-    add_plain(condition, {372});
+    add_plain(condition, {MALQ_ACTION_INSERT_TRIGGER_VALUE});
     for (const auto& entry : k_condition_actions) {
         QAction* action = menu_action(entry.id);
         action->setData(entry.condition);
@@ -188,14 +205,18 @@ void KARV_VIEW::build_context_menus()
     m_condition_menu_count = condition->actions().size();
 
     add_plain(make_menu({23}, SLOT(on_update_waveform_menu())),
-              {712, 710, 711, k_separator, 713, 717, 714, k_separator, 718, 719, k_separator, 728, 729, 730, 708});
+              {MALQ_ACTION_INSERT_TIME_BAR, MALQ_ACTION_DELETE_TIME_BAR, MALQ_ACTION_DELETE_ALL_TIME_BARS,
+               MALQ_ACTION_SEPARATOR, MALQ_ACTION_INSERT_MASTER_TIME_BAR, MALQ_ACTION_SET_AS_MASTER_TIME_BAR,
+               MALQ_ACTION_MOVE_MASTER_TIME_BAR, MALQ_ACTION_SEPARATOR, MALQ_ACTION_SAMPLE_NUMBERS,
+               MALQ_ACTION_TIME_UNITS, MALQ_ACTION_SEPARATOR, MALQ_ACTION_FIT_IN_WINDOW, MALQ_ACTION_ZOOM_IN,
+               MALQ_ACTION_ZOOM_OUT, MALQ_ACTION_CENTER_ON_TRIGGER});
 }
 
 void KARV_VIEW::fill_action_slots()
 {
     m_action_slots.clear();
     for (const auto& entry : k_action_slots) {
-        m_action_slots.append({static_cast<MALQ_ACTION_ENUM>(entry.id), QString::fromLatin1(entry.slot)});
+        m_action_slots.append({entry.id, QString::fromLatin1(entry.slot)});
     }
 }
 
@@ -203,9 +224,9 @@ void KARV_VIEW::build_menus_and_routing()
 {
     build_context_menus();
     setContextMenuPolicy(Qt::DefaultContextMenu);
-    karv_try_connect(static_cast<MALQ_ACTION_ENUM>(290), "on_select_lock_mode_all()");
-    karv_try_connect(static_cast<MALQ_ACTION_ENUM>(291), "on_select_lock_mode_incremental()");
-    karv_try_connect(static_cast<MALQ_ACTION_ENUM>(292), "on_select_lock_mode_trigger()");
+    karv_try_connect(MALQ_ACTION_LOCK_MODE_ALL, "on_select_lock_mode_all()");
+    karv_try_connect(MALQ_ACTION_LOCK_MODE_INCREMENTAL, "on_select_lock_mode_incremental()");
+    karv_try_connect(MALQ_ACTION_LOCK_MODE_TRIGGER, "on_select_lock_mode_trigger()");
     auto* plugin_group = qobject_cast<QActionGroup*>(
         karv_frame_services(m_frame_wnd)->get_plugin_menu()->property("action group").value<QObject*>());
     if (plugin_group != nullptr) {
@@ -333,12 +354,12 @@ void KARV_VIEW::contextMenuEvent(QContextMenuEvent* event)
     m_context_menu_open = false;
 }
 
-QAction* KARV_VIEW::menu_action(int id) const
+QAction* KARV_VIEW::menu_action(MALQ_ACTION_ENUM id) const
 {
-    return m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id));
+    return m_tx_manager->get_action(id);
 }
 
-void KARV_VIEW::enable_action(int id, bool on) const
+void KARV_VIEW::enable_action(MALQ_ACTION_ENUM id, bool on) const
 {
     menu_action(id)->setEnabled(on);
 }

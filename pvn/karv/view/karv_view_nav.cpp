@@ -202,24 +202,24 @@ bool KARV_VIEW::on_update_center_on_trigger()
 void KARV_VIEW::on_update_waveform_menu()
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-    enable_action(712, on_update_insert_time_bar());
-    enable_action(710, on_update_delete_time_bar());
-    enable_action(711, on_update_delete_all_time_bars());
-    enable_action(713, on_update_insert_master_time_bar());
-    enable_action(717, on_update_set_as_master_time_bar());
-    enable_action(714, on_update_move_master_time_bar());
+    enable_action(MALQ_ACTION_INSERT_TIME_BAR, on_update_insert_time_bar());
+    enable_action(MALQ_ACTION_DELETE_TIME_BAR, on_update_delete_time_bar());
+    enable_action(MALQ_ACTION_DELETE_ALL_TIME_BARS, on_update_delete_all_time_bars());
+    enable_action(MALQ_ACTION_INSERT_MASTER_TIME_BAR, on_update_insert_master_time_bar());
+    enable_action(MALQ_ACTION_SET_AS_MASTER_TIME_BAR, on_update_set_as_master_time_bar());
+    enable_action(MALQ_ACTION_MOVE_MASTER_TIME_BAR, on_update_move_master_time_bar());
     on_update_sample_numbers();
     on_update_time_units();
-    enable_action(728, on_update_fit_in_window());
-    enable_action(729, on_update_zoom_in());
-    enable_action(730, on_update_zoom_out());
-    enable_action(708, on_update_center_on_trigger());
+    enable_action(MALQ_ACTION_FIT_IN_WINDOW, on_update_fit_in_window());
+    enable_action(MALQ_ACTION_ZOOM_IN, on_update_zoom_in());
+    enable_action(MALQ_ACTION_ZOOM_OUT, on_update_zoom_out());
+    enable_action(MALQ_ACTION_CENTER_ON_TRIGGER, on_update_center_on_trigger());
 }
 
 void KARV_VIEW::on_update_sample_numbers()
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-    QAction* action = menu_action(718);
+    QAction* action = menu_action(MALQ_ACTION_SAMPLE_NUMBERS);
     const bool data = get_sample_depth() != 0;
     action->setCheckable(true);
     // Enabled while time is shown too: it is the way back to sample numbers.
@@ -230,7 +230,7 @@ void KARV_VIEW::on_update_sample_numbers()
 void KARV_VIEW::on_update_time_units()
 {
     KARV_ASSERT_TEXT(m_frame_wnd != nullptr, "this->m_frame_wnd != NULL");
-    QAction* action = menu_action(719);
+    QAction* action = menu_action(MALQ_ACTION_TIME_UNITS);
     action->setCheckable(true);
     action->setEnabled(get_sample_depth() != 0);
     action->setChecked(m_show_time_units);

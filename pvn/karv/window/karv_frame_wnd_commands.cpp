@@ -155,24 +155,50 @@ bool never(const KARV_EDIT_PANE&)
     return false;
 }
 
-template <KARV_EDIT_COMMAND C, void (KARV_OBJECT_WIDGET::*COMMAND)()>
+// A pane's function for an Edit command, by the command's name: a route names its command
+// alone, so it cannot run another command's function.
+template <class PANE, KARV_EDIT_COMMAND C>
+constexpr auto edit_function()
+{
+    if constexpr (C == KARV_EDIT_CUT) {
+        return &PANE::on_edit_cut;
+    } else if constexpr (C == KARV_EDIT_COPY) {
+        return &PANE::on_edit_copy;
+    } else if constexpr (C == KARV_EDIT_PASTE) {
+        return &PANE::on_edit_paste;
+    } else if constexpr (C == KARV_EDIT_DELETE) {
+        return &PANE::on_edit_delete;
+    } else if constexpr (C == KARV_EDIT_SELECT_ALL) {
+        return &PANE::on_edit_select_all;
+    } else if constexpr (C == KARV_EDIT_FIND) {
+        return &PANE::on_edit_find;
+    } else {
+        static_assert(C == KARV_EDIT_FIND_NEXT, "an Edit command without a function name");
+        return &PANE::on_edit_find_next;
+    }
+}
+
+template <KARV_EDIT_COMMAND C>
 constexpr EDIT_ROUTE canvas_route()
 {
-    return {C, [](const KARV_EDIT_PANE& pane) { (canvas_of(pane)->*COMMAND)(); },
+    return {C, [](const KARV_EDIT_PANE& pane) { (canvas_of(pane)->*edit_function<KARV_OBJECT_WIDGET, C>())(); },
             [](const KARV_EDIT_PANE& pane) { return canvas_of(pane)->can_edit(karv_edit_item(C).action); }, always};
 }
 
-template <KARV_EDIT_COMMAND C, void (KARV_VIEW::*COMMAND)()>
+template <KARV_EDIT_COMMAND C>
 constexpr EDIT_ROUTE grid_route(bool (*shows_key)(const KARV_EDIT_PANE&))
 {
-    return {C, [](const KARV_EDIT_PANE& pane) { (grid_of(pane)->*COMMAND)(); },
+    return {C, [](const KARV_EDIT_PANE& pane) { (grid_of(pane)->*edit_function<KARV_VIEW, C>())(); },
             [](const KARV_EDIT_PANE& pane) { return grid_of(pane)->can_edit(karv_edit_item(C).action); }, shows_key};
 }
 
-template <KARV_EDIT_COMMAND C, void (KARV_STATE_TEXT_EDIT::*COMMAND)()>
+template <KARV_EDIT_COMMAND C>
 constexpr EDIT_ROUTE flow_editor_route()
 {
-    return {C, [](const KARV_EDIT_PANE& pane) { (static_cast<KARV_STATE_TEXT_EDIT*>(pane.widget)->*COMMAND)(); },
+    return {C,
+            [](const KARV_EDIT_PANE& pane) {
+                (static_cast<KARV_STATE_TEXT_EDIT*>(pane.widget)->*edit_function<KARV_STATE_TEXT_EDIT, C>())();
+            },
             always, always};
 }
 
@@ -265,37 +291,32 @@ struct PANE_ROUTES {
 // entry its command; the check below refuses a table that does not follow the enums.
 constexpr PANE_ROUTES EDIT_ROUTES[] = {
     {KARV_EDIT_PANE::NONE,
-     {none_there(KARV_EDIT_CUT), none_there(KARV_EDIT_COPY), none_there(KARV_EDIT_PASTE),
-      none_there(KARV_EDIT_DELETE), none_there(KARV_EDIT_SELECT_ALL), none_there(KARV_EDIT_FIND),
-      none_there(KARV_EDIT_FIND_NEXT)}},
+     {none_there(KARV_EDIT_CUT), none_there(KARV_EDIT_COPY), none_there(KARV_EDIT_PASTE), none_there(KARV_EDIT_DELETE),
+      none_there(KARV_EDIT_SELECT_ALL), none_there(KARV_EDIT_FIND), none_there(KARV_EDIT_FIND_NEXT)}},
     {KARV_EDIT_PANE::CANVAS,
-     {canvas_route<KARV_EDIT_CUT, &KARV_OBJECT_WIDGET::on_edit_cut>(),
-      canvas_route<KARV_EDIT_COPY, &KARV_OBJECT_WIDGET::on_edit_copy>(),
-      canvas_route<KARV_EDIT_PASTE, &KARV_OBJECT_WIDGET::on_edit_paste>(),
-      canvas_route<KARV_EDIT_DELETE, &KARV_OBJECT_WIDGET::on_edit_delete>(),
-      canvas_route<KARV_EDIT_SELECT_ALL, &KARV_OBJECT_WIDGET::on_edit_select_all>(),
-      canvas_route<KARV_EDIT_FIND, &KARV_OBJECT_WIDGET::on_edit_find>(),
-      canvas_route<KARV_EDIT_FIND_NEXT, &KARV_OBJECT_WIDGET::on_edit_find_next>()}},
+     {canvas_route<KARV_EDIT_CUT>(), canvas_route<KARV_EDIT_COPY>(), canvas_route<KARV_EDIT_PASTE>(),
+      canvas_route<KARV_EDIT_DELETE>(), canvas_route<KARV_EDIT_SELECT_ALL>(), canvas_route<KARV_EDIT_FIND>(),
+      canvas_route<KARV_EDIT_FIND_NEXT>()}},
     // Node rows have no clipboard; Ctrl+A stays the grid's own.
     {KARV_EDIT_PANE::GRID,
      {none_there(KARV_EDIT_CUT), none_there(KARV_EDIT_COPY), none_there(KARV_EDIT_PASTE),
-      grid_route<KARV_EDIT_DELETE, &KARV_VIEW::on_edit_delete>(always),
-      grid_route<KARV_EDIT_SELECT_ALL, &KARV_VIEW::on_edit_select_all>(never),
-      grid_route<KARV_EDIT_FIND, &KARV_VIEW::on_edit_find>(always),
-      grid_route<KARV_EDIT_FIND_NEXT, &KARV_VIEW::on_edit_find_next>(always)}},
+      grid_route<KARV_EDIT_DELETE>(always), grid_route<KARV_EDIT_SELECT_ALL>(never), grid_route<KARV_EDIT_FIND>(always),
+      grid_route<KARV_EDIT_FIND_NEXT>(always)}},
     // A text field that finds.
     {KARV_EDIT_PANE::FLOW_EDITOR,
-     {TEXT_CUT, TEXT_COPY, TEXT_PASTE, TEXT_DELETE, TEXT_SELECT_ALL,
-      flow_editor_route<KARV_EDIT_FIND, &KARV_STATE_TEXT_EDIT::on_edit_find>(),
-      flow_editor_route<KARV_EDIT_FIND_NEXT, &KARV_STATE_TEXT_EDIT::on_edit_find_next>()}},
+     {TEXT_CUT, TEXT_COPY, TEXT_PASTE, TEXT_DELETE, TEXT_SELECT_ALL, flow_editor_route<KARV_EDIT_FIND>(),
+      flow_editor_route<KARV_EDIT_FIND_NEXT>()}},
     {KARV_EDIT_PANE::TEXT,
      {TEXT_CUT, TEXT_COPY, TEXT_PASTE, TEXT_DELETE, TEXT_SELECT_ALL, none_there(KARV_EDIT_FIND),
       none_there(KARV_EDIT_FIND_NEXT)}},
     {KARV_EDIT_PANE::LIST,
-     {none_there(KARV_EDIT_CUT), none_there(KARV_EDIT_COPY), none_there(KARV_EDIT_PASTE),
+     {none_there(KARV_EDIT_CUT),
+      none_there(KARV_EDIT_COPY),
+      none_there(KARV_EDIT_PASTE),
       {KARV_EDIT_DELETE, list_delete, list_can_delete, never},
       {KARV_EDIT_SELECT_ALL, list_select_all, list_can_select_all, list_shows_select_all_key},
-      none_there(KARV_EDIT_FIND), none_there(KARV_EDIT_FIND_NEXT)}},
+      none_there(KARV_EDIT_FIND),
+      none_there(KARV_EDIT_FIND_NEXT)}},
 };
 
 constexpr bool routes_follow_the_enums()

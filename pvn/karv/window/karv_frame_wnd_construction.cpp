@@ -269,33 +269,37 @@ void KARV_FRAME_WND::build_edit_menu()
         hidden->setEnabled(false);
     }
 
-    auto action = [this](int id) { return m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id), QVariant()); };
-    auto append = [&](std::initializer_list<int> ids) {
+    auto action = [this](MALQ_ACTION_ENUM id) { return m_tx_manager->get_action(id, QVariant()); };
+    auto append = [&](std::initializer_list<MALQ_ACTION_ENUM> ids) {
         edit->addSeparator();
-        for (int id : ids) {
+        for (MALQ_ACTION_ENUM id : ids) {
             edit->addAction(action(id));
         }
     };
-    append({349, 350, 351});
+    append({MALQ_ACTION_FIND_BUS_VALUE, MALQ_ACTION_FIND_NEXT_BUS_VALUE, MALQ_ACTION_FIND_PREVIOUS_BUS_VALUE});
     edit->addSeparator();
     edit->addMenu(get_plugin_menu());
-    edit->addAction(action(326));
-    edit->addAction(action(358));
-    append({327, 361});
-    append({257, 258, 262});
-    append({261, 259, 260});
-    append({363, 357, 347});
-    append({352, 377, 362});
-    append({346, 345});
-    append({376, 375});
-    append({365, 364});
-    append({367, 366});
+    edit->addAction(action(MALQ_ACTION_NODE_INSERT));
+    edit->addAction(action(MALQ_ACTION_PLUGIN_OPTIONS));
+    append({MALQ_ACTION_NODE_ADD_STATE_MACHINE, MALQ_ACTION_RECREATE_STATE_MACHINE_MNEMONICS});
+    append({MALQ_ACTION_INSTANCE_ADD, MALQ_ACTION_INSTANCE_DELETE, MALQ_ACTION_INSTANCE_RENAME});
+    append({MALQ_ACTION_INSTANCE_ENABLE_POWERUP, MALQ_ACTION_INSTANCE_DISABLE_POWERUP,
+            MALQ_ACTION_INSTANCE_DUPLICATE_TRIGGER});
+    append({MALQ_ACTION_SET_ALIAS, MALQ_ACTION_PASTE_ALIAS, MALQ_ACTION_REMOVE_ALIAS});
+    append({MALQ_ACTION_NODE_GROUP, MALQ_ACTION_NODE_UNGROUP, MALQ_ACTION_NODE_RENAME});
+    append({MALQ_ACTION_DATA_ENABLE, MALQ_ACTION_DATA_DISABLE});
+    append({MALQ_ACTION_TRIGGER_ENABLE, MALQ_ACTION_TRIGGER_DISABLE});
+    append({MALQ_ACTION_STORAGE_ENABLE, MALQ_ACTION_STORAGE_DISABLE});
+    append({MALQ_ACTION_TRANSITION_ENABLE, MALQ_ACTION_TRANSITION_DISABLE});
     edit->addSeparator();
-    edit->addMenu(make_group_menu(tr("Bus &Bit Order"), this, {action(356), action(354)}));
+    edit->addMenu(make_group_menu(tr("Bus &Bit Order"), this,
+                                  {action(MALQ_ACTION_BUS_MSB_FIRST), action(MALQ_ACTION_BUS_LSB_FIRST)}));
     edit->addMenu(get_bus_display_format_menu());
-    append({355, 117, 114});
+    append({MALQ_ACTION_MNEMONIC_TABLE_SETUP, MALQ_ACTION_SAVE_TO_LOG, MALQ_ACTION_AUTO_LOGGING});
     edit->addSeparator();
-    edit->addMenu(make_group_menu(tr("Loc&k Mode"), this, {action(290), action(291), action(292)}));
+    edit->addMenu(make_group_menu(tr("Loc&k Mode"), this,
+                                  {action(MALQ_ACTION_LOCK_MODE_ALL), action(MALQ_ACTION_LOCK_MODE_INCREMENTAL),
+                                   action(MALQ_ACTION_LOCK_MODE_TRIGGER)}));
 }
 
 void KARV_FRAME_WND::build_view_and_processing_menus()
@@ -304,10 +308,11 @@ void KARV_FRAME_WND::build_view_and_processing_menus()
     if (!menu) {
         return;
     }
-    auto action = [this](int id) { return m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id), QVariant()); };
+    auto action = [this](MALQ_ACTION_ENUM id) { return m_tx_manager->get_action(id, QVariant()); };
     if (QMenu* view = menu->get_view_menu()) {
         view->menuAction()->setVisible(true);
-        for (int id : {728, 729, 730, 708}) {
+        for (MALQ_ACTION_ENUM id :
+             {MALQ_ACTION_FIT_IN_WINDOW, MALQ_ACTION_ZOOM_IN, MALQ_ACTION_ZOOM_OUT, MALQ_ACTION_CENTER_ON_TRIGGER}) {
             view->addAction(action(id));
         }
         view->addSeparator();
@@ -321,12 +326,13 @@ void KARV_FRAME_WND::build_view_and_processing_menus()
     if (QMenu* processing = menu->get_processing_menu()) {
         processing->menuAction()->setVisible(true);
         processing->addSeparator();
-        for (int id : {22, 19, 23, 21}) {
+        for (MALQ_ACTION_ENUM id :
+             {MALQ_ACTION_RUN, MALQ_ACTION_RUN_REPEATEDLY, MALQ_ACTION_STOP, MALQ_ACTION_READ_DATA}) {
             processing->addAction(action(id));
         }
         processing->addSeparator();
-        processing->addAction(action(507));
-        processing->addAction(action(508));
+        processing->addAction(action(MALQ_ACTION_START_COMPILATION));
+        processing->addAction(action(MALQ_ACTION_START_FAST_RECOMPILATION));
     }
 }
 
@@ -529,14 +535,25 @@ QMenu* KARV_FRAME_WND::get_bus_display_format_menu()
     }
     // Each action's data is the display type it selects.
     const struct {
-        int id;
+        MALQ_ACTION_ENUM id;
         int display_type;
-    } formats[] = {{335, 5}, {343, 4}, {342, 2}, {341, 3}, {334, 13}, {333, 14}, {338, 6},
-                   {332, 1}, {330, 7}, {331, 8}, {336, 9}, {339, 10}, {340, 11}};
-    auto action = [&](int id) {
+    } formats[] = {{MALQ_ACTION_FORMAT_HEX, 5},
+                   {MALQ_ACTION_FORMAT_UNSIGNED_DECIMAL, 4},
+                   {MALQ_ACTION_FORMAT_TWOS_COMPLEMENT, 2},
+                   {MALQ_ACTION_FORMAT_SIGN_MAGNITUDE, 3},
+                   {MALQ_ACTION_FORMAT_IEEE_SINGLE, 13},
+                   {MALQ_ACTION_FORMAT_IEEE_DOUBLE, 14},
+                   {MALQ_ACTION_FORMAT_OCTAL, 6},
+                   {MALQ_ACTION_FORMAT_BINARY, 1},
+                   {MALQ_ACTION_FORMAT_ASCII, 7},
+                   {MALQ_ACTION_FORMAT_UNSIGNED_BAR_CHART, 8},
+                   {MALQ_ACTION_FORMAT_UNSIGNED_LINE_CHART, 9},
+                   {MALQ_ACTION_FORMAT_SIGNED_BAR_CHART, 10},
+                   {MALQ_ACTION_FORMAT_SIGNED_LINE_CHART, 11}};
+    auto action = [&](MALQ_ACTION_ENUM id) {
         for (const auto& format : formats) {
             if (format.id == id) {
-                QAction* found = m_tx_manager->get_action(static_cast<MALQ_ACTION_ENUM>(id));
+                QAction* found = m_tx_manager->get_action(id);
                 // Set here too: an action someone asked for before has no data yet.
                 found->setData(format.display_type);
                 return found;
@@ -546,8 +563,13 @@ QMenu* KARV_FRAME_WND::get_bus_display_format_menu()
     };
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
-    for (int id : {335, 343, 342, 341, 334, 333, 338, 332, 330, 0, 331, 336, 0, 339, 340}) {
-        if (id) {
+    for (MALQ_ACTION_ENUM id :
+         {MALQ_ACTION_FORMAT_HEX, MALQ_ACTION_FORMAT_UNSIGNED_DECIMAL, MALQ_ACTION_FORMAT_TWOS_COMPLEMENT,
+          MALQ_ACTION_FORMAT_SIGN_MAGNITUDE, MALQ_ACTION_FORMAT_IEEE_SINGLE, MALQ_ACTION_FORMAT_IEEE_DOUBLE,
+          MALQ_ACTION_FORMAT_OCTAL, MALQ_ACTION_FORMAT_BINARY, MALQ_ACTION_FORMAT_ASCII, MALQ_ACTION_SEPARATOR,
+          MALQ_ACTION_FORMAT_UNSIGNED_BAR_CHART, MALQ_ACTION_FORMAT_UNSIGNED_LINE_CHART, MALQ_ACTION_SEPARATOR,
+          MALQ_ACTION_FORMAT_SIGNED_BAR_CHART, MALQ_ACTION_FORMAT_SIGNED_LINE_CHART}) {
+        if (id != MALQ_ACTION_SEPARATOR) {
             group->addAction(action(id));
         } else {
             // Separator actions of the group are kept by the window.
@@ -557,21 +579,22 @@ QMenu* KARV_FRAME_WND::get_bus_display_format_menu()
         }
     }
     auto* menu = new QMenu(tr("Bus Displa&y Format"), this);
-    for (int id : {335, 343, 342, 341}) {
+    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_FORMAT_HEX, MALQ_ACTION_FORMAT_UNSIGNED_DECIMAL,
+                                MALQ_ACTION_FORMAT_TWOS_COMPLEMENT, MALQ_ACTION_FORMAT_SIGN_MAGNITUDE}) {
         menu->addAction(action(id));
     }
     QMenu* floating = menu->addMenu(tr("&Floating-point"));
-    floating->addAction(action(334));
-    floating->addAction(action(333));
-    for (int id : {338, 332, 330}) {
+    floating->addAction(action(MALQ_ACTION_FORMAT_IEEE_SINGLE));
+    floating->addAction(action(MALQ_ACTION_FORMAT_IEEE_DOUBLE));
+    for (MALQ_ACTION_ENUM id : {MALQ_ACTION_FORMAT_OCTAL, MALQ_ACTION_FORMAT_BINARY, MALQ_ACTION_FORMAT_ASCII}) {
         menu->addAction(action(id));
     }
     menu->addSeparator();
-    menu->addAction(action(331));
-    menu->addAction(action(336));
+    menu->addAction(action(MALQ_ACTION_FORMAT_UNSIGNED_BAR_CHART));
+    menu->addAction(action(MALQ_ACTION_FORMAT_UNSIGNED_LINE_CHART));
     menu->addSeparator();
-    menu->addAction(action(339));
-    menu->addAction(action(340));
+    menu->addAction(action(MALQ_ACTION_FORMAT_SIGNED_BAR_CHART));
+    menu->addAction(action(MALQ_ACTION_FORMAT_SIGNED_LINE_CHART));
     m_bus_display_format_fixed_count = menu->actions().size();
     m_bus_display_format_menu = menu;
     return menu;

@@ -11,9 +11,18 @@
 namespace {
 const int NOT_RUNNING = KARV_HINT_ACQ_NOT_RUNNING;
 
-bool is_pane_action(int id)
+bool is_pane_action(MALQ_ACTION_ENUM id)
 {
-    return id == 698 || id == 700 || id == 701 || id == 702 || id == 705;
+    switch (id) {
+        case MALQ_ACTION_DATA_LOG_PANE:
+        case MALQ_ACTION_HIERARCHY_PANE:
+        case MALQ_ACTION_INSTANCE_PANE:
+        case MALQ_ACTION_JTAG_PANE:
+        case MALQ_ACTION_CONFIG_PANE:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace

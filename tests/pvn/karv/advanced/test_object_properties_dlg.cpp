@@ -1,6 +1,7 @@
 // The "Object Properties" dialog: the merged working set, the general tab, the parameter
 // table with its row rules, setting editor and reset buttons, and OK and Cancel through the
 // canvas.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -301,6 +302,40 @@ TEST_F(PropertiesDialog, AMnemonicTableOnTheRadixRowStoresBinary)
     dialog->get_property()->get_string_value_text(KARV_STRING_MNEMONIC_TABLE, table_name, KARV_PROPERTY_CURRENT);
     EXPECT_EQ(table_name, QString());
     EXPECT_EQ(dialog->get_property()->get_parameter(KARV_INT_DISPLAY_FORMAT), 0);
+}
+
+// Tables of 120 and 250 characters on the radix row: the dialog stays within a small screen,
+// and the list names each table whole in its row's tool tip and the chosen one in its own.
+TEST_F(PropertiesDialog, ALongTableNameKeepsTheDialogOnTheScreen)
+{
+    const QString first(120, QLatin1Char('t'));
+    const QString second(250, QLatin1Char('u'));
+    for (const QString& name : {first, second}) {
+        ASSERT_NE(mnemonics.create_table(name.toLocal8Bit().constData(), 2), nullptr);
+    }
+    KARV_OBJECT* value = add_root(KARV_TYPE_BUS_VALUE, 100, 100);
+    set_text(value, KARV_STRING_BUS_VALUE, QStringLiteral("3"));
+    select({value});
+    open();
+    select_row(row_named(QStringLiteral("Bus Value Radix")));
+    QComboBox* combo = parameters()->get_setting_combo();
+    for (const QString& name : {first, second}) {
+        SCOPED_TRACE(name.size());
+        const int row = combo->findText(name);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(combo->itemData(row, Qt::ToolTipRole).toString(), name);
+        choose(name);
+        EXPECT_EQ(combo->toolTip(), name);
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_LE(dialog->width(), 1024);
+        EXPECT_LE(dialog->height(), 576);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            const QRect on_dialog(button->mapTo(dialog.get(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(!button->isVisible() || dialog->rect().contains(on_dialog)) << button->text().toStdString();
+        }
+        dialog->hide();
+    }
 }
 
 TEST_F(PropertiesDialog, ResetsTakeTheDefaultsOfChangeableRowsUnderALockMode)

@@ -163,6 +163,24 @@ TEST_F(LogWidget, TheTreeShowsItemsWithPathsIconsExpandedStatesAndThePowerUpTint
     EXPECT_EQ(lines().filter("late"), (QStringList{"      late 57", "      late 57"}));
 }
 
+// Logs of 120 and 250 characters: the tree cuts them, each row's tool tip is the whole name,
+// and the pane asks for no more room than a small screen has.
+TEST_F(LogWidget, ALongLogNameIsItsRowsToolTip)
+{
+    WEND_DATA_TRIGGER* trigger = data->get_global_signal_set()->get_global_trigger();
+    for (const int length : {120, 250}) {
+        SCOPED_TRACE(length);
+        const std::string name(static_cast<size_t>(length), 'g');
+        ASSERT_NE(trigger->create_log(name.c_str()), nullptr);
+        pane->update_log_tree();
+        QStandardItem* row = item(path({set_name, trigger_name, QString::fromStdString(name)}));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->toolTip(), QString::fromStdString(name));
+        EXPECT_EQ(item(path({set_name}))->toolTip(), set_name);
+        EXPECT_LE(pane->minimumSizeHint().width(), 1024);
+    }
+}
+
 TEST_F(LogWidget, OnlyTheDataLogHintRebuildsAndExpandingIsStoredButNotDuringARebuild)
 {
     data->get_global_signal_set()->find_trigger("other")->create_log("fresh");

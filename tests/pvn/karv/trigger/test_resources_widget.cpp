@@ -81,6 +81,24 @@ TEST_F(ResourcesPane, RowsShowTheResourcesAndTheCapturedValues)
     EXPECT_EQ(pane->m_counter_list->headerItem()->text(1), QStringLiteral("Width"));
 }
 
+// A flag's or counter's name of 120 or 250 characters: the row's tool tip is the whole name,
+// and the pane asks for no more room than a small screen has.
+TEST_F(ResourcesPane, ALongNameIsItsRowsToolTip)
+{
+    for (const int length : {120, 250}) {
+        SCOPED_TRACE(length);
+        const QString flag = QString(length, QLatin1Char('f'));
+        const QString counter = QString(length, QLatin1Char('c'));
+        manager->set_flag_name(0, &flag);
+        manager->set_counter_name(0, &counter);
+        refresh();
+        ASSERT_EQ(QString::fromUtf8(manager->get_flag_name(0)), flag);
+        EXPECT_EQ(pane->m_flag_list->topLevelItem(0)->toolTip(0), flag);
+        EXPECT_EQ(pane->m_counter_list->topLevelItem(0)->toolTip(0), counter);
+        EXPECT_LE(pane->minimumSizeHint().width(), 1024);
+    }
+}
+
 TEST_F(ResourcesPane, CellEditsAreClampedStoredAndShown)
 {
     QTreeWidgetItem* flag = pane->m_flag_list->topLevelItem(0);

@@ -2,12 +2,14 @@
 // 500 ms after a burst of broadcasts, and the red status line.
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "trigger/karv_bool_combo_box.h"
 #include "support/karv_state_panes_test_support.h"
 #include "trigger/karv_state_text_edit.h"
 #include "trigger/karv_state_widget.h"
+#include "pvnq_status_field.h"
 
 namespace {
 class StatePane : public KARV_STATE_PANES_TEST {
@@ -32,8 +34,12 @@ protected:
     QStringList labels() const
     {
         QStringList texts;
-        for (QLabel* label : pane->m_scroll_area->widget()->findChildren<QLabel*>()) {
-            texts.append(label->text());
+        for (QWidget* widget : pane->m_scroll_area->widget()->findChildren<QWidget*>()) {
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                texts.append(label->text());
+            } else if (auto* title = qobject_cast<PVNQ_STATUS_FIELD*>(widget)) {
+                texts.append(title->text());
+            }
         }
         return texts;
     }
@@ -107,11 +113,46 @@ TEST_F(StatePane, TheStatusLineShowsTheErrorAndClears)
     pane->on_timer();
     EXPECT_TRUE(pane->m_error.has_error);
     EXPECT_EQ(pane->m_status->text(), QStringLiteral("Unknown name \"f9\" (State 2, line 1)"));
-    EXPECT_EQ(pane->m_status->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(pane->m_status->palette().color(QPalette::Inactive, QPalette::Text), QColor(Qt::red));
 
     manager->set_state_text(1, QStringLiteral("trigger;"));
     pane->on_timer();
     EXPECT_FALSE(pane->m_error.has_error);
     EXPECT_TRUE(pane->m_status->text().isEmpty());
+}
+
+// States and names of 120 and 250 characters: each state's title and the check's line show
+// their start cut with "...", the whole text in the tool tip, and the pane asks for no more
+// room than a small screen has.
+TEST_F(StatePane, LongNamesShowWhatFits)
+{
+    const auto expect_shown = [](PVNQ_STATUS_FIELD* field) {
+        const QString shown = field->shown_text();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && field->text().startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_EQ(field->toolTip(), field->text());
+    };
+    for (const int length : {120, 250}) {
+        SCOPED_TRACE(length);
+        const QString state = QString(length, QLatin1Char('s'));
+        const QString flag = QString(length, QLatin1Char('f'));
+        manager->set_unified_state_text(QStringLiteral("state ST1:\ngoto %1;\nstate %1:\nif (%2) trigger;").arg(state, flag));
+        drain();
+        pane = std::make_unique<KARV_STATE_WIDGET>(nullptr, -1, frame.get());
+        pane->resize(600, 400);
+        pane->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(labels(), (QStringList{"Display mode:", "State 1: ST1", "State 2: " + state}));
+        QList<PVNQ_STATUS_FIELD*> titles = pane->m_scroll_area->widget()->findChildren<PVNQ_STATUS_FIELD*>();
+        ASSERT_EQ(titles.size(), 2);
+        expect_shown(titles.at(1));
+        EXPECT_LE(pane->minimumSizeHint().width(), 1024);
+        EXPECT_EQ(pane->m_scroll_area->horizontalScrollBar()->maximum(), 0) << "the titles widen the pane";
+
+        pane->on_timer();
+        ASSERT_TRUE(pane->m_error.has_error);
+        EXPECT_TRUE(pane->m_status->text().contains(flag));
+        expect_shown(pane->m_status);
+        EXPECT_LE(pane->minimumSizeHint().width(), 1024);
+    }
 }
 }  // namespace

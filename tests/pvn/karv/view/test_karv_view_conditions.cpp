@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QPushButton>
 #include <algorithm>
 #include <QTabWidget>
@@ -296,6 +297,40 @@ TEST_F(ViewConditionsTest, MnemonicEntriesOncePerShowing)
     select({first, second, second + 3});
     view->on_update_trigger_condition_menu();
     EXPECT_EQ(menu()->actions().size(), view->m_condition_menu_count);
+}
+
+// Mnemonics of 120 and 250 characters: each entry shows what fits, the whole "value : symbol"
+// in its tool tip, and the menu stays within the screen.
+TEST_F(ViewConditionsTest, ALongMnemonicShowsWhatFitsInTheMenu)
+{
+    WEND_DATA_MNEMONICS* mnemonics = manager->get_tx_session()->get_data_session()->get_mnemonics();
+    WEND_DATA_MNEMONICS_TABLE* table = mnemonics->create_table("states", 2);
+    ASSERT_NE(table, nullptr);
+    const std::string middle(120, 'm');
+    const std::string longest(250, 'w');
+    ASSERT_TRUE(table->add_entry(middle.c_str(), "00"));
+    ASSERT_TRUE(table->add_entry(longest.c_str(), "01"));
+    const int bus = add_bus("first", 2);
+    manager->set_node_group_display_type(bus, WEND_GTYPE_MNEMONIC);
+    ASSERT_TRUE(manager->set_node_mnemonics_table_name(bus, "states"));
+    select({bus});
+    view->m_context_level = 0;
+    view->on_update_trigger_condition_menu();
+    const QList<QAction*> entries = menu()->actions().mid(view->m_condition_menu_count + 1);
+    ASSERT_EQ(entries.size(), 2);
+    const QStringList whole{"00 : " + QString::fromStdString(middle), "01 : " + QString::fromStdString(longest)};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries.at(i)->toolTip(), whole.at(i));
+        const QString shown = entries.at(i)->text();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && whole.at(i).startsWith(shown.chopped(1))) << shown.toStdString();
+    }
+    EXPECT_TRUE(menu()->toolTipsVisible());
+    const QRect screen = menu()->screen()->availableGeometry();
+    menu()->popup(screen.topLeft());
+    QApplication::processEvents();
+    EXPECT_LE(menu()->width(), screen.width());
+    menu()->hide();
 }
 
 TEST_F(ViewConditionsTest, StoredValuesOutsideTheRulesDoNotEndTheProgram)

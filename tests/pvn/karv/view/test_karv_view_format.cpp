@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QFocusEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <string>
@@ -230,6 +231,41 @@ TEST_F(ViewFormatTest, MnemonicTablesAreOfferedOncePerShowingAndBindTheBus)
     EXPECT_TRUE(entries[1]->isChecked());
     EXPECT_FALSE(entries[2]->isChecked());
     EXPECT_EQ(checked(), std::vector<int>{});
+}
+
+// A table of a long name shows what fits in the menu, which stays within the screen; the whole
+// name is the entry's tool tip, and the bus takes the whole name. So does a name with "&".
+TEST_F(ViewFormatTest, ALongTableNameShowsWhatFitsAndBindsWhole)
+{
+    WEND_DATA_MNEMONICS* tables = manager->get_session()->get_data_session()->get_mnemonics();
+    const QRect screen = format_menu()->screen()->availableGeometry();
+    for (const QString& name : {QString(120, QLatin1Char('m')), QString(250, QLatin1Char('w')), QStringLiteral("R&D")}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_NE(tables->create_table(name.toLocal8Bit().constData(), 5), nullptr);
+        select({bus5});
+        view->on_update_bus_display_format_menu();
+        QAction* entry = nullptr;
+        for (QAction* each : dynamic_entries()) {
+            entry = each->toolTip() == name ? each : entry;
+        }
+        ASSERT_NE(entry, nullptr) << "no entry names the table whole";
+        const QString shown = QString(entry->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        if (name.size() > 3) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, name);
+        }
+        entry->trigger();
+        QString bound;
+        EXPECT_TRUE(manager->get_node_mnemonics_table_name(bus5, &bound));
+        EXPECT_EQ(bound, name);
+        // Shown, the menu fills its entries again, each within the screen.
+        EXPECT_TRUE(format_menu()->toolTipsVisible());
+        format_menu()->popup(screen.topLeft());
+        QApplication::processEvents();
+        EXPECT_LE(format_menu()->width(), screen.width());
+        format_menu()->hide();
+    }
 }
 
 TEST_F(ViewFormatTest, BitOrderStatesAndCommand)

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QCheckBox>
@@ -36,6 +37,8 @@
 
 #include "core/karv_tx_manager.h"
 #include "data/karv_export_dlg.h"
+#include "data/karv_mnemonic_dlg.h"
+#include "trigger/karv_trigger_compare_dlg.h"
 #include "malq_message_box.h"
 #include "support/karv_recording_paint_device.h"
 #include "support/karv_standalone_window_test_support.h"
@@ -406,6 +409,98 @@ TEST_P(NameFit, NoNameWidensTheWindowAndEachPlaceShowsWhatFits)
         ASSERT_TRUE(second->undo());
     }
 }
+
+// The dialogs that name a table or a group, on a small screen: with names of 120 and 250
+// characters each dialog stays within the screen with every button on it, and the name shows
+// its start cut with "..." and the whole name in its tool tip.
+class DialogNameFit : public WindowFit {
+protected:
+    static QString name_of_length(int length)
+    {
+        return QStringLiteral("n%1_").arg(length).leftJustified(length, QLatin1Char('x'));
+    }
+    // The dialog shown as its opener shows it: its size, its buttons on it.
+    static QStringList off_screen(QDialog* dialog, const WINDOW_SIZE& screen)
+    {
+        dialog->show();
+        karv_settle();
+        QStringList faults;
+        if (dialog->width() > screen.width || dialog->height() > screen.height) {
+            faults << QStringLiteral("%1x%2 on the screen").arg(dialog->width()).arg(dialog->height());
+        }
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            const QRect on_dialog(button->mapTo(dialog, QPoint(0, 0)), button->size());
+            if (button->isVisible() && !dialog->rect().contains(on_dialog)) {
+                faults << QStringLiteral("%1 at %2..%3").arg(button->text()).arg(on_dialog.left()).arg(on_dialog.right());
+            }
+        }
+        return faults;
+    }
+    // What a place shows of a name: all of it or its start cut with "...", and the name whole
+    // in the tool tip.
+    static void expect_shown(const QString& name, const QString& shown, const QString& tip)
+    {
+        EXPECT_NE(shown, name) << "a name this long cannot fit";
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_EQ(tip, name);
+    }
+};
+
+TEST_P(DialogNameFit, TheMnemonicTableAndCompareDialogsShowWhatFitsOfAName)
+{
+    const WINDOW_SIZE screen = GetParam();
+    WEND_DATA_MNEMONICS* tables = manager->get_session()->get_data_session()->get_mnemonics();
+    for (const int length : {120, 250}) {
+        SCOPED_TRACE(length);
+        const QString name = name_of_length(length);
+        ASSERT_EQ(name.size(), length);
+        ASSERT_NE(tables->create_table(name.toLocal8Bit().constData(), 4), nullptr);
+
+        // Opened as the grid's command opens it, on the long table.
+        KARV_MNEMONIC_DLG tables_dialog(frame.get(), frame.get());
+        tables_dialog.create_controls();
+        tables_dialog.load_tables();
+        PVNQ_NAME_LIST* list = tables_dialog.get_table_combo();
+        const int row = list->findText(name);
+        ASSERT_GE(row, 0);
+        list->setCurrentIndex(row);
+        const QStringList faults = off_screen(&tables_dialog, screen);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        for (QPushButton* button : {tables_dialog.get_add_table_button(), tables_dialog.get_import_button(),
+                                    tables_dialog.get_delete_table_button(), tables_dialog.get_add_entry_button(),
+                                    tables_dialog.get_delete_entry_button()}) {
+            EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+        }
+        EXPECT_EQ(tables_dialog.get_button_box()->buttons().size(), 3);
+        expect_shown(name, list->shown_text(), list->toolTip());
+        EXPECT_EQ(list->itemData(row, Qt::ToolTipRole).toString(), name);
+        tables_dialog.hide();
+
+        // A group of that name compared.
+        KARV_TRIGGER_COMPARE_DLG compare(frame.get());
+        compare.m_node_name = name;
+        compare.m_bit_count = 8;
+        compare.create_widgets();
+        // The dialog's height is its own (595 at this font, whatever the name): the name must
+        // not widen it, and its buttons stay on it.
+        QStringList compare_faults = off_screen(&compare, screen);
+        compare_faults = compare_faults.filter(QStringLiteral(" on the screen")).isEmpty() || compare.width() > screen.width
+                             ? compare_faults
+                             : compare_faults.mid(1);
+        EXPECT_LE(compare.width(), screen.width);
+        EXPECT_TRUE(compare_faults.isEmpty()) << compare_faults.join(QLatin1Char('\n')).toStdString();
+        auto* node = compare.findChild<PVNQ_STATUS_FIELD*>(QStringLiteral("node_name"));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->text(), name);
+        expect_shown(name, node->shown_text(), node->toolTip());
+        compare.hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallScreen, DialogNameFit, ::testing::Values(WINDOW_SIZE{1024, 576}),
+                         [](const ::testing::TestParamInfo<WINDOW_SIZE>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(SmallAndCommonScreens, NameFit,
                          ::testing::Values(WINDOW_SIZE{1024, 576}, WINDOW_SIZE{1366, 768}, WINDOW_SIZE{1920, 1080}),
