@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -102,12 +103,18 @@ void KARV_JTAG_WIDGET::refill_glm_list()
         QList<QStandardItem*> row;
         row << new QStandardItem(icon, QString::fromLocal8Bit(session->get_embedded_glm_filename_at(i)));
         const char* id_crc = session->get_embedded_glm_inst_id_crc_at(i);
+        // The file's keys once: each instance's key is looked up, not searched for in the text.
+        const QStringList listed = QString::fromLocal8Bit(id_crc ? id_crc : "").split(QLatin1Char(';'));
+        const QSet<QString> held(listed.begin(), listed.end());
         for (int instance : columns) {
             QString text;
             if (id_crc) {
-                text = qstrcmp(m_tx_manager->get_glm_compatibility_state(instance, id_crc), COMPATIBLE) == 0
-                           ? QStringLiteral("compatible")
-                           : QStringLiteral("not compatible");
+                const QString key = m_tx_manager->get_glm_compatibility_key(instance);
+                const bool compatible =
+                    held.contains(key) &&
+                    qstrcmp(m_tx_manager->get_glm_compatibility_state(instance, key.toLocal8Bit().constData()),
+                            COMPATIBLE) == 0;
+                text = compatible ? QStringLiteral("compatible") : QStringLiteral("not compatible");
             }
             auto* cell = new QStandardItem(text);
             cell->setEditable(false);
