@@ -231,18 +231,33 @@ bool KARV_INSTANCE_WIDGET::is_row_selected(QStandardItem* item) const
 void KARV_INSTANCE_WIDGET::on_sel_change_instance_tab(int index)
 {
     disconnect_item_changed();
-    for (int r = 0; r < m_model.rowCount(); ++r) {
-        QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
-        item->setIcon(malq_get_icon(r == index ? MALQ_ICON_INSTANCE_ACTIVE : MALQ_ICON_INSTANCE));
-        if (has_child(item)) {
-            item->child(0)->setBackground(MALQ_COLOR(INACTIVE_CHILD_COLOR));
-        }
+    // The instance itself is active, never a power-up view.
+    if (index >= 0 && index < m_model.rowCount()) {
+        mark_active_row(index, m_model.item(index, COLUMN_INSTANCE)->data(INSTANCE_INDEX_ROLE).toInt());
     }
     connect_item_changed();
     // The chosen tab's instance is the active one now: its row shows as the selection.
     if (index >= 0 && index < m_model.rowCount()) {
         select_row(m_model.item(index, COLUMN_INSTANCE)->index());
     }
+}
+
+void KARV_INSTANCE_WIDGET::mark_active_row(int row, int active)
+{
+    // Only the row marked before and the new one change: the others show no active entry.
+    // The row's icon is active for its instance, its power-up row tinted for its view.
+    for (int r : {m_active_row, row}) {
+        QStandardItem* item = r >= 0 && r < m_model.rowCount() ? m_model.item(r, COLUMN_INSTANCE) : nullptr;
+        if (item == nullptr) {
+            continue;
+        }
+        const bool own = item->data(INSTANCE_INDEX_ROLE).toInt() == active;
+        item->setIcon(malq_get_icon(own ? MALQ_ICON_INSTANCE_ACTIVE : MALQ_ICON_INSTANCE));
+        if (has_child(item)) {
+            tint_power_up_row(item->child(0), active);
+        }
+    }
+    m_active_row = row;
 }
 
 void KARV_INSTANCE_WIDGET::select_row(const QModelIndex& index)
@@ -300,6 +315,7 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
         return;
     }
     m_model.setRowCount(0);
+    m_active_row = -1;
     const int active = m_tx_manager->get_current_instance_index();
     for (int j = 0; session && j < session->get_num_instances(); ++j) {
         auto* name = new QStandardItem(malq_get_icon(j == active ? MALQ_ICON_INSTANCE_ACTIVE : MALQ_ICON_INSTANCE),
@@ -326,6 +342,9 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
             row.append(usage);
         }
         m_model.appendRow(row);
+        if (j == active || (j + 1 == active && session->is_power_up_trigger(j))) {
+            m_active_row = name->row();
+        }
         if (session->is_power_up_trigger(j)) {
             auto* child = new QStandardItem(QStringLiteral("Power-Up Trigger"));
             child->setEditable(false);
@@ -760,14 +779,9 @@ void KARV_INSTANCE_WIDGET::on_double_clicked(const QModelIndex& index)
     const int active = item->data(INSTANCE_INDEX_ROLE).toInt();
     m_tx_manager->set_instance(active);
     disconnect_item_changed();
-    for (int r = 0; r < m_model.rowCount(); ++r) {
-        QStandardItem* row = m_model.item(r, COLUMN_INSTANCE);
-        row->setIcon(malq_get_icon(row->data(INSTANCE_INDEX_ROLE).toInt() == active ? MALQ_ICON_INSTANCE_ACTIVE
-                                                                                     : MALQ_ICON_INSTANCE));
-        if (has_child(row)) {
-            tint_power_up_row(row->child(0), active);
-        }
-    }
+    // An instance's row, or its power-up row: the icon is its instance row's.
+    QStandardItem* row = item->data(POWER_UP_ROW_ROLE).toBool() ? item->parent() : item;
+    mark_active_row(row->row(), active);
     connect_item_changed();
     m_tx_manager->update_all_views(nullptr, 0x10000040);
     m_tx_manager->update_all_views(nullptr, 0x20000001);

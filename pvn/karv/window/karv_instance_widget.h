@@ -73,6 +73,8 @@ public slots:
     void on_ela_status_help();
 
 private:
+    // The active icon on that row alone, its power-up row tinted when active is its entry.
+    void mark_active_row(int row, int active);
     // Turns the power-up trigger on or off for the instances whose rows chosen_row picks.
     void set_powerup_triggers(bool enable, const std::function<bool(QStandardItem*, int)>& chosen_row);
     // The model's own changes must not reach on_item_changed.
@@ -113,6 +115,8 @@ private:
 
     // The last click showed the power-up view: the double-click it begins does not again.
     bool m_click_showed_entry = false;
+    // The row with the active icon (-1: none).
+    int m_active_row = -1;
     QToolButton* m_run_button = nullptr;
     QToolButton* m_repeat_button = nullptr;
     QToolButton* m_stop_button = nullptr;

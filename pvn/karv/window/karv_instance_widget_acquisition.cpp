@@ -328,10 +328,20 @@ void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QSt
 
 QStandardItem* KARV_INSTANCE_WIDGET::status_item(int instance) const
 {
+    // The rows are in the order of their instances: the row is found by halving.
     QStandardItem* instance_item = nullptr;
-    for (int r = 0; r < m_model.rowCount() && !instance_item; ++r) {
-        if (m_model.item(r, COLUMN_INSTANCE)->data(INSTANCE_INDEX_ROLE).toInt() == instance) {
-            instance_item = m_model.item(r, COLUMN_INSTANCE);
+    int low = 0;
+    int high = m_model.rowCount() - 1;
+    while (low <= high && !instance_item) {
+        const int middle = low + (high - low) / 2;
+        QStandardItem* item = m_model.item(middle, COLUMN_INSTANCE);
+        const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
+        if (index == instance) {
+            instance_item = item;
+        } else if (index < instance) {
+            low = middle + 1;
+        } else {
+            high = middle - 1;
         }
     }
     KARV_ASSERT_TEXT(instance_item != NULL, "instance_item != NULL");
@@ -470,10 +480,13 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
             m_tx_manager->update_all_views(nullptr, 0x4000020);
         }
     }
-    disconnect_item_changed();
-    for (int r = 0; r < m_model.rowCount(); ++r) {
-        m_model.item(r, COLUMN_ENABLED)->setEnabled(!any_acquiring);
+    // The switches are locked and freed together: a state that changes neither leaves the rows.
+    if (m_model.rowCount() > 0 && m_model.item(0, COLUMN_ENABLED)->isEnabled() == any_acquiring) {
+        disconnect_item_changed();
+        for (int r = 0; r < m_model.rowCount(); ++r) {
+            m_model.item(r, COLUMN_ENABLED)->setEnabled(!any_acquiring);
+        }
+        connect_item_changed();
     }
-    connect_item_changed();
     on_selection_changed();
 }

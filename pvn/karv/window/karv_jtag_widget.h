@@ -86,6 +86,8 @@ public slots:
 private:
     // Refills the programming-file list from the session.
     void refill_glm_list();
+    // The list's rows and columns, without its view.
+    void fill_glm_model();
     // The rows selected in the list.
     QList<int> selected_glm_rows() const;
     // The end of programming: the temporary file goes, and the saved name comes back while

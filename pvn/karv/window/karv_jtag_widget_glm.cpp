@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -81,6 +82,20 @@ QString KARV_JTAG_WIDGET::make_temp_glm_file_path()
 
 void KARV_JTAG_WIDGET::refill_glm_list()
 {
+    // The list is filled away from its view, which then takes its columns in one go: a
+    // header told of each column in turn measures all it has at each.
+    QItemSelectionModel* old_selection = m_glm_manager_view->selectionModel();
+    m_glm_manager_view->setModel(nullptr);
+    fill_glm_model();
+    m_glm_manager_view->setModel(&m_glm_model);
+    delete old_selection;
+    connect(m_glm_manager_view->selectionModel(), SIGNAL(selectionChanged(const QItemSelection&, const QItemSelection&)),
+            this, SLOT(on_glm_manager_update_actions()));
+    size_glm_list();
+}
+
+void KARV_JTAG_WIDGET::fill_glm_model()
+{
     m_glm_model.clear();
     QStringList labels{QStringLiteral("Attached GLM Files")};
     QList<int> columns;
@@ -102,12 +117,18 @@ void KARV_JTAG_WIDGET::refill_glm_list()
         QList<QStandardItem*> row;
         row << new QStandardItem(icon, QString::fromLocal8Bit(session->get_embedded_glm_filename_at(i)));
         const char* id_crc = session->get_embedded_glm_inst_id_crc_at(i);
+        // The file's keys once: each instance's key is looked up, not searched for in the text.
+        const QStringList listed = QString::fromLocal8Bit(id_crc ? id_crc : "").split(QLatin1Char(';'));
+        const QSet<QString> held(listed.begin(), listed.end());
         for (int instance : columns) {
             QString text;
             if (id_crc) {
-                text = qstrcmp(m_tx_manager->get_glm_compatibility_state(instance, id_crc), COMPATIBLE) == 0
-                           ? QStringLiteral("compatible")
-                           : QStringLiteral("not compatible");
+                const QString key = m_tx_manager->get_glm_compatibility_key(instance);
+                const bool compatible =
+                    held.contains(key) &&
+                    qstrcmp(m_tx_manager->get_glm_compatibility_state(instance, key.toLocal8Bit().constData()),
+                            COMPATIBLE) == 0;
+                text = compatible ? QStringLiteral("compatible") : QStringLiteral("not compatible");
             }
             auto* cell = new QStandardItem(text);
             cell->setEditable(false);
@@ -115,7 +136,6 @@ void KARV_JTAG_WIDGET::refill_glm_list()
         }
         m_glm_model.appendRow(row);
     }
-    size_glm_list();
 }
 
 void KARV_JTAG_WIDGET::size_glm_list()
@@ -123,11 +143,9 @@ void KARV_JTAG_WIDGET::size_glm_list()
     // Every header and name whole, and room for the rows (two at least): the pane grows to
     // the list while it shows.
     QHeaderView* header = m_glm_manager_view->header();
-    int width = 2 * m_glm_manager_view->frameWidth();
-    for (int column = 0; column < m_glm_model.columnCount(); ++column) {
-        m_glm_manager_view->resizeColumnToContents(column);
-        width += m_glm_manager_view->columnWidth(column);
-    }
+    // All columns measured at once: one at a time, each measure lays out all the others.
+    header->resizeSections(QHeaderView::ResizeToContents);
+    const int width = 2 * m_glm_manager_view->frameWidth() + header->length();
     const int rows = qMax(2, m_glm_model.rowCount());
     const int row_height = qMax(m_glm_manager_view->sizeHintForRow(0), m_glm_manager_view->fontMetrics().height() + 4);
     m_glm_manager_view->setMinimumSize(width, header->sizeHint().height() + rows * row_height +

@@ -6,6 +6,7 @@
 #include <vector>
 #include <QEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -225,17 +226,16 @@ void KARV_LAYOUT_WIDGET::build_instance_tabs()
     const int instance_count = current_instance && session ? session->get_num_instances() : 0;
     const int active = m_tx_manager->get_current_instance_index();
     int current_tab = -1;
-    bool tint = false;
 
     for (int i = 0; i < instance_count; ++i) {
         if (session->is_power_up_view(i)) {
             // A power-up view shares the tab of its instance, just before it.
             if (i == active) {
                 current_tab = m_instance_tab_widget->count() - 1;
-                tint = true;
             }
             continue;
         }
+        // Only the shown page gets its panes (below); the others are empty until shown.
         QWidget* page = build_instance_page(i);
         WEND_TX_INSTANCE* return_value = session->get_instance_at(i, false);
         KARV_ASSERT(return_value != NULL);
@@ -252,20 +252,56 @@ void KARV_LAYOUT_WIDGET::build_instance_tabs()
         }
     }
     KARV_ASSERT_TEXT(instance_count == 0 || current_tab != -1, "instance_count == 0 || current_tab != -1");
-    // Pages laid out without a resize of their own are placed once laid out.
-    QTimer::singleShot(0, this, [this] {
-        for (int i = 0; i < m_instance_tab_widget->count(); ++i) {
-            place_first_page_sizes(qobject_cast<QSplitter*>(m_instance_tab_widget->widget(i)));
-        }
-    });
     if (current_tab == -1) {
         return;
     }
     const QSignalBlocker blocker(m_instance_tab_widget);
     m_instance_tab_widget->setCurrentIndex(current_tab);
-    m_instance_tab_widget->setTabIcon(current_tab, icon(ICON_CURRENT_INSTANCE));
-    if (tint) {
-        tint_power_up(m_instance_tab_widget->widget(current_tab));
+    show_page_panes(current_tab);
+}
+
+void KARV_LAYOUT_WIDGET::show_page_panes(int tab)
+{
+    auto* page = qobject_cast<KARV_SPLITTER*>(m_instance_tab_widget->widget(tab));
+    if (page == nullptr) {
+        return;
+    }
+    if (m_icon_tab >= 0 && m_icon_tab < m_instance_tab_widget->count() && m_icon_tab != tab) {
+        m_instance_tab_widget->setTabIcon(m_icon_tab, icon(ICON_INSTANCE));
+    }
+    m_instance_tab_widget->setTabIcon(tab, icon(ICON_CURRENT_INSTANCE));
+    m_icon_tab = tab;
+    if (m_filled_page != page) {
+        empty_page(m_filled_page);
+        fill_instance_page(page, m_page_instance_map.value(page));
+        // Pages laid out without a resize of their own are placed once laid out.
+        QPointer<KARV_SPLITTER> filled = page;
+        QTimer::singleShot(0, this, [this, filled] { place_first_page_sizes(filled); });
+    }
+    // The page of an instance whose power-up view is shown is tinted.
+    const int active = m_tx_manager->get_current_instance_index();
+    WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
+    if (!m_tx_manager->is_empty() && session && session->is_power_up_view(active) &&
+        m_page_instance_map.value(page) == active - 1) {
+        tint_power_up(page);
+    }
+}
+
+void KARV_LAYOUT_WIDGET::empty_page(KARV_SPLITTER* page)
+{
+    if (page == nullptr) {
+        return;
+    }
+    const int instance_index = m_page_instance_map.value(page, -1);
+    m_data_setup_tab_widget_map.remove(instance_index);
+    m_hierarchy_widget_map.remove(instance_index);
+    while (page->count() > 0) {
+        delete page->widget(0);
+    }
+    page->setAutoFillBackground(false);
+    page->setPalette(QPalette());
+    if (m_filled_page == page) {
+        m_filled_page = nullptr;
     }
 }
 
@@ -282,6 +318,14 @@ QWidget* KARV_LAYOUT_WIDGET::build_instance_page(int instance_index)
     auto* page = new KARV_SPLITTER(&m_splitter_group_map, GROUP_INSTANCE, Qt::Vertical, nullptr);
     page->setContentsMargins(1, 2, 2, 2);
     page->setChildrenCollapsible(false);
+    page->setProperty(INSTANCE_INDEX, instance_index);
+    m_page_instance_map.insert(page, instance_index);
+    connect(page, SIGNAL(splitterMoved(int, int)), this, SLOT(on_instance_splitter_moved(int, int)));
+    return page;
+}
+
+void KARV_LAYOUT_WIDGET::fill_instance_page(KARV_SPLITTER* page, int instance_index)
+{
     page->addWidget(build_data_setup_area(instance_index, page));
     page->setStretchFactor(0, 1);
 
@@ -311,11 +355,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_instance_page(int instance_index)
     panes->setMinimumHeight(MIN_PANE_HEIGHT);
     page->setSizes({4 * LOWER_PANE_HEIGHT, LOWER_PANE_HEIGHT});
     apply_page_sizes(page, panes);
-
-    page->setProperty(INSTANCE_INDEX, instance_index);
-    m_page_instance_map.insert(page, instance_index);
-    connect(page, SIGNAL(splitterMoved(int, int)), this, SLOT(on_instance_splitter_moved(int, int)));
-    return page;
+    m_filled_page = page;
 }
 
 QWidget* KARV_LAYOUT_WIDGET::build_data_setup_area(int instance_index, QWidget* parent)
@@ -446,9 +486,30 @@ void KARV_LAYOUT_WIDGET::store_active_tab(int value)
 void KARV_LAYOUT_WIDGET::delete_instance_pages()
 {
     const QSignalBlocker blocker(m_instance_tab_widget);
+    m_filled_page = nullptr;
+    m_icon_tab = -1;
     for (int i = m_instance_tab_widget->count() - 1; i >= 0; --i) {
         delete m_instance_tab_widget->widget(i);
     }
+}
+
+bool KARV_LAYOUT_WIDGET::tabs_match_session() const
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
+    const int instance_count = !m_tx_manager->is_empty() && session ? session->get_num_instances() : 0;
+    int tab = 0;
+    for (int i = 0; i < instance_count; ++i) {
+        if (session->is_power_up_view(i)) {
+            continue;
+        }
+        const QWidget* page = m_instance_tab_widget->widget(tab);
+        if (page == nullptr || m_page_instance_map.value(page, -1) != i ||
+            m_instance_tab_widget->tabText(tab) != QString::fromLocal8Bit(session->get_instance_at(i, false)->get_name())) {
+            return false;
+        }
+        ++tab;
+    }
+    return tab == m_instance_tab_widget->count();
 }
 
 void KARV_LAYOUT_WIDGET::update_instance_tabs()
@@ -461,13 +522,36 @@ void KARV_LAYOUT_WIDGET::update_instance_tabs()
             config_scroll.insert(config->m_instance_index, bar->value());
         }
     }
-    m_data_setup_tab_widget_map.clear();
-    m_page_instance_map.clear();
-    m_hierarchy_widget_map.clear();
     m_view->m_tabs_rebuilding = true;
-    delete_instance_pages();
-    m_instance_tab_widget->clear();
-    build_instance_tabs();
+    if (tabs_match_session()) {
+        // The same instances under the same names: only the shown page's panes are made anew.
+        empty_page(m_filled_page);
+        const QSignalBlocker blocker(m_instance_tab_widget);
+        int tab = -1;
+        const int active = m_tx_manager->get_current_instance_index();
+        WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
+        const int own = !m_tx_manager->is_empty() && session && session->is_power_up_view(active) ? active - 1 : active;
+        for (auto it = m_page_instance_map.cbegin(); it != m_page_instance_map.cend() && tab < 0; ++it) {
+            if (it.value() == own) {
+                tab = m_instance_tab_widget->indexOf(const_cast<QWidget*>(it.key()));
+            }
+        }
+        if (tab >= 0) {
+            m_instance_tab_widget->setCurrentIndex(tab);
+            show_page_panes(tab);
+        }
+    } else {
+        m_data_setup_tab_widget_map.clear();
+        m_page_instance_map.clear();
+        m_hierarchy_widget_map.clear();
+        // Tabs not shown are laid out once, when shown again, not at each tab added or taken.
+        const bool tabs_shown = !m_instance_tab_widget->isHidden();
+        m_instance_tab_widget->hide();
+        delete_instance_pages();
+        m_instance_tab_widget->clear();
+        build_instance_tabs();
+        m_instance_tab_widget->setVisible(tabs_shown);
+    }
     m_view->m_tabs_rebuilding = false;
     m_view->m_resized_by_undo = false;
     for (KARV_CONFIG_WIDGET* config : findChildren<KARV_CONFIG_WIDGET*>()) {
@@ -498,6 +582,19 @@ QTabWidget* KARV_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance_index)
     return m_data_setup_tab_widget_map.value(instance_index);
 }
 
+int KARV_LAYOUT_WIDGET::get_data_setup_tab(int instance_index)
+{
+    if (instance_index != -1 && !m_data_setup_tab_widget_map.contains(instance_index)) {
+        // A page not shown has no tabs: it shows its stored tab when shown.
+        WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
+        const bool known = !m_tx_manager->is_empty() && session && instance_index >= 0 &&
+                           instance_index < session->get_num_instances();
+        return known ? stored_active_tab(instance_index) : -1;
+    }
+    QTabWidget* tabs = get_data_setup_tab_widget(instance_index);
+    return tabs ? tabs->currentIndex() : -1;
+}
+
 KARV_HIERARCHY_WIDGET* KARV_LAYOUT_WIDGET::get_hierarchy_widget()
 {
     int active = m_tx_manager->get_current_instance_index();
@@ -524,9 +621,7 @@ void KARV_LAYOUT_WIDGET::on_sel_change_instance_tab(int index)
         KARV_ASSERT(widget != NULL);
         // The instance itself, never its power-up view.
         m_tx_manager->set_instance(widget->property(INSTANCE_INDEX).toInt());
-        for (int i = 0; i < m_instance_tab_widget->count(); ++i) {
-            m_instance_tab_widget->setTabIcon(i, icon(i == index ? ICON_CURRENT_INSTANCE : ICON_INSTANCE));
-        }
+        show_page_panes(index);
     }
     m_tx_manager->update_all_views(nullptr, 0x60000017);
 }

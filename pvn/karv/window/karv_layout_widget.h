@@ -26,8 +26,11 @@ public:
     ~KARV_LAYOUT_WIDGET() override;
 
     // The Data/Setup tab widget of the instance (-1: the instance of the current instance
-    // tab); null while the layout holds no tab widgets.
+    // tab); null while the layout holds no tab widgets. Only the shown page has one.
     QTabWidget* get_data_setup_tab_widget(int instance_index);
+    // The index of the Data or Setup tab the instance shows (-1: the current one), its
+    // stored one for a page not shown; -1 without one.
+    int get_data_setup_tab(int instance_index);
     // The hierarchy pane of the active entry (a power-up view: its instance's), or null.
     KARV_HIERARCHY_WIDGET* get_hierarchy_widget();
     KARV_VIEW* get_view() const { return m_view; }
@@ -61,7 +64,15 @@ private:
     // Fills the empty instance tab widget from the session.
     void build_instance_tabs();
     // The page of an instance tab: the data/setup area above the hierarchy and log panes.
+    // An empty page of the instance's tab; fill_instance_page gives it its panes.
     QWidget* build_instance_page(int instance_index);
+    void fill_instance_page(KARV_SPLITTER* page, int instance_index);
+    // The panes on the page of that tab, and the current instance's icon on it; the page
+    // shown before gives its panes up.
+    void show_page_panes(int tab);
+    void empty_page(KARV_SPLITTER* page);
+    // The tabs are the session's instances, in order and by name.
+    bool tabs_match_session() const;
     QWidget* build_data_setup_area(int instance_index, QWidget* parent);
     // The level tabs and the state-based tab of the instance (-1: current), then its
     // stored tab made current.
@@ -108,5 +119,8 @@ private:
     // paint of a cell, where reading a property by name costs too much.
     QHash<const QWidget*, int> m_page_instance_map;
     QMap<int, KARV_HIERARCHY_WIDGET*> m_hierarchy_widget_map;
+    // The one page with panes (the shown instance's), and the tab with the current icon.
+    KARV_SPLITTER* m_filled_page = nullptr;
+    int m_icon_tab = -1;
     QMap<int, KARV_SPLITTER*> m_splitter_group_map;
 };

@@ -37,7 +37,8 @@ void KARV_SPLITTER::onSplitterMoved(int pos, int index)
 
 void KARV_SPLITTER::moveSplitter(KARV_SPLITTER* sender, int pos, int index)
 {
-    if (sender == this) {
+    // An empty page (one not shown has no panes) has no handle to move: it is sized when filled.
+    if (sender == this || index <= 0 || index >= count()) {
         return;
     }
     // Blocked, so the follower does not relay the move again.

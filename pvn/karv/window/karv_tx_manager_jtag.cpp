@@ -11,6 +11,7 @@
 #include "wend_tx_trigger.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -149,6 +150,14 @@ QStringList KARV_TX_MANAGER::get_glm_misfits(const QString& path) const
     std::vector<FENW_INSTANCE_KEY> keys;
     std::string error;
     const bool read = fenw_read_instance_keys(FIO_PATH(path.toLocal8Bit().toStdString()), &found, &keys, &error);
+    // The file's keys and node words once, each instance looked up in them.
+    QSet<QString> held_keys;
+    QSet<QString> held_nodes;
+    for (const FENW_INSTANCE_KEY& held : keys) {
+        const QString text = QString::fromStdString(fenw_key_text(held)).toUpper();
+        held_keys.insert(text);
+        held_nodes.insert(text.section(QLatin1Char(','), 0, 0));
+    }
     QStringList misfits;
     for (int i = 0; m_tx_session && i < m_tx_session->get_num_instances(); ++i) {
         WEND_TX_INSTANCE* instance = m_tx_session->get_instance_at(i, false);
@@ -156,17 +165,10 @@ QStringList KARV_TX_MANAGER::get_glm_misfits(const QString& path) const
         if (!instance || !instance->is_enabled() || m_tx_session->is_power_up_view(i) || key.isEmpty()) {
             continue;
         }
-        const QString node_word = key.section(QLatin1Char(','), 0, 0);
-        bool placed = false;
-        bool same = false;
-        for (const FENW_INSTANCE_KEY& held : keys) {
-            const QString text = QString::fromStdString(fenw_key_text(held)).toUpper();
-            placed = placed || text.section(QLatin1Char(','), 0, 0) == node_word;
-            same = same || text == key;
-        }
-        if (same) {
+        if (held_keys.contains(key)) {
             continue;
         }
+        const bool placed = held_nodes.contains(key.section(QLatin1Char(','), 0, 0));
         const QString name = QString::fromLocal8Bit(instance->get_name());
         misfits << (!read ? name + QStringLiteral(": ") + QString::fromLocal8Bit(error.c_str())
                     : !found || keys.empty() ? name + QStringLiteral(": the file holds no analyzer instance")

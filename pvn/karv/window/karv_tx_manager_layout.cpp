@@ -47,8 +47,7 @@ bool KARV_TX_MANAGER::is_data_mode(int instance) const
         return false;
     }
     KARV_ASSERT(this->m_layout_widget != NULL);
-    QTabWidget* tabs = m_layout_widget->get_data_setup_tab_widget(instance);
-    return tabs && tabs->currentIndex() == 0;
+    return m_layout_widget->get_data_setup_tab(instance) == 0;
 }
 
 bool KARV_TX_MANAGER::is_setup_mode() const

@@ -224,7 +224,10 @@ TEST_F(Layout, OneInstanceTabPerInstanceWithTheCurrentOnesIcon)
     EXPECT_EQ(instance_tabs()->currentIndex(), 1);
     EXPECT_EQ(tab_icons(instance_tabs()), keys({274, 275, 274}));
     EXPECT_EQ(tabs(), tabs(1));
-    EXPECT_NE(tabs(0), tabs(2));
+    // Only the shown page holds panes; the others get theirs when shown.
+    EXPECT_EQ(qobject_cast<QSplitter*>(instance_tabs()->widget(0))->count(), 0);
+    EXPECT_EQ(qobject_cast<QSplitter*>(instance_tabs()->widget(1))->count(), 2);
+    EXPECT_EQ(qobject_cast<QSplitter*>(instance_tabs()->widget(2))->count(), 0);
 
     // The user picks the last tab: that instance becomes the active one.
     HINT_RECORDER hints(manager);
@@ -232,6 +235,9 @@ TEST_F(Layout, OneInstanceTabPerInstanceWithTheCurrentOnesIcon)
     EXPECT_EQ(manager->get_current_instance_index(), 2);
     EXPECT_EQ(tab_icons(instance_tabs()), keys({274, 274, 275}));
     EXPECT_TRUE(has_hint(hints.take(), 0x60000017));
+    EXPECT_EQ(qobject_cast<QSplitter*>(instance_tabs()->widget(1))->count(), 0);
+    EXPECT_EQ(qobject_cast<QSplitter*>(instance_tabs()->widget(2))->count(), 2);
+    EXPECT_EQ(tabs(), tabs(2));
 }
 
 TEST_F(Layout, ModeQueriesFollowTheSelectedTab)
@@ -538,13 +544,11 @@ TEST_F(Layout, ClosingTheWindowHandsOutNoPaneOfAGonePage)
             EXPECT_EQ(std::count(gone.begin(), gone.end(), answer), 0);
         }
     };
-    for (int instance : {0, 1}) {
-        QObject::connect(tabs(instance), &QObject::destroyed, asks);
-        QObject::connect(instance_tabs()->widget(instance)->findChild<KARV_HIERARCHY_WIDGET*>(),
-                         &QObject::destroyed, asks);
-    }
+    // Only the shown page holds panes.
+    QObject::connect(tabs(0), &QObject::destroyed, asks);
+    QObject::connect(instance_tabs()->widget(0)->findChild<KARV_HIERARCHY_WIDGET*>(), &QObject::destroyed, asks);
     frame.reset();
-    EXPECT_EQ(gone.size(), 4u);
+    EXPECT_EQ(gone.size(), 2u);
 }
 
 TEST_F(Layout, AStoredTabBeyondTheCountShowsSetupInEveryInstance)
@@ -554,6 +558,8 @@ TEST_F(Layout, AStoredTabBeyondTheCountShowsSetupInEveryInstance)
     store_tab(0, 0);
     layout->on_update(nullptr, REBUILD);
     EXPECT_EQ(tabs(0)->currentIndex(), 0);
+    EXPECT_EQ(layout->get_data_setup_tab(1), 5) << "a page not shown answers with its stored tab";
+    instance_tabs()->setCurrentIndex(1);
     EXPECT_EQ(tabs(1)->currentIndex(), 1);
     instance_tabs()->setCurrentIndex(1);
     EXPECT_TRUE(manager->is_setup_mode());

@@ -1,0 +1,421 @@
+// What the steps a user takes on one instance cost in a session of 16, 64, 256 and 2,048
+// instances (the hub's limit), in an editor window on the simulated device: the window's
+// open, Program Device with a file that holds every instance, a Run of the first and of the
+// last instance, a switch of the shown instance, Delete Instance of the last and Create Instance. The
+// instances after the example's first are made alike, each with its data nodes. One run of
+// each step, in the process's processor time (the device's thread included), to the end of
+// the updates it posts. The goals: 4x the instances at most 5x the time for open and Program
+// Device, and a Run of one instance at most 1.25x from 16 to 2,048 instances.
+//
+// Before and after side by side in one run: KARV_BENCH_BEFORE names this bench built from the
+// sources before a change, which runs first (without 2,048 instances unless
+// KARV_BENCH_BEFORE_ALL is set: it took minutes a step there) and whose figures stand beside.
+// Run by hand on a release build: karv_instances_bench EXAMPLE_SESSION [sizes...].
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/bench/karv_bench_figures.h"
+#include "core/bench/karv_bench_session.h"
+#include "core/karv_session_object.h"
+#include "core/karv_tx_manager.h"
+#include "fenw_programming_file.h"
+#include "fio.h"
+#include "jesp_control.h"
+#include "jesp_control_nodes_scan.h"
+#include "jesp_environment.h"
+#include "pellow.h"
+#include "pellow_test_seam.h"
+#include "wend_data_instance.h"
+#include "wend_data_node_list.h"
+#include "wend_data_trigger.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_instance_widget.h"
+#include "window/karv_jtag_widget.h"
+
+namespace {
+
+const char* const STEPS[] = {"window open",       "Program Device",  "Run of the first instance",
+                             "Run of the last instance", "switch of the shown instance",
+                             "Create Instance (after the Delete)", "Delete Instance of the last"};
+constexpr int STEP_COUNT = sizeof(STEPS) / sizeof(STEPS[0]);
+constexpr double GROWTH_GOAL = 5.0;  // per 4x instances
+constexpr double RUN_GOAL = 1.25;     // from the first size to the last
+
+double process_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Delivers events until done holds; the program ends, naming what it waited for, after 20 min.
+void wait_until(const char* what, const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(20 * 60 * 1000);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "waited 20 min for %s\n", what);
+            std::exit(2);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The updates a step posts, and those they post in turn.
+void drain()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The example's first instance, then n - 1 made alike: its clock, depth and data nodes.
+QByteArray make_session(const char* example, int n, const QTemporaryDir& dir)
+{
+    WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+    if (!session.open_session(example)) {
+        std::fprintf(stderr, "cannot open %s\n", example);
+        std::exit(2);
+    }
+    while (session.get_num_instances() > 1) {
+        session.remove_lumascope_instance(session.get_num_instances() - 1);
+    }
+    WEND_TX_SIGNAL_SET* model_set = session.get_signal_set_at(0);
+    WEND_TX_TRIGGER* model = session.get_trigger_at(0);
+    const std::string clock = model_set->get_clock();
+    const bool clock_post_fitting = model_set->is_clock_post_fitting();
+    const int depth = model_set->get_sample_depth();
+    std::vector<WEND_DATA_NODE> nodes;
+    for (int r = 0; r < model->get_node_count(); ++r) {
+        const WEND_DATA_NODE& node = model->get_node_list()->at(r);
+        if (!node.group) {
+            nodes.push_back(node);
+        }
+    }
+    for (int i = 1; i < n; ++i) {
+        const int index = session.create_lumascope_instance(("made_" + std::to_string(i)).c_str());
+        if (index < 0) {
+            std::fprintf(stderr, "cannot make instance %d\n", i);
+            std::exit(2);
+        }
+        const int at = session.get_num_instances() - 1;
+        session.get_signal_set_at(at)->set_clock(clock.c_str(), clock_post_fitting);
+        session.get_signal_set_at(at)->set_sample_depth(depth);
+        for (const WEND_DATA_NODE& node : nodes) {
+            session.get_trigger_at(at)->insert_node(node.name.c_str(), node.signal_type, node.tap_mode, false);
+        }
+    }
+    const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("instances_%1.lmq").arg(n)).toLocal8Bit();
+    if (!session.save_session(path.constData())) {
+        std::fprintf(stderr, "cannot save %s\n", path.constData());
+        std::exit(2);
+    }
+    return path;
+}
+
+struct WINDOW {
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    KARV_INSTANCE_WIDGET* pane = nullptr;
+    KARV_JTAG_WIDGET* jtag = nullptr;
+
+    WEND_TX_SESSION* session() const { return manager->get_session(); }
+    bool idle() const { return JESP_CONTROL::get_running_count() == 0 && !manager->is_any_instance_acquiring(); }
+    QStandardItem* row_of(int instance) const
+    {
+        QStandardItemModel* model = pane->get_model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->item(r, 0)->data(KARV_INSTANCE_WIDGET::INSTANCE_INDEX_ROLE).toInt() == instance) {
+                return model->item(r, 0);
+            }
+        }
+        std::fprintf(stderr, "no row of instance %d\n", instance);
+        std::exit(2);
+    }
+    void select(int instance) const
+    {
+        pane->get_table()->selectionModel()->select(row_of(instance)->index(),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    int logs(int instance) const
+    {
+        WEND_DATA_INSTANCE* data = session()->get_instance_at(instance)->get_data_instance();
+        return data->get_global_signal_set()->get_global_trigger()->get_num_logs();
+    }
+};
+
+// The seven figures (ms) of a session of n instances.
+std::vector<double> measure(const char* example, int n, const QTemporaryDir& dir, MSG_TEST_SEAM& seam)
+{
+    const QByteArray path = make_session(example, n, dir);
+    std::vector<double> figures;
+    double start = process_ms();
+    auto lap = [&] {
+        const double now = process_ms();
+        figures.push_back(now - start);
+        start = now;
+    };
+
+    WINDOW w;
+    start = process_ms();
+    w.frame = std::make_unique<KARV_FRAME_WND>();
+    w.manager = w.frame->get_tx_manager();
+    if (!w.manager->open_document(path.constData(), nullptr, nullptr)) {
+        std::fprintf(stderr, "cannot open %s\n", path.constData());
+        std::exit(2);
+    }
+    w.frame->resize(1400, 900);
+    w.frame->show();
+    drain();
+    lap();
+    w.pane = w.frame->findChild<KARV_INSTANCE_WIDGET*>();
+    w.jtag = w.frame->findChild<KARV_JTAG_WIDGET*>();
+    if (w.session()->get_num_instances() != n || !w.pane || !w.jtag) {
+        std::fprintf(stderr, "the window holds %d instances, not %d\n", w.session()->get_num_instances(), n);
+        std::exit(2);
+    }
+
+    // A file that holds every instance as it is set up.
+    std::vector<FENW_INSTANCE_KEY> keys;
+    for (int i = 0; i < n; ++i) {
+        WEND_DATA_INSTANCE* data = w.session()->get_instance_at(i)->get_data_instance();
+        keys.push_back({JESP_CONTROL_NODES_SCAN::node_word(*data->get_node_info()),
+                        w.session()->get_trigger_at(i)->get_data_trigger()->get_crc_value(false)});
+    }
+    const QByteArray glm = QDir(dir.path()).filePath(QStringLiteral("instances_%1.glm").arg(n)).toLocal8Bit();
+    std::string error;
+    if (!fenw_write_programming_file(FIO_PATH(glm.toStdString()), "demo", keys, &error)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", glm.constData(), error.c_str());
+        std::exit(2);
+    }
+    w.session()->set_glm_file_name(glm.constData());
+    w.jtag->on_update(nullptr, 0x20000020);
+    drain();
+    start = process_ms();
+    w.jtag->get_program_button()->click();
+    wait_until("the JTAG pane to finish programming", [&] { return !w.jtag->is_busy() && w.idle(); });
+    drain();
+    lap();
+
+    for (const int instance : {0, n - 1}) {
+        const int before = w.logs(instance);
+        w.select(instance);
+        drain();
+        start = process_ms();
+        w.pane->on_tools_go();
+        wait_until("the run to end", [&] { return w.idle(); });
+        drain();
+        lap();
+        if (w.logs(instance) != before + 1) {
+            std::fprintf(stderr, "the Run of instance %d captured nothing\n", instance);
+            std::exit(2);
+        }
+    }
+
+    const QModelIndex middle = w.row_of(n / 2)->index();
+    start = process_ms();
+    w.pane->on_double_clicked(middle);
+    drain();
+    lap();
+    if (w.manager->get_current_instance_index() != n / 2) {
+        std::fprintf(stderr, "the switch showed instance %d\n", w.manager->get_current_instance_index());
+        std::exit(2);
+    }
+
+    // Delete first: a session of 2,048 instances has no free node for Create Instance.
+    w.select(n - 1);
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_YES);
+    start = process_ms();
+    w.pane->on_instance_delete();
+    drain();
+    const double deleted = process_ms() - start;
+    if (w.session()->get_num_instances() != n - 1) {
+        std::fprintf(stderr, "Delete Instance deleted none\n");
+        std::exit(2);
+    }
+
+    start = process_ms();
+    w.pane->on_instance_add();
+    drain();
+    lap();
+    figures.push_back(deleted);
+    if (w.session()->get_num_instances() != n) {
+        std::fprintf(stderr, "Create Instance made none\n");
+        std::exit(2);
+    }
+    seam.clear();
+    w.frame.reset();
+    JESP_CONTROL::stop_all_and_join();
+    return figures;
+}
+
+// The figures printed by a run of this bench, by size: the lines "figures N f1 f2 ...".
+std::map<int, std::vector<double>> read_figures(const std::string& command)
+{
+    std::map<int, std::vector<double>> out;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return out;
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof(line), pipe)) {
+        int n = 0;
+        int used = 0;
+        if (std::sscanf(line, "figures %d%n", &n, &used) != 1) {
+            continue;
+        }
+        std::vector<double> values;
+        const char* at = line + used;
+        double value = 0;
+        while (std::sscanf(at, "%lf%n", &value, &used) == 1) {
+            values.push_back(value);
+            at += used;
+        }
+        out[n] = values;
+    }
+    pclose(pipe);
+    return out;
+}
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    karv_bench_default_to_offscreen();
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s EXAMPLE_SESSION [sizes...]\n", argv[0]);
+        return 2;
+    }
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) {
+        sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty()) {
+        sizes = {16, 64, 256, 2048};
+    }
+    const bool figures_only = std::getenv("KARV_BENCH_FIGURES_ONLY") != nullptr;
+
+    // The build before, first, so that both columns are taken on the machine as it is now.
+    std::map<int, std::vector<double>> before;
+    const char* before_bench = std::getenv("KARV_BENCH_BEFORE");
+    if (before_bench && !figures_only) {
+        std::string command = "KARV_BENCH_FIGURES_ONLY=1 " + quoted(before_bench) + " " + quoted(argv[1]);
+        for (int n : sizes) {
+            if (n <= 256 || std::getenv("KARV_BENCH_BEFORE_ALL")) {
+                command += " " + std::to_string(n);
+            }
+        }
+        before = read_figures(command);
+    }
+
+    QTemporaryDir dir;
+    if (!karv_bench_use_private_settings(dir)) {
+        return 2;
+    }
+    KARV_TX_MANAGER::set_plugin_search_folder(QStringLiteral("/nonexistent/karv-plugins/"));
+    JESP_ENVIRONMENT::use_default();
+    JESP_ENVIRONMENT::set_delay_ms(0);
+    MSG_TEST_SEAM seam;
+
+    std::map<int, std::vector<double>> after;
+    for (int n : sizes) {
+        after[n] = measure(argv[1], n, dir, seam);
+        if (figures_only) {
+            std::printf("figures %d", n);
+            for (double f : after[n]) {
+                std::printf(" %.3f", f);
+            }
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+    if (figures_only) {
+        return 0;
+    }
+
+    std::printf("processor time of one run, ms: %s\n", before_bench ? "before | after" : "as it is");
+    std::printf("%-30s", "step \\ instances");
+    for (int n : sizes) {
+        std::printf(" %21d", n);
+    }
+    std::printf("\n");
+    auto cell = [](const std::map<int, std::vector<double>>& table, int n, int s) {
+        const auto it = table.find(n);
+        char text[32];
+        if (it == table.end() || s >= static_cast<int>(it->second.size())) {
+            std::snprintf(text, sizeof(text), "-");
+        } else {
+            std::snprintf(text, sizeof(text), "%.1f", it->second[static_cast<size_t>(s)]);
+        }
+        return std::string(text);
+    };
+    for (int s = 0; s < STEP_COUNT; ++s) {
+        std::printf("%-30s", STEPS[s]);
+        for (int n : sizes) {
+            const std::string text =
+                before_bench ? cell(before, n, s) + " | " + cell(after, n, s) : cell(after, n, s);
+            std::printf(" %21s", text.c_str());
+        }
+        std::printf("\n");
+    }
+
+    // The goals, on this build's figures.
+    bool met = true;
+    auto say = [&](const std::string& what, double ratio, double goal) {
+        const bool ok = ratio <= goal;
+        met = met && ok;
+        std::printf("  %-62s %6.2fx (goal <= %.2fx) %s\n", what.c_str(), ratio, goal, ok ? "met" : "NOT_MET");
+    };
+    for (size_t k = 1; k < sizes.size(); ++k) {
+        const int from = sizes[k - 1];
+        const int to = sizes[k];
+        // 4x the instances at most 5x the time; a wider step in proportion.
+        const double goal = GROWTH_GOAL * static_cast<double>(to) / (4.0 * from);
+        for (int s : {0, 1}) {
+            say(std::string(STEPS[s]) + " " + std::to_string(from) + " -> " + std::to_string(to),
+                after[to][static_cast<size_t>(s)] / std::max(after[from][static_cast<size_t>(s)], 1e-3), goal);
+        }
+    }
+    if (sizes.size() > 1) {
+        for (int s : {2, 3}) {
+            say(std::string(STEPS[s]) + " " + std::to_string(sizes.front()) + " -> " + std::to_string(sizes.back()),
+                after[sizes.back()][static_cast<size_t>(s)] / std::max(after[sizes.front()][static_cast<size_t>(s)], 1e-3),
+                RUN_GOAL);
+        }
+    }
+    std::printf("%s\n", met ? "every goal met" : "SOME GOALS MISSED");
+    return met ? 0 : 1;
+}

@@ -1,0 +1,298 @@
+// A session of 256 instances in the window, on the simulated device: every instance's Run
+// captures exactly when the device's own record holds it, and then the design's samples, after
+// the session opens, after Program Device with a file that holds every other instance, and
+// after an instance in the middle is deleted.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/karv_tx_manager.h"
+#include "fenw_programming_file.h"
+#include "fio.h"
+#include "jesp_control.h"
+#include "jesp_control_nodes_scan.h"
+#include "jesp_device_model.h"
+#include "jesp_environment.h"
+#include "pellow.h"
+#include "pellow_test_seam.h"
+#include "support/karv_test_support.h"
+#include "wend_data_instance.h"
+#include "wend_data_log.h"
+#include "wend_data_node_list.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+#include "window/karv_frame_wnd.h"
+#include "window/karv_instance_widget.h"
+#include "window/karv_jtag_widget.h"
+
+namespace {
+
+constexpr int INSTANCES = 256;
+constexpr int RECORDED = 1 << 12;
+
+::testing::AssertionResult wait_until(const char* what, const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(60000);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return ::testing::AssertionFailure() << "waited 60 s for " << what;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The example's first instance and INSTANCES - 1 more with its clock, depth and nodes.
+QByteArray session_of_alike_instances(const QTemporaryDir& dir)
+{
+    WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+    EXPECT_TRUE(session.open_session(EXAMPLE_SESSION)) << session.get_last_error();
+    while (session.get_num_instances() > 1) {
+        EXPECT_TRUE(session.remove_lumascope_instance(session.get_num_instances() - 1));
+    }
+    WEND_TX_SIGNAL_SET* model_set = session.get_signal_set_at(0);
+    WEND_TX_TRIGGER* model = session.get_trigger_at(0);
+    std::vector<WEND_DATA_NODE> nodes;
+    for (int r = 0; r < model->get_node_count(); ++r) {
+        if (!model->get_node_list()->at(r).group) {
+            nodes.push_back(model->get_node_list()->at(r));
+        }
+    }
+    for (int i = 1; i < INSTANCES; ++i) {
+        EXPECT_GE(session.create_lumascope_instance(("alike_" + std::to_string(i)).c_str()), 0);
+        const int at = session.get_num_instances() - 1;
+        session.get_signal_set_at(at)->set_clock(model_set->get_clock(), model_set->is_clock_post_fitting());
+        session.get_signal_set_at(at)->set_sample_depth(model_set->get_sample_depth());
+        for (const WEND_DATA_NODE& node : nodes) {
+            EXPECT_TRUE(session.get_trigger_at(at)->insert_node(node.name.c_str(), node.signal_type, node.tap_mode, false));
+        }
+    }
+    const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("alike.lmq")).toLocal8Bit();
+    EXPECT_TRUE(session.save_session(path.constData())) << session.get_last_error();
+    return path;
+}
+
+class ManyInstances : public KARV_SETTINGS_TEST {
+protected:
+    void SetUp() override
+    {
+        KARV_SETTINGS_TEST::SetUp();
+        JESP_ENVIRONMENT::use_default();
+        JESP_ENVIRONMENT::set_delay_ms(0);
+        harw_create_manager();
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray path = session_of_alike_instances(dir);
+        frame = std::make_unique<KARV_FRAME_WND>();
+        manager = frame->get_tx_manager();
+        ASSERT_TRUE(manager->open_document(path.constData(), nullptr, nullptr));
+        manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+        frame->show();
+        QCoreApplication::processEvents();
+        pane = frame->findChild<KARV_INSTANCE_WIDGET*>();
+        jtag = frame->findChild<KARV_JTAG_WIDGET*>();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(jtag, nullptr);
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        ASSERT_EQ(manager->get_session()->get_num_instances(), INSTANCES);
+        record = design_record();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        JESP_CONTROL::stop_all_and_join();
+        JESP_ENVIRONMENT::use_default();
+        KARV_SETTINGS_TEST::TearDown();
+    }
+
+    WEND_TX_SESSION* session() const { return manager->get_session(); }
+    WEND_DATA_INSTANCE* data_of(int instance) const { return session()->get_instance_at(instance)->get_data_instance(); }
+    uint32_t node_word_of(int instance) const { return JESP_CONTROL_NODES_SCAN::node_word(*data_of(instance)->get_node_info()); }
+    WEND_DATA_TRIGGER* trigger_of(int instance) const { return data_of(instance)->get_global_signal_set()->get_global_trigger(); }
+    bool idle() const { return JESP_CONTROL::get_running_count() == 0 && !manager->is_any_instance_acquiring(); }
+    // The simulated device's own record.
+    static JESP_ENVIRONMENT::DEVICE device()
+    {
+        JESP_ENVIRONMENT::DEVICE d;
+        EXPECT_TRUE(JESP_ENVIRONMENT::find_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE, JESP_ENVIRONMENT::DEFAULT_DEVICE, &d));
+        return d;
+    }
+    QStandardItem* row_of(int instance) const
+    {
+        for (int r = 0; r < pane->get_model()->rowCount(); ++r) {
+            if (pane->get_model()->item(r, 0)->data(KARV_INSTANCE_WIDGET::INSTANCE_INDEX_ROLE).toInt() == instance) {
+                return pane->get_model()->item(r, 0);
+            }
+        }
+        return nullptr;
+    }
+    void select(int instance) const
+    {
+        pane->get_table()->selectionModel()->select(row_of(instance)->index(),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    // The device model's run of the example design, for the example instance's data nodes
+    // (every instance has them): the bit of each sample from the first on.
+    std::map<std::string, std::vector<char>> design_record() const
+    {
+        std::string error;
+        const auto model = JESP_DEVICE_MODEL::load(DEMO_DIR "/demo_project.json", "", &error);
+        EXPECT_NE(model, nullptr) << error;
+        std::map<std::string, std::vector<char>> out;
+        if (!model) {
+            return out;
+        }
+        std::map<std::string, JESP_DEVICE_MODEL::SOURCE> sources;
+        for (const WEND_DATA_NODE& n : data_of(0)->get_global_signal_set()->get_nodes().rows()) {
+            if (!n.group) {
+                sources[n.name] = model->source_of(n.name, n.tap_mode == WEND_TAP_POST_FITTING);
+            }
+        }
+        JESP_DEVICE_MODEL::RUN run(*model);
+        for (int s = 0; s < RECORDED; ++s) {
+            for (const auto& source : sources) {
+                out[source.first].push_back(run.bit(source.second) ? 1 : 0);
+            }
+            run.step();
+        }
+        return out;
+    }
+    // Whether every sample of the capture is the design's, at one place of its run.
+    ::testing::AssertionResult is_design_run(const WEND_DATA_LOG* log, int instance) const
+    {
+        std::vector<std::pair<const std::vector<char>*, std::vector<char>>> rows;
+        const int depth = log->get_data_sample_depth();
+        int wire = 0;
+        for (const WEND_DATA_NODE& n : data_of(instance)->get_global_signal_set()->get_nodes().rows()) {
+            if (n.group) {
+                continue;
+            }
+            const auto recorded = record.find(n.name);
+            if (recorded == record.end()) {
+                return ::testing::AssertionFailure() << "node " << n.name << " is not the example's";
+            }
+            std::vector<char> bits(static_cast<size_t>(depth));
+            log->read_bits(wire++, 0, depth, bits.data());
+            for (char& b : bits) {
+                b = b ? 1 : 0;
+            }
+            rows.emplace_back(&recorded->second, bits);
+        }
+        if (rows.size() != record.size() || depth <= 0) {
+            return ::testing::AssertionFailure() << rows.size() << " wires of " << depth << " samples";
+        }
+        for (int o = 0; o + depth <= RECORDED; ++o) {
+            bool same = true;
+            for (size_t r = 0; r < rows.size() && same; ++r) {
+                same = std::equal(rows[r].second.begin(), rows[r].second.end(), rows[r].first->begin() + o);
+            }
+            if (same) {
+                return ::testing::AssertionSuccess();
+            }
+        }
+        return ::testing::AssertionFailure() << "the capture is at no place of the design's run";
+    }
+
+    // Runs every instance in turn: each one the device holds gets one log of the design's
+    // samples and "Not running"; each other one no log and "Instance not found".
+    void run_each(const std::function<bool(int)>& expected_held)
+    {
+        for (int i = 0; i < session()->get_num_instances(); ++i) {
+            const std::string name = manager->get_instance_name_at(i, nullptr);
+            SCOPED_TRACE(name);
+            const bool held = device().holds_instance(node_word_of(i));
+            ASSERT_EQ(held, expected_held(i)) << "the device's own record";
+            const int before = trigger_of(i)->get_num_logs();
+            seam.clear();
+            select(i);
+            pane->on_tools_go();
+            ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+            QCoreApplication::processEvents();
+            const QStandardItem* status = pane->get_model()->item(row_of(i)->row(), 1);
+            if (!held) {
+                EXPECT_EQ(trigger_of(i)->get_num_logs(), before);
+                EXPECT_EQ(status->text(), "Instance not found");
+                continue;
+            }
+            ASSERT_EQ(trigger_of(i)->get_num_logs(), before + 1);
+            const WEND_DATA_LOG* log = trigger_of(i)->get_log_at(before);
+            ASSERT_TRUE(log->is_data_available(true));
+            EXPECT_TRUE(is_design_run(log, i));
+            EXPECT_EQ(status->text(), "Not running");
+        }
+    }
+
+    MSG_TEST_SEAM seam;
+    QTemporaryDir dir;
+    std::unique_ptr<KARV_FRAME_WND> frame;
+    KARV_TX_MANAGER* manager = nullptr;
+    KARV_INSTANCE_WIDGET* pane = nullptr;
+    KARV_JTAG_WIDGET* jtag = nullptr;
+    std::map<std::string, std::vector<char>> record;
+};
+
+TEST_F(ManyInstances, EachRunIsTheDevicesAfterOpenProgramDeviceAndDelete)
+{
+    {
+        SCOPED_TRACE("as opened: the device taps every instance from the design");
+        ASSERT_TRUE(device().programmed_file.empty());
+        run_each([](int) { return true; });
+    }
+    // A file that holds every other instance, as it is set up.
+    std::vector<FENW_INSTANCE_KEY> keys;
+    for (int i = 0; i < INSTANCES; i += 2) {
+        keys.push_back({node_word_of(i), session()->get_trigger_at(i)->get_data_trigger()->get_crc_value(false)});
+    }
+    const QByteArray glm = QDir(dir.path()).filePath(QStringLiteral("every_other.glm")).toLocal8Bit();
+    std::string error;
+    ASSERT_TRUE(fenw_write_programming_file(FIO_PATH(glm.toStdString()), "demo", keys, &error)) << error;
+    session()->set_glm_file_name(glm.constData());
+    jtag->on_update(nullptr, 0x20000020);
+    ASSERT_TRUE(jtag->get_program_button()->isEnabled());
+    jtag->get_program_button()->click();
+    ASSERT_TRUE(wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy() && idle(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(device().programmed_file, glm.toStdString());
+    {
+        SCOPED_TRACE("after Program Device");
+        run_each([](int i) { return i % 2 == 0; });
+    }
+
+    const int doomed = INSTANCES / 2 + 1;
+    const std::string doomed_name = manager->get_instance_name_at(doomed, nullptr);
+    const std::string next_name = manager->get_instance_name_at(doomed + 1, nullptr);
+    select(doomed);
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_YES);
+    pane->on_instance_delete();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(session()->get_num_instances(), INSTANCES - 1);
+    EXPECT_EQ(manager->get_instance_name_at(doomed, nullptr), next_name);
+    for (int i = 0; i < session()->get_num_instances(); ++i) {
+        EXPECT_NE(manager->get_instance_name_at(i, nullptr), doomed_name);
+    }
+    {
+        SCOPED_TRACE("after Delete Instance");
+        // The instances after the deleted one moved up a place.
+        run_each([doomed](int i) { return (i < doomed ? i : i + 1) % 2 == 0; });
+    }
+}
+
+}  // namespace
