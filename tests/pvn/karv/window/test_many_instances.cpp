@@ -28,6 +28,7 @@
 #include "jesp_environment.h"
 #include "pellow.h"
 #include "pellow_test_seam.h"
+#include "support/karv_design_record.h"
 #include "support/karv_test_support.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
@@ -112,7 +113,7 @@ protected:
         ASSERT_NE(jtag, nullptr);
         pane->on_update(nullptr, KARV_HINT_INSTANCE);
         ASSERT_EQ(manager->get_session()->get_num_instances(), INSTANCES);
-        record = design_record();
+        record = design_record(data_of(0)->get_global_signal_set(), RECORDED);
     }
     void TearDown() override
     {
@@ -149,32 +150,6 @@ protected:
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
-    // The device model's run of the example design, for the example instance's data nodes
-    // (every instance has them): the bit of each sample from the first on.
-    std::map<std::string, std::vector<char>> design_record() const
-    {
-        std::string error;
-        const auto model = JESP_DEVICE_MODEL::load(DEMO_DIR "/demo_project.json", "", &error);
-        EXPECT_NE(model, nullptr) << error;
-        std::map<std::string, std::vector<char>> out;
-        if (!model) {
-            return out;
-        }
-        std::map<std::string, JESP_DEVICE_MODEL::SOURCE> sources;
-        for (const WEND_DATA_NODE& n : data_of(0)->get_global_signal_set()->get_nodes().rows()) {
-            if (!n.group) {
-                sources[n.name] = model->source_of(n.name, n.tap_mode == WEND_TAP_POST_FITTING);
-            }
-        }
-        JESP_DEVICE_MODEL::RUN run(*model);
-        for (int s = 0; s < RECORDED; ++s) {
-            for (const auto& source : sources) {
-                out[source.first].push_back(run.bit(source.second) ? 1 : 0);
-            }
-            run.step();
-        }
-        return out;
-    }
     // Whether every sample of the capture is the design's, at one place of its run.
     ::testing::AssertionResult is_design_run(const WEND_DATA_LOG* log, int instance) const
     {
