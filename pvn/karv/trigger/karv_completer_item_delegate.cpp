@@ -1,5 +1,9 @@
 #include "trigger/karv_completer_item_delegate.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
+
 KARV_COMPLETER_ITEM_DELEGATE::KARV_COMPLETER_ITEM_DELEGATE(QObject* parent) : QItemDelegate(parent)
 {
 }
@@ -11,6 +15,16 @@ QSize KARV_COMPLETER_ITEM_DELEGATE::sizeHint(const QStyleOptionViewItem& option,
         size.rwidth() += 10;
     }
     return size;
+}
+
+bool KARV_COMPLETER_ITEM_DELEGATE::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                             const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid()) {
+        return QItemDelegate::helpEvent(event, view, option, index);
+    }
+    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+    return true;
 }
 
 bool karv_is_completer_category(const QString& entry)

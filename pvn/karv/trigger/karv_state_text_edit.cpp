@@ -1,6 +1,7 @@
 #include "trigger/karv_state_text_edit.h"
 
 #include <QAbstractItemView>
+#include <QScreen>
 #include <QCompleter>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
@@ -11,6 +12,7 @@
 #include <QStringListModel>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 
 #include "trigger/karv_completer_item_delegate.h"
 #include "core/karv_globals.h"
@@ -218,6 +220,7 @@ KARV_STATE_TEXT_EDIT::KARV_STATE_TEXT_EDIT(KARV_TX_MANAGER* manager, int instanc
     m_names_completer = new QCompleter(QStringList(), this);
     m_names_completer->setWidget(this);
     m_names_completer->popup()->installEventFilter(this);
+    m_names_completer->popup()->setItemDelegate(new KARV_COMPLETER_ITEM_DELEGATE(m_names_completer->popup()));
     connect(m_names_completer, qOverload<const QString&>(&QCompleter::activated), this,
             &KARV_STATE_TEXT_EDIT::on_replace_text);
 
@@ -266,7 +269,9 @@ void KARV_STATE_TEXT_EDIT::open_popup(QCompleter* completer, int shift_right)
     QAbstractItemView* popup = completer->popup();
     QRect rect = cursorRect();
     rect.translate(shift_right, 0);
-    rect.setWidth(popup->verticalScrollBar()->sizeHint().width() + popup->sizeHintForColumn(0));
+    // A long name the user chose is cut with "..." rather than widening the pop-up off the screen.
+    const int room = screen()->availableGeometry().width() / 2;
+    rect.setWidth(std::min(room, popup->verticalScrollBar()->sizeHint().width() + popup->sizeHintForColumn(0)));
     completer->complete(rect);
 }
 

@@ -9,7 +9,10 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QHelpEvent>
+#include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QStringListModel>
 #include <gtest/gtest.h>
 
@@ -222,6 +225,34 @@ TEST_F(StateTextEdit, ACategoryOpensItsNamesBesideTheKeywords)
     edit->on_replace_text(QStringLiteral("f1"));
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("if (f1"));
     EXPECT_FALSE(edit->get_names_completer()->popup()->isVisible());
+}
+
+TEST_F(StateTextEdit, ALongNameIsCutInItsPopUpAndWholeInItsToolTip)
+{
+    for (int length : {120, 250}) {
+        SCOPED_TRACE(length);
+        const QString name = QStringLiteral("f") + QString(length - 5, QLatin1Char('x')) + QStringLiteral("_end");
+        manager->set_flag_name(1, &name);
+        drain();
+        auto edit = make_editor(0, QStringLiteral("if ("));
+        move_to_end(edit.get());
+        edit->get_popup_timer()->stop();
+        edit->on_timer();
+        edit->on_replace_text(QStringLiteral("flag"));
+        QAbstractItemView* popup = edit->get_names_completer()->popup();
+        ASSERT_TRUE(popup->isVisible());
+        ASSERT_EQ(entries(edit->get_names_completer()), (QStringList{"f1", name}));
+        const QRect screen = edit->screen()->availableGeometry();
+        EXPECT_LE(popup->width(), screen.width() / 2);
+        EXPECT_TRUE(screen.contains(popup->geometry())) << "the pop-up leaves the screen";
+
+        const QModelIndex row = popup->model()->index(1, 0);
+        const QPoint at = popup->visualRect(row).center();
+        QHelpEvent help(QEvent::ToolTip, at, popup->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(popup->viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), name);
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(StateTextEdit, ClickedWordsOfferTheirAlternatives)
