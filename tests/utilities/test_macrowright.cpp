@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "utility_test_support.h"
 #include "write_rule_cases.h"
@@ -89,10 +90,16 @@ TEST(Macrowright, AnOutputThatIsNotARegularFileIsRefusedBeforeAnythingIsWritten)
 TEST(Macrowright, AnOutputReplacesItsTargetWholeOrNotAtAll)
 {
     TempDir dir;
-    write_rule::run_cases(dir.path(), ".h", [](const std::string& target, std::string* message) {
+    // LD_PRELOAD's list is split at blanks and colons, which a checkout's path may hold: the
+    // library is named through a link in a folder of the test's own.
+    TempDir link_dir;
+    const std::string preload = link_dir.path() + "/failing_sync.so";
+    ASSERT_EQ(preload.find_first_of(" :"), std::string::npos) << "TMPDIR holds a blank or colon: " << preload;
+    ASSERT_EQ(::symlink(SUITE_FAILING_SYNC_LIBRARY, preload.c_str()), 0) << preload;
+    write_rule::run_cases(dir.path(), ".h", [&preload](const std::string& target, std::string* message) {
         const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
         if (write_rule::sync_failing()) {
-            ::setenv("LD_PRELOAD", SUITE_FAILING_SYNC_LIBRARY, 1);
+            ::setenv("LD_PRELOAD", preload.c_str(), 1);
             ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
         }
         const RunResult r = run({"--swinfo", kExample, "--silent", "--single", target, "--module", "cpu0"});
