@@ -120,6 +120,8 @@ KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* fram
 
     m_table = new QTreeView(this);
     m_table->setFrameShape(QFrame::NoFrame);
+    // Every row is one line: a changed cell then costs its row, not a measure of all rows.
+    m_table->setUniformRowHeights(true);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setAllColumnsShowFocus(true);
     m_table->setExpandsOnDoubleClick(false);
@@ -306,10 +308,16 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
             if (has_child(item)) {
                 tint_power_up_row(item->child(0), active);
             }
+            // Read before written: a write costs even when it changes nothing.
             QStandardItem* check = m_model.item(r, COLUMN_ENABLED);
             const int index = check->data(INSTANCE_INDEX_ROLE).toInt();
-            check->setCheckState(m_tx_manager->instance_is_enabled(index) ? Qt::Checked : Qt::Unchecked);
-            check->setEnabled(enabled_box);
+            const Qt::CheckState state = m_tx_manager->instance_is_enabled(index) ? Qt::Checked : Qt::Unchecked;
+            if (check->checkState() != state) {
+                check->setCheckState(state);
+            }
+            if (check->isEnabled() != enabled_box) {
+                check->setEnabled(enabled_box);
+            }
         }
         connect_item_changed();
         return;
@@ -380,6 +388,14 @@ void KARV_INSTANCE_WIDGET::widen_column(int column, int widest)
     }
 }
 
+void KARV_INSTANCE_WIDGET::widen_to_cell(const QStandardItem* item)
+{
+    const int needed = m_table->sizeHintForIndex(item->index()).width();
+    if (needed > m_table->columnWidth(item->column())) {
+        m_table->setColumnWidth(item->column(), needed);
+    }
+}
+
 void KARV_INSTANCE_WIDGET::fit_rows()
 {
     // The list holds its rows (up to a few) at any font, so no instance hides below its edge.
@@ -409,9 +425,14 @@ void KARV_INSTANCE_WIDGET::on_update(QObject*, int hint)
         on_selection_changed();
         return;
     }
+    // A capture's progress changes its own row, the run state and the entry shown, never
+    // what the instances use, their settings or the device.
+    const bool acquisition = (hint & KARV_ACQ_STATUS_MASK) != 0;
     update_instance_list();
-    update_instance_table();
-    update_status_field();
+    if (!acquisition) {
+        update_instance_table();
+    }
+    update_status_field(acquisition);
     on_selection_changed();
     const bool shown = KARV_TX_MANAGER::m_cfg_show_duplicate_buttons;
     for (QWidget* w : {static_cast<QWidget*>(m_run_button), static_cast<QWidget*>(m_repeat_button),
@@ -421,34 +442,42 @@ void KARV_INSTANCE_WIDGET::on_update(QObject*, int hint)
     }
 }
 
-void KARV_INSTANCE_WIDGET::update_status_field()
+void KARV_INSTANCE_WIDGET::update_status_field(bool reuse_verdict)
 {
     WEND_TX_SESSION* session = m_tx_manager->get_session();
     const QByteArray hardware = session ? QByteArray(session->get_jtag_chain_name()) : QByteArray();
     const QByteArray device = session ? QByteArray(session->get_jtag_device_name()) : QByteArray();
     if (hardware.isEmpty() || device.isEmpty()) {
+        m_verdict.known = false;
         set_status(QStringLiteral("Invalid JTAG configuration"), KARV_YELLOW_PALETTE);
         return;
     }
     if (!m_tx_manager->get_tx_instance() || session->get_num_instances() == 0) {
+        m_verdict.known = false;
         set_status(QStringLiteral("Create an instance"), KARV_YELLOW_PALETTE);
         return;
     }
     if (m_tx_manager->is_empty() || m_tx_manager->get_node_count(-1) == 0) {
+        m_verdict.known = false;
         set_status(QStringLiteral("Add nodes to the current instance"), KARV_YELLOW_PALETTE);
         return;
     }
-    bool compile = false;
-    bool reroute = false;
-    const bool changed = m_tx_manager->is_compile_or_reroute_needed(&compile, &reroute);
+    const uint64_t changes = session->get_modified_mark().changes;
+    if (!reuse_verdict || !m_verdict.known || m_verdict.changes != changes) {
+        m_verdict = VERDICT();
+        m_verdict.changed = m_tx_manager->is_compile_or_reroute_needed(&m_verdict.compile, &m_verdict.reroute);
+        m_verdict.known = true;
+        m_verdict.changes = changes;
+    }
+    const bool changed = m_verdict.changed;
     // Without a compiler to start, the changed nodes are not built into the device: the
     // simulated device taps them straight from the design, so Run captures them as they are.
     if (changed && m_frame_wnd->can_start_flow()) {
         if (NUBL_INSTANCE_BUILDER::design_contains_partial_reconfig()) {
             set_status(QStringLiteral("Compile the project to continue"), KARV_RED_PALETTE);
-        } else if (compile) {
+        } else if (m_verdict.compile) {
             set_status(QStringLiteral("Start Zentrel to continue"), KARV_RED_PALETTE);
-        } else if (reroute) {
+        } else if (m_verdict.reroute) {
             set_status(QStringLiteral("Start Zentrel to Reroute the design"), KARV_RED_PALETTE);
         }
         return;
@@ -461,29 +490,42 @@ void KARV_INSTANCE_WIDGET::update_status_field()
         set_status(m_run_failure, KARV_RED_PALETTE);
         return;
     }
+    if (!m_verdict.text.isEmpty()) {
+        set_status(m_verdict.text, m_verdict.palette);
+        return;
+    }
     JESP_CONTROL_NODES_SCAN scan(hardware.constData(), device.constData());
     scan.rescan();
     // An instance the device does not hold is not there to run, changed or not: programming
     // needs a file that holds it.
     const QString misfit = first_misfit(scan);
+    QString& text = m_verdict.text;
+    QPalette& palette = m_verdict.palette;
     if (!scan.is_device_available() || scan.is_jtag_comm_error()) {
-        set_status(QStringLiteral("Invalid JTAG configuration"), KARV_YELLOW_PALETTE);
+        text = QStringLiteral("Invalid JTAG configuration");
+        palette = KARV_YELLOW_PALETTE;
     } else if (!misfit.isEmpty()) {
-        set_status(QStringLiteral("Program the device with a file that fits ") + misfit, KARV_RED_PALETTE);
+        text = QStringLiteral("Program the device with a file that fits ") + misfit;
+        palette = KARV_RED_PALETTE;
     } else if (changed) {
-        set_status(QStringLiteral("Ready to acquire the changed instance"), no_brush_palette());
+        text = QStringLiteral("Ready to acquire the changed instance");
+        palette = no_brush_palette();
     } else if (m_tx_manager->is_program_needed(&scan)) {
         // Programming is a step only with a programming file named or a compiler to make
         // one; else the simulated device taps the instance straight from the design.
         const char* glm = session->get_glm_file_name();
         if ((glm != nullptr && glm[0] != '\0') || m_frame_wnd->can_start_flow()) {
-            set_status(QStringLiteral("Program the device to continue"), KARV_RED_PALETTE);
+            text = QStringLiteral("Program the device to continue");
+            palette = KARV_RED_PALETTE;
         } else {
-            set_status(QStringLiteral("Ready to acquire the changed instance"), no_brush_palette());
+            text = QStringLiteral("Ready to acquire the changed instance");
+            palette = no_brush_palette();
         }
     } else {
-        set_status(QStringLiteral("Ready to acquire"), no_brush_palette());
+        text = QStringLiteral("Ready to acquire");
+        palette = no_brush_palette();
     }
+    set_status(text, palette);
 }
 
 bool KARV_INSTANCE_WIDGET::device_holds(const JESP_CONTROL_NODES_SCAN& scan, int instance) const

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 
 #include <QFrame>
+#include <QPalette>
 #include <QSet>
 #include <QStandardItemModel>
 #include <functional>
@@ -88,6 +90,8 @@ private:
     // Makes the column as wide as its widest text, never narrower, so that none reads cut.
     // Widens the column to its widest cell, to widest pixels at most.
     void widen_column(int column, int widest = INT_MAX);
+    // Widens the item's column to its text alone: one changed cell costs one measure.
+    void widen_to_cell(const QStandardItem* item);
     // Characters of an instance name the Instance column widens to show whole.
     static constexpr int WHOLE_NAME_CHARACTERS = 48;
     void set_status(const QString& text, const QPalette& palette);
@@ -95,8 +99,10 @@ private:
     QList<QStandardItem*> selected_items() const;
     bool is_row_selected(QStandardItem* item) const;
     void select_row(const QModelIndex& index);
-    // Decides the status field from the session (the rules after a refresh).
-    void update_status_field();
+    // Decides the status field from the session (the rules after a refresh). A capture's
+    // progress changes neither the instances' settings nor the device: reuse_verdict keeps
+    // what the last full refresh found of them instead of scanning every instance again.
+    void update_status_field(bool reuse_verdict = false);
     // Whether the scanned device holds the instance, by the device's own rule.
     bool device_holds(const class JESP_CONTROL_NODES_SCAN& scan, int instance) const;
     // The first enabled instance the scanned device does not hold; empty when it holds them all.
@@ -131,4 +137,17 @@ private:
     // What the last Run that failed tells the user in the status field until the next Run;
     // empty when none failed.
     QString m_run_failure;
+    // What the instances' settings and the device ask for, as the last full refresh found it.
+    struct VERDICT {
+        bool known = false;
+        // The session's change count it holds for: any later change asks again.
+        uint64_t changes = 0;
+        bool changed = false;
+        bool compile = false;
+        bool reroute = false;
+        // The scanned device's answer: empty text before the first scan.
+        QString text;
+        QPalette palette;
+    };
+    VERDICT m_verdict;
 };

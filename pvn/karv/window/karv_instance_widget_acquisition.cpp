@@ -2,6 +2,7 @@
 // status events the hardware connection posts back through each command.
 #include <QList>
 #include <QPair>
+#include <QSignalBlocker>
 #include <QStandardItem>
 #include <QTreeView>
 #include <vector>
@@ -145,13 +146,20 @@ void KARV_INSTANCE_WIDGET::start_acquisition(bool repeat)
         // Refused by the editor for what the device would not run: the cell says so as the
         // device's refusals do.
         show_device_error(status_item(refusal.first), NOT_COMPATIBLE);
-        widen_column(COLUMN_STATUS);
+        widen_to_cell(status_item(refusal.first));
     }
     if (!refused.isEmpty()) {
         update_status_field();
     }
     // The manager frees the commands it does not start; those it started are ours.
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    const uint64_t before = session ? session->get_modified_mark().changes : 0;
     m_tx_manager->run(&entries);
+    // The run's own log entries change no setting and no device: a verdict that held before
+    // the run holds for it.
+    if (session && m_verdict.known && m_verdict.changes == before) {
+        m_verdict.changes = session->get_modified_mark().changes;
+    }
     for (const JESP_CONTROL::ACQ_PARAMETER& entry : entries) {
         m_live_commands.insert(static_cast<KARV_CONTROL_CMD_ELA_INT*>(entry.cmd));
     }
@@ -374,7 +382,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
     auto show = [this, status](const QString& text, const QBrush& brush) {
         status->setText(text);
         status->setBackground(brush);
-        widen_column(COLUMN_STATUS);
+        widen_to_cell(status);
     };
     auto show_phase = [&](const char* normal, const char* power_up_text) {
         if (power_up) {
@@ -422,7 +430,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
         break;
     case KARV_HINT_ACQ_ERROR:
         show_device_error(status, value);
-        widen_column(COLUMN_STATUS);
+        widen_to_cell(status);
         report_run_failure(instance, value, e.reason, e.flow_line, command->is_power_up());
         terminal = true;
         break;
@@ -481,11 +489,18 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
         }
     }
     // The switches are locked and freed together: a state that changes neither leaves the rows.
-    if (m_model.rowCount() > 0 && m_model.item(0, COLUMN_ENABLED)->isEnabled() == any_acquiring) {
-        disconnect_item_changed();
-        for (int r = 0; r < m_model.rowCount(); ++r) {
-            m_model.item(r, COLUMN_ENABLED)->setEnabled(!any_acquiring);
+    // The view hears of them once, not once a row.
+    const int rows = m_model.rowCount();
+    if (rows > 0 && m_model.item(0, COLUMN_ENABLED)->isEnabled() == any_acquiring) {
+        {
+            const QSignalBlocker quiet(&m_model);
+            for (int r = 0; r < rows; ++r) {
+                m_model.item(r, COLUMN_ENABLED)->setEnabled(!any_acquiring);
+            }
         }
+        // The model reports its own data changes as item changes too: none is the user's.
+        disconnect_item_changed();
+        emit m_model.dataChanged(m_model.index(0, COLUMN_ENABLED), m_model.index(rows - 1, COLUMN_ENABLED));
         connect_item_changed();
     }
     on_selection_changed();

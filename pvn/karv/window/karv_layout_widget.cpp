@@ -22,6 +22,7 @@
 #include "window/karv_frame_wnd.h"
 #include "core/karv_globals.h"
 #include "nodes/karv_hierarchy_widget.h"
+#include "window/karv_instance_tab_widget.h"
 #include "window/karv_instance_widget.h"
 #include "core/karv_internal_error.h"
 #include "window/karv_jtag_widget.h"
@@ -175,7 +176,7 @@ KARV_LAYOUT_WIDGET::KARV_LAYOUT_WIDGET(KARV_FRAME_WND* frame)
     QWidget* lower = box(this, 0, 0, 0, 0);
     lower->layout()->addWidget(new KARV_LINE_WIDGET(0, 1, lower));
     QWidget* holder = box(lower, 4, 6, 4, 0);
-    m_instance_tab_widget = new QTabWidget(holder);
+    m_instance_tab_widget = new KARV_INSTANCE_TAB_WIDGET(holder);
     m_instance_tab_widget->setTabPosition(QTabWidget::South);
     // A long instance name shows what fits, whole in the tab's tool tip.
     m_instance_tab_widget->setElideMode(Qt::ElideRight);
@@ -266,11 +267,15 @@ void KARV_LAYOUT_WIDGET::show_page_panes(int tab)
     if (page == nullptr) {
         return;
     }
-    if (m_icon_tab >= 0 && m_icon_tab < m_instance_tab_widget->count() && m_icon_tab != tab) {
-        m_instance_tab_widget->setTabIcon(m_icon_tab, icon(ICON_INSTANCE));
+    // A tab's icon set again lays out and repaints the whole tab bar, which measures every
+    // tab's title: only a change of the shown tab sets them.
+    if (m_icon_tab != tab) {
+        if (m_icon_tab >= 0 && m_icon_tab < m_instance_tab_widget->count()) {
+            m_instance_tab_widget->setTabIcon(m_icon_tab, icon(ICON_INSTANCE));
+        }
+        m_instance_tab_widget->setTabIcon(tab, icon(ICON_CURRENT_INSTANCE));
+        m_icon_tab = tab;
     }
-    m_instance_tab_widget->setTabIcon(tab, icon(ICON_CURRENT_INSTANCE));
-    m_icon_tab = tab;
     if (m_filled_page != page) {
         empty_page(m_filled_page);
         fill_instance_page(page, m_page_instance_map.value(page));

@@ -691,7 +691,7 @@ TEST_F(Acquisition, ReadDataWithNothingCapturedSaysWhyAndBlamesNoCable)
         EXPECT_EQ(status_of(FLOW_TAP)->text(), "Not running");
         const std::vector<MSG_RECORD> said = posted("EKARV_NO_CAPTURE_TO_READ");
         if (c.status != nullptr) {
-            EXPECT_EQ(pane->get_status_field()->text(), c.status);
+            EXPECT_EQ(pane->get_status_field()->text().toStdString(), c.status);
             EXPECT_TRUE(said.empty());
             continue;
         }
@@ -894,6 +894,35 @@ TEST_F(Acquisition, RunWalksTheStatusCellAndTheNewLogHoldsTheDesignsSamples)
     ASSERT_GT(trigger, 0);
     EXPECT_TRUE(log->get_bit(wires.at("uart_tx"), trigger - 1));
     EXPECT_FALSE(log->get_bit(wires.at("uart_tx"), trigger));
+}
+
+// The status field after a Run says what the session needs as it stands then, an edit made
+// while nothing refreshed the pane included; a Run alone changes nothing it says.
+TEST_F(Acquisition, TheStatusFieldAfterARunTellsTheSessionAsItStandsThen)
+{
+    const struct {
+        const char* what;
+        bool edit;
+        const char* status;
+    } cases[] = {
+        {"nothing changed since the last refresh", false, "Ready to acquire"},
+        {"a node added to the compiled instance", true, "Ready to acquire the changed instance"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WEND_DATA_INSTANCE* data = manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance();
+        data->record_compile();
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        ASSERT_EQ(pane->get_status_field()->text().toStdString(), "Ready to acquire");
+        if (c.edit) {
+            WEND_TX_TRIGGER* trigger = manager->get_session()->get_trigger_at(DEMO_TAP);
+            const WEND_DATA_NODE& model = trigger->get_node_list()->at(trigger->get_node_count() - 1);
+            ASSERT_TRUE(trigger->insert_node("timer|tick", model.signal_type, model.tap_mode, false));
+        }
+        run_once(FLOW_TAP);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pane->get_status_field()->text().toStdString(), c.status);
+    }
 }
 
 TEST_F(Acquisition, RepeatDeliversCapturesUntilStopAndEarlierLogsKeepTheirSamples)

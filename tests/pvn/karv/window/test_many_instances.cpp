@@ -212,6 +212,28 @@ protected:
             ASSERT_TRUE(log->is_data_available(true));
             EXPECT_TRUE(is_design_run(log, i));
             EXPECT_EQ(status->text(), "Not running");
+            expect_pane_after_run();
+        }
+    }
+
+    // Every enable switch free again, every instance still enabled, and the status field
+    // naming the first instance the device's own record lacks.
+    void expect_pane_after_run() const
+    {
+        const JESP_ENVIRONMENT::DEVICE d = device();
+        std::string misfit;
+        for (int j = 0; j < session()->get_num_instances(); ++j) {
+            ASSERT_TRUE(session()->get_instance_at(j)->is_enabled()) << j;
+            ASSERT_TRUE(pane->get_model()->item(row_of(j)->row(), 2)->isEnabled()) << j;
+            if (misfit.empty() && !d.holds_instance(node_word_of(j))) {
+                misfit = manager->get_instance_name_at(j, nullptr);
+            }
+        }
+        const std::string status = pane->get_status_field()->text().toStdString();
+        if (misfit.empty()) {
+            EXPECT_EQ(status.rfind("Ready to acquire", 0), 0u) << status;
+        } else {
+            EXPECT_EQ(status, "Program the device with a file that fits " + misfit);
         }
     }
 
