@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QDir>
@@ -81,9 +80,9 @@ protected:
     ENTRIES shown() const
     {
         ENTRIES rows;
-        const QStandardItemModel* model = dialog->get_entry_view()->get_model();
+        const QAbstractItemModel* model = dialog->get_entry_view()->model();
         for (int r = 0; r < model->rowCount(); ++r) {
-            rows.emplace_back(model->item(r, 0)->text(), model->item(r, 1)->text());
+            rows.emplace_back(model->index(r, 0).data().toString(), model->index(r, 1).data().toString());
         }
         return rows;
     }
