@@ -102,7 +102,8 @@ void KARV_MNEMONIC_TABLE_VIEW::closeEditor(QWidget* editor, QAbstractItemDelegat
             }
         } else if (const KARV_MNEMONIC_ENTRY* entry = table->entry_at(row)) {
             if (symbol_column) {
-                m_dialog->change_entry(table, row, entry->pattern, text.isEmpty() ? KARV_MNEMONIC_DLG::ENTER_SYMBOL : text);
+                const QString symbol = text.isEmpty() ? KARV_MNEMONIC_DLG::ENTER_SYMBOL : text;
+                m_dialog->change_entry(table, row, entry->pattern, symbol);
             } else {
                 m_dialog->change_entry(table, row, pattern, entry->symbol);
             }

@@ -737,8 +737,9 @@ TEST_F(MnemonicDlg, EachStepTellsTheViewOfItsOwnRowAlone)
         });
         QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++whole; });
         QObject::connect(model, &QAbstractItemModel::layoutChanged, [&] { ++whole; });
-        QObject::connect(model, &QAbstractItemModel::dataChanged,
-                         [&](const QModelIndex& top, const QModelIndex& bottom) { whole += top.row() != bottom.row(); });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& top, const QModelIndex& bottom) {
+            whole += top.row() != bottom.row();
+        });
         c.step();
         EXPECT_EQ(inserted, c.inserted);
         EXPECT_EQ(removed, c.removed);

@@ -160,7 +160,8 @@ protected:
         QAbstractItemModel* model = view->model();
         if (state_row < 0) {
             state_row = 0;
-            while (state_row < model->rowCount() && model->index(state_row, 1).data().toString() != QStringLiteral("RUN")) {
+            while (state_row < model->rowCount() &&
+                   model->index(state_row, 1).data().toString() != QStringLiteral("RUN")) {
                 ++state_row;
             }
         }
