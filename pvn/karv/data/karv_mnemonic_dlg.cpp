@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
+#include "data/karv_mnemonic_entry_model.h"
 #include "data/karv_mnemonic_import_dlg.h"
 #include "data/karv_mnemonic_new_table_dlg.h"
 #include "data/karv_mnemonic_table_view.h"
@@ -316,10 +316,12 @@ bool KARV_MNEMONIC_DLG::insert_entry(KARV_MNEMONIC_SET* table, const QString& pa
         return false;
     }
     const int index = table->sorted_place(pattern);
-    add_entry(table, pattern, symbol, width, index);
+    auto link = [&] { add_entry(table, pattern, symbol, width, index); };
     // The shown table's view takes the one row.
     if (table == m_shown) {
-        m_view->insert_row(index, pattern, symbol);
+        m_view->get_model()->insert_entry(index, link);
+    } else {
+        link();
     }
     return true;
 }
@@ -364,7 +366,8 @@ bool KARV_MNEMONIC_DLG::delete_table(const QString& name)
     --m_count;
     m_by_name.remove(name);
     if (m_shown == table) {
-        m_shown = nullptr;
+        // The view reads the table it shows.
+        fill_entry_table(nullptr);
     }
     table->free_entries();
     delete table;
@@ -379,13 +382,14 @@ bool KARV_MNEMONIC_DLG::delete_table(const QString& name)
 bool KARV_MNEMONIC_DLG::delete_entry_at(KARV_MNEMONIC_SET* table, int index)
 {
     KARV_ASSERT_TEXT(table != NULL, "set != NULL");
-    KARV_MNEMONIC_ENTRY* entry = table->unlink_at(index);
-    if (entry == nullptr) {
+    if (table->entry_at(index) == nullptr) {
         return false;
     }
-    delete entry;
+    auto unlink = [table, index] { delete table->unlink_at(index); };
     if (table == m_shown) {
-        m_view->remove_row(index);
+        m_view->get_model()->remove_entry(index, unlink);
+    } else {
+        unlink();
     }
     table->edited = true;
     if (table->read) {
@@ -405,6 +409,9 @@ bool KARV_MNEMONIC_DLG::change_entry(KARV_MNEMONIC_SET* table, int index, const 
         return false;
     }
     table->change_at(index, pattern, symbol);
+    if (table == m_shown) {
+        m_view->get_model()->entry_changed(index);
+    }
     // The changed flag stays: an in-place edit alone rewrites nothing.
     table->edited = true;
     if (table->read) {
@@ -415,6 +422,9 @@ bool KARV_MNEMONIC_DLG::change_entry(KARV_MNEMONIC_SET* table, int index, const 
 
 void KARV_MNEMONIC_DLG::clear_tables()
 {
+    if (m_view != nullptr) {
+        m_view->get_model()->set_table(nullptr);
+    }
     KARV_MNEMONIC_SET* table = m_first;
     while (table != nullptr) {
         KARV_MNEMONIC_SET* next = table->next;
@@ -438,26 +448,12 @@ void KARV_MNEMONIC_DLG::disable_table_buttons()
 
 bool KARV_MNEMONIC_DLG::fill_entry_table(KARV_MNEMONIC_SET* table)
 {
-    int rows = 0;
-    QStringList patterns;
-    QStringList symbols;
-    if (table != nullptr) {
-        patterns.reserve(table->count + 1);
-        symbols.reserve(table->count + 1);
-        for (KARV_MNEMONIC_ENTRY* entry = table->first; entry != nullptr && rows < table->count;
-             entry = entry->next, ++rows) {
-            patterns.append(entry->pattern);
-            symbols.append(entry->symbol);
-        }
-        patterns.append(NEW_ROW);
-        symbols.append(NEW_ROW);
-    }
-    m_view->set_rows(patterns, symbols);
+    m_view->show_table(table);
     m_shown = table;
     if (table == nullptr || table->count == 0) {
         m_delete_entry->setEnabled(false);
     }
-    return table == nullptr || rows == table->count;
+    return m_view->model()->rowCount() == (table != nullptr ? table->count + 1 : 0);
 }
 
 void KARV_MNEMONIC_DLG::on_new()

@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <algorithm>

@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QDir>
@@ -81,9 +80,9 @@ protected:
     ENTRIES shown() const
     {
         ENTRIES rows;
-        const QStandardItemModel* model = dialog->get_entry_view()->get_model();
+        const QAbstractItemModel* model = dialog->get_entry_view()->model();
         for (int r = 0; r < model->rowCount(); ++r) {
-            rows.emplace_back(model->item(r, 0)->text(), model->item(r, 1)->text());
+            rows.emplace_back(model->index(r, 0).data().toString(), model->index(r, 1).data().toString());
         }
         return rows;
     }
@@ -669,6 +668,144 @@ TEST_F(MnemonicDlg, AddAndDeleteEntryBesideALargeTableChangeTheirRowsAndUndoAndR
         manager->get_tx_session()->set_modified(false);
         dialog.reset();
     }
+}
+
+// Each step tells the view of the one row it changes and of nothing more: no reset and no new
+// layout, which would make a click cost the whole table. The current cell follows the rows as
+// the user sees it (after Delete Entry, the entry that took the row, or the "<<new>>" row) and
+// Delete Entry is offered on entries alone. A refused step tells nothing.
+TEST_F(MnemonicDlg, EachStepTellsTheViewOfItsOwnRowAlone)
+{
+    const ENTRIES document{{"0001", "one"}, {"0011", "three"}, {"0101", "five"}};
+    auto add = [this](int value, const char* symbol) {
+        answer_next<KARV_TRIGGER_VALUE_DLG>([value, symbol](KARV_TRIGGER_VALUE_DLG* value_dialog) {
+            value_dialog->get_value_edit()->setText(QString::number(value));
+            value_dialog->get_mnemonic_edit()->setText(QLatin1String(symbol));
+            value_dialog->on_ok_button();
+        });
+        dialog->get_add_entry_button()->click();
+    };
+    auto remove = [this] { dialog->get_delete_entry_button()->click(); };
+    struct CASE {
+        const char* what;
+        int current;  // the row made current first (column 0)
+        std::function<void()> step;
+        std::vector<int> inserted;
+        std::vector<int> removed;
+        ENTRIES after;
+        int current_after;
+        bool delete_offered;  // afterwards
+    };
+    const CASE cases[] = {
+        {"Add Entry before every entry", 1, [&] { add(0, "zero"); }, {0}, {},
+         {{"0000", "zero"}, {"0001", "one"}, {"0011", "three"}, {"0101", "five"}}, 2, true},
+        {"Add Entry between entries", 1, [&] { add(2, "two"); }, {1}, {},
+         {{"0001", "one"}, {"0010", "two"}, {"0011", "three"}, {"0101", "five"}}, 2, true},
+        {"Add Entry after every entry", 1, [&] { add(15, "all"); }, {3}, {},
+         {{"0001", "one"}, {"0011", "three"}, {"0101", "five"}, {"1111", "all"}}, 1, true},
+        {"a pattern typed into the <<new>> row", 3, [&] { edit_cell(3, 0, QStringLiteral("100"), true); }, {2}, {},
+         {{"0001", "one"}, {"0011", "three"}, {"0100", "<enter symbol>"}, {"0101", "five"}}, 4, false},
+        {"a symbol typed into the <<new>> row", 3, [&] { edit_cell(3, 1, QStringLiteral("any"), true); }, {3}, {},
+         {{"0001", "one"}, {"0011", "three"}, {"0101", "five"}, {"XXXX", "any"}}, 4, false},
+        {"a symbol edited in place", 1, [&] { edit_cell(1, 1, QStringLiteral("drei"), true); }, {}, {},
+         {{"0001", "one"}, {"0011", "drei"}, {"0101", "five"}}, 1, true},
+        {"Delete Entry at the first row", 0, remove, {}, {0}, {{"0011", "three"}, {"0101", "five"}}, 0, true},
+        {"Delete Entry at a middle row", 1, remove, {}, {1}, {{"0001", "one"}, {"0101", "five"}}, 1, true},
+        {"Delete Entry at the last entry", 2, remove, {}, {2}, {{"0001", "one"}, {"0011", "three"}}, 2, false},
+        {"Delete Entry on the <<new>> row", 3, [&] { dialog->on_delete_entry(); }, {}, {}, document, 3, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (tables()->get_num_tables() > 0) {
+            tables()->delete_table(tables()->get_table(0));
+        }
+        add_document_table("t", 4, document);
+        open();
+        KARV_MNEMONIC_TABLE_VIEW* view = dialog->get_entry_view();
+        view->setCurrentIndex(view->model()->index(c.current, 0));
+        std::vector<int> inserted;
+        std::vector<int> removed;
+        int whole = 0;  // resets, new layouts and changes of more than one row
+        const QAbstractItemModel* model = view->model();
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+            inserted.push_back(first);
+            whole += last != first;
+        });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
+            removed.push_back(first);
+            whole += last != first;
+        });
+        QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++whole; });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, [&] { ++whole; });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& top, const QModelIndex& bottom) {
+            whole += top.row() != bottom.row();
+        });
+        c.step();
+        EXPECT_EQ(inserted, c.inserted);
+        EXPECT_EQ(removed, c.removed);
+        EXPECT_EQ(whole, 0);
+        ENTRIES rows = c.after;
+        rows.emplace_back("<<new>>", "<<new>>");
+        EXPECT_EQ(shown(), rows);
+        EXPECT_EQ(entries_of(dialog->get_current_table()), c.after);
+        EXPECT_EQ(view->currentIndex().row(), c.current_after);
+        EXPECT_EQ(dialog->get_delete_entry_button()->isEnabled(), c.delete_offered);
+        dialog.reset();
+    }
+}
+
+// At the default font and at 13 pt every row, the ones an Add Entry or a Delete Entry moves
+// included, is as high as the others and holds a line of text.
+TEST_F(MnemonicDlg, EveryRowIsOneLineHighAtEitherFont)
+{
+    ENTRIES entries;
+    for (int v = 0; v < 64; v += 2) {
+        entries.emplace_back(QStringLiteral("%1").arg(v, 6, 2, QLatin1Char('0')), QStringLiteral("s%1").arg(v));
+    }
+    add_document_table("t", 6, entries);
+    for (int points : {0, 13}) {
+        SCOPED_TRACE(points);
+        const KARV_APPLICATION_FONT font(points);
+        open();
+        dialog->show();
+        KARV_MNEMONIC_TABLE_VIEW* view = dialog->get_entry_view();
+        KARV_MNEMONIC_SET* table = dialog->get_current_table();
+        ASSERT_TRUE(dialog->insert_entry(table, QStringLiteral("000001"), QStringLiteral("in"), 6));
+        ASSERT_TRUE(dialog->delete_entry_at(table, 5));
+        view->scrollToBottom();
+        QApplication::processEvents();
+        const int line = QFontMetrics(view->font()).height();
+        const int height = view->rowHeight(0);
+        EXPECT_GE(height, line);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            ASSERT_EQ(view->rowHeight(row), height) << row;
+        }
+        dialog.reset();
+    }
+}
+
+// The view reads the dialog's own list: a table deleted or the list emptied leaves no rows to
+// read, an entry changed by a call shows at once, and an entry whose text reads "<<new>>" is
+// an entry like any other.
+TEST_F(MnemonicDlg, TheViewFollowsTheListOutsideTheButtons)
+{
+    add_document_table("fsm", 2, {{"00", "<<new>>"}, {"01", "run"}});
+    add_document_table("other", 1, {{"1", "on"}});
+    open();
+    KARV_MNEMONIC_TABLE_VIEW* view = dialog->get_entry_view();
+    view->setCurrentIndex(view->model()->index(0, 1));
+    EXPECT_TRUE(dialog->get_delete_entry_button()->isEnabled());
+    ASSERT_TRUE(dialog->change_entry(dialog->get_current_table(), 1, QStringLiteral("11"), QStringLiteral("go")));
+    EXPECT_EQ(shown(), (ENTRIES{{"00", "<<new>>"}, {"11", "go"}, {"<<new>>", "<<new>>"}}));
+    dialog->get_delete_entry_button()->click();
+    EXPECT_EQ(shown(), (ENTRIES{{"11", "go"}, {"<<new>>", "<<new>>"}}));
+
+    ASSERT_TRUE(dialog->delete_table(QStringLiteral("fsm")));
+    EXPECT_EQ(shown(), ENTRIES{});
+    dialog->get_table_combo()->setCurrentText(QStringLiteral("other"));
+    EXPECT_EQ(shown(), (ENTRIES{{"1", "on"}, {"<<new>>", "<<new>>"}}));
+    dialog->clear_tables();
+    EXPECT_EQ(shown(), ENTRIES{});
 }
 
 TEST_F(MnemonicDlg, OpeningAndOkKeepTheTablesOrderAndTheSavedFile)

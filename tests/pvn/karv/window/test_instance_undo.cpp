@@ -157,10 +157,11 @@ protected:
         dialog.create_controls();
         dialog.load_tables();
         KARV_MNEMONIC_TABLE_VIEW* view = dialog.get_entry_view();
-        QStandardItemModel* model = view->get_model();
+        QAbstractItemModel* model = view->model();
         if (state_row < 0) {
             state_row = 0;
-            while (state_row < model->rowCount() && model->item(state_row, 1)->text() != QStringLiteral("RUN")) {
+            while (state_row < model->rowCount() &&
+                   model->index(state_row, 1).data().toString() != QStringLiteral("RUN")) {
                 ++state_row;
             }
         }
