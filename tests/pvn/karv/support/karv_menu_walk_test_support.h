@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -24,12 +25,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "advanced/karv_object.h"
 #include "advanced/karv_object_widget.h"
 #include "core/karv_tx_manager.h"
 #include "glnd_project.h"
+#include "jesp_control.h"
 #include "malq_message_box.h"
 #include "pellow_test_seam.h"
 #include "rilt_app.h"
@@ -279,6 +282,25 @@ protected:
         watch->shown.clear();
         boxes.clear();
         item->trigger();
+        // A run the item started ends before the next item is given the focus: its end makes
+        // the shown page's panes anew, which would take that focus. A repeated run goes on
+        // until an item stops it.
+        KARV_TX_MANAGER* tx = frame->get_tx_manager();
+        if (item == tx->get_action(MALQ_ACTION_RUN_REPEATEDLY)) {
+            repeating = true;
+        }
+        repeating = repeating && tx->is_any_instance_acquiring();
+        if (!repeating) {
+            QDeadlineTimer deadline(60000);
+            while (JESP_CONTROL::get_running_count() != 0 || tx->is_any_instance_acquiring()) {
+                if (deadline.hasExpired()) {
+                    ADD_FAILURE() << "waited 60 s for the run " << item->text().toStdString() << " started to end";
+                    break;
+                }
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
         karv_settle();
         KARV_ITEM_EFFECT effect;
         effect.windows = watch->shown;
@@ -406,4 +428,6 @@ protected:
     KARV_VIEW* view = nullptr;
     int walked = 0;
     int focused = 0;
+    // A Run Repeatedly an item started goes on: the items after it are walked beside it.
+    bool repeating = false;
 };
