@@ -498,6 +498,19 @@ void KARV_LAYOUT_WIDGET::delete_instance_pages()
     }
 }
 
+int KARV_LAYOUT_WIDGET::active_tab() const
+{
+    const int active = m_tx_manager->get_current_instance_index();
+    WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
+    const int own = !m_tx_manager->is_empty() && session && session->is_power_up_view(active) ? active - 1 : active;
+    for (auto it = m_page_instance_map.cbegin(); it != m_page_instance_map.cend(); ++it) {
+        if (it.value() == own) {
+            return m_instance_tab_widget->indexOf(const_cast<QWidget*>(it.key()));
+        }
+    }
+    return -1;
+}
+
 bool KARV_LAYOUT_WIDGET::tabs_match_session() const
 {
     WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
@@ -532,15 +545,7 @@ void KARV_LAYOUT_WIDGET::update_instance_tabs()
         // The same instances under the same names: only the shown page's panes are made anew.
         empty_page(m_filled_page);
         const QSignalBlocker blocker(m_instance_tab_widget);
-        int tab = -1;
-        const int active = m_tx_manager->get_current_instance_index();
-        WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
-        const int own = !m_tx_manager->is_empty() && session && session->is_power_up_view(active) ? active - 1 : active;
-        for (auto it = m_page_instance_map.cbegin(); it != m_page_instance_map.cend() && tab < 0; ++it) {
-            if (it.value() == own) {
-                tab = m_instance_tab_widget->indexOf(const_cast<QWidget*>(it.key()));
-            }
-        }
+        const int tab = active_tab();
         if (tab >= 0) {
             m_instance_tab_widget->setCurrentIndex(tab);
             show_page_panes(tab);
@@ -699,6 +704,10 @@ void KARV_LAYOUT_WIDGET::on_update(QObject*, int hint)
             }
             store_active_tab(DATA_TAB);
         }
+    } else if ((bits & KARV_ACQ_STATUS_MASK) && !(bits & KARV_HINT_RESET) && tabs_match_session() &&
+               active_tab() >= 0 && m_instance_tab_widget->widget(active_tab()) == m_filled_page) {
+        // A capture's end changes no instance, name or setting, and the shown page is the
+        // active instance's: its panes follow the capture through their own updates.
     } else if (bits & (KARV_HINT_RESET | KARV_HINT_CONTENT)) {
         // Rebuilt tabs and the return to the stored tab are no tab the user left: Qt reports
         // them as tab changes, and storing the view's positions then would overwrite what a

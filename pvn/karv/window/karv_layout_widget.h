@@ -73,6 +73,8 @@ private:
     void empty_page(KARV_SPLITTER* page);
     // The tabs are the session's instances, in order and by name.
     bool tabs_match_session() const;
+    // The tab of the active instance (its own for a power-up view); -1 when none shows it.
+    int active_tab() const;
     QWidget* build_data_setup_area(int instance_index, QWidget* parent);
     // The level tabs and the state-based tab of the instance (-1: current), then its
     // stored tab made current.
