@@ -76,8 +76,6 @@ KARV_TX_MANAGER::~KARV_TX_MANAGER()
         delete m_tx_session;
     }
     m_tx_session = nullptr;
-    delete[] m_acq_status;
-    m_acq_status = nullptr;
     if (--m_manager_count == 0) {
         unload_plugins();
     }
@@ -596,9 +594,9 @@ bool KARV_TX_MANAGER::is_any_instance_acquiring() const
     if (!m_tx_session || is_empty()) {
         return false;
     }
-    const int count = std::min(m_tx_session->get_num_instances(), MAX_INSTANCES);
+    const int count = std::min(m_tx_session->get_num_instances(), static_cast<int>(m_acq_status.size()));
     for (int i = 0; i < count; ++i) {
-        if (karv_acq_status_is_busy(m_acq_status[i])) {
+        if (karv_acq_status_is_busy(m_acq_status[static_cast<size_t>(i)])) {
             return true;
         }
     }
@@ -615,15 +613,20 @@ bool KARV_TX_MANAGER::is_instance_acquiring(int instance) const
 
 void KARV_TX_MANAGER::set_instance_acq_state(int instance, int hint)
 {
-    // Only 128 instances have a status word; others are not tracked.
-    if (instance >= 0 && instance < MAX_INSTANCES) {
-        m_acq_status[instance] = hint & KARV_ACQ_STATUS_MASK;
+    // Every instance of the session has a word; an index without an instance is ignored.
+    if (instance < 0 || !m_tx_session || instance >= m_tx_session->get_num_instances()) {
+        return;
     }
+    if (static_cast<size_t>(instance) >= m_acq_status.size()) {
+        m_acq_status.resize(static_cast<size_t>(instance) + 1, NOT_RUNNING);
+    }
+    m_acq_status[static_cast<size_t>(instance)] = hint & KARV_ACQ_STATUS_MASK;
 }
 
 KARV_ACQ_STATUS KARV_TX_MANAGER::get_instance_acq_state(int instance) const
 {
-    return instance >= 0 && instance < MAX_INSTANCES ? m_acq_status[instance] : NOT_RUNNING;
+    return instance >= 0 && static_cast<size_t>(instance) < m_acq_status.size() ? m_acq_status[static_cast<size_t>(instance)]
+                                                                                : NOT_RUNNING;
 }
 
 // ------------------------------------------------------------------------------------

@@ -284,7 +284,6 @@ public:
     bool is_forgemill_generated() const;
 
     // --- acquisition status ---------------------------------------------------------
-    static constexpr int MAX_INSTANCES = 128;
     bool is_any_instance_acquiring() const;
     // The instance's status word says acquiring (a negative index: the current instance);
     // false without a signal set and trigger.
@@ -1037,7 +1036,8 @@ public:
     bool m_show_alias = true;
     bool m_show_type = true;
     bool m_bypass_flag = false;
-    KARV_ACQ_STATUS* m_acq_status = nullptr;  // MAX_INSTANCES words
+    // One word per instance of the session, however many it holds (not running until set).
+    std::vector<KARV_ACQ_STATUS> m_acq_status;
     bool m_using_pre_synthesis_filter = false;
     int m_trigger_level = 0;
     bool m_owns_session = true;

@@ -36,10 +36,6 @@ KARV_TX_MANAGER::KARV_TX_MANAGER(KARV_FRAME_WND* frame) : QObject(nullptr), m_fr
     if (m_frame_wnd && m_frame_wnd->is_main_window()) {
         m_lock_mode = KARV_LOCK_MODE_TRIGGER;
     }
-    m_acq_status = new KARV_ACQ_STATUS[MAX_INSTANCES];
-    for (int i = 0; i < MAX_INSTANCES; ++i) {
-        m_acq_status[i] = NOT_RUNNING;
-    }
     if (m_manager_count++ == 0) {
         discover_plugins();
     }

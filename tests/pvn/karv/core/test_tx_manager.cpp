@@ -196,7 +196,7 @@ TEST_F(TxManager, WindowManagerSetsUpItsFinderAndStatusWords)
                                     SLOT(on_node_insert_to_view(MALQ_INSTANCE_NAME_LIST))));
     EXPECT_TRUE(QObject::disconnect(manager->get_action(MALQ_ACTION_SAVE_TO_LOG), SIGNAL(triggered(bool)), manager,
                                     SLOT(save_to_log())));
-    for (int i = 0; i < KARV_TX_MANAGER::MAX_INSTANCES; ++i) {
+    for (int i = 0; i < 4096; ++i) {
         ASSERT_EQ(manager->get_instance_acq_state(i), 0x40000);
     }
     EXPECT_EQ(manager->get_help_prefix(), "KAR");
@@ -339,15 +339,14 @@ TEST_F(TxManager, StatusWordsKeepTheStatusBitsOfTheirInstancesOnly)
     EXPECT_EQ(manager.get_instance_acq_state(0), 0x8000);
     EXPECT_TRUE(manager.is_any_instance_acquiring());
 
-    // Words beyond the session's instances do not count; indices without a word are
-    // ignored instead of written past the table.
+    // An index without an instance of the session has no word: it is ignored.
     manager.set_instance_acq_state(0, 0x40000);
-    manager.set_instance_acq_state(1, 0x8000);
+    const int instances = manager.get_session()->get_num_instances();
+    for (int index : {instances, instances + 200, -1}) {
+        manager.set_instance_acq_state(index, 0x8000);
+        EXPECT_EQ(manager.get_instance_acq_state(index), 0x40000) << index;
+    }
     EXPECT_FALSE(manager.is_any_instance_acquiring());
-    manager.set_instance_acq_state(KARV_TX_MANAGER::MAX_INSTANCES, 0x8000);
-    manager.set_instance_acq_state(-1, 0x8000);
-    EXPECT_EQ(manager.get_instance_acq_state(KARV_TX_MANAGER::MAX_INSTANCES), 0x40000);
-    EXPECT_EQ(manager.get_instance_acq_state(-1), 0x40000);
 }
 
 TEST_F(TxManager, IncrementalCompileFollowsTheDesignFlowAndPartitions)

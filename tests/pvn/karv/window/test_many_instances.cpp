@@ -2,6 +2,7 @@
 // captures exactly when the device's own record holds it, and then the design's samples, after
 // the session opens, after Program Device with a file that holds every other instance, and
 // after an instance in the middle is deleted.
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -290,6 +291,31 @@ TEST_F(ManyInstances, EachRunIsTheDevicesAfterOpenProgramDeviceAndDelete)
         // The instances after the deleted one moved up a place.
         run_each([doomed](int i) { return (i < doomed ? i : i + 1) % 2 == 0; });
     }
+}
+
+// Past the first 128 instances a run is as much a run: its status says so, the switches are
+// locked, and a repeated run of the last instance is stopped by Stop.
+TEST_F(ManyInstances, ARepeatedRunOfTheLastInstanceShowsAndStops)
+{
+    const int last = INSTANCES - 1;
+    const int before = trigger_of(last)->get_num_logs();
+    select(last);
+    manager->get_action(MALQ_ACTION_RUN_REPEATEDLY)->trigger();
+    ASSERT_TRUE(wait_until("a capture of the repeated run", [&] {
+        return trigger_of(last)->get_num_logs() > before && trigger_of(last)->get_log_at(before)->is_data_available(true);
+    }));
+    EXPECT_TRUE(manager->is_instance_acquiring(last));
+    EXPECT_TRUE(manager->is_any_instance_acquiring());
+    ASSERT_TRUE(wait_until("the status field to say the run goes on", [&] {
+        return pane->get_status_field()->text() == QLatin1String("Acquisition in progress");
+    }));
+    EXPECT_FALSE(pane->get_model()->item(row_of(last)->row(), 2)->isEnabled());
+    ASSERT_TRUE(manager->get_action(MALQ_ACTION_STOP)->isEnabled());
+    manager->get_action(MALQ_ACTION_STOP)->trigger();
+    ASSERT_TRUE(wait_until("the repeated run to stop", [&] { return idle(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->get_model()->item(row_of(last)->row(), 1)->text().toStdString(), "Not running");
+    EXPECT_TRUE(pane->get_model()->item(row_of(last)->row(), 2)->isEnabled());
 }
 
 }  // namespace
