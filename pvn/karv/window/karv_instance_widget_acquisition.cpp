@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <vector>
 
+#include "core/karv_acq_status.h"
 #include "core/karv_enum.h"
 #include "core/karv_globals.h"
 #include "core/karv_internal_error.h"
@@ -376,7 +377,11 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
     QStandardItem* status = status_item(instance);
     const int hint = e.hint;
     const int bits = hint & KARV_ACQ_STATUS_MASK;
+    const bool was_busy = karv_acq_status_is_busy(m_tx_manager->get_instance_acq_state(instance));
     m_tx_manager->set_instance_acq_state(instance, hint);
+    // A status that leaves the instance as busy as it was changes no command's state and no
+    // row's lock: the rows are not walked for it.
+    const bool busy_changed = was_busy != karv_acq_status_is_busy(m_tx_manager->get_instance_acq_state(instance));
     const bool power_up = hint & KARV_HINT_ACQ_POWER_UP;
     bool terminal = false;
     auto show = [this, status](const QString& text, const QBrush& brush) {
@@ -503,5 +508,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
         emit m_model.dataChanged(m_model.index(0, COLUMN_ENABLED), m_model.index(rows - 1, COLUMN_ENABLED));
         connect_item_changed();
     }
-    on_selection_changed();
+    if (terminal || busy_changed) {
+        on_selection_changed();
+    }
 }
