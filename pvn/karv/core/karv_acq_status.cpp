@@ -32,6 +32,11 @@ int karv_acq_status_code_to_hint(int code)
     return hint;
 }
 
+bool karv_hint_is_capture_status(int hint)
+{
+    return (hint & KARV_ACQ_STATUS_MASK) != 0;
+}
+
 bool karv_acq_status_is_busy(KARV_ACQ_STATUS status)
 {
     const int idle_bits = KARV_HINT_ACQ_NOT_RUNNING | KARV_HINT_ACQ_ERROR;

@@ -12,3 +12,7 @@ int karv_acq_status_code_to_hint(int code);
 // True while the status word says that an acquisition runs: any bit besides "not running"
 // and "error", or both of those at once. "Not running" or "error" alone are idle.
 bool karv_acq_status_is_busy(KARV_ACQ_STATUS status);
+
+// True for an update a capture's progress or end broadcasts (its hint carries the status):
+// it changes no instance, no name, no setting and no device.
+bool karv_hint_is_capture_status(int hint);

@@ -426,8 +426,8 @@ void KARV_INSTANCE_WIDGET::on_update(QObject*, int hint)
         return;
     }
     // A capture's progress changes its own row, the run state and the entry shown, never
-    // what the instances use, their settings or the device.
-    const bool acquisition = (hint & KARV_ACQ_STATUS_MASK) != 0;
+    // what the instances use.
+    const bool acquisition = karv_hint_is_capture_status(hint);
     update_instance_list();
     if (!acquisition) {
         update_instance_table();

@@ -20,6 +20,7 @@
 #include "view/karv_container_widget.h"
 #include "trigger/karv_diagram_widget.h"
 #include "window/karv_frame_wnd.h"
+#include "core/karv_acq_status.h"
 #include "core/karv_globals.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "window/karv_instance_tab_widget.h"
@@ -511,6 +512,15 @@ int KARV_LAYOUT_WIDGET::active_tab() const
     return -1;
 }
 
+bool KARV_LAYOUT_WIDGET::panes_follow_capture(int hint) const
+{
+    if (!karv_hint_is_capture_status(hint) || (hint & KARV_HINT_RESET) || !tabs_match_session()) {
+        return false;
+    }
+    const int tab = active_tab();
+    return tab >= 0 && m_instance_tab_widget->widget(tab) == m_filled_page;
+}
+
 bool KARV_LAYOUT_WIDGET::tabs_match_session() const
 {
     WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
@@ -704,11 +714,7 @@ void KARV_LAYOUT_WIDGET::on_update(QObject*, int hint)
             }
             store_active_tab(DATA_TAB);
         }
-    } else if ((bits & KARV_ACQ_STATUS_MASK) && !(bits & KARV_HINT_RESET) && tabs_match_session() &&
-               active_tab() >= 0 && m_instance_tab_widget->widget(active_tab()) == m_filled_page) {
-        // A capture's end changes no instance, name or setting, and the shown page is the
-        // active instance's: its panes follow the capture through their own updates.
-    } else if (bits & (KARV_HINT_RESET | KARV_HINT_CONTENT)) {
+    } else if ((bits & (KARV_HINT_RESET | KARV_HINT_CONTENT)) && !panes_follow_capture(hint)) {
         // Rebuilt tabs and the return to the stored tab are no tab the user left: Qt reports
         // them as tab changes, and storing the view's positions then would overwrite what a
         // just-opened session stored with the view's reset ones.

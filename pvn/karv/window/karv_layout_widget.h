@@ -75,6 +75,9 @@ private:
     bool tabs_match_session() const;
     // The tab of the active instance (its own for a power-up view); -1 when none shows it.
     int active_tab() const;
+    // A capture's update, the tabs as the session and the active instance's page shown: its
+    // panes follow the capture through their own updates and are not made anew.
+    bool panes_follow_capture(int hint) const;
     QWidget* build_data_setup_area(int instance_index, QWidget* parent);
     // The level tabs and the state-based tab of the instance (-1: current), then its
     // stored tab made current.
