@@ -1,5 +1,7 @@
 #include "pvnq_name_list.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QMenu>
 #include <QScreen>
@@ -20,25 +22,37 @@ PVNQ_NAME_LIST::PVNQ_NAME_LIST(QWidget* parent) : QComboBox(parent)
 {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(LEAST_CHARACTERS);
-    connect(this, &QComboBox::currentTextChanged, this, &PVNQ_NAME_LIST::show_whole_names);
-    connect(model(), &QAbstractItemModel::rowsInserted, this, &PVNQ_NAME_LIST::show_whole_names);
-    connect(model(), &QAbstractItemModel::modelReset, this, &PVNQ_NAME_LIST::show_whole_names);
+    // A choice sets the list's own tip; only rows added or a new model give rows tips, each
+    // row once, so a long list costs nothing at each choice.
+    connect(this, &QComboBox::currentTextChanged, this, &PVNQ_NAME_LIST::show_whole_name);
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (!parent.isValid()) {
+                    show_whole_row_names(first, last);
+                }
+            });
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] { show_whole_row_names(0, count() - 1); });
 }
 
 void PVNQ_NAME_LIST::set_own_tool_tip(const QString& tip)
 {
     m_own_tool_tip = tip;
-    show_whole_names();
+    show_whole_name();
 }
 
-void PVNQ_NAME_LIST::show_whole_names()
+void PVNQ_NAME_LIST::show_whole_name()
 {
     setToolTip(m_own_tool_tip.isEmpty() ? currentText() : m_own_tool_tip);
-    for (int i = 0; i < count(); ++i) {
+}
+
+void PVNQ_NAME_LIST::show_whole_row_names(int first, int last)
+{
+    for (int i = std::max(first, 0); i <= last && i < count(); ++i) {
         if (itemData(i, Qt::ToolTipRole).toString() != itemText(i)) {
             setItemData(i, itemText(i), Qt::ToolTipRole);
         }
     }
+    show_whole_name();
 }
 
 QString PVNQ_NAME_LIST::shown_text() const

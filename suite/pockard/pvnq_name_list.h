@@ -23,7 +23,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void show_whole_names();
+    void show_whole_name();
+    // Rows first to last (inclusive) carry their whole names as tool tips.
+    void show_whole_row_names(int first, int last);
 
     QString m_own_tool_tip;
 };

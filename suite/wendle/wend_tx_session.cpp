@@ -233,6 +233,21 @@ bool WEND_TX_SESSION::commit_session()
     return true;
 }
 
+bool WEND_TX_SESSION::commit_instance(int index)
+{
+    m_last_error.clear();
+    WEND_TX_INSTANCE* instance = get_instance_at(index, false);
+    if (instance == nullptr) {
+        m_last_error = "No such instance";
+        return false;
+    }
+    WEND_TX_INSTANCE* view = instance->is_power_up_view() ? nullptr : power_up_view_of(instance);
+    for (WEND_TX_INSTANCE* entry : {instance, view})
+        if (entry != nullptr && !commit_trigger_objects(entry->get_trigger()))
+            return false;
+    return true;
+}
+
 // Stores the trigger's tree objects into its data trigger.
 bool WEND_TX_SESSION::commit_trigger_objects(WEND_TX_TRIGGER* trigger)
 {

@@ -48,6 +48,8 @@ public:
     bool save_session(const char* path);
     // Stores the tree objects' attributes into the data session.
     bool commit_session();
+    // The same for one instance and its power-up view: what a run of it reads.
+    bool commit_instance(int index);
     // The stored form of a tree object and all it holds, as a save stores it; null when it
     // nests too deeply to be saved.
     std::unique_ptr<WEND_DATA_TREE_NODE> store_tree(WEND_TX_TREE_OBJECT* object);

@@ -594,13 +594,7 @@ bool KARV_TX_MANAGER::is_any_instance_acquiring() const
     if (!m_tx_session || is_empty()) {
         return false;
     }
-    const int count = std::min(m_tx_session->get_num_instances(), static_cast<int>(m_acq_status.size()));
-    for (int i = 0; i < count; ++i) {
-        if (karv_acq_status_is_busy(m_acq_status[static_cast<size_t>(i)])) {
-            return true;
-        }
-    }
-    return false;
+    return !m_busy_instances.empty() && *m_busy_instances.begin() < m_tx_session->get_num_instances();
 }
 
 bool KARV_TX_MANAGER::is_instance_acquiring(int instance) const
@@ -621,6 +615,11 @@ void KARV_TX_MANAGER::set_instance_acq_state(int instance, int hint)
         m_acq_status.resize(static_cast<size_t>(instance) + 1, NOT_RUNNING);
     }
     m_acq_status[static_cast<size_t>(instance)] = hint & KARV_ACQ_STATUS_MASK;
+    if (karv_acq_status_is_busy(m_acq_status[static_cast<size_t>(instance)])) {
+        m_busy_instances.insert(instance);
+    } else {
+        m_busy_instances.erase(instance);
+    }
 }
 
 KARV_ACQ_STATUS KARV_TX_MANAGER::get_instance_acq_state(int instance) const

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -1038,6 +1039,9 @@ public:
     bool m_bypass_flag = false;
     // One word per instance of the session, however many it holds (not running until set).
     std::vector<KARV_ACQ_STATUS> m_acq_status;
+    // The indexes whose word says busy, lowest first: whether any instance acquires is known
+    // without reading every word.
+    std::set<int> m_busy_instances;
     bool m_using_pre_synthesis_filter = false;
     int m_trigger_level = 0;
     bool m_owns_session = true;

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/karv_acq_status.h"
 #include "nodes/karv_allocation_type_button_group.h"
 #include "nodes/karv_data_node_allocation.h"
 #include "core/karv_enum.h"
@@ -630,14 +631,20 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
     if (manager->get_trigger_in_node_name(&text, instance)) {
         m_trigger_in_node_edit->setText(text);
     }
-    const QStringList instances = manager->get_trigger_instance_list(instance);
+    // A capture renames no instance and chooses none: the lists of the others (as long as the
+    // session) stay as they are.
+    const bool instances_kept = karv_hint_is_capture_status(hint);
+    const QStringList instances = instances_kept ? QStringList() : manager->get_trigger_instance_list(instance);
     const QIcon instance_icon = malq_get_icon(MALQ_ICON_INSTANCE);
-    if (fill_combo_box(m_trigger_in_instance_combo, instances, instance_icon) == 0) {
+    if (!instances_kept) {
+        fill_combo_box(m_trigger_in_instance_combo, instances, instance_icon);
+        if (manager->get_trigger_in_instance_name(&text, instance)) {
+            select_combo_item(m_trigger_in_instance_combo, text);
+        }
+    }
+    if (m_trigger_in_instance_combo->count() == 0) {
         m_trigger_in_instance_radio->setEnabled(false);
         m_trigger_in_instance_combo->setEnabled(false);
-    }
-    if (manager->get_trigger_in_instance_name(&text, instance)) {
-        select_combo_item(m_trigger_in_instance_combo, text);
     }
     if (manager->get_trigger_in_condition(&text, instance)) {
         select_combo_item(m_pattern_combo, text);
@@ -677,11 +684,14 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
     if (manager->get_trigger_out_pin(&text, instance)) {
         m_trigger_out_pin_edit->setText(text);
     }
-    if (fill_combo_box(m_trigger_out_instance_combo, instances, instance_icon) == 0) {
+    if (!instances_kept) {
+        fill_combo_box(m_trigger_out_instance_combo, instances, instance_icon);
+    }
+    if (m_trigger_out_instance_combo->count() == 0) {
         m_trigger_out_instance_check->setEnabled(false);
         m_trigger_out_instance_combo->setEnabled(false);
     }
-    if (manager->get_trigger_out_instance(&text, instance)) {
+    if (!instances_kept && manager->get_trigger_out_instance(&text, instance)) {
         if (select_combo_item(m_trigger_out_instance_combo, text)) {
             m_trigger_out_instance_combo->setEditable(false);
         } else {

@@ -36,10 +36,10 @@
 #include "wend_tx_session.h"
 
 namespace {
-constexpr int COLUMN_INSTANCE = 0;
-constexpr int COLUMN_STATUS = 1;
-constexpr int COLUMN_ENABLED = 2;
-constexpr int COLUMN_COUNT = 8;
+constexpr int COLUMN_INSTANCE = KARV_INSTANCE_MODEL::COLUMN_INSTANCE;
+constexpr int COLUMN_STATUS = KARV_INSTANCE_MODEL::COLUMN_STATUS;
+constexpr int COLUMN_ENABLED = KARV_INSTANCE_MODEL::COLUMN_ENABLED;
+constexpr int COLUMN_COUNT = KARV_INSTANCE_MODEL::COLUMN_COUNT;
 constexpr int INACTIVE_CHILD_COLOR = 298;
 const char* const HELP_LIBRARY = "pennock";
 const char* const HELP_FUNCTION = "penq_dyn_show_msg_help_impl";
@@ -70,7 +70,10 @@ void tint_power_up_row(QStandardItem* child, int active)
 }  // namespace
 
 KARV_INSTANCE_WIDGET::KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* frame)
-    : QFrame(parent), m_frame_wnd(frame), m_tx_manager(frame->get_tx_manager())
+    : QFrame(parent),
+      m_model([this](int instance) { return m_tx_manager->is_instance_acquiring(instance); }),
+      m_frame_wnd(frame),
+      m_tx_manager(frame->get_tx_manager())
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     KARV_TX_MANAGER* manager = m_tx_manager;
@@ -262,6 +265,42 @@ void KARV_INSTANCE_WIDGET::mark_active_row(int row, int active)
     m_active_row = row;
 }
 
+void KARV_INSTANCE_WIDGET::tint_active_power_up_row()
+{
+    const int active = m_tx_manager->get_current_instance_index();
+    const int row = active >= 0 ? row_of(active) : -1;
+    disconnect_item_changed();
+    for (int r : {m_active_row, row}) {
+        QStandardItem* item = r >= 0 && r < m_model.rowCount() ? m_model.item(r, COLUMN_INSTANCE) : nullptr;
+        if (item != nullptr && has_child(item)) {
+            tint_power_up_row(item->child(0), active);
+        }
+    }
+    connect_item_changed();
+}
+
+int KARV_INSTANCE_WIDGET::row_of(int instance) const
+{
+    // The rows are in the order of their instances (a power-up view's entry follows its
+    // instance's): the row is found by halving.
+    int low = 0;
+    int high = m_model.rowCount() - 1;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        QStandardItem* item = m_model.item(middle, COLUMN_INSTANCE);
+        const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
+        if (index == instance || (index + 1 == instance && has_child(item))) {
+            return middle;
+        }
+        if (index < instance) {
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return -1;
+}
+
 void KARV_INSTANCE_WIDGET::select_row(const QModelIndex& index)
 {
     m_table->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Current |
@@ -275,7 +314,7 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
     WEND_TX_SESSION* session = m_tx_manager->get_session();
     const int count = m_tx_manager->get_tx_instance() && session ? session->get_num_instances() : 0;
     // While anything acquires the enable switches stay locked, whatever refresh comes.
-    const bool enabled_box = !m_tx_manager->is_forgemill_generated() && !m_tx_manager->is_any_instance_acquiring();
+    lock_switches();
     bool rebuild = false;
     int i = 0;
     int r = 0;
@@ -315,9 +354,6 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
             if (check->checkState() != state) {
                 check->setCheckState(state);
             }
-            if (check->isEnabled() != enabled_box) {
-                check->setEnabled(enabled_box);
-            }
         }
         connect_item_changed();
         return;
@@ -342,7 +378,6 @@ void KARV_INSTANCE_WIDGET::update_instance_list()
         check->setData(j, INSTANCE_INDEX_ROLE);
         check->setCheckState(m_tx_manager->instance_is_enabled(j) ? Qt::Checked : Qt::Unchecked);
         check->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        check->setEnabled(enabled_box);
         row.append(check);
         for (int c = 3; c < COLUMN_COUNT; ++c) {
             auto* usage = new QStandardItem;
@@ -428,8 +463,11 @@ void KARV_INSTANCE_WIDGET::on_update(QObject*, int hint)
     // A capture's progress changes its own row, the run state and the entry shown, never
     // what the instances use.
     const bool acquisition = karv_hint_is_capture_status(hint);
-    update_instance_list();
-    if (!acquisition) {
+    if (acquisition) {
+        lock_switches();
+        tint_active_power_up_row();
+    } else {
+        update_instance_list();
         update_instance_table();
     }
     update_status_field(acquisition);
@@ -548,24 +586,16 @@ QString KARV_INSTANCE_WIDGET::first_misfit(const JESP_CONTROL_NODES_SCAN& scan) 
     return QString();
 }
 
-void KARV_INSTANCE_WIDGET::update_renamable_rows()
+void KARV_INSTANCE_WIDGET::lock_switches()
 {
+    // The model reports the column's change as item changes too: none is the user's.
     disconnect_item_changed();
-    for (int r = 0; r < m_model.rowCount(); ++r) {
-        QStandardItem* item = m_model.item(r, COLUMN_INSTANCE);
-        const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
-        const bool acquiring = m_tx_manager->is_instance_acquiring(index) ||
-                               (has_child(item) && m_tx_manager->is_instance_acquiring(index + 1));
-        if (item->isEditable() == acquiring) {
-            item->setEditable(!acquiring);
-        }
-    }
+    m_model.set_switches_locked(m_tx_manager->is_forgemill_generated() || m_tx_manager->is_any_instance_acquiring());
     connect_item_changed();
 }
 
 void KARV_INSTANCE_WIDGET::on_selection_changed()
 {
-    update_renamable_rows();
     KARV_TX_MANAGER* manager = m_tx_manager;
     const QList<QStandardItem*> selected = selected_items();
     bool can_run = false;
@@ -605,7 +635,7 @@ void KARV_INSTANCE_WIDGET::on_selection_changed()
         can_run = false;
     }
     const bool one = selected.size() == 1;
-    manager->enable_action(MALQ_ACTION_INSTANCE_RENAME, one && !child_selected && selected.first()->isEditable());
+    manager->enable_action(MALQ_ACTION_INSTANCE_RENAME, one && !child_selected && (m_model.flags(selected.first()->index()) & Qt::ItemIsEditable));
     manager->enable_action(MALQ_ACTION_RUN, can_run);
     manager->enable_action(MALQ_ACTION_RUN_REPEATEDLY, can_run);
     manager->enable_action(MALQ_ACTION_READ_DATA, can_run);
@@ -785,6 +815,10 @@ void KARV_INSTANCE_WIDGET::show_message_help(const MSG_BASE* msg)
 
 void KARV_INSTANCE_WIDGET::on_item_changed(QStandardItem* item)
 {
+    // A power-up row is no name and no switch: nothing of it reaches the session.
+    if (item->data(POWER_UP_ROW_ROLE).toBool()) {
+        return;
+    }
     if (item->column() == COLUMN_INSTANCE) {
         const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
         const QByteArray old_name = m_tx_manager->get_instance_name_at(index, nullptr);

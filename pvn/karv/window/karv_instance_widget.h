@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "pvnq_status_field.h"
+#include "window/karv_instance_model.h"
 
 class QModelIndex;
 class QStandardItem;
@@ -27,9 +28,8 @@ class MSG_BASE;
 class KARV_INSTANCE_WIDGET : public QFrame {
     Q_OBJECT
 public:
-    // Roles of the column-0 item (and of the Enabled item for the index).
-    static constexpr int INSTANCE_INDEX_ROLE = Qt::UserRole + 1;
-    static constexpr int POWER_UP_ROW_ROLE = Qt::UserRole + 2;
+    static constexpr int INSTANCE_INDEX_ROLE = KARV_INSTANCE_MODEL::INSTANCE_INDEX_ROLE;
+    static constexpr int POWER_UP_ROW_ROLE = KARV_INSTANCE_MODEL::POWER_UP_ROW_ROLE;
 
     KARV_INSTANCE_WIDGET(QWidget* parent, KARV_FRAME_WND* frame);
     // Ends the runs of its commands and waits for them before it frees them.
@@ -82,8 +82,8 @@ private:
     // The model's own changes must not reach on_item_changed.
     void connect_item_changed();
     void disconnect_item_changed();
-    // An instance name can be edited only while neither it nor its power-up view acquires.
-    void update_renamable_rows();
+    // The enable switches are locked while anything acquires, and in a generated session.
+    void lock_switches();
     // Keeps the list high enough for its rows, up to MAX_ROWS_SHOWN of them.
     void fit_rows();
     static constexpr int MAX_ROWS_SHOWN = 6;
@@ -99,6 +99,10 @@ private:
     QList<QStandardItem*> selected_items() const;
     bool is_row_selected(QStandardItem* item) const;
     void select_row(const QModelIndex& index);
+    // The row of the instance, or of the instance whose power-up view it is; -1 for none.
+    int row_of(int instance) const;
+    // What a capture can change in the rows: the tint of the active instance's power-up row.
+    void tint_active_power_up_row();
     // Decides the status field from the session (the rules after a refresh). A capture's
     // progress changes neither the instances' settings nor the device: reuse_verdict keeps
     // what the last full refresh found of them instead of scanning every instance again.
@@ -129,7 +133,7 @@ private:
     QToolButton* m_data_button = nullptr;
     PVNQ_STATUS_FIELD* m_status = nullptr;
     QTreeView* m_table = nullptr;
-    QStandardItemModel m_model;
+    KARV_INSTANCE_MODEL m_model;
     KARV_FRAME_WND* m_frame_wnd;
     KARV_TX_MANAGER* m_tx_manager;
     // Commands handed to the hardware connection whose terminal status is not handled yet.

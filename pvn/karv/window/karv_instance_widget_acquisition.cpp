@@ -27,9 +27,8 @@
 #include "window/karv_update_state_event.h"
 
 namespace {
-constexpr int COLUMN_INSTANCE = 0;
-constexpr int COLUMN_STATUS = 1;
-constexpr int COLUMN_ENABLED = 2;
+constexpr int COLUMN_INSTANCE = KARV_INSTANCE_MODEL::COLUMN_INSTANCE;
+constexpr int COLUMN_STATUS = KARV_INSTANCE_MODEL::COLUMN_STATUS;
 constexpr int NOT_RUNNING_COLOR = 298;
 constexpr int STATUS_BRUSH = 4;
 constexpr int ERROR_BRUSH = 5;
@@ -337,24 +336,9 @@ void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QSt
 
 QStandardItem* KARV_INSTANCE_WIDGET::status_item(int instance) const
 {
-    // The rows are in the order of their instances: the row is found by halving.
-    QStandardItem* instance_item = nullptr;
-    int low = 0;
-    int high = m_model.rowCount() - 1;
-    while (low <= high && !instance_item) {
-        const int middle = low + (high - low) / 2;
-        QStandardItem* item = m_model.item(middle, COLUMN_INSTANCE);
-        const int index = item->data(INSTANCE_INDEX_ROLE).toInt();
-        if (index == instance) {
-            instance_item = item;
-        } else if (index < instance) {
-            low = middle + 1;
-        } else {
-            high = middle - 1;
-        }
-    }
-    KARV_ASSERT_TEXT(instance_item != NULL, "instance_item != NULL");
-    return m_model.item(instance_item->row(), COLUMN_STATUS);
+    const int row = row_of(instance);
+    KARV_ASSERT_TEXT(row >= 0, "row >= 0");
+    return m_model.item(row, COLUMN_STATUS);
 }
 
 bool KARV_INSTANCE_WIDGET::event(QEvent* e)
@@ -493,21 +477,7 @@ void KARV_INSTANCE_WIDGET::on_state_event(const KARV_UPDATE_STATE_EVENT& e)
             m_tx_manager->update_all_views(nullptr, 0x4000020);
         }
     }
-    // The switches are locked and freed together: a state that changes neither leaves the rows.
-    // The view hears of them once, not once a row.
-    const int rows = m_model.rowCount();
-    if (rows > 0 && m_model.item(0, COLUMN_ENABLED)->isEnabled() == any_acquiring) {
-        {
-            const QSignalBlocker quiet(&m_model);
-            for (int r = 0; r < rows; ++r) {
-                m_model.item(r, COLUMN_ENABLED)->setEnabled(!any_acquiring);
-            }
-        }
-        // The model reports its own data changes as item changes too: none is the user's.
-        disconnect_item_changed();
-        emit m_model.dataChanged(m_model.index(0, COLUMN_ENABLED), m_model.index(rows - 1, COLUMN_ENABLED));
-        connect_item_changed();
-    }
+    lock_switches();
     if (terminal || busy_changed) {
         on_selection_changed();
     }

@@ -247,6 +247,7 @@ void KARV_LAYOUT_WIDGET::build_instance_tabs()
             const QString name = QString::fromLocal8Bit(return_value->get_name());
             index = m_instance_tab_widget->addTab(page, icon(ICON_INSTANCE), name);
             m_instance_tab_widget->setTabToolTip(index, name);
+            m_tab_entries.push_back({i, QByteArray(return_value->get_name())});
         }
         connect(m_instance_tab_widget, SIGNAL(destroyed(QObject*)), page, SLOT(deleteLater()));
         if (i == active) {
@@ -494,6 +495,7 @@ void KARV_LAYOUT_WIDGET::delete_instance_pages()
     const QSignalBlocker blocker(m_instance_tab_widget);
     m_filled_page = nullptr;
     m_icon_tab = -1;
+    m_tab_entries.clear();
     for (int i = m_instance_tab_widget->count() - 1; i >= 0; --i) {
         delete m_instance_tab_widget->widget(i);
     }
@@ -504,12 +506,9 @@ int KARV_LAYOUT_WIDGET::active_tab() const
     const int active = m_tx_manager->get_current_instance_index();
     WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
     const int own = !m_tx_manager->is_empty() && session && session->is_power_up_view(active) ? active - 1 : active;
-    for (auto it = m_page_instance_map.cbegin(); it != m_page_instance_map.cend(); ++it) {
-        if (it.value() == own) {
-            return m_instance_tab_widget->indexOf(const_cast<QWidget*>(it.key()));
-        }
-    }
-    return -1;
+    const auto it = std::lower_bound(m_tab_entries.cbegin(), m_tab_entries.cend(), own,
+                                     [](const TAB_ENTRY& entry, int instance) { return entry.instance < instance; });
+    return it != m_tab_entries.cend() && it->instance == own ? static_cast<int>(it - m_tab_entries.cbegin()) : -1;
 }
 
 bool KARV_LAYOUT_WIDGET::panes_follow_capture(int hint) const
@@ -530,14 +529,13 @@ bool KARV_LAYOUT_WIDGET::tabs_match_session() const
         if (session->is_power_up_view(i)) {
             continue;
         }
-        const QWidget* page = m_instance_tab_widget->widget(tab);
-        if (page == nullptr || m_page_instance_map.value(page, -1) != i ||
-            m_instance_tab_widget->tabText(tab) != QString::fromLocal8Bit(session->get_instance_at(i, false)->get_name())) {
+        if (tab >= static_cast<int>(m_tab_entries.size()) || m_tab_entries[static_cast<size_t>(tab)].instance != i ||
+            m_tab_entries[static_cast<size_t>(tab)].name != session->get_instance_at(i, false)->get_name()) {
             return false;
         }
         ++tab;
     }
-    return tab == m_instance_tab_widget->count();
+    return tab == static_cast<int>(m_tab_entries.size()) && tab == m_instance_tab_widget->count();
 }
 
 void KARV_LAYOUT_WIDGET::update_instance_tabs()

@@ -3,9 +3,11 @@
 // window's one node grid and one canvas to whichever tab is shown.
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QMap>
 #include <QSplitter>
+#include <vector>
 
 class QEvent;
 class QTabWidget;
@@ -123,6 +125,14 @@ private:
     // The instance of each page, as its "instance index" property says: asked on every
     // paint of a cell, where reading a property by name costs too much.
     QHash<const QWidget*, int> m_page_instance_map;
+    // Each tab's instance and the name it was made with, in tab order (the instances' order):
+    // a capture's update checks the tabs against the session without reading their texts.
+    struct TAB_ENTRY
+    {
+        int instance;
+        QByteArray name;
+    };
+    std::vector<TAB_ENTRY> m_tab_entries;
     QMap<int, KARV_HIERARCHY_WIDGET*> m_hierarchy_widget_map;
     // The one page with panes (the shown instance's), and the tab with the current icon.
     KARV_SPLITTER* m_filled_page = nullptr;

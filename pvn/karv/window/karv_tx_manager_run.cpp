@@ -39,10 +39,11 @@ int instance_of(const JESP_CONTROL::ACQ_PARAMETER& entry)
 }
 
 // The device runs the trigger as the editor shows it, not as it was last saved: the state flow
-// and the advanced levels' expressions go into the session before the run is planned.
+// and the advanced levels' expressions go into the session before the run is planned. Only the
+// instance run: the others' settings wait for their own run or a save.
 void store_device_settings(const KARV_TX_MANAGER& manager, WEND_TX_SESSION* session, int instance)
 {
-    session->commit_session();
+    session->commit_instance(instance);
     manager.store_advanced_expressions(instance);
 }
 }  // namespace

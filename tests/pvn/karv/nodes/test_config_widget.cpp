@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
+#include <functional>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -368,6 +369,56 @@ TEST_F(ConfigWidget, AStoredTriggerOutInstanceNoLongerListedIsShownReadOnly)
     refresh();
     EXPECT_FALSE(combo->isEditable());
     EXPECT_EQ(combo->currentText(), "B");
+}
+
+// A capture's refresh (its hint carries the capture's status) renames and chooses nothing: the
+// lists of the other instances keep their rows, their tips and their choices; any other refresh
+// reads them from the session again.
+TEST_F(ConfigWidget, TheInstanceListsKeepTheirChoicesThroughACapturesRefresh)
+{
+    constexpr int CAPTURE_END = REFILL | 0x40000;
+    ASSERT_EQ(manager->get_session()->create_lumascope_instance("B"), 1);
+    ASSERT_EQ(manager->get_session()->create_lumascope_instance("C"), 2);
+    manager->enable_trigger_in(true);
+    manager->enable_trigger_out(true);
+    ASSERT_TRUE(manager->m_tx_trigger->get_trigger_in()->set_instance_name("C"));
+    ASSERT_TRUE(manager->m_tx_trigger->get_trigger_out()->set_instance_name("B"));
+    manager->set_trigger_in_source(2);  // the instance source
+    manager->set_trigger_out_instance_selected(true);
+    make_panel();
+    struct STEP {
+        const char* what;
+        std::function<void()> act;
+        int hint;
+        std::vector<std::string> rows;
+        std::string in, out;
+    };
+    const std::vector<STEP> steps = {
+        {"a capture's end", [] {}, CAPTURE_END, {"B", "C"}, "C", "B"},
+        {"a full refresh", [] {}, REFILL, {"B", "C"}, "C", "B"},
+        {"a rename and its refresh", [&] { manager->rename_instance_set("D", "C"); }, REFILL, {"B", "D"}, "D", "B"},
+        {"a capture's end after it", [] {}, CAPTURE_END, {"B", "D"}, "D", "B"},
+    };
+    for (const STEP& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        panel->on_update(nullptr, step.hint);
+        for (QComboBox* combo : {static_cast<QComboBox*>(panel->m_trigger_in_instance_combo),
+                                 static_cast<QComboBox*>(panel->m_trigger_out_instance_combo)}) {
+            std::vector<std::string> rows;
+            for (int i = 0; i < combo->count(); ++i) {
+                rows.push_back(combo->itemText(i).toStdString());
+                EXPECT_EQ(combo->itemData(i, Qt::ToolTipRole).toString(), combo->itemText(i)) << i;
+            }
+            EXPECT_EQ(rows, step.rows);
+            EXPECT_TRUE(combo->isEnabled());
+        }
+        EXPECT_EQ(panel->m_trigger_in_instance_combo->currentText().toStdString(), step.in);
+        EXPECT_EQ(panel->m_trigger_in_instance_combo->toolTip().toStdString(), step.in);
+        EXPECT_EQ(panel->m_trigger_out_instance_combo->currentText().toStdString(), step.out);
+        EXPECT_TRUE(panel->m_trigger_in_instance_radio->isEnabled());
+        EXPECT_TRUE(panel->m_trigger_out_instance_check->isEnabled());
+    }
 }
 
 TEST_F(ConfigWidget, AnEmptyInstanceListDisablesTheInstanceChoices)

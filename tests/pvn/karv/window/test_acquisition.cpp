@@ -339,8 +339,8 @@ TEST_F(Acquisition, TheStatusCellShowsEachStatusOnItsBrush)
     ASSERT_TRUE(wait_until("the flow instance's Status cell to read \"Waiting for clock\"", [&] { return status_of(FLOW_TAP)->text() == "Waiting for clock"; }));
     EXPECT_EQ(status_of(FLOW_TAP)->background(), MALQ_BRUSH(8));
     // Enabled boxes are locked while anything acquires.
-    EXPECT_FALSE(pane->get_model()->item(row_of(DEMO_TAP)->row(), 2)->isEnabled());
-    EXPECT_FALSE(pane->get_model()->item(row_of(FLOW_TAP)->row(), 2)->isEnabled());
+    EXPECT_FALSE(pane->get_model()->index(row_of(DEMO_TAP)->row(), 2).flags().testFlag(Qt::ItemIsEnabled));
+    EXPECT_FALSE(pane->get_model()->index(row_of(FLOW_TAP)->row(), 2).flags().testFlag(Qt::ItemIsEnabled));
     ASSERT_FALSE(statuses.events.empty());
     KARV_CONTROL_CMD_ELA_INT* command = statuses.events.front().command;
     ASSERT_EQ(command->get_instance(), FLOW_TAP);
@@ -400,7 +400,7 @@ TEST_F(Acquisition, TheStatusCellShowsEachStatusOnItsBrush)
     EXPECT_EQ(status_of(FLOW_TAP)->text(), "Not running");
     EXPECT_EQ(status_of(FLOW_TAP)->background(), QBrush(MALQ_COLOR(298)));
     EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x40000);
-    EXPECT_TRUE(pane->get_model()->item(row_of(FLOW_TAP)->row(), 2)->isEnabled());
+    EXPECT_TRUE(pane->get_model()->index(row_of(FLOW_TAP)->row(), 2).flags().testFlag(Qt::ItemIsEnabled));
 
     // A second terminal status of the freed command changes nothing and touches nothing.
     KARV_UPDATE_STATE_EVENT late(0x80000, command, nullptr, 3);
@@ -1136,6 +1136,33 @@ TEST_F(Acquisition, ARefusedFlowsLineIsNamedAsTheEditorShowsIt)
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_EQ(failures[0].text, "The Run of instance 'flow_tap' failed: " + reason.toStdString() + c.location);
     }
+}
+
+// A Run takes the run instance's unsaved flow to the device whichever instance is shown, and
+// a run of another instance loses none of it: the saved file holds the flow as last edited.
+TEST_F(Acquisition, ARunTakesItsOwnUnsavedFlowAndASaveKeepsIt)
+{
+    const QString refused = QStringLiteral("state ST1:\n  if (condition1) goto ST2;\n\n"
+                                           "state ST2:\n  flowerr;\n");
+    const QString edited = QStringLiteral("state ST1:\n  if (condition1) goto ST2;\n\n"
+                                          "state ST2:\n  trigger;\n");
+    manager->set_state_display_mode(true);
+    manager->set_instance(FLOW_TAP);
+    manager->set_unified_state_text(refused);
+    manager->set_instance(DEMO_TAP);
+    const QString reason = refused_run_reason(FLOW_TAP);
+    EXPECT_TRUE(reason.contains(QStringLiteral("(line 5: \"flowerr;\")"))) << reason.toStdString();
+
+    manager->set_instance(FLOW_TAP);
+    manager->set_unified_state_text(edited);
+    manager->set_instance(DEMO_TAP);
+    run_once(DEMO_TAP);
+    const QByteArray saved = session_dir.filePath(QStringLiteral("edited_flow.lmq")).toLocal8Bit();
+    ASSERT_TRUE(manager->save_document(saved.constData()));
+    ASSERT_TRUE(manager->open_document(saved.constData(), nullptr, nullptr));
+    QString text;
+    manager->get_unified_state_text(&text, FLOW_TAP);
+    EXPECT_EQ(text.trimmed().toStdString(), edited.trimmed().toStdString());
 }
 
 // An advanced level whose counter counts nothing: the device says which object lacks which

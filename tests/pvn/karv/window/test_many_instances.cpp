@@ -225,7 +225,7 @@ protected:
         std::string misfit;
         for (int j = 0; j < session()->get_num_instances(); ++j) {
             ASSERT_TRUE(session()->get_instance_at(j)->is_enabled()) << j;
-            ASSERT_TRUE(pane->get_model()->item(row_of(j)->row(), 2)->isEnabled()) << j;
+            ASSERT_TRUE(pane->get_model()->index(row_of(j)->row(), 2).flags().testFlag(Qt::ItemIsEnabled)) << j;
             if (misfit.empty() && !d.holds_instance(node_word_of(j))) {
                 misfit = manager->get_instance_name_at(j, nullptr);
             }
@@ -309,13 +309,13 @@ TEST_F(ManyInstances, ARepeatedRunOfTheLastInstanceShowsAndStops)
     ASSERT_TRUE(wait_until("the status field to say the run goes on", [&] {
         return pane->get_status_field()->text() == QLatin1String("Acquisition in progress");
     }));
-    EXPECT_FALSE(pane->get_model()->item(row_of(last)->row(), 2)->isEnabled());
+    EXPECT_FALSE(pane->get_model()->index(row_of(last)->row(), 2).flags().testFlag(Qt::ItemIsEnabled));
     ASSERT_TRUE(manager->get_action(MALQ_ACTION_STOP)->isEnabled());
     manager->get_action(MALQ_ACTION_STOP)->trigger();
     ASSERT_TRUE(wait_until("the repeated run to stop", [&] { return idle(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(pane->get_model()->item(row_of(last)->row(), 1)->text().toStdString(), "Not running");
-    EXPECT_TRUE(pane->get_model()->item(row_of(last)->row(), 2)->isEnabled());
+    EXPECT_TRUE(pane->get_model()->index(row_of(last)->row(), 2).flags().testFlag(Qt::ItemIsEnabled));
 }
 
 }  // namespace
