@@ -635,7 +635,8 @@ void KARV_INSTANCE_WIDGET::on_selection_changed()
         can_run = false;
     }
     const bool one = selected.size() == 1;
-    manager->enable_action(MALQ_ACTION_INSTANCE_RENAME, one && !child_selected && (m_model.flags(selected.first()->index()) & Qt::ItemIsEditable));
+    const bool renamable = one && !child_selected && (m_model.flags(selected.first()->index()) & Qt::ItemIsEditable);
+    manager->enable_action(MALQ_ACTION_INSTANCE_RENAME, renamable);
     manager->enable_action(MALQ_ACTION_RUN, can_run);
     manager->enable_action(MALQ_ACTION_RUN_REPEATEDLY, can_run);
     manager->enable_action(MALQ_ACTION_READ_DATA, can_run);
