@@ -16,6 +16,8 @@
 #include <QXmlStreamReader>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -40,6 +42,7 @@
 #include "support/karv_test_support.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
+#include "wend_data_node_info.h"
 #include "wend_data_manager.h"
 #include "wend_data_node_list.h"
 #include "wend_data_trigger_in_out.h"
@@ -1778,6 +1781,93 @@ void click_at(QWidget* widget, const QPoint& at, Qt::KeyboardModifiers modifiers
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, modifiers);
     QApplication::sendEvent(widget, &release);
     QCoreApplication::processEvents();
+}
+
+// The enable switches lock together while any instance acquires, and while the shown instance
+// is a generated one; a click on a locked switch changes nothing, on a free one it switches.
+TEST_F(Acquisition, TheEnableSwitchesLockTogetherWhileAnythingRunsOrTheShownInstanceIsGenerated)
+{
+    frame->show();
+    QCoreApplication::processEvents();
+    QTreeView* table = pane->get_table();
+    // A click on the instance's switch; whether the instance is enabled afterwards.
+    auto click_switch = [&](int instance) {
+        const QModelIndex cell = pane->get_model()->index(row_of(instance)->row(), 2);
+        table->scrollTo(cell);
+        const QRect rect = table->visualRect(cell);
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.rect = rect;
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+        click_at(table->viewport(), box.center(), Qt::NoModifier);
+        QCoreApplication::processEvents();
+        return manager->instance_is_enabled(instance);
+    };
+    auto switches_free = [&] {
+        std::vector<bool> free;
+        for (int i : {DEMO_TAP, FLOW_TAP}) {
+            free.push_back(pane->get_model()->index(row_of(i)->row(), 2).flags().testFlag(Qt::ItemIsEnabled));
+        }
+        return free;
+    };
+    WEND_DATA_NODE_INFO* shown_info =
+        manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance()->get_node_info();
+    const int kind = shown_info->get_kind();
+    struct STEP {
+        const char* what;
+        std::function<void()> act;
+        bool free;
+    };
+    const std::vector<STEP> steps = {
+        {"nothing runs", [] {}, true},
+        {"flow_tap runs until stopped",
+         [&] {
+             set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
+             select_instance(FLOW_TAP);
+             pane->on_tools_go();
+             ASSERT_TRUE(wait_until("flow_tap to wait for its clock",
+                                    [&] { return status_of(FLOW_TAP)->text() == "Waiting for clock"; }));
+         },
+         false},
+        {"flow_tap stopped",
+         [&] {
+             pane->on_tools_stop();
+             ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+             QCoreApplication::processEvents();
+             set_faults([](JESP_ENVIRONMENT::FAULTS&) {});
+         },
+         true},
+        {"the shown instance generated",
+         [&] {
+             shown_info->set_kind(2);
+             pane->on_update(nullptr, KARV_HINT_INSTANCE);
+         },
+         false},
+        {"a run of flow_tap ended beside it",
+         [&] {
+             run_once(FLOW_TAP);
+             QCoreApplication::processEvents();
+         },
+         false},
+        {"the shown instance as it was",
+         [&] {
+             shown_info->set_kind(kind);
+             pane->on_update(nullptr, KARV_HINT_INSTANCE);
+         },
+         true},
+    };
+    for (const STEP& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(switches_free(), std::vector<bool>(2, step.free));
+        EXPECT_EQ(click_switch(DEMO_TAP), !step.free);
+        if (step.free) {
+            EXPECT_TRUE(click_switch(DEMO_TAP));
+        }
+        EXPECT_TRUE(manager->instance_is_enabled(DEMO_TAP));
+    }
 }
 
 class PowerUpCapture : public Acquisition {
