@@ -232,8 +232,10 @@ TEST_F(CrumleyHdl, EverySeedTreeGivesVerilogThatCompiles)
         if (compiler.isEmpty()) {
             continue;
         }
+        // The compiled design goes beside the module: the compiler marks its output executable,
+        // which as root would change the mode of any device named instead.
         QProcess run;
-        run.start(compiler, {QStringLiteral("-g2005"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+        run.start(compiler, {QStringLiteral("-g2005"), QStringLiteral("-o"), path(module + ".vvp"),
                              QStringLiteral("-s"), QString::fromLocal8Bit(module), path(module + ".v"), stubs});
         ASSERT_TRUE(run.waitForFinished(30000));
         EXPECT_EQ(run.exitCode(), 0) << name.toStdString() << "\n"
