@@ -265,17 +265,11 @@ void KARV_INSTANCE_WIDGET::mark_active_row(int row, int active)
     m_active_row = row;
 }
 
-void KARV_INSTANCE_WIDGET::tint_active_power_up_row()
+void KARV_INSTANCE_WIDGET::mark_active_entry()
 {
     const int active = m_tx_manager->get_current_instance_index();
-    const int row = active >= 0 ? row_of(active) : -1;
     disconnect_item_changed();
-    for (int r : {m_active_row, row}) {
-        QStandardItem* item = r >= 0 && r < m_model.rowCount() ? m_model.item(r, COLUMN_INSTANCE) : nullptr;
-        if (item != nullptr && has_child(item)) {
-            tint_power_up_row(item->child(0), active);
-        }
-    }
+    mark_active_row(active >= 0 ? row_of(active) : -1, active);
     connect_item_changed();
 }
 
@@ -465,7 +459,7 @@ void KARV_INSTANCE_WIDGET::on_update(QObject*, int hint)
     const bool acquisition = karv_hint_is_capture_status(hint);
     if (acquisition) {
         lock_switches();
-        tint_active_power_up_row();
+        mark_active_entry();
     } else {
         update_instance_list();
         update_instance_table();

@@ -101,8 +101,9 @@ private:
     void select_row(const QModelIndex& index);
     // The row of the instance, or of the instance whose power-up view it is; -1 for none.
     int row_of(int instance) const;
-    // What a capture can change in the rows: the tint of the active instance's power-up row.
-    void tint_active_power_up_row();
+    // What a capture can change in the rows: which entry of the active instance's row is the
+    // active one (a capture of the instance leaves its power-up view).
+    void mark_active_entry();
     // Decides the status field from the session (the rules after a refresh). A capture's
     // progress changes neither the instances' settings nor the device: reuse_verdict keeps
     // what the last full refresh found of them instead of scanning every instance again.
