@@ -21,8 +21,9 @@ namespace {
 using SOURCE = JESP_DEVICE_MODEL::SOURCE;
 using SAMPLE = JESP_CONDITION::SAMPLE;
 
-// Instances whose trigger in comes from another instance, one behind the other, at most.
-constexpr int MAX_TRIGGER_IN_CHAIN = 8;
+// Instances one behind the other, each but the last taking its trigger in from the next, at
+// most: the device chains eight trigger ins.
+constexpr size_t MAX_TRIGGER_IN_CHAIN = 9;
 
 int64_t counter_value(const SOURCE& source, int64_t sample)
 {
@@ -320,12 +321,17 @@ std::unique_ptr<JESP_CONDITION> trigger_in_of(const BUILD& b, std::string* error
         WEND_DATA_INSTANCE* other = b.session ? b.session->find_instance(in.instance_name.c_str()) : nullptr;
         WEND_DATA_SIGNAL_SET* set = other ? other->get_global_signal_set() : nullptr;
         WEND_DATA_TRIGGER* trigger = set ? set->get_global_trigger() : nullptr;
-        if (trigger == nullptr || other == b.instance) {
-            *error = "the trigger in's instance \"" + in.instance_name + "\" is not another instance of the chain";
+        if (in.instance_name.empty()) {
+            *error = "the trigger in names no instance";
             return nullptr;
         }
-        if (b.chain >= MAX_TRIGGER_IN_CHAIN) {
-            *error = "the trigger in comes round from the instance itself";
+        if (trigger == nullptr || other == b.instance) {
+            *error = "the trigger in's instance \"" + in.instance_name + "\" is not another instance of the session";
+            return nullptr;
+        }
+        // The chain was walked before the run: a loop or a longer one never gets here.
+        if (static_cast<size_t>(b.chain) + 1 >= MAX_TRIGGER_IN_CHAIN) {
+            *error = "the trigger in chain is too long";
             return nullptr;
         }
         BUILD ob = b;
@@ -350,6 +356,54 @@ std::unique_ptr<JESP_CONDITION> trigger_in_of(const BUILD& b, std::string* error
         *error = "a trigger in from a pin or the processor subsystem is not simulated";
         return nullptr;
     }
+}
+
+// The global trigger of the instance a trigger in takes its line from, when it does.
+const WEND_DATA_TRIGGER* driving_trigger(const BUILD& b, const WEND_DATA_TRIGGER* trigger,
+                                         const WEND_DATA_INSTANCE** driver)
+{
+    const WEND_DATA_TRIGGER_IN& in = trigger->get_trigger_in();
+    if (!in.enabled || in.condition == WEND_CTYPE_DONT_CARE || in.source != WEND_TRIGGER_IO_INSTANCE ||
+        b.session == nullptr)
+        return nullptr;
+    *driver = b.session->find_instance(in.instance_name.c_str());
+    const WEND_DATA_SIGNAL_SET* set = *driver ? (*driver)->get_global_signal_set() : nullptr;
+    return set ? set->get_global_trigger() : nullptr;
+}
+
+// Why the trigger in chain from the run's own trigger cannot run, in one line naming each
+// instance of it once: it loops, or holds more instances than the device chains. Empty when
+// neither (a name of no instance is the machine's to refuse).
+std::string chain_refusal(const BUILD& b)
+{
+    std::vector<const WEND_DATA_INSTANCE*> chain{b.instance};
+    const WEND_DATA_TRIGGER* at = b.settings;
+    // Where the chain comes back to, when it loops.
+    size_t back = 0;
+    bool loops = false;
+    while (!loops) {
+        const WEND_DATA_INSTANCE* driver = nullptr;
+        at = driving_trigger(b, at, &driver);
+        if (at == nullptr)
+            break;
+        back = static_cast<size_t>(std::find(chain.begin(), chain.end(), driver) - chain.begin());
+        loops = back < chain.size();
+        if (!loops)
+            chain.push_back(driver);
+    }
+    if (!loops && chain.size() <= MAX_TRIGGER_IN_CHAIN)
+        return std::string();
+    std::string names;
+    for (const WEND_DATA_INSTANCE* instance : chain)
+        names += (names.empty() ? "\"" : " <- \"") + std::string(instance->get_name()) + "\"";
+    if (loops) {
+        const size_t n = back + 1;
+        const size_t last = n % 100 / 10 == 1 ? 0 : n % 10;
+        const char* suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+        return "the trigger in chain " + names + " loops back to the " + std::to_string(n) + suffix;
+    }
+    return "the trigger in chain " + names + " is too long: " + std::to_string(chain.size()) +
+           " instances, and the device chains at most " + std::to_string(MAX_TRIGGER_IN_CHAIN);
 }
 
 std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error)
@@ -549,6 +603,9 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_of(const JESP_CONTROL::OWNER& o
     b.power_up = power_up;
     b.model = capture->m_model.get();
     b.flow_line = &capture->m_error_flow_line;
+    capture->m_error = chain_refusal(b);
+    if (!capture->m_error.empty())
+        return capture;
     capture->m_machine = build(b, &capture->m_error);
     if (!capture->m_machine) {
         if (capture->m_error.empty())

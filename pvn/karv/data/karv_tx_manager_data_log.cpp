@@ -17,8 +17,8 @@
 #include "wend_data_session.h"
 #include "wend_data_signal_set.h"
 #include "wend_data_trigger.h"
-#include "wend_tx_change_field.h"
 #include "wend_tx_instance.h"
+#include "wend_tx_instance_names.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
@@ -317,28 +317,16 @@ void KARV_TX_MANAGER::rename_instance_set(const char* new_name, const char* inst
     if (now == old_name) {
         return;
     }
-    // One step: the name and every trigger in that names the instance, so that a trigger in
-    // never names an instance that is not there, and one undo brings both back.
+    // One step: the name and every field that names the instance, so that nothing names an
+    // instance that is not there, and one undo brings all back.
     WEND_TX_INSTANCE* owner = instance_at(-1);
     if (owner) {
         owner->begin_action();
     }
     const bool done =
         m_tx_session->change_value(old_name, now, [item](const std::string& name) { return item->set_name(name.c_str()); });
-    for (int i = 0; done && i < data->get_num_instances(); ++i) {
-        WEND_DATA_INSTANCE* other = data->get_instance_at(i);
-        for (int s = 0; s < other->get_num_signal_sets(); ++s) {
-            WEND_DATA_SIGNAL_SET* set = other->get_signal_set_at(s);
-            std::vector<WEND_DATA_TRIGGER*> triggers{set->get_power_up_trigger()};
-            for (int t = 0; t < set->get_num_triggers(); ++t) {
-                triggers.push_back(set->get_trigger_at(t));
-            }
-            for (WEND_DATA_TRIGGER* trigger : triggers) {
-                if (trigger && trigger->get_trigger_in().instance_name == old_name) {
-                    wend_change_field(m_tx_session, &trigger->get_trigger_in().instance_name, now);
-                }
-            }
-        }
+    if (done) {
+        wend_rename_instance_fields(m_tx_session, old_name, now);
     }
     if (owner) {
         end_action(KARV_CHECK_COMPILATION_NONE, -1);

@@ -491,6 +491,24 @@ bool KARV_CONFIG_WIDGET::select_combo_item(QComboBox* combo, const QString& text
     return true;
 }
 
+bool KARV_CONFIG_WIDGET::show_held_instance(PVNQ_NAME_LIST* combo, const QString& held)
+{
+    if (select_combo_item(combo, held) || held.isEmpty()) {
+        if (held.isEmpty()) {
+            combo->setCurrentIndex(-1);
+        }
+        combo->setEditable(false);
+        combo->set_own_tool_tip(QString());
+        return true;
+    }
+    combo->setCurrentIndex(-1);
+    combo->setEditable(true);
+    combo->lineEdit()->setReadOnly(true);
+    combo->setEditText(held + QStringLiteral(" (no such instance)"));
+    combo->set_own_tool_tip(QStringLiteral("No instance is named \"%1\": choose one from the list").arg(held));
+    return false;
+}
+
 bool KARV_CONFIG_WIDGET::is_device_without_vsk() const
 {
     KARV_VIEW* view = m_frame_wnd ? karv_frame_services(m_frame_wnd)->get_view() : nullptr;
@@ -639,7 +657,7 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
     if (!instances_kept) {
         fill_combo_box(m_trigger_in_instance_combo, instances, instance_icon);
         if (manager->get_trigger_in_instance_name(&text, instance)) {
-            select_combo_item(m_trigger_in_instance_combo, text);
+            show_held_instance(m_trigger_in_instance_combo, text);
         }
     }
     if (m_trigger_in_instance_combo->count() == 0) {
@@ -691,21 +709,13 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
         m_trigger_out_instance_check->setEnabled(false);
         m_trigger_out_instance_combo->setEnabled(false);
     }
-    if (!instances_kept && manager->get_trigger_out_instance(&text, instance)) {
-        if (select_combo_item(m_trigger_out_instance_combo, text)) {
-            m_trigger_out_instance_combo->setEditable(false);
-        } else {
-            // An instance no longer listed is still shown, but cannot be typed over.
-            m_trigger_out_instance_combo->setCurrentIndex(-1);
-            m_trigger_out_instance_combo->setEditable(true);
-            m_trigger_out_instance_combo->lineEdit()->setReadOnly(true);
-            m_trigger_out_instance_combo->setEditText(text);
+    if (!instances_kept && manager->get_trigger_out_instance(&text, instance) &&
+        show_held_instance(m_trigger_out_instance_combo, text)) {
+        if (!manager->get_trigger_out_instance_tooltip(&text, instance)) {
+            text.clear();
         }
+        m_trigger_out_instance_combo->set_own_tool_tip(text);
     }
-    if (!manager->get_trigger_out_instance_tooltip(&text, instance)) {
-        text.clear();
-    }
-    m_trigger_out_instance_combo->set_own_tool_tip(text);
     if (manager->get_trigger_out_vsk_event_index(&text, instance)) {
         select_combo_item(m_event_index_combo, text);
     }

@@ -44,6 +44,10 @@ public:
     // Makes the first item whose text matches current; false (current kept) when none does.
     static bool select_combo_item(QComboBox* combo, const QString& text,
                                   Qt::MatchFlags flags = Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // Shows the instance a trigger in or out holds in its list: chosen when listed, nothing
+    // chosen when none is held, else the name marked as no instance, read-only, so that no
+    // other instance reads as chosen and any row picked replaces it. False for that last.
+    static bool show_held_instance(PVNQ_NAME_LIST* combo, const QString& held);
 
     // Controls, owned through their parents.
     KARV_LINE_EDIT* m_clock_edit = nullptr;

@@ -15,11 +15,33 @@
 #include "wend_data_session.h"
 #include "wend_data_trigger.h"
 #include "wend_tx_instance.h"
+#include "wend_tx_instance_names.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
 
 namespace {
 const char* const STATE_FLOW_TAB_TITLE = "State-Based Trigger Flow";
+
+// Nothing may name a deleted instance: what did is emptied and turned off, and the user hears
+// where in one line.
+void forget_deleted_instance(WEND_TX_SESSION* session, const std::string& name)
+{
+    const std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> fields = wend_forget_instance_fields(session, name);
+    if (fields.empty()) {
+        return;
+    }
+    std::string where;
+    for (const WEND_FORGOTTEN_INSTANCE_FIELD& field : fields) {
+        where += where.empty() ? "" : "; ";
+        where += field.trigger_out ? "the trigger out of '" + field.trigger + "' no longer drives an instance"
+                                   : "the trigger in of '" + field.trigger + "' is off";
+    }
+    MSG_W message;
+    message.fill_args("Instance '%1!s!' was deleted, and what named it no longer does: "
+                      "%2!s!/WKARV_INSTANCE_NAME_FORGOTTEN",
+                      name.c_str(), where.c_str());
+    message.post();
+}
 }
 
 const char* KARV_TX_MANAGER::get_instance() const
@@ -138,7 +160,11 @@ bool KARV_TX_MANAGER::remove_instance(int instance)
         m_current_instance_index = active;
         refresh_tx_cache();
     }
+    const std::string name = m_tx_session->get_instance_at(instance, false)->get_name(false);
     const bool removed = m_tx_session->remove_lumascope_instance(instance);
+    if (removed) {
+        forget_deleted_instance(m_tx_session, name);
+    }
     if (m_current_instance_index > instance) {
         --m_current_instance_index;
     }

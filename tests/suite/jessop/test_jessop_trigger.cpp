@@ -689,6 +689,102 @@ TEST_F(JessopTriggerTest, TriggerInFromAnotherInstanceWaitsForThatInstancesTrigg
     }
 }
 
+// An instance of the session whose trigger drives its trigger out; the trigger's own level
+// is a tick's rise, or for the chain's end the count reaching 2500.
+WEND_DATA_TRIGGER* chained_instance(EXAMPLE_SESSION& example, const std::string& name, bool end)
+{
+    WEND_DATA_SIGNAL_SET* set = example.session->create_lumascope_instance(name.c_str())->create_signal_set("set");
+    WEND_DATA_TRIGGER* trigger = set->create_trigger("trig");
+    set->set_sample_depth(64);
+    std::vector<WEND_DATA_NODE> r = rows();
+    if (end)
+        compare(r, trigger, "timer|count", 0, WEND_CTYPE_COMPARE_EQUAL_TO, 2500);
+    else
+        level(r, "timer|tick", 0, WEND_CTYPE_RISING_EDGE);
+    std::string error;
+    EXPECT_TRUE(set->get_nodes().set_rows(rows(), &error)) << error;
+    EXPECT_TRUE(trigger->get_nodes().set_rows(r, &error)) << error;
+    trigger->get_trigger_out().enabled = true;
+    trigger->get_trigger_out().condition = WEND_CTYPE_ACTIVE_HIGH;
+    return trigger;
+}
+
+void take_trigger_in_from(WEND_DATA_TRIGGER* trigger, const std::string& name)
+{
+    WEND_DATA_TRIGGER_IN& in = trigger->get_trigger_in();
+    in.enabled = true;
+    in.source = WEND_TRIGGER_IO_INSTANCE;
+    in.instance_name = name;
+    in.condition = WEND_CTYPE_HIGH;
+}
+
+// auto_signaltap_0 takes its trigger in from i1, i1 from i2, and so on to the last named; the
+// last takes it from back when given.
+void chain(EXAMPLE_SESSION& example, int last, const std::string& back = std::string())
+{
+    WEND_DATA_TRIGGER* from = example.trigger;
+    for (int i = 1; i <= last; ++i) {
+        const std::string name = "i" + std::to_string(i);
+        take_trigger_in_from(from, name);
+        from = chained_instance(example, name, back.empty() && i == last);
+    }
+    if (!back.empty())
+        take_trigger_in_from(from, back);
+}
+
+TEST_F(JessopTriggerTest, AChainOfNineInstancesRunsAndItsFirstTriggersAsWithOneLink)
+{
+    // Each link's tick rise holds once the line behind it is high: the first instance
+    // triggers on the first tick rise from the chain end's trigger on, as with one link.
+    int64_t end = -1;
+    for (int64_t s = 8; s < RECORDED && end < 0; ++s)
+        if (count12(s) == 2500)
+            end = s;
+    ASSERT_GT(end, 0);
+    const CASE c{"a chain of nine instances",
+                 [](auto& r, auto*) { level(r, "timer|tick", 0, WEND_CTYPE_RISING_EDGE); },
+                 {[end](int64_t s) { return s >= end && rose(s, M::TIMER_TICK); }}};
+    run_case(c, [](EXAMPLE_SESSION& example) { chain(example, 8); });
+}
+
+// A chain that loops or holds more instances than the device chains is refused before the
+// run, in one line that names each instance of it once.
+TEST_F(JessopTriggerTest, ARefusedTriggerInChainIsSaidInOneLine)
+{
+    const struct {
+        const char* what;
+        std::function<void(EXAMPLE_SESSION&)> setup;
+        std::string refusal;
+    } cases[] = {
+        {"from itself", [](EXAMPLE_SESSION& e) { take_trigger_in_from(e.trigger, "auto_signaltap_0"); },
+         "the trigger in chain \"auto_signaltap_0\" loops back to the 1st"},
+        {"a loop of three", [](EXAMPLE_SESSION& e) { chain(e, 2, "auto_signaltap_0"); },
+         "the trigger in chain \"auto_signaltap_0\" <- \"i1\" <- \"i2\" loops back to the 1st"},
+        {"a loop behind the first", [](EXAMPLE_SESSION& e) { chain(e, 3, "i1"); },
+         "the trigger in chain \"auto_signaltap_0\" <- \"i1\" <- \"i2\" <- \"i3\" loops back to the 2nd"},
+        {"a loop longer than the limit", [](EXAMPLE_SESSION& e) { chain(e, 11, "i2"); },
+         "the trigger in chain \"auto_signaltap_0\" <- \"i1\" <- \"i2\" <- \"i3\" <- \"i4\" <- \"i5\" <- \"i6\" <- "
+         "\"i7\" <- \"i8\" <- \"i9\" <- \"i10\" <- \"i11\" loops back to the 3rd"},
+        {"ten instances, the limit and one", [](EXAMPLE_SESSION& e) { chain(e, 9); },
+         "the trigger in chain \"auto_signaltap_0\" <- \"i1\" <- \"i2\" <- \"i3\" <- \"i4\" <- \"i5\" <- \"i6\" <- "
+         "\"i7\" <- \"i8\" <- \"i9\" is too long: 10 instances, and the device chains at most 9"},
+        {"a name of no instance", [](EXAMPLE_SESSION& e) { take_trigger_in_from(e.trigger, "nosuch"); },
+         "the trigger in's instance \"nosuch\" is not another instance of the session"},
+        {"no name", [](EXAMPLE_SESSION& e) { take_trigger_in_from(e.trigger, ""); },
+         "the trigger in names no instance"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXAMPLE_SESSION example(64);
+        example.set_rows(rows(), rows());
+        c.setup(example);
+        WEND_DATA_LOG* log = example.trigger->create_log(nullptr);
+        EXPECT_FALSE(JESP_CONTROL::offload(log));
+        EXPECT_FALSE(log->is_data_available());
+        EXPECT_EQ(why(log), c.refusal);
+    }
+}
+
 TEST_F(JessopTriggerTest, AConditionThatNeverOccursKeepsWaitingUntilStop)
 {
     EXAMPLE_SESSION example(128);

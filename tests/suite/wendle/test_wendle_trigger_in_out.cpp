@@ -6,7 +6,11 @@
 #include "wend_data_session.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_file_reader.h"
+#include "wend_data_instance.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
 #include "wend_tx_instance.h"
+#include "wend_tx_instance_names.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
 
@@ -254,6 +258,78 @@ TEST_F(TriggerInOutTest, DuplicationNeedsAPowerUpTrigger)
     EXPECT_FALSE(session.duplicate_trigger_to_other(0));
     EXPECT_FALSE(session.duplicate_trigger_to_other(7));
     EXPECT_FALSE(session.get_last_error().empty());
+}
+
+// Every trigger of the session holds names of instances in its trigger in and out: the global
+// one, another trigger of the set and the power-up trigger alike follow a rename and a delete
+// of the instance they name, as one undoable step; a name of another instance stays.
+TEST_F(TriggerInOutTest, RenameAndDeleteReachEveryTriggerNamingTheInstance)
+{
+    ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
+    WEND_DATA_INSTANCE* first = session.get_data_session()->get_instance_at(0);
+    WEND_DATA_SIGNAL_SET* set = first->get_global_signal_set();
+    WEND_DATA_TRIGGER* global = set->get_global_trigger();
+    WEND_DATA_TRIGGER* other = set->create_trigger("other");
+    WEND_DATA_TRIGGER* power_up = set->get_power_up_trigger();
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(power_up, nullptr);
+    for (WEND_DATA_TRIGGER* t : {global, other, power_up}) {
+        t->get_trigger_in() = WEND_DATA_TRIGGER_IN();
+        t->get_trigger_in().enabled = true;
+        t->get_trigger_in().source = WEND_TRIGGER_IO_INSTANCE;
+        t->get_trigger_in().instance_name = "second";
+        t->get_trigger_out().enabled = true;
+        t->get_trigger_out().selected[WEND_TRIGGER_IO_INSTANCE] = true;
+        t->get_trigger_out().instance_name = "second";
+    }
+    // Naming someone else: left alone.
+    other->get_trigger_out().instance_name = "elsewhere";
+    const std::string name = first->get_name();
+    const std::string set_name = set->get_name();
+    const WEND_DATA_TRIGGER_IN in_before = global->get_trigger_in();
+    const WEND_DATA_TRIGGER_OUT out_before = global->get_trigger_out();
+
+    ASSERT_TRUE(instance->begin_action());
+    wend_rename_instance_fields(&session, "second", "third");
+    ASSERT_TRUE(instance->end_action());
+    for (WEND_DATA_TRIGGER* t : {global, other, power_up})
+        EXPECT_EQ(t->get_trigger_in().instance_name, "third") << t->get_name();
+    EXPECT_EQ(global->get_trigger_out().instance_name, "third");
+    EXPECT_EQ(power_up->get_trigger_out().instance_name, "third");
+    EXPECT_EQ(other->get_trigger_out().instance_name, "elsewhere");
+    ASSERT_TRUE(instance->undo());
+    for (WEND_DATA_TRIGGER* t : {global, other, power_up})
+        EXPECT_EQ(t->get_trigger_in().instance_name, "second") << t->get_name();
+    EXPECT_EQ(power_up->get_trigger_out().instance_name, "second");
+    ASSERT_TRUE(instance->redo());
+    EXPECT_EQ(power_up->get_trigger_out().instance_name, "third");
+    ASSERT_TRUE(instance->undo());
+
+    ASSERT_TRUE(instance->begin_action());
+    const std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> forgotten = wend_forget_instance_fields(&session, "second");
+    ASSERT_TRUE(instance->end_action());
+    std::vector<std::pair<std::string, bool>> where;
+    for (const WEND_FORGOTTEN_INSTANCE_FIELD& f : forgotten)
+        where.emplace_back(f.trigger, f.trigger_out);
+    EXPECT_EQ(where, (std::vector<std::pair<std::string, bool>>{{name, false},
+                                                               {name, true},
+                                                               {name + "|" + set_name + "|other", false},
+                                                               {name + " (power-up)", false},
+                                                               {name + " (power-up)", true}}));
+    for (WEND_DATA_TRIGGER* t : {global, other, power_up}) {
+        SCOPED_TRACE(t->get_name());
+        EXPECT_FALSE(t->get_trigger_in().enabled);
+        EXPECT_EQ(t->get_trigger_in().instance_name, "");
+    }
+    EXPECT_FALSE(global->get_trigger_out().selected[WEND_TRIGGER_IO_INSTANCE]);
+    EXPECT_EQ(global->get_trigger_out().instance_name, "");
+    EXPECT_TRUE(global->get_trigger_out().enabled);
+    EXPECT_EQ(other->get_trigger_out().instance_name, "elsewhere");
+    EXPECT_TRUE(other->get_trigger_out().selected[WEND_TRIGGER_IO_INSTANCE]);
+    ASSERT_TRUE(instance->undo());
+    EXPECT_EQ(global->get_trigger_in(), in_before);
+    EXPECT_EQ(global->get_trigger_out(), out_before);
+    EXPECT_EQ(power_up->get_trigger_in(), in_before);
 }
 
 } // namespace

@@ -352,23 +352,63 @@ TEST_F(ConfigWidget, AllocationRowsShowAutoOrManualWithTheMinimumInUse)
     EXPECT_FALSE(panel->m_data_spin->isEnabled());
 }
 
-TEST_F(ConfigWidget, AStoredTriggerOutInstanceNoLongerListedIsShownReadOnly)
+// A held instance no longer listed reads as no instance, read-only, in both lists (never as
+// another instance chosen); nothing held chooses nothing; a listed one is chosen; and picking
+// a row in the list replaces the held name.
+TEST_F(ConfigWidget, AHeldInstanceNoLongerListedIsShownAsNoInstanceReadOnly)
 {
     ASSERT_EQ(manager->get_session()->create_lumascope_instance("B"), 1);
+    ASSERT_EQ(manager->get_session()->create_lumascope_instance("C"), 2);
+    manager->enable_trigger_in(true);
     manager->enable_trigger_out(true);
-    ASSERT_TRUE(manager->m_tx_trigger->get_trigger_out()->set_instance_name("gone"));
+    manager->set_trigger_in_source(2);  // the instance source
+    manager->set_trigger_out_instance_selected(true);
+    WEND_TX_TRIGGER* trigger = manager->m_tx_trigger;
     make_panel();
-    QComboBox* combo = panel->m_trigger_out_instance_combo;
-    EXPECT_EQ(combo->count(), 1);
-    EXPECT_EQ(combo->currentIndex(), -1);
-    ASSERT_TRUE(combo->isEditable());
-    EXPECT_TRUE(combo->lineEdit()->isReadOnly());
-    EXPECT_EQ(combo->currentText(), "gone");
+    struct LIST {
+        const char* what;
+        PVNQ_NAME_LIST* combo;
+        std::function<bool(const char*)> hold;
+        std::function<std::string()> held;
+    };
+    const LIST lists[] = {
+        {"trigger in", panel->m_trigger_in_instance_combo,
+         [&](const char* name) { return trigger->get_trigger_in()->set_instance_name(name); },
+         [&] { return std::string(trigger->get_trigger_in()->get_instance_name()); }},
+        {"trigger out", panel->m_trigger_out_instance_combo,
+         [&](const char* name) { return trigger->get_trigger_out()->set_instance_name(name); },
+         [&] { return std::string(trigger->get_trigger_out()->get_instance_name()); }},
+    };
+    for (const LIST& list : lists) {
+        SCOPED_TRACE(list.what);
+        QComboBox* combo = list.combo;
+        ASSERT_TRUE(list.hold("gone"));
+        refresh();
+        EXPECT_EQ(combo->count(), 2);
+        EXPECT_EQ(combo->currentIndex(), -1);
+        ASSERT_TRUE(combo->isEditable());
+        EXPECT_TRUE(combo->lineEdit()->isReadOnly());
+        EXPECT_EQ(combo->currentText(), "gone (no such instance)");
+        EXPECT_EQ(combo->toolTip(), "No instance is named \"gone\": choose one from the list");
 
-    ASSERT_TRUE(manager->m_tx_trigger->get_trigger_out()->set_instance_name("B"));
-    refresh();
-    EXPECT_FALSE(combo->isEditable());
-    EXPECT_EQ(combo->currentText(), "B");
+        // The user picks C: it is held and shown chosen.
+        combo->setCurrentIndex(1);
+        EXPECT_EQ(list.held(), "C");
+        refresh();
+        EXPECT_FALSE(combo->isEditable());
+        EXPECT_EQ(combo->currentText(), "C");
+
+        ASSERT_TRUE(list.hold(""));
+        refresh();
+        EXPECT_FALSE(combo->isEditable());
+        EXPECT_EQ(combo->currentIndex(), -1);
+        EXPECT_EQ(combo->currentText(), "");
+
+        ASSERT_TRUE(list.hold("B"));
+        refresh();
+        EXPECT_FALSE(combo->isEditable());
+        EXPECT_EQ(combo->currentText(), "B");
+    }
 }
 
 // A capture's refresh (its hint carries the capture's status) renames and chooses nothing: the

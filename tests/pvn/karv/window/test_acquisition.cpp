@@ -61,6 +61,10 @@
 #include "window/karv_jtag_widget.h"
 #include "window/karv_layout_widget.h"
 #include "window/karv_update_state_event.h"
+#include "nodes/karv_config_widget.h"
+#include "pvnq_name_list.h"
+#include <QCheckBox>
+#include <QGroupBox>
 #include "advanced/karv_object.h"
 #include "advanced/karv_object_widget.h"
 #include "advanced/karv_trigger_object.h"
@@ -2674,6 +2678,222 @@ TEST_F(ProgrammedFiles, ProgrammingDuringAPowerUpCapturesLastStepNeverLeavesItTo
     const std::vector<MSG_RECORD> said = errors();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].text.find("no power-up capture on the device"), std::string::npos);
+}
+
+// The fields that name an instance, each through what a user does to the instance it names:
+// the field itself, the Setup tab's list that shows it, and where adv_tap's Run triggers in
+// the design's own record (the device model's run): where it does behind demo_tap while the
+// chain holds, where it does alone once it no longer does.
+class InstanceNames : public Acquisition {
+protected:
+    int instance_count() const override { return 3; }
+    int index_of(const std::string& name)
+    {
+        for (int i = 0; i < manager->get_session()->get_num_instances(); ++i) {
+            if (name == manager->get_session()->get_instance_at(i)->get_name()) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    WEND_DATA_TRIGGER* trigger_of(const std::string& name)
+    {
+        WEND_DATA_INSTANCE* instance = manager->get_session()->get_data_session()->find_instance(name.c_str());
+        return instance ? instance->get_global_signal_set()->get_global_trigger() : nullptr;
+    }
+    // The sample of the design's run at which the instance's Run triggers; -1 without a capture.
+    int64_t trigger_sample(const std::string& name)
+    {
+        const int instance = index_of(name);
+        const int before = log_count(instance);
+        run_once(instance);
+        QCoreApplication::processEvents();
+        if (log_count(instance) != before + 1) {
+            ADD_FAILURE() << name << " captured nothing";
+            return -1;
+        }
+        const WEND_DATA_LOG* log = last_log(instance);
+        WEND_DATA_SIGNAL_SET* set = manager->get_session()->get_instance_at(instance)->get_data_instance()->get_global_signal_set();
+        const int offset = offset_in_record(log, set);
+        EXPECT_GE(offset, 0) << name << "'s capture is not in the design's record";
+        return offset + log->get_data_trigger_position();
+    }
+    // What the commands posted is delivered, and the panes they replaced are gone.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // The Setup tab's configuration pane of the instance, its tab shown as a click shows it.
+    KARV_CONFIG_WIDGET* config_of(const std::string& name)
+    {
+        settle();
+        QTabWidget* tabs = frame->get_layout_widget()->get_instance_tab_widget();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (tabs->tabText(tab).toStdString() == name) {
+                tabs->setCurrentIndex(tab);
+            }
+        }
+        settle();
+        const int instance = index_of(name);
+        for (KARV_CONFIG_WIDGET* widget : frame->findChildren<KARV_CONFIG_WIDGET*>()) {
+            if (widget->m_instance_index == instance) {
+                return widget;
+            }
+        }
+        ADD_FAILURE() << "no configuration pane of " << name;
+        return nullptr;
+    }
+    void rename(const std::string& from, const std::string& to)
+    {
+        manager->set_instance(index_of(from));
+        row_of(index_of(from))->setText(QString::fromStdString(to));
+        ASSERT_GE(index_of(to), 0) << from << " was not renamed";
+    }
+    void delete_instance(const std::string& name)
+    {
+        select_instance(index_of(name));
+        seam.push_answer(MSG_PROMPT::MSG_VALUE_YES);
+        pane->on_instance_delete();
+        ASSERT_LT(index_of(name), 0) << name << " was not deleted";
+    }
+    void save_and_reopen()
+    {
+        const QByteArray path = session_dir.filePath(QStringLiteral("names.lmq")).toLocal8Bit();
+        ASSERT_TRUE(manager->save_document(path.constData()));
+        ASSERT_TRUE(manager->open_document(path.constData(), nullptr, nullptr));
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+    }
+};
+
+TEST_F(InstanceNames, EveryFieldNamingAnInstanceFollowsItsRenameAndDelete)
+{
+    // demo_tap's trigger out drives adv_tap's trigger in: adv_tap then triggers elsewhere in
+    // the design's run than alone.
+    const int64_t alone = trigger_sample("adv_tap");
+    ASSERT_GE(alone, 0);
+
+    enum OP { RENAME, UNDO, REDO, REOPEN, DELETE, UNDO_AFTER_DELETE };
+    enum RUN { CHAINED, ALONE };
+    struct STEP {
+        OP op;
+        std::string held;   // the field's name after the step
+        std::string shown;  // the Setup tab list's text
+        RUN run;
+    };
+    const struct {
+        const char* field;
+        bool out;            // the trigger out's destination, else the trigger in's instance
+        std::string holder;  // the instance that holds the field, named as the field names it
+        std::string named;
+        std::string renamed;
+        std::vector<STEP> steps;
+        std::string said;    // the one Messages line of the delete
+    } fields[] = {
+        {"adv_tap's trigger in", false, "adv_tap", "demo_tap", "demo_x",
+         {{RENAME, "demo_x", "demo_x", CHAINED},
+          {UNDO, "demo_tap", "demo_tap", CHAINED},
+          {REDO, "demo_x", "demo_x", CHAINED},
+          {REOPEN, "demo_x", "demo_x", CHAINED},
+          {DELETE, "", "", ALONE},
+          {UNDO_AFTER_DELETE, "", "", ALONE},
+          {REOPEN, "", "", ALONE}},
+         "Instance 'demo_x' was deleted, and what named it no longer does: the trigger in of 'adv_tap' is off"},
+        {"demo_tap's trigger out", true, "demo_tap", "adv_tap", "adv_x",
+         {{RENAME, "adv_x", "adv_x", CHAINED},
+          {UNDO, "adv_tap", "adv_tap", CHAINED},
+          {REDO, "adv_x", "adv_x", CHAINED},
+          {REOPEN, "adv_x", "adv_x", CHAINED},
+          {DELETE, "", "", ALONE},
+          {UNDO_AFTER_DELETE, "", "", ALONE},
+          {REOPEN, "", "", ALONE}},
+         "Instance 'adv_x' was deleted, and what named it no longer does: the trigger out of 'demo_tap' no "
+         "longer drives an instance"},
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.field);
+        const QByteArray first = session_dir.filePath(QStringLiteral("first_instances.lmq")).toLocal8Bit();
+        ASSERT_TRUE(manager->open_document(first.constData(), nullptr, nullptr));
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        WEND_DATA_TRIGGER_IN& in = trigger_of("adv_tap")->get_trigger_in();
+        in.enabled = true;
+        in.source = WEND_TRIGGER_IO_INSTANCE;
+        in.instance_name = "demo_tap";
+        in.condition = WEND_CTYPE_ACTIVE_HIGH;
+        WEND_DATA_TRIGGER_OUT& out = trigger_of("demo_tap")->get_trigger_out();
+        out.enabled = true;
+        out.selected[WEND_TRIGGER_IO_INSTANCE] = true;
+        out.instance_name = "adv_tap";
+        manager->update_all_views(nullptr, 0x10000070);
+        const int64_t chained = trigger_sample("adv_tap");
+        ASSERT_NE(chained, alone) << "the chain must move adv_tap's trigger for the runs to tell";
+
+        std::string named = field.named;
+        int number = 0;
+        for (const STEP& step : field.steps) {
+            SCOPED_TRACE("step " + std::to_string(++number));
+            seam.clear();
+            switch (step.op) {
+            case RENAME:
+                rename(named, field.renamed);
+                named = field.renamed;
+                break;
+            case UNDO:
+            case REDO:
+                manager->set_instance(index_of(named));
+                step.op == UNDO ? manager->on_edit_undo() : manager->on_edit_redo();
+                named = step.op == UNDO ? field.named : field.renamed;
+                break;
+            case REOPEN:
+                save_and_reopen();
+                break;
+            case DELETE: {
+                delete_instance(named);
+                const std::vector<MSG_RECORD> said = posted("WKARV_INSTANCE_NAME_FORGOTTEN");
+                ASSERT_EQ(said.size(), 1u);
+                EXPECT_EQ(said[0].kind, MSG_KIND_WARNING);
+                EXPECT_EQ(said[0].text, field.said);
+                break;
+            }
+            case UNDO_AFTER_DELETE:
+                for (int i = 0; i < manager->get_session()->get_num_instances(); ++i) {
+                    manager->set_instance(i);
+                    if (manager->get_tx_instance()->is_undo_available()) {
+                        manager->on_edit_undo();
+                    }
+                }
+                break;
+            }
+            settle();
+            // The holder keeps its name: the other instance is the one renamed or deleted.
+            const std::string holder = field.holder;
+            WEND_DATA_TRIGGER* trigger = trigger_of(holder);
+            ASSERT_NE(trigger, nullptr);
+            const std::string held = field.out ? trigger->get_trigger_out().instance_name
+                                               : trigger->get_trigger_in().instance_name;
+            EXPECT_EQ(held, step.held);
+            const bool used = field.out ? trigger->get_trigger_out().selected[WEND_TRIGGER_IO_INSTANCE]
+                                        : trigger->get_trigger_in().enabled;
+            EXPECT_EQ(used, !step.held.empty()) << "what no longer names an instance is off";
+
+            KARV_CONFIG_WIDGET* config = config_of(holder);
+            ASSERT_NE(config, nullptr);
+            PVNQ_NAME_LIST* list = field.out ? config->m_trigger_out_instance_combo : config->m_trigger_in_instance_combo;
+            EXPECT_EQ(list->currentText().toStdString(), step.shown);
+            EXPECT_FALSE(list->isEditable()) << "the held name is an instance or none";
+            if (field.out) {
+                EXPECT_EQ(config->m_trigger_out_instance_check->isChecked(), !step.held.empty());
+            } else {
+                EXPECT_EQ(config->m_trigger_in_group->isChecked(), !step.held.empty());
+            }
+
+            const std::string adv = index_of("adv_tap") >= 0 ? "adv_tap" : index_of("adv_x") >= 0 ? "adv_x" : "";
+            if (!adv.empty()) {
+                EXPECT_EQ(trigger_sample(adv), step.run == CHAINED ? chained : alone);
+            }
+        }
+    }
 }
 
 }  // namespace

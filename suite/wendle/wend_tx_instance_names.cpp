@@ -1,0 +1,82 @@
+#include "wend_tx_instance_names.h"
+
+#include "wend_data_instance.h"
+#include "wend_data_session.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_tx_change_field.h"
+#include "wend_tx_session.h"
+
+#include <functional>
+
+namespace {
+
+// Each trigger of the session with where it is, its instance's own triggers in list order.
+void each_trigger(const WEND_DATA_SESSION& data,
+                  const std::function<void(const WEND_DATA_INSTANCE&, const WEND_DATA_SIGNAL_SET&, WEND_DATA_TRIGGER&,
+                                           bool power_up)>& visit)
+{
+    for (int i = 0; i < data.get_num_instances(); ++i) {
+        const WEND_DATA_INSTANCE& instance = *data.get_instance_at(i);
+        for (int s = 0; s < instance.get_num_signal_sets(); ++s) {
+            const WEND_DATA_SIGNAL_SET& set = *instance.get_signal_set_at(s);
+            for (int t = 0; t < set.get_num_triggers(); ++t)
+                visit(instance, set, *set.get_trigger_at(t), false);
+            if (WEND_DATA_TRIGGER* power_up = set.get_power_up_trigger())
+                visit(instance, set, *power_up, true);
+        }
+    }
+}
+
+std::string place_of(const WEND_DATA_INSTANCE& instance, const WEND_DATA_SIGNAL_SET& set,
+                     const WEND_DATA_TRIGGER& trigger, bool power_up)
+{
+    const bool global = &set == instance.get_global_signal_set() &&
+                        (power_up || &trigger == set.get_global_trigger());
+    std::string place = instance.get_name();
+    if (!global)
+        place += std::string("|") + set.get_name() + "|" + trigger.get_name();
+    return power_up ? place + " (power-up)" : place;
+}
+
+} // namespace
+
+void wend_rename_instance_fields(WEND_TX_SESSION* session, const std::string& old_name, const std::string& new_name)
+{
+    WEND_DATA_SESSION* data = session ? session->get_data_session() : nullptr;
+    if (data == nullptr || old_name.empty() || old_name == new_name)
+        return;
+    each_trigger(*data, [&](const WEND_DATA_INSTANCE&, const WEND_DATA_SIGNAL_SET&, WEND_DATA_TRIGGER& trigger, bool) {
+        if (trigger.get_trigger_in().instance_name == old_name)
+            wend_change_field(session, &trigger.get_trigger_in().instance_name, new_name);
+        if (trigger.get_trigger_out().instance_name == old_name)
+            wend_change_field(session, &trigger.get_trigger_out().instance_name, new_name);
+    });
+}
+
+std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> wend_forget_instance_fields(WEND_TX_SESSION* session,
+                                                                       const std::string& name)
+{
+    std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> forgotten;
+    WEND_DATA_SESSION* data = session ? session->get_data_session() : nullptr;
+    if (data == nullptr || name.empty())
+        return forgotten;
+    each_trigger(*data, [&](const WEND_DATA_INSTANCE& instance, const WEND_DATA_SIGNAL_SET& set,
+                            WEND_DATA_TRIGGER& trigger, bool power_up) {
+        WEND_DATA_TRIGGER_IN& in = trigger.get_trigger_in();
+        if (in.instance_name == name) {
+            // A trigger in left on would wait for a line nothing drives.
+            if (in.enabled && in.source == WEND_TRIGGER_IO_INSTANCE)
+                wend_change_field(session, &in.enabled, false);
+            wend_change_field(session, &in.instance_name, std::string());
+            forgotten.push_back({place_of(instance, set, trigger, power_up), false});
+        }
+        WEND_DATA_TRIGGER_OUT& out = trigger.get_trigger_out();
+        if (out.instance_name == name) {
+            wend_change_field(session, &out.selected[WEND_TRIGGER_IO_INSTANCE], false);
+            wend_change_field(session, &out.instance_name, std::string());
+            forgotten.push_back({place_of(instance, set, trigger, power_up), true});
+        }
+    });
+    return forgotten;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class WEND_DATA_SESSION;
+class WEND_TX_SESSION;
+
+// The one rule for the fields of a session that hold an instance's name: each trigger's
+// (power-up ones too) trigger-in instance and trigger-out destination instance. Every command
+// that renames or deletes an instance goes through it; each change is a change of the open
+// step, so that Undo takes it back with the command (outside a step it is for good).
+
+// Every field that holds old_name holds new_name.
+void wend_rename_instance_fields(WEND_TX_SESSION* session, const std::string& old_name, const std::string& new_name);
+
+// Where a field named an instance that is gone: the trigger, as "instance" for an instance's
+// global trigger, else "instance|signal set|trigger" ("(power-up)" added for a power-up
+// trigger), and which field.
+struct WEND_FORGOTTEN_INSTANCE_FIELD
+{
+    std::string trigger;
+    bool trigger_out = false;
+};
+
+// Every field that holds name is emptied and what used it turned off: the trigger in, or the
+// trigger out's instance destination. Answers each field so changed, in the session's order.
+std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> wend_forget_instance_fields(WEND_TX_SESSION* session,
+                                                                       const std::string& name);
