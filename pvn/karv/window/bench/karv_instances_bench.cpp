@@ -466,7 +466,9 @@ int main(int argc, char** argv)
         auto ratio = [&](int s) {
             return after[to][static_cast<size_t>(s)] / std::max(after[from][static_cast<size_t>(s)], 1e-3);
         };
-        auto name = [&](int s) { return std::string(STEPS[s]) + " " + std::to_string(from) + " -> " + std::to_string(to); };
+        auto name = [&](int s) {
+            return std::string(STEPS[s]) + " " + std::to_string(from) + " -> " + std::to_string(to);
+        };
         // 4x the instances at most 5x the time; a wider step in proportion.
         for (int s : {0, 1}) {
             say(name(s), ratio(s), GROWTH_GOAL * widening / 4.0);
