@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -238,18 +239,7 @@ void KARV_LAYOUT_WIDGET::build_instance_tabs()
             continue;
         }
         // Only the shown page gets its panes (below); the others are empty until shown.
-        QWidget* page = build_instance_page(i);
-        WEND_TX_INSTANCE* return_value = session->get_instance_at(i, false);
-        KARV_ASSERT(return_value != NULL);
-        int index;
-        {
-            const QSignalBlocker blocker(m_instance_tab_widget);
-            const QString name = QString::fromLocal8Bit(return_value->get_name());
-            index = m_instance_tab_widget->addTab(page, icon(ICON_INSTANCE), name);
-            m_instance_tab_widget->setTabToolTip(index, name);
-            m_tab_entries.push_back({i, QByteArray(return_value->get_name())});
-        }
-        connect(m_instance_tab_widget, SIGNAL(destroyed(QObject*)), page, SLOT(deleteLater()));
+        const int index = insert_instance_tab(m_instance_tab_widget->count(), i);
         if (i == active) {
             current_tab = index;
         }
@@ -261,6 +251,23 @@ void KARV_LAYOUT_WIDGET::build_instance_tabs()
     const QSignalBlocker blocker(m_instance_tab_widget);
     m_instance_tab_widget->setCurrentIndex(current_tab);
     show_page_panes(current_tab);
+}
+
+int KARV_LAYOUT_WIDGET::insert_instance_tab(int tab, int instance_index)
+{
+    WEND_TX_INSTANCE* return_value = m_tx_manager->get_tx_session()->get_instance_at(instance_index, false);
+    KARV_ASSERT(return_value != NULL);
+    QWidget* page = build_instance_page(instance_index);
+    int index;
+    {
+        const QSignalBlocker blocker(m_instance_tab_widget);
+        const QString name = QString::fromLocal8Bit(return_value->get_name());
+        index = m_instance_tab_widget->insertTab(tab, page, icon(ICON_INSTANCE), name);
+        m_instance_tab_widget->setTabToolTip(index, name);
+        m_tab_entries.insert(m_tab_entries.begin() + index, {instance_index, QByteArray(return_value->get_name())});
+    }
+    connect(m_instance_tab_widget, SIGNAL(destroyed(QObject*)), page, SLOT(deleteLater()));
+    return index;
 }
 
 void KARV_LAYOUT_WIDGET::show_page_panes(int tab)
@@ -520,6 +527,75 @@ bool KARV_LAYOUT_WIDGET::panes_follow_capture(int hint) const
     return tab >= 0 && m_instance_tab_widget->widget(tab) == m_filled_page;
 }
 
+bool KARV_LAYOUT_WIDGET::follow_session_tabs()
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
+    if (m_tx_manager->is_empty() || session == nullptr) {
+        return false;
+    }
+    std::vector<TAB_ENTRY> wanted;
+    QSet<QByteArray> wanted_names;
+    for (int i = 0; i < session->get_num_instances(); ++i) {
+        if (!session->is_power_up_view(i)) {
+            wanted.push_back({i, QByteArray(session->get_instance_at(i, false)->get_name())});
+            wanted_names.insert(wanted.back().name);
+        }
+    }
+    QSet<QByteArray> held_names;
+    for (const TAB_ENTRY& entry : m_tab_entries) {
+        held_names.insert(entry.name);
+    }
+    if (static_cast<int>(m_tab_entries.size()) != m_instance_tab_widget->count() ||
+        wanted_names.size() != static_cast<int>(wanted.size()) ||
+        held_names.size() != static_cast<int>(m_tab_entries.size())) {
+        return false;
+    }
+    // Names are the instances (one name each): a tab whose name went is taken, a name that came
+    // gets a tab, and the rest keep their order. Planned whole before any tab changes.
+    std::vector<size_t> taken;
+    std::vector<size_t> made;
+    for (size_t held = 0, want = 0; held < m_tab_entries.size() || want < wanted.size();) {
+        if (held < m_tab_entries.size() && want < wanted.size() && m_tab_entries[held].name == wanted[want].name) {
+            ++held;
+            ++want;
+        } else if (held < m_tab_entries.size() && !wanted_names.contains(m_tab_entries[held].name)) {
+            taken.push_back(held++);
+        } else if (want < wanted.size() && !held_names.contains(wanted[want].name)) {
+            made.push_back(want++);
+        } else {
+            return false;  // instances that changed places
+        }
+    }
+    // The shown page's panes name instances by index: they go before the indices move.
+    empty_page(m_filled_page);
+    m_data_setup_tab_widget_map.clear();
+    m_hierarchy_widget_map.clear();
+    if (m_icon_tab >= 0 && m_icon_tab < m_instance_tab_widget->count()) {
+        m_instance_tab_widget->setTabIcon(m_icon_tab, icon(ICON_INSTANCE));
+    }
+    m_icon_tab = -1;
+    const QSignalBlocker blocker(m_instance_tab_widget);
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+        QWidget* page = m_instance_tab_widget->widget(static_cast<int>(*it));
+        m_page_instance_map.remove(page);
+        m_tab_entries.erase(m_tab_entries.begin() + static_cast<std::ptrdiff_t>(*it));
+        delete page;
+    }
+    for (size_t want : made) {
+        insert_instance_tab(static_cast<int>(want), wanted[want].instance);
+    }
+    // The kept tabs after a change stand for instances whose indices moved.
+    for (size_t tab = 0; tab < wanted.size(); ++tab) {
+        if (m_tab_entries[tab].instance != wanted[tab].instance) {
+            QWidget* page = m_instance_tab_widget->widget(static_cast<int>(tab));
+            m_tab_entries[tab].instance = wanted[tab].instance;
+            page->setProperty(INSTANCE_INDEX, wanted[tab].instance);
+            m_page_instance_map.insert(page, wanted[tab].instance);
+        }
+    }
+    return true;
+}
+
 bool KARV_LAYOUT_WIDGET::tabs_match_session() const
 {
     WEND_TX_SESSION* session = m_tx_manager->get_tx_session();
@@ -549,8 +625,9 @@ void KARV_LAYOUT_WIDGET::update_instance_tabs()
         }
     }
     m_view->m_tabs_rebuilding = true;
-    if (tabs_match_session()) {
-        // The same instances under the same names: only the shown page's panes are made anew.
+    if (tabs_match_session() || follow_session_tabs()) {
+        // The same instances under the same names, or only the tabs of instances that came or
+        // went made and taken: the shown page's panes are made anew.
         empty_page(m_filled_page);
         const QSignalBlocker blocker(m_instance_tab_widget);
         const int tab = active_tab();

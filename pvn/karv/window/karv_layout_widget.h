@@ -68,6 +68,12 @@ private:
     // The page of an instance tab: the data/setup area above the hierarchy and log panes.
     // An empty page of the instance's tab; fill_instance_page gives it its panes.
     QWidget* build_instance_page(int instance_index);
+    // A tab at that place for the instance, with its empty page; answers the tab's index.
+    int insert_instance_tab(int tab, int instance_index);
+    // Brings the tabs to the session's instances by taking the tabs of instances gone and
+    // making those of instances come, each alone: false, with nothing changed, when the
+    // instances changed places instead.
+    bool follow_session_tabs();
     void fill_instance_page(KARV_SPLITTER* page, int instance_index);
     // The panes on the page of that tab, and the current instance's icon on it; the page
     // shown before gives its panes up.

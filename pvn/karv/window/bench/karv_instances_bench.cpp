@@ -1,16 +1,21 @@
-// What the steps a user takes on one instance cost in a session of 16, 64, 256 and 2,048
+// What the steps a user takes on one instance cost in a session of 16, 256, 1,024 and 2,048
 // instances (the hub's limit), in an editor window on the simulated device: the window's
 // open, Program Device with a file that holds every instance, a Run of the first and of the
-// last instance, a switch of the shown instance, Delete Instance of the last and Create Instance. The
-// instances after the example's first are made alike, each with its data nodes. One run of
-// each step, in the process's processor time (the device's thread included), to the end of
-// the updates it posts. The goals: 4x the instances at most 5x the time for open and Program
-// Device, and a Run of one instance at most 1.25x from 16 to 2,048 instances.
+// last instance, a switch of the shown instance, Delete Instance of one in the middle, Create
+// Instance, and the Undo and Redo of each. The instances after the example's first are made
+// alike, each with its data nodes. One run of each step, in the process's processor time (the
+// device's thread included), to the end of the updates it posts. The goals: 4x the instances
+// at most 5x the time for open and Program Device, 2x the instances at most 2.5x the time for
+// Create, Delete and their Undo and Redo, and a Run of one instance at most 1.25x from the
+// first size to the last. A step the build cannot take (an Undo with nothing to undo: Delete
+// Instance asks first and is not a step of the history) shows "-".
 //
 // Before and after side by side in one run: KARV_BENCH_BEFORE names this bench built from the
 // sources before a change, which runs first (without 2,048 instances unless
 // KARV_BENCH_BEFORE_ALL is set: it took minutes a step there) and whose figures stand beside.
 // Run by hand on a release build: karv_instances_bench EXAMPLE_SESSION [sizes...].
+// Profiled: KARV_BENCH_PERF_CONTROL names the control fifo of a `perf record --control
+// fifo:...,...` started disabled; only Delete, Create and their Undo and Redo are recorded.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -21,12 +26,14 @@
 #include <QTreeView>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,18 +62,42 @@
 
 namespace {
 
-const char* const STEPS[] = {"window open",       "Program Device",  "Run of the first instance",
-                             "Run of the last instance", "switch of the shown instance",
-                             "Create Instance (after the Delete)", "Delete Instance of the last"};
+const char* const STEPS[] = {"window open",
+                             "Program Device",
+                             "Run of the first instance",
+                             "Run of the last instance",
+                             "switch of the shown instance",
+                             "Delete Instance (the middle one)",
+                             "Undo of the Delete",
+                             "Redo of the Delete",
+                             "Create Instance (after the Delete)",
+                             "Undo of the Create",
+                             "Redo of the Create"};
 constexpr int STEP_COUNT = sizeof(STEPS) / sizeof(STEPS[0]);
+constexpr int FIRST_LIST_STEP = 5;   // Delete, Create and their Undo and Redo follow
 constexpr double GROWTH_GOAL = 5.0;  // per 4x instances
-constexpr double RUN_GOAL = 1.25;     // from the first size to the last
+constexpr double LIST_GOAL = 2.5;    // per 2x instances
+constexpr double RUN_GOAL = 1.25;    // from the first size to the last
+constexpr double NOT_TAKEN = -1;     // a step the build cannot take
 
 double process_ms()
 {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Turns perf's recording on or off, when the bench runs under perf with a control fifo.
+void perf_control(bool record)
+{
+    static std::FILE* const fifo = [] {
+        const char* path = std::getenv("KARV_BENCH_PERF_CONTROL");
+        return path ? std::fopen(path, "w") : nullptr;
+    }();
+    if (fifo) {
+        std::fputs(record ? "enable\n" : "disable\n", fifo);
+        std::fflush(fifo);
+    }
 }
 
 // Delivers events until done holds; the program ends, naming what it waited for, after 20 min.
@@ -167,7 +198,7 @@ struct WINDOW {
     }
 };
 
-// The seven figures (ms) of a session of n instances.
+// The figures (ms), one a step, of a session of n instances.
 std::vector<double> measure(const char* example, int n, const QTemporaryDir& dir, MSG_TEST_SEAM& seam)
 {
     const QByteArray path = make_session(example, n, dir);
@@ -177,6 +208,7 @@ std::vector<double> measure(const char* example, int n, const QTemporaryDir& dir
         const double now = process_ms();
         figures.push_back(now - start);
         start = now;
+        perf_control(false);
     };
 
     WINDOW w;
@@ -246,26 +278,53 @@ std::vector<double> measure(const char* example, int n, const QTemporaryDir& dir
     }
 
     // Delete first: a session of 2,048 instances has no free node for Create Instance.
-    w.select(n - 1);
+    auto count_after = [&](const char* step, int expected) {
+        if (w.session()->get_num_instances() != expected) {
+            std::fprintf(stderr, "%s left %d instances, not %d\n", step, w.session()->get_num_instances(), expected);
+            std::exit(2);
+        }
+    };
+    // Undo and Redo as the Edit menu gives them: "-" when the build has nothing to replay.
+    auto replay = [&](bool redo, const char* step, int expected) {
+        WEND_TX_INSTANCE* shown = w.session()->get_instance_at(w.manager->get_current_instance_index(), false);
+        if (!shown || !(redo ? shown->is_redo_available() : shown->is_undo_available())) {
+            figures.push_back(NOT_TAKEN);
+            return false;
+        }
+        perf_control(true);
+        start = process_ms();
+        if (redo) {
+            w.manager->on_edit_redo();
+        } else {
+            w.manager->on_edit_undo();
+        }
+        drain();
+        lap();
+        count_after(step, expected);
+        return true;
+    };
+    w.select(n / 2);
     seam.push_answer(MSG_PROMPT::MSG_VALUE_YES);
+    perf_control(true);
     start = process_ms();
     w.pane->on_instance_delete();
     drain();
-    const double deleted = process_ms() - start;
-    if (w.session()->get_num_instances() != n - 1) {
-        std::fprintf(stderr, "Delete Instance deleted none\n");
-        std::exit(2);
+    lap();
+    count_after("Delete Instance", n - 1);
+    if (replay(false, "Undo of the Delete", n)) {
+        replay(true, "Redo of the Delete", n - 1);
+    } else {
+        figures.push_back(NOT_TAKEN);
     }
 
+    perf_control(true);
     start = process_ms();
     w.pane->on_instance_add();
     drain();
     lap();
-    figures.push_back(deleted);
-    if (w.session()->get_num_instances() != n) {
-        std::fprintf(stderr, "Create Instance made none\n");
-        std::exit(2);
-    }
+    count_after("Create Instance", n);
+    replay(false, "Undo of the Create", n - 1);
+    replay(true, "Redo of the Create", n);
     seam.clear();
     w.frame.reset();
     JESP_CONTROL::stop_all_and_join();
@@ -324,7 +383,7 @@ int main(int argc, char** argv)
         sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty()) {
-        sizes = {16, 64, 256, 2048};
+        sizes = {16, 256, 1024, 2048};
     }
     const bool figures_only = std::getenv("KARV_BENCH_FIGURES_ONLY") != nullptr;
 
@@ -367,7 +426,7 @@ int main(int argc, char** argv)
     }
 
     std::printf("processor time of one run, ms: %s\n", before_bench ? "before | after" : "as it is");
-    std::printf("%-30s", "step \\ instances");
+    std::printf("%-36s", "step \\ instances");
     for (int n : sizes) {
         std::printf(" %21d", n);
     }
@@ -375,7 +434,7 @@ int main(int argc, char** argv)
     auto cell = [](const std::map<int, std::vector<double>>& table, int n, int s) {
         const auto it = table.find(n);
         char text[32];
-        if (it == table.end() || s >= static_cast<int>(it->second.size())) {
+        if (it == table.end() || s >= static_cast<int>(it->second.size()) || it->second[static_cast<size_t>(s)] < 0) {
             std::snprintf(text, sizeof(text), "-");
         } else {
             std::snprintf(text, sizeof(text), "%.1f", it->second[static_cast<size_t>(s)]);
@@ -383,7 +442,7 @@ int main(int argc, char** argv)
         return std::string(text);
     };
     for (int s = 0; s < STEP_COUNT; ++s) {
-        std::printf("%-30s", STEPS[s]);
+        std::printf("%-36s", STEPS[s]);
         for (int n : sizes) {
             const std::string text =
                 before_bench ? cell(before, n, s) + " | " + cell(after, n, s) : cell(after, n, s);
@@ -394,6 +453,7 @@ int main(int argc, char** argv)
 
     // The goals, on this build's figures.
     bool met = true;
+    std::set<std::string> untaken;
     auto say = [&](const std::string& what, double ratio, double goal) {
         const bool ok = ratio <= goal;
         met = met && ok;
@@ -402,11 +462,24 @@ int main(int argc, char** argv)
     for (size_t k = 1; k < sizes.size(); ++k) {
         const int from = sizes[k - 1];
         const int to = sizes[k];
+        const double widening = static_cast<double>(to) / from;
+        auto ratio = [&](int s) {
+            return after[to][static_cast<size_t>(s)] / std::max(after[from][static_cast<size_t>(s)], 1e-3);
+        };
+        auto name = [&](int s) {
+            return std::string(STEPS[s]) + " " + std::to_string(from) + " -> " + std::to_string(to);
+        };
         // 4x the instances at most 5x the time; a wider step in proportion.
-        const double goal = GROWTH_GOAL * static_cast<double>(to) / (4.0 * from);
         for (int s : {0, 1}) {
-            say(std::string(STEPS[s]) + " " + std::to_string(from) + " -> " + std::to_string(to),
-                after[to][static_cast<size_t>(s)] / std::max(after[from][static_cast<size_t>(s)], 1e-3), goal);
+            say(name(s), ratio(s), GROWTH_GOAL * widening / 4.0);
+        }
+        // 2.5x for each doubling of the instances.
+        for (int s = FIRST_LIST_STEP; s < STEP_COUNT; ++s) {
+            if (after[to][static_cast<size_t>(s)] < 0 || after[from][static_cast<size_t>(s)] < 0) {
+                untaken.insert(STEPS[s]);
+                continue;
+            }
+            say(name(s), ratio(s), std::pow(LIST_GOAL, std::log2(widening)));
         }
     }
     if (sizes.size() > 1) {
@@ -415,6 +488,9 @@ int main(int argc, char** argv)
                 after[sizes.back()][static_cast<size_t>(s)] / std::max(after[sizes.front()][static_cast<size_t>(s)], 1e-3),
                 RUN_GOAL);
         }
+    }
+    for (const std::string& step : untaken) {
+        std::printf("  %-62s none to time: this build has no such step\n", step.c_str());
     }
     std::printf("%s\n", met ? "every goal met" : "SOME GOALS MISSED");
     return met ? 0 : 1;

@@ -1,14 +1,17 @@
 // A session of 256 instances in the window, on the simulated device: every instance's Run
 // captures exactly when the device's own record holds it, and then the design's samples, after
-// the session opens, after Program Device with a file that holds every other instance, and
-// after an instance in the middle is deleted.
+// the session opens, after Program Device with a file that holds every other instance, after
+// an instance in the middle is deleted, and after Create Instance, Delete Instance and the
+// Undo and Redo of the Create around them.
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <algorithm>
@@ -43,6 +46,7 @@
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
 #include "window/karv_jtag_widget.h"
+#include "window/karv_layout_widget.h"
 
 namespace {
 
@@ -187,11 +191,12 @@ protected:
         return ::testing::AssertionFailure() << "the capture is at no place of the design's run";
     }
 
-    // Runs every instance in turn: each one the device holds gets one log of the design's
-    // samples and "Not running"; each other one no log and "Instance not found".
-    void run_each(const std::function<bool(int)>& expected_held)
+    // Runs every instance in turn (those before `end` when one is given): each one the device
+    // holds gets one log of the design's samples and "Not running"; each other one no log and
+    // "Instance not found".
+    void run_each(const std::function<bool(int)>& expected_held, int end = -1)
     {
-        for (int i = 0; i < session()->get_num_instances(); ++i) {
+        for (int i = 0; i < (end < 0 ? session()->get_num_instances() : end); ++i) {
             const std::string name = manager->get_instance_name_at(i, nullptr);
             SCOPED_TRACE(name);
             const bool held = device().holds_instance(node_word_of(i));
@@ -235,6 +240,48 @@ protected:
             EXPECT_EQ(status.rfind("Ready to acquire", 0), 0u) << status;
         } else {
             EXPECT_EQ(status, "Program the device with a file that fits " + misfit);
+        }
+    }
+
+    // Each instance's name and the names of its nodes, in the session's order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> instances_now() const
+    {
+        std::vector<std::pair<std::string, std::vector<std::string>>> out;
+        for (int i = 0; i < session()->get_num_instances(); ++i) {
+            std::vector<std::string> nodes;
+            for (const WEND_DATA_NODE& n : data_of(i)->get_global_signal_set()->get_nodes().rows()) {
+                nodes.push_back(n.name);
+            }
+            out.emplace_back(manager->get_instance_name_at(i, nullptr), nodes);
+        }
+        return out;
+    }
+    // One tab per instance in the session's order, titled by its name, its page standing for
+    // it; the active instance's tab shown, with its panes.
+    void expect_tabs_follow_session() const
+    {
+        const QTabWidget* tabs = frame->get_layout_widget()->get_instance_tab_widget();
+        ASSERT_EQ(tabs->count(), session()->get_num_instances());
+        for (int i = 0; i < tabs->count(); ++i) {
+            ASSERT_EQ(tabs->tabText(i).toStdString(), manager->get_instance_name_at(i, nullptr)) << i;
+            ASSERT_EQ(tabs->widget(i)->property("instance index").toInt(), i) << i;
+        }
+        EXPECT_EQ(tabs->currentIndex(), manager->get_current_instance_index());
+        EXPECT_NE(frame->get_layout_widget()->get_data_setup_tab_widget(-1), nullptr);
+    }
+    QByteArray saved(const QString& name) const
+    {
+        const QString path = QDir(dir.path()).filePath(name);
+        EXPECT_TRUE(frame->save_file(path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    void press(const std::function<void()>& command)
+    {
+        command();
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
         }
     }
 
@@ -290,6 +337,83 @@ TEST_F(ManyInstances, EachRunIsTheDevicesAfterOpenProgramDeviceAndDelete)
         SCOPED_TRACE("after Delete Instance");
         // The instances after the deleted one moved up a place.
         run_each([doomed](int i) { return (i < doomed ? i : i + 1) % 2 == 0; });
+    }
+}
+
+// Create Instance and Delete Instance in a session of 256, with the Undo and Redo the Edit menu
+// gives around them: the instances, their tabs and the saved file follow every step, and
+// each instance still runs as the device's own record says. Delete asks first and is not a
+// step: the Undo after it takes back the Create before it.
+TEST_F(ManyInstances, CreateDeleteUndoAndRedoKeepEveryInstanceItsTabAndTheFile)
+{
+    // The window at its size and laid out (two saves alike): the file holds its panes' sizes.
+    press([this] { frame->resize(1400, 900); });
+    QByteArray before = saved(QStringLiteral("before.lmq"));
+    for (int saves = 0; saves < 10 && saved(QStringLiteral("before.lmq")) != before; ++saves) {
+        press([] {});
+        before = saved(QStringLiteral("before.lmq"));
+    }
+    ASSERT_TRUE(saved(QStringLiteral("before.lmq")) == before) << "the window's sizes settled";
+    const auto opened = instances_now();
+    const std::string first_name = opened.front().first;
+
+    press([this] { pane->on_instance_add(); });
+    ASSERT_EQ(session()->get_num_instances(), INSTANCES + 1);
+    const auto created = instances_now().back();
+    EXPECT_EQ(manager->get_current_instance_index(), INSTANCES);
+    expect_tabs_follow_session();
+
+    press([this] { frame->on_undo_action(); });
+    EXPECT_EQ(instances_now(), opened);
+    expect_tabs_follow_session();
+    EXPECT_TRUE(saved(QStringLiteral("create_undone.lmq")) == before) << "the saved file after Undo of the Create";
+
+    press([this] { frame->on_redo_action(); });
+    auto expected = opened;
+    expected.push_back(created);
+    EXPECT_EQ(instances_now(), expected);
+    expect_tabs_follow_session();
+
+    // The middle one, whose followers move up a place, with the shown one after it.
+    const int doomed = INSTANCES / 2;
+    manager->set_instance(INSTANCES - 10);
+    select(doomed);
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_YES);
+    press([this] { pane->on_instance_delete(); });
+    expected.erase(expected.begin() + doomed);
+    ASSERT_EQ(instances_now(), expected);
+    expect_tabs_follow_session();
+
+    press([this] { frame->on_undo_action(); });
+    expected.pop_back();
+    ASSERT_EQ(instances_now(), expected);
+    expect_tabs_follow_session();
+    {
+        // The file before the steps without the deleted instance, made by the data model alone.
+        WEND_TX_SESSION alone(new KARV_SESSION_OBJECT, true);
+        const QString before_path = QDir(dir.path()).filePath(QStringLiteral("before.lmq"));
+        ASSERT_TRUE(alone.open_session(before_path.toLocal8Bit().constData())) << alone.get_last_error();
+        ASSERT_EQ(alone.get_instance_at(doomed)->get_name(false), opened[doomed].first);
+        ASSERT_TRUE(alone.remove_lumascope_instance(doomed));
+        const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("without.lmq")).toLocal8Bit();
+        ASSERT_TRUE(alone.save_session(path.constData())) << alone.get_last_error();
+        QFile without(QString::fromLocal8Bit(path));
+        ASSERT_TRUE(without.open(QIODevice::ReadOnly));
+        EXPECT_EQ(karv_without_window_state(saved(QStringLiteral("deleted.lmq"))),
+                  karv_without_window_state(without.readAll()));
+    }
+
+    press([this] { frame->on_redo_action(); });
+    expected.push_back(created);
+    ASSERT_EQ(instances_now(), expected);
+    expect_tabs_follow_session();
+    EXPECT_EQ(manager->get_instance_name_at(0, nullptr), first_name);
+    {
+        SCOPED_TRACE("after Create, Delete and the Undo and Redo around them");
+        // The created instance has no nodes to capture (it is the last one), nor shown.
+        press([this] { pane->on_double_clicked(row_of(0)->index()); });
+        ASSERT_EQ(manager->get_current_instance_index(), 0);
+        run_each([](int) { return true; }, session()->get_num_instances() - 1);
     }
 }
 
