@@ -23,8 +23,9 @@
 namespace {
 const char* const CHILD_VARIABLE = "SUITE_TEMP_FOLDER_CHILD";
 
-// Started by the test below as a program of its own: writes a file into its temporary folder,
-// has Qt make its runtime folder, says where, and ends as the variable asks.
+// Started by the test below as a program of its own: writes a file into its temporary folder
+// and a program into its folder for programs, has Qt make its runtime folder, says where, and
+// ends as the variable asks.
 TEST(ProgramTempFolderChild, WritesAndEnds)
 {
     const char* how = std::getenv(CHILD_VARIABLE);
@@ -33,7 +34,10 @@ TEST(ProgramTempFolderChild, WritesAndEnds)
     const std::string file = suite_temp_dir() + "/written.txt";
     std::ofstream(file) << "written";
     const std::string runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
-    std::printf("file %s\nruntime %s\n", file.c_str(), runtime.c_str());
+    const std::string program = suite_run_dir() + "/tool";
+    std::ofstream(program) << "#!/bin/sh\n";
+    ::chmod(program.c_str(), 0755);
+    std::printf("file %s\nruntime %s\nprogram %s\n", file.c_str(), runtime.c_str(), program.c_str());
     std::fflush(stdout);
     const std::string mode = how;
     if (mode == "fail")
@@ -82,6 +86,11 @@ TEST(ProgramTempFolder, IsGoneHoweverTheProgramEnds)
         // It wrote into a folder of its own below the TMPDIR it was given, its runtime folder too.
         for (const char* key : {"file", "runtime"})
             EXPECT_EQ(said(output, key).rfind(scratch + "/suite-test.", 0), 0u) << key << " in:\n" << output;
+        // Its folder for programs, in the build tree, went with it.
+        const std::filesystem::path program = said(output, "program");
+        EXPECT_TRUE(program.is_absolute() && program.string().rfind(scratch, 0) != 0)
+            << "not below the build tree:\n" << output;
+        EXPECT_FALSE(std::filesystem::exists(program.parent_path())) << "left by a program that ended by " << c.how;
         std::string left;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch))
             left += entry.path().string() + "\n";
