@@ -139,33 +139,37 @@ TEST(ProgramTempFolder, FailsAtOnceWithoutItsFolder)
         {"a file", file, ENOTDIR, false},
         {"a folder it may not write into", shut, EACCES, true},
     };
-    const std::string programs[] = {
-        "'" + self + "' --gtest_filter=ProgramTempFolderChild.WritesAndEnds",
-        std::string("'") + SUITE_WITH_XVFB + "' true",
+    struct PROGRAM {
+        std::string path, arguments;
+    };
+    const PROGRAM programs[] = {
+        {self, "--gtest_filter=ProgramTempFolderChild.WritesAndEnds"},
+        {SUITE_WITH_XVFB, "true"},
     };
     std::string skipped;
     for (const CASE& c : cases) {
-        for (const std::string& program : programs) {
-            SCOPED_TRACE(std::string(c.name) + ": " + program);
+        for (const PROGRAM& program : programs) {
+            SCOPED_TRACE(std::string(c.name) + ": " + program.path);
             const std::string command = "env -u SUITE_TEST_PROGRAM_TMPDIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME "
                                         "-u XDG_CACHE_HOME " +
                                         std::string(CHILD_VARIABLE) + "=pass HOME='" + home + "' TMPDIR='" +
-                                        c.tmpdir + "' " + program;
+                                        c.tmpdir + "' '" + program.path + "' " + program.arguments;
             std::pair<std::string, int> ran;
             if (c.bound_by_modes) {
-                // The override is given up in a thread of its own, so that this one and the
-                // programs it starts later keep theirs. The program runs as the user running
-                // the test, who reaches everything the test does, wherever the checkout lives.
-                bool reaches = false;
-                std::thread([&] {
-                    const DROP_OVERRIDE drop;
-                    reaches = drop.reaches_programs();
-                    if (reaches)
+                // The program runs as the user running the test, without root's override. Root
+                // in another user's checkout may not reach it so: the row is left out then.
+                std::string why;
+                DROP_OVERRIDE::in_own_thread([&](const DROP_OVERRIDE& drop) {
+                    if (!drop.meaningful())
+                        why = "the test cannot give up root's permission override";
+                    else if (!drop.reaches(program.path))
+                        why = "a program started from the test cannot give up root's permission override, or "
+                              "cannot reach " + program.path + " without it";
+                    else
                         ran = run(command);
-                }).join();
-                if (!reaches) {
-                    skipped += std::string("\n") + c.name + ": running as root, and a program started from the test "
-                                                           "cannot be made to give up root's permission override";
+                });
+                if (!why.empty()) {
+                    skipped += std::string("\n") + c.name + ", " + program.path + ": running as root, and " + why;
                     continue;
                 }
             } else {
