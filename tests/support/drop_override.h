@@ -42,9 +42,10 @@ public:
     // The thread itself meets folders' modes.
     bool meaningful() const { return m_meaningful; }
     // So do the programs it starts (in_own_thread alone; dropping them from the bounding set
-    // takes CAP_SETPCAP), and PROGRAM is one it can start and read: root without its override
-    // may not, where a folder on the way is closed to it (another user's checkout in a home of
-    // mode 700).
+    // takes CAP_SETPCAP).
+    bool reaches_programs() const { return m_reaches_programs; }
+    // And PROGRAM is one it can start and read: root without its override may not, where a
+    // folder on the way is closed to it (another user's checkout in a home of mode 700).
     bool reaches(const std::string& program) const
     {
         if (::geteuid() != 0)

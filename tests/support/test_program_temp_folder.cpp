@@ -160,11 +160,11 @@ TEST(ProgramTempFolder, FailsAtOnceWithoutItsFolder)
                 // in another user's checkout may not reach it so: the row is left out then.
                 std::string why;
                 DROP_OVERRIDE::in_own_thread([&](const DROP_OVERRIDE& drop) {
-                    if (!drop.meaningful())
-                        why = "the test cannot give up root's permission override";
+                    if (!drop.reaches_programs())
+                        why = "a program started from the test cannot be made to give up root's permission override";
                     else if (!drop.reaches(program.path))
-                        why = "a program started from the test cannot give up root's permission override, or "
-                              "cannot reach " + program.path + " without it";
+                        why = "without root's permission override the program cannot be reached (a folder on the "
+                              "way is closed to root as a user)";
                     else
                         ran = run(command);
                 });
