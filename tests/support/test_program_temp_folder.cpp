@@ -190,4 +190,42 @@ TEST(ProgramTempFolder, FailsAtOnceWithoutItsFolder)
     if (!skipped.empty())
         GTEST_SKIP() << "rows left out:" << skipped;
 }
+// The capabilities, as /proc/self/status gives them, of a program this thread starts, and a
+// line saying whether it may write into FOLDER.
+std::string started_program_sees(const std::string& folder)
+{
+    return run("grep -E '^Cap(Eff|Bnd)' /proc/self/status; touch '" + folder + "/f' && echo wrote; rm -f '" + folder +
+               "/f'")
+        .first;
+}
+
+// Giving up the override, on this thread or one of its own, keeps the programs it starts to the
+// folders' modes while it lasts, and leaves the thread's as it was afterwards: later cases of a
+// program keep root's powers.
+TEST(DropOverride, HoldsForProgramsWhileItLastsAndLeavesTheThreadAsItWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "root's override: running as a user";
+    std::string shut = suite_temp_dir() + "/shut.XXXXXX";
+    ASSERT_NE(mkdtemp(shut.data()), nullptr);
+    ASSERT_EQ(::chmod(shut.c_str(), 0555), 0);
+    const std::string before = started_program_sees(shut);
+    ASSERT_NE(before.find("wrote"), std::string::npos) << before;
+    std::string during;
+    bool reaches = false;
+    {
+        const DROP_OVERRIDE drop;
+        reaches = drop.reaches_programs();
+        during = started_program_sees(shut);
+    }
+    EXPECT_EQ(started_program_sees(shut), before) << "after giving it up on this thread";
+    DROP_OVERRIDE::in_own_thread([&](const DROP_OVERRIDE&) {
+        EXPECT_EQ(started_program_sees(shut), during) << "in a thread of its own";
+    });
+    EXPECT_EQ(started_program_sees(shut), before) << "after a thread of its own gave it up";
+    std::filesystem::remove_all(shut);
+    if (!reaches)
+        GTEST_SKIP() << "programs started from the test cannot be made to give up root's override";
+    EXPECT_EQ(during.find("wrote"), std::string::npos) << "a program wrote into a read-only folder:\n" << during;
+}
 } // namespace
