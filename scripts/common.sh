@@ -2,7 +2,8 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Installs the Debian packages of scripts/packages.txt that are missing.
+# Installs the Debian packages of scripts/packages.txt that are missing, as root or with sudo;
+# without either it stops in one line naming them.
 ensure_packages() {
   local missing=()
   local p
@@ -14,9 +15,16 @@ ensure_packages() {
     fi
   done < "$ROOT/scripts/packages.txt"
   if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
     local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    if [ "$(id -u)" -ne 0 ]; then
+      if ! command -v sudo >/dev/null 2>&1; then
+        echo "$(basename "$0"): installing the missing packages takes root or sudo, and sudo is not here;" \
+          "as root, run: apt-get install ${missing[*]}" >&2
+        exit 1
+      fi
+      sudo="sudo"
+    fi
+    echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
   fi

@@ -46,11 +46,12 @@ inline std::string make_dirs(const std::string& path, mode_t mode = 0700) {
   return path;
 }
 
-// Creates a private folder removed again with everything in it.
+// Creates a private folder removed again with everything in it, below BASE (suite_run_dir()
+// for one that holds programs the test runs).
 class TempDir {
  public:
-  TempDir() {
-    std::string templ = suite_temp_dir() + "/nwtestXXXXXX";
+  explicit TempDir(const std::string& base = suite_temp_dir()) {
+    std::string templ = base + "/nwtestXXXXXX";
     path_ = mkdtemp(templ.data());
     // The real path: the library compares against resolved paths.
     char* real = realpath(path_.c_str(), nullptr);

@@ -169,12 +169,12 @@ TEST_F(CommandLineTest, BareNameIsFoundBesideTheLauncherAndOnPathButNotInTheCurr
   auto with_suffix = probe("nw_child.exe", {"exit", "6"});
   EXPECT_EQ(with_suffix->run(), 6);
 
-  TempDir bin;
+  TempDir bin{suite_run_dir()};
   bin.write("nw_on_path", "#!/bin/sh\nexit 9\n", true);
   setenv("PATH", (bin.path() + ":/usr/bin:/bin").c_str(), 1);
   EXPECT_EQ(probe("nw_on_path", {})->run(), 9);
 
-  TempDir cwd;
+  TempDir cwd{suite_run_dir()};
   cwd.write("nw_planted", "#!/bin/sh\nexit 0\n", true);
   ASSERT_EQ(chdir(cwd.path().c_str()), 0);
   setenv("PATH", ":/usr/bin:/bin", 1);  // an empty element does not mean the current folder either

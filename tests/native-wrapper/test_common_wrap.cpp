@@ -9,7 +9,8 @@ namespace {
 class CommonWrapTest : public ::testing::Test {
  protected:
   nwtest::EnvGuard guard{nwtest::launcher_variables()};
-  TempDir tmp;
+  // The installation tree, whose registration tool the tests run.
+  TempDir tmp{suite_run_dir()};
   std::string root;
 
   void SetUp() override {
@@ -104,7 +105,7 @@ TEST_F(CommonWrapTest, RegistrationToolRunsWithItsModeArgument) {
   EXPECT_EQ(nwtest::read_file(log), "0:\n1:--jtag\n");
 
   // The binaries folder may come from its override.
-  TempDir other;
+  TempDir other{suite_run_dir()};
   other.write("tolv", "#!/bin/sh\nexit 0\n", true);
   setenv("MORVANE_BINDIR_OVERRIDE", other.path().c_str(), 1);
   EXPECT_EQ(run_tolv(1), 0);

@@ -16,10 +16,11 @@
 
 namespace {
 
+// A folder removed again, below BASE (suite_run_dir() for one holding programs).
 class Tmp {
  public:
-  Tmp() {
-    std::string t = suite_temp_dir() + "/wplatXXXXXX";
+  explicit Tmp(const std::string& base = suite_temp_dir()) {
+    std::string t = base + "/wplatXXXXXX";
     path = mkdtemp(t.data());
   }
   ~Tmp() {
@@ -157,7 +158,7 @@ TEST(Wplat, TemporaryFileIsPrivateNewAndClosedOnExec) {
 }
 
 TEST(Wplat, FindProgram) {
-  Tmp t;
+  Tmp t{suite_run_dir()};
   EnvRestore r("PATH");
   mkdir((t.path + "/own").c_str(), 0700);
   mkdir((t.path + "/p1").c_str(), 0700);

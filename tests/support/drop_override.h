@@ -1,12 +1,16 @@
 // Root writes into a read-only folder unless the thread gives up its override of permissions;
-// this thread does so while the object lives. Unlike a switch to another user, it leaves every
-// folder on the way reachable, wherever the checkout and the test's own folder live.
+// this thread does so while the object lives, for itself and the programs it starts, and has
+// it back afterwards. Unlike a switch to another user, it leaves every folder on the way
+// reachable, wherever the checkout and the test's own folder live.
 #pragma once
 
-#include <initializer_list>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/securebits.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 class DROP_OVERRIDE {
@@ -25,17 +29,25 @@ public:
         dropped[0].effective &= ~overrides;
         dropped[0].inheritable &= ~overrides;
         m_dropped = ::syscall(SYS_capset, &header, dropped) == 0;
-        // A program the thread starts would take them back at its start: they leave the
-        // thread's bounding set for good (the thread itself may still raise them again).
-        bool bounded = true;
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0 && ::prctl(PR_CAPBSET_READ, cap, 0, 0, 0) != 0)
-                bounded = false;
         m_meaningful = m_dropped;
-        m_reaches_programs = m_dropped && bounded;
+        if (!m_dropped)
+            return;
+        // A program the thread starts would take them back at its start, as root's programs
+        // get every capability: not while the thread's securebits say no (this takes
+        // CAP_SETPCAP; unlike leaving the bounding set, it is undone at the end).
+        const int bits = ::prctl(PR_GET_SECUREBITS, 0, 0, 0, 0);
+        if (bits >= 0 && (bits & SECBIT_NOROOT) == 0 &&
+            ::prctl(PR_SET_SECUREBITS, static_cast<unsigned long>(bits | SECBIT_NOROOT), 0, 0, 0) == 0) {
+            m_saved_bits = bits;
+            m_reaches_programs = true;
+        } else {
+            m_reaches_programs = bits >= 0 && (bits & SECBIT_NOROOT) != 0;
+        }
     }
     ~DROP_OVERRIDE()
     {
+        if (m_saved_bits >= 0)
+            ::prctl(PR_SET_SECUREBITS, static_cast<unsigned long>(m_saved_bits), 0, 0, 0);
         if (m_dropped) {
             __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
             ::syscall(SYS_capset, &header, m_saved);
@@ -44,14 +56,34 @@ public:
     DROP_OVERRIDE(const DROP_OVERRIDE&) = delete;
     DROP_OVERRIDE& operator=(const DROP_OVERRIDE&) = delete;
 
+    // Runs BODY(drop) in a new thread that gives up the override, and waits for it: the
+    // caller's thread is never without its override, even for a moment.
+    template <class BODY>
+    static void in_own_thread(BODY&& body)
+    {
+        std::thread([&body] {
+            const DROP_OVERRIDE drop;
+            body(drop);
+        }).join();
+    }
+
     // The thread itself meets folders' modes.
     bool meaningful() const { return m_meaningful; }
-    // So do the programs it starts (dropping from the bounding set takes CAP_SETPCAP).
+    // So do the programs it starts.
     bool reaches_programs() const { return m_reaches_programs; }
+    // And PROGRAM is one it can start and read: root without its override may not, where a
+    // folder on the way is closed to it (another user's checkout in a home of mode 700).
+    bool reaches(const std::string& program) const
+    {
+        if (::geteuid() != 0)
+            return true;
+        return m_reaches_programs && ::faccessat(AT_FDCWD, program.c_str(), R_OK | X_OK, AT_EACCESS) == 0;
+    }
 
 private:
     __user_cap_data_struct m_saved[2] = {};
     bool m_dropped = false;
     bool m_meaningful = false;
     bool m_reaches_programs = false;
+    int m_saved_bits = -1;
 };

@@ -23,8 +23,9 @@
 namespace {
 const char* const CHILD_VARIABLE = "SUITE_TEMP_FOLDER_CHILD";
 
-// Started by the test below as a program of its own: writes a file into its temporary folder,
-// has Qt make its runtime folder, says where, and ends as the variable asks.
+// Started by the test below as a program of its own: writes a file into its temporary folder
+// and a program into its folder for programs, has Qt make its runtime folder, says where, and
+// ends as the variable asks.
 TEST(ProgramTempFolderChild, WritesAndEnds)
 {
     const char* how = std::getenv(CHILD_VARIABLE);
@@ -33,7 +34,10 @@ TEST(ProgramTempFolderChild, WritesAndEnds)
     const std::string file = suite_temp_dir() + "/written.txt";
     std::ofstream(file) << "written";
     const std::string runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
-    std::printf("file %s\nruntime %s\n", file.c_str(), runtime.c_str());
+    const std::string program = suite_run_dir() + "/tool";
+    std::ofstream(program) << "#!/bin/sh\n";
+    ::chmod(program.c_str(), 0755);
+    std::printf("file %s\nruntime %s\nprogram %s\n", file.c_str(), runtime.c_str(), program.c_str());
     std::fflush(stdout);
     const std::string mode = how;
     if (mode == "fail")
@@ -82,6 +86,11 @@ TEST(ProgramTempFolder, IsGoneHoweverTheProgramEnds)
         // It wrote into a folder of its own below the TMPDIR it was given, its runtime folder too.
         for (const char* key : {"file", "runtime"})
             EXPECT_EQ(said(output, key).rfind(scratch + "/suite-test.", 0), 0u) << key << " in:\n" << output;
+        // Its folder for programs, in the build tree, went with it.
+        const std::filesystem::path program = said(output, "program");
+        EXPECT_TRUE(program.is_absolute() && program.string().rfind(scratch, 0) != 0)
+            << "not below the build tree:\n" << output;
+        EXPECT_FALSE(std::filesystem::exists(program.parent_path())) << "left by a program that ended by " << c.how;
         std::string left;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch))
             left += entry.path().string() + "\n";
@@ -130,33 +139,37 @@ TEST(ProgramTempFolder, FailsAtOnceWithoutItsFolder)
         {"a file", file, ENOTDIR, false},
         {"a folder it may not write into", shut, EACCES, true},
     };
-    const std::string programs[] = {
-        "'" + self + "' --gtest_filter=ProgramTempFolderChild.WritesAndEnds",
-        std::string("'") + SUITE_WITH_XVFB + "' true",
+    struct PROGRAM {
+        std::string path, arguments;
+    };
+    const PROGRAM programs[] = {
+        {self, "--gtest_filter=ProgramTempFolderChild.WritesAndEnds"},
+        {SUITE_WITH_XVFB, "true"},
     };
     std::string skipped;
     for (const CASE& c : cases) {
-        for (const std::string& program : programs) {
-            SCOPED_TRACE(std::string(c.name) + ": " + program);
+        for (const PROGRAM& program : programs) {
+            SCOPED_TRACE(std::string(c.name) + ": " + program.path);
             const std::string command = "env -u SUITE_TEST_PROGRAM_TMPDIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME "
                                         "-u XDG_CACHE_HOME " +
                                         std::string(CHILD_VARIABLE) + "=pass HOME='" + home + "' TMPDIR='" +
-                                        c.tmpdir + "' " + program;
+                                        c.tmpdir + "' '" + program.path + "' " + program.arguments;
             std::pair<std::string, int> ran;
             if (c.bound_by_modes) {
-                // The override is given up in a thread of its own, so that this one and the
-                // programs it starts later keep theirs. The program runs as the user running
-                // the test, who reaches everything the test does, wherever the checkout lives.
-                bool reaches = false;
-                std::thread([&] {
-                    const DROP_OVERRIDE drop;
-                    reaches = drop.reaches_programs();
-                    if (reaches)
+                // The program runs as the user running the test, without root's override. Root
+                // in another user's checkout may not reach it so: the row is left out then.
+                std::string why;
+                DROP_OVERRIDE::in_own_thread([&](const DROP_OVERRIDE& drop) {
+                    if (!drop.reaches_programs())
+                        why = "a program started from the test cannot be made to give up root's permission override";
+                    else if (!drop.reaches(program.path))
+                        why = "without root's permission override the program cannot be reached (a folder on the "
+                              "way is closed to root as a user)";
+                    else
                         ran = run(command);
-                }).join();
-                if (!reaches) {
-                    skipped += std::string("\n") + c.name + ": running as root, and a program started from the test "
-                                                           "cannot be made to give up root's permission override";
+                });
+                if (!why.empty()) {
+                    skipped += std::string("\n") + c.name + ", " + program.path + ": running as root, and " + why;
                     continue;
                 }
             } else {
@@ -176,5 +189,43 @@ TEST(ProgramTempFolder, FailsAtOnceWithoutItsFolder)
     std::filesystem::remove_all(scratch);
     if (!skipped.empty())
         GTEST_SKIP() << "rows left out:" << skipped;
+}
+// The capabilities, as /proc/self/status gives them, of a program this thread starts, and a
+// line saying whether it may write into FOLDER.
+std::string started_program_sees(const std::string& folder)
+{
+    return run("grep -E '^Cap(Eff|Bnd)' /proc/self/status; touch '" + folder + "/f' && echo wrote; rm -f '" + folder +
+               "/f'")
+        .first;
+}
+
+// Giving up the override, on this thread or one of its own, keeps the programs it starts to the
+// folders' modes while it lasts, and leaves the thread's as it was afterwards: later cases of a
+// program keep root's powers.
+TEST(DropOverride, HoldsForProgramsWhileItLastsAndLeavesTheThreadAsItWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "root's override: running as a user";
+    std::string shut = suite_temp_dir() + "/shut.XXXXXX";
+    ASSERT_NE(mkdtemp(shut.data()), nullptr);
+    ASSERT_EQ(::chmod(shut.c_str(), 0555), 0);
+    const std::string before = started_program_sees(shut);
+    ASSERT_NE(before.find("wrote"), std::string::npos) << before;
+    std::string during;
+    bool reaches = false;
+    {
+        const DROP_OVERRIDE drop;
+        reaches = drop.reaches_programs();
+        during = started_program_sees(shut);
+    }
+    EXPECT_EQ(started_program_sees(shut), before) << "after giving it up on this thread";
+    DROP_OVERRIDE::in_own_thread([&](const DROP_OVERRIDE&) {
+        EXPECT_EQ(started_program_sees(shut), during) << "in a thread of its own";
+    });
+    EXPECT_EQ(started_program_sees(shut), before) << "after a thread of its own gave it up";
+    std::filesystem::remove_all(shut);
+    if (!reaches)
+        GTEST_SKIP() << "programs started from the test cannot be made to give up root's override";
+    EXPECT_EQ(during.find("wrote"), std::string::npos) << "a program wrote into a read-only folder:\n" << during;
 }
 } // namespace

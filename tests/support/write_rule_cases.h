@@ -171,6 +171,7 @@ inline void run_cases(const std::string& root, const std::string& extension, con
         } else if (std::strcmp(c.name, "read-only folder") == 0) {
             ::chmod(folder.c_str(), 0555);
             {
+                // On this thread, where a writer's widgets live, for the write alone.
                 DROP_OVERRIDE drop;
                 if (drop.meaningful())
                     ok = writer(target, &message);

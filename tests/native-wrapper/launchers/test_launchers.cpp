@@ -93,7 +93,8 @@ class Launchers : public ::testing::Test {
 
   static void SetUpTestSuite() {
     // A blank in every path: quoting and option splitting must hold.
-    std::string name = suite_temp_dir() + "/nwrap stage XXXXXX";
+    // The tree holds programs the launchers run: below suite_run_dir, not TMPDIR.
+    std::string name = suite_run_dir() + "/nwrap stage XXXXXX";
     ASSERT_NE(mkdtemp(name.data()), nullptr);
     char* real = realpath(name.c_str(), nullptr);  // the launchers see their real folder
     root_ = real;
