@@ -24,6 +24,7 @@
 #include "nodes/karv_data_node_allocation.h"
 #include "core/karv_enum.h"
 #include "core/karv_group_box_style.h"
+#include "core/karv_held_state.h"
 #include "core/karv_pane_frame.h"
 #include "core/karv_frame_services.h"
 #include "core/karv_globals.h"
@@ -633,7 +634,9 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
     }
     // A capture renames no instance and chooses none: the lists of the others (as long as the
     // session) stay as they are.
-    const bool instances_kept = karv_hint_is_capture_status(hint);
+    // A pane built since its last fill has no lists yet, whatever the update.
+    const bool instances_kept = karv_hint_is_capture_status(hint) && m_instance_lists_filled;
+    m_instance_lists_filled = true;
     const QStringList instances = instances_kept ? QStringList() : manager->get_trigger_instance_list(instance);
     const QIcon instance_icon = malq_get_icon(MALQ_ICON_INSTANCE);
     if (!instances_kept) {
@@ -718,6 +721,53 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
 
     update_node_allocation();
     apply_power_up_colouring();
+    if (m_held_pending) {
+        apply_held();
+    }
+}
+
+QList<QLineEdit*> KARV_CONFIG_WIDGET::typed_fields() const
+{
+    return {m_clock_edit,          m_input_port_edit,       m_trigger_in_pin_edit,
+            m_trigger_in_node_edit, m_trigger_out_pin_edit, m_latency_edit};
+}
+
+void KARV_CONFIG_WIDGET::hold(KARV_HELD_STATE* held) const
+{
+    const auto* area = findChild<QScrollArea*>();
+    held->config_scroll = area ? area->verticalScrollBar()->value() : 0;
+    held->fields.clear();
+    const QList<QLineEdit*> fields = typed_fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i]->isModified()) {
+            held->fields.append({i, fields[i]->text(), fields[i]->cursorPosition()});
+        }
+    }
+}
+
+void KARV_CONFIG_WIDGET::restore(const KARV_HELD_STATE& held)
+{
+    m_held_scroll = held.config_scroll;
+    m_held_fields = held.fields;
+    m_held_pending = true;
+}
+
+void KARV_CONFIG_WIDGET::apply_held()
+{
+    m_held_pending = false;
+    const QList<QLineEdit*> fields = typed_fields();
+    for (const KARV_HELD_FIELD& held : m_held_fields) {
+        if (held.field >= 0 && held.field < fields.size()) {
+            QLineEdit* field = fields[held.field];
+            field->setText(held.text);
+            field->setModified(true);
+            field->setCursorPosition(held.cursor);
+        }
+    }
+    m_held_fields.clear();
+    if (auto* area = findChild<QScrollArea*>()) {
+        karv_restore_scroll_value(area->verticalScrollBar(), m_held_scroll);
+    }
 }
 
 void KARV_CONFIG_WIDGET::update_node_allocation()
