@@ -747,9 +747,12 @@ void KARV_CONFIG_WIDGET::hold(KARV_HELD_STATE* held) const
 
 void KARV_CONFIG_WIDGET::restore(const KARV_HELD_STATE& held)
 {
-    m_held_scroll = held.config_scroll;
+    // The scroll at once (it waits for the range); the fields once filled from the session.
+    if (auto* area = findChild<QScrollArea*>()) {
+        karv_restore_scroll_value(area->verticalScrollBar(), held.config_scroll);
+    }
     m_held_fields = held.fields;
-    m_held_pending = true;
+    m_held_pending = !m_held_fields.isEmpty();
 }
 
 void KARV_CONFIG_WIDGET::apply_held()
@@ -765,9 +768,6 @@ void KARV_CONFIG_WIDGET::apply_held()
         }
     }
     m_held_fields.clear();
-    if (auto* area = findChild<QScrollArea*>()) {
-        karv_restore_scroll_value(area->verticalScrollBar(), m_held_scroll);
-    }
 }
 
 void KARV_CONFIG_WIDGET::update_node_allocation()

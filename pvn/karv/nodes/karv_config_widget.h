@@ -130,6 +130,5 @@ private:
     bool m_instance_lists_filled = false;
     // What restore gave, shown after the next fill.
     bool m_held_pending = false;
-    int m_held_scroll = 0;
     QList<KARV_HELD_FIELD> m_held_fields;
 };
