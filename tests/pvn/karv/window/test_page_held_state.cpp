@@ -332,15 +332,8 @@ TEST_F(PageHeldState, APageComesBackAsTheUserLeftIt)
         click_tab(tabs->tabBar(), tab_of(flow_name));
         ASSERT_EQ(tabs->tabText(tabs->currentIndex()), QLatin1String(flow_name)) << away.what;
 
-        // The configuration pane: a clock typed and not handed over.
-        show_page_tab(QStringLiteral("Setup"));
-        auto* config = shown_pane<KARV_CONFIG_WIDGET>();
-        ASSERT_NE(config, nullptr);
-        config->m_clock_edit->setFocus();
-        config->m_clock_edit->end(false);
-        QTest::keyClicks(config->m_clock_edit, QStringLiteral("_half"));
         LEFT left;
-        left.clock_typed = config->m_clock_edit->text();
+        show_page_tab(QStringLiteral("Setup"));
         // The hierarchy's chosen level and the Data Log's chosen row.
         auto* hierarchy = shown_pane<KARV_HIERARCHY_WIDGET>();
         ASSERT_NE(hierarchy, nullptr);
@@ -374,6 +367,16 @@ TEST_F(PageHeldState, APageComesBackAsTheUserLeftIt)
         left.page_tab = page_tabs()->tabText(page_tabs()->currentIndex());
         ASSERT_GT(left.undo_steps, 0) << "typing left no undo step";
         ASSERT_NE(left.position, left.anchor);
+        // The configuration pane (on the Setup tab, not shown): a clock typed, the focus still
+        // in the field, so nothing handed it over.
+        auto* config = shown_pane<KARV_CONFIG_WIDGET>();
+        ASSERT_NE(config, nullptr);
+        config->m_clock_edit->setFocus();
+        config->m_clock_edit->end(false);
+        QTest::keyClicks(config->m_clock_edit, QStringLiteral("_half"));
+        left.clock_typed = config->m_clock_edit->text();
+        ASSERT_NE(left.clock_typed.toStdString(),
+                  session()->get_signal_set_at(manager->get_current_instance_index())->get_clock());
 
         away.take(this);
         if (HasFatalFailure()) {
@@ -394,6 +397,9 @@ TEST_F(PageHeldState, APageComesBackAsTheUserLeftIt)
         config = shown_pane<KARV_CONFIG_WIDGET>();
         ASSERT_NE(config, nullptr);
         EXPECT_EQ(config->m_clock_edit->text(), left.clock_typed) << what << ": the half-typed clock";
+        EXPECT_NE(left.clock_typed.toStdString(),
+                  session()->get_signal_set_at(manager->get_current_instance_index())->get_clock())
+            << what << ": the typed clock reached the session";
         hierarchy = shown_pane<KARV_HIERARCHY_WIDGET>();
         QStringList row;
         for (QModelIndex at = hierarchy->get_tree_view()->currentIndex(); at.isValid(); at = at.parent()) {
@@ -414,8 +420,6 @@ TEST_F(PageHeldState, APageComesBackAsTheUserLeftIt)
             << what << ": the session after the editor's undo";
         EXPECT_LT(editor->document()->availableUndoSteps(), left.undo_steps) << what;
         // The half-typed clock is dropped for the next round.
-        show_page_tab(QStringLiteral("Setup"));
-        config = shown_pane<KARV_CONFIG_WIDGET>();
         config->m_clock_edit->setText(QString::fromLocal8Bit(
             session()->get_signal_set_at(manager->get_current_instance_index())->get_clock()));
     }
