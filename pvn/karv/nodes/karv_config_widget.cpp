@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/karv_acq_status.h"
 #include "nodes/karv_allocation_type_button_group.h"
@@ -508,6 +509,8 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
     KARV_TX_MANAGER* manager = m_tx_manager;
     const int instance = m_instance_index;
     QString text;
+    // A field the user is typing into keeps what is typed: the fill is none of theirs.
+    const QList<KARV_HELD_FIELD> typing = typed_now(true);
 
     // Clock.
     if (manager->get_clock(&text, instance)) {
@@ -721,9 +724,8 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
 
     update_node_allocation();
     apply_power_up_colouring();
-    if (m_held_pending) {
-        apply_held();
-    }
+    show_fields(m_held_fields);
+    show_fields(typing);
 }
 
 QList<QLineEdit*> KARV_CONFIG_WIDGET::typed_fields() const
@@ -732,34 +734,22 @@ QList<QLineEdit*> KARV_CONFIG_WIDGET::typed_fields() const
             m_trigger_in_node_edit, m_trigger_out_pin_edit, m_latency_edit};
 }
 
-void KARV_CONFIG_WIDGET::hold(KARV_HELD_STATE* held) const
+QList<KARV_HELD_FIELD> KARV_CONFIG_WIDGET::typed_now(bool focused_only) const
 {
-    const auto* area = findChild<QScrollArea*>();
-    held->config_scroll = area ? area->verticalScrollBar()->value() : 0;
-    held->fields.clear();
+    QList<KARV_HELD_FIELD> typed;
     const QList<QLineEdit*> fields = typed_fields();
     for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i]->isModified()) {
-            held->fields.append({i, fields[i]->text(), fields[i]->cursorPosition()});
+        if (fields[i]->isModified() && (!focused_only || fields[i]->hasFocus())) {
+            typed.append({i, fields[i]->text(), fields[i]->cursorPosition()});
         }
     }
+    return typed;
 }
 
-void KARV_CONFIG_WIDGET::restore(const KARV_HELD_STATE& held)
+void KARV_CONFIG_WIDGET::show_fields(const QList<KARV_HELD_FIELD>& typed)
 {
-    // The scroll at once (it waits for the range); the fields once filled from the session.
-    if (auto* area = findChild<QScrollArea*>()) {
-        karv_restore_scroll_value(area->verticalScrollBar(), held.config_scroll);
-    }
-    m_held_fields = held.fields;
-    m_held_pending = !m_held_fields.isEmpty();
-}
-
-void KARV_CONFIG_WIDGET::apply_held()
-{
-    m_held_pending = false;
     const QList<QLineEdit*> fields = typed_fields();
-    for (const KARV_HELD_FIELD& held : m_held_fields) {
+    for (const KARV_HELD_FIELD& held : typed) {
         if (held.field >= 0 && held.field < fields.size()) {
             QLineEdit* field = fields[held.field];
             field->setText(held.text);
@@ -767,8 +757,42 @@ void KARV_CONFIG_WIDGET::apply_held()
             field->setCursorPosition(held.cursor);
         }
     }
-    m_held_fields.clear();
 }
+
+void KARV_CONFIG_WIDGET::hold(KARV_HELD_STATE* held) const
+{
+    const auto* area = findChild<QScrollArea*>();
+    held->config_scroll = area ? area->verticalScrollBar()->value() : 0;
+    held->fields = typed_now(false);
+}
+
+void KARV_CONFIG_WIDGET::restore(const KARV_HELD_STATE& held)
+{
+    // The scroll at once (it waits for the range); the fields after each fill from the
+    // session, until the user edits or leaves them.
+    if (auto* area = findChild<QScrollArea*>()) {
+        karv_restore_scroll_value(area->verticalScrollBar(), held.config_scroll);
+    }
+    m_held_fields = held.fields;
+    const QList<QLineEdit*> fields = typed_fields();
+    for (const KARV_HELD_FIELD& kept : m_held_fields) {
+        if (kept.field < 0 || kept.field >= fields.size()) {
+            continue;
+        }
+        const int number = kept.field;
+        const auto drop = [this, number] {
+            m_held_fields.erase(std::remove_if(m_held_fields.begin(), m_held_fields.end(),
+                                               [number](const KARV_HELD_FIELD& f) { return f.field == number; }),
+                                m_held_fields.end());
+        };
+        connect(fields[number], &QLineEdit::textEdited, this, drop);
+        connect(fields[number], &QLineEdit::editingFinished, this, drop);
+    }
+    // A pane already filled while it was built shows them now.
+    show_fields(m_held_fields);
+}
+
+
 
 void KARV_CONFIG_WIDGET::update_node_allocation()
 {

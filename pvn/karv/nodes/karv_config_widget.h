@@ -119,7 +119,9 @@ private:
     void close_pick_step();
     // The fields a user types into, in a fixed order (what a held field's number counts).
     QList<QLineEdit*> typed_fields() const;
-    void apply_held();
+    // The fields typed into and not handed over (with focused_only, those with the focus).
+    QList<KARV_HELD_FIELD> typed_now(bool focused_only) const;
+    void show_fields(const QList<KARV_HELD_FIELD>& typed);
 
     std::unique_ptr<KARV_DATA_NODE_ALLOCATION> m_data_allocation;
     std::unique_ptr<KARV_STORAGE_QUALIFIER_NODE_ALLOCATION> m_sq_allocation;
@@ -128,7 +130,6 @@ private:
     bool m_pick_step_open = false;
     // The instance lists were filled from the session once: a capture's update keeps them.
     bool m_instance_lists_filled = false;
-    // What restore gave, shown after the next fill.
-    bool m_held_pending = false;
+    // What restore gave, shown again after each fill until the user edits or leaves it.
     QList<KARV_HELD_FIELD> m_held_fields;
 };

@@ -621,6 +621,12 @@ QTabWidget* KARV_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance_index)
         instance_index = page == nullptr                       ? 0
                          : known != m_page_instance_map.cend() ? known.value()
                                                                : page->property(INSTANCE_INDEX).toInt();
+        // Mid-switch the tab widget shows the next page before the layout hears of it: a
+        // field handing its text over as its page hides asks for the page still filled,
+        // whose instance the manager still shows.
+        if (!m_data_setup_tab_widget_map.contains(instance_index) && m_filled_page != nullptr) {
+            instance_index = m_page_instance_map.value(m_filled_page, instance_index);
+        }
     }
     KARV_ASSERT(this->m_data_setup_tab_widget_map.contains(instance_index));
     return m_data_setup_tab_widget_map.value(instance_index);

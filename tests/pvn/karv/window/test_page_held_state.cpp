@@ -364,19 +364,18 @@ TEST_F(PageHeldState, APageComesBackAsTheUserLeftIt)
         left.position = editor->textCursor().position();
         left.anchor = editor->textCursor().anchor();
         left.undo_steps = editor->document()->availableUndoSteps();
-        left.page_tab = page_tabs()->tabText(page_tabs()->currentIndex());
         ASSERT_GT(left.undo_steps, 0) << "typing left no undo step";
         ASSERT_NE(left.position, left.anchor);
-        // The configuration pane (on the Setup tab, not shown): a clock typed, the focus still
-        // in the field, so nothing handed it over.
+        // The configuration pane on the Setup tab: a clock typed, the focus left in the field
+        // (a page made anew under it hands nothing over; one the user leaves does).
+        show_page_tab(QStringLiteral("Setup"));
         auto* config = shown_pane<KARV_CONFIG_WIDGET>();
         ASSERT_NE(config, nullptr);
         config->m_clock_edit->setFocus();
         config->m_clock_edit->end(false);
         QTest::keyClicks(config->m_clock_edit, QStringLiteral("_half"));
         left.clock_typed = config->m_clock_edit->text();
-        ASSERT_NE(left.clock_typed.toStdString(),
-                  session()->get_signal_set_at(manager->get_current_instance_index())->get_clock());
+        left.page_tab = page_tabs()->tabText(page_tabs()->currentIndex());
 
         away.take(this);
         if (HasFatalFailure()) {
@@ -396,10 +395,8 @@ TEST_F(PageHeldState, APageComesBackAsTheUserLeftIt)
         EXPECT_EQ(editor->document()->availableUndoSteps(), left.undo_steps) << what << ": the editor's undo";
         config = shown_pane<KARV_CONFIG_WIDGET>();
         ASSERT_NE(config, nullptr);
-        EXPECT_EQ(config->m_clock_edit->text(), left.clock_typed) << what << ": the half-typed clock";
-        EXPECT_NE(left.clock_typed.toStdString(),
-                  session()->get_signal_set_at(manager->get_current_instance_index())->get_clock())
-            << what << ": the typed clock reached the session";
+        EXPECT_EQ(config->m_clock_edit->text().toStdString(), left.clock_typed.toStdString()) << what << ": the typed clock";
+
         hierarchy = shown_pane<KARV_HIERARCHY_WIDGET>();
         QStringList row;
         for (QModelIndex at = hierarchy->get_tree_view()->currentIndex(); at.isValid(); at = at.parent()) {
@@ -419,9 +416,6 @@ TEST_F(PageHeldState, APageComesBackAsTheUserLeftIt)
         EXPECT_EQ(editor->toPlainText(), flow_text_of(editor, manager->get_current_instance_index()))
             << what << ": the session after the editor's undo";
         EXPECT_LT(editor->document()->availableUndoSteps(), left.undo_steps) << what;
-        // The half-typed clock is dropped for the next round.
-        config->m_clock_edit->setText(QString::fromLocal8Bit(
-            session()->get_signal_set_at(manager->get_current_instance_index())->get_clock()));
     }
 }
 
@@ -484,5 +478,34 @@ TEST_F(PageHeldState, TheSetupTabsHandleStaysWhereTheUserPutIt)
     setup = qobject_cast<QSplitter*>(page_tabs()->currentWidget());
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->sizes(), dragged);
+}
+}  // namespace
+
+namespace {
+// The focus in a configuration field, typed into, when the user clicks another instance's
+// tab: the field hands its text over to its own instance as the page goes.
+TEST_F(PageHeldState, AFieldLeftByAClickOnAnotherInstanceGoesToItsOwnInstance)
+{
+    click_tab(tabs->tabBar(), tab_of("flow_tap"));
+    show_page_tab(QStringLiteral("Setup"));
+    auto* config = shown_pane<KARV_CONFIG_WIDGET>();
+    ASSERT_NE(config, nullptr);
+    ASSERT_TRUE(config->m_clock_edit->isVisible());
+    config->m_clock_edit->setFocus();
+    ASSERT_TRUE(config->m_clock_edit->hasFocus());
+    config->m_clock_edit->end(false);
+    QTest::keyClicks(config->m_clock_edit, QStringLiteral("_x"));
+    const QString typed = config->m_clock_edit->text();
+    const std::string demo_clock = session()->get_signal_set_at(index_of("demo_tap"))->get_clock();
+
+    click_tab(tabs->tabBar(), tab_of("demo_tap"));
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QLatin1String("demo_tap"));
+    EXPECT_EQ(session()->get_signal_set_at(index_of("demo_tap"))->get_clock(), demo_clock)
+        << "flow_tap's typed clock reached demo_tap";
+    expect_panes_of_shown_instance("the click on demo_tap's tab");
+    click_tab(tabs->tabBar(), tab_of("flow_tap"));
+    show_page_tab(QStringLiteral("Setup"));
+    config = shown_pane<KARV_CONFIG_WIDGET>();
+    EXPECT_EQ(config->m_clock_edit->text(), typed) << "flow_tap's typed clock, back on its page";
 }
 }  // namespace
