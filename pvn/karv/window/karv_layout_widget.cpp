@@ -2,8 +2,7 @@
 
 #include <QAction>
 #include <algorithm>
-#include <memory>
-#include <vector>
+#include <unordered_set>
 #include <QEvent>
 #include <QPalette>
 #include <QPointer>
@@ -319,9 +318,9 @@ void KARV_LAYOUT_WIDGET::restore_page(QWidget* page, KARV_HELD_STATE* held)
 
 void KARV_LAYOUT_WIDGET::drop_gone_held_state()
 {
-    std::unordered_map<uint64_t, bool> present;
+    std::unordered_set<uint64_t> present;
     for (auto it = m_page_serial_map.cbegin(); it != m_page_serial_map.cend(); ++it) {
-        present[it.value()] = true;
+        present.insert(it.value());
     }
     for (auto it = m_held_state.begin(); it != m_held_state.end();) {
         it = present.count(it->first) ? std::next(it) : m_held_state.erase(it);

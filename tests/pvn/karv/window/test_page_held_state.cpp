@@ -31,6 +31,7 @@
 #include "support/karv_test_support.h"
 #include "trigger/karv_state_text_edit.h"
 #include "trigger/karv_state_widget.h"
+#include "view/karv_view.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
@@ -507,5 +508,37 @@ TEST_F(PageHeldState, AFieldLeftByAClickOnAnotherInstanceGoesToItsOwnInstance)
     show_page_tab(QStringLiteral("Setup"));
     config = shown_pane<KARV_CONFIG_WIDGET>();
     EXPECT_EQ(config->m_clock_edit->text(), typed) << "flow_tap's typed clock, back on its page";
+}
+}  // namespace
+
+namespace {
+// The Data tab's zoom, scroll and time bars are the instance's (the session keeps them): the
+// one node grid of the window shows each instance's again when its page comes back.
+TEST_F(PageHeldState, TheDataTabsZoomAndTimeBarsComeBackWithItsPage)
+{
+    click_tab(tabs->tabBar(), tab_of("demo_tap"));
+    show_page_tab(QStringLiteral("Data"));
+    KARV_VIEW* view = layout->get_view();
+    ASSERT_TRUE(view->zoom_in(nullptr));
+    karv_settle();
+    // As a click on the time ruler adds one.
+    ASSERT_TRUE(view->add_time_bar(100));
+    ASSERT_TRUE(view->save_time_bars());
+    karv_settle();
+    const int numerator = view->m_zoom.m_numerator;
+    const int denominator = view->m_zoom.m_denominator;
+    ASSERT_EQ(view->m_timebar_count, 1);
+
+    for (const char* away : {"flow_tap", "adv_tap"}) {
+        click_tab(tabs->tabBar(), tab_of(away));
+        EXPECT_EQ(view->m_timebar_count == 1 && view->m_timebars[0] == 100, false)
+            << away << " shows demo_tap's time bar";
+        click_tab(tabs->tabBar(), tab_of("demo_tap"));
+        EXPECT_EQ(page_tabs()->tabText(page_tabs()->currentIndex()), QStringLiteral("Data")) << away;
+        EXPECT_EQ(view->m_zoom.m_numerator, numerator) << "back from " << away;
+        EXPECT_EQ(view->m_zoom.m_denominator, denominator) << "back from " << away;
+        ASSERT_EQ(view->m_timebar_count, 1) << "back from " << away;
+        EXPECT_EQ(view->m_timebars[0], 100) << "back from " << away;
+    }
 }
 }  // namespace
