@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "core/karv_held_state.h"
 #include "core/karv_enum.h"
 #include "core/karv_internal_error.h"
 #include "core/karv_msg.h"
@@ -158,16 +159,43 @@ void KARV_LOG_WIDGET::on_update(QObject*, int hint)
 
 void KARV_LOG_WIDGET::update_log_tree()
 {
+    // What the user chose and where the tree stood: a refill puts them back.
+    KARV_HELD_STATE kept;
+    hold(&kept);
+    fill_log_tree(kept);
+}
+
+void KARV_LOG_WIDGET::hold(KARV_HELD_STATE* held) const
+{
+    held->log_held = true;
+    held->log_selected.clear();
+    for (const QModelIndex& index : m_tree_view->selectionModel()->selectedIndexes()) {
+        held->log_selected.append(index.data(PATH_ROLE).toStringList());
+    }
+    held->log_current = m_tree_view->currentIndex().data(PATH_ROLE).toStringList();
+    held->log_scroll = m_tree_view->verticalScrollBar()->value();
+    held->log_revealed = m_revealed_log;
+}
+
+void KARV_LOG_WIDGET::restore(const KARV_HELD_STATE& held)
+{
+    if (!held.log_held) {
+        return;
+    }
+    // The log it had opened to is no new capture to reveal again.
+    m_revealed_log = held.log_revealed;
+    fill_log_tree(held);
+    karv_restore_scroll_value(m_tree_view->verticalScrollBar(), held.log_scroll);
+}
+
+void KARV_LOG_WIDGET::fill_log_tree(const KARV_HELD_STATE& kept)
+{
     // The tree's own expand signals during the refill must not be stored back.
     KARV_UPDATE_GUARD guard;
     m_filled_for = m_tx_manager->get_current_instance_index();
-    // What the user chose and where the tree stood: a refill puts them back.
-    QList<QStringList> selected_paths;
-    for (const QModelIndex& index : m_tree_view->selectionModel()->selectedIndexes()) {
-        selected_paths.append(index.data(PATH_ROLE).toStringList());
-    }
-    const QStringList current_path = m_tree_view->currentIndex().data(PATH_ROLE).toStringList();
-    const int scrolled = m_tree_view->verticalScrollBar()->value();
+    QList<QStringList> selected_paths = kept.log_selected;
+    QStringList current_path = kept.log_current;
+    const int scrolled = kept.log_scroll;
     m_model.clear();
 
     WEND_TX_SESSION* session = m_tx_manager->get_session();
@@ -185,6 +213,17 @@ void KARV_LOG_WIDGET::update_log_tree()
 
     QStandardItem* shown_log = nullptr;
     const QStringList root_path{QString::fromLocal8Bit(return_value->get_name())};
+    // Every path starts at the instance, which a rename may have renamed meanwhile.
+    const auto own = [&root_path](QStringList& path) {
+        if (!path.isEmpty()) {
+            path[0] = root_path[0];
+        }
+    };
+    own(current_path);
+    own(m_revealed_log);
+    for (QStringList& path : selected_paths) {
+        own(path);
+    }
     QStandardItem* root = new_tree_item(MALQ_ICON_LOG_INSTANCE, return_value->get_name(), root_path);
     m_model.appendRow(root);
     m_tree_view->setExpanded(root->index(), data->is_expanded());

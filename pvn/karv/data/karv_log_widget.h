@@ -12,6 +12,7 @@ class QCheckBox;
 class QItemSelection;
 class QStandardItem;
 class QTreeView;
+struct KARV_HELD_STATE;
 
 class KARV_LOG_WIDGET : public QFrame {
     Q_OBJECT
@@ -25,6 +26,10 @@ public:
     QStandardItemModel* get_model() { return &m_model; }
     QTreeView* get_tree_view() const { return m_tree_view; }
     QCheckBox* get_logging_box() const { return m_logging_box; }
+
+    // The chosen items and the scroll, which the session does not keep.
+    void hold(KARV_HELD_STATE* held) const;
+    void restore(const KARV_HELD_STATE& held);
 
 public slots:
     void update_log_tree();
@@ -43,6 +48,8 @@ protected:
 
 private:
     void store_expanded(const QModelIndex& index, bool expanded);
+    // Fills the tree from the session and puts back the chosen items and scroll of kept.
+    void fill_log_tree(const KARV_HELD_STATE& kept);
     // The item of a path, invalid when the tree has none.
     QModelIndex find_item(const QStringList& path) const;
 

@@ -18,12 +18,14 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/karv_acq_status.h"
 #include "nodes/karv_allocation_type_button_group.h"
 #include "nodes/karv_data_node_allocation.h"
 #include "core/karv_enum.h"
 #include "core/karv_group_box_style.h"
+#include "core/karv_held_state.h"
 #include "core/karv_pane_frame.h"
 #include "core/karv_frame_services.h"
 #include "core/karv_globals.h"
@@ -525,6 +527,8 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
     KARV_TX_MANAGER* manager = m_tx_manager;
     const int instance = m_instance_index;
     QString text;
+    // A field the user is typing into keeps what is typed: the fill is none of theirs.
+    const QList<KARV_HELD_FIELD> typing = typed_now(true);
 
     // Clock.
     if (manager->get_clock(&text, instance)) {
@@ -651,7 +655,9 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
     }
     // A capture renames no instance and chooses none: the lists of the others (as long as the
     // session) stay as they are.
-    const bool instances_kept = karv_hint_is_capture_status(hint);
+    // A pane built since its last fill has no lists yet, whatever the update.
+    const bool instances_kept = karv_hint_is_capture_status(hint) && m_instance_lists_filled;
+    m_instance_lists_filled = true;
     const QStringList instances = instances_kept ? QStringList() : manager->get_trigger_instance_list(instance);
     const QIcon instance_icon = malq_get_icon(MALQ_ICON_INSTANCE);
     if (!instances_kept) {
@@ -728,7 +734,75 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
 
     update_node_allocation();
     apply_power_up_colouring();
+    show_fields(m_held_fields);
+    show_fields(typing);
 }
+
+QList<QLineEdit*> KARV_CONFIG_WIDGET::typed_fields() const
+{
+    return {m_clock_edit,          m_input_port_edit,       m_trigger_in_pin_edit,
+            m_trigger_in_node_edit, m_trigger_out_pin_edit, m_latency_edit};
+}
+
+QList<KARV_HELD_FIELD> KARV_CONFIG_WIDGET::typed_now(bool focused_only) const
+{
+    QList<KARV_HELD_FIELD> typed;
+    const QList<QLineEdit*> fields = typed_fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i]->isModified() && (!focused_only || fields[i]->hasFocus())) {
+            typed.append({i, fields[i]->text(), fields[i]->cursorPosition()});
+        }
+    }
+    return typed;
+}
+
+void KARV_CONFIG_WIDGET::show_fields(const QList<KARV_HELD_FIELD>& typed)
+{
+    const QList<QLineEdit*> fields = typed_fields();
+    for (const KARV_HELD_FIELD& held : typed) {
+        if (held.field >= 0 && held.field < fields.size()) {
+            QLineEdit* field = fields[held.field];
+            field->setText(held.text);
+            field->setModified(true);
+            field->setCursorPosition(held.cursor);
+        }
+    }
+}
+
+void KARV_CONFIG_WIDGET::hold(KARV_HELD_STATE* held) const
+{
+    const auto* area = findChild<QScrollArea*>();
+    held->config_scroll = area ? area->verticalScrollBar()->value() : 0;
+    held->fields = typed_now(false);
+}
+
+void KARV_CONFIG_WIDGET::restore(const KARV_HELD_STATE& held)
+{
+    // The scroll at once (it waits for the range); the fields after each fill from the
+    // session, until the user edits or leaves them.
+    if (auto* area = findChild<QScrollArea*>()) {
+        karv_restore_scroll_value(area->verticalScrollBar(), held.config_scroll);
+    }
+    m_held_fields = held.fields;
+    const QList<QLineEdit*> fields = typed_fields();
+    for (const KARV_HELD_FIELD& kept : m_held_fields) {
+        if (kept.field < 0 || kept.field >= fields.size()) {
+            continue;
+        }
+        const int number = kept.field;
+        const auto drop = [this, number] {
+            m_held_fields.erase(std::remove_if(m_held_fields.begin(), m_held_fields.end(),
+                                               [number](const KARV_HELD_FIELD& f) { return f.field == number; }),
+                                m_held_fields.end());
+        };
+        connect(fields[number], &QLineEdit::textEdited, this, drop);
+        connect(fields[number], &QLineEdit::editingFinished, this, drop);
+    }
+    // A pane already filled while it was built shows them now.
+    show_fields(m_held_fields);
+}
+
+
 
 void KARV_CONFIG_WIDGET::update_node_allocation()
 {

@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <memory>
 
+#include "core/karv_held_state.h"
+
 class KARV_ALLOCATION_TYPE_BUTTON_GROUP;
 class KARV_DATA_NODE_ALLOCATION;
 class KARV_FRAME_WND;
@@ -38,6 +40,11 @@ public:
     // Applies that decision; a group box greys only its own title and check box.
     void update_widget_state(QWidget* widget, bool run_time_only);
     void update_node_allocation();
+
+    // Gives held the pane's scroll and the fields typed into and not handed over.
+    void hold(KARV_HELD_STATE* held) const;
+    // Shows them again once the pane is filled from the session.
+    void restore(const KARV_HELD_STATE& held);
 
     // Replaces the combo's items by texts, each with the icon; the item count.
     static int fill_combo_box(QComboBox* combo, const QStringList& texts, const QIcon& icon);
@@ -114,10 +121,19 @@ private:
     // Around the slots of one pick, so that everything it changes is one undo step.
     void open_pick_step();
     void close_pick_step();
+    // The fields a user types into, in a fixed order (what a held field's number counts).
+    QList<QLineEdit*> typed_fields() const;
+    // The fields typed into and not handed over (with focused_only, those with the focus).
+    QList<KARV_HELD_FIELD> typed_now(bool focused_only) const;
+    void show_fields(const QList<KARV_HELD_FIELD>& typed);
 
     std::unique_ptr<KARV_DATA_NODE_ALLOCATION> m_data_allocation;
     std::unique_ptr<KARV_STORAGE_QUALIFIER_NODE_ALLOCATION> m_sq_allocation;
     std::unique_ptr<KARV_TRIGGER_NODE_ALLOCATION> m_trigger_allocation;
     bool m_picks_linked = false;
     bool m_pick_step_open = false;
+    // The instance lists were filled from the session once: a capture's update keeps them.
+    bool m_instance_lists_filled = false;
+    // What restore gave, shown again after each fill until the user edits or leaves it.
+    QList<KARV_HELD_FIELD> m_held_fields;
 };

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "core/karv_enum.h"
 #include "core/karv_pane_frame.h"
 #include "core/karv_frame_services.h"
+#include "core/karv_held_state.h"
 #include "core/karv_internal_error.h"
 #include "core/karv_tx_manager.h"
 #include "malq_action.h"
@@ -111,6 +113,9 @@ void KARV_HIERARCHY_WIDGET::on_item_changed(QStandardItem*)
 void KARV_HIERARCHY_WIDGET::fill_tree()
 {
     KARV_UPDATE_GUARD guard;
+    // The level the user chose and where the tree stood: a refill puts them back.
+    const QStringList chosen = current_path();
+    const int scrolled = m_tree_view->verticalScrollBar()->value();
     add_node_path(QString(), nullptr);
     if (WEND_TX_SIGNAL_NODES* nodes = m_tx_manager->get_nodes(m_instance_index)) {
         for (int row = 0; row < nodes->get_node_count(); ++row) {
@@ -118,6 +123,45 @@ void KARV_HIERARCHY_WIDGET::fill_tree()
         }
     }
     restore_tree_state();
+    choose_path(chosen);
+    m_tree_view->verticalScrollBar()->setValue(scrolled);
+}
+
+QStringList KARV_HIERARCHY_WIDGET::current_path() const
+{
+    QStringList path;
+    for (QModelIndex index = m_tree_view->currentIndex(); index.isValid(); index = index.parent()) {
+        path.prepend(index.data().toString());
+    }
+    return path;
+}
+
+void KARV_HIERARCHY_WIDGET::choose_path(const QStringList& path)
+{
+    QStandardItem* item = path.isEmpty() ? nullptr : m_model.item(0, 0);
+    if (item != nullptr && item->text() != path.first()) {
+        item = nullptr;
+    }
+    for (int level = 1; item != nullptr && level < path.size(); ++level) {
+        item = child_with_text(item, path[level]);
+    }
+    if (item != nullptr) {
+        m_tree_view->selectionModel()->setCurrentIndex(item->index(), QItemSelectionModel::ClearAndSelect);
+    }
+    // Laid out now, so the bar has its range back before it takes its place.
+    m_tree_view->doItemsLayout();
+}
+
+void KARV_HIERARCHY_WIDGET::hold(KARV_HELD_STATE* held) const
+{
+    held->hierarchy_current = current_path();
+    held->hierarchy_scroll = m_tree_view->verticalScrollBar()->value();
+}
+
+void KARV_HIERARCHY_WIDGET::restore(const KARV_HELD_STATE& held)
+{
+    choose_path(held.hierarchy_current);
+    karv_restore_scroll_value(m_tree_view->verticalScrollBar(), held.hierarchy_scroll);
 }
 
 void KARV_HIERARCHY_WIDGET::add_node_path(const QString& path, QStandardItem* parent)

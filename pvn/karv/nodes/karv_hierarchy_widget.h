@@ -13,6 +13,7 @@ class QModelIndex;
 class QStandardItem;
 class QTreeView;
 class WEND_TX_INSTANCE;
+struct KARV_HELD_STATE;
 
 class KARV_HIERARCHY_WIDGET : public QFrame {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     // clears the tree.
     void add_node_path(const QString& path, QStandardItem* parent);
     void save_tree_state();
+    // The chosen level and the scroll, which the session does not keep (its expansion it does).
+    void hold(KARV_HELD_STATE* held) const;
+    void restore(const KARV_HELD_STATE& held);
     void restore_tree_state();
     // True when the level holding the node is in the tree and unchecked.
     bool find_item(const QString& name, QStandardItem* parent);
@@ -45,6 +49,9 @@ private:
     // Where the item states are kept; an internal error without it.
     WEND_TX_INSTANCE* own_instance() const;
     QList<QStandardItem*> all_items() const;
+    // The texts from the top level down to the chosen one; empty without one.
+    QStringList current_path() const;
+    void choose_path(const QStringList& path);
 
     QStandardItemModel m_model;
     QTreeView* m_tree_view = nullptr;

@@ -1,6 +1,7 @@
 #include "trigger/karv_state_text_edit.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QScreen>
 #include <QCompleter>
 #include <QFontMetricsF>
@@ -226,6 +227,20 @@ KARV_STATE_TEXT_EDIT::KARV_STATE_TEXT_EDIT(KARV_TX_MANAGER* manager, int instanc
 
     m_popup_timer.setSingleShot(true);
     connect(&m_popup_timer, &QTimer::timeout, this, &KARV_STATE_TEXT_EDIT::on_timer);
+    connect(this, &QTextEdit::textChanged, this, &KARV_STATE_TEXT_EDIT::on_text_changed);
+}
+
+void KARV_STATE_TEXT_EDIT::adopt_document(QTextDocument* document)
+{
+    disconnect(this, &QTextEdit::textChanged, this, &KARV_STATE_TEXT_EDIT::on_text_changed);
+    document->setParent(this);
+    document->documentLayout()->setPaintDevice(viewport());
+    // Moved first, and made the editor's: the editor's own document, its parent until now,
+    // goes with setDocument.
+    m_highlighter->setParent(this);
+    m_highlighter->setDocument(document);
+    setDocument(document);
+    document->setDefaultFont(font());
     connect(this, &QTextEdit::textChanged, this, &KARV_STATE_TEXT_EDIT::on_text_changed);
 }
 

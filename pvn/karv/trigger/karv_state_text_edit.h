@@ -75,6 +75,9 @@ public:
     KARV_COMPLETER_TYPE get_completer_type() const { return m_completer_type; }
     QTimer* get_popup_timer() { return &m_popup_timer; }
     KARV_SYNTAX_HIGHLIGHTER* get_highlighter() const { return m_highlighter; }
+    // Shows a document an editor of the same flow held before (its text and undo history),
+    // which becomes this editor's; the manager is told no change: the text is its own.
+    void adopt_document(QTextDocument* document);
 
 signals:
     void text_changed(int index, const QString& text);

@@ -1,13 +1,17 @@
 #include "trigger/karv_state_widget.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "trigger/karv_bool_combo_box.h"
 #include "core/karv_frame_services.h"
+#include "core/karv_held_state.h"
 #include "core/karv_internal_error.h"
 #include "trigger/karv_state_flow_highlight.h"
 #include "trigger/karv_state_pane_frame.h"
@@ -69,7 +73,8 @@ QWidget* KARV_STATE_WIDGET::build_editors()
                      "SLOT(set_state_display_mode(bool)))");
 
     const bool empty = !karv_has_state_flow(m_tx_manager, m_instance);
-    if (m_tx_manager->get_state_display_mode()) {
+    m_unified = m_tx_manager->get_state_display_mode();
+    if (m_unified) {
         auto* box = new QVBoxLayout;
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(0);
@@ -124,10 +129,62 @@ void KARV_STATE_WIDGET::on_update(QObject*, int hint)
     }
     if (hint & KARV_HINT_RESET) {
         KARV_UPDATE_GUARD guard;
+        // The editors made anew keep the user's place and undo where their text is unchanged.
+        KARV_HELD_STATE held;
+        hold(&held);
         delete m_scroll_area->takeWidget();
         m_scroll_area->setWidget(build_editors());
+        restore(&held);
     }
     m_timer.start(500);
+}
+
+void KARV_STATE_WIDGET::hold(KARV_HELD_STATE* held)
+{
+    held->flow_held = true;
+    held->flow_unified = m_unified;
+    held->editors.clear();
+    for (KARV_STATE_TEXT_EDIT* editor : m_scroll_area->findChildren<KARV_STATE_TEXT_EDIT*>()) {
+        KARV_HELD_EDITOR& kept = held->editors[editor->get_state_index()];
+        const QTextCursor cursor = editor->textCursor();
+        kept.position = cursor.position();
+        kept.anchor = cursor.anchor();
+        kept.vertical = editor->verticalScrollBar()->value();
+        kept.horizontal = editor->horizontalScrollBar()->value();
+        QTextDocument* document = editor->document();
+        // Its layout draws for the editor's viewport, which goes with the editor.
+        document->documentLayout()->setPaintDevice(nullptr);
+        document->setParent(nullptr);
+        kept.document.reset(document);
+    }
+    held->flow_scroll = m_scroll_area->verticalScrollBar()->value();
+}
+
+void KARV_STATE_WIDGET::restore(KARV_HELD_STATE* held)
+{
+    if (!held->flow_held || held->flow_unified != m_unified) {
+        held->editors.clear();
+        return;
+    }
+    for (KARV_STATE_TEXT_EDIT* editor : m_scroll_area->findChildren<KARV_STATE_TEXT_EDIT*>()) {
+        const auto found = held->editors.find(editor->get_state_index());
+        // A text changed meanwhile (an undo, a script) is the session's: the editor shows it
+        // from its start, with no history of the text it replaced.
+        if (found == held->editors.end() || !found->second.document ||
+            found->second.document->toPlainText() != editor->toPlainText()) {
+            continue;
+        }
+        KARV_HELD_EDITOR& kept = found->second;
+        editor->adopt_document(kept.document.release());
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(kept.anchor);
+        cursor.setPosition(kept.position, QTextCursor::KeepAnchor);
+        editor->setTextCursor(cursor);
+        karv_restore_scroll_value(editor->verticalScrollBar(), kept.vertical);
+        karv_restore_scroll_value(editor->horizontalScrollBar(), kept.horizontal);
+    }
+    held->editors.clear();
+    karv_restore_scroll_value(m_scroll_area->verticalScrollBar(), held->flow_scroll);
 }
 
 void KARV_STATE_WIDGET::on_timer()

@@ -2,14 +2,11 @@
 
 #include <QAction>
 #include <algorithm>
-#include <memory>
-#include <vector>
+#include <unordered_set>
 #include <QEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QSet>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitterHandle>
 #include <QTabBar>
@@ -43,36 +40,6 @@
 #include "wend_tx_trigger.h"
 
 namespace {
-// The vertical scroll bar of a configuration pane's scroll area.
-QScrollBar* config_scroll_bar(QWidget* config)
-{
-    auto* area = config->findChild<QScrollArea*>();
-    return area ? area->verticalScrollBar() : nullptr;
-}
-
-// Sets the bar to value now or, on a pane not laid out yet, once its range holds it; a
-// user's scrolling first drops the wish.
-void restore_scroll_value(QScrollBar* bar, int value)
-{
-    bar->setValue(value);
-    if (bar->value() == value) {
-        return;
-    }
-    auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
-    const auto drop = [connections] {
-        for (const QMetaObject::Connection& c : *connections) {
-            QObject::disconnect(c);
-        }
-    };
-    connections->push_back(QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, value, drop](int, int max) {
-        bar->setValue(std::min(value, max));
-        if (max >= value) {
-            drop();
-        }
-    }));
-    connections->push_back(QObject::connect(bar, &QScrollBar::actionTriggered, bar, [drop](int) { drop(); }));
-}
-
 const char* const INSTANCE_INDEX = "instance index";
 const char* const TRIGGER_LEVEL = "trigger level";
 const char* const ACTIVE_TAB = "active tab";
@@ -209,6 +176,7 @@ KARV_LAYOUT_WIDGET::~KARV_LAYOUT_WIDGET()
     // Emptied first: a pane that asks the layout while it goes gets no widget of a gone page.
     m_data_setup_tab_widget_map.clear();
     m_page_instance_map.clear();
+    m_page_serial_map.clear();
     m_hierarchy_widget_map.clear();
     delete_instance_pages();
     m_instance_tab_widget->clear();
@@ -306,6 +274,10 @@ void KARV_LAYOUT_WIDGET::empty_page(KARV_SPLITTER* page)
     if (page == nullptr) {
         return;
     }
+    const auto serial = m_page_serial_map.constFind(page);
+    if (serial != m_page_serial_map.cend() && page->count() > 0) {
+        hold_page(page, &m_held_state[serial.value()]);
+    }
     const int instance_index = m_page_instance_map.value(page, -1);
     m_data_setup_tab_widget_map.remove(instance_index);
     m_hierarchy_widget_map.remove(instance_index);
@@ -317,6 +289,59 @@ void KARV_LAYOUT_WIDGET::empty_page(KARV_SPLITTER* page)
     if (m_filled_page == page) {
         m_filled_page = nullptr;
     }
+}
+
+void KARV_LAYOUT_WIDGET::hold_page(QWidget* page, KARV_HELD_STATE* held)
+{
+    if (auto* flow = page->findChild<KARV_STATE_WIDGET*>()) {
+        flow->hold(held);
+    }
+    if (auto* config = page->findChild<KARV_CONFIG_WIDGET*>()) {
+        config->hold(held);
+    }
+    if (auto* hierarchy = page->findChild<KARV_HIERARCHY_WIDGET*>()) {
+        hierarchy->hold(held);
+    }
+    if (auto* log = page->findChild<KARV_LOG_WIDGET*>()) {
+        log->hold(held);
+    }
+}
+
+void KARV_LAYOUT_WIDGET::restore_page(QWidget* page, KARV_HELD_STATE* held)
+{
+    if (auto* flow = page->findChild<KARV_STATE_WIDGET*>()) {
+        flow->restore(held);
+    }
+    if (auto* config = page->findChild<KARV_CONFIG_WIDGET*>()) {
+        config->restore(*held);
+    }
+    if (auto* hierarchy = page->findChild<KARV_HIERARCHY_WIDGET*>()) {
+        hierarchy->restore(*held);
+    }
+    if (auto* log = page->findChild<KARV_LOG_WIDGET*>()) {
+        log->restore(*held);
+    }
+}
+
+void KARV_LAYOUT_WIDGET::drop_gone_held_state()
+{
+    std::unordered_set<uint64_t> present;
+    for (auto it = m_page_serial_map.cbegin(); it != m_page_serial_map.cend(); ++it) {
+        present.insert(it.value());
+    }
+    for (auto it = m_held_state.begin(); it != m_held_state.end();) {
+        it = present.count(it->first) ? std::next(it) : m_held_state.erase(it);
+    }
+}
+
+void KARV_LAYOUT_WIDGET::follow_group_sizes(KARV_SPLITTER* splitter)
+{
+    const QList<int> sizes = m_group_sizes.value(splitter->get_group());
+    if (sizes.size() == splitter->count()) {
+        splitter->setSizes(sizes);
+    }
+    connect(splitter, &QSplitter::splitterMoved, this,
+            [this, splitter] { m_group_sizes.insert(splitter->get_group(), splitter->sizes()); });
 }
 
 void KARV_LAYOUT_WIDGET::tint_power_up(QWidget* page)
@@ -334,6 +359,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_instance_page(int instance_index)
     page->setChildrenCollapsible(false);
     page->setProperty(INSTANCE_INDEX, instance_index);
     m_page_instance_map.insert(page, instance_index);
+    m_page_serial_map.insert(page, layout_session()->get_instance_at(instance_index, false)->get_serial());
     connect(page, SIGNAL(splitterMoved(int, int)), this, SLOT(on_instance_splitter_moved(int, int)));
     return page;
 }
@@ -370,6 +396,11 @@ void KARV_LAYOUT_WIDGET::fill_instance_page(KARV_SPLITTER* page, int instance_in
     page->setSizes({4 * LOWER_PANE_HEIGHT, LOWER_PANE_HEIGHT});
     apply_page_sizes(page, panes);
     m_filled_page = page;
+    const auto serial = m_page_serial_map.constFind(page);
+    const auto held = serial == m_page_serial_map.cend() ? m_held_state.end() : m_held_state.find(serial.value());
+    if (held != m_held_state.end()) {
+        restore_page(page, &held->second);
+    }
 }
 
 QWidget* KARV_LAYOUT_WIDGET::build_data_setup_area(int instance_index, QWidget* parent)
@@ -395,6 +426,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_data_setup_area(int instance_index, QWidget* 
     hide_unless_checked(config, m_tx_manager->get_action(MALQ_ACTION_CONFIG_PANE));
     setup->addWidget(config);
     setup->setStretchFactor(0, 1);
+    follow_group_sizes(setup);
     tabs->addTab(setup, icon(ICON_SETUP), QStringLiteral("Setup"));
 
     add_trigger_tabs(tabs, instance_index);
@@ -476,6 +508,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_state_flow_tab(int instance_index)
     tab->addWidget(state);
     tab->addWidget(resources);
     tab->setStretchFactor(1, 1);
+    follow_group_sizes(tab);
     return tab;
 }
 
@@ -578,6 +611,7 @@ bool KARV_LAYOUT_WIDGET::follow_session_tabs()
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
         QWidget* page = m_instance_tab_widget->widget(static_cast<int>(*it));
         m_page_instance_map.remove(page);
+        m_page_serial_map.remove(page);
         m_tab_entries.erase(m_tab_entries.begin() + static_cast<std::ptrdiff_t>(*it));
         delete page;
     }
@@ -593,6 +627,7 @@ bool KARV_LAYOUT_WIDGET::follow_session_tabs()
             m_page_instance_map.insert(page, wanted[tab].instance);
         }
     }
+    drop_gone_held_state();
     return true;
 }
 
@@ -617,13 +652,8 @@ bool KARV_LAYOUT_WIDGET::tabs_match_session() const
 void KARV_LAYOUT_WIDGET::update_instance_tabs()
 {
     // A choice in a configuration pane rebuilds the pages: each new pane opens where the
-    // user left the old one, so the next click lands on the control that was under it.
-    QMap<int, int> config_scroll;
-    for (KARV_CONFIG_WIDGET* config : findChildren<KARV_CONFIG_WIDGET*>()) {
-        if (QScrollBar* bar = config_scroll_bar(config)) {
-            config_scroll.insert(config->m_instance_index, bar->value());
-        }
-    }
+    // user left the old one (its held state), so the next click lands on the control that
+    // was under it.
     m_view->m_tabs_rebuilding = true;
     if (tabs_match_session() || follow_session_tabs()) {
         // The same instances under the same names, or only the tabs of instances that came or
@@ -636,8 +666,10 @@ void KARV_LAYOUT_WIDGET::update_instance_tabs()
             show_page_panes(tab);
         }
     } else {
+        empty_page(m_filled_page);
         m_data_setup_tab_widget_map.clear();
         m_page_instance_map.clear();
+        m_page_serial_map.clear();
         m_hierarchy_widget_map.clear();
         // Tabs not shown are laid out once, when shown again, not at each tab added or taken.
         const bool tabs_shown = !m_instance_tab_widget->isHidden();
@@ -645,16 +677,11 @@ void KARV_LAYOUT_WIDGET::update_instance_tabs()
         delete_instance_pages();
         m_instance_tab_widget->clear();
         build_instance_tabs();
+        drop_gone_held_state();
         m_instance_tab_widget->setVisible(tabs_shown);
     }
     m_view->m_tabs_rebuilding = false;
     m_view->m_resized_by_undo = false;
-    for (KARV_CONFIG_WIDGET* config : findChildren<KARV_CONFIG_WIDGET*>()) {
-        QScrollBar* bar = config_scroll_bar(config);
-        if (bar != nullptr && config_scroll.value(config->m_instance_index) > 0) {
-            restore_scroll_value(bar, config_scroll.value(config->m_instance_index));
-        }
-    }
 }
 
 // ------------------------------------------------------------------------------------
@@ -672,6 +699,12 @@ QTabWidget* KARV_LAYOUT_WIDGET::get_data_setup_tab_widget(int instance_index)
         instance_index = page == nullptr                       ? 0
                          : known != m_page_instance_map.cend() ? known.value()
                                                                : page->property(INSTANCE_INDEX).toInt();
+        // Mid-switch the tab widget shows the next page before the layout hears of it: a
+        // field handing its text over as its page hides asks for the page still filled,
+        // whose instance the manager still shows.
+        if (!m_data_setup_tab_widget_map.contains(instance_index) && m_filled_page != nullptr) {
+            instance_index = m_page_instance_map.value(m_filled_page, instance_index);
+        }
     }
     KARV_ASSERT(this->m_data_setup_tab_widget_map.contains(instance_index));
     return m_data_setup_tab_widget_map.value(instance_index);

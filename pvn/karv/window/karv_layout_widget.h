@@ -7,7 +7,11 @@
 #include <QHash>
 #include <QMap>
 #include <QSplitter>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
+
+#include "core/karv_held_state.h"
 
 class QEvent;
 class QTabWidget;
@@ -79,6 +83,15 @@ private:
     // shown before gives its panes up.
     void show_page_panes(int tab);
     void empty_page(KARV_SPLITTER* page);
+    // What the page's panes hold for the user, kept for its instance before they go, and
+    // given to the panes built for it.
+    void hold_page(QWidget* page, KARV_HELD_STATE* held);
+    void restore_page(QWidget* page, KARV_HELD_STATE* held);
+    // Drops what is held for instances the session no longer has.
+    void drop_gone_held_state();
+    // A splitter of a group whose handles the session does not store takes the sizes the
+    // user last gave one of the group.
+    void follow_group_sizes(KARV_SPLITTER* splitter);
     // The tabs are the session's instances, in order and by name.
     bool tabs_match_session() const;
     // The tab of the active instance (its own for a power-up view); -1 when none shows it.
@@ -144,4 +157,9 @@ private:
     KARV_SPLITTER* m_filled_page = nullptr;
     int m_icon_tab = -1;
     QMap<int, KARV_SPLITTER*> m_splitter_group_map;
+    // The instance of each page by its serial, which a rename keeps and a deleted instance
+    // takes with it (an index moves when an instance before it goes).
+    QHash<const QWidget*, uint64_t> m_page_serial_map;
+    std::unordered_map<uint64_t, KARV_HELD_STATE> m_held_state;
+    QMap<int, QList<int>> m_group_sizes;
 };
