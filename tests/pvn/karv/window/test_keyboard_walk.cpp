@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRadioButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -262,9 +263,8 @@ TEST_F(KeyboardWalk, TheInstanceTabBarsArrowKeysStepEveryInstanceWithTheFocusKep
 }
 
 // From demo_tap's instance tab: Right twice to adv_tap, Tab to its page's tab bar, Right to
-// "Advanced Trigger 1"; Tab then walks the page to its Object Library, and Tab and Shift+Tab
-// each reach every control the page shows, the same ones.
-TEST_F(KeyboardWalk, TabAndShiftTabWalkTheAdvancedTriggerPageAndItsObjectLibrary)
+// "Advanced Trigger 1": the next Tab reaches the Object Library.
+TEST_F(KeyboardWalk, TabFromTheAdvancedTriggerTabReachesTheObjectLibrary)
 {
     ASSERT_NO_FATAL_FAILURE(tab_to_instance_bar());
     ASSERT_EQ(instance_bar->tabText(instance_bar->currentIndex()), "demo_tap");
@@ -276,37 +276,60 @@ TEST_F(KeyboardWalk, TabAndShiftTabWalkTheAdvancedTriggerPageAndItsObjectLibrary
     ASSERT_EQ(QApplication::focusWidget(), page_tab_bar()) << describe(QApplication::focusWidget());
     ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Right));
     ASSERT_EQ(page_tab_bar()->tabText(page_tab_bar()->currentIndex()), "Advanced Trigger 1");
-    QTabBar* start = page_tab_bar();
+    ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Tab));
+    EXPECT_TRUE(inside(QApplication::focusWidget(), "KARV_OPERATOR_WIDGET")) << describe(QApplication::focusWidget());
+}
 
-    // Every control the page shows that Tab stops at, read from the widgets themselves.
-    QSet<QWidget*> shown_controls;
-    for (QWidget* widget : shown_page()->findChildren<QWidget*>()) {
-        if (widget->isVisible() && widget->isEnabled() && widget->focusProxy() == nullptr &&
-            (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
-            shown_controls.insert(widget);
+// On each kind of page, Tab and Shift+Tab from its tab bar round the window and back reach
+// every control the page shows that takes the Tab key, the same ones, each once. (The
+// state-flow editor keeps Tab for its text, as editors do.)
+TEST_F(KeyboardWalk, TabAndShiftTabReachEveryControlOfTheShownPage)
+{
+    struct CASE {
+        const char* instance;
+        const char* tab;
+        const char* pane;  // a pane of that tab the walk must reach
+    };
+    const CASE cases[] = {
+        {"demo_tap", "Data", "KARV_LOG_WIDGET"},
+        {"demo_tap", "Setup", "KARV_CONFIG_WIDGET"},
+        {"adv_tap", "Advanced Trigger 1", "KARV_OPERATOR_WIDGET"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.instance) + " on " + c.tab);
+        ASSERT_NO_FATAL_FAILURE(show_instance(QString::fromLatin1(c.instance)));
+        ASSERT_NO_FATAL_FAILURE(show_page_tab(QString::fromLatin1(c.tab)));
+        QTabBar* start = page_tab_bar();
+        // Every control the page shows that takes the Tab key, read from the widgets themselves.
+        QSet<QWidget*> shown_controls;
+        for (QWidget* widget : shown_page()->findChildren<QWidget*>()) {
+            // Of a group of radio buttons, Tab stops at the checked one; the arrows move in it.
+            const auto* button = qobject_cast<QRadioButton*>(widget);
+            const bool other_radio = button != nullptr && button->autoExclusive() && !button->isChecked();
+            if (widget != start && !other_radio && widget->isVisible() && widget->isEnabled() &&
+                widget->focusProxy() == nullptr && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+                shown_controls.insert(widget);
+            }
         }
+        const std::vector<QWidget*> forward = page_controls_walked(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        const std::vector<QWidget*> backward = page_controls_walked(Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        EXPECT_TRUE(std::any_of(forward.begin(), forward.end(), [&c](QWidget* w) { return inside(w, c.pane); }))
+            << "Tab never reached the " << c.pane;
+        const QSet<QWidget*> by_tab(forward.begin(), forward.end());
+        const QSet<QWidget*> by_shift_tab(backward.begin(), backward.end());
+        for (QWidget* control : shown_controls) {
+            EXPECT_TRUE(by_tab.contains(control)) << "Tab misses " << describe(control);
+            EXPECT_TRUE(by_shift_tab.contains(control)) << "Shift+Tab misses " << describe(control);
+        }
+        for (QWidget* control : by_tab + by_shift_tab) {
+            EXPECT_TRUE(by_tab.contains(control) && by_shift_tab.contains(control))
+                << "only one of Tab and Shift+Tab reaches " << describe(control);
+        }
+        EXPECT_EQ(forward.size(), static_cast<size_t>(by_tab.size())) << "Tab visits a control twice";
+        EXPECT_EQ(backward.size(), static_cast<size_t>(by_shift_tab.size())) << "Shift+Tab visits a control twice";
     }
-    const std::vector<QWidget*> forward = page_controls_walked(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), start);
-    const std::vector<QWidget*> backward = page_controls_walked(Qt::Key_Backtab);
-    ASSERT_FALSE(forward.empty());
-    EXPECT_TRUE(inside(forward.front(), "KARV_OPERATOR_WIDGET"))
-        << "the first Tab after the page's tab bar reached " << describe(forward.front());
-    const auto library = std::find_if(forward.begin(), forward.end(),
-                                      [](QWidget* w) { return inside(w, "KARV_OPERATOR_WIDGET"); });
-    EXPECT_NE(library, forward.end()) << "Tab never reached the Object Library";
-    shown_controls.remove(start);
-    const QSet<QWidget*> by_tab(forward.begin(), forward.end());
-    const QSet<QWidget*> by_shift_tab(backward.begin(), backward.end());
-    for (QWidget* control : shown_controls) {
-        EXPECT_TRUE(by_tab.contains(control)) << "Tab misses " << describe(control);
-        EXPECT_TRUE(by_shift_tab.contains(control)) << "Shift+Tab misses " << describe(control);
-    }
-    for (QWidget* control : by_tab + by_shift_tab) {
-        EXPECT_TRUE(by_tab.contains(control) && by_shift_tab.contains(control))
-            << "only one of Tab and Shift+Tab reaches " << describe(control);
-    }
-    EXPECT_EQ(forward.size(), static_cast<size_t>(by_tab.size())) << "Tab visits a control twice";
 }
 
 // A key that makes the panes anew under the focus: the focus goes on in the new panes, on
