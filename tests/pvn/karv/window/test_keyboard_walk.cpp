@@ -222,8 +222,8 @@ protected:
     QStringList names;
 };
 
-// Right across every instance and once past the last, Left back and once past the first: the
-// focus stays on the instance tab bar, the page shown is the instance's with its panes, on the
+// Right across every instance and once past the last, Left back and once past the first,
+// Ctrl+Tab and Ctrl+Shift+Tab: the focus stays on the instance tab bar, the page shown is the instance's with its panes, on the
 // tab the user left it on (demo_tap on Data, the others on Setup, as the example stores them);
 // a key at a time and typed ahead of the window alike.
 TEST_F(KeyboardWalk, TheInstanceTabBarsArrowKeysStepEveryInstanceWithTheFocusKept)
@@ -233,16 +233,29 @@ TEST_F(KeyboardWalk, TheInstanceTabBarsArrowKeysStepEveryInstanceWithTheFocusKep
     ASSERT_EQ(QApplication::focusWidget(), instance_bar) << describe(QApplication::focusWidget());
     const auto page_tab = [](const QString& name) { return name == "demo_tap" ? "Data" : "Setup"; };
     struct STEP {
+        const char* keys;
         Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
         int tab;
     };
-    const std::vector<STEP> steps = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Right, 3},
-                                     {Qt::Key_Left, 2},  {Qt::Key_Left, 1},  {Qt::Key_Left, 0},  {Qt::Key_Left, 0}};
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const std::vector<STEP> steps = {
+        {"Right", Qt::Key_Right, none, 1},
+        {"Right", Qt::Key_Right, none, 2},
+        {"Right", Qt::Key_Right, none, 3},
+        {"Right", Qt::Key_Right, none, 3},
+        {"Left", Qt::Key_Left, none, 2},
+        {"Left", Qt::Key_Left, none, 1},
+        {"Left", Qt::Key_Left, none, 0},
+        {"Left", Qt::Key_Left, none, 0},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+    };
     for (bool typed_ahead : {false, true}) {
         SCOPED_TRACE(typed_ahead ? "typed ahead" : "a key at a time");
         for (const STEP& step : steps) {
-            SCOPED_TRACE((step.key == Qt::Key_Right ? "Right to " : "Left to ") + names[step.tab].toStdString());
-            ASSERT_NO_FATAL_FAILURE(press(step.key, Qt::NoModifier, !typed_ahead));
+            SCOPED_TRACE(std::string(step.keys) + " to " + names[step.tab].toStdString());
+            ASSERT_NO_FATAL_FAILURE(press(step.key, step.modifiers, !typed_ahead));
             if (typed_ahead) {
                 ASSERT_EQ(QApplication::focusWidget(), instance_bar) << describe(QApplication::focusWidget());
                 continue;
