@@ -3,6 +3,7 @@
 #include <QAction>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <QEvent>
 #include <QPalette>
