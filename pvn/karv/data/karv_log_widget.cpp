@@ -102,6 +102,16 @@ KARV_LOG_WIDGET::KARV_LOG_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* 
     m_tree_view->setModel(&m_model);
     layout->addWidget(m_tree_view, 1);
     setFocusProxy(m_tree_view);
+    // Tab enters the pane at its proxy, the tree, and would leave from there past the title
+    // row that Shift+Tab walks: the row follows the tree, so both keys reach every control.
+    QWidget* previous = m_tree_view;
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control != m_tree_view && !m_tree_view->isAncestorOf(control) &&
+            (control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            QWidget::setTabOrder(previous, control);
+            previous = control;
+        }
+    }
     m_tree_view->viewport()->installEventFilter(this);
 
     QAction* delete_action = m_tx_manager->get_action(MALQ_ACTION_DELETE_LOG_ITEM);

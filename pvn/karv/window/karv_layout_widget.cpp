@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 #include <QEvent>
 #include <QPalette>
 #include <QPointer>
@@ -112,6 +115,103 @@ void hide_unless_checked(QWidget* pane, QAction* action)
 bool is_acquiring(const KARV_TX_MANAGER* manager)
 {
     return karv_acq_status_is_busy(manager->get_instance_acq_state(manager->get_current_instance_index()));
+}
+
+// Where the window's keyboard focus sat among the instance tabs before a page's panes are made
+// anew: the widget itself, for one that outlives them (a tab bar, the shared grid or canvas),
+// and its place below its page, so that the same control of the new panes takes it back.
+struct KEPT_FOCUS {
+    bool kept = false;
+    QPointer<QWidget> widget;
+    // From the page down: each widget's class and its rank among its parent's children of it.
+    std::vector<std::pair<QByteArray, int>> path;
+};
+
+KEPT_FOCUS keep_focus(QTabWidget* instance_tabs)
+{
+    KEPT_FOCUS kept;
+    QWidget* focus = instance_tabs->window()->focusWidget();
+    if (focus == nullptr || !instance_tabs->isAncestorOf(focus)) {
+        return kept;
+    }
+    kept.kept = true;
+    kept.widget = focus;
+    QWidget* page = focus;
+    while (page != nullptr && page != instance_tabs && instance_tabs->indexOf(page) < 0) {
+        page = page->parentWidget();
+    }
+    if (page == nullptr || page == instance_tabs) {
+        return kept;
+    }
+    for (QWidget* widget = focus; widget != page; widget = widget->parentWidget()) {
+        int rank = 0;
+        for (QObject* child : widget->parentWidget()->children()) {
+            if (child == widget) {
+                break;
+            }
+            rank += child->metaObject() == widget->metaObject() ? 1 : 0;
+        }
+        kept.path.insert(kept.path.begin(), {QByteArray(widget->metaObject()->className()), rank});
+    }
+    return kept;
+}
+
+// A control the Tab key stops at, shown in the window.
+bool tab_stop(const QWidget* widget, const QWidget* window)
+{
+    return widget->window() == window && widget->isVisible() && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// The first control below `area` that the Tab key stops at, in the window's Tab order.
+QWidget* first_tab_stop(QWidget* area)
+{
+    for (QWidget* widget = area->nextInFocusChain(); widget != area; widget = widget->nextInFocusChain()) {
+        if (area->isAncestorOf(widget) && tab_stop(widget, area->window())) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// Gives the focus back where keep_focus found it: to the same widget while it stands, else
+// to the control at its place in the shown page, else to the first control of the nearest
+// part of that place, so the next key acts where the user left off.
+void restore_focus(const KEPT_FOCUS& kept, QTabWidget* instance_tabs)
+{
+    if (!kept.kept) {
+        return;
+    }
+    QWidget* window = instance_tabs->window();
+    QWidget* target = kept.widget;
+    if (target != nullptr && !(target->window() == window && target->isVisible() && target->isEnabled() &&
+                               target->focusPolicy() != Qt::NoFocus)) {
+        target = nullptr;
+    }
+    QWidget* place = instance_tabs->currentWidget();
+    if (target == nullptr && place != nullptr) {
+        for (const auto& step : kept.path) {
+            QWidget* found = nullptr;
+            int rank = 0;
+            for (QObject* child : place->children()) {
+                if (child->isWidgetType() && child->metaObject()->className() == step.first && rank++ == step.second) {
+                    found = static_cast<QWidget*>(child);
+                    break;
+                }
+            }
+            if (found == nullptr) {
+                break;
+            }
+            place = found;
+        }
+        target = tab_stop(place, window) ? place : first_tab_stop(place);
+        if (target == nullptr) {
+            target = first_tab_stop(instance_tabs->currentWidget());
+        }
+    }
+    if (target != nullptr && window->focusWidget() != target) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
 }
 }  // namespace
 
@@ -254,8 +354,12 @@ void KARV_LAYOUT_WIDGET::show_page_panes(int tab)
         m_icon_tab = tab;
     }
     if (m_filled_page != page) {
+        // A switch from a control of the page shown before leaves the focus on the new page,
+        // still empty: its first control takes it.
+        const KEPT_FOCUS focus = keep_focus(m_instance_tab_widget);
         empty_page(m_filled_page);
         fill_instance_page(page, m_page_instance_map.value(page));
+        restore_focus(focus, m_instance_tab_widget);
         // Pages laid out without a resize of their own are placed once laid out.
         QPointer<KARV_SPLITTER> filled = page;
         QTimer::singleShot(0, this, [this, filled] { place_first_page_sizes(filled); });
@@ -654,6 +758,8 @@ void KARV_LAYOUT_WIDGET::update_instance_tabs()
     // A choice in a configuration pane rebuilds the pages: each new pane opens where the
     // user left the old one (its held state), so the next click lands on the control that
     // was under it.
+    // The control with the focus goes with its pane: its counterpart in the new one takes it.
+    const KEPT_FOCUS focus = keep_focus(m_instance_tab_widget);
     m_view->m_tabs_rebuilding = true;
     if (tabs_match_session() || follow_session_tabs()) {
         // The same instances under the same names, or only the tabs of instances that came or
@@ -682,6 +788,7 @@ void KARV_LAYOUT_WIDGET::update_instance_tabs()
     }
     m_view->m_tabs_rebuilding = false;
     m_view->m_resized_by_undo = false;
+    restore_focus(focus, m_instance_tab_widget);
 }
 
 // ------------------------------------------------------------------------------------
