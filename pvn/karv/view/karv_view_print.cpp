@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPaintEngine>
