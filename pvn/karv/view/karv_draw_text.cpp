@@ -51,3 +51,8 @@ QRect karv_print_text_band(const QRect& content)
 {
     return content.translated(0, -1);
 }
+
+std::optional<QFont> karv_print_text_font(const QFont& font, qreal band_height, QPaintDevice* device)
+{
+    return karv_fitting_font(font, band_height - 2, device);
+}

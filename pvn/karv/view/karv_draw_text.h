@@ -26,6 +26,8 @@ QRect& karv_get_label_rect(QRect& out, QPainter* painter, const QRect& cell, con
 constexpr qreal MIN_FITTING_POINTS = 4;
 std::optional<QFont> karv_fitting_font(const QFont& font, qreal height, QPaintDevice* device);
 // Where a printed cell's text stands: its content (two units inside a frame whose bottom line
-// lies a unit in) moved a unit up, midway between the frame's lines. Its text takes a font
-// two units shorter, so that no descender or underscore touches a line.
+// lies a unit in) moved a unit up, midway between the frame's lines.
 QRect karv_print_text_band(const QRect& content);
+// The font of a printed text standing midway in a band of that height between two lines: its
+// line two units shorter (karv_fitting_font), so that no descender or underscore touches them.
+std::optional<QFont> karv_print_text_font(const QFont& font, qreal band_height, QPaintDevice* device);

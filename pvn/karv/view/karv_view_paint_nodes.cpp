@@ -261,7 +261,7 @@ bool KARV_VIEW::paint_node_name_cell(const QString& name, int node, WEND_DATA_NO
     std::optional<QFont> font = MALQ_FONT(font_id);
     if (context.fit_text) {
         text_rect = karv_print_text_band(text_rect);
-        font = karv_fitting_font(*font, text_rect.height() - 2, painter->device());
+        font = karv_print_text_font(*font, text_rect.height(), painter->device());
     }
     if (font) {
         painter->setFont(*font);

@@ -478,7 +478,7 @@ bool KARV_VIEW::print_column_header(int column, const QRect& rect, QPainter* pai
 bool KARV_VIEW::print_centered_text(const QString& text, const QRect& rect, QPainter* painter)
 {
     const QRect band = karv_print_text_band(rect);
-    const std::optional<QFont> font = karv_fitting_font(painter->font(), band.height() - 2, painter->device());
+    const std::optional<QFont> font = karv_print_text_font(painter->font(), band.height(), painter->device());
     if (!font) {
         return true;
     }
@@ -641,10 +641,9 @@ bool KARV_VIEW::print_bus_waveform(int node, const KARV_WAVE_ROWS& members, int 
     const QPen pen(MALQ_COLOR(314));
     draw_batch(painter, pen, lines);
     painter->setPen(pen);
-    // Values stand midway between the band's lines, a unit clear of each, in a font whose
-    // line fits there.
+    // Values stand midway between the band's lines, as a row's texts between its lines.
     const qreal room = y_bottom - y_top - 1;
-    const std::optional<QFont> font = karv_fitting_font(painter->font(), room - 2, painter->device());
+    const std::optional<QFont> font = karv_print_text_font(painter->font(), room, painter->device());
     if (font) {
         painter->setFont(*font);
     } else {

@@ -206,6 +206,7 @@ TEST(PrintLayoutTest, AliasAndNameAreCappedAndTheWaveformKeepsHalf)
         int name_chars, alias_chars, percent;
         bool show_type, show_alias;
         int name, alias, waveform;
+        int name_title = 0, alias_title = 0;  // the titles' units in the page's font
     } cases[] = {
         {"short texts", 10, 2, 20, true, true, 90, 45, 565},
         {"a 120-character alias and name", 120, 120, 20, true, true, 160, 160, 380},
@@ -217,9 +218,13 @@ TEST(PrintLayoutTest, AliasAndNameAreCappedAndTheWaveformKeepsHalf)
         {"a wide option without an alias", 120, 0, 100, true, false, 325, 0, 375},
         {"an option of 0 keeps the titles", 120, 120, 0, true, true, 36, 45, 619},
         {"a negative option keeps the titles", 120, 120, -30, true, true, 36, 45, 619},
+        {"titles in a large font widen short columns", 4, 2, 20, true, true, 60, 51, 589, 60, 51},
+        {"an option of 0 keeps titles in a large font", 120, 120, 0, true, true, 60, 51, 589, 60, 51},
+        {"a wide option gives way down to the titles", 4, 120, 60, true, true, 60, 265, 375, 60, 51},
     };
     for (const auto& c : cases) {
-        const KARV_PRINT_COLUMNS columns(c.name_chars, c.alias_chars, c.percent, c.show_type, c.show_alias);
+        const KARV_PRINT_COLUMNS columns(c.name_chars, c.alias_chars, c.percent, c.show_type, c.show_alias,
+                                         c.name_title, c.alias_title);
         EXPECT_EQ(columns.name, c.name) << c.what;
         EXPECT_EQ(columns.alias, c.alias) << c.what;
         EXPECT_EQ(columns.waveform, c.waveform) << c.what;
