@@ -96,14 +96,39 @@ uint64_t word_at(const uint8_t* row, int first)
     return word;
 }
 
-// A text as one word, a VCD's reference or a table's name: blanks and controls, which would
-// end it, written as "_".
+// The bytes of the character at text[at] when a reader may take it for a blank: a control
+// or space byte, or a UTF-8 character of Unicode's white space; else 0.
+size_t blank_bytes(const std::string& text, size_t at)
+{
+    auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    const unsigned int c = byte(at), c1 = byte(at + 1), c2 = byte(at + 2);
+    if (c <= ' ' || c == 0x7F)
+        return 1;
+    if (c == 0xC2 && (c1 == 0x85 || c1 == 0xA0)) // U+0085, U+00A0
+        return 2;
+    const bool wide = (c == 0xE1 && c1 == 0x9A && c2 == 0x80)                             // U+1680
+                      || (c == 0xE2 && c1 == 0x80 && ((c2 >= 0x80 && c2 <= 0x8A)          // U+2000-200A
+                                                      || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF)) // U+2028, 2029, 202F
+                      || (c == 0xE2 && c1 == 0x81 && c2 == 0x9F)                          // U+205F
+                      || (c == 0xE3 && c1 == 0x80 && c2 == 0x80);                         // U+3000
+    return wide ? 3 : 0;
+}
+
+// A text as one word, a VCD's reference or a table's name: each character a reader may take
+// for a blank, which would end it, written as "_".
 std::string one_word(const std::string& text)
 {
-    std::string word = text;
-    for (char& c : word)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 127)
-            c = '_';
+    std::string word;
+    word.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t blank = blank_bytes(text, at);
+        if (blank > 0) {
+            word += '_';
+            at += blank;
+        } else {
+            word += text[at++];
+        }
+    }
     return word.empty() ? std::string("_") : word;
 }
 
@@ -162,11 +187,16 @@ struct SCOPE
     }
 };
 
-// The last "|" level of a node name.
-std::string last_level(const std::string& name)
+// A group's level in a member's name: the group's name as the session (and the list file's
+// group line) holds it, less the levels at its start that the member's name holds already:
+// "cpu|Ulva" over cpu|W_pc[0] gives cpu|Ulva|W_pc[0], "a|b" gives cpu|a|b|W_pc[0].
+std::string group_level(const std::string& group, const std::vector<HEST_DATA_LOG_EXPORTER::NAME_PART>& scopes)
 {
-    const size_t bar = name.rfind('|');
-    return bar == std::string::npos ? name : name.substr(bar + 1);
+    std::string levels;
+    for (const HEST_DATA_LOG_EXPORTER::NAME_PART& scope : scopes)
+        levels += scope.text + '|';
+    return group.size() > levels.size() && group.compare(0, levels.size(), levels) == 0 ? group.substr(levels.size())
+                                                                                        : group;
 }
 
 // A reference told apart by a number, before a bit index so that a bus's bits stay one
@@ -284,7 +314,7 @@ HEST_DATA_LOG_EXPORTER::channel_names(const std::vector<std::string>& names, con
         const std::string parent = path_key(out[c].scopes, out[c].scopes.size());
         auto found = group_scopes.find({group[c], parent});
         if (found == group_scopes.end()) {
-            const std::string text = last_level(set->get_nodes().at(group[c]).name);
+            const std::string text = group_level(set->get_nodes().at(group[c]).name, out[c].scopes);
             const std::string word = scope_word(text);
             NAME_PART scope{text, word};
             for (int number = 2; !paths.insert(parent + scope.word + '\n').second; ++number)

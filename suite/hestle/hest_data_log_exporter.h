@@ -20,13 +20,15 @@ enum HEST_DATA_LOG_EXPORTER_OUTPUT_FORMAT
 // Writes a captured log as text: one column (or variable) per data wire of the log's signal
 // set; "x" for an invalid sample or an unconnected wire.
 //   table: a header line ("sample" and the names, each one word: the CSV's name with each
-//          blank written as "_") and one line per sample, each column as wide as its widest
-//          value, so that a reader splitting lines at blanks finds as many fields in each;
+//          blank, control or Unicode white space written as "_") and one line per sample,
+//          each column as wide as its widest value, so that a reader splitting lines at
+//          blanks finds as many fields in each;
 //   CSV:   the same as comma-separated values, the names as the nodes' texts;
 //   VCD:   a value change dump, the levels of a name as nested scopes.
 // Every format names a column alike (channel_names): its node's name, its "|" levels as
 // scopes; a node shown twice (in two groups) numbered after its first, and each group holding
-// such a repeat a level of its own, so that no two columns share a name. A VCD's scopes are
+// such a repeat a level of its own, named as the list file names the group (less the levels
+// the node's name starts with), so that no two columns share a name. A VCD's scopes are
 // plain identifiers (letters, digits, "_"), two groups of one such word numbered apart.
 // A VCD's time unit is the largest of 1 ps to 100 s that divides the period, however the
 // period was typed, so that one period gives one file: each sample is then a whole number N
@@ -91,7 +93,8 @@ public:
         NAME_PART reference;
         // The CSV name (and the list file's): the scopes' texts and the reference, joined by "|".
         std::string text() const;
-        // The table's name: the text as one word, each blank or control written as "_".
+        // The table's name: the text as one word, each blank, control or Unicode white
+        // space written as "_".
         std::string word() const;
     };
     // The names of the columns of nodes of those names, shown at those rows of the set.

@@ -1,6 +1,8 @@
 #include "view/karv_draw_text.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -30,4 +32,27 @@ QRect& karv_get_label_rect(QRect& out, QPainter* painter, const QRect& cell, con
     }
     out &= cell;
     return out;
+}
+
+std::optional<QFont> karv_fitting_font(const QFont& font, qreal height, QPaintDevice* device)
+{
+    QFont fitted = font;
+    const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+    for (qreal points = size; points >= MIN_FITTING_POINTS; points -= 0.5) {
+        fitted.setPointSizeF(points);
+        if (QFontMetricsF(fitted, device).height() <= height) {
+            return fitted;
+        }
+    }
+    return std::nullopt;
+}
+
+QRect karv_print_text_band(const QRect& content)
+{
+    return content.translated(0, -1);
+}
+
+std::optional<QFont> karv_print_text_font(const QFont& font, qreal band_height, QPaintDevice* device)
+{
+    return karv_fitting_font(font, band_height - 2, device);
 }

@@ -49,23 +49,25 @@ int KARV_PRINT_LAYOUT::row_height(int node_rows) const
 }
 
 KARV_PRINT_COLUMNS::KARV_PRINT_COLUMNS(int longest_name, int longest_alias, int name_percent, bool show_type,
-                                       bool show_alias)
+                                       bool show_alias, int name_title, int alias_title)
 {
+    const int least_name = std::max(MIN_NAME_UNITS, name_title);
+    const int least_alias = std::max(MIN_ALIAS_UNITS, alias_title);
     // The name width option caps the Name and Alias columns alike; a longer text is cut.
     const long long cap = std::max(1LL, static_cast<long long>(name_percent) * PAGE_UNITS / 100);
     auto capped = [&](int characters, int least) {
         const long long wanted = static_cast<long long>(UNITS_PER_CHARACTER) * std::max(0, characters);
         return static_cast<int>(std::max<long long>(least, std::min(wanted, cap)));
     };
-    name = capped(longest_name, MIN_NAME_UNITS);
-    alias = show_alias ? capped(longest_alias, MIN_ALIAS_UNITS) : 0;
+    name = capped(longest_name, least_name);
+    alias = show_alias ? capped(longest_alias, least_alias) : 0;
     // Wide options leave the waveform at least half its width: both columns give way in
     // proportion, neither below its title.
     const int room = WAVEFORM_UNITS - (show_type ? TYPE_UNITS : 0) - MIN_FIRST_WAVEFORM_UNITS;
     if (name + alias > room) {
         if (show_alias) {
             const int share = static_cast<int>(static_cast<long long>(alias) * room / (alias + name));
-            alias = std::max(MIN_ALIAS_UNITS, std::min(share, room - MIN_NAME_UNITS));
+            alias = std::max(least_alias, std::min(share, room - least_name));
         }
         name = room - alias;
     }

@@ -16,8 +16,11 @@ struct KARV_PRINT_COLUMNS {
     static constexpr int WAVEFORM_UNITS = 750;
     static constexpr int MIN_FIRST_WAVEFORM_UNITS = WAVEFORM_UNITS / 2;
     // longest_name and longest_alias in characters (a group's name counted with its tree
-    // marks); name_percent: the name width option, the cap of both text columns.
-    KARV_PRINT_COLUMNS(int longest_name, int longest_alias, int name_percent, bool show_type, bool show_alias);
+    // marks); name_percent: the name width option, the cap of both text columns;
+    // name_title and alias_title: the units the columns' titles take in the page's font,
+    // below which neither column goes (nor below its title's characters).
+    KARV_PRINT_COLUMNS(int longest_name, int longest_alias, int name_percent, bool show_type, bool show_alias,
+                       int name_title = 0, int alias_title = 0);
 
     int name = 0;
     int alias = 0;  // 0 when the column is not shown

@@ -118,6 +118,9 @@ struct KARV_PAINT_CONTEXT {
     // On the Data tab: the names whose rows show as invalid, looked up once per pass (a row
     // stands for the trigger row of its name); null elsewhere.
     std::shared_ptr<const std::unordered_set<std::string>> invalid_names;
+    // Printing: a name takes its font or the largest smaller one whose line fits its cell
+    // (karv_fitting_font), as every printed text does; on screen rows fit their fonts.
+    bool fit_text = false;
 };
 
 // The view's notification target: re-reads the device's VSK when the assignments change.
@@ -270,6 +273,9 @@ public:
     bool print_bus_waveform(int node, const KARV_WAVE_ROWS& members, int count, const QRect& rect, QPainter* painter,
                             int first, int end);
     bool print_sample_ruler(const QRect& rect, QPainter* painter, int first, int end, bool segment_ruler);
+    // A cell's text centred (paint_centered_text) in the painter's font or the largest
+    // smaller one whose line fits the cell; none when not even the smallest does.
+    bool print_centered_text(const QString& text, const QRect& rect, QPainter* painter);
 
     // --- refresh and stored positions (karv_view_refresh.cpp) -------------------------------
     // Stores the scroll and zoom positions of the tab being shown in the current instance.

@@ -258,16 +258,22 @@ bool KARV_VIEW::paint_node_name_cell(const QString& name, int node, WEND_DATA_NO
         text_pen = QPen(MALQ_COLOR(5));
     }
 
-    const QFont font = MALQ_FONT(font_id);
-    painter->setFont(font);
-    painter->setPen(text_pen);
-    painter->setBackgroundMode(Qt::OpaqueMode);
-    painter->setBackground(background);
-    const Qt::TextElideMode elide = m_tx_manager->cfg_align_left() ? Qt::ElideRight : Qt::ElideLeft;
-    const QString shown =
-        QFontMetrics(font, painter->device()).elidedText(name, elide, text_rect.right() - text_rect.left() + 1);
-    painter->drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
-    painter->setBackgroundMode(Qt::TransparentMode);
+    std::optional<QFont> font = MALQ_FONT(font_id);
+    if (context.fit_text) {
+        text_rect = karv_print_text_band(text_rect);
+        font = karv_print_text_font(*font, text_rect.height(), painter->device());
+    }
+    if (font) {
+        painter->setFont(*font);
+        painter->setPen(text_pen);
+        painter->setBackgroundMode(Qt::OpaqueMode);
+        painter->setBackground(background);
+        const Qt::TextElideMode elide = m_tx_manager->cfg_align_left() ? Qt::ElideRight : Qt::ElideLeft;
+        const QString shown =
+            QFontMetrics(*font, painter->device()).elidedText(name, elide, text_rect.right() - text_rect.left() + 1);
+        painter->drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        painter->setBackgroundMode(Qt::TransparentMode);
+    }
 
     paint_tree_lines(node, rect, painter);
 

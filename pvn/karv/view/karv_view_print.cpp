@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPaintEngine>
@@ -12,6 +11,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <cstdint>
@@ -29,6 +29,7 @@
 #include "malq_resources.h"
 #include "pellow.h"
 #include "core/karv_number.h"
+#include "view/karv_draw_text.h"
 #include "view/karv_print_error.h"
 #include "view/karv_print_layout.h"
 #include "view/karv_view.h"
@@ -125,24 +126,6 @@ void draw_batch(QPainter* painter, const QPen& pen, const std::vector<QLine>& li
     }
 }
 
-// The smallest font a ruler label is printed in, in points (units of the page).
-constexpr qreal MIN_RULER_POINTS = 4;
-
-// The page's font, or the largest smaller one in half points whose line is no taller than
-// height; none when not even the smallest is.
-std::optional<QFont> ruler_font(const QFont& page_font, qreal height, QPaintDevice* device)
-{
-    QFont font = page_font;
-    const qreal size = page_font.pointSizeF() > 0 ? page_font.pointSizeF() : QFontInfo(page_font).pointSizeF();
-    for (qreal points = size; points >= MIN_RULER_POINTS; points -= 0.5) {
-        font.setPointSizeF(points);
-        if (QFontMetricsF(font, device).height() <= height) {
-            return font;
-        }
-    }
-    return std::nullopt;
-}
-
 // What one print job works out once: the options, the shown rows and the column widths.
 struct PRINT_JOB {
     KARV_PRINT_OPTIONS options;
@@ -209,11 +192,6 @@ void KARV_VIEW::on_print(QPrinter* printer)
         longest_name = std::max(longest_name, static_cast<int>(name.length()) + extra);
         longest_alias = std::max(longest_alias, static_cast<int>(alias.length()));
     }
-    const KARV_PRINT_COLUMNS widths(longest_name, longest_alias, manager->get_name_width(), job.show_type,
-                                    job.show_alias);
-    job.name_width = widths.name;
-    job.alias_width = widths.alias;
-
     const KARV_PRINT_LAYOUT layout(static_cast<int>(job.shown.size()), job.depth, job.options);
     // Fonts are sized in points and resolved at the device's resolution before the page's
     // units scale them: at one dot per point the columns (9 units per character) hold their
@@ -267,6 +245,16 @@ void KARV_VIEW::on_print(QPrinter* printer)
         refuse();
         return;
     }
+    // Each text column at least as wide as its title in the page's font: a cell's content
+    // lies two units inside a frame two units wider than the column.
+    const QFontMetricsF page_metrics(painter.font(), painter.device());
+    auto title_units = [&](const char* title) {
+        return static_cast<int>(std::ceil(page_metrics.horizontalAdvance(QString::fromLatin1(title)))) + 2;
+    };
+    const KARV_PRINT_COLUMNS widths(longest_name, longest_alias, manager->get_name_width(), job.show_type,
+                                    job.show_alias, title_units("Name"), title_units("Alias"));
+    job.name_width = widths.name;
+    job.alias_width = widths.alias;
     const QRect area = printer->pageLayout().paintRectPixels(printer->resolution());
     const int row_height = layout.row_height(job.node_rows);
     bool first_printed = true;
@@ -382,15 +370,16 @@ bool KARV_VIEW::print_cell(int row, int column, const QRect& rect, QPainter* pai
     }
     switch (column) {
     case CODE_ROW:
-        return paint_centered_text(QString::number(m_print_row_number), rect, painter);
+        return print_centered_text(QString::number(m_print_row_number), rect, painter);
     case CODE_TYPE:
         print_node_type(type, is_head(kind), rect, painter);
         return true;
     case CODE_ALIAS:
-        return paint_centered_text(alias, rect, painter);
+        return print_centered_text(alias, rect, painter);
     case CODE_NAME: {
         KARV_PAINT_CONTEXT context = make_paint_context(painter);
         context.has_focus = false;
+        context.fit_text = true;
         return paint_node_name_cell(name, node, kind, false, rect, context);
     }
     case CODE_WAVEFORM:
@@ -483,7 +472,21 @@ bool KARV_VIEW::print_column_header(int column, const QRect& rect, QPainter* pai
     default:
         return false;
     }
-    return paint_centered_text(QString::fromLatin1(title), rect, painter);
+    return print_centered_text(QString::fromLatin1(title), rect, painter);
+}
+
+bool KARV_VIEW::print_centered_text(const QString& text, const QRect& rect, QPainter* painter)
+{
+    const QRect band = karv_print_text_band(rect);
+    const std::optional<QFont> font = karv_print_text_font(painter->font(), band.height(), painter->device());
+    if (!font) {
+        return true;
+    }
+    painter->save();
+    painter->setFont(*font);
+    paint_centered_text(text, band, painter);
+    painter->restore();
+    return true;
 }
 
 bool KARV_VIEW::print_node_type(int signal_type, bool group_head, const QRect& rect, QPainter* painter)
@@ -499,7 +502,7 @@ bool KARV_VIEW::print_node_type(int signal_type, bool group_head, const QRect& r
     for (const auto& entry : letters) {
         if (entry.type == signal_type) {
             const QString text(group_head ? 2 : 1, QLatin1Char(entry.letter));
-            return paint_centered_text(text, rect, painter);
+            return print_centered_text(text, rect, painter);
         }
     }
     return false;
@@ -638,6 +641,14 @@ bool KARV_VIEW::print_bus_waveform(int node, const KARV_WAVE_ROWS& members, int 
     const QPen pen(MALQ_COLOR(314));
     draw_batch(painter, pen, lines);
     painter->setPen(pen);
+    // Values stand midway between the band's lines, as a row's texts between its lines.
+    const qreal room = y_bottom - y_top - 1;
+    const std::optional<QFont> font = karv_print_text_font(painter->font(), room, painter->device());
+    if (font) {
+        painter->setFont(*font);
+    } else {
+        texts.clear();
+    }
     const QFontMetrics metrics = painter->fontMetrics();
     for (const TEXT& text : texts) {
         if (text.right - text.left < 2) {
@@ -650,8 +661,14 @@ bool KARV_VIEW::print_bus_waveform(int node, const KARV_WAVE_ROWS& members, int 
             continue;
         }
         const QString value = QString::fromLocal8Bit(shown);
-        if (text.right - text.left >= metrics.boundingRect(value).width() + 2) {
-            painter->drawText(coords(text.left, y_top + 1, text.right, y_bottom - 1), Qt::AlignCenter, value);
+        const int width = metrics.boundingRect(value).width();
+        if (text.right - text.left >= width + 2) {
+            const QRectF box(text.left, y_top + 0.5, text.right + 1 - text.left, room);
+            // On the page's colour a unit wider than the value: the trigger's line stops
+            // short of it rather than run through it.
+            painter->fillRect(QRectF(box.center().x() - width / 2.0 - 1, box.top(), width + 2, box.height()),
+                              MALQ_COLOR(298));
+            painter->drawText(box, Qt::AlignCenter, value);
         }
     }
     if (end == depth) {
@@ -677,7 +694,7 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
     // cell's margin: inside the cell's frame, in the page's font or the largest smaller one
     // whose line fits; too low a ruler for any gets ticks only.
     const QRectF band(rect.left(), rect.top() - 1, rect.width(), rect.height());
-    const std::optional<QFont> font = ruler_font(painter->font(), band.height(), painter->device());
+    const std::optional<QFont> font = karv_fitting_font(painter->font(), band.height(), painter->device());
     if (font) {
         painter->setFont(*font);
     }
@@ -690,8 +707,15 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
 
     painter->setPen(QPen(Qt::black, 1));
     const QFontMetrics metrics = painter->fontMetrics();
+    const QFontMetricsF exact(painter->font(), painter->device());
+    // Where a label's line starts when centred in the band, and its baseline.
+    const qreal baseline = band.top() + (band.height() - exact.height()) / 2 + exact.ascent();
     // The longest tick per x: samples closer than a unit share one.
     std::vector<int> ticks(static_cast<size_t>(std::max(0, ruler.width() + 2)), 0);
+    // The highest y a tick may reach per x: clear of the ink of a label above it (its pen
+    // reaches half a unit past its end), so that no tick runs through a label ("-1|24" read
+    // as "-1124").
+    std::vector<int> tick_tops(ticks.size(), INT_MIN);
     int label_right = INT_MIN;
     for (long long s = first; s <= end; ++s) {
         // A segment ruler ticks at segment starts only; a segment size of 0 has none.
@@ -718,6 +742,13 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
             if (label_left > label_right) {
                 painter->drawText(QRectF(label_left, band.top(), width, band.height()), Qt::AlignCenter, text);
                 label_right = label_left + width;
+                const int ink_bottom = static_cast<int>(std::ceil(baseline + exact.tightBoundingRect(text).bottom()));
+                for (int at = label_left; at <= label_right; ++at) {
+                    const size_t i = static_cast<size_t>(at - ruler.left());
+                    if (at >= ruler.left() && i < tick_tops.size()) {
+                        tick_tops[i] = std::max(tick_tops[i], ink_bottom + 2);
+                    }
+                }
             }
         }
         if (ticked) {
@@ -730,9 +761,10 @@ bool KARV_VIEW::print_sample_ruler(const QRect& rect, QPainter* painter, int fir
     }
     std::vector<QLine> lines;
     for (size_t i = 0; i < ticks.size(); ++i) {
-        if (ticks[i] > 0) {
+        const int top = std::max(ruler.bottom() - ticks[i] + 1, tick_tops[i]);
+        if (ticks[i] > 0 && top <= ruler.bottom()) {
             const int x = ruler.left() + static_cast<int>(i);
-            lines.emplace_back(x, ruler.bottom() - ticks[i] + 1, x, ruler.bottom());
+            lines.emplace_back(x, top, x, ruler.bottom());
         }
     }
     draw_batch(painter, QPen(Qt::black, 1), lines);

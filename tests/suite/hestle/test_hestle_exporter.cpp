@@ -616,13 +616,50 @@ WEND_DATA_LOG* stored_capture(WEND_DATA_SIGNAL_SET* set)
     return log != nullptr && log->is_data_available(true) ? log : nullptr;
 }
 
-// A name as one word: blanks and controls written as "_".
-std::string blank_free(std::string text)
+// Whether a reader splitting at blanks may split at the character: a control, or white space
+// as Unicode counts it (Python's str.split, a UTF-8 aware awk).
+bool splits_at(uint c)
 {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 127)
-            c = '_';
-    return text;
+    return c < 0x20 || c == 0x7F || QChar::isSpace(c);
+}
+
+// A name as one word: each character a reader may split at written as "_".
+std::string blank_free(const std::string& text)
+{
+    QString word;
+    for (const uint c : QString::fromStdString(text).toUcs4())
+        word += splits_at(c) ? QString(QLatin1Char('_')) : QString::fromUcs4(&c, 1);
+    return word.toStdString();
+}
+
+// The fields of a UTF-8 line split at every character a reader may split at.
+std::vector<std::string> unicode_fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    QString field;
+    for (const uint c : QString::fromStdString(line).toUcs4()) {
+        if (!splits_at(c)) {
+            field += QString::fromUcs4(&c, 1);
+        } else if (!field.isEmpty()) {
+            fields.push_back(field.toStdString());
+            field.clear();
+        }
+    }
+    if (!field.isEmpty())
+        fields.push_back(field.toStdString());
+    return fields;
+}
+
+// The fields awk counts in each line of a file, in a UTF-8 locale.
+std::vector<int> awk_field_counts(const std::string& file)
+{
+    std::string out, err;
+    EXPECT_EQ(run({"/usr/bin/env", "LC_ALL=C.UTF-8", AWK, "{ print NF }", file}, &out, &err), 0) << err;
+    std::vector<int> counts;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        counts.push_back(std::stoi(line));
+    return counts;
 }
 
 } // namespace
@@ -662,8 +699,9 @@ TEST(HestleExporter, VcdConvertsAndReadsBackTheLogsValueAtEverySample)
 // A node shown more than once (in two groups, twice in one group, in two groups whose
 // names end alike or read alike as identifiers) is one channel per showing, each with a name
 // of its own, the same in every format: a repeat after the first is numbered before its bit
-// index, and a group holding a repeat is a level of its own, a plain identifier in a VCD,
-// distinct groups distinct. A reader of the gtkwave suite and sigrok-cli, which drops the
+// index, and a group holding a repeat is a level of its own, named as the list file's group
+// line names it (whole, but for the levels it shares with the node's name at its start: "a|b"
+// over cpu|W_pc[0] is cpu|a|b|W_pc[0]), a plain identifier in a VCD, distinct groups distinct. A reader of the gtkwave suite and sigrok-cli, which drops the
 // scopes, tell every variable apart, and each reads the bits of its own column; the CSV and
 // table headers name each column once. Nodes shown once keep their names.
 TEST(HestleExporter, EveryChannelHasANameOfItsOwnInEveryFormat)
@@ -688,7 +726,10 @@ TEST(HestleExporter, EveryChannelHasANameOfItsOwnInEveryFormat)
         {"a node twice in one group", {row("g", 0, true), row("a", 1), row("b", 1), row("a", 1)}, {"g.a", "g.b", "g.a_2"},
          {"g|a", "g|b", "g|a_2"}},
         {"two groups of one last level", {row("top|g", 0, true), row("top|x", 1), row("side|g", 0, true), row("top|x", 1)},
-         {"top.g.x", "top.g_2.x_2"}, {"top|g|x", "top|g_2|x_2"}},
+         {"top.g.x", "top.side_g.x_2"}, {"top|g|x", "top|side|g|x_2"}},
+        {"a group named in levels",
+         {row("a|b", 0, true), row("cpu|W_pc[0]", 1), row("dis", 0, true), row("cpu|W_pc[0]", 1)},
+         {"cpu.a_b.W_pc[0]", "cpu.dis.W_pc_2[0]"}, {"cpu|a|b|W_pc[0]", "cpu|dis|W_pc_2[0]"}},
         {"two groups one identifier",
          {row("PC v1.2", 0, true), row("cpu|W_pc[0]", 1), row("cpu|W_valid", 1), row("PC_v1.2", 0, true),
           row("cpu|W_pc[0]", 1), row("cpu|W_valid", 1)},
@@ -759,13 +800,10 @@ TEST(HestleExporter, EveryChannelHasANameOfItsOwnInEveryFormat)
 
 namespace {
 
-// A VCD reference as the file writes it: no blanks or controls.
-std::string reference_word(std::string text)
+// A VCD reference as the file writes it: nothing a reader may split at.
+std::string reference_word(const std::string& text)
 {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) <= ' ' || c == 127)
-            c = '_';
-    return text.empty() ? std::string("_") : text;
+    return text.empty() ? std::string("_") : blank_free(text);
 }
 
 // The node a channel's name names: its levels and reference, less a number after a
@@ -1092,14 +1130,24 @@ TEST(HestleExporter, EveryExampleInstanceNamesEachChannelOnceInEveryFormatAtEver
 }
 
 // Every instance of the example that holds a capture, with its groups as they are, all named
-// "a b", "a_b", "a.b" or 200 characters, or the three names in turn: the table's header
-// splits at blanks into as many fields as every line, its names each once, each the CSV's
-// name with its blanks written as "_"; each line's columns as wide as their values, the
-// sample number padded to the widest.
+// "a b", "a_b", "a.b" or 200 characters, or the three names in turn, or names holding a
+// no-break space, an em space, an ideographic space and a tab (as a name pasted from a
+// document may) in turn: the table's header splits at blanks, at Unicode's white space and as
+// awk splits it into as many fields as every line, its names each once, each the CSV's name
+// with each character a reader may split at written as "_"; each line's columns as wide as
+// their values, the sample number padded to the widest.
 TEST(HestleExporter, EveryExampleTableHeaderSplitsIntoItsColumns)
 {
+    if (!exists(AWK))
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no awk";
     const std::vector<std::vector<std::string>> namings = {
-        {}, {"a b"}, {"a_b"}, {"a.b"}, {std::string(100, 'g') + " " + std::string(99, 'h')}, {"a b", "a_b", "a.b"}};
+        {},
+        {"a b"},
+        {"a_b"},
+        {"a.b"},
+        {std::string(100, 'g') + " " + std::string(99, 'h')},
+        {"a b", "a_b", "a.b"},
+        {"PC\u00A0v1", "PC\u2003v2", "PC\u3000v3", "PC\tv4"}};
     std::string error;
     const std::unique_ptr<WEND_DATA_SESSION> session = WEND_FILE_READER::read_file(EXAMPLE_SESSION, &error);
     ASSERT_TRUE(session) << error;
@@ -1142,6 +1190,11 @@ TEST(HestleExporter, EveryExampleTableHeaderSplitsIntoItsColumns)
             for (const std::string& name : csv_names)
                 expected.push_back(blank_free(name));
             EXPECT_EQ(header, expected);
+            EXPECT_EQ(unicode_fields(text.substr(0, text.find('\n'))), expected) << "split at Unicode's white space";
+            const std::vector<int> awk_counts = awk_field_counts(table);
+            EXPECT_EQ(awk_counts.size(), static_cast<size_t>(log->get_data_sample_depth()) + 1);
+            EXPECT_EQ(std::count(awk_counts.begin(), awk_counts.end(), width + 1), static_cast<long>(awk_counts.size()))
+                << "awk's fields of each line";
             std::vector<std::string> sorted = header;
             std::sort(sorted.begin(), sorted.end());
             EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a name twice";

@@ -180,6 +180,27 @@ TEST_F(ListFileTest, ANodeShownTwiceIsNamedApartAsTheExportsNameIt)
               "uart_tx\n");
 }
 
+// A group whose name holds levels ("a|b") is named in its members' entries as its own line
+// names it, whole, in the list file and the CSV alike.
+TEST_F(ListFileTest, AGroupNamedInLevelsIsNamedWholeInItsLineAndItsMembers)
+{
+    capture({group_row("a|b", true), leaf("cpu|W_pc[0]", 1), group_row("dis", true), leaf("cpu|W_pc[0]", 1)}, 2,
+            [](int, int) { return false; });
+    const std::string text = write();
+    EXPECT_EQ(text.substr(0, text.find("\nData Table:")), std::string("Signal Legend:\n\nKey        Signal Name\n\n"
+                                                                      "0        = a|b\n"
+                                                                      "1        = cpu|a|b|W_pc[0]\n"
+                                                                      "2        = dis\n"
+                                                                      "3        = cpu|dis|W_pc_2[0]\n"));
+    HEST_DATA_LOG_EXPORTER exporter;
+    ASSERT_TRUE(exporter.create_vector_database(manager->get_data_log(), HEST_OUTPUT_CSV, 1000, set));
+    const QString csv = QDir(dir.path()).filePath(QStringLiteral("levels.csv"));
+    ASSERT_TRUE(exporter.export_file(csv.toLocal8Bit().constData()));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readLine().toStdString(), "sample,cpu|a|b|W_pc[0],cpu|dis|W_pc_2[0]\n");
+}
+
 TEST_F(ListFileTest, KeysArePaddedToEightAndLabelsToTen)
 {
     // Thirteen signals: keys 7 and 12 in the legend; time labels padded to ten characters.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -15,8 +16,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <set>
 
 #include "malq_resources.h"
@@ -203,6 +206,7 @@ TEST(PrintLayoutTest, AliasAndNameAreCappedAndTheWaveformKeepsHalf)
         int name_chars, alias_chars, percent;
         bool show_type, show_alias;
         int name, alias, waveform;
+        int name_title = 0, alias_title = 0;  // the titles' units in the page's font
     } cases[] = {
         {"short texts", 10, 2, 20, true, true, 90, 45, 565},
         {"a 120-character alias and name", 120, 120, 20, true, true, 160, 160, 380},
@@ -214,9 +218,13 @@ TEST(PrintLayoutTest, AliasAndNameAreCappedAndTheWaveformKeepsHalf)
         {"a wide option without an alias", 120, 0, 100, true, false, 325, 0, 375},
         {"an option of 0 keeps the titles", 120, 120, 0, true, true, 36, 45, 619},
         {"a negative option keeps the titles", 120, 120, -30, true, true, 36, 45, 619},
+        {"titles in a large font widen short columns", 4, 2, 20, true, true, 60, 51, 589, 60, 51},
+        {"an option of 0 keeps titles in a large font", 120, 120, 0, true, true, 60, 51, 589, 60, 51},
+        {"a wide option gives way down to the titles", 4, 120, 60, true, true, 60, 265, 375, 60, 51},
     };
     for (const auto& c : cases) {
-        const KARV_PRINT_COLUMNS columns(c.name_chars, c.alias_chars, c.percent, c.show_type, c.show_alias);
+        const KARV_PRINT_COLUMNS columns(c.name_chars, c.alias_chars, c.percent, c.show_type, c.show_alias,
+                                         c.name_title, c.alias_title);
         EXPECT_EQ(columns.name, c.name) << c.what;
         EXPECT_EQ(columns.alias, c.alias) << c.what;
         EXPECT_EQ(columns.waveform, c.waveform) << c.what;
@@ -1210,4 +1218,192 @@ TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
     EXPECT_EQ(overlaps, 0);
     EXPECT_GT(words_checked, 0);
     std::cout << "[ printed ] " << words_checked << " words, " << overlaps << " overlapping" << std::endl;
+}
+
+namespace {
+// The words of a rendered page whose ink a line or tick joins: every dark pixel joined to
+// the dark pixels of the middle half of a word's box (its letters' ink; a box's top and
+// bottom may reach a cell's lines) stays within the box, but for a pixel or two of a glyph's
+// overhang, and a number's (a ruler's label, a row's, a bus value), whose characters have no
+// descenders, above its baseline; one that runs out is a line or tick through the word.
+// baseline: where the baseline lies in a box of the printed font, from its top (its ascent
+// over its ascent and descent).
+QStringList words_crossed(const QString& path, int page, const std::vector<PRINTED_WORD>& words, const QString& stem,
+                          double baseline)
+{
+    static const QRegularExpression number(QStringLiteral("^[-/0-9A-Fh]+$"));
+    constexpr int DPI = 216;
+    constexpr int SLACK = 2;
+    const QString prefix = QFileInfo(path).dir().filePath(stem);
+    karv_run_pdf_tool(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-gray"), QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
+                       QStringLiteral("no"), QStringLiteral("-r"), QString::number(DPI), QStringLiteral("-f"),
+                       QString::number(page), QStringLiteral("-l"), QString::number(page),
+                       QStringLiteral("-singlefile"), path, prefix});
+    const QImage image = QImage(prefix + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull()) {
+        ADD_FAILURE() << "no picture of page " << page << " of " << path.toStdString();
+        return {};
+    }
+    auto dark = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.constScanLine(y)[x] < 100;
+    };
+    QStringList crossed;
+    for (const PRINTED_WORD& word : words) {
+        const QRectF box(word.box.topLeft() * DPI / 72.0, word.box.bottomRight() * DPI / 72.0);
+        const QRect inside(QPoint(static_cast<int>(std::ceil(box.left())), static_cast<int>(std::ceil(box.top()))),
+                           QPoint(static_cast<int>(box.right()), static_cast<int>(box.bottom())));
+        QRect allowed = inside.adjusted(-SLACK, -SLACK, SLACK, SLACK);
+        if (number.match(word.text).hasMatch()) {
+            allowed.setBottom(static_cast<int>(std::floor(box.top() + box.height() * baseline)) + SLACK);
+        }
+        const QRect middle = inside.adjusted(1, inside.height() / 4, -1, -inside.height() / 4);
+        std::set<std::pair<int, int>> seen;
+        std::vector<QPoint> todo;
+        for (int y = middle.top(); y <= middle.bottom(); ++y) {
+            for (int x = middle.left(); x <= middle.right(); ++x) {
+                if (dark(x, y) && seen.insert({x, y}).second) {
+                    todo.emplace_back(x, y);
+                }
+            }
+        }
+        bool out = false;
+        while (!todo.empty() && !out) {
+            const QPoint p = todo.back();
+            todo.pop_back();
+            out = !allowed.contains(p);
+            for (const QPoint& step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                const QPoint next = p + step;
+                if (dark(next.x(), next.y()) && seen.insert({next.x(), next.y()}).second) {
+                    todo.push_back(next);
+                }
+            }
+        }
+        if (out) {
+            crossed << word.text;
+        }
+    }
+    return crossed;
+}
+}  // namespace
+
+// Printouts at 9, 13 and 20 points, 35 and 60 rows a page and fitted to one page tall (73 rows
+// of 10 units), of a segmented and a continuous capture, read back with poppler: no two words'
+// boxes overlap on any page, every page of the first column band names its rows as the session
+// holds them (no underscore or descender lost under a row's line), the Alias column's title is
+// whole, and on the pictures of the first two pages no line or tick runs into a word's ink.
+TEST_F(PrintTest, EveryPrintoutReadsWholeAtAnyFontAndRowsAPage)
+{
+    constexpr int SAMPLES = 256;
+    constexpr int COLUMNS_PER_PAGE = 64;
+    std::vector<WEND_DATA_NODE> rows{group_row(QStringLiteral("cpu|W_iw"), true)};
+    rows[0].has_alias = true;
+    rows[0].alias = "iw_jq";
+    for (int i = 0; i < 4; ++i) {
+        rows.push_back(leaf(QStringLiteral("cpu|W_iw[%1]").arg(i), 1));
+    }
+    for (int i = 0; rows.size() < 73; ++i) {
+        rows.push_back(leaf(QStringLiteral("top|sig_%1_gqy").arg(i, 2, 10, QLatin1Char('0'))));
+    }
+    QStringList names;
+    for (const WEND_DATA_NODE& node : rows) {
+        names << QString::fromStdString(node.name);
+    }
+    const struct CAPTURE {
+        const char* name;
+        int segment;  // 0: continuous
+        int trigger;
+    } captures[] = {{"4x64", 64, 16}, {"continuous", 0, 100}};
+    const struct ROWS {
+        const char* name;
+        int rows_per_page;  // 0: fitted to one page tall
+    } pagings[] = {{"35 rows", 35}, {"60 rows", 60}, {"1 page tall", 0}};
+    for (const CAPTURE& c : captures) {
+        WEND_DATA_LOG* log = capture(rows, SAMPLES, [](int w, int s) { return (s / 3 + w) % 2 == 1; });
+        trigger->set_segmented_acquisition_mode(c.segment > 0);
+        if (c.segment > 0) {
+            ASSERT_TRUE(trigger->set_segment_size(c.segment));
+            ASSERT_TRUE(log->set_data_segment_size(c.segment));
+            for (int segment = 0; segment < SAMPLES / c.segment; ++segment) {
+                ASSERT_TRUE(log->set_data_trigger_position(c.trigger, segment));
+            }
+        } else {
+            ASSERT_TRUE(log->set_data_trigger_position(c.trigger));
+        }
+        view->resizeEvent(nullptr);
+        for (const int points : {9, 13, 20}) {
+            const KARV_APPLICATION_FONT font(points);
+            for (const ROWS& paging : pagings) {
+                const std::string what =
+                    std::to_string(points) + " pt, " + paging.name + ", " + c.name;
+                SCOPED_TRACE(what);
+                KARV_PRINT_OPTIONS options;
+                options.rows_per_page = paging.rows_per_page;
+                options.columns_per_page = COLUMNS_PER_PAGE;
+                options.fit_type = paging.rows_per_page == 0 ? 1 : 0;
+                options.pages_wide = SAMPLES / COLUMNS_PER_PAGE;
+                manager->set_row_pp(options.rows_per_page);
+                manager->set_column_pp(options.columns_per_page);
+                manager->set_page_fit_type(options.fit_type);
+                manager->set_pages_wide(options.pages_wide);
+                manager->set_pages_tall(1);
+                const KARV_PRINT_LAYOUT layout(static_cast<int>(rows.size()), SAMPLES, options);
+                const QString name = QStringLiteral("rows_%1_%2_%3")
+                                         .arg(points)
+                                         .arg(paging.rows_per_page)
+                                         .arg(QLatin1String(c.name));
+                const QString path = print(name.toLatin1().constData());
+                const std::vector<std::vector<PRINTED_WORD>> pages = printed_words(path);
+                ASSERT_EQ(static_cast<int>(pages.size()), layout.page_count());
+                int overlaps = 0;
+                int words = 0;
+                for (size_t p = 0; p < pages.size(); ++p) {
+                    const std::vector<PRINTED_WORD>& page = pages[p];
+                    words += static_cast<int>(page.size());
+                    for (size_t i = 0; i < page.size(); ++i) {
+                        for (size_t j = i + 1; j < page.size(); ++j) {
+                            if (boxes_overlap(page[i].box, page[j].box)) {
+                                ++overlaps;
+                                if (overlaps <= 3) {
+                                    ADD_FAILURE() << "page " << p + 1 << ": " << page[i].text.toStdString() << " over "
+                                                  << page[j].text.toStdString();
+                                }
+                            }
+                        }
+                    }
+                    if (layout.column_band(static_cast<int>(p)) != 0) {
+                        continue;
+                    }
+                    // The band's names, top to bottom, each one word as the session holds it.
+                    std::vector<PRINTED_WORD> named;
+                    std::copy_if(page.begin(), page.end(), std::back_inserter(named),
+                                 [](const PRINTED_WORD& w) { return w.text.contains(QLatin1Char('|')); });
+                    std::sort(named.begin(), named.end(),
+                              [](const PRINTED_WORD& a, const PRINTED_WORD& b) { return a.box.top() < b.box.top(); });
+                    QStringList printed;
+                    for (const PRINTED_WORD& w : named) {
+                        printed << w.text;
+                    }
+                    EXPECT_EQ(printed, names.mid(layout.rows_before(static_cast<int>(p)), layout.rows_per_page()))
+                        << "page " << p + 1;
+                    EXPECT_TRUE(std::any_of(page.begin(), page.end(),
+                                            [](const PRINTED_WORD& w) { return w.text == QLatin1String("Alias"); }))
+                        << "the Alias column's title whole, page " << p + 1;
+                }
+                const QFontMetricsF page_font(QApplication::font());
+                const double baseline = page_font.ascent() / (page_font.ascent() + page_font.descent());
+                int crossed = 0;
+                for (int p = 1; p <= 2; ++p) {
+                    const QStringList through =
+                        words_crossed(path, p, pages[static_cast<size_t>(p - 1)], name + QString::number(p), baseline);
+                    crossed += static_cast<int>(through.size());
+                    EXPECT_EQ(through.join(QLatin1Char(' ')).toStdString(), "") << "lines through words on page " << p;
+                }
+                karv_keep_pdf_review(path, QStringLiteral("karv_view_print_") + name);
+                EXPECT_EQ(overlaps, 0);
+                std::cout << "[ printed ] " << what << ": " << words << " words, " << overlaps << " overlapping, "
+                          << crossed << " crossed on pages 1-2" << std::endl;
+            }
+        }
+    }
 }
