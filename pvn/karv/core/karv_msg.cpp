@@ -1,5 +1,6 @@
 #include "core/karv_msg.h"
 #include "core/karv_msg_reason.h"
+#include "core/karv_value_text.h"
 
 namespace {
 template <typename MSG, typename... ARGS>
@@ -19,6 +20,12 @@ std::string with_reason(const char* text, const std::string& reason)
     if (reason.empty() || tail == std::string::npos)
         return full;
     return full.substr(0, tail) + "\n" + reason + full.substr(tail);
+}
+
+// A name given in the locale's encoding, quoted as a refusal quotes a value.
+std::string quoted_local(const std::string& name)
+{
+    return karv_quoted_value(QString::fromLocal8Bit(name.c_str(), static_cast<int>(name.size()))).toLocal8Bit().toStdString();
 }
 
 // Information and warning: the null variant when the user suppressed the id.
@@ -69,7 +76,7 @@ const char OKARV_ERROR_IN_ADVANCED_TRIGGER_TEXT[] =
 const char OKARV_FAILED_EXPORT_TEXT[] =
     "Cannot export data -- data log contains no data/OKARV_FAILED_EXPORT";
 const char OKARV_FILE_NOT_FOUND_TEXT[] =
-    "Cannot find Lumascope File \"%1!s!\"/OKARV_FILE_NOT_FOUND";
+    "Cannot find Lumascope File %1!s!/OKARV_FILE_NOT_FOUND";
 const char OKARV_FIND_BUS_VALUE_NOT_FOUND_TEXT[] =
     "Bus value not found./OKARV_FIND_BUS_VALUE_NOT_FOUND";
 const char OKARV_FIND_BUS_VALUE_NO_BUS_DATA_TEXT[] =
@@ -89,7 +96,7 @@ const char OKARV_INVALID_LUMASCOPE_TRIGGER_OUT_ASSIGNMENT_ITEM_TEXT[] =
 const char OKARV_INVALID_GLM_FILE_TO_EMBED_TEXT[] =
     "Cannot attach Gleamfile \"%1!s!\" -- file does not exist or cannot be read/OKARV_INVALID_GLM_FILE_TO_EMBED";
 const char OKARV_INVALID_LMQ_FILE_STRUCTURE_TEXT[] =
-    "Invalid Lumascope File \"%1!s!\"/OKARV_INVALID_LMQ_FILE_STRUCTURE";
+    "Invalid Lumascope File %1!s!/OKARV_INVALID_LMQ_FILE_STRUCTURE";
 const char IKARV_JTAG_COMMUNICATION_BUSY_TEXT[] =
     "JTAG is busy.  Wait until JTAG chain is available./IKARV_JTAG_COMMUNICATION_BUSY";
 const char IKARV_JTAG_COMMUNICATION_ERROR_TEXT[] =
@@ -616,17 +623,18 @@ MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(const std::string& reason)
 }
 
 // The reason is an argument, never part of the format: a file's own text stays as it is.
+// The name is quoted as every refusal quotes a value.
 MSG_O* new_OKARV_FILE_NOT_FOUND(const std::string& name, const std::string& reason)
 {
     return make_msg<MSG_O>(with_reason(OKARV_FILE_NOT_FOUND_TEXT, reason.empty() ? reason : "%2!s!").c_str(),
-                           OKARV_FILE_NOT_FOUND_ID, name, reason);
+                           OKARV_FILE_NOT_FOUND_ID, quoted_local(name), reason);
 }
 
 MSG_O* new_OKARV_INVALID_LMQ_FILE_STRUCTURE(const std::string& name, const std::string& reason)
 {
     return make_msg<MSG_O>(
         with_reason(OKARV_INVALID_LMQ_FILE_STRUCTURE_TEXT, reason.empty() ? reason : "%2!s!").c_str(),
-        OKARV_INVALID_LMQ_FILE_STRUCTURE_ID, name, reason);
+        OKARV_INVALID_LMQ_FILE_STRUCTURE_ID, quoted_local(name), reason);
 }
 
 MSG_O* new_OKARV_FAILED_EXPORT()
