@@ -303,6 +303,8 @@ const char YNKARV_UPDATE_VERSION_TEXT[] =
     "Lumascope File contains an instance created in a previous version of the Morvane Corda software. You must update it to compile the current project with the LMQ File. If you need to acquire data from the Gleamfile generated in a previous version, make a copy of the file.  Do you want to update the file?/YNKARV_UPDATE_VERSION";
 const char OKARV_VALUE_OUT_OF_RANGE_TEXT[] =
     "Enter a value between %1!s! and %2!s!/OKARV_VALUE_OUT_OF_RANGE";
+const char OKARV_VALUE_NOT_IN_RADIX_TEXT[] =
+    "Value holds characters that are not digits of %1!s!; type it in %2!s!/OKARV_VALUE_NOT_IN_RADIX";
 const char IKARV_WAITING_FOR_CLOCK_TEXT[] =
     "Waiting for clock/IKARV_WAITING_FOR_CLOCK";
 const char IKARV_WAITING_FOR_JTAG_TEXT[] =
@@ -447,6 +449,7 @@ const KARV_MSG_ENTRY g_catalogue[] = {
     {"OKARV_UNUSED_POST_FITTING_TRIGGERS", MSG_KIND_O, OKARV_UNUSED_POST_FITTING_TRIGGERS_ID, OKARV_UNUSED_POST_FITTING_TRIGGERS_TEXT, false},
     {"YNKARV_UPDATE_VERSION", MSG_KIND_YN, YNKARV_UPDATE_VERSION_ID, YNKARV_UPDATE_VERSION_TEXT, true},
     {"OKARV_VALUE_OUT_OF_RANGE", MSG_KIND_O, OKARV_VALUE_OUT_OF_RANGE_ID, OKARV_VALUE_OUT_OF_RANGE_TEXT, false},
+    {"OKARV_VALUE_NOT_IN_RADIX", MSG_KIND_O, OKARV_VALUE_NOT_IN_RADIX_ID, OKARV_VALUE_NOT_IN_RADIX_TEXT, false},
     {"IKARV_WAITING_FOR_CLOCK", MSG_KIND_INFO, IKARV_WAITING_FOR_CLOCK_ID, IKARV_WAITING_FOR_CLOCK_TEXT, true},
     {"IKARV_WAITING_FOR_JTAG", MSG_KIND_INFO, IKARV_WAITING_FOR_JTAG_ID, IKARV_WAITING_FOR_JTAG_TEXT, true},
     {"IKARV_WAITING_FOR_TRIGGER", MSG_KIND_INFO, IKARV_WAITING_FOR_TRIGGER_ID, IKARV_WAITING_FOR_TRIGGER_TEXT, true},
