@@ -525,7 +525,8 @@ bool KARV_TX_MANAGER::register_with_project(const std::string& path)
         ASSIGNMENT_READ_SCOPE lock;
         if (lock.held() && equals_ignoring_case(harw_mgr->get_assignment_value(HARW_VAR_ENABLE_LUMASCOPE_FILE),
                                                 ENABLED_VALUE) &&
-            project_file(project, harw_mgr->get_assignment_value(HARW_VAR_USE_LUMASCOPE_FILE_PATH)) == FIO_PATH(path)) {
+            project_file(project, harw_mgr->get_assignment_value(HARW_VAR_USE_LUMASCOPE_FILE_PATH))
+                .is_same_file(FIO_PATH(path))) {
             return true;
         }
     }
