@@ -21,6 +21,7 @@
 #include "rilt_menu.h"
 #include "rilt_processing_menu.h"
 #include "rilt_qmenu.h"
+#include "tesl.h"
 
 namespace {
 QList<RILT_FRAME_WND*>& frames()
@@ -180,12 +181,20 @@ bool RILT_FRAME_WND::new_file()
     return true;
 }
 
+void RILT_FRAME_WND::set_qstring_filepath(const QString& path)
+{
+    m_file_path = path.isEmpty()
+                      ? QString()
+                      : QFile::decodeName(QByteArray::fromStdString(
+                            FIO_PATH(QFile::encodeName(path).toStdString()).get_full_path()));
+}
+
 bool RILT_FRAME_WND::open_file(const QString& path)
 {
     if (path.isEmpty()) {
         return false;
     }
-    m_file_path = path;
+    set_qstring_filepath(path);
     return true;
 }
 
@@ -205,7 +214,8 @@ bool RILT_FRAME_WND::open_file(const QString& path, bool, bool, bool, bool updat
     }
     if (!result && report_failure && !open_failure_reported()) {
         MSG_E message;
-        message.fill_args("Can't open file '%1!s!'", path.toLocal8Bit().constData());
+        // The name quoted as every refusal quotes a value.
+        message.fill_args("Can't open file %1!s!", tesl_quoted_value(path.toLocal8Bit().toStdString()).c_str());
         message.post();
     }
     return result;
@@ -216,7 +226,7 @@ bool RILT_FRAME_WND::save_file(const QString& path)
     if (path.isEmpty()) {
         return false;
     }
-    m_file_path = path;
+    set_qstring_filepath(path);
     return true;
 }
 

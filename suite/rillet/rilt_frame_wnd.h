@@ -123,9 +123,11 @@ public:
     // The frame showing the file (null for none); activate raises it.
     static RILT_FRAME_WND* find_open_file(const QString& path, bool activate);
 
-    // The file the window shows; empty for an untitled document.
+    // The file the window shows; empty for an untitled document. It is kept as the full
+    // name the file had when it was given: a later change of the current folder leaves the
+    // window's file, its save and every name shown or compared as they were.
     QString get_qstring_filepath() const { return m_file_path; }
-    void set_qstring_filepath(const QString& path) { m_file_path = path; }
+    void set_qstring_filepath(const QString& path);
     unsigned get_doc_flags() const { return m_doc_flags; }
     void set_doc_flags(unsigned flags) { m_doc_flags = flags; }
     bool is_detached() const { return m_detached; }

@@ -114,7 +114,10 @@ void run_in_dialog(QPointer<QDialog> dialog, const std::string& text, Tcl_Interp
         press(dialog, QDialogButtonBox::RejectRole);
     }
     if (run.status != TCL_OK) {
-        std::fprintf(stderr, "scripted dialog: %s: %s\n", text.c_str(), run.result.c_str());
+        // The script and its answer as a refusal quotes a value: a line stays short whatever
+        // the script gave.
+        std::fprintf(stderr, "scripted dialog: %s: %s\n", tesl_quoted_value(text).c_str(),
+                     tesl_quoted_value(run.result).c_str());
     }
     if (!text.empty() || run.status != TCL_OK) {
         state().runs.push_back(run);

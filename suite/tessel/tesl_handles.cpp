@@ -89,14 +89,14 @@ TESL_HANDLE_TARGET* tesl_get_ptr(Tcl_Interp* interp, const char* handle, const c
     if (it != h.by_name.end()) {
         if (it->second.type == kind)
             return it->second.object;
-        fail(interp, "handle \"" + text + "\" is not a " + kind + " handle");
+        fail(interp, "handle " + tesl_quoted_value(text) + " is not a " + kind + " handle");
         return nullptr;
     }
     const unsigned long long serial = serial_of(text);
     if (serial != 0 && serial < h.next)
-        fail(interp, "handle \"" + text + "\" refers to an object that no longer exists");
+        fail(interp, "handle " + tesl_quoted_value(text) + " refers to an object that no longer exists");
     else
-        fail(interp, "invalid handle \"" + text + "\"");
+        fail(interp, "invalid handle " + tesl_quoted_value(text));
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "core/karv_msg.h"
 #include "core/karv_msg_reason.h"
+#include "core/karv_value_text.h"
 
 namespace {
 template <typename MSG, typename... ARGS>
@@ -19,6 +20,12 @@ std::string with_reason(const char* text, const std::string& reason)
     if (reason.empty() || tail == std::string::npos)
         return full;
     return full.substr(0, tail) + "\n" + reason + full.substr(tail);
+}
+
+// A name given in the locale's encoding, quoted as a refusal quotes a value.
+std::string quoted_local(const std::string& name)
+{
+    return karv_quoted_value(QString::fromLocal8Bit(name.c_str(), static_cast<int>(name.size()))).toLocal8Bit().toStdString();
 }
 
 // Information and warning: the null variant when the user suppressed the id.
@@ -69,7 +76,7 @@ const char OKARV_ERROR_IN_ADVANCED_TRIGGER_TEXT[] =
 const char OKARV_FAILED_EXPORT_TEXT[] =
     "Cannot export data -- data log contains no data/OKARV_FAILED_EXPORT";
 const char OKARV_FILE_NOT_FOUND_TEXT[] =
-    "Cannot find Lumascope File \"%1!s!\"/OKARV_FILE_NOT_FOUND";
+    "Cannot find Lumascope File %1!s!/OKARV_FILE_NOT_FOUND";
 const char OKARV_FIND_BUS_VALUE_NOT_FOUND_TEXT[] =
     "Bus value not found./OKARV_FIND_BUS_VALUE_NOT_FOUND";
 const char OKARV_FIND_BUS_VALUE_NO_BUS_DATA_TEXT[] =
@@ -89,7 +96,7 @@ const char OKARV_INVALID_LUMASCOPE_TRIGGER_OUT_ASSIGNMENT_ITEM_TEXT[] =
 const char OKARV_INVALID_GLM_FILE_TO_EMBED_TEXT[] =
     "Cannot attach Gleamfile \"%1!s!\" -- file does not exist or cannot be read/OKARV_INVALID_GLM_FILE_TO_EMBED";
 const char OKARV_INVALID_LMQ_FILE_STRUCTURE_TEXT[] =
-    "Invalid Lumascope File \"%1!s!\"/OKARV_INVALID_LMQ_FILE_STRUCTURE";
+    "Invalid Lumascope File %1!s!/OKARV_INVALID_LMQ_FILE_STRUCTURE";
 const char IKARV_JTAG_COMMUNICATION_BUSY_TEXT[] =
     "JTAG is busy.  Wait until JTAG chain is available./IKARV_JTAG_COMMUNICATION_BUSY";
 const char IKARV_JTAG_COMMUNICATION_ERROR_TEXT[] =
@@ -296,6 +303,8 @@ const char YNKARV_UPDATE_VERSION_TEXT[] =
     "Lumascope File contains an instance created in a previous version of the Morvane Corda software. You must update it to compile the current project with the LMQ File. If you need to acquire data from the Gleamfile generated in a previous version, make a copy of the file.  Do you want to update the file?/YNKARV_UPDATE_VERSION";
 const char OKARV_VALUE_OUT_OF_RANGE_TEXT[] =
     "Enter a value between %1!s! and %2!s!/OKARV_VALUE_OUT_OF_RANGE";
+const char OKARV_VALUE_NOT_IN_RADIX_TEXT[] =
+    "Value holds characters that are not digits of %1!s!; type it in %2!s!/OKARV_VALUE_NOT_IN_RADIX";
 const char IKARV_WAITING_FOR_CLOCK_TEXT[] =
     "Waiting for clock/IKARV_WAITING_FOR_CLOCK";
 const char IKARV_WAITING_FOR_JTAG_TEXT[] =
@@ -440,6 +449,7 @@ const KARV_MSG_ENTRY g_catalogue[] = {
     {"OKARV_UNUSED_POST_FITTING_TRIGGERS", MSG_KIND_O, OKARV_UNUSED_POST_FITTING_TRIGGERS_ID, OKARV_UNUSED_POST_FITTING_TRIGGERS_TEXT, false},
     {"YNKARV_UPDATE_VERSION", MSG_KIND_YN, YNKARV_UPDATE_VERSION_ID, YNKARV_UPDATE_VERSION_TEXT, true},
     {"OKARV_VALUE_OUT_OF_RANGE", MSG_KIND_O, OKARV_VALUE_OUT_OF_RANGE_ID, OKARV_VALUE_OUT_OF_RANGE_TEXT, false},
+    {"OKARV_VALUE_NOT_IN_RADIX", MSG_KIND_O, OKARV_VALUE_NOT_IN_RADIX_ID, OKARV_VALUE_NOT_IN_RADIX_TEXT, false},
     {"IKARV_WAITING_FOR_CLOCK", MSG_KIND_INFO, IKARV_WAITING_FOR_CLOCK_ID, IKARV_WAITING_FOR_CLOCK_TEXT, true},
     {"IKARV_WAITING_FOR_JTAG", MSG_KIND_INFO, IKARV_WAITING_FOR_JTAG_ID, IKARV_WAITING_FOR_JTAG_TEXT, true},
     {"IKARV_WAITING_FOR_TRIGGER", MSG_KIND_INFO, IKARV_WAITING_FOR_TRIGGER_ID, IKARV_WAITING_FOR_TRIGGER_TEXT, true},
@@ -616,17 +626,18 @@ MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(const std::string& reason)
 }
 
 // The reason is an argument, never part of the format: a file's own text stays as it is.
+// The name is quoted as every refusal quotes a value.
 MSG_O* new_OKARV_FILE_NOT_FOUND(const std::string& name, const std::string& reason)
 {
     return make_msg<MSG_O>(with_reason(OKARV_FILE_NOT_FOUND_TEXT, reason.empty() ? reason : "%2!s!").c_str(),
-                           OKARV_FILE_NOT_FOUND_ID, name, reason);
+                           OKARV_FILE_NOT_FOUND_ID, quoted_local(name), reason);
 }
 
 MSG_O* new_OKARV_INVALID_LMQ_FILE_STRUCTURE(const std::string& name, const std::string& reason)
 {
     return make_msg<MSG_O>(
         with_reason(OKARV_INVALID_LMQ_FILE_STRUCTURE_TEXT, reason.empty() ? reason : "%2!s!").c_str(),
-        OKARV_INVALID_LMQ_FILE_STRUCTURE_ID, name, reason);
+        OKARV_INVALID_LMQ_FILE_STRUCTURE_ID, quoted_local(name), reason);
 }
 
 MSG_O* new_OKARV_FAILED_EXPORT()

@@ -25,6 +25,7 @@
 #include "core/karv_enum.h"
 #include "core/karv_frame_services.h"
 #include "core/karv_internal_error.h"
+#include "core/karv_saved_text.h"
 #include "jesp_control.h"
 #include "malq_action.h"
 #include "malq_instance_name.h"
@@ -264,8 +265,12 @@ public:
     void end_action(KARV_CHECK_COMPILATION_STATUS status, int instance = -1);
     // Mirrors the session's modified state into the window, then broadcasts 0x80000020.
     void update_modified_flag();
-    // Mirrors the given state into the window only; no broadcast.
+    // Mirrors the given state into the window only; no broadcast. The window's mark shows
+    // a change only while a save would write other text than its file holds: a change
+    // taken back by hand (a radix shown and shown again as it was) leaves no mark.
     void set_modified_flag(bool modified);
+    // The comparisons of the session's text with its file (see KARV_SAVED_TEXT).
+    const KARV_SAVED_TEXT& get_saved_text() const { return m_saved_text; }
     // Stores the modified flags of the advanced level being edited, then as above.
     void update_advanced_modified_flag(bool level_modified, bool document_modified);
     // The public way to broadcast a change.
@@ -1048,6 +1053,7 @@ public:
     bool m_any_node_invalid = false;
     bool m_list_view_mode = false;
     bool m_modified = false;
+    KARV_SAVED_TEXT m_saved_text;
     QSet<int> m_declined_pre_synthesis_partitions;
     QSet<int> m_declined_post_fitting_partitions;
     KARV_FRAME_WND* m_frame_wnd = nullptr;

@@ -9,6 +9,7 @@
 #include "core/karv_msg.h"
 #include "core/karv_open_error.h"
 #include "core/karv_session_object.h"
+#include "core/karv_value_text.h"
 #include "core/karv_tx_manager.h"
 #include "malq_file_dlg.h"
 #include "ostler.h"
@@ -246,8 +247,17 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     // The file is read into a session of its own: a refused file leaves the open one as it was.
     auto session = std::make_unique<WEND_TX_SESSION>(new KARV_SESSION_OBJECT, true);
     if (!session->open_session(path)) {
+        // The file is named once, quoted as every refusal quotes a value; the reader's reason
+        // names it whole at its start.
+        const std::string name = path ? path : "";
+        std::string why = session->get_last_error();
+        const std::string named = "\"" + name + "\" ";
+        if (why.compare(0, named.size(), named) == 0) {
+            why.erase(0, named.size());
+        }
+        const QString quoted = karv_quoted_value(QString::fromLocal8Bit(name.c_str(), static_cast<int>(name.size())));
         MSG_E message;
-        message.fill_args("The file '%1!s!' is not opened: %2!s!", path ? path : "", session->get_last_error().c_str());
+        message.fill_args("The file %1!s! is not opened: %2!s!", quoted.toLocal8Bit().constData(), why.c_str());
         g_open_error = message.get_text();
         message.post();
         keep_a_session_after_refused_open();
@@ -515,7 +525,8 @@ bool KARV_TX_MANAGER::register_with_project(const std::string& path)
         ASSIGNMENT_READ_SCOPE lock;
         if (lock.held() && equals_ignoring_case(harw_mgr->get_assignment_value(HARW_VAR_ENABLE_LUMASCOPE_FILE),
                                                 ENABLED_VALUE) &&
-            project_file(project, harw_mgr->get_assignment_value(HARW_VAR_USE_LUMASCOPE_FILE_PATH)) == FIO_PATH(path)) {
+            project_file(project, harw_mgr->get_assignment_value(HARW_VAR_USE_LUMASCOPE_FILE_PATH))
+                .is_same_file(FIO_PATH(path))) {
             return true;
         }
     }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "tesl.h"
+
 namespace {
 bool refuse(QString* expected, const QString& what)
 {
@@ -38,25 +40,19 @@ bool karv_is_left_out(const QString& text)
     return text.isEmpty();
 }
 
-namespace {
-// The most characters of a value a refusal quotes.
-const int k_quoted_most = 40;
-}  // namespace
-
 QString karv_quoted_start(const QString& text)
 {
-    if (text.size() <= k_quoted_most) {
-        return QLatin1Char('"') + text + QLatin1Char('"');
-    }
-    // A pair of surrogates stays whole.
-    const int cut = text.at(k_quoted_most - 1).isHighSurrogate() ? k_quoted_most - 1 : k_quoted_most;
-    return QLatin1Char('"') + text.left(cut) + QChar(0x2026) + QLatin1Char('"');
+    return QString::fromStdString(tesl_quoted_start(text.toStdString()));
 }
 
 QString karv_quoted_value(const QString& text)
 {
-    return text.size() <= k_quoted_most ? karv_quoted_start(text)
-                                        : karv_quoted_start(text) + QStringLiteral(" (%1 characters)").arg(text.size());
+    return QString::fromStdString(tesl_quoted_value(text.toStdString()));
+}
+
+int karv_char_count(const QString& text)
+{
+    return static_cast<int>(tesl_char_count(text.toStdString()));
 }
 
 bool karv_read_time(const QString& text, KARV_DECIMAL* out, QString* expected)

@@ -195,22 +195,23 @@ const char* const k_unit_names[] = {"s", "ms", "us", "ns", "ps", "MHz"};
 bool KARV_EXPORT_DLG::clock_period(const QString& text, int unit_index, HEST_DATA_LOG_EXPORTER::PERIOD* period,
                                    std::string* reason)
 {
-    const std::string typed = text.toLocal8Bit().toStdString();
+    // The period typed, quoted as every refusal quotes a value.
+    const std::string typed = karv_quoted_value(text).toLocal8Bit().toStdString();
     KARV_DECIMAL value;
     const KARV_DECIMAL_RATIO one{KARV_DECIMAL{1, 0}};
     const KARV_QUOTIENT units = karv_read_period(text, &value) ? karv_divide(value, one) : KARV_QUOTIENT{0, true};
     if (units.floor < 1 || units.ceil() > 10000) {
-        *reason = "the clock period must be a number from 1 to 10000, not \"" + typed + "\"";
+        *reason = "the clock period must be a number from 1 to 10000, not " + typed;
         return false;
     }
     const bool known_unit = unit_index >= 0 && unit_index < 6;
     const std::string unit = known_unit ? k_unit_names[unit_index] : "ps";
     if (!exact_picoseconds(value, unit_index, period)) {
-        *reason = "the clock period \"" + typed + " " + unit + "\" has more digits than the file can hold";
+        *reason = "the clock period " + typed + " " + unit + " has more digits than the file can hold";
         return false;
     }
     if (period->denominator != 1 && !period->typed_as_frequency) {
-        *reason = "the clock period must be a whole number of picoseconds, not \"" + typed + " " + unit + "\"";
+        *reason = "the clock period must be a whole number of picoseconds, not " + typed + " " + unit;
         return false;
     }
     return true;

@@ -346,11 +346,23 @@ RILT_FRAME_WND* window_of_file(Tcl_Interp* interp, const char* command, const st
         open << QLatin1Char('"') + path + QLatin1Char('"');
     }
     karv_tcl_error(interp, command,
-                   QStringLiteral("no open session is the file \"%1\": nothing was added; %2")
-                       .arg(file, open.isEmpty() ? QStringLiteral("no session is open")
+                   QStringLiteral("no open session is the file %1: nothing was added; %2")
+                       .arg(karv_quoted_value(file), open.isEmpty() ? QStringLiteral("no session is open")
                                                  : QStringLiteral("the sessions open are ") +
                                                        open.join(QLatin1String(", "))));
     return nullptr;
+}
+
+// A node the design does not have is not added, however a script names it: true, with the
+// refusal in interp, for such a node.
+bool refuse_node_not_in_design(Tcl_Interp* interp, const char* command, const QString& node)
+{
+    if (karv_may_be_design_node(node)) {
+        return false;
+    }
+    karv_tcl_error(interp, command,
+                   QStringLiteral("the design has no node %1: nothing was added").arg(karv_quoted_value(node)));
+    return true;
 }
 
 // Adds the node to the window's active instance; false when it has none to add to.
@@ -414,9 +426,19 @@ int karv_do_locate(Tcl_Interp* interp, const char* schema)
     if (!frame) {
         return karv_tcl_error(interp, command, "the window of the file is not an analyzer window");
     }
+    // A null object names nothing: it is passed over. Every label is checked before any is
+    // added, so that a refused call adds nothing.
+    QStringList labels;
     for (auto it = location->get_objects_begin(); it != location->get_objects_end(); ++it) {
-        // A null object names nothing: it is passed over.
-        if (*it && !insert_node_into(frame, QString::fromStdString((*it)->get_label()))) {
+        if (*it) {
+            labels << QString::fromStdString((*it)->get_label());
+            if (refuse_node_not_in_design(interp, command, labels.back())) {
+                return TCL_ERROR;
+            }
+        }
+    }
+    for (const QString& label : labels) {
+        if (!insert_node_into(frame, label)) {
             return karv_tcl_error(interp, command, "the window has no active instance");
         }
     }
@@ -450,9 +472,8 @@ int karv_tcl_run_add_node(Tcl_Interp* interp, const TESL_ARGS& args)
         return karv_tcl_error(interp, command, "the window of the file is not an analyzer window");
     }
     // A name the design does not have is not added: the script hears which.
-    if (!karv_may_be_design_node(node)) {
-        return karv_tcl_error(interp, command,
-                              QStringLiteral("the design has no node \"%1\": nothing was added").arg(node));
+    if (refuse_node_not_in_design(interp, command, node)) {
+        return TCL_ERROR;
     }
     if (!insert_node_into(frame, node)) {
         return karv_tcl_error(interp, command, "the window has no active instance");
@@ -474,7 +495,7 @@ int karv_tcl_run_open_file(Tcl_Interp* interp, const TESL_ARGS& args)
         // file refused before it was read is named as the shell names it.
         text = karv_get_open_error();
         if (text.empty()) {
-            text = "Can't open file '" + QFile::encodeName(file).toStdString() + "'";
+            text = "Can't open file " + QFile::encodeName(karv_quoted_value(file)).toStdString();
         }
         return text.c_str();
     });

@@ -155,7 +155,7 @@ KARV_TEST_ERROR refuse_unheld_text(const QLineEdit* edit, const char* option, co
     if (text.size() > most) {
         return std::string("option \"-") + option + "\" expects at most " + std::to_string(most) +
                " characters, all its field holds, but got " + karv_quoted_start(text).toLocal8Bit().toStdString() +
-               " (" + std::to_string(text.size()) + " characters)";
+               " (" + std::to_string(karv_char_count(text)) + " characters)";
     }
     const auto* validator = qobject_cast<const QDoubleValidator*>(KARV_WHOLE_TEXT::validator_of(edit));
     if (validator && decimals_of(text) > validator->decimals()) {
@@ -568,7 +568,7 @@ KARV_TEST_ERROR karv_test_run_advanced_menu_action(KARV_FRAME_WND* frame, const 
     // A word that names no action is refused before the click, naming the actions; without
     // one only the right click is done.
     if (chosen_row == std::end(actions) && !karv_is_left_out(action)) {
-        std::string text = "bad action \"" + action.toLocal8Bit().toStdString() + "\": must be ";
+        std::string text = "bad action " + karv_quoted_value(action).toLocal8Bit().toStdString() + ": must be ";
         for (const auto& row : actions) {
             text += std::string(&row == &actions[0] ? "" : &row == std::end(actions) - 1 ? ", or " : ", ") + row.text;
         }
@@ -678,7 +678,7 @@ KARV_TEST_ERROR karv_test_drive_find_dialog(KARV_FRAME_WND* frame)
     dialog->on_find_option_changed();
     // A text found nowhere is the script's answer: nobody is asked to search again.
     if (!dialog->matches_anything()) {
-        return "\"" + canvas->get_find_settings().text.toLocal8Bit().toStdString() + "\" not found";
+        return karv_quoted_value(canvas->get_find_settings().text).toLocal8Bit().toStdString() + " not found";
     }
     dialog->on_find_next_clicked();
     dialog->on_find_next_clicked();

@@ -104,10 +104,13 @@ void KARV_TRIGGER_VALUE_DLG::create_widgets()
     setWindowTitle(tr("Add Entry"));
     m_value_label = new QLabel(tr("Value:"), this);
     m_value_edit = new QLineEdit(this);
-    // Longer texts would be wider than any bus: refused whole, never cut to a bus's width.
+    // Longer texts would be wider than any bus: refused whole, never cut to a bus's width. A
+    // paste or drop of any length with characters the radix has not is refused whole too.
     KARV_WHOLE_TEXT::hold(m_value_edit, MAX_BUS_WIDTH, [this](KARV_WHOLE_TEXT::REFUSAL refusal) {
         if (refusal == KARV_WHOLE_TEXT::TOO_LONG) {
             refuse_too_wide();
+        } else {
+            refuse_not_in_radix();
         }
     });
     m_radix_label = new QLabel(tr("Radix:"), this);
@@ -249,17 +252,28 @@ void KARV_TRIGGER_VALUE_DLG::on_ok_button()
     accept();
 }
 
-void KARV_TRIGGER_VALUE_DLG::refuse_too_wide()
+QString KARV_TRIGGER_VALUE_DLG::expected_form() const
 {
     // The largest value, written as the value edit writes one.
     QString ones(m_width, QLatin1Char('1'));
     KARV_NUMBER largest(&ones);
     const QString max_digits = QString::fromLatin1(largest.format(m_display_type, m_width, false));
-    QString radix = KARV_VALUE_COMPARISON_WIDGET::grid_radix_range(m_display_type, max_digits);
-    if (radix.isEmpty()) {
-        radix = m_radix_combo->currentText();
-    }
-    const QByteArray expected = radix.toLocal8Bit();
+    const QString radix = KARV_VALUE_COMPARISON_WIDGET::grid_radix_range(m_display_type, max_digits);
+    return radix.isEmpty() ? m_radix_combo->currentText() : radix;
+}
+
+void KARV_TRIGGER_VALUE_DLG::refuse_not_in_radix()
+{
+    MSG_O message;
+    message.fill_args(OKARV_VALUE_NOT_IN_RADIX_TEXT, m_radix_combo->currentText().toLocal8Bit().toStdString(),
+                      expected_form().toLocal8Bit().toStdString());
+    message.set_id(OKARV_VALUE_NOT_IN_RADIX_ID);
+    message.prompt();
+}
+
+void KARV_TRIGGER_VALUE_DLG::refuse_too_wide()
+{
+    const QByteArray expected = expected_form().toLocal8Bit();
     MSG_O message;
     message.fill_args("Value exceeds %1!d! bit(s) long when converted to binary; type it in %2!s!/"
                       "OKARV_CONVERSION_OVER_BOUNDS",

@@ -68,6 +68,10 @@ private:
     QString value_to_pattern() const;
     // A value wider than the bus: said with the radix the dialog reads.
     void refuse_too_wide();
+    // A paste or drop with characters the radix has not.
+    void refuse_not_in_radix();
+    // What the field takes: the grid's form of the radix with its range, else the radix's name.
+    QString expected_form() const;
     void write_pattern(const QString& pattern);
 
     QLabel* m_value_label = nullptr;

@@ -23,10 +23,12 @@ bool KARV_FRAME_WND::open_file(const QString& path)
     }
     bool name_changed = false;
     std::string new_name;
+    // The file as found now, wherever the current folder goes later.
+    const QString file = get_qstring_filepath();
     // The design of the file's folder comes with a file the document takes, whichever way it
     // is opened; a refused file leaves the open design.
-    const bool result = m_tx_manager->open_document(path.toLocal8Bit().constData(), &name_changed, &new_name,
-                                                    [this, &path] { bring_design_of(path); });
+    const bool result = m_tx_manager->open_document(file.toLocal8Bit().constData(), &name_changed, &new_name,
+                                                    [this, &file] { bring_design_of(file); });
     m_open_failure_reported = !result;
     if (!result) {
         // The refused file never became this window's document.
@@ -50,7 +52,7 @@ bool KARV_FRAME_WND::save_file(const QString& path)
     if (!RILT_FRAME_WND::save_file(path)) {
         return false;
     }
-    if (!m_tx_manager->save_document(path.toLocal8Bit().constData())) {
+    if (!m_tx_manager->save_document(get_qstring_filepath().toLocal8Bit().constData())) {
         // The window still stands for the file it had.
         set_qstring_filepath(previous_path);
         return false;

@@ -227,23 +227,38 @@ bool text_editable(const KARV_EDIT_PANE& pane)
     return TEXT_FIELD(pane.widget).is_editable();
 }
 
-constexpr EDIT_ROUTE TEXT_CUT = {
-    KARV_EDIT_CUT, text_key<KARV_EDIT_CUT>,
-    [](const KARV_EDIT_PANE& pane) { return text_editable(pane) && TEXT_FIELD(pane.widget).has_selection(); },
-    text_editable};
-constexpr EDIT_ROUTE TEXT_COPY = {KARV_EDIT_COPY, text_key<KARV_EDIT_COPY>,
-                                  [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).has_selection(); },
-                                  always};
-constexpr EDIT_ROUTE TEXT_PASTE = {
-    KARV_EDIT_PASTE, text_key<KARV_EDIT_PASTE>,
-    [](const KARV_EDIT_PANE& pane) { return text_editable(pane) && !QApplication::clipboard()->text().isEmpty(); },
-    text_editable};
-constexpr EDIT_ROUTE TEXT_DELETE = {KARV_EDIT_DELETE, text_key<KARV_EDIT_DELETE>,
-                                    [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).can_delete(); },
-                                    text_editable};
-constexpr EDIT_ROUTE TEXT_SELECT_ALL = {KARV_EDIT_SELECT_ALL, text_key<KARV_EDIT_SELECT_ALL>,
-                                        [](const KARV_EDIT_PANE& pane) { return TEXT_FIELD(pane.widget).has_text(); },
-                                        always};
+// Whether the field's key for the command acts now, by the command's name.
+template <KARV_EDIT_COMMAND C>
+bool text_can(const KARV_EDIT_PANE& pane)
+{
+    const TEXT_FIELD field(pane.widget);
+    if constexpr (C == KARV_EDIT_CUT) {
+        return text_editable(pane) && field.has_selection();
+    } else if constexpr (C == KARV_EDIT_COPY) {
+        return field.has_selection();
+    } else if constexpr (C == KARV_EDIT_PASTE) {
+        return text_editable(pane) && !QApplication::clipboard()->text().isEmpty();
+    } else if constexpr (C == KARV_EDIT_DELETE) {
+        return field.can_delete();
+    } else {
+        static_assert(C == KARV_EDIT_SELECT_ALL, "a text field's Edit commands are its clipboard keys and Select All");
+        return field.has_text();
+    }
+}
+
+// Copy and Select All show their keys on any field; the keys that change the text only on one
+// that can be edited.
+template <KARV_EDIT_COMMAND C>
+bool text_shows_key(const KARV_EDIT_PANE& pane)
+{
+    return C == KARV_EDIT_COPY || C == KARV_EDIT_SELECT_ALL || text_editable(pane);
+}
+
+template <KARV_EDIT_COMMAND C>
+constexpr EDIT_ROUTE text_route()
+{
+    return {C, text_key<C>, text_can<C>, text_shows_key<C>};
+}
 
 // A list's own Delete and Select All, whose items show their keys, or the rows it lets the
 // user pick.
@@ -280,6 +295,18 @@ bool list_shows_select_all_key(const KARV_EDIT_PANE& pane)
     return pane.own_select_all == nullptr && pane.several_rows;
 }
 
+// A list's route, by the command's name: only Delete and Select All are a list's.
+template <KARV_EDIT_COMMAND C>
+constexpr EDIT_ROUTE list_route()
+{
+    if constexpr (C == KARV_EDIT_DELETE) {
+        return {C, list_delete, list_can_delete, never};
+    } else {
+        static_assert(C == KARV_EDIT_SELECT_ALL, "a list has its own Delete and Select All only");
+        return {C, list_select_all, list_can_select_all, list_shows_select_all_key};
+    }
+}
+
 // What each kind of pane does for each Edit command.
 struct PANE_ROUTES {
     KARV_EDIT_PANE::KIND kind;
@@ -304,17 +331,19 @@ constexpr PANE_ROUTES EDIT_ROUTES[] = {
       grid_route<KARV_EDIT_FIND_NEXT>(always)}},
     // A text field that finds.
     {KARV_EDIT_PANE::FLOW_EDITOR,
-     {TEXT_CUT, TEXT_COPY, TEXT_PASTE, TEXT_DELETE, TEXT_SELECT_ALL, flow_editor_route<KARV_EDIT_FIND>(),
+     {text_route<KARV_EDIT_CUT>(), text_route<KARV_EDIT_COPY>(), text_route<KARV_EDIT_PASTE>(),
+      text_route<KARV_EDIT_DELETE>(), text_route<KARV_EDIT_SELECT_ALL>(), flow_editor_route<KARV_EDIT_FIND>(),
       flow_editor_route<KARV_EDIT_FIND_NEXT>()}},
     {KARV_EDIT_PANE::TEXT,
-     {TEXT_CUT, TEXT_COPY, TEXT_PASTE, TEXT_DELETE, TEXT_SELECT_ALL, none_there(KARV_EDIT_FIND),
+     {text_route<KARV_EDIT_CUT>(), text_route<KARV_EDIT_COPY>(), text_route<KARV_EDIT_PASTE>(),
+      text_route<KARV_EDIT_DELETE>(), text_route<KARV_EDIT_SELECT_ALL>(), none_there(KARV_EDIT_FIND),
       none_there(KARV_EDIT_FIND_NEXT)}},
     {KARV_EDIT_PANE::LIST,
      {none_there(KARV_EDIT_CUT),
       none_there(KARV_EDIT_COPY),
       none_there(KARV_EDIT_PASTE),
-      {KARV_EDIT_DELETE, list_delete, list_can_delete, never},
-      {KARV_EDIT_SELECT_ALL, list_select_all, list_can_select_all, list_shows_select_all_key},
+      list_route<KARV_EDIT_DELETE>(),
+      list_route<KARV_EDIT_SELECT_ALL>(),
       none_there(KARV_EDIT_FIND),
       none_there(KARV_EDIT_FIND_NEXT)}},
 };

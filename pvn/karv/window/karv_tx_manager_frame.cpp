@@ -84,6 +84,11 @@ QAction* KARV_TX_MANAGER::get_action(MALQ_ACTION_ENUM id, const QVariant& data)
 
 void KARV_TX_MANAGER::set_modified_flag(bool modified)
 {
+    // Every change says modified; only one a save would write marks the window. The text is
+    // compared only when a change says so, and again only once the session or file changed.
+    if (m_frame_wnd && modified && m_tx_session) {
+        modified = m_saved_text.differs(m_tx_session, m_frame_wnd->get_qstring_filepath());
+    }
     if (m_frame_wnd && modified != m_modified) {
         m_modified = modified;
         m_frame_wnd->setWindowModified(modified);

@@ -97,8 +97,11 @@ public:
     // Tries `read` on every hostile file for a reader; `read` answers the message the user
     // sees (empty when the file was taken), which must hold `expected` and, when `named`,
     // the file's name.
+    // A reader that names the file in a form of its own (quoted short) gives that form as
+    // shown; the message must then hold shown(path).
     void check_reader(const std::function<std::string(const std::string& path)>& read,
-                      const std::string& expected, bool named = true) const
+                      const std::string& expected, bool named = true,
+                      const std::function<std::string(const std::string& path)>& shown = {}) const
     {
         std::vector<FIO_HOSTILE_FILE> files = {
             {"a folder", m_dir},
@@ -108,9 +111,10 @@ public:
         if (!m_sparse.empty())
             files.push_back({"a sparse file one byte over the bound", m_sparse});
         for (const auto& file : files)
-            check_one(file, read, expected, nullptr, named);
-        check_one({"a file swapped for a pipe before its open", m_swapped}, read, expected, &swap_for_pipe, named);
-        check_one({"a file removed before its open", m_vanishing}, read, expected, &remove_file, named);
+            check_one(file, read, expected, nullptr, named, shown);
+        check_one({"a file swapped for a pipe before its open", m_swapped}, read, expected, &swap_for_pipe, named,
+                  shown);
+        check_one({"a file removed before its open", m_vanishing}, read, expected, &remove_file, named, shown);
         EXPECT_FALSE(blocked()) << "a reader waited on the pipe";
     }
 
@@ -174,7 +178,8 @@ private:
     }
 
     static void check_one(const FIO_HOSTILE_FILE& file, const std::function<std::string(const std::string&)>& use,
-                          const std::string& expected, void (*hook)(const char*), bool named)
+                          const std::string& expected, void (*hook)(const char*), bool named,
+                          const std::function<std::string(const std::string&)>& shown = {})
     {
         if (hook) {
             std::remove(file.path.c_str());
@@ -192,7 +197,8 @@ private:
         EXPECT_FALSE(message.empty()) << file.name << " was taken";
         EXPECT_NE(message.find(expected), std::string::npos) << file.name << ": " << message;
         if (named) {
-            EXPECT_NE(message.find(file.path), std::string::npos) << file.name << " is not named: " << message;
+            const std::string name = shown ? shown(file.path) : file.path;
+            EXPECT_NE(message.find(name), std::string::npos) << file.name << " is not named: " << message;
         }
         if (hook)
             std::remove(file.path.c_str());

@@ -322,7 +322,7 @@ TEST(RiltFrameWnd, ShellOpenSetsTheTitleOrReportsTheFailure)
     EXPECT_EQ(frame.windowTitle(), "x.lmq[*]");
     ASSERT_EQ(seam.get_posted().size(), 1u);
     EXPECT_EQ(seam.get_posted()[0].kind, MSG_KIND_ERROR);
-    EXPECT_EQ(seam.get_posted()[0].text, "Can't open file '/data/run/y.lmq'");
+    EXPECT_EQ(seam.get_posted()[0].text, "Can't open file \"/data/run/y.lmq\"");
     EXPECT_FALSE(frame.open_file("/data/run/y.lmq", false, false, false, true, false));
     EXPECT_EQ(seam.get_posted().size(), 1u);
 }

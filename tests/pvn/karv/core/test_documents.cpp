@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -332,7 +334,9 @@ TEST_F(DocumentTest, RefusedOpenKeepsTheOpenSessionAndSaysWhy)
             const std::vector<MSG_RECORD> posted = m_seam.get_posted();
             ASSERT_EQ(posted.size(), 1u);
             EXPECT_EQ(posted[0].kind, MSG_KIND_ERROR);
-            EXPECT_NE(posted[0].text.find(c.file), std::string::npos) << posted[0].text;
+            EXPECT_NE(posted[0].text.find("The file " + karv_refusal_quote(c.file) + " is not opened: "),
+                      std::string::npos)
+                << posted[0].text;
             EXPECT_NE(posted[0].text.find(c.reason), std::string::npos) << posted[0].text;
         } else {
             EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_NEWER_VERSION_ID});
@@ -585,6 +589,39 @@ TEST_F(RegistrationTest, YesRegistersTheFileAndTheNextSaveDoesNotAsk)
     EXPECT_EQ(ids_of(m_seam.get_prompted()), std::vector<int>{OKARV_ZERO_INPUT_ID});
 }
 
+// The project's session setting names the saved file however it is spelled (relative to the
+// project, with "./", through a link, in full): the save asks nothing. Another file is asked for.
+TEST_F(RegistrationTest, TheSettingNamesTheSavedFileHoweverSpelled)
+{
+    m_seam.push_answers({OK, NO});
+    ASSERT_TRUE(m_manager.save_document(m_file.c_str()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("sub"), QString::fromStdString(path("link"))));
+    const struct {
+        std::string setting;
+        bool asked;
+    } cases[] = {
+        {"sub/x.lmq", false},        {"./sub/x.lmq", false}, {"sub/../sub/x.lmq", false},
+        {"link/x.lmq", false},       {m_file, false},        {path("link/x.lmq"), false},
+        {"sub/y.lmq", true},         {"x.lmq", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        HARW_ASSIGNMENT enabled;
+        enabled.set_value("On");
+        assignments()[HARW_VAR_ENABLE_LUMASCOPE_FILE] = enabled;
+        HARW_ASSIGNMENT setting;
+        setting.set_value(c.setting);
+        assignments()[HARW_VAR_USE_LUMASCOPE_FILE_PATH] = setting;
+        m_seam.clear();
+        m_seam.push_answers({OK, NO});
+        EXPECT_TRUE(m_manager.save_document(m_file.c_str()));
+        const std::vector<int> asked = ids_of(m_seam.get_prompted());
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), YNCKARV_ENABLE_CURRENT_LUMASCOPE_FILE_ON_SAVE_ID),
+                  c.asked ? 1 : 0);
+        EXPECT_EQ(assignments()[HARW_VAR_USE_LUMASCOPE_FILE_PATH].get_value(), c.setting);
+    }
+}
+
 TEST_F(RegistrationTest, YesWithoutWriteLockChangesAndReleasesNothing)
 {
     HARW_REVISION_MANAGER::set_locks_available(false);
@@ -627,7 +664,14 @@ TEST_F(DocumentTest, FailedSaveKeepsTheModifiedMarkAndTheOldFile)
     const QByteArray before = read_all(QString::fromStdString(file));
     KARV_FRAME_WND frame;
     ASSERT_TRUE(frame.open_file(QString::fromStdString(file)));
-    frame.get_tx_manager()->set_modified_flag(true);
+    // A change a save writes: the mark follows the text.
+    KARV_TX_MANAGER* manager = frame.get_tx_manager();
+    ASSERT_NE(manager->get_signals(), nullptr);
+    {
+        KARV_ACTION_GUARD step(manager);
+        ASSERT_TRUE(manager->get_signals()->set_sample_depth(manager->get_signals()->get_sample_depth() * 2));
+    }
+    ASSERT_TRUE(frame.isWindowModified());
     const int modified_calls = frame.get_modified_count();
     m_seam.push_answers({OK, OK});
 

@@ -205,7 +205,7 @@ TEST_F(ExportTest, PeriodsInRangeExportAndTheIntervalReachesTheFile)
                  {"abc", 4, false, "", ""},
                  {"nan", 4, false, "", ""},
                  // The files count in picoseconds: half of one cannot be written as typed.
-                 {"1.5", 4, false, "", "", "a whole number of picoseconds, not \"1.5 ps\""},
+                 {"1.5", 4, false, "", "", "a whole number of picoseconds, not \"1.5\" ps"},
                  {"1.5", 3, true, "100 ps", "#15\n"}};
     int file = 0;
     for (const auto& c : cases) {

@@ -34,10 +34,12 @@
 #include "fibber.h"
 #include "glnd_project.h"
 #include "jesp_device_model.h"
+#include "malq_action.h"
 #include "malq_locate_menu.h"
 #include "pellow_location.h"
 #include "pellow_test_seam.h"
 #include "rilt_app.h"
+#include "rilt_menu.h"
 #include "support/karv_tcl_test_support.h"
 #include "tcl/karv_tcl_follow_up.h"
 #include "tcl/karv_test.h"
@@ -425,7 +427,8 @@ TEST_F(KarvTclCommands, OpeningAFileThatCannotBeReadIsAScriptErrorAndKeepsTheSes
             const int code = eval("karv_open_file -filename {" + path + "}");
             EXPECT_EQ(code, TCL_ERROR) << path;
             EXPECT_EQ(manager->get_tx_session(), session) << path;
-            EXPECT_EQ(frame->get_qstring_filepath(), QStringLiteral("first.lmq")) << path;
+            EXPECT_EQ(frame->get_qstring_filepath(), QDir::current().absoluteFilePath(QStringLiteral("first.lmq")))
+                << path;
             // The user sees the same text in the message list.
             const std::vector<MSG_RECORD> posted = seam.get_posted();
             EXPECT_EQ(posted.size(), 1u) << path;
@@ -434,7 +437,7 @@ TEST_F(KarvTclCommands, OpeningAFileThatCannotBeReadIsAScriptErrorAndKeepsTheSes
             }
             return code == TCL_ERROR ? result() : std::string();
         },
-        "is not opened");
+        "is not opened", true, karv_refusal_quote);
 }
 
 TEST_F(KarvTclCommands, WithoutAMainWindowEveryWindowCommandFails)
@@ -468,8 +471,10 @@ TEST_F(KarvTclCommands, AddNodeReachesOnlyTheWindowOfThatFile)
     EXPECT_EQ(manager->get_node_count(), first_count);
     EXPECT_EQ(second->get_node_count(), second_count + 1);
     ASSERT_EQ(eval("karv_add_node -filename none.lmq -nodename other"), TCL_ERROR);
+    // A session given by a relative name is named as the full name it had then.
+    const std::string folder = QDir::currentPath().toStdString();
     EXPECT_EQ(result(), "karv_add_node: no open session is the file \"none.lmq\": nothing was added; the sessions "
-                        "open are \"first.lmq\", \"second.lmq\"");
+                        "open are \"" + folder + "/first.lmq\", \"" + folder + "/second.lmq\"");
     EXPECT_EQ(manager->get_node_count(), first_count);
     EXPECT_EQ(second->get_node_count(), second_count + 1);
 }
@@ -620,7 +625,7 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
     const QString other = dir.filePath(QStringLiteral("other.lmq"));
     ASSERT_TRUE(QFile::copy(session, other));
     const std::string open_named = "the sessions open are \"" + session.toStdString() + "\"";
-    const std::string not_open = "karv_add_node: no open session is the file \"";
+    const std::string not_open = "karv_add_node: no open session is the file ";
     const std::string no_file =
         "karv_add_node: option \"-filename\" is required: it names the open session to add the node to";
     const struct {
@@ -635,9 +640,10 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
         {QStringLiteral(DEMO_DIR "/../demo/demo.lmq").toStdString(), true, ""},
         {QDir::current().relativeFilePath(session).toStdString(), true, ""},
         {link.toStdString(), true, ""},
-        {other.toStdString(), true, not_open + other.toStdString() + "\": nothing was added; " + open_named},
+        {other.toStdString(), true, not_open + karv_refusal_quote(other.toStdString()) + ": nothing was added; " + open_named},
         {dir.filePath(QStringLiteral("missing.lmq")).toStdString(), true,
-         not_open + dir.filePath(QStringLiteral("missing.lmq")).toStdString() + "\": nothing was added; " + open_named},
+         not_open + karv_refusal_quote(dir.filePath(QStringLiteral("missing.lmq")).toStdString()) +
+             ": nothing was added; " + open_named},
     };
     auto nodes = [&] {
         std::vector<std::string> names;
@@ -682,9 +688,181 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
     EXPECT_EQ(nodes().size(), before.size() + 1);
     Tcl_SetVar(interp, "file", other.toStdString().c_str(), 0);
     EXPECT_EQ(eval("karv_do_locate -schema [list generic $file timer|count]"), TCL_ERROR);
-    EXPECT_EQ(result(), "karv_do_locate: no open session is the file \"" + other.toStdString() +
-                            "\": nothing was added; " + open_named);
+    EXPECT_EQ(result(), "karv_do_locate: no open session is the file " + karv_refusal_quote(other.toStdString()) +
+                            ": nothing was added; " + open_named);
     EXPECT_EQ(nodes().size(), before.size() + 1);
+}
+
+// A script's calls after it changed folder, each command given a 1 MB value or a node the
+// design lacks: the answer's code and its first and longest line, the node list, the Undo list,
+// and, at the end, the file File > Save writes and the name it asks about. The session opened
+// by a relative name stays the file found then.
+TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTheFileOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("ex")));
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("other/ex")));
+    const QString session = root + QStringLiteral("/ex/demo.lmq");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_DIR "/demo.lmq"), session));
+    QFile::setPermissions(session, QFile::ReadOwner | QFile::WriteOwner);
+    std::string opened;
+    ASSERT_TRUE(glnd_open_project(DEMO_DIR "/demo_project.json", &opened)) << opened;
+    struct RESTORE {
+        QString folder = QDir::currentPath();
+        ~RESTORE()
+        {
+            QDir::setCurrent(folder);
+            glnd_close_project();
+        }
+    } restore;
+    Tcl_SetVar(interp, "root", root.toStdString().c_str(), 0);
+    ASSERT_EQ(eval("cd $root; karv_open_file -filename ex/demo.lmq; cd other"), TCL_OK) << result();
+    EXPECT_EQ(frame->get_qstring_filepath(), session);
+    Tcl_SetVar(interp, "session", session.toStdString().c_str(), 0);
+
+    // U+1D11E (two UTF-16 units) then "x": 1,048,576 characters.
+    const std::string big = "\xF0\x9D\x84\x9E" + std::string((1 << 20) - 1, 'x');
+    Tcl_SetVar(interp, "big", big.c_str(), 0);
+    const std::string quoted = "\"\xF0\x9D\x84\x9E" + std::string(39, 'x') + "\xE2\x80\xA6\" (1048576 characters)";
+    ASSERT_EQ(karv_refusal_quote(big), quoted);
+    for (const char* node : {"timer|tick", "timer|prescale"}) {
+        WEND_TX_SIGNAL_NODES* list = manager->get_nodes(-1);
+        for (int row = 0; row < list->get_node_count(); ++row) {
+            ASSERT_STRNE(list->get_node_name(row), node) << "a node not yet shown";
+        }
+    }
+    const std::string named = "the sessions open are \"" + session.toStdString() + "\"";
+    const std::string lacks = ": the design has no node ";
+    const struct {
+        std::string script;
+        int code;
+        std::string first_line;  // exactly; empty: done with no answer
+        std::vector<std::string> added;
+    } rows[] = {
+        {"karv_add_node -filename $session -nodename timer|tick", TCL_OK, "", {"timer|tick"}},
+        {"karv_add_node -filename ex/demo.lmq -nodename timer|count", TCL_ERROR,
+         "karv_add_node: no open session is the file \"ex/demo.lmq\": nothing was added; " + named, {}},
+        {"karv_add_node -filename $session -nodename nosuch|node", TCL_ERROR,
+         "karv_add_node" + lacks + "\"nosuch|node\": nothing was added", {}},
+        {"karv_do_locate -schema [list generic $session nosuch|node]", TCL_ERROR,
+         "karv_do_locate" + lacks + "\"nosuch|node\": nothing was added", {}},
+        {"karv_do_locate -schema [list generic $session timer|count nosuch|node]", TCL_ERROR,
+         "karv_do_locate" + lacks + "\"nosuch|node\": nothing was added", {}},
+        {"karv_do_locate -schema [list generic $session $big]", TCL_ERROR,
+         "karv_do_locate" + lacks + quoted + ": nothing was added", {}},
+        // A bus comes with its bits, as one step.
+        {"karv_do_locate -schema [list generic $session timer|prescale]", TCL_OK, "",
+         {"timer|prescale", "timer|prescale[0]", "timer|prescale[1]", "timer|prescale[2]", "timer|prescale[3]"}},
+        {"karv_add_node -filename $session -nodename $big", TCL_ERROR,
+         "karv_add_node" + lacks + quoted + ": nothing was added", {}},
+        {"karv_add_node -filename $big -nodename timer|tick", TCL_ERROR,
+         "karv_add_node: no open session is the file " + quoted + ": nothing was added; " + named, {}},
+        {"karv_on_property_dialog -x_coord $big -y_coord 1", TCL_ERROR,
+         "karv_on_property_dialog: option \"-x_coord\" expects an integer but got " + quoted, {}},
+        {"karv_switch_to_advanced_view -combobox_type $big", TCL_ERROR,
+         "karv_switch_to_advanced_view: option \"-combobox_type\" expects an integer but got " + quoted, {}},
+        {"karv_set_storage_qualifier -type $big", TCL_ERROR,
+         "karv_set_storage_qualifier: bad type " + quoted +
+             ": must be Continuous, Conditional, Start/Stop, Transitional, State-based, or Input port",
+         {}},
+        {"karv_undo_view $big", TCL_ERROR, "karv_undo_view: expected an option but got " + quoted, {}},
+        {"karv_undo_view -$big 1", TCL_ERROR,
+         "karv_undo_view: unknown or ambiguous option \"-\xF0\x9D\x84\x9E" + std::string(38, 'x') +
+             "\xE2\x80\xA6\" (1048577 characters)",
+         {}},
+        {"karv_on_mnemonic_dialog -action $big", TCL_ERROR,
+         "karv_on_mnemonic_dialog: bad action " + quoted +
+             ": must be add table, import file, delete table, add entry, or delete entry",
+         {}},
+        {"karv_test_advanced_menu_actions -action $big -x_coord 1 -y_coord 1", TCL_ERROR,
+         "karv_test_advanced_menu_actions: bad action " + quoted +
+             ": must be arrange all objects, detach, insert, remove, append, move up, move down, expand, "
+             "collapse, or properties",
+         {}},
+        {"karv_on_mnemonic_dialog -action {import file} -import_filename $big", TCL_ERROR,
+         "karv_on_mnemonic_dialog: Cannot find Lumascope File " + quoted, {}},
+        {"karv_on_time_units_dialog -time $big -time_unit_index 3", TCL_ERROR,
+         "karv_on_time_units_dialog: option \"-time\" expects a number but got " + quoted, {}},
+        {"karv_find -direction 0 -find_string $big", TCL_ERROR,
+         "karv_find: karv_dlg_trigger_find_dialog: " + quoted + " not found", {}},
+        // Named as the full name of the folder the script is in.
+        {"karv_open_file -filename $big", TCL_ERROR,
+         "karv_open_file: The file " + karv_refusal_quote(root.toStdString() + "/other/" + big) +
+             " is not opened: cannot be read: File name too long",
+         {}},
+    };
+    auto nodes = [&] {
+        std::vector<std::string> names;
+        WEND_TX_SIGNAL_NODES* list = manager->get_nodes(-1);
+        for (int row = 0; row < list->get_node_count(); ++row) {
+            names.push_back(list->get_node_name(row));
+        }
+        return names;
+    };
+    auto undo_steps = [&] { return manager->get_tx_instance()->get_history_owner()->get_history().size(); };
+    auto tcl_spelling = [](const std::string& text) {
+        Tcl_Obj* given = Tcl_NewStringObj(text.c_str(), -1);
+        Tcl_IncrRefCount(given);
+        int length = 0;
+        const Tcl_UniChar* units = Tcl_GetUnicodeFromObj(given, &length);
+        Tcl_Obj* made = Tcl_NewUnicodeObj(units, length);
+        Tcl_IncrRefCount(made);
+        const std::string spelled = Tcl_GetString(made);
+        Tcl_DecrRefCount(made);
+        Tcl_DecrRefCount(given);
+        return spelled;
+    };
+    // The most characters a line of an answer (or of what the scripted dialogs write) has.
+    auto longest_line = [](const std::string& text) {
+        std::size_t longest = 0;
+        std::size_t length = 0;
+        for (const char c : text) {
+            length = c == '\n' ? 0 : length + ((static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0);
+            longest = std::max(longest, length);
+        }
+        return longest;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.script);
+        const std::vector<std::string> before = nodes();
+        const auto steps = undo_steps();
+        testing::internal::CaptureStderr();
+        const int code = eval(row.script);
+        const std::string written = testing::internal::GetCapturedStderr();
+        const std::string answer = result();
+        EXPECT_EQ(code, row.code) << answer.substr(0, 300);
+        // Tcl holds a character beyond 16 bits in either of two spellings: both are compared in one.
+        EXPECT_EQ(tcl_spelling(answer.substr(0, answer.find('\n'))), tcl_spelling(row.first_line))
+            << answer.substr(0, 300);
+        // The usage, the longest line an answer may hold besides the quoted value.
+        EXPECT_LT(longest_line(answer), 400u) << answer.substr(0, 300);
+        EXPECT_LT(longest_line(written), 400u) << written.substr(0, 300);
+        const std::vector<std::string> after = nodes();
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+        EXPECT_EQ(std::vector<std::string>(after.begin() + before.size(), after.end()), row.added);
+        EXPECT_EQ(undo_steps(), steps + (row.added.empty() ? 0 : 1));
+    }
+
+    // Save writes the file opened, not one of that name below the folder the script went to;
+    // the project is asked about that file, named from the project's folder.
+    seam.clear();
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_NO);
+    frame->get_menu()->get_action(MALQ_ACTION_SAVE)->trigger();
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/other/ex/demo.lmq")));
+    const std::vector<MSG_RECORD> asked = seam.get_prompted();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].text.find("\"" + QDir(QStringLiteral(DEMO_DIR)).relativeFilePath(session).toStdString() + "\""),
+              std::string::npos)
+        << asked[0].text;
+    QFile file(session);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("timer|tick"));
+    EXPECT_TRUE(text.contains("timer|prescale"));
+    EXPECT_FALSE(text.contains("nosuch"));
 }
 
 // Tcl gives its strings in UTF-8: a session in a folder named "J\u00fcrgen" opens, is found by
@@ -733,11 +911,12 @@ TEST_F(KarvTclCommands, NamesOutsideAsciiPassFromTheScriptToTheFilesAndBack)
     ASSERT_EQ(eval("karv_show_list_view -filename $list_file"), TCL_OK) << result();
     EXPECT_EQ(access(listing.c_str(), R_OK), 0);
 
-    // A refusal comes back to the script with the name as the script gave it.
+    // A refusal comes back to the script with the name as the script gave it, quoted short: its
+    // length counts each "\xC3\xBC" once.
     const std::string missing = dir.path().toStdString() + "/J\xC3\xBCrgen/fehlt \xC3\xBC.lmq";
     Tcl_SetVar(interp, "missing", missing.c_str(), 0);
     EXPECT_EQ(eval("karv_open_file -filename $missing"), TCL_ERROR);
-    EXPECT_NE(result().find(missing), std::string::npos) << result();
+    EXPECT_NE(result().find(karv_refusal_quote(missing)), std::string::npos) << result();
     EXPECT_EQ(frame->get_qstring_filepath(), session);
 }
 

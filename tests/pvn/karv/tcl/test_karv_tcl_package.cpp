@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/karv_refusal_quote.h"
 #include "tcl/karv_tcl_args_auto.h"
 #include "tesl.h"
 
@@ -554,8 +555,8 @@ TEST_F(KarvHeadlessShell, CommandsThatChangeNothingFailWithTheirMessage)
         "Usage: karv_on_mnemonic_dialog ?-action <add table|import file|delete table|add entry|delete entry>? "
         "?-entry_mnemonic <text>? ?-entry_radix <text>? ?-entry_row <text>? ?-entry_value <text>? "
         "?-import_filename <text>? ?-table_name <text>? ?-table_width <text>?",
-        "1 karv_open_file: The file '" + missing + "' is not opened: ",  // then the reader's reason
-        "1 karv_open_file: Can't open file ''",
+        "1 karv_open_file: The file " + karv_refusal_quote(missing) + " is not opened: ",  // then the reason
+        "1 karv_open_file: Can't open file \"\"",
         "done",
     };
     ASSERT_EQ(lines.size(), expected.size()) << output;
@@ -605,7 +606,8 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
         {"thread::send $worker {karv_undo_view}", 1, {"karv_undo_view: called from a thread other than the window's"}},
         // A double click where the canvas has no object opens nothing, and says where.
         {"karv_on_property_dialog -x_coord 5000 -y_coord 5000", 1, {"no object at (5000, 5000)"}},
-        {"karv_open_file -filename [file join [pwd] missing$smile.lmq]", 1, {"missing" + smile + ".lmq"}},
+        {"karv_open_file -filename [file join [pwd] missing$smile.lmq]", 1,
+         {"The file " + karv_refusal_quote(dir + "/missing" + smile + ".lmq") + " is not opened: "}},
         {"karv_switch_to_advanced_view -combobox_type -1", 1, {"no trigger level -1", "the trigger has 1 level"}},
         {"karv_switch_to_advanced_view -combobox_type 7", 1, {"no trigger level 7", "the trigger has 1 level"}},
         {"karv_find -direction 0 -find_string zzzz_nothing", 1, {"\"zzzz_nothing\" not found"}},
@@ -625,11 +627,11 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
          {"bad action \"bogus\": must be add table, import file, delete table, add entry, or delete entry"}},
         // An import the file stops fails at once, with the file and the reason.
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]", 1,
-         {"Cannot find Lumascope File \"" + dir + "\"", "not a regular file"}},
+         {"Cannot find Lumascope File " + karv_refusal_quote(dir), "not a regular file"}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/missing.lmq", 1,
-         {"Cannot find Lumascope File \"" + dir + "/missing.lmq\"", "No such file or directory"}},
+         {"Cannot find Lumascope File " + karv_refusal_quote(dir + "/missing.lmq"), "No such file or directory"}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/missing/x.lmq", 1,
-         {"Cannot find Lumascope File \"" + dir + "/missing/x.lmq\"", "No such file or directory"}},
+         {"Cannot find Lumascope File " + karv_refusal_quote(dir + "/missing/x.lmq"), "No such file or directory"}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/plain.txt", 1,
          {"Invalid Lumascope File \"plain.txt\"\nLine 1"}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/bad.lmq", 1,

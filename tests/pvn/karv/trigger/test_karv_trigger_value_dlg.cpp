@@ -1,11 +1,18 @@
 // The value dialog: its four uses, the first radix per display type, radix changes that
 // keep the value, the validators, the add-entry refusals and the searches of find mode.
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -210,6 +217,122 @@ TEST(TriggerValueDlg, AddEntryRefusesThroughTheCataloguePromptsAndStaysOpen)
     dlg.on_ok_button();
     EXPECT_EQ(dlg.get_value_text(), "1100");
     EXPECT_EQ(dlg.get_mnemonic_text(), "twelve");
+}
+
+// How a user's text reaches the value field: typed key by key, Ctrl+V, the field's context
+// menu's Paste, or dropped onto it.
+enum class GESTURE { TYPED, CTRL_V, MENU_PASTE, DROPPED };
+
+void bring_text(QLineEdit* edit, GESTURE gesture, const QString& text)
+{
+    edit->setFocus();
+    edit->end(false);
+    switch (gesture) {
+    case GESTURE::TYPED:
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &release);
+        }
+        break;
+    case GESTURE::CTRL_V: {
+        QApplication::clipboard()->setText(text);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(edit, &release);
+        break;
+    }
+    case GESTURE::MENU_PASTE: {
+        QApplication::clipboard()->setText(text);
+        // The right click that opens the menu, then its Paste entry.
+        QMouseEvent click(QEvent::MouseButtonPress, QPointF(edit->rect().center()), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &click);
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Paste"))) {
+                paste = action;
+            }
+        }
+        ASSERT_NE(paste, nullptr);
+        ASSERT_TRUE(paste->isEnabled());
+        paste->trigger();
+        break;
+    }
+    case GESTURE::DROPPED: {
+        QMimeData data;
+        data.setText(text);
+        QDropEvent drop(QPointF(edit->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Without a drag under way the application passes no drop on: the field takes it itself.
+        static_cast<QObject*>(edit)->event(&drop);
+        break;
+    }
+    }
+    // The field's refusal prompts once the edit is over.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// The Add Entry dialog's Value field at radix Binary, holding "1": a text with a character
+// that is no binary digit, pasted or dropped, is refused whole with a prompt naming what the
+// field takes and the field keeps "1" for OK; typed, such a key is refused alone, silently, as
+// in every field; a binary text is taken however it comes.
+TEST(TriggerValueDlg, ARefusedPasteOrDropPromptsAndChangesNothingAtAnyLength)
+{
+    const char* const prompt =
+        "Value holds characters that are not digits of Binary; type it in binary as the grid shows it (0b to 1111b)";
+    const struct {
+        GESTURE gesture;
+        QString text;
+        bool prompted;
+        const char* field;  // after the gesture
+        const char* taken;  // the pattern OK takes
+    } cases[] = {
+        {GESTURE::TYPED, QStringLiteral("\u221E"), false, "1", "0001"},
+        {GESTURE::TYPED, QStringLiteral("2"), false, "1", "0001"},
+        {GESTURE::TYPED, QStringLiteral("1021"), false, "1101", "1101"},
+        {GESTURE::TYPED, QStringLiteral("0"), false, "10", "0010"},
+        {GESTURE::CTRL_V, QStringLiteral("\u221E"), true, "1", "0001"},
+        {GESTURE::CTRL_V, QStringLiteral("2"), true, "1", "0001"},
+        {GESTURE::CTRL_V, QStringLiteral("1021"), true, "1", "0001"},
+        {GESTURE::CTRL_V, QStringLiteral("0"), false, "10", "0010"},
+        {GESTURE::MENU_PASTE, QStringLiteral("\u221E"), true, "1", "0001"},
+        {GESTURE::MENU_PASTE, QStringLiteral("2"), true, "1", "0001"},
+        {GESTURE::MENU_PASTE, QStringLiteral("1021"), true, "1", "0001"},
+        {GESTURE::MENU_PASTE, QStringLiteral("0"), false, "10", "0010"},
+        {GESTURE::DROPPED, QStringLiteral("\u221E"), true, "1", "0001"},
+        {GESTURE::DROPPED, QStringLiteral("2"), true, "1", "0001"},
+        {GESTURE::DROPPED, QStringLiteral("1021"), true, "1", "0001"},
+        {GESTURE::DROPPED, QStringLiteral("0"), false, "10", "0010"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.gesture));
+        SCOPED_TRACE(c.text.toStdString());
+        KARV_TRIGGER_VALUE_DLG dlg(QString(), 4, nullptr, KARV_TRIGGER_VALUE_DLG::ADD_ENTRY_DISPLAY_TYPE);
+        dlg.show();
+        dlg.get_radix_combo()->setCurrentIndex(7);
+        ASSERT_EQ(dlg.get_radix_combo()->currentText(), QStringLiteral("Binary"));
+        dlg.get_value_edit()->setText(QStringLiteral("1"));
+        dlg.get_mnemonic_edit()->setText(QStringLiteral("m"));
+        MSG_TEST_SEAM seam;
+        bring_text(dlg.get_value_edit(), c.gesture, c.text);
+        const std::vector<MSG_RECORD> prompted = seam.get_prompted();
+        if (c.prompted) {
+            ASSERT_EQ(prompted.size(), 1u);
+            EXPECT_EQ(prompted[0].id, OKARV_VALUE_NOT_IN_RADIX_ID);
+            EXPECT_EQ(prompted[0].text, prompt);
+        } else {
+            EXPECT_TRUE(prompted.empty()) << prompted.front().text;
+        }
+        EXPECT_EQ(dlg.get_value_text(), QString::fromLatin1(c.field));
+        seam.clear();
+        dlg.get_ok_button()->click();
+        EXPECT_TRUE(seam.get_prompted().empty());
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.get_value_text(), QString::fromLatin1(c.taken));
+    }
 }
 
 TEST(TriggerValueDlg, FindModeSearchesBothWaysAndStaysOpen)

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <memory>
 #include <set>
@@ -839,6 +840,74 @@ void click_group_check(QGroupBox* box)
 // changed): the change is one step of Undo and marks the title exactly when the document's text
 // differs from its file (a radio button already chosen changes nothing), and one Undo gives
 // back the file and clears the mark.
+// A change and the step that takes it back by hand (not Undo): after the change the title's
+// mark and the close question follow the text a save would write, and after its reverse, with
+// that text as the file's again, neither shows. The text is compared once per change, not on
+// every look at the mark.
+TEST_F(InstanceUndo, TheMarkFollowsTheTextAfterAChangeAndItsReverseByHand)
+{
+    int bus = -1;
+    WEND_DATA_GROUP_DISPLAY_TYPE shown = WEND_GTYPE_INVALID;
+    for (int row = 0; row < manager->get_node_count() && bus < 0; ++row) {
+        if (manager->get_node_group_display_type(row, &shown) && shown != WEND_GTYPE_HEX) {
+            bus = row;
+        }
+    }
+    ASSERT_GE(bus, 0) << "no bus row shown otherwise than in hexadecimal";
+    const int depth = manager->get_signals()->get_sample_depth();
+    const int last = manager->get_node_count() - 1;
+    auto set_radix = [&](WEND_DATA_GROUP_DISPLAY_TYPE type) {
+        KARV_ACTION_GUARD step(manager);
+        ASSERT_TRUE(manager->set_node_group_display_type(bus, type));
+    };
+    auto set_depth = [&](int to) {
+        KARV_ACTION_GUARD step(manager);
+        ASSERT_TRUE(manager->get_signals()->set_sample_depth(to));
+    };
+    auto move_row = [&](int from, int to) {
+        KARV_ACTION_GUARD step(manager);
+        ASSERT_GE(manager->move_before_node(from, from, to, false), 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> reverse;
+    } cases[] = {
+        {"a bus shown in hexadecimal, then as before", [&] { set_radix(WEND_GTYPE_HEX); },
+         [&] { set_radix(shown); }},
+        {"the sample depth doubled, then halved", [&] { set_depth(depth * 2); }, [&] { set_depth(depth); }},
+        {"the last row moved to the top, then back", [&] { move_row(last, 0); },
+         [&] { move_row(0, last + 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = shown_text();
+        ASSERT_FALSE(frame->isWindowModified());
+        c.change();
+        karv_settle();
+        ASSERT_TRUE(differs_from_file());
+        EXPECT_TRUE(frame->isWindowModified());
+        EXPECT_TRUE(close_asks());
+        c.reverse();
+        karv_settle();
+        ASSERT_EQ(shown_text(), before) << "the reverse did not bring the text back";
+        EXPECT_FALSE(differs_from_file());
+        EXPECT_FALSE(frame->isWindowModified());
+        EXPECT_FALSE(close_asks());
+        // Looking again compares nothing again.
+        const int compared = manager->get_saved_text().comparisons();
+        manager->update_modified_flag();
+        manager->update_modified_flag();
+        EXPECT_EQ(manager->get_saved_text().comparisons(), compared);
+        EXPECT_FALSE(frame->isWindowModified());
+    }
+    // Undo takes the reverses back: the text differs again, and the mark shows again.
+    manager->on_edit_undo();
+    karv_settle();
+    EXPECT_EQ(frame->isWindowModified(), differs_from_file());
+    EXPECT_TRUE(frame->isWindowModified());
+}
+
 TEST_F(InstanceUndo, EachPickOfTheSignalConfigurationPaneIsOneStep)
 {
     for (bool groups_ticked : {false, true}) {
