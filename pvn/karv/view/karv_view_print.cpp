@@ -641,9 +641,22 @@ bool KARV_VIEW::print_bus_waveform(int node, const KARV_WAVE_ROWS& members, int 
     const QPen pen(MALQ_COLOR(314));
     draw_batch(painter, pen, lines);
     painter->setPen(pen);
-    // Values stand midway between the band's lines, as a row's texts between its lines.
-    const qreal room = y_bottom - y_top - 1;
-    const std::optional<QFont> font = karv_print_text_font(painter->font(), room, painter->device());
+    // Values stand midway between the band's lines, as a row's texts between its lines. A band
+    // too low for any font still gives its values, in the row's own band: their patch then
+    // breaks the band's lines where they stand rather than the value be lost.
+    qreal room = y_bottom - y_top - 1;
+    qreal box_top = y_top + 0.5;
+    qreal patch_top = y_top + 0.5;
+    qreal patch_height = room;
+    std::optional<QFont> font = karv_print_text_font(painter->font(), room, painter->device());
+    if (!font) {
+        const QRect row_band = karv_print_text_band(rect);
+        font = karv_print_text_font(painter->font(), row_band.height(), painter->device());
+        room = row_band.height();
+        box_top = row_band.top();
+        patch_top = y_top - 0.5;
+        patch_height = y_bottom - y_top + 1;
+    }
     if (font) {
         painter->setFont(*font);
     } else {
@@ -663,10 +676,10 @@ bool KARV_VIEW::print_bus_waveform(int node, const KARV_WAVE_ROWS& members, int 
         const QString value = QString::fromLocal8Bit(shown);
         const int width = metrics.boundingRect(value).width();
         if (text.right - text.left >= width + 2) {
-            const QRectF box(text.left, y_top + 0.5, text.right + 1 - text.left, room);
+            const QRectF box(text.left, box_top, text.right + 1 - text.left, room);
             // On the page's colour a unit wider than the value: the trigger's line stops
             // short of it rather than run through it.
-            painter->fillRect(QRectF(box.center().x() - width / 2.0 - 1, box.top(), width + 2, box.height()),
+            painter->fillRect(QRectF(box.center().x() - width / 2.0 - 1, patch_top, width + 2, patch_height),
                               MALQ_COLOR(298));
             painter->drawText(box, Qt::AlignCenter, value);
         }

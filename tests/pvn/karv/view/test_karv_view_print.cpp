@@ -1360,6 +1360,15 @@ TEST_F(PrintTest, EveryPrintoutReadsWholeAtAnyFontAndRowsAPage)
                 for (size_t p = 0; p < pages.size(); ++p) {
                     const std::vector<PRINTED_WORD>& page = pages[p];
                     words += static_cast<int>(page.size());
+                    // The bus reads 1010b (bits 1 and 3 high) for three samples in every six,
+                    // a run that holds its value at 9 points: a page that shows its row prints
+                    // that value however low the row.
+                    if (points == 9 && layout.rows_before(static_cast<int>(p)) == 0) {
+                        const QRegularExpression ten(QStringLiteral("^(A|Ah|0xA|1010b?)$"));
+                        EXPECT_TRUE(std::any_of(page.begin(), page.end(),
+                                                [&ten](const PRINTED_WORD& w) { return ten.match(w.text).hasMatch(); }))
+                            << "a value of the bus cpu|W_iw, page " << p + 1;
+                    }
                     for (size_t i = 0; i < page.size(); ++i) {
                         for (size_t j = i + 1; j < page.size(); ++j) {
                             if (boxes_overlap(page[i].box, page[j].box)) {
