@@ -127,6 +127,23 @@ protected:
         return log;
     }
 
+    // The log's samples in segments of `segment` (none when 0), the trigger `at` that sample of
+    // each; the view laid out again for them.
+    void place_trigger(WEND_DATA_LOG* log, int samples, int segment, int at)
+    {
+        trigger->set_segmented_acquisition_mode(segment > 0);
+        if (segment > 0) {
+            ASSERT_TRUE(trigger->set_segment_size(segment));
+            ASSERT_TRUE(log->set_data_segment_size(segment));
+            for (int each = 0; each < samples / segment; ++each) {
+                ASSERT_TRUE(log->set_data_trigger_position(at, each));
+            }
+        } else {
+            ASSERT_TRUE(log->set_data_trigger_position(at));
+        }
+        view->resizeEvent(nullptr);
+    }
+
     QString print(const char* name, int from = 0, int to = 0)
     {
         const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf"));
@@ -1065,17 +1082,7 @@ TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
             segment_column << QString::number(c.segment > 0 ? s / c.segment : 0);
             sample_column << QString::number(c.segment > 0 ? s % c.segment - c.trigger : s - c.trigger);
         }
-        trigger->set_segmented_acquisition_mode(c.segment > 0);
-        if (c.segment > 0) {
-            ASSERT_TRUE(trigger->set_segment_size(c.segment));
-            ASSERT_TRUE(log->set_data_segment_size(c.segment));
-            for (int segment = 0; segment < SAMPLES / c.segment; ++segment) {
-                ASSERT_TRUE(log->set_data_trigger_position(c.trigger, segment));
-            }
-        } else {
-            ASSERT_TRUE(log->set_data_trigger_position(c.trigger));
-        }
-        view->resizeEvent(nullptr);
+        ASSERT_NO_FATAL_FAILURE(place_trigger(log, SAMPLES, c.segment, c.trigger));
         KARV_PRINT_OPTIONS options;
         options.columns_per_page = COLUMNS_PER_PAGE;
         manager->set_column_pp(COLUMNS_PER_PAGE);
@@ -1320,17 +1327,7 @@ TEST_F(PrintTest, EveryPrintoutReadsWholeAtAnyFontAndRowsAPage)
     } pagings[] = {{"35 rows", 35}, {"60 rows", 60}, {"1 page tall", 0}};
     for (const CAPTURE& c : captures) {
         WEND_DATA_LOG* log = capture(rows, SAMPLES, [](int w, int s) { return (s / 3 + w) % 2 == 1; });
-        trigger->set_segmented_acquisition_mode(c.segment > 0);
-        if (c.segment > 0) {
-            ASSERT_TRUE(trigger->set_segment_size(c.segment));
-            ASSERT_TRUE(log->set_data_segment_size(c.segment));
-            for (int segment = 0; segment < SAMPLES / c.segment; ++segment) {
-                ASSERT_TRUE(log->set_data_trigger_position(c.trigger, segment));
-            }
-        } else {
-            ASSERT_TRUE(log->set_data_trigger_position(c.trigger));
-        }
-        view->resizeEvent(nullptr);
+        ASSERT_NO_FATAL_FAILURE(place_trigger(log, SAMPLES, c.segment, c.trigger));
         for (const int points : {9, 13, 20}) {
             const KARV_APPLICATION_FONT font(points);
             for (const ROWS& paging : pagings) {
