@@ -914,6 +914,24 @@ std::vector<std::vector<PRINTED_WORD>> printed_words(const QString& path)
     return pages;
 }
 
+// One page (from 1) drawn in gray at dpi without smoothing, so that lines and letters keep
+// hard edges; stem names the picture in the printout's folder. Null (and a test failure) when
+// it cannot be drawn.
+QImage printed_page(const QString& path, int page, const QString& stem, int dpi)
+{
+    const QString prefix = QFileInfo(path).dir().filePath(stem);
+    karv_run_pdf_tool(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-gray"), QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
+                       QStringLiteral("no"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                       QString::number(page), QStringLiteral("-l"), QString::number(page),
+                       QStringLiteral("-singlefile"), path, prefix});
+    const QImage image = QImage(prefix + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull()) {
+        ADD_FAILURE() << "no picture of page " << page << " of " << path.toStdString();
+    }
+    return image;
+}
+
 // The frame lines of a printed page, in points: horizontal lines dark across the whole table
 // (a waveform never reaches the row numbers), and vertical lines dark from the header's top
 // line to its bottom one (ticks and letters are shorter).
@@ -926,25 +944,17 @@ struct PRINTED_GRID {
 PRINTED_GRID printed_grid(const QString& path, int page, const QString& stem)
 {
     constexpr int DPI = 144;
-    const QString prefix = QFileInfo(path).dir().filePath(stem);
-    karv_run_pdf_tool(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-gray"), QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
-                       QStringLiteral("no"), QStringLiteral("-r"), QString::number(DPI), QStringLiteral("-f"),
-                       QString::number(page), QStringLiteral("-l"), QString::number(page),
-                       QStringLiteral("-singlefile"), path, prefix});
-    const QImage image(prefix + QStringLiteral(".pgm"));
+    const QImage gray = printed_page(path, page, stem, DPI);
     PRINTED_GRID grid;
-    if (image.isNull()) {
-        ADD_FAILURE() << "no picture of page " << page << " of " << path.toStdString();
+    if (gray.isNull()) {
         return grid;
     }
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     auto dark = [&](int x, int y) { return gray.constScanLine(y)[x] < 100; };
     // The table's extent: the dark pixels' bounding columns on the page.
-    int left = image.width();
+    int left = gray.width();
     int right = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < gray.height(); ++y) {
+        for (int x = 0; x < gray.width(); ++x) {
             if (dark(x, y)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -953,7 +963,7 @@ PRINTED_GRID printed_grid(const QString& path, int page, const QString& stem)
     }
     const double points = 72.0 / DPI;
     std::vector<int> line_rows;
-    for (int y = 0; y < image.height() && right > left; ++y) {
+    for (int y = 0; y < gray.height() && right > left; ++y) {
         int count = 0;
         for (int x = left; x <= right; ++x) {
             count += dark(x, y) ? 1 : 0;
@@ -1241,15 +1251,8 @@ QStringList words_crossed(const QString& path, int page, const std::vector<PRINT
     static const QRegularExpression number(QStringLiteral("^[-/0-9A-Fh]+$"));
     constexpr int DPI = 216;
     constexpr int SLACK = 2;
-    const QString prefix = QFileInfo(path).dir().filePath(stem);
-    karv_run_pdf_tool(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-gray"), QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
-                       QStringLiteral("no"), QStringLiteral("-r"), QString::number(DPI), QStringLiteral("-f"),
-                       QString::number(page), QStringLiteral("-l"), QString::number(page),
-                       QStringLiteral("-singlefile"), path, prefix});
-    const QImage image = QImage(prefix + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+    const QImage image = printed_page(path, page, stem, DPI);
     if (image.isNull()) {
-        ADD_FAILURE() << "no picture of page " << page << " of " << path.toStdString();
         return {};
     }
     auto dark = [&](int x, int y) {
