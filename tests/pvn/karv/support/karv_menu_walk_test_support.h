@@ -3,7 +3,6 @@
 // shows are backed out of, and what it did is told to the test.
 #pragma once
 
-#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QActionGroup>
 #include <QApplication>
@@ -174,28 +173,13 @@ protected:
         // An earlier item's late window events (a closed dialog's deferred delete and the
         // activation and focus changes its closing queued) are delivered before the focus is
         // given, so none of them can take it afterwards.
-        ASSERT_NO_FATAL_FAILURE(deliver_pending_events());
+        ASSERT_NO_FATAL_FAILURE(karv_deliver_pending_events());
         QApplication::setActiveWindow(frame.get());
         target->setFocus(Qt::OtherFocusReason);
-        ASSERT_NO_FATAL_FAILURE(deliver_pending_events());
+        ASSERT_NO_FATAL_FAILURE(karv_deliver_pending_events());
         ASSERT_EQ(QApplication::activeWindow(), frame.get());
         ASSERT_EQ(QApplication::focusWidget(), target) << target->metaObject()->className();
         ++focused;
-    }
-    // Delivers what is pending until nothing is left; deferred deletes too, which no event
-    // loop of the test would run.
-    static void deliver_pending_events()
-    {
-        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-        // Far more rounds than any chain of events one item leaves; a timer that fires at
-        // once for ever would hang the walk instead.
-        for (int round = 0; round < 1000; ++round) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (!dispatcher->processEvents(QEventLoop::AllEvents)) {
-                return;
-            }
-        }
-        FAIL() << "events keep coming without end";
     }
 
     // What an item can change, in one text.

@@ -2,6 +2,7 @@
 // and device present, a session opened in it.
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QString>
 #include <gtest/gtest.h>
@@ -16,6 +17,21 @@ inline void karv_settle()
     for (int i = 0; i < 4; ++i) {
         QCoreApplication::processEvents();
     }
+}
+
+// Delivers what is pending until nothing is left; deferred deletes too, which no event loop of
+// the test would run. Far more rounds than any chain of events one step leaves; a timer that
+// fires at once for ever fails the test instead of hanging it.
+inline void karv_deliver_pending_events()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 1000; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!dispatcher->processEvents(QEventLoop::AllEvents)) {
+            return;
+        }
+    }
+    FAIL() << "events keep coming without end";
 }
 
 // The window of the stand-alone program at width x height with `session` open in it; null

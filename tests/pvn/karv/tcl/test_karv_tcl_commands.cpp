@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <QComboBox>
@@ -41,6 +40,7 @@
 #include "rilt_app.h"
 #include "rilt_menu.h"
 #include "support/karv_tcl_test_support.h"
+#include "support/karv_text_drop_test_support.h"
 #include "tcl/karv_tcl_follow_up.h"
 #include "tcl/karv_test.h"
 #include "tesl.h"
@@ -90,6 +90,17 @@ protected:
         }
         return names;
     }
+    // The rows of the window's Data tab, by name.
+    std::vector<std::string> node_names() const
+    {
+        std::vector<std::string> names;
+        WEND_TX_SIGNAL_NODES* list = manager->get_nodes(-1);
+        for (int row = 0; row < list->get_node_count(); ++row) {
+            names.push_back(list->get_node_name(row));
+        }
+        return names;
+    }
+    auto undo_steps() const { return manager->get_tx_instance()->get_history_owner()->get_history().size(); }
 
     std::unique_ptr<KARV_FRAME_WND> frame;
     std::vector<std::unique_ptr<KARV_FRAME_WND>> others;
@@ -645,19 +656,10 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
          not_open + karv_refusal_quote(dir.filePath(QStringLiteral("missing.lmq")).toStdString()) +
              ": nothing was added; " + open_named},
     };
-    auto nodes = [&] {
-        std::vector<std::string> names;
-        WEND_TX_SIGNAL_NODES* list = manager->get_nodes(-1);
-        for (int row = 0; row < list->get_node_count(); ++row) {
-            names.push_back(list->get_node_name(row));
-        }
-        return names;
-    };
-    auto undo_steps = [&] { return manager->get_tx_instance()->get_history_owner()->get_history().size(); };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.given ? "-filename {" + row.file + "}" : "no -filename");
         ASSERT_TRUE(frame->open_file(session));
-        const std::vector<std::string> before = nodes();
+        const std::vector<std::string> before = node_names();
         ASSERT_EQ(std::count(before.begin(), before.end(), "timer|tick"), 0) << "a node not yet shown";
         const int steps = undo_steps();
         Tcl_SetVar(interp, "file", row.file.c_str(), 0);
@@ -666,7 +668,7 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
         if (!row.answer.empty()) {
             EXPECT_EQ(status, TCL_ERROR);
             EXPECT_EQ(result(), row.answer);
-            EXPECT_EQ(nodes(), before);
+            EXPECT_EQ(node_names(), before);
             EXPECT_EQ(undo_steps(), steps);
             continue;
         }
@@ -674,23 +676,23 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
         EXPECT_EQ(result(), "");
         std::vector<std::string> added = before;
         added.push_back("timer|tick");
-        EXPECT_EQ(nodes(), added);
+        EXPECT_EQ(node_names(), added);
         EXPECT_EQ(undo_steps(), steps + 1);
         ASSERT_EQ(eval("karv_undo_view"), TCL_OK) << result();
-        EXPECT_EQ(nodes(), before);
+        EXPECT_EQ(node_names(), before);
     }
 
     // The twin: a located node goes to its source's session however the source is spelled.
     ASSERT_TRUE(frame->open_file(session));
-    const std::vector<std::string> before = nodes();
+    const std::vector<std::string> before = node_names();
     Tcl_SetVar(interp, "file", link.toStdString().c_str(), 0);
     ASSERT_EQ(eval("karv_do_locate -schema [list generic $file timer|tick]"), TCL_OK) << result();
-    EXPECT_EQ(nodes().size(), before.size() + 1);
+    EXPECT_EQ(node_names().size(), before.size() + 1);
     Tcl_SetVar(interp, "file", other.toStdString().c_str(), 0);
     EXPECT_EQ(eval("karv_do_locate -schema [list generic $file timer|count]"), TCL_ERROR);
     EXPECT_EQ(result(), "karv_do_locate: no open session is the file " + karv_refusal_quote(other.toStdString()) +
                             ": nothing was added; " + open_named);
-    EXPECT_EQ(nodes().size(), before.size() + 1);
+    EXPECT_EQ(node_names().size(), before.size() + 1);
 }
 
 // A script's calls after it changed folder, each command given a 1 MB value or a node the
@@ -793,15 +795,6 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
              " is not opened: cannot be read: File name too long",
          {}},
     };
-    auto nodes = [&] {
-        std::vector<std::string> names;
-        WEND_TX_SIGNAL_NODES* list = manager->get_nodes(-1);
-        for (int row = 0; row < list->get_node_count(); ++row) {
-            names.push_back(list->get_node_name(row));
-        }
-        return names;
-    };
-    auto undo_steps = [&] { return manager->get_tx_instance()->get_history_owner()->get_history().size(); };
     auto tcl_spelling = [](const std::string& text) {
         Tcl_Obj* given = Tcl_NewStringObj(text.c_str(), -1);
         Tcl_IncrRefCount(given);
@@ -826,7 +819,7 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.script);
-        const std::vector<std::string> before = nodes();
+        const std::vector<std::string> before = node_names();
         const auto steps = undo_steps();
         testing::internal::CaptureStderr();
         const int code = eval(row.script);
@@ -839,7 +832,7 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
         // The usage, the longest line an answer may hold besides the quoted value.
         EXPECT_LT(longest_line(answer), 400u) << answer.substr(0, 300);
         EXPECT_LT(longest_line(written), 400u) << written.substr(0, 300);
-        const std::vector<std::string> after = nodes();
+        const std::vector<std::string> after = node_names();
         ASSERT_GE(after.size(), before.size());
         EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
         EXPECT_EQ(std::vector<std::string>(after.begin() + before.size(), after.end()), row.added);
@@ -1322,15 +1315,10 @@ void enter_text(QLineEdit* edit, ENTRY entry, const QString& text)
         QApplication::clipboard()->setText(text);
         edit->paste();
         break;
-    case ENTRY::DROPPED: {
+    case ENTRY::DROPPED:
         edit->clear();
-        QMimeData data;
-        data.setText(text);
-        QDropEvent drop(QPointF(edit->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        // Without a drag under way the application passes no drop on: the field takes it itself.
-        static_cast<QObject*>(edit)->event(&drop);
+        karv_drop_text(edit, text);
         break;
-    }
     }
     // The field's refusal prompts once the edit is over.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);

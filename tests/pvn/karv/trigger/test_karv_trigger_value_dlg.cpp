@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include "core/karv_msg.h"
 #include "core/karv_number.h"
 #include "support/karv_test_support.h"
+#include "support/karv_text_drop_test_support.h"
 #include "trigger/karv_trigger_value_dlg.h"
 #include "view/karv_view.h"
 #include "pellow_test_seam.h"
@@ -262,14 +262,9 @@ void bring_text(QLineEdit* edit, GESTURE gesture, const QString& text)
         paste->trigger();
         break;
     }
-    case GESTURE::DROPPED: {
-        QMimeData data;
-        data.setText(text);
-        QDropEvent drop(QPointF(edit->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        // Without a drag under way the application passes no drop on: the field takes it itself.
-        static_cast<QObject*>(edit)->event(&drop);
+    case GESTURE::DROPPED:
+        karv_drop_text(edit, text);
         break;
-    }
     }
     // The field's refusal prompts once the edit is over.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);

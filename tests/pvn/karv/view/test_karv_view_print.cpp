@@ -127,6 +127,23 @@ protected:
         return log;
     }
 
+    // The log's samples in segments of `segment` (none when 0), the trigger `at` that sample of
+    // each; the view laid out again for them.
+    void place_trigger(WEND_DATA_LOG* log, int samples, int segment, int at)
+    {
+        trigger->set_segmented_acquisition_mode(segment > 0);
+        if (segment > 0) {
+            ASSERT_TRUE(trigger->set_segment_size(segment));
+            ASSERT_TRUE(log->set_data_segment_size(segment));
+            for (int each = 0; each < samples / segment; ++each) {
+                ASSERT_TRUE(log->set_data_trigger_position(at, each));
+            }
+        } else {
+            ASSERT_TRUE(log->set_data_trigger_position(at));
+        }
+        view->resizeEvent(nullptr);
+    }
+
     QString print(const char* name, int from = 0, int to = 0)
     {
         const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf"));
@@ -897,6 +914,24 @@ std::vector<std::vector<PRINTED_WORD>> printed_words(const QString& path)
     return pages;
 }
 
+// One page (from 1) drawn in gray at dpi without smoothing, so that lines and letters keep
+// hard edges; stem names the picture in the printout's folder. Null (and a test failure) when
+// it cannot be drawn.
+QImage printed_page(const QString& path, int page, const QString& stem, int dpi)
+{
+    const QString prefix = QFileInfo(path).dir().filePath(stem);
+    karv_run_pdf_tool(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-gray"), QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
+                       QStringLiteral("no"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                       QString::number(page), QStringLiteral("-l"), QString::number(page),
+                       QStringLiteral("-singlefile"), path, prefix});
+    const QImage image = QImage(prefix + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull()) {
+        ADD_FAILURE() << "no picture of page " << page << " of " << path.toStdString();
+    }
+    return image;
+}
+
 // The frame lines of a printed page, in points: horizontal lines dark across the whole table
 // (a waveform never reaches the row numbers), and vertical lines dark from the header's top
 // line to its bottom one (ticks and letters are shorter).
@@ -909,25 +944,17 @@ struct PRINTED_GRID {
 PRINTED_GRID printed_grid(const QString& path, int page, const QString& stem)
 {
     constexpr int DPI = 144;
-    const QString prefix = QFileInfo(path).dir().filePath(stem);
-    karv_run_pdf_tool(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-gray"), QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
-                       QStringLiteral("no"), QStringLiteral("-r"), QString::number(DPI), QStringLiteral("-f"),
-                       QString::number(page), QStringLiteral("-l"), QString::number(page),
-                       QStringLiteral("-singlefile"), path, prefix});
-    const QImage image(prefix + QStringLiteral(".pgm"));
+    const QImage gray = printed_page(path, page, stem, DPI);
     PRINTED_GRID grid;
-    if (image.isNull()) {
-        ADD_FAILURE() << "no picture of page " << page << " of " << path.toStdString();
+    if (gray.isNull()) {
         return grid;
     }
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     auto dark = [&](int x, int y) { return gray.constScanLine(y)[x] < 100; };
     // The table's extent: the dark pixels' bounding columns on the page.
-    int left = image.width();
+    int left = gray.width();
     int right = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < gray.height(); ++y) {
+        for (int x = 0; x < gray.width(); ++x) {
             if (dark(x, y)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -936,7 +963,7 @@ PRINTED_GRID printed_grid(const QString& path, int page, const QString& stem)
     }
     const double points = 72.0 / DPI;
     std::vector<int> line_rows;
-    for (int y = 0; y < image.height() && right > left; ++y) {
+    for (int y = 0; y < gray.height() && right > left; ++y) {
         int count = 0;
         for (int x = left; x <= right; ++x) {
             count += dark(x, y) ? 1 : 0;
@@ -1065,17 +1092,7 @@ TEST_F(PrintTest, RulersAndTextColumnsFitTheirCellsOnEveryPaper)
             segment_column << QString::number(c.segment > 0 ? s / c.segment : 0);
             sample_column << QString::number(c.segment > 0 ? s % c.segment - c.trigger : s - c.trigger);
         }
-        trigger->set_segmented_acquisition_mode(c.segment > 0);
-        if (c.segment > 0) {
-            ASSERT_TRUE(trigger->set_segment_size(c.segment));
-            ASSERT_TRUE(log->set_data_segment_size(c.segment));
-            for (int segment = 0; segment < SAMPLES / c.segment; ++segment) {
-                ASSERT_TRUE(log->set_data_trigger_position(c.trigger, segment));
-            }
-        } else {
-            ASSERT_TRUE(log->set_data_trigger_position(c.trigger));
-        }
-        view->resizeEvent(nullptr);
+        ASSERT_NO_FATAL_FAILURE(place_trigger(log, SAMPLES, c.segment, c.trigger));
         KARV_PRINT_OPTIONS options;
         options.columns_per_page = COLUMNS_PER_PAGE;
         manager->set_column_pp(COLUMNS_PER_PAGE);
@@ -1234,15 +1251,8 @@ QStringList words_crossed(const QString& path, int page, const std::vector<PRINT
     static const QRegularExpression number(QStringLiteral("^[-/0-9A-Fh]+$"));
     constexpr int DPI = 216;
     constexpr int SLACK = 2;
-    const QString prefix = QFileInfo(path).dir().filePath(stem);
-    karv_run_pdf_tool(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-gray"), QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
-                       QStringLiteral("no"), QStringLiteral("-r"), QString::number(DPI), QStringLiteral("-f"),
-                       QString::number(page), QStringLiteral("-l"), QString::number(page),
-                       QStringLiteral("-singlefile"), path, prefix});
-    const QImage image = QImage(prefix + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+    const QImage image = printed_page(path, page, stem, DPI);
     if (image.isNull()) {
-        ADD_FAILURE() << "no picture of page " << page << " of " << path.toStdString();
         return {};
     }
     auto dark = [&](int x, int y) {
@@ -1320,17 +1330,7 @@ TEST_F(PrintTest, EveryPrintoutReadsWholeAtAnyFontAndRowsAPage)
     } pagings[] = {{"35 rows", 35}, {"60 rows", 60}, {"1 page tall", 0}};
     for (const CAPTURE& c : captures) {
         WEND_DATA_LOG* log = capture(rows, SAMPLES, [](int w, int s) { return (s / 3 + w) % 2 == 1; });
-        trigger->set_segmented_acquisition_mode(c.segment > 0);
-        if (c.segment > 0) {
-            ASSERT_TRUE(trigger->set_segment_size(c.segment));
-            ASSERT_TRUE(log->set_data_segment_size(c.segment));
-            for (int segment = 0; segment < SAMPLES / c.segment; ++segment) {
-                ASSERT_TRUE(log->set_data_trigger_position(c.trigger, segment));
-            }
-        } else {
-            ASSERT_TRUE(log->set_data_trigger_position(c.trigger));
-        }
-        view->resizeEvent(nullptr);
+        ASSERT_NO_FATAL_FAILURE(place_trigger(log, SAMPLES, c.segment, c.trigger));
         for (const int points : {9, 13, 20}) {
             const KARV_APPLICATION_FONT font(points);
             for (const ROWS& paging : pagings) {

@@ -5,7 +5,6 @@
 // included; the focus goes with a pane made anew; Alt+F, E opens Export where the shown page
 // shows a capture.
 #include <algorithm>
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -36,19 +35,6 @@
 #include "window/karv_layout_widget.h"
 
 namespace {
-// Delivers what is pending, deferred deletes too, until nothing is left.
-void settle()
-{
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    for (int round = 0; round < 1000; ++round) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!dispatcher->processEvents(QEventLoop::AllEvents)) {
-            return;
-        }
-    }
-    FAIL() << "events keep coming without end";
-}
-
 bool inside(const QWidget* widget, const char* class_name)
 {
     for (; widget != nullptr; widget = widget->parentWidget()) {
@@ -111,7 +97,7 @@ protected:
         layout = frame->get_layout_widget();
         instance_bar = layout->get_instance_tab_widget()->tabBar();
         QApplication::setActiveWindow(frame.get());
-        ASSERT_NO_FATAL_FAILURE(settle());
+        ASSERT_NO_FATAL_FAILURE(karv_deliver_pending_events());
         ASSERT_EQ(QApplication::activeWindow(), frame.get());
         for (int i = 0; i < session()->get_num_instances(); ++i) {
             if (!session()->is_power_up_view(i)) {
@@ -140,7 +126,7 @@ protected:
         ASSERT_NE(target, nullptr) << "no widget has the focus for key " << key;
         QTest::keyClick(target, key, modifiers);
         if (wait) {
-            ASSERT_NO_FATAL_FAILURE(settle());
+            ASSERT_NO_FATAL_FAILURE(karv_deliver_pending_events());
         }
     }
     // Presses `key` until the focus is where `reached` says, at most `limit` times.
@@ -267,7 +253,7 @@ TEST_F(KeyboardWalk, TheInstanceTabBarsArrowKeysStepEveryInstanceWithTheFocusKep
             EXPECT_TRUE(shown_page()->isAncestorOf(page_tab_bar()) && page_tab_bar()->isVisible());
             EXPECT_EQ(page_tab_bar()->tabText(page_tab_bar()->currentIndex()), page_tab(names[step.tab]));
         }
-        ASSERT_NO_FATAL_FAILURE(settle());
+        ASSERT_NO_FATAL_FAILURE(karv_deliver_pending_events());
         EXPECT_EQ(QApplication::focusWidget(), instance_bar) << describe(QApplication::focusWidget());
         EXPECT_EQ(shown_instance_name(), names[0]);
         ASSERT_NE(page_tab_bar(), nullptr);
@@ -413,7 +399,7 @@ TEST_F(KeyboardWalk, AltFEOpensExportWhereTheShownPageShowsACapture)
         }
         // The window system gives the window back its activation when the dialog goes.
         QApplication::setActiveWindow(frame.get());
-        ASSERT_NO_FATAL_FAILURE(settle());
+        ASSERT_NO_FATAL_FAILURE(karv_deliver_pending_events());
         if (qobject_cast<QMenuBar*>(QApplication::focusWidget()) != nullptr) {
             ASSERT_NO_FATAL_FAILURE(press(Qt::Key_Escape));
         }
