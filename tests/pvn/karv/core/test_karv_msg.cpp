@@ -42,7 +42,7 @@ TEST(KarvMsgCatalogue, IdentifiersIdsAndTextsAreConsistent)
 {
     int count = 0;
     const KARV_MSG_ENTRY* entries = karv_msg_catalogue(&count);
-    ASSERT_EQ(count, 136);
+    ASSERT_EQ(count, 137);
 
     const std::map<std::string, int> older_ids = {
         {"OKARV_AUTO_RENAME_STRIPPED", 11974},        {"OKARV_AUTO_RENAME_STRIPPED_ERR", 11975},
