@@ -42,7 +42,7 @@ TEST(KarvMsgCatalogue, IdentifiersIdsAndTextsAreConsistent)
 {
     int count = 0;
     const KARV_MSG_ENTRY* entries = karv_msg_catalogue(&count);
-    ASSERT_EQ(count, 136);
+    ASSERT_EQ(count, 137);
 
     const std::map<std::string, int> older_ids = {
         {"OKARV_AUTO_RENAME_STRIPPED", 11974},        {"OKARV_AUTO_RENAME_STRIPPED_ERR", 11975},
@@ -72,11 +72,11 @@ TEST(KarvMsgCatalogue, IdentifiersIdsAndTextsAreConsistent)
         if (older != older_ids.end())
             EXPECT_EQ(e.id, older->second);
         else
-            EXPECT_TRUE(e.id >= 268000 && e.id <= 268128) << e.id;
+            EXPECT_TRUE(e.id >= 268000 && e.id <= 268129) << e.id;
         if (e.has_factory)
             ++factories_by_kind[kind_letters(e.kind)];
     }
-    EXPECT_EQ(ids.size() - older_ids.size(), 127u);  // two ids of the range stay free
+    EXPECT_EQ(ids.size() - older_ids.size(), 128u);  // two ids of the range stay free
     const std::map<std::string, int> expected_factories = {
         {"E", 8}, {"I", 62}, {"W", 3}, {"O", 36}, {"OC", 1}, {"YN", 9}, {"YNC", 1}};
     EXPECT_EQ(factories_by_kind, expected_factories);
