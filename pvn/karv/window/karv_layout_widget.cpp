@@ -712,6 +712,12 @@ bool KARV_LAYOUT_WIDGET::follow_session_tabs()
     }
     m_icon_tab = -1;
     const QSignalBlocker blocker(m_instance_tab_widget);
+    // Each tab made or taken in a shown bar lays the whole bar out again: more than one (a
+    // window's open, a reopen) are laid out once, when shown again.
+    const bool tabs_shown = !m_instance_tab_widget->isHidden();
+    if (taken.size() + made.size() > 1) {
+        m_instance_tab_widget->hide();
+    }
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
         QWidget* page = m_instance_tab_widget->widget(static_cast<int>(*it));
         m_page_instance_map.remove(page);
@@ -732,6 +738,7 @@ bool KARV_LAYOUT_WIDGET::follow_session_tabs()
         }
     }
     drop_gone_held_state();
+    m_instance_tab_widget->setVisible(tabs_shown);
     return true;
 }
 
