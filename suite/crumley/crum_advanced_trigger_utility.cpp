@@ -1,6 +1,7 @@
 #include "crum_advanced_trigger_utility.h"
 
 #include "fio.h"
+#include "fio_quote.h"
 #include "fio_replacing_file.h"
 
 #include <algorithm>
@@ -444,7 +445,7 @@ bool write_file(const std::string& folder, const std::string& file_name, const s
 {
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        g_last_error = "the folder '" + folder + "' does not exist";
+        g_last_error = "the folder " + fio_quoted_value(folder, "'") + " does not exist";
         return false;
     }
     FIO_REPLACING_FILE out;

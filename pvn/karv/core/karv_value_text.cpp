@@ -45,9 +45,9 @@ QString karv_quoted_start(const QString& text)
     return QString::fromStdString(fio_quoted_start(text.toStdString()));
 }
 
-QString karv_quoted_value(const QString& text)
+QString karv_quoted_value(const QString& text, const char* mark)
 {
-    return QString::fromStdString(fio_quoted_value(text.toStdString()));
+    return QString::fromStdString(fio_quoted_value(text.toStdString(), mark));
 }
 
 int karv_char_count(const QString& text)

@@ -448,7 +448,7 @@ TEST_F(KarvTclCommands, OpeningAFileThatCannotBeReadIsAScriptErrorAndKeepsTheSes
             }
             return code == TCL_ERROR ? result() : std::string();
         },
-        "is not opened", true, karv_refusal_quote);
+        "is not opened", true, [](const std::string& path) { return suite_refusal_quote(path); });
 }
 
 TEST_F(KarvTclCommands, WithoutAMainWindowEveryWindowCommandFails)
@@ -651,9 +651,9 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
         {QStringLiteral(DEMO_DIR "/../demo/demo.lmq").toStdString(), true, ""},
         {QDir::current().relativeFilePath(session).toStdString(), true, ""},
         {link.toStdString(), true, ""},
-        {other.toStdString(), true, not_open + karv_refusal_quote(other.toStdString()) + ": nothing was added; " + open_named},
+        {other.toStdString(), true, not_open + suite_refusal_quote(other.toStdString()) + ": nothing was added; " + open_named},
         {dir.filePath(QStringLiteral("missing.lmq")).toStdString(), true,
-         not_open + karv_refusal_quote(dir.filePath(QStringLiteral("missing.lmq")).toStdString()) +
+         not_open + suite_refusal_quote(dir.filePath(QStringLiteral("missing.lmq")).toStdString()) +
              ": nothing was added; " + open_named},
     };
     for (const auto& row : rows) {
@@ -690,7 +690,7 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
     EXPECT_EQ(node_names().size(), before.size() + 1);
     Tcl_SetVar(interp, "file", other.toStdString().c_str(), 0);
     EXPECT_EQ(eval("karv_do_locate -schema [list generic $file timer|count]"), TCL_ERROR);
-    EXPECT_EQ(result(), "karv_do_locate: no open session is the file " + karv_refusal_quote(other.toStdString()) +
+    EXPECT_EQ(result(), "karv_do_locate: no open session is the file " + suite_refusal_quote(other.toStdString()) +
                             ": nothing was added; " + open_named);
     EXPECT_EQ(node_names().size(), before.size() + 1);
 }
@@ -728,7 +728,7 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
     const std::string big = "\xF0\x9D\x84\x9E" + std::string((1 << 20) - 1, 'x');
     Tcl_SetVar(interp, "big", big.c_str(), 0);
     const std::string quoted = "\"\xF0\x9D\x84\x9E" + std::string(39, 'x') + "\xE2\x80\xA6\" (1048576 characters)";
-    ASSERT_EQ(karv_refusal_quote(big), quoted);
+    ASSERT_EQ(suite_refusal_quote(big), quoted);
     for (const char* node : {"timer|tick", "timer|prescale"}) {
         WEND_TX_SIGNAL_NODES* list = manager->get_nodes(-1);
         for (int row = 0; row < list->get_node_count(); ++row) {
@@ -791,7 +791,7 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
          "karv_find: karv_dlg_trigger_find_dialog: " + quoted + " not found", {}},
         // Named as the full name of the folder the script is in.
         {"karv_open_file -filename $big", TCL_ERROR,
-         "karv_open_file: The file " + karv_refusal_quote(root.toStdString() + "/other/" + big) +
+         "karv_open_file: The file " + suite_refusal_quote(root.toStdString() + "/other/" + big) +
              " is not opened: cannot be read: File name too long",
          {}},
     };
@@ -909,7 +909,7 @@ TEST_F(KarvTclCommands, NamesOutsideAsciiPassFromTheScriptToTheFilesAndBack)
     const std::string missing = dir.path().toStdString() + "/J\xC3\xBCrgen/fehlt \xC3\xBC.lmq";
     Tcl_SetVar(interp, "missing", missing.c_str(), 0);
     EXPECT_EQ(eval("karv_open_file -filename $missing"), TCL_ERROR);
-    EXPECT_NE(result().find(karv_refusal_quote(missing)), std::string::npos) << result();
+    EXPECT_NE(result().find(suite_refusal_quote(missing)), std::string::npos) << result();
     EXPECT_EQ(frame->get_qstring_filepath(), session);
 }
 

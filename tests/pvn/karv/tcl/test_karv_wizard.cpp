@@ -567,8 +567,9 @@ TEST_F(WizardTriggers, AFileTheUserMayNotChangeIsKeptAndTheWriterSaysWhy)
     ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     EXPECT_FALSE(wizard.create_triggers("trig", dir.path()));
     EXPECT_TRUE(seam.get_internal_errors().empty());
-    EXPECT_EQ(posted_texts(), std::vector<std::string>{"Cannot create the HDL of trigger level 2: cannot write '" +
-                                                       kept.toStdString() + "': " + std::strerror(EACCES)});
+    EXPECT_EQ(posted_texts(), std::vector<std::string>{"Cannot create the HDL of trigger level 2: cannot write " +
+                                                       suite_refusal_quote(kept.toStdString(), "'") + ": " +
+                                                       std::strerror(EACCES)});
     EXPECT_EQ(read_all(kept), QStringLiteral("kept\n"));
     EXPECT_TRUE(QFileInfo::exists(path("trig_level_1.v")));
 }
