@@ -502,8 +502,8 @@ bool CRUM_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(const char* modu
     g_last_error.clear();
     const std::string name = module ? module : "";
     if (!is_identifier(name)) {
-        g_last_error = "the module name '" + name +
-                       "' is no plain Verilog identifier (a letter or '_', then letters, digits or '_')";
+        g_last_error = "the module name " + fio_quoted_value(name, "'") +
+                       " is no plain Verilog identifier (a letter or '_', then letters, digits or '_')";
         return false;
     }
     if (!root) {

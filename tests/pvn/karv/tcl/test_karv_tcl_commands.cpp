@@ -13,9 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QDirIterator>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 #include <string>
@@ -737,11 +742,18 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
     }
     const std::string named = "the sessions open are \"" + session.toStdString() + "\"";
     const std::string lacks = ": the design has no node ";
+    // A folder that cannot be written, below the folder the script went to: a file refused there
+    // is named as the script gave it.
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("other/ro")));
+    ASSERT_TRUE(QFile::setPermissions(root + QStringLiteral("/other/ro"), QFile::ReadOwner | QFile::ExeOwner));
+    const std::string too_long = ": " + std::string(std::strerror(ENAMETOOLONG));
     const struct {
         std::string script;
         int code;
         std::string first_line;  // exactly; empty: done with no answer
         std::vector<std::string> added;
+        std::string second_line = {};  // exactly, when given
+        std::function<void()> before = {};
     } rows[] = {
         {"karv_add_node -filename $session -nodename timer|tick", TCL_OK, "", {"timer|tick"}},
         {"karv_add_node -filename ex/demo.lmq -nodename timer|count", TCL_ERROR,
@@ -789,6 +801,15 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
          "karv_on_time_units_dialog: option \"-time\" expects a number but got " + quoted, {}},
         {"karv_find -direction 0 -find_string $big", TCL_ERROR,
          "karv_find: karv_dlg_trigger_find_dialog: " + quoted + " not found", {}},
+        // Files a script writes, refused: nothing is written and the file is named short.
+        {"karv_show_list_view -filename ro/$big", TCL_ERROR, "karv_show_list_view: Cannot create List File", {},
+         "cannot write " + suite_refusal_quote("ro/" + big, "'") + too_long},
+        {"karv_show_list_view -filename $big/list.txt", TCL_ERROR, "karv_show_list_view: Cannot create List File", {},
+         "cannot write " + suite_refusal_quote(big + "/list.txt", "'") + too_long},
+        {"karv_on_print_file", TCL_ERROR,
+         "karv_on_print_file: Cannot print: the printout cannot be written to " + suite_refusal_quote("ro/" + big, "'"),
+         {}, too_long.substr(2),
+         [&] { frame->get_printer()->setOutputFileName(QString::fromStdString("ro/" + big)); }},
         // Named as the full name of the folder the script is in.
         {"karv_open_file -filename $big", TCL_ERROR,
          "karv_open_file: The file " + suite_refusal_quote(root.toStdString() + "/other/" + big) +
@@ -817,18 +838,40 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
         }
         return longest;
     };
+    // What the folders hold, the folder the script went to and its unwritable one.
+    auto files_below = [&root] {
+        QStringList files;
+        QDirIterator it(root + QStringLiteral("/other"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files << it.next();
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList files = files_below();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.script);
         const std::vector<std::string> before = node_names();
         const auto steps = undo_steps();
+        if (row.before) {
+            row.before();
+        }
         testing::internal::CaptureStderr();
         const int code = eval(row.script);
         const std::string written = testing::internal::GetCapturedStderr();
         const std::string answer = result();
         EXPECT_EQ(code, row.code) << answer.substr(0, 300);
         // Tcl holds a character beyond 16 bits in either of two spellings: both are compared in one.
-        EXPECT_EQ(tcl_spelling(answer.substr(0, answer.find('\n'))), tcl_spelling(row.first_line))
-            << answer.substr(0, 300);
+        const std::size_t first_end = answer.find('\n');
+        EXPECT_EQ(tcl_spelling(answer.substr(0, first_end)), tcl_spelling(row.first_line)) << answer.substr(0, 300);
+        if (!row.second_line.empty()) {
+            const std::size_t second_end = first_end == std::string::npos ? first_end : answer.find('\n', first_end + 1);
+            const std::string second =
+                first_end == std::string::npos ? std::string() : answer.substr(first_end + 1, second_end - first_end - 1);
+            EXPECT_EQ(tcl_spelling(second), tcl_spelling(row.second_line)) << answer.substr(0, 300);
+        }
+        EXPECT_EQ(files_below(), files) << "a refused call wrote a file";
         // The usage, the longest line an answer may hold besides the quoted value.
         EXPECT_LT(longest_line(answer), 400u) << answer.substr(0, 300);
         EXPECT_LT(longest_line(written), 400u) << written.substr(0, 300);
