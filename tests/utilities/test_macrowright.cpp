@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "suite_refusal_quote.h"
 #include "utility_test_support.h"
 #include "write_rule_cases.h"
 

@@ -592,7 +592,8 @@ TEST_F(PluginHostTest, ReopeningShowsAMissingElfOnceAndIgnoresAnAbsentPlugin)
             posted.push_back(record.text);
         }
     }
-    EXPECT_EQ(posted, (std::vector<std::string>{"Plug-in \"Ulva II\", table \"Ulva II Instruction\": Can't open ELF file " +
+    const std::string table = "Plug-in \"Ulva II\", table \"Ulva II Instruction\": ";
+    EXPECT_EQ(posted, (std::vector<std::string>{table + "Can't open ELF file " +
                                                 suite_refusal_quote(missing.toStdString(), "'")}));
 
     boxes.clear();

@@ -866,10 +866,9 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
         const std::size_t first_end = answer.find('\n');
         EXPECT_EQ(tcl_spelling(answer.substr(0, first_end)), tcl_spelling(row.first_line)) << answer.substr(0, 300);
         if (!row.second_line.empty()) {
-            const std::size_t second_end = first_end == std::string::npos ? first_end : answer.find('\n', first_end + 1);
-            const std::string second =
-                first_end == std::string::npos ? std::string() : answer.substr(first_end + 1, second_end - first_end - 1);
-            EXPECT_EQ(tcl_spelling(second), tcl_spelling(row.second_line)) << answer.substr(0, 300);
+            const std::string rest = first_end == std::string::npos ? std::string() : answer.substr(first_end + 1);
+            EXPECT_EQ(tcl_spelling(rest.substr(0, rest.find('\n'))), tcl_spelling(row.second_line))
+                << answer.substr(0, 300);
         }
         EXPECT_EQ(files_below(), files) << "a refused call wrote a file";
         // The usage, the longest line an answer may hold besides the quoted value.
