@@ -3,6 +3,7 @@
 #include "elf_reader.h"
 #include "error_buffer.h"
 #include "fio.h"
+#include "fio_quote.h"
 
 #include <cassert>
 #include <cctype>
@@ -185,7 +186,7 @@ bool tsp_load_elf(TABLE_STATE* tsp, char* message)
     if (!file && fd >= 0)
         close(fd);
     if (!file) {
-        snprintf(message, TABLE_MESSAGE_SIZE, "Can't open ELF file '%s'", path);
+        snprintf(message, TABLE_MESSAGE_SIZE, "Can't open ELF file %s", fio_quoted_value(path, "'").c_str());
         return false;
     }
     tsp->elfFile = file;

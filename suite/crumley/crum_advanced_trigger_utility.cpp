@@ -1,6 +1,7 @@
 #include "crum_advanced_trigger_utility.h"
 
 #include "fio.h"
+#include "fio_quote.h"
 #include "fio_replacing_file.h"
 
 #include <algorithm>
@@ -444,7 +445,7 @@ bool write_file(const std::string& folder, const std::string& file_name, const s
 {
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        g_last_error = "the folder '" + folder + "' does not exist";
+        g_last_error = "the folder " + fio_quoted_value(folder, "'") + " does not exist";
         return false;
     }
     FIO_REPLACING_FILE out;
@@ -501,8 +502,8 @@ bool CRUM_ADVANCED_TRIGGER_UTILITY::create_advanced_trigger_hdl(const char* modu
     g_last_error.clear();
     const std::string name = module ? module : "";
     if (!is_identifier(name)) {
-        g_last_error = "the module name '" + name +
-                       "' is no plain Verilog identifier (a letter or '_', then letters, digits or '_')";
+        g_last_error = "the module name " + fio_quoted_value(name, "'") +
+                       " is no plain Verilog identifier (a letter or '_', then letters, digits or '_')";
         return false;
     }
     if (!root) {

@@ -1,4 +1,5 @@
 #include "fenw_programming_file.h"
+#include "fio_quote.h"
 #include "fio_replacing_file.h"
 
 #include <cstdio>
@@ -16,6 +17,12 @@ bool fail(std::string* error, const std::string& reason)
     if (error)
         *error = reason;
     return false;
+}
+
+// A refusal about the file named: "<name>: <what>", the name quoted short by the one rule.
+bool fail(std::string* error, const std::string& name, const std::string& what)
+{
+    return fail(error, fio_quoted_value(name, "") + ": " + what);
 }
 
 bool parse_hex8(const std::string& text, uint32_t* value)
@@ -72,7 +79,7 @@ bool fenw_write_programming_file(const FIO_PATH& path, const std::string& design
     // Written beside the target and renamed over it: an earlier file stays whole on a failure.
     std::string reason;
     if (!fio_replace_file(path.get_string(), text.data(), text.size(), &reason))
-        return fail(error, path.get_string() + ": " + reason);
+        return fail(error, path.get_string(), reason);
     return true;
 }
 
@@ -84,9 +91,9 @@ bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW
     std::string text, reason;
     const bool read = fio_read_regular_file(path.get_string(), static_cast<size_t>(MAX_FILE_BYTES), &text, &reason);
     if (!read && reason != FIO_TOO_LARGE)
-        return fail(error, path.get_string() + ": " + reason);
+        return fail(error, path.get_string(), reason);
     if (!read)
-        return fail(error, path.get_string() + ": too large for a programming file");
+        return fail(error, path.get_string(), "too large for a programming file");
     return fenw_read_instance_keys_bytes(text, path.get_string(), found, keys, error);
 }
 
@@ -96,11 +103,11 @@ bool fenw_read_instance_keys_bytes(const std::string& text, const std::string& n
     *found = false;
     keys->clear();
     if (static_cast<std::streamoff>(text.size()) > MAX_FILE_BYTES)
-        return fail(error, name + ": too large for a programming file");
+        return fail(error, name, "too large for a programming file");
     std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || (line != MAGIC && line != std::string(MAGIC) + "\r"))
-        return fail(error, name + ": not a programming file");
+        return fail(error, name, "not a programming file");
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -116,7 +123,7 @@ bool fenw_read_instance_keys_bytes(const std::string& text, const std::string& n
                 // A refused file gives no keys, not those of an earlier line.
                 *found = false;
                 keys->clear();
-                return fail(error, name + ": bad instance key \"" + item + "\"");
+                return fail(error, name, "bad instance key " + fio_quoted_value(item));
             }
             read.push_back(key);
         }

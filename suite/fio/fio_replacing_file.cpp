@@ -1,6 +1,7 @@
 #include "fio_replacing_file.h"
 
 #include "fio.h"
+#include "fio_quote.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -220,7 +221,8 @@ bool FIO_REPLACING_FILE::write(const void* data, std::size_t size)
 std::string FIO_REPLACING_FILE::message() const
 {
     // The not-regular text follows the file's name.
-    return "cannot write '" + m_target + "': " + (m_reason == FIO_NOT_REGULAR ? "it " + m_reason : m_reason);
+    return "cannot write " + fio_quoted_value(m_target, "'") + ": " +
+           (m_reason == FIO_NOT_REGULAR ? "it " + m_reason : m_reason);
 }
 
 void FIO_REPLACING_FILE::fail(const std::string& reason)

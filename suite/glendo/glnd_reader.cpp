@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "fio.h"
+#include "fio_quote.h"
 #include "yelmo_json.h"
 
 #include <cmath>
@@ -332,9 +333,11 @@ private:
     bool m_post_fitting;
 };
 
+// The file is named as every refusal names one.
 std::string with_file(const std::string& file, const READ_ERROR& e)
 {
-    return e.path.empty() ? file + ": " + e.what : file + ": " + e.path + ": " + e.what;
+    const std::string named = fio_quoted_value(file, "");
+    return e.path.empty() ? named + ": " + e.what : named + ": " + e.path + ": " + e.what;
 }
 
 void set_error(std::string* error, const std::string& text)

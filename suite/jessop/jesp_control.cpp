@@ -1,5 +1,7 @@
 #include "jesp_control.h"
 
+#include "fio_quote.h"
+
 #include "jesp_capture.h"
 #include "jesp_control_nodes_scan.h"
 #include "jesp_environment.h"
@@ -388,7 +390,8 @@ std::string not_on_device(const JESP_ENVIRONMENT::DEVICE& device, const WEND_DAT
 {
     if (instance == nullptr || device.holds_instance(JESP_CONTROL_NODES_SCAN::node_word(*instance->get_node_info())))
         return std::string();
-    return "the device is programmed with " + device.programmed_file + ", which does not hold the instance";
+    return "the device is programmed with " + fio_quoted_value(device.programmed_file, "") +
+           ", which does not hold the instance";
 }
 
 // What every worker a run or a power-up starts shares: the device, its faults, its design

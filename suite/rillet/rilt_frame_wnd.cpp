@@ -12,6 +12,7 @@
 #include <QPrinter>
 
 #include "fio.h"
+#include "fio_quote.h"
 #include "malq_action.h"
 #include "malq_file_dlg.h"
 #include "malq_locate_menu.h"
@@ -21,7 +22,6 @@
 #include "rilt_menu.h"
 #include "rilt_processing_menu.h"
 #include "rilt_qmenu.h"
-#include "tesl.h"
 
 namespace {
 QList<RILT_FRAME_WND*>& frames()
@@ -215,7 +215,7 @@ bool RILT_FRAME_WND::open_file(const QString& path, bool, bool, bool, bool updat
     if (!result && report_failure && !open_failure_reported()) {
         MSG_E message;
         // The name quoted as every refusal quotes a value.
-        message.fill_args("Can't open file %1!s!", tesl_quoted_value(path.toLocal8Bit().toStdString()).c_str());
+        message.fill_args("Can't open file %1!s!", fio_quoted_value(path.toLocal8Bit().toStdString()).c_str());
         message.post();
     }
     return result;

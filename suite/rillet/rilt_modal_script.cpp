@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "fibber.h"
+#include "fio_quote.h"
 #include "pellow.h"
 #include "rilt_app.h"
 #include "tesl.h"
@@ -116,8 +117,8 @@ void run_in_dialog(QPointer<QDialog> dialog, const std::string& text, Tcl_Interp
     if (run.status != TCL_OK) {
         // The script and its answer as a refusal quotes a value: a line stays short whatever
         // the script gave.
-        std::fprintf(stderr, "scripted dialog: %s: %s\n", tesl_quoted_value(text).c_str(),
-                     tesl_quoted_value(run.result).c_str());
+        std::fprintf(stderr, "scripted dialog: %s: %s\n", fio_quoted_value(text).c_str(),
+                     fio_quoted_value(run.result).c_str());
     }
     if (!text.empty() || run.status != TCL_OK) {
         state().runs.push_back(run);

@@ -134,15 +134,6 @@ struct TESL_CMD_DEFINITION {
     const void* reserved2;
 };
 
-// A value as every refusal quotes it, so that one line of an error stays short whatever was
-// given: whole within quotes when it has at most 40 characters, else its first 40 and "…".
-// tesl_quoted_value then adds the length (" (1048576 characters)"), for a refusal that does
-// not tell it already. Characters are Unicode code points of the UTF-8 text (a character
-// Tcl holds as a pair of surrogates counts once) and a cut never splits one.
-std::string tesl_quoted_start(const std::string& utf8);
-std::string tesl_quoted_value(const std::string& utf8);
-size_t tesl_char_count(const std::string& utf8);
-
 // A command built from its definition row; the row must outlive it.
 class TESL_CMD {
 public:

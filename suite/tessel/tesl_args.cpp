@@ -1,6 +1,8 @@
 // Command objects and "-name value" argument parsing.
 #include "tesl.h"
 
+#include "fio_quote.h"
+
 #include <climits>
 #include <string>
 
@@ -41,68 +43,12 @@ void set_error(Tcl_Interp* interp, const TESL_CMD& cmd, const std::string& what)
     Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), -1));
 }
 
-// The most characters of a value a refusal quotes.
-const size_t k_quoted_most = 40;
-
-bool is_continuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// A low surrogate written as three bytes after a high one (Tcl's form of a character beyond
-// 16 bits): the second half of one character.
-bool is_low_surrogate_after_high(const std::string& text, size_t at)
-{
-    return at >= 3 && at + 1 < text.size() && static_cast<unsigned char>(text[at]) == 0xED &&
-           (static_cast<unsigned char>(text[at + 1]) & 0xF0) == 0xB0 &&
-           static_cast<unsigned char>(text[at - 3]) == 0xED &&
-           (static_cast<unsigned char>(text[at - 2]) & 0xF0) == 0xA0;
-}
-
-bool starts_character(const std::string& text, size_t at)
-{
-    return !is_continuation(static_cast<unsigned char>(text[at])) && !is_low_surrogate_after_high(text, at);
-}
-
-// The bytes of the first count characters of text (all of it when it has fewer).
-size_t bytes_of_first(const std::string& text, size_t count)
-{
-    size_t seen = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
-        if (starts_character(text, at) && seen++ == count)
-            return at;
-    }
-    return text.size();
-}
-
 bool is_help(int id)
 {
     return id == TESL_OPTION_HELP_SHORT || id == TESL_OPTION_HELP || id == TESL_OPTION_LONG_HELP;
 }
 
 } // namespace
-
-size_t tesl_char_count(const std::string& utf8)
-{
-    size_t count = 0;
-    for (size_t at = 0; at < utf8.size(); ++at)
-        count += starts_character(utf8, at) ? 1 : 0;
-    return count;
-}
-
-std::string tesl_quoted_start(const std::string& utf8)
-{
-    const size_t cut = bytes_of_first(utf8, k_quoted_most);
-    return "\"" + utf8.substr(0, cut) + (cut < utf8.size() ? "\u2026\"" : "\"");
-}
-
-std::string tesl_quoted_value(const std::string& utf8)
-{
-    const size_t cut = bytes_of_first(utf8, k_quoted_most);
-    if (cut == utf8.size())
-        return tesl_quoted_start(utf8);
-    return tesl_quoted_start(utf8) + " (" + std::to_string(tesl_char_count(utf8)) + " characters)";
-}
 
 TESL_CMD::TESL_CMD(const TESL_CMD_DEFINITION& definition) : m_definition(definition)
 {
@@ -150,7 +96,7 @@ int TESL_ARGS::process_tcl_command_arguments(TESL_CMD* cmd, bool* handled, int a
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i] ? argv[i] : "";
         if (word[0] != '-') {
-            set_error(m_interp, *cmd, "expected an option but got " + tesl_quoted_value(word));
+            set_error(m_interp, *cmd, "expected an option but got " + fio_quoted_value(word));
             return TCL_ERROR;
         }
         const char* name = word + 1;
@@ -168,7 +114,7 @@ int TESL_ARGS::process_tcl_command_arguments(TESL_CMD* cmd, bool* handled, int a
         const TESL_OPTION* option = cmd->find_option(id);
         if (!option) {
             set_error(m_interp, *cmd,
-                      *name ? "unknown or ambiguous option " + tesl_quoted_value(word)
+                      *name ? "unknown or ambiguous option " + fio_quoted_value(word)
                             : std::string("missing option name after \"-\""));
             return TCL_ERROR;
         }
@@ -190,7 +136,7 @@ int TESL_ARGS::process_tcl_command_arguments(TESL_CMD* cmd, bool* handled, int a
                 set_error(m_interp, *cmd,
                           std::string("option \"") + word + "\" expects " +
                               (option->kind == TESL_ARG_INT ? "an integer" : "an unsigned integer") +
-                              " but got " + tesl_quoted_value(value.text));
+                              " but got " + fio_quoted_value(value.text));
                 return TCL_ERROR;
             }
             value.number = number;
@@ -208,7 +154,7 @@ int TESL_ARGS::process_tcl_command_arguments(TESL_CMD* cmd, bool* handled, int a
                 const std::string whole = "\"" + std::string(value.text) + "\"";
                 const size_t at = why.find(whole);
                 if (at != std::string::npos)
-                    why.replace(at, whole.size(), tesl_quoted_value(value.text));
+                    why.replace(at, whole.size(), fio_quoted_value(value.text));
                 set_error(m_interp, *cmd, why);
                 return TCL_ERROR;
             }

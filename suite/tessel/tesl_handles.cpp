@@ -2,6 +2,8 @@
 // looks up in its own table; a text is never turned back into an address.
 #include "tesl.h"
 
+#include "fio_quote.h"
+
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -89,14 +91,14 @@ TESL_HANDLE_TARGET* tesl_get_ptr(Tcl_Interp* interp, const char* handle, const c
     if (it != h.by_name.end()) {
         if (it->second.type == kind)
             return it->second.object;
-        fail(interp, "handle " + tesl_quoted_value(text) + " is not a " + kind + " handle");
+        fail(interp, "handle " + fio_quoted_value(text) + " is not a " + kind + " handle");
         return nullptr;
     }
     const unsigned long long serial = serial_of(text);
     if (serial != 0 && serial < h.next)
-        fail(interp, "handle " + tesl_quoted_value(text) + " refers to an object that no longer exists");
+        fail(interp, "handle " + fio_quoted_value(text) + " refers to an object that no longer exists");
     else
-        fail(interp, "invalid handle " + tesl_quoted_value(text));
+        fail(interp, "invalid handle " + fio_quoted_value(text));
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "wend_file_format.h"
 
 #include "fio.h"
+#include "fio_quote.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -1185,7 +1186,7 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
     const std::string name = path.toLocal8Bit().toStdString();
     auto fail = [&](const std::string& why) -> std::unique_ptr<WEND_DATA_SESSION> {
         if (error)
-            *error = "\"" + name + "\" " + why;
+            *error = fio_quoted_value(name) + " " + why;
         return nullptr;
     };
     std::string reason;

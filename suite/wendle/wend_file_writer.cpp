@@ -6,6 +6,7 @@
 #include "wend_file_format.h"
 
 #include "fio.h"
+#include "fio_quote.h"
 #include "fio_replacing_qfile.h"
 
 #include <QBuffer>
@@ -702,6 +703,6 @@ bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QStrin
     if (out.commit())
         return true;
     if (error)
-        *error = "Cannot save \"" + path.toStdString() + "\": " + out.reason();
+        *error = "Cannot save " + fio_quoted_value(path.toStdString()) + ": " + out.reason();
     return false;
 }

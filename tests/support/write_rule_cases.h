@@ -2,12 +2,13 @@
 // limit at half the output), a sync that fails, a read-only folder, a read-only file (refused
 // for root too), links to a file and to a missing file, names with blanks and non-ASCII
 // letters, and the temporary a killed write left. After each, the earlier file is there byte
-// for byte or the new one whole, a failure's message names the file and the system's reason,
-// and no file but the target's is left in the folder.
+// for byte or the new one whole, a failure's message names the file (quoted as every refusal
+// quotes a value) and the system's reason, and no file but the target's is left in the folder.
 #pragma once
 
 #include "drop_override.h"
 #include "fio_replacing_file.h"
+#include "suite_refusal_quote.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,7 @@ inline void run_cases(const std::string& root, const std::string& extension, con
             EXPECT_FALSE(ok) << "a failure reported as success";
             EXPECT_EQ(now, earlier) << "the earlier file was changed";
             EXPECT_NE(message.find(c.reason), std::string::npos) << "message: " << message;
-            EXPECT_NE(message.find(target), std::string::npos) << "the file is not named: " << message;
+            EXPECT_TRUE(suite_names_file(message, target)) << "the file is not named: " << message;
         } else {
             EXPECT_TRUE(ok) << message;
             EXPECT_TRUE(whole(now)) << "the new file is not whole (" << now.size() << " bytes)";

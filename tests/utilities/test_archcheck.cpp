@@ -2,6 +2,7 @@
 
 #include "../suite/fio/fio_test_hostile.h"
 #include "suite_ci.h"
+#include "suite_refusal_quote.h"
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -149,7 +150,8 @@ TEST(Archcheck, CommandLine)
                   "compatible with the Korwen Glimstore.\n"
                   "It returns 0 if the zip file is compatible, -1 if not.\n",
          ""},
-        {"missing file", {dir.file("none.zip")}, "", "Error cannot find file " + dir.file("none.zip") + "\n"},
+        {"missing file", {dir.file("none.zip")}, "",
+         "Error cannot find file " + suite_refusal_quote(dir.file("none.zip"), "") + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,7 +178,7 @@ TEST(Archcheck, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
         "Error", false);
     for (const std::string& path : {dir.path(), std::string("/dev/zero")}) {
         const RunResult r = run_program(kProgram, {path});
-        EXPECT_EQ(r.err, "Error " + path + " is not a regular file\n");
+        EXPECT_EQ(r.err, "Error " + suite_refusal_quote(path, "") + " is not a regular file\n");
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "suite_refusal_quote.h"
 #include "utility_test_support.h"
 
 namespace {
@@ -84,6 +85,24 @@ std::string expand(std::string s, const std::string& dir)
     for (size_t pos = s.find("@D"); pos != std::string::npos; pos = s.find("@D", pos + dir.size()))
         s.replace(pos, 2, dir);
     return s;
+}
+
+// An expected message: a file of the folder within quotes ('@D/x.h' or "@D/x.h") is named as
+// every refusal names a file, cut short when long.
+std::string expand_message(std::string s, const std::string& dir)
+{
+    for (size_t pos = s.find("@D"); pos != std::string::npos && pos > 0; pos = s.find("@D", pos)) {
+        const std::string mark(1, s[pos - 1]);
+        const size_t end = s.find(mark, pos);
+        if ((mark != "'" && mark != "\"") || end == std::string::npos) {
+            pos += 2;
+            continue;
+        }
+        const std::string quoted = suite_refusal_quote(expand(s.substr(pos, end - pos), dir), mark);
+        s.replace(pos - 1, end - pos + 2, quoted);
+        pos += quoted.size() - 1;
+    }
+    return expand(s, dir);
 }
 
 void expect_stream(const std::string& expected, const std::string& actual, const char* stream)
@@ -191,8 +210,8 @@ TEST(MacrowrightErrors, EveryMessageHasItsStreamAndExitCode)
             args.push_back(expand(a, dir.path()));
         const RunResult r = run_program(kProgram, args);
         EXPECT_EQ(r.exit_code, c.exit_code);
-        expect_stream(expand(c.out, dir.path()), r.out, "stdout");
-        expect_stream(expand(c.err, dir.path()), r.err, "stderr");
+        expect_stream(expand_message(c.out, dir.path()), r.out, "stdout");
+        expect_stream(expand_message(c.err, dir.path()), r.err, "stderr");
     }
 }
 

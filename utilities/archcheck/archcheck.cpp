@@ -12,6 +12,7 @@
 
 #include "archive_check.h"
 #include "fio.h"
+#include "fio_quote.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ int main(int argc, char** argv)
         if (fd >= 0)
             close(fd);
         if (reason == FIO_CANNOT_BE_READ && !FIO_FILE_SYSTEM::exists(argv[1]))
-            std::fprintf(stderr, "Error cannot find file %s\n", argv[1]);
+            std::fprintf(stderr, "Error cannot find file %s\n", fio_quoted_value(argv[1], "").c_str());
         else
-            std::fprintf(stderr, "Error %s %s\n", argv[1], reason.empty() ? FIO_CANNOT_BE_READ : reason.c_str());
+            std::fprintf(stderr, "Error %s %s\n", fio_quoted_value(argv[1], "").c_str(),
+                         reason.empty() ? FIO_CANNOT_BE_READ : reason.c_str());
         return -1;
     }
     std::string message;

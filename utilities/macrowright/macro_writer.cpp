@@ -1,5 +1,7 @@
 #include "macro_writer.h"
 
+#include "fio_quote.h"
+
 #include <cctype>
 #include <cstdarg>
 
@@ -330,8 +332,9 @@ bool MacroWriter::write_devices(FILE* f, Element group, const std::vector<std::s
         const Text slave_desc = m_reader.get_slave_desc(device);
         Element module = m_reader.find_module(module_name);
         if (!module) {
-            std::fprintf(stderr, "%s: Can't find module '%s' associated with device '%s'\n", m_program.c_str(),
-                         text_or_empty(module_name), text_or_empty(slave_desc));
+            std::fprintf(stderr, "%s: Can't find module %s associated with device %s\n", m_program.c_str(),
+                         fio_quoted_value(text_or_empty(module_name), "'").c_str(),
+                         fio_quoted_value(text_or_empty(slave_desc), "'").c_str());
             return false;
         }
         std::string prefix;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include "exit_request.h"
 #include "fio.h"
+#include "fio_quote.h"
 #include "fio_replacing_file.h"
 #include "macro_writer.h"
 #include "system_reader.h"
@@ -126,7 +127,8 @@ Element select_module(const SystemReader& reader, const char* name)
     if (name) {
         Element m = reader.find_module(std::string(name));
         if (!m) {
-            std::fprintf(stderr, "%s: Module '%s' not found in the TREL Builder system.\n", kProgram, name);
+            std::fprintf(stderr, "%s: Module %s not found in the TREL Builder system.\n", kProgram,
+                         fio_quoted_value(name, "'").c_str());
             throw ExitRequest{1};
         }
         return m;
@@ -162,19 +164,21 @@ Element select_master_group(const SystemReader& reader, Element module, const ch
     if (master) {
         Element g = reader.find_master_group_of_master(module, master);
         if (!g) {
-            std::fprintf(stderr, "%s: Master '%s' of module '%s' not found in TREL Builder sysetm.\n", kProgram, master,
-                         module_name);
+            std::fprintf(stderr, "%s: Master %s of module %s not found in TREL Builder sysetm.\n", kProgram,
+                         fio_quoted_value(master, "'").c_str(), fio_quoted_value(module_name, "'").c_str());
             throw ExitRequest{1};
         }
         return g;
     }
     const std::vector<Element> groups = reader.get_master_groups(module);
     if (groups.empty()) {
-        std::fprintf(stderr, "%s: No masters found for module '%s'\n", kProgram, module_name);
+        std::fprintf(stderr, "%s: No masters found for module %s\n", kProgram,
+                     fio_quoted_value(module_name, "'").c_str());
         throw ExitRequest{1};
     }
     if (groups.size() > 1) {
-        std::printf("%s: Module '%s' has multiple masters in different address spaces.\n", kProgram, module_name);
+        std::printf("%s: Module %s has multiple masters in different address spaces.\n", kProgram,
+                    fio_quoted_value(module_name, "'").c_str());
         std::printf("Pick a master from one of these address spaces:\n");
         for (size_t i = 0; i < groups.size(); ++i) {
             std::printf("   Address space %d\n", static_cast<int>(i));
@@ -210,10 +214,11 @@ FilePtr open_output(const std::string& path)
     if (!f->stream && fd >= 0)
         close(fd);
     if (!f->stream) {
-        std::fprintf(stderr, "%s: Can't open file '%s' for writing\n", kProgram, path.c_str());
+        const std::string named = fio_quoted_value(path, "'");
+        std::fprintf(stderr, "%s: Can't open file %s for writing\n", kProgram, named.c_str());
         // Then why, in the system's words.
         if (f->file.reason() == FIO_NOT_REGULAR)
-            std::fprintf(stderr, "%s: '%s' %s\n", kProgram, path.c_str(), FIO_NOT_REGULAR);
+            std::fprintf(stderr, "%s: %s %s\n", kProgram, named.c_str(), FIO_NOT_REGULAR);
         else if (!f->file.reason().empty())
             std::fprintf(stderr, "%s: %s\n", kProgram, f->file.reason().c_str());
         return nullptr;
@@ -240,7 +245,8 @@ bool close_output(FilePtr f, const std::string& path, bool complete)
         return false;
     }
     if (!f->file.commit() || !complete) {
-        std::fprintf(stderr, "%s: Error writing file '%s': %s\n", kProgram, path.c_str(), f->file.reason().c_str());
+        std::fprintf(stderr, "%s: Error writing file %s: %s\n", kProgram, fio_quoted_value(path, "'").c_str(),
+                     f->file.reason().c_str());
         return false;
     }
     return true;
@@ -332,7 +338,8 @@ int run(int argc, char** argv)
         if (std::strcmp(arg, "--format") == 0)
             target = &format_value;
         if (!target) {
-            std::fprintf(stderr, "%s: Unknown command-line option '%s'\n", kProgram, arg);
+            std::fprintf(stderr, "%s: Unknown command-line option %s\n", kProgram,
+                         fio_quoted_value(arg, "'").c_str());
             std::fputs(kHint, stderr);
             return 1;
         }
@@ -348,7 +355,8 @@ int run(int argc, char** argv)
                     code = k;
             }
             if (code < 0) {
-                std::fprintf(stderr, "%s: Unknown header format '%s'\n", kProgram, format_value);
+                std::fprintf(stderr, "%s: Unknown header format %s\n", kProgram,
+                             fio_quoted_value(format_value, "'").c_str());
                 return 1;
             }
             opt.format = code;
@@ -393,8 +401,8 @@ int run(int argc, char** argv)
 
     const std::string folder = opt.output_dir ? std::string(opt.output_dir) + "/" : std::string();
     auto refuse_name = [&](const Text& name) {
-        std::fprintf(stderr, "%s: Can't use '%s' from the TREL Builder system as a file name\n", kProgram,
-                     text_or_empty(name));
+        std::fprintf(stderr, "%s: Can't use %s from the TREL Builder system as a file name\n", kProgram,
+                     fio_quoted_value(text_or_empty(name), "'").c_str());
         exit_code = 1;
     };
 

@@ -6,6 +6,7 @@
 
 #include "exit_request.h"
 #include "fio.h"
+#include "fio_quote.h"
 
 namespace {
 const char* const kConfigPrefix = "fwkit.configuration.";
@@ -22,21 +23,23 @@ SystemReader::SystemReader(std::string program, const std::string& path)
     if (read && text.size() > kMaxSystemFileBytes)
         reason = FIO_TOO_LARGE;
     if (!reason.empty() && (reason != FIO_CANNOT_BE_READ || FIO_FILE_SYSTEM::exists(path.c_str())))
-        std::fprintf(stderr, "%s: \"%s\" %s\n", m_program.c_str(), path.c_str(), reason.c_str());
+        std::fprintf(stderr, "%s: %s %s\n", m_program.c_str(), fio_quoted_value(path).c_str(), reason.c_str());
     if (!reason.empty() || m_doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        std::fprintf(stderr, "%s: Failed to load *.swinfo file \"%s\"\n", m_program.c_str(), path.c_str());
+        std::fprintf(stderr, "%s: Failed to load *.swinfo file %s\n", m_program.c_str(),
+                     fio_quoted_value(path).c_str());
         throw ExitRequest{1};
     }
     m_system = find_system_element(&m_doc);
     if (!m_system) {
-        std::fprintf(stderr, "%s: Can't find top-level TREL Builder system in '%s'\n", m_program.c_str(),
-                     path.c_str());
+        std::fprintf(stderr, "%s: Can't find top-level TREL Builder system in %s\n", m_program.c_str(),
+                     fio_quoted_value(path, "'").c_str());
         std::fprintf(stderr, "%s: Are you sure you provided a *.swinfo file?\n", m_program.c_str());
         throw ExitRequest{1};
     }
     Text name = get_name(m_system);
     if (!name) {
-        std::fprintf(stderr, "%s: Can't find TREL Builder system name in '%s'\n", m_program.c_str(), path.c_str());
+        std::fprintf(stderr, "%s: Can't find TREL Builder system name in %s\n", m_program.c_str(),
+                     fio_quoted_value(path, "'").c_str());
         throw ExitRequest{1};
     }
     m_system_name = *name;
@@ -149,8 +152,9 @@ std::vector<SystemReader::Element> SystemReader::get_bridged_master_groups(Eleme
             pos = end;
             Element g = find_master_group_of_master(module, master);
             if (!g) {
-                std::fprintf(stderr, "%s: Can't find associated master group for master '%s' of module '%s'\n",
-                             m_program.c_str(), master.c_str(), text_or_empty(get_name(module)));
+                std::fprintf(stderr, "%s: Can't find associated master group for master %s of module %s\n",
+                             m_program.c_str(), fio_quoted_value(master, "'").c_str(),
+                             fio_quoted_value(text_or_empty(get_name(module)), "'").c_str());
                 throw ExitRequest{1};
             }
             bool known = false;
@@ -188,8 +192,9 @@ Text SystemReader::get_single_text(Element e) const
         if (out) {
             const tinyxml2::XMLNode* parent = e->Parent();
             const char* parent_name = parent && parent->ToElement() ? parent->Value() : "";
-            std::fprintf(stderr, "%s: node '%s' under parent '%s' has multiple text values and only one expected\n",
-                         m_program.c_str(), e->Name(), parent_name);
+            std::fprintf(stderr, "%s: node %s under parent %s has multiple text values and only one expected\n",
+                         m_program.c_str(), fio_quoted_value(e->Name(), "'").c_str(),
+                         fio_quoted_value(parent_name, "'").c_str());
             throw ExitRequest{1};
         }
         out = std::string(t->Value() ? t->Value() : "");
@@ -201,8 +206,8 @@ Text SystemReader::assignment_name(Element assignment, Element owner) const
 {
     Text name = get_name(assignment);
     if (!name) {
-        std::fprintf(stderr, "%s: Can't find name for assignment under node '%s'\n", m_program.c_str(),
-                     owner->Name());
+        std::fprintf(stderr, "%s: Can't find name for assignment under node %s\n", m_program.c_str(),
+                     fio_quoted_value(owner->Name(), "'").c_str());
         throw ExitRequest{1};
     }
     return name;

@@ -1,6 +1,6 @@
 #include "core/karv_msg.h"
 #include "core/karv_msg_reason.h"
-#include "core/karv_value_text.h"
+#include "fio_quote.h"
 
 namespace {
 template <typename MSG, typename... ARGS>
@@ -20,12 +20,6 @@ std::string with_reason(const char* text, const std::string& reason)
     if (reason.empty() || tail == std::string::npos)
         return full;
     return full.substr(0, tail) + "\n" + reason + full.substr(tail);
-}
-
-// A name given in the locale's encoding, quoted as a refusal quotes a value.
-std::string quoted_local(const std::string& name)
-{
-    return karv_quoted_value(QString::fromLocal8Bit(name.c_str(), static_cast<int>(name.size()))).toLocal8Bit().toStdString();
 }
 
 // Information and warning: the null variant when the user suppressed the id.
@@ -94,7 +88,7 @@ const char WKARV_INVALID_LUMASCOPE_NODE_ASSIGNMENT_LIST_TEXT[] =
 const char OKARV_INVALID_LUMASCOPE_TRIGGER_OUT_ASSIGNMENT_ITEM_TEXT[] =
     "Cannot use node \"%1!s!\" as a Trigger Out signal/OKARV_INVALID_LUMASCOPE_TRIGGER_OUT_ASSIGNMENT_ITEM";
 const char OKARV_INVALID_GLM_FILE_TO_EMBED_TEXT[] =
-    "Cannot attach Gleamfile \"%1!s!\" -- file does not exist or cannot be read/OKARV_INVALID_GLM_FILE_TO_EMBED";
+    "Cannot attach Gleamfile %1!s! -- file does not exist or cannot be read/OKARV_INVALID_GLM_FILE_TO_EMBED";
 const char OKARV_INVALID_LMQ_FILE_STRUCTURE_TEXT[] =
     "Invalid Lumascope File %1!s!/OKARV_INVALID_LMQ_FILE_STRUCTURE";
 const char IKARV_JTAG_COMMUNICATION_BUSY_TEXT[] =
@@ -630,14 +624,14 @@ MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(const std::string& reason)
 MSG_O* new_OKARV_FILE_NOT_FOUND(const std::string& name, const std::string& reason)
 {
     return make_msg<MSG_O>(with_reason(OKARV_FILE_NOT_FOUND_TEXT, reason.empty() ? reason : "%2!s!").c_str(),
-                           OKARV_FILE_NOT_FOUND_ID, quoted_local(name), reason);
+                           OKARV_FILE_NOT_FOUND_ID, fio_quoted_value(name), reason);
 }
 
 MSG_O* new_OKARV_INVALID_LMQ_FILE_STRUCTURE(const std::string& name, const std::string& reason)
 {
     return make_msg<MSG_O>(
         with_reason(OKARV_INVALID_LMQ_FILE_STRUCTURE_TEXT, reason.empty() ? reason : "%2!s!").c_str(),
-        OKARV_INVALID_LMQ_FILE_STRUCTURE_ID, quoted_local(name), reason);
+        OKARV_INVALID_LMQ_FILE_STRUCTURE_ID, fio_quoted_value(name), reason);
 }
 
 MSG_O* new_OKARV_FAILED_EXPORT()

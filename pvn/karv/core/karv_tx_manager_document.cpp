@@ -5,11 +5,11 @@
 #include <string>
 
 #include "fio.h"
+#include "fio_quote.h"
 #include "harw_manager.h"
 #include "core/karv_msg.h"
 #include "core/karv_open_error.h"
 #include "core/karv_session_object.h"
-#include "core/karv_value_text.h"
 #include "core/karv_tx_manager.h"
 #include "malq_file_dlg.h"
 #include "ostler.h"
@@ -248,16 +248,14 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     auto session = std::make_unique<WEND_TX_SESSION>(new KARV_SESSION_OBJECT, true);
     if (!session->open_session(path)) {
         // The file is named once, quoted as every refusal quotes a value; the reader's reason
-        // names it whole at its start.
-        const std::string name = path ? path : "";
+        // names it so at its start.
+        const std::string quoted = fio_quoted_value(path ? path : "");
         std::string why = session->get_last_error();
-        const std::string named = "\"" + name + "\" ";
-        if (why.compare(0, named.size(), named) == 0) {
-            why.erase(0, named.size());
+        if (why.compare(0, quoted.size() + 1, quoted + " ") == 0) {
+            why.erase(0, quoted.size() + 1);
         }
-        const QString quoted = karv_quoted_value(QString::fromLocal8Bit(name.c_str(), static_cast<int>(name.size())));
         MSG_E message;
-        message.fill_args("The file %1!s! is not opened: %2!s!", quoted.toLocal8Bit().constData(), why.c_str());
+        message.fill_args("The file %1!s! is not opened: %2!s!", quoted.c_str(), why.c_str());
         g_open_error = message.get_text();
         message.post();
         keep_a_session_after_refused_open();

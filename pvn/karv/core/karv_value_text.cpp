@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "tesl.h"
+#include "fio_quote.h"
 
 namespace {
 bool refuse(QString* expected, const QString& what)
@@ -42,17 +42,17 @@ bool karv_is_left_out(const QString& text)
 
 QString karv_quoted_start(const QString& text)
 {
-    return QString::fromStdString(tesl_quoted_start(text.toStdString()));
+    return QString::fromStdString(fio_quoted_start(text.toStdString()));
 }
 
-QString karv_quoted_value(const QString& text)
+QString karv_quoted_value(const QString& text, const char* mark)
 {
-    return QString::fromStdString(tesl_quoted_value(text.toStdString()));
+    return QString::fromStdString(fio_quoted_value(text.toStdString(), mark));
 }
 
 int karv_char_count(const QString& text)
 {
-    return static_cast<int>(tesl_char_count(text.toStdString()));
+    return static_cast<int>(fio_char_count(text.toStdString()));
 }
 
 bool karv_read_time(const QString& text, KARV_DECIMAL* out, QString* expected)

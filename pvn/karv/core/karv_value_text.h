@@ -11,12 +11,12 @@
 // field it fills keeps what the dialog showed.
 bool karv_is_left_out(const QString& text);
 
-// A refused value as every refusal quotes it (the command reader's rule, tesl_quoted_value):
+// A refused value as every refusal quotes it (fio_quoted_value, the one rule):
 // so that one line of an error stays short whatever was given, whole when short, else its
-// start and "…". karv_quoted_value adds the count of characters of a value cut so, for a
-// refusal that does not say it already. karv_char_count: the characters (code points).
+// start and "…", within mark. karv_quoted_value adds the count of characters of a value cut
+// so, for a refusal that does not say it already. karv_char_count: the characters (code points).
 QString karv_quoted_start(const QString& text);
-QString karv_quoted_value(const QString& text);
+QString karv_quoted_value(const QString& text, const char* mark = "\"");
 int karv_char_count(const QString& text);
 
 // A time in the unit the dialog shows, held exactly as typed. False for no number, for more

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fio_quote.h"
 #include "jesp_control.h"
 #include "core/karv_msg.h"
 #include "core/karv_run_log.h"
@@ -385,7 +386,7 @@ void KARV_TX_MANAGER::remove_log_tree_item(const char* signal_set, const char* t
         const std::string path = std::string(signal_set) + (trigger ? std::string("|") + trigger : std::string()) +
                                  (log ? std::string("|") + log : std::string());
         MSG_W message;
-        message.fill_args("'%1!s!' was not deleted: %2!s!/WKARV_NOT_DELETED", path.c_str(),
+        message.fill_args("%1!s! was not deleted: %2!s!/WKARV_NOT_DELETED", fio_quoted_value(path, "'").c_str(),
                           m_tx_session->get_last_error().c_str());
         message.post();
     }

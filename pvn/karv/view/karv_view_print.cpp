@@ -25,6 +25,7 @@
 #include "core/karv_tx_manager.h"
 #include "data/karv_capture_samples.h"
 #include "fio.h"
+#include "fio_quote.h"
 #include "fio_replacing_file.h"
 #include "malq_resources.h"
 #include "pellow.h"
@@ -221,10 +222,11 @@ void KARV_VIEW::on_print(QPrinter* printer)
         if (no_file) {
             message.fill_args("Cannot print: no file is chosen for the printout/EKARV_CANT_PRINT");
         } else {
-            const std::string text = "Cannot print: the printout cannot be written to '%1!s!'" +
-                                     (out.reason().empty() ? std::string() : "\n" + out.reason()) +
-                                     "/EKARV_CANT_PRINT";
-            message.fill_args(text.c_str(), file_name.toLocal8Bit().constData());
+            // The reason is an argument, never part of the format.
+            const std::string text = std::string("Cannot print: the printout cannot be written to %1!s!") +
+                                     (out.reason().empty() ? "" : "\n%2!s!") + "/EKARV_CANT_PRINT";
+            message.fill_args(text.c_str(), fio_quoted_value(file_name.toLocal8Bit().toStdString(), "'").c_str(),
+                              out.reason().c_str());
         }
         g_print_error = message.get_text();
         message.post();

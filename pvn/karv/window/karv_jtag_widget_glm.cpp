@@ -22,6 +22,7 @@
 #include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
 #include "fio.h"
+#include "fio_quote.h"
 #include "jesp_control_nodes_scan.h"
 #include "malq_file_dlg.h"
 #include "window/karv_layout_widget.h"
@@ -388,31 +389,37 @@ void KARV_JTAG_WIDGET::report_glm_misfits()
     const QString name = programmed_file_title();
     MSG_E error;
     error.fill_args("The programming file %1!s! does not fit the analyzer instances: %2!s!",
-                    name.toLocal8Bit().toStdString(), misfits.join(QStringLiteral("; ")).toLocal8Bit().toStdString());
+                    fio_quoted_value(name.toLocal8Bit().toStdString(), ""),
+                    misfits.join(QStringLiteral("; ")).toLocal8Bit().toStdString());
     error.post();
 }
 
 void KARV_JTAG_WIDGET::report_unreadable_file()
 {
+    // Every file name of the message, the reader's included, is quoted short by the one rule.
+    auto quoted = [](const std::string& name) { return fio_quoted_value(name, ""); };
     QString path;
     get_glm_file_name(&path);
+    const std::string title = quoted(programmed_file_title().toLocal8Bit().toStdString());
     // The reader names the file it read, which may be the temporary copy: the line names it once,
     // as the user knows it.
     QString reason = get_program_error();
-    const QString prefix = path + QStringLiteral(": ");
+    const QString prefix = QString::fromLocal8Bit((quoted(path.toLocal8Bit().toStdString()) + ": ").c_str());
     if (reason.startsWith(prefix)) {
         reason = reason.mid(prefix.size());
-        // The status line's tool tip too: not the temporary copy's path.
+        // The status line's tool tip too: not the temporary copy's path, and the whole name, as
+        // the tool tip holds the whole text.
         set_program_error(programmed_file_title() + QStringLiteral(": ") + reason);
     }
     JESP_CONTROL_NODES_SCAN scan(get_hardware_list()->currentText().toLocal8Bit().constData(),
                                  get_device_list()->currentText().toLocal8Bit().constData());
     scan.rescan();
-    const std::string held = !scan.is_device_available()        ? std::string("what it held")
-                             : scan.get_programmed_file().empty() ? std::string("every instance of its design")
-                                                                   : "the instances of " + scan.get_programmed_file();
+    const std::string& held_file = scan.get_programmed_file();
+    const std::string held = !scan.is_device_available() ? std::string("what it held")
+                             : held_file.empty()           ? std::string("every instance of its design")
+                                                           : "the instances of " + quoted(held_file);
     MSG_E error;
-    error.fill_args("The programming file %1!s! does not read (%2!s!); the device still holds %3!s!",
-                    programmed_file_title().toLocal8Bit().toStdString(), reason.toLocal8Bit().toStdString(), held);
+    error.fill_args("The programming file %1!s! does not read (%2!s!); the device still holds %3!s!", title,
+                    reason.toLocal8Bit().toStdString(), held);
     error.post();
 }

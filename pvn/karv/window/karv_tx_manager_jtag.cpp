@@ -3,6 +3,7 @@
 #include "core/karv_msg.h"
 #include "core/karv_tx_manager.h"
 #include "fenw_programming_file.h"
+#include "fio_quote.h"
 #include "wend_data_instance.h"
 #include "wend_data_session.h"
 #include "wend_data_trigger.h"
@@ -24,7 +25,7 @@ void prompt_invalid_glm_file(const QString& path)
 {
     MSG_O message;
     message.set_id(OKARV_INVALID_GLM_FILE_TO_EMBED_ID);
-    message.fill_args(OKARV_INVALID_GLM_FILE_TO_EMBED_TEXT, path.toLocal8Bit().toStdString());
+    message.fill_args(OKARV_INVALID_GLM_FILE_TO_EMBED_TEXT, fio_quoted_value(path.toLocal8Bit().toStdString()));
     message.prompt();
 }
 }  // namespace

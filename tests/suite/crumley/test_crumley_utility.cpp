@@ -13,6 +13,7 @@
 
 #include "crum_advanced_trigger_factory.h"
 #include "crum_advanced_trigger_utility.h"
+#include "suite_refusal_quote.h"
 
 namespace {
 
@@ -190,7 +191,8 @@ TEST_F(CrumleyHdl, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas)
         });
         EXPECT_FALSE(written) << module;
         const std::string target = path(QString(module) + ".v").toStdString();
-        EXPECT_EQ(CRUM_ADVANCED_TRIGGER_UTILITY::get_last_error(), "cannot write '" + target + "': it is not a regular file");
+        EXPECT_EQ(CRUM_ADVANCED_TRIGGER_UTILITY::get_last_error(),
+                  "cannot write " + suite_refusal_quote(target, "'") + ": it is not a regular file");
     }
     EXPECT_FALSE(QFileInfo(path("pipe.v")).isFile());
     EXPECT_TRUE(QFileInfo(path("full.v")).isSymLink());

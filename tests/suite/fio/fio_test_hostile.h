@@ -8,6 +8,7 @@
 #include "fio_test_fifo.h"
 
 #include <gtest/gtest.h>
+#include "suite_refusal_quote.h"
 #include "suite_temp.h"
 
 #include <atomic>
@@ -96,7 +97,7 @@ public:
 
     // Tries `read` on every hostile file for a reader; `read` answers the message the user
     // sees (empty when the file was taken), which must hold `expected` and, when `named`,
-    // the file's name.
+    // the file's name, whole or as every refusal quotes it.
     // A reader that names the file in a form of its own (quoted short) gives that form as
     // shown; the message must then hold shown(path).
     void check_reader(const std::function<std::string(const std::string& path)>& read,
@@ -197,8 +198,9 @@ private:
         EXPECT_FALSE(message.empty()) << file.name << " was taken";
         EXPECT_NE(message.find(expected), std::string::npos) << file.name << ": " << message;
         if (named) {
-            const std::string name = shown ? shown(file.path) : file.path;
-            EXPECT_NE(message.find(name), std::string::npos) << file.name << " is not named: " << message;
+            EXPECT_TRUE(shown ? message.find(shown(file.path)) != std::string::npos
+                              : message.find(file.path) != std::string::npos || suite_names_file(message, file.path))
+                << file.name << " is not named: " << message;
         }
         if (hook)
             std::remove(file.path.c_str());

@@ -3,6 +3,7 @@
 #include "fio_test_hostile.h"
 
 #include <gtest/gtest.h>
+#include "suite_refusal_quote.h"
 #include "suite_temp.h"
 
 #include <filesystem>
@@ -209,9 +210,9 @@ TEST(FioReadRegularFile, AnswersEachHostileFileWithItsReasonAndNeverWaits)
                 if (fio_read_regular_file(path, 1000, &text, &reason))
                     return std::string();
                 EXPECT_EQ(text, "");
-                return path + " " + reason;
+                return reason;
             },
-            "");
+            "", false);  // the reason alone: a caller names the file
     }
 }
 
@@ -244,7 +245,8 @@ TEST(FioOpenWriteTarget, WritesRegularFilesAndRefusesEveryOtherTargetBeforeWriti
                     return std::string();
                 }
                 EXPECT_EQ(why, FIO_NOT_REGULAR) << target;
-                return target + " " + why;
+                // Named as a caller names the file.
+                return suite_refusal_quote(target, "") + " " + why;
             },
             "is not a regular file");
         for (const char* device : {"/dev/full", "/dev/null"}) {

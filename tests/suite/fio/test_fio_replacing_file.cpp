@@ -1,6 +1,7 @@
 #include "fio.h"
 #include "fio_replacing_file.h"
 #include "write_rule_cases.h"
+#include "suite_refusal_quote.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(FioReplacingFile, AFileWithoutWriteBitsIsRefusedEvenToRoot)
         EXPECT_EQ(ok, c.replaced) << out.message();
         EXPECT_EQ(write_rule::read_bytes(file), c.replaced ? "new" : "old");
         if (!c.replaced) {
-            EXPECT_EQ(out.message(), "cannot write '" + file + "': " + std::strerror(EACCES));
+            EXPECT_EQ(out.message(), "cannot write " + suite_refusal_quote(file, "'") + ": " + std::strerror(EACCES));
         }
         EXPECT_EQ(write_rule::names_in(root), std::set<std::string>{"kept.lmq"});
     }

@@ -2,6 +2,7 @@
 #include "glendo_test_support.h"
 #include "glnd_reader.h"
 #include "../fio/fio_test_hostile.h"
+#include "suite_refusal_quote.h"
 
 #include <list>
 #include <string>
@@ -76,9 +77,8 @@ TEST_F(GlendoFiles, BadFilesFailWithFileAndPathAndOpenNothing)
         const std::string path = write("project.json", c.project.empty() ? project() : c.project);
         std::string error;
         EXPECT_FALSE(glnd_open_project(path, &error));
-        EXPECT_NE(error.find(m_dir.filePath(QString::fromStdString(c.file)).toStdString() + ": "),
-                  std::string::npos)
-            << error;
+        const std::string file = m_dir.filePath(QString::fromStdString(c.file)).toStdString();
+        EXPECT_NE(error.find(suite_refusal_quote(file, "") + ": "), std::string::npos) << error;
         EXPECT_NE(error.find(c.detail), std::string::npos) << error;
         expect_nothing_open();
     }
@@ -87,14 +87,15 @@ TEST_F(GlendoFiles, BadFilesFailWithFileAndPathAndOpenNothing)
 TEST_F(GlendoFiles, ViewFilesWithoutTopOrWithAnotherTopAreRefused)
 {
     const std::string path = write("project.json", project());
+    const std::string pre = suite_refusal_quote(m_dir.filePath(QStringLiteral("pre.json")).toStdString(), "");
     const struct {
         std::string text;
         std::string detail;
     } cases[] = {
-        {"{\"format\": \"glendo-view\", \"version\": 1}", "pre.json: $.top: missing"},
-        {"{\"format\": \"glendo-view\", \"version\": 1, \"top\": 3}", "pre.json: $.top: not an object"},
-        {view("[]", "other"), "pre.json: $.top.name: not the top entity \"top\""},
-        {"{\"format\": \"glendo-project\", \"version\": 1, \"top\": {\"name\": \"top\"}}", "pre.json: $.format"},
+        {"{\"format\": \"glendo-view\", \"version\": 1}", pre + ": $.top: missing"},
+        {"{\"format\": \"glendo-view\", \"version\": 1, \"top\": 3}", pre + ": $.top: not an object"},
+        {view("[]", "other"), pre + ": $.top.name: not the top entity \"top\""},
+        {"{\"format\": \"glendo-project\", \"version\": 1, \"top\": {\"name\": \"top\"}}", pre + ": $.format"},
     };
     for (const auto& c : cases) {
         write("pre.json", c.text);
@@ -129,7 +130,7 @@ TEST_F(GlendoFiles, FilesOver16MiBAreRefusedUnread)
     const std::string path = write("project.json", project() + padding);
     std::string error;
     EXPECT_FALSE(glnd_open_project(path, &error));
-    EXPECT_EQ(error, path + ": the file is larger than 16 MiB");
+    EXPECT_EQ(error, suite_refusal_quote(path, "") + ": the file is larger than 16 MiB");
     expect_nothing_open();
 }
 
@@ -174,10 +175,9 @@ TEST_F(GlendoFiles, AViewFileThatCannotBeReadNamesTheProjectMemberNamingIt)
         const std::string path = write("project.json", project(c.members));
         std::string error;
         EXPECT_FALSE(glnd_open_project(path, &error));
-        EXPECT_NE(error.find(m_dir.filePath(QString::fromStdString(c.file)).toStdString() + ": " + c.reason),
-                  std::string::npos)
-            << error;
-        EXPECT_NE(error.find(path + ": " + c.member), std::string::npos) << error;
+        const std::string file = m_dir.filePath(QString::fromStdString(c.file)).toStdString();
+        EXPECT_NE(error.find(suite_refusal_quote(file, "") + ": " + c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(suite_refusal_quote(path, "") + ": " + c.member), std::string::npos) << error;
         expect_nothing_open();
     }
 }

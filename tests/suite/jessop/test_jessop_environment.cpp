@@ -7,6 +7,7 @@
 #include "fenw_programming_file.h"
 #include "jesp_control_nodes_scan.h"
 #include "wend_data_node_info.h"
+#include "suite_refusal_quote.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -159,7 +160,7 @@ TEST_F(JessopEnvironmentTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedO
                 const std::string named = write("jessop_names.cfg", "hardware h\ndevice d\nprogramming_file " + path + "\n");
                 std::string error;
                 EXPECT_FALSE(JESP_ENVIRONMENT::load(named.c_str(), &error));
-                EXPECT_NE(error.find(":3: " + path + ": "), std::string::npos) << error;
+                EXPECT_NE(error.find(":3: " + suite_refusal_quote(path, "") + ": "), std::string::npos) << error;
                 unchanged();
                 return error;
             },

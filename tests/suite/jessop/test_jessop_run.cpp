@@ -8,6 +8,7 @@
 #include "wend_data_node_info.h"
 #include "wend_data_node_types.h"
 #include "wend_data_trigger_level_type.h"
+#include "suite_refusal_quote.h"
 
 #include <atomic>
 #include <cstdio>
@@ -555,7 +556,8 @@ TEST_F(JessopRunTest, AfterProgrammingOnlyTheInstancesTheFileHoldsAreOnTheDevice
         ASSERT_TRUE(fenw_write_programming_file(FIO_PATH(glm), "demo", c.keys));
         ASSERT_TRUE(JESP_ENVIRONMENT::program_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE,
                                                      JESP_ENVIRONMENT::DEFAULT_DEVICE, glm));
-        const std::string why = "the device is programmed with " + glm + ", which does not hold the instance";
+        const std::string why =
+            "the device is programmed with " + suite_refusal_quote(glm, "") + ", which does not hold the instance";
 
         RECORDER run_cmd;
         WEND_DATA_LOG* run_log = example.trigger->create_log(nullptr);

@@ -2,6 +2,7 @@
 // indices, names given by the manager, and files it refuses.
 #include "../fio/fio_test_hostile.h"
 #include "trun_keypoints_manager.h"
+#include "suite_refusal_quote.h"
 #include "trun_reader.h"
 
 #include <QFile>
@@ -167,7 +168,8 @@ TEST_F(Trundle, MissingAndInvalidFilesLoadNothingAndSayWhere)
         const std::string path = file(c.text);
         EXPECT_EQ(load(path, "bad"), nullptr);
         // The reason may go on after the text (the parser's own words).
-        EXPECT_EQ(manager->get_last_error().rfind(path + ": " + c.error, 0), 0u) << manager->get_last_error();
+        EXPECT_EQ(manager->get_last_error().rfind(suite_refusal_quote(path, "") + ": " + c.error, 0), 0u)
+            << manager->get_last_error();
     }
     EXPECT_EQ(load(dir.filePath("missing.trun").toStdString(), "x"), nullptr);
     EXPECT_NE(manager->get_last_error().find("cannot be read"), std::string::npos);

@@ -12,6 +12,7 @@
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
+#include "suite_refusal_quote.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -665,7 +666,7 @@ TEST_F(FailedSaveTest, FolderWithoutWritePermission)
     const int code = in_child(true, [&] {
         if (session.save_session(target.c_str()))
             return 1;
-        return session.get_last_error().find("keep.lmq") != std::string::npos ? 0 : 2;
+        return suite_names_file(session.get_last_error(), target) ? 0 : 2;
     });
     if (code == OVERRIDE_KEPT)
         GTEST_SKIP() << "running as root, and the child cannot give up its permission override";

@@ -8,6 +8,7 @@
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
+#include "suite_refusal_quote.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -291,7 +292,7 @@ TEST_F(SessionTest, OpenOfAMissingFileFailsWithAReasonAndLeavesAnEmptySession)
     WEND_TX_SESSION session(new TEST_OBJECT, true);
     const int open_before = repository()->get_num_sessions();
     EXPECT_FALSE(session.open_session(path("absent.lmq").c_str()));
-    EXPECT_NE(session.get_last_error().find("absent.lmq"), std::string::npos) << session.get_last_error();
+    EXPECT_TRUE(suite_names_file(session.get_last_error(), path("absent.lmq"))) << session.get_last_error();
     EXPECT_EQ(session.get_num_instances(), 0);
     EXPECT_EQ(session.get_data_session(), nullptr);
     EXPECT_EQ(session.get_global_data("active instance"), -1);

@@ -39,6 +39,7 @@
 #include "core/karv_wave_rows.h"
 #include "support/karv_plugin_test_support.h"
 #include "support/karv_value_ruler_reader.h"
+#include "suite_refusal_quote.h"
 #include "core/karv_number.h"
 #include "data/karv_mnemonic_dlg.h"
 #include "data/karv_mnemonic_import_dlg.h"
@@ -1384,7 +1385,8 @@ TEST_F(DemoEndToEnd, WithoutItsElfFileCpuTapShowsAddressesAndOneMessage)
         }
     }
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_NE(posted[0].find("sw/demo.elf"), std::string::npos) << posted[0];
+    EXPECT_TRUE(suite_names_file(posted[0], QDir(m_dir.path()).filePath(QStringLiteral("sw/demo.elf")).toStdString()))
+        << posted[0];
     EXPECT_TRUE(seam.get_prompted().empty());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }

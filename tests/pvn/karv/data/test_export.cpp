@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <cstdlib>
 #include <cstdint>
 #include <fcntl.h>
@@ -30,6 +33,7 @@
 #include "data/karv_waveform_export_data.h"
 #include "malq_line_edit_browse_button.h"
 #include "pellow_test_seam.h"
+#include "suite_refusal_quote.h"
 #include "support/karv_capture_view_test_support.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
@@ -420,6 +424,75 @@ TEST_F(ExportTest, WidthLimitAsksAndTheViewComesBack)
 
 // A picture, and a VCD, CSV or table through the dialog, meet the cases every writer of a
 // user's file meets; a failure is the dialog's one failure prompt with the system's reason.
+// Every writer the user reaches besides a script's, given a file name far longer than any file
+// may have (U+1D11E first) in a folder that cannot be written: nothing is written, and the
+// refusal names the file short, as every refusal quotes a value; so does a refused delete of a
+// log of such a name. The dialog's field holds at most 32,767 characters of a name.
+TEST_F(ExportTest, EveryWriterRefusesAFileItCannotWriteAndNamesItShort)
+{
+    WEND_DATA_LOG* log = capture(40);
+    const QString locked = path("locked");
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const std::string big = "\xF0\x9D\x84\x9E" + std::string((1 << 20) - 1, 'x');
+    const std::string target = locked.toStdString() + "/" + big;
+    const std::string typed = locked.toStdString() + "/" + big.substr(0, 30000);
+    const std::string too_long = std::strerror(ENAMETOOLONG);
+    const std::string set_name = set->get_name();
+    const std::string trigger_name = manager->get_trigger_object()->get_data_trigger()->get_name();
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        const char* identifier;          // of the refusal
+        std::vector<std::string> lines;  // the refusal, exactly
+    } rows[] = {
+        {"export as a table", [&] { run(log, QString::fromStdString(typed), 1, QStringLiteral("1"), 0); },
+         "OKARV_EXPORT_NOT_WRITTEN",
+         {"Cannot export data -- the export failed",
+          "cannot write " + suite_refusal_quote(typed + ".tbl", "'") + ": " + too_long}},
+        {"export as a picture", [&] { run(log, QString::fromStdString(typed), 3, QStringLiteral("1"), 0); },
+         "OKARV_EXPORT_NOT_WRITTEN",
+         {"Cannot export data -- the export failed",
+          "cannot write " + suite_refusal_quote(typed + ".bmp", "'") + ": " + too_long}},
+        {"save as", [&] { EXPECT_FALSE(frame->save_file(QString::fromStdString(target + ".lmq"))); },
+         "OKARV_CANNOT_SAVE",
+         {"Cannot save file.  Please save as a different file name or to a different path.",
+          "Cannot save " + suite_refusal_quote(target + ".lmq") + ": " + too_long}},
+        {"delete a log an acquisition fills",
+         [&] {
+             log->set_name(big.c_str());
+             log->set_held_by_acquisition(true);
+             manager->remove_log_tree_item(set_name.c_str(), trigger_name.c_str(), big.c_str());
+             log->set_held_by_acquisition(false);
+         },
+         "WKARV_NOT_DELETED",
+         {suite_refusal_quote(set_name + "|" + trigger_name + "|" + big, "'") +
+          " was not deleted: An acquisition is filling the log"}},
+    };
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        MSG_TEST_SEAM seam;
+        row.call();
+        std::vector<std::vector<std::string>> refusals;
+        for (const MSG_RECORD& record : seam.get_records()) {
+            std::vector<std::string> lines;
+            std::istringstream text(record.text);
+            for (std::string line; std::getline(text, line);) {
+                EXPECT_LT(line.size(), 200u) << line.substr(0, 200);
+                lines.push_back(line);
+            }
+            if (record.identifier == row.identifier) {
+                refusals.push_back(lines);
+            }
+        }
+        EXPECT_EQ(refusals, std::vector<std::vector<std::string>>{row.lines});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_TRUE(QDir(locked).isEmpty());
+    }
+    EXPECT_EQ(manager->get_trigger_object()->get_data_trigger()->find_log(big.c_str()), log) << "the log was kept";
+}
+
 TEST_F(ExportTest, EveryExportReplacesItsTargetWholeOrNotAtAll)
 {
     WEND_DATA_LOG* log = capture(400);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "harw_manager.h"
-#include "support/karv_refusal_quote.h"
+#include "suite_refusal_quote.h"
 #include "window/karv_frame_wnd.h"
 #include "core/karv_session_object.h"
 #include "core/karv_tx_manager.h"

@@ -13,9 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QDirIterator>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 #include <string>
@@ -448,7 +453,7 @@ TEST_F(KarvTclCommands, OpeningAFileThatCannotBeReadIsAScriptErrorAndKeepsTheSes
             }
             return code == TCL_ERROR ? result() : std::string();
         },
-        "is not opened", true, karv_refusal_quote);
+        "is not opened", true, [](const std::string& path) { return suite_refusal_quote(path); });
 }
 
 TEST_F(KarvTclCommands, WithoutAMainWindowEveryWindowCommandFails)
@@ -651,9 +656,9 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
         {QStringLiteral(DEMO_DIR "/../demo/demo.lmq").toStdString(), true, ""},
         {QDir::current().relativeFilePath(session).toStdString(), true, ""},
         {link.toStdString(), true, ""},
-        {other.toStdString(), true, not_open + karv_refusal_quote(other.toStdString()) + ": nothing was added; " + open_named},
+        {other.toStdString(), true, not_open + suite_refusal_quote(other.toStdString()) + ": nothing was added; " + open_named},
         {dir.filePath(QStringLiteral("missing.lmq")).toStdString(), true,
-         not_open + karv_refusal_quote(dir.filePath(QStringLiteral("missing.lmq")).toStdString()) +
+         not_open + suite_refusal_quote(dir.filePath(QStringLiteral("missing.lmq")).toStdString()) +
              ": nothing was added; " + open_named},
     };
     for (const auto& row : rows) {
@@ -690,7 +695,7 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
     EXPECT_EQ(node_names().size(), before.size() + 1);
     Tcl_SetVar(interp, "file", other.toStdString().c_str(), 0);
     EXPECT_EQ(eval("karv_do_locate -schema [list generic $file timer|count]"), TCL_ERROR);
-    EXPECT_EQ(result(), "karv_do_locate: no open session is the file " + karv_refusal_quote(other.toStdString()) +
+    EXPECT_EQ(result(), "karv_do_locate: no open session is the file " + suite_refusal_quote(other.toStdString()) +
                             ": nothing was added; " + open_named);
     EXPECT_EQ(node_names().size(), before.size() + 1);
 }
@@ -728,7 +733,7 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
     const std::string big = "\xF0\x9D\x84\x9E" + std::string((1 << 20) - 1, 'x');
     Tcl_SetVar(interp, "big", big.c_str(), 0);
     const std::string quoted = "\"\xF0\x9D\x84\x9E" + std::string(39, 'x') + "\xE2\x80\xA6\" (1048576 characters)";
-    ASSERT_EQ(karv_refusal_quote(big), quoted);
+    ASSERT_EQ(suite_refusal_quote(big), quoted);
     for (const char* node : {"timer|tick", "timer|prescale"}) {
         WEND_TX_SIGNAL_NODES* list = manager->get_nodes(-1);
         for (int row = 0; row < list->get_node_count(); ++row) {
@@ -737,11 +742,18 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
     }
     const std::string named = "the sessions open are \"" + session.toStdString() + "\"";
     const std::string lacks = ": the design has no node ";
+    // A folder that cannot be written, below the folder the script went to: a file refused there
+    // is named as the script gave it.
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("other/ro")));
+    ASSERT_TRUE(QFile::setPermissions(root + QStringLiteral("/other/ro"), QFile::ReadOwner | QFile::ExeOwner));
+    const std::string too_long = ": " + std::string(std::strerror(ENAMETOOLONG));
     const struct {
         std::string script;
         int code;
         std::string first_line;  // exactly; empty: done with no answer
         std::vector<std::string> added;
+        std::string second_line = {};  // exactly, when given
+        std::function<void()> before = {};
     } rows[] = {
         {"karv_add_node -filename $session -nodename timer|tick", TCL_OK, "", {"timer|tick"}},
         {"karv_add_node -filename ex/demo.lmq -nodename timer|count", TCL_ERROR,
@@ -789,9 +801,18 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
          "karv_on_time_units_dialog: option \"-time\" expects a number but got " + quoted, {}},
         {"karv_find -direction 0 -find_string $big", TCL_ERROR,
          "karv_find: karv_dlg_trigger_find_dialog: " + quoted + " not found", {}},
+        // Files a script writes, refused: nothing is written and the file is named short.
+        {"karv_show_list_view -filename ro/$big", TCL_ERROR, "karv_show_list_view: Cannot create List File", {},
+         "cannot write " + suite_refusal_quote("ro/" + big, "'") + too_long},
+        {"karv_show_list_view -filename $big/list.txt", TCL_ERROR, "karv_show_list_view: Cannot create List File", {},
+         "cannot write " + suite_refusal_quote(big + "/list.txt", "'") + too_long},
+        {"karv_on_print_file", TCL_ERROR,
+         "karv_on_print_file: Cannot print: the printout cannot be written to " + suite_refusal_quote("ro/" + big, "'"),
+         {}, too_long.substr(2),
+         [&] { frame->get_printer()->setOutputFileName(QString::fromStdString("ro/" + big)); }},
         // Named as the full name of the folder the script is in.
         {"karv_open_file -filename $big", TCL_ERROR,
-         "karv_open_file: The file " + karv_refusal_quote(root.toStdString() + "/other/" + big) +
+         "karv_open_file: The file " + suite_refusal_quote(root.toStdString() + "/other/" + big) +
              " is not opened: cannot be read: File name too long",
          {}},
     };
@@ -817,18 +838,39 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
         }
         return longest;
     };
+    // What the folders hold, the folder the script went to and its unwritable one.
+    auto files_below = [&root] {
+        QStringList files;
+        QDirIterator it(root + QStringLiteral("/other"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files << it.next();
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList files = files_below();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.script);
         const std::vector<std::string> before = node_names();
         const auto steps = undo_steps();
+        if (row.before) {
+            row.before();
+        }
         testing::internal::CaptureStderr();
         const int code = eval(row.script);
         const std::string written = testing::internal::GetCapturedStderr();
         const std::string answer = result();
         EXPECT_EQ(code, row.code) << answer.substr(0, 300);
         // Tcl holds a character beyond 16 bits in either of two spellings: both are compared in one.
-        EXPECT_EQ(tcl_spelling(answer.substr(0, answer.find('\n'))), tcl_spelling(row.first_line))
-            << answer.substr(0, 300);
+        const std::size_t first_end = answer.find('\n');
+        EXPECT_EQ(tcl_spelling(answer.substr(0, first_end)), tcl_spelling(row.first_line)) << answer.substr(0, 300);
+        if (!row.second_line.empty()) {
+            const std::string rest = first_end == std::string::npos ? std::string() : answer.substr(first_end + 1);
+            EXPECT_EQ(tcl_spelling(rest.substr(0, rest.find('\n'))), tcl_spelling(row.second_line))
+                << answer.substr(0, 300);
+        }
+        EXPECT_EQ(files_below(), files) << "a refused call wrote a file";
         // The usage, the longest line an answer may hold besides the quoted value.
         EXPECT_LT(longest_line(answer), 400u) << answer.substr(0, 300);
         EXPECT_LT(longest_line(written), 400u) << written.substr(0, 300);
@@ -909,7 +951,7 @@ TEST_F(KarvTclCommands, NamesOutsideAsciiPassFromTheScriptToTheFilesAndBack)
     const std::string missing = dir.path().toStdString() + "/J\xC3\xBCrgen/fehlt \xC3\xBC.lmq";
     Tcl_SetVar(interp, "missing", missing.c_str(), 0);
     EXPECT_EQ(eval("karv_open_file -filename $missing"), TCL_ERROR);
-    EXPECT_NE(result().find(karv_refusal_quote(missing)), std::string::npos) << result();
+    EXPECT_NE(result().find(suite_refusal_quote(missing)), std::string::npos) << result();
     EXPECT_EQ(frame->get_qstring_filepath(), session);
 }
 

@@ -554,6 +554,40 @@ TEST_F(WizardTriggers, AModuleNameThatWouldLeaveTheFolderIsRefused)
     EXPECT_TRUE(QDir(path("out")).isEmpty());
 }
 
+// A module name or a folder far longer than any may be (U+1D11E first): the writer's refusal
+// names it short, as every refusal quotes a value, and nothing is written.
+TEST_F(WizardTriggers, ANameOrFolderOfAMillionCharactersIsNamedShortAndNothingIsWritten)
+{
+    make_levels();
+    const QString locked = path("locked");
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const std::string big = "\xF0\x9D\x84\x9E" + std::string((1 << 20) - 1, 'x');
+    const std::string folder = locked.toStdString() + "/" + big;
+    const struct {
+        std::string name;
+        std::string folder;
+        std::string told;
+    } cases[] = {
+        {big, dir.path().toStdString(),
+         "Cannot create the HDL of trigger level 1: the module name " + suite_refusal_quote(big + "_level_1", "'") +
+             " is no plain Verilog identifier (a letter or '_', then letters, digits or '_')"},
+        {"trig", folder,
+         "Cannot create the HDL of trigger level 1: the folder " + suite_refusal_quote(folder, "'") +
+             " does not exist"},
+    };
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told.substr(0, 80));
+        seam.clear();
+        EXPECT_FALSE(wizard.create_triggers(QString::fromStdString(c.name), QString::fromStdString(c.folder)));
+        EXPECT_TRUE(seam.get_internal_errors().empty());
+        EXPECT_EQ(posted_texts(), std::vector<std::string>{c.told});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_TRUE(QDir(locked).isEmpty());
+    }
+}
+
 TEST_F(WizardTriggers, AFileTheUserMayNotChangeIsKeptAndTheWriterSaysWhy)
 {
     make_levels();
@@ -567,8 +601,9 @@ TEST_F(WizardTriggers, AFileTheUserMayNotChangeIsKeptAndTheWriterSaysWhy)
     ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     EXPECT_FALSE(wizard.create_triggers("trig", dir.path()));
     EXPECT_TRUE(seam.get_internal_errors().empty());
-    EXPECT_EQ(posted_texts(), std::vector<std::string>{"Cannot create the HDL of trigger level 2: cannot write '" +
-                                                       kept.toStdString() + "': " + std::strerror(EACCES)});
+    EXPECT_EQ(posted_texts(), std::vector<std::string>{"Cannot create the HDL of trigger level 2: cannot write " +
+                                                       suite_refusal_quote(kept.toStdString(), "'") + ": " +
+                                                       std::strerror(EACCES)});
     EXPECT_EQ(read_all(kept), QStringLiteral("kept\n"));
     EXPECT_TRUE(QFileInfo::exists(path("trig_level_1.v")));
 }

@@ -24,6 +24,7 @@
 
 #include "malq_resources.h"
 #include "pellow_test_seam.h"
+#include "suite_refusal_quote.h"
 #include "support/karv_pdf_test_support.h"
 #include "support/karv_recording_paint_device.h"
 #include "support/karv_capture_view_test_support.h"
@@ -383,7 +384,8 @@ TEST_F(PrintTest, AFileThatIsNotARegularFileOrFillsTheDiskIsReportedNotPrinted)
             _exit(3);
         }
         const std::string message = print_to(path);
-        _exit(message.rfind("Cannot print: the printout cannot be written to '" + path + "'", 0) == 0 ? 0 : 1);
+        const std::string named = "Cannot print: the printout cannot be written to " + suite_refusal_quote(path, "'");
+        _exit(message.rfind(named, 0) == 0 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

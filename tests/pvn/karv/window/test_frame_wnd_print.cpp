@@ -173,7 +173,7 @@ TEST_F(FramePrintTest, AFileThatCannotBeWrittenPrintsNothingAndTellsTheUser)
     const std::vector<MSG_RECORD> posted = seam.get_posted();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].kind, MSG_KIND_ERROR);
-    EXPECT_NE(posted[0].text.find("missing-folder/out.pdf"), std::string::npos) << posted[0].text;
+    EXPECT_TRUE(suite_names_file(posted[0].text, path.toStdString())) << posted[0].text;
     // The printer keeps its resolution for the next job.
     EXPECT_EQ(frame->get_printer()->resolution(), QPrinter(QPrinter::HighResolution).resolution());
 }

@@ -519,8 +519,8 @@ TEST_F(JtagWidget, EmbedNamesTheFileAfterItsLastSeparatorAndPromptsWhenItCannot)
         const std::vector<MSG_RECORD> prompted = seam.get_prompted();
         ASSERT_EQ(prompted.size(), 1u);
         EXPECT_EQ(prompted[0].id, 268005);
-        EXPECT_EQ(prompted[0].text, std::string("Cannot attach Gleamfile \"") + c.path +
-                                        "\" -- file does not exist or cannot be read");
+        EXPECT_EQ(prompted[0].text,
+                  "Cannot attach Gleamfile " + suite_refusal_quote(c.path) + " -- file does not exist or cannot be read");
     }
     EXPECT_EQ(session->get_embedded_glm_file_count(), 0);
 
@@ -739,7 +739,10 @@ TEST_F(JtagWidget, AnUnreadableFileIsNamedAsTheUserKnowsIt)
             }
         }
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].rfind("The programming file " + c.named.toStdString() + " does not read (", 0), 0u)
+        EXPECT_EQ(errors[0].rfind("The programming file " + suite_refusal_quote(c.named.toStdString(), "") +
+                                      " does not read (",
+                                  0),
+                  0u)
             << errors[0];
     }
 }
@@ -936,7 +939,7 @@ TEST_F(JtagWidgetExample, ProgrammingAFileThatDoesNotFitSaysWhyAndTheStatusAsksF
         }
     }
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "The programming file " + path.toStdString() +
+    EXPECT_EQ(errors[0], "The programming file " + suite_refusal_quote(path.toStdString(), "") +
                              " does not fit the analyzer instances: demo_tap: the file holds it with another trigger "
                              "set-up; flow_tap: the file does not hold it; adv_tap: the file does not hold it; "
                              "cpu_tap: the file does not hold it");

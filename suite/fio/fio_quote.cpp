@@ -1,0 +1,58 @@
+#include "fio_quote.h"
+
+namespace {
+// The most characters of a value a refusal quotes.
+const std::size_t k_quoted_most = 40;
+
+bool is_continuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// A low surrogate written as three bytes after a high one (Tcl's form of a character beyond
+// 16 bits): the second half of one character.
+bool is_low_surrogate_after_high(const std::string& text, std::size_t at)
+{
+    return at >= 3 && at + 1 < text.size() && static_cast<unsigned char>(text[at]) == 0xED &&
+           (static_cast<unsigned char>(text[at + 1]) & 0xF0) == 0xB0 &&
+           static_cast<unsigned char>(text[at - 3]) == 0xED &&
+           (static_cast<unsigned char>(text[at - 2]) & 0xF0) == 0xA0;
+}
+
+bool starts_character(const std::string& text, std::size_t at)
+{
+    return !is_continuation(static_cast<unsigned char>(text[at])) && !is_low_surrogate_after_high(text, at);
+}
+
+// The bytes of the first count characters of text (all of it when it has fewer).
+std::size_t bytes_of_first(const std::string& text, std::size_t count)
+{
+    std::size_t seen = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (starts_character(text, at) && seen++ == count)
+            return at;
+    }
+    return text.size();
+}
+}  // namespace
+
+std::size_t fio_char_count(const std::string& utf8)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < utf8.size(); ++at)
+        count += starts_character(utf8, at) ? 1 : 0;
+    return count;
+}
+
+std::string fio_quoted_start(const std::string& utf8, const char* mark)
+{
+    const std::size_t cut = bytes_of_first(utf8, k_quoted_most);
+    return mark + utf8.substr(0, cut) + (cut < utf8.size() ? "\u2026" : "") + mark;
+}
+
+std::string fio_quoted_value(const std::string& utf8, const char* mark)
+{
+    if (bytes_of_first(utf8, k_quoted_most) == utf8.size())
+        return fio_quoted_start(utf8, mark);
+    return fio_quoted_start(utf8, mark) + " (" + std::to_string(fio_char_count(utf8)) + " characters)";
+}

@@ -1,0 +1,18 @@
+// The one rule by which a refusal quotes a value it was given (a file name, an option's
+// value, a handle), so that a line of an error stays short whatever was given.
+#ifndef FIO_QUOTE_H
+#define FIO_QUOTE_H
+
+#include <cstddef>
+#include <string>
+
+// The value within mark (a double quote unless told otherwise; "" for none) when it has at
+// most 40 characters, else its first 40 and "…" within mark. fio_quoted_value then adds the
+// length of a value cut so (" (1048576 characters)"), for a refusal that does not tell it
+// already. Characters are Unicode code points of the UTF-8 text (a character Tcl holds as a
+// pair of surrogates counts once) and a cut never splits one.
+std::string fio_quoted_start(const std::string& utf8, const char* mark = "\"");
+std::string fio_quoted_value(const std::string& utf8, const char* mark = "\"");
+std::size_t fio_char_count(const std::string& utf8);
+
+#endif
