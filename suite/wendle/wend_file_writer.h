@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -17,4 +18,12 @@ public:
     static bool write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error);
     // The bytes written, or -1.
     static int64_t write(const WEND_DATA_SESSION& session, QIODevice* device, std::string* error);
+    // The XML that write() writes of one part of the session inside the root's element, for
+    // comparing a session with a file part by part: HEAD (the root's own settings and what
+    // precedes the instances), an instance by its index, or TAIL (what follows them). Each
+    // part's lines are those write() writes, but no chunk is laid out or summed: offsets and
+    // checksums are 0. Empty on failure.
+    static constexpr int HEAD = -1;
+    static constexpr int TAIL = -2;
+    static QByteArray write_part(const WEND_DATA_SESSION& session, int part, std::string* error);
 };
