@@ -16,14 +16,26 @@
 #include "wend_tx_session.h"
 
 namespace {
-bool starts_element(const QByteArray& text, int at, const char* name)
+// The text at p (n bytes) starts the element's tag: "<name" then a blank, ">" or "/" or its end.
+bool starts_element(const char* p, int n, const char* name)
 {
     const int length = static_cast<int>(std::strlen(name));
-    if (text.size() <= at + length || text.at(at) != '<' || std::memcmp(text.constData() + at + 1, name, length) != 0) {
+    if (n <= length || p[0] != '<' || std::memcmp(p + 1, name, static_cast<size_t>(length)) != 0) {
         return false;
     }
-    const char next = text.size() > at + 1 + length ? text.at(at + 1 + length) : '\0';
+    const char next = n > length + 1 ? p[length + 1] : '\0';
     return next == ' ' || next == '>' || next == '/' || next == '\0';
+}
+
+bool starts_with(const char* p, int n, const char* prefix)
+{
+    const size_t length = std::strlen(prefix);
+    return static_cast<size_t>(n) >= length && std::memcmp(p, prefix, length) == 0;
+}
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // Takes every ` name="digits"` (key: ` name="`) out of the line, giving the digits of each to taken (when
@@ -68,7 +80,7 @@ public:
     KARV_SAVED_TEXT::PARTS result()
     {
         if (m_in_xml && !m_line.isEmpty()) {
-            take_line(m_line);
+            take_line(m_line.constData(), m_line.size(), false);
         }
         end_part();
         m_parts.data = m_checksums.result() + m_data.result();
@@ -86,9 +98,14 @@ protected:
                 m_line.append(data + at, static_cast<int>(size - at));
                 return size;
             }
-            m_line.append(data + at, static_cast<int>(end - (data + at)));
-            take_line(m_line);
-            m_line.clear();
+            // A line whole in the block is taken where it stands.
+            if (m_line.isEmpty()) {
+                take_line(data + at, static_cast<int>(end - (data + at)), true);
+            } else {
+                m_line.append(data + at, static_cast<int>(end - (data + at)));
+                take_line(m_line.constData(), m_line.size(), false);
+                m_line.clear();
+            }
             at = end - data + 1;
         }
         while (at < size && m_padding && data[at] == '\n') {
@@ -122,35 +139,58 @@ private:
         m_target = part;
     }
 
-    void take_line(QByteArray line)
+    // A line of the XML part, without its line feed (which follows it at line[size] when in_place).
+    void take_line(const char* line, int size, bool in_place)
     {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith("<global ") || trimmed.startsWith("<position ")) {
+        int first = 0;
+        int last = size;
+        while (first < last && is_blank(line[first])) {
+            ++first;
+        }
+        while (last > first && is_blank(line[last - 1])) {
+            --last;
+        }
+        const char* trimmed = line + first;
+        const int length = last - first;
+        if (length == 0 || starts_with(trimmed, length, "<global ") || starts_with(trimmed, length, "<position ")) {
             return;
         }
-        const bool top = line.size() > 1 && line.at(0) == ' ' && line.at(1) == '<';
-        if (trimmed.startsWith("</lumascope_session")) {
+        const bool top = size > 1 && line[0] == ' ' && line[1] == '<';
+        int kept = size;
+        if (starts_with(trimmed, length, "</lumascope_session")) {
             if (m_target != TAIL) {
                 start_part(TAIL);
             }
             m_in_xml = false;
-        } else if (top && m_target != TAIL && starts_element(line, 1, "instance")) {
+        } else if (top && m_target != TAIL && starts_element(line + 1, size - 1, "instance")) {
             start_part(INSTANCE);
-        } else if (top && m_target != TAIL && starts_element(line, 1, "glm_file")) {
+        } else if (top && m_target != TAIL && starts_element(line + 1, size - 1, "glm_file")) {
             start_part(TAIL);
-        } else if (starts_element(trimmed, 0, "lumascope_session")) {
-            line.chop(line.endsWith("/>") ? 2 : line.endsWith('>') ? 1 : 0);
+        } else if (starts_element(trimmed, length, "lumascope_session")) {
+            kept -= size > 1 && line[size - 2] == '/' && line[size - 1] == '>' ? 2 : line[size - 1] == '>' ? 1 : 0;
         }
+        // Most lines hold no window state: they are taken as they stand.
         static const QByteArray expanded(" expanded=\"");
         static const QByteArray chunk_offset(" chunk_offset=\"");
         static const QByteArray chunk_crc32(" chunk_crc32=\"");
-        take_attribute(line, expanded, nullptr);
-        take_attribute(line, chunk_offset, nullptr);
-        take_attribute(line, chunk_crc32, [this](const QByteArray& value) {
+        const QByteArray view = QByteArray::fromRawData(line, kept);
+        if (!view.contains(expanded) && !view.contains(" chunk_")) {
+            if (in_place && kept == size) {
+                m_part.addData(line, kept + 1);
+            } else {
+                m_part.addData(line, kept);
+                m_part.addData("\n", 1);
+            }
+            return;
+        }
+        QByteArray text(line, kept);
+        take_attribute(text, expanded, nullptr);
+        take_attribute(text, chunk_offset, nullptr);
+        take_attribute(text, chunk_crc32, [this](const QByteArray& value) {
             m_checksums.addData(value);
             m_checksums.addData(" ", 1);
         });
-        m_part.addData(line);
+        m_part.addData(text);
         m_part.addData("\n", 1);
     }
 

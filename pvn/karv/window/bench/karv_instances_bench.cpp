@@ -12,9 +12,10 @@
 //
 // Then two ordinary edits of the shown instance, each with its Undo, after a Save: a node
 // added, and a trigger condition set. Each is timed as the user meets it, the title's mark
-// included (which compares the text a save would write with the file), and again with the
-// file moved away, when the mark has nothing to compare; by turns, the least of eleven. The
-// goal: at the most instances, at most 5% more with the comparison than without it.
+// included (which compares the text a save would write with the file): once as the first
+// edit after the Save (which reads the file's text), then, by turns, with the file and with
+// the file moved away, when the mark has nothing to compare; the least of eleven. The goal: at
+// the most instances, at most 5% more with the comparison than without it.
 //
 // Before and after side by side in one run: KARV_BENCH_BEFORE names this bench built from the
 // sources before a change, which runs first (without 2,048 instances unless
@@ -81,17 +82,20 @@ const char* const STEPS[] = {"window open",
                              "Create Instance (after the Delete)",
                              "Undo of the Create",
                              "Redo of the Create",
+                             "Add Node, the first after a Save",
                              "Add Node (the shown instance)",
                              "Undo of the Add Node",
                              "  the same, no file to compare",
                              "  its Undo, no file to compare",
+                             "condition, the first after a Save",
                              "trigger condition set (shown inst.)",
                              "Undo of the condition",
                              "  the same, no file to compare",
                              "  its Undo, no file to compare"};
 constexpr int STEP_COUNT = sizeof(STEPS) / sizeof(STEPS[0]);
 constexpr int FIRST_LIST_STEP = 5;   // Delete, Create and their Undo and Redo follow
-constexpr int FIRST_EDIT_STEP = 11;  // the edits, each with its Undo, compared and not
+constexpr int FIRST_EDIT_STEP = 11;  // the edits: the first after a Save, then each with its Undo,
+constexpr int EDIT_STEPS = 5;        // compared and not
 constexpr int EDITS = 2;
 constexpr int EDIT_RUNS = 11;        // the least of these
 constexpr double COMPARISON_GOAL = 1.05;  // an edit with the mark's comparison, to one without
@@ -349,10 +353,6 @@ std::vector<double> measure(const char* example, int n, const QTemporaryDir& dir
     // The edits, on the middle instance as the file has it.
     w.pane->on_double_clicked(w.row_of(n / 2)->index());
     drain();
-    if (!w.frame->save_file(QString::fromLocal8Bit(path)) || w.frame->isWindowModified()) {
-        std::fprintf(stderr, "cannot save %s before the edits\n", path.constData());
-        std::exit(2);
-    }
     // A name the made instances lack: the example's own instance has it.
     const QString added = QStringLiteral("bench_added_node");
     auto add_node = [&] {
@@ -409,8 +409,14 @@ std::vector<double> measure(const char* example, int n, const QTemporaryDir& dir
         }
     };
     for (const std::function<void()>& edit : edits) {
-        // Once untimed: the file's text is read at the first comparison after the Save.
+        // The file's text is read at the first comparison after a Save.
+        if (!w.frame->save_file(QString::fromLocal8Bit(path)) || w.frame->isWindowModified()) {
+            std::fprintf(stderr, "cannot save %s before the edits\n", path.constData());
+            std::exit(2);
+        }
+        start = process_ms();
         edit();
+        figures.push_back(process_ms() - start);
         undo();
         // By turns with the file and without, so that both meet the machine alike.
         std::vector<double> times[4];
@@ -592,7 +598,7 @@ int main(int argc, char** argv)
         }
     }
     for (int e = 0; e < EDITS && !sizes.empty(); ++e) {
-        const int s = FIRST_EDIT_STEP + 4 * e;
+        const int s = FIRST_EDIT_STEP + EDIT_STEPS * e + 1;
         const std::vector<double>& most = after[sizes.back()];
         say(std::string(STEPS[s]) + " at " + std::to_string(sizes.back()) + ", to no file",
             most[static_cast<size_t>(s)] / std::max(most[static_cast<size_t>(s + 2)], 1e-3), COMPARISON_GOAL);
