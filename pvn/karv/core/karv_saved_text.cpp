@@ -263,7 +263,8 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown)
     }
     int shown_part = NO_PART;
     if (const WEND_TX_INSTANCE* entry = shown >= 0 ? session->get_instance_at(shown) : nullptr) {
-        shown_part = data.get_instance_index(entry->get_data_instance());
+        const int index = data.get_instance_index(entry->get_data_instance());
+        shown_part = index >= 0 ? index : NO_PART;
     }
     const int likely[] = {m_witness, shown_part, WEND_FILE_WRITER::HEAD, WEND_FILE_WRITER::TAIL};
     for (size_t i = 0; i < sizeof(likely) / sizeof(likely[0]); ++i) {
