@@ -38,8 +38,8 @@ bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Takes every ` name="digits"` (key: ` name="`) out of the line, giving the digits of each to taken (when
-// given, the attribute's name stays where it stood).
+// Takes every ` name="digits"` (key: ` name="`) out of the line, giving the digits of each to
+// taken (when given, the attribute's name stays where it stood).
 void take_attribute(QByteArray& line, const QByteArray& key, const std::function<void(const QByteArray&)>& taken)
 {
     int at = 0;
@@ -68,8 +68,9 @@ void take_attribute(QByteArray& line, const QByteArray& key, const std::function
 // attributes; after it, the blank padding up to the first chunk, whose length follows the
 // XML's. A line starting an instance at the root's level starts that instance's part; the
 // first embedded file's line, or the root's end, the tail's. The root's start line is taken
-// without the end of its tag (which tells only whether any part follows). The chunks'
-// checksums go with their bytes into the captured data's part.
+// without the end of its tag, which tells only whether anything follows: a root with nothing
+// in it ends there, as if its end line followed. The chunks' checksums go with their bytes
+// into the captured data's part.
 class PARTS_DIGEST : public QIODevice {
 public:
     PARTS_DIGEST()
@@ -156,7 +157,6 @@ private:
             return;
         }
         const bool top = size > 1 && line[0] == ' ' && line[1] == '<';
-        int kept = size;
         if (starts_with(trimmed, length, "</lumascope_session")) {
             if (m_target != TAIL) {
                 start_part(TAIL);
@@ -167,23 +167,32 @@ private:
         } else if (top && m_target != TAIL && starts_element(line + 1, size - 1, "glm_file")) {
             start_part(TAIL);
         } else if (starts_element(trimmed, length, "lumascope_session")) {
-            kept -= size > 1 && line[size - 2] == '/' && line[size - 1] == '>' ? 2 : line[size - 1] == '>' ? 1 : 0;
+            const bool empty = size > 1 && line[size - 2] == '/' && line[size - 1] == '>';
+            m_part.addData(line, size - (empty ? 2 : line[size - 1] == '>' ? 1 : 0));
+            m_part.addData("\n", 1);
+            if (empty) {
+                static const char end[] = "</lumascope_session>\n";
+                start_part(TAIL);
+                m_part.addData(end, static_cast<int>(sizeof(end) - 1));
+                m_in_xml = false;
+            }
+            return;
         }
         // Most lines hold no window state: they are taken as they stand.
         static const QByteArray expanded(" expanded=\"");
         static const QByteArray chunk_offset(" chunk_offset=\"");
         static const QByteArray chunk_crc32(" chunk_crc32=\"");
-        const QByteArray view = QByteArray::fromRawData(line, kept);
+        const QByteArray view = QByteArray::fromRawData(line, size);
         if (!view.contains(expanded) && !view.contains(" chunk_")) {
-            if (in_place && kept == size) {
-                m_part.addData(line, kept + 1);
+            if (in_place) {
+                m_part.addData(line, size + 1);
             } else {
-                m_part.addData(line, kept);
+                m_part.addData(line, size);
                 m_part.addData("\n", 1);
             }
             return;
         }
-        QByteArray text(line, kept);
+        QByteArray text(line, size);
         take_attribute(text, expanded, nullptr);
         take_attribute(text, chunk_offset, nullptr);
         take_attribute(text, chunk_crc32, [this](const QByteArray& value) {
