@@ -8,9 +8,10 @@
 // checksums with their bytes). The texts differ exactly when some part does. A part of the
 // session is written alone, so an edit pays for the parts it is likely to have touched: the
 // one found different last time, the shown instance's, and the small ones before and after
-// the instances. Only when all of these are as the file's is the whole text written. The
-// file's digests are kept while the file stays as it was, and the answer until the session
-// changes again.
+// the instances; an instance holding another number of logs than the file's (a Run's new log)
+// differs too. Only when all of these are as the file's is the whole text written. The file's
+// digests are kept while the file stays as it was, and the answer until the session changes
+// again.
 #pragma once
 
 #include <QByteArray>
@@ -19,14 +20,16 @@
 #include <cstdint>
 #include <vector>
 
+class WEND_DATA_INSTANCE;
 class WEND_TX_SESSION;
 
 class KARV_SAVED_TEXT {
 public:
-    // A text's digests, part by part.
+    // A text's digests, part by part, with the number of logs each instance's records hold.
     struct PARTS {
         QByteArray head;
         std::vector<QByteArray> instances;
+        std::vector<int> logs;
         QByteArray tail;
         QByteArray data;
     };
@@ -41,6 +44,8 @@ public:
 
     // The digests of a session file's bytes; false when the file cannot be read.
     static bool digest_file(const QString& path, PARTS* parts);
+    // The logs a save writes of the instance.
+    static int log_count(const WEND_DATA_INSTANCE& instance);
 
 private:
     // The session's text compared with the file's: true when some part differs.

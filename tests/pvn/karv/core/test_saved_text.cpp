@@ -21,9 +21,9 @@
 namespace {
 // Changes made where the editor makes them, after each of which the answer must be the
 // whole texts' answer: a change of the shown instance, of another one, of two at once, of the
-// session's own settings, of its embedded files and of captured data alone, each then taken
-// back by hand (not by Undo), which gives the file's text again. A change of the shown instance
-// that makes the text differ is told without writing the whole text.
+// session's own settings, of its embedded files and of captured data alone, a Run's new log,
+// each then taken back by hand (not by Undo), which gives the file's text again. A change of
+// the shown instance, and a new log, are told without writing the whole text.
 TEST(SavedText, DiffersExactlyWhenTheWholeTextWouldAfterEachChangeAndItsReverse)
 {
     // As the example has it (a programming file embedded after the instances), and with nothing
@@ -64,6 +64,18 @@ TEST(SavedText, DiffersExactlyWhenTheWholeTextWouldAfterEachChangeAndItsReverse)
         WEND_DATA_LOG* log = last->get_num_logs() > 0 ? last->get_log_at(0) : nullptr;
         ASSERT_NE(log, nullptr);
         ASSERT_TRUE(log->is_data_available());
+        // What a Run of the third instance makes at its start: a log, shown.
+        std::string made;
+        auto make_log = [&] {
+            WEND_DATA_LOG* log = session.create_new_log(2);
+            ASSERT_NE(log, nullptr) << session.get_last_error();
+            made = log->get_name();
+        };
+        auto remove_log = [&] {
+            const WEND_DATA_SIGNAL_SET* set = session.get_instance_at(2)->get_data_instance()->get_global_signal_set();
+            ASSERT_TRUE(session.remove(2, set->get_name(), set->get_global_trigger()->get_name(), made.c_str()))
+                << session.get_last_error();
+        };
         // A capture changes no record: the log's bits alone.
         auto flip_bit = [&] {
             ASSERT_TRUE(log->set_bit(0, 0, !log->get_bit(0, 0)));
@@ -74,7 +86,7 @@ TEST(SavedText, DiffersExactlyWhenTheWholeTextWouldAfterEachChangeAndItsReverse)
             std::function<void()> change;
             int shown;
             bool differs;
-            bool shown_only;  // told from the shown instance's records alone
+            bool cheap;  // told without writing the whole text
         } steps[] = {
             {"the shown instance's depth doubled", [&] { set_depth(0, 2); }, 0, true, true},
             {"and halved", [&] { set_depth(0, 1); }, 0, false, false},
@@ -88,6 +100,8 @@ TEST(SavedText, DiffersExactlyWhenTheWholeTextWouldAfterEachChangeAndItsReverse)
              false},
             {"a programming file embedded", embed, 0, true, false},
             {"and removed", unembed, 0, false, false},
+            {"a Run's log made for another instance than the shown one", make_log, 0, true, true},
+            {"and removed", remove_log, 0, false, false},
             {"a captured bit flipped", flip_bit, 3, true, false},
             {"and flipped back", flip_bit, 3, false, false},
         };
@@ -100,7 +114,7 @@ TEST(SavedText, DiffersExactlyWhenTheWholeTextWouldAfterEachChangeAndItsReverse)
             ASSERT_EQ(karv_differs_from_file(&session, file, scratch), step.differs)
                 << "the step does not do what it says";
             EXPECT_EQ(saved.differs(&session, file, step.shown), step.differs);
-            if (step.shown_only) {
+            if (step.cheap) {
                 EXPECT_EQ(saved.whole_texts(), whole_texts) << "the whole text was written";
             }
         }
