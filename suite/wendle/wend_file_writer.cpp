@@ -592,23 +592,27 @@ private:
     bool m_active_trigger = false;
 };
 
+// Every log of the instance, in the order the XML names them.
+void instance_logs(const WEND_DATA_INSTANCE& inst, std::vector<const WEND_DATA_LOG*>* logs)
+{
+    auto add = [logs](const WEND_DATA_TRIGGER* trigger) {
+        for (int g = 0; trigger != nullptr && g < trigger->get_num_logs(); ++g)
+            logs->push_back(trigger->get_log_at(g));
+    };
+    for (int s = 0; s < inst.get_num_signal_sets(); ++s) {
+        const WEND_DATA_SIGNAL_SET* set = inst.get_signal_set_at(s);
+        for (int t = 0; t < set->get_num_triggers(); ++t)
+            add(set->get_trigger_at(t));
+        add(set->get_power_up_trigger());
+    }
+}
+
 // Every log of the session, in the order the XML names them.
 std::vector<const WEND_DATA_LOG*> logs_of(const WEND_DATA_SESSION& session)
 {
     std::vector<const WEND_DATA_LOG*> logs;
-    auto add = [&logs](const WEND_DATA_TRIGGER* trigger) {
-        for (int g = 0; trigger != nullptr && g < trigger->get_num_logs(); ++g)
-            logs.push_back(trigger->get_log_at(g));
-    };
-    for (int i = 0; i < session.get_num_instances(); ++i) {
-        const WEND_DATA_INSTANCE* inst = session.get_instance_at(i);
-        for (int s = 0; s < inst->get_num_signal_sets(); ++s) {
-            const WEND_DATA_SIGNAL_SET* set = inst->get_signal_set_at(s);
-            for (int t = 0; t < set->get_num_triggers(); ++t)
-                add(set->get_trigger_at(t));
-            add(set->get_power_up_trigger());
-        }
-    }
+    for (int i = 0; i < session.get_num_instances(); ++i)
+        instance_logs(*session.get_instance_at(i), &logs);
     return logs;
 }
 
@@ -697,6 +701,13 @@ int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* dev
         written = chunk.offset + chunk.size;
     }
     return written;
+}
+
+int WEND_FILE_WRITER::log_count(const WEND_DATA_INSTANCE& instance)
+{
+    std::vector<const WEND_DATA_LOG*> logs;
+    instance_logs(instance, &logs);
+    return static_cast<int>(logs.size());
 }
 
 QByteArray WEND_FILE_WRITER::write_part(const WEND_DATA_SESSION& session, int part, std::string* error)

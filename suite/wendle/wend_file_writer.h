@@ -7,6 +7,7 @@
 #include <string>
 
 class QIODevice;
+class WEND_DATA_INSTANCE;
 class WEND_DATA_SESSION;
 
 // Writes a data session as a ".lmq" file: the XML of the session, then each log's binary chunk.
@@ -26,4 +27,6 @@ public:
     static constexpr int HEAD = -1;
     static constexpr int TAIL = -2;
     static QByteArray write_part(const WEND_DATA_SESSION& session, int part, std::string* error);
+    // The logs write() writes of the instance, each a <log> element and a chunk.
+    static int log_count(const WEND_DATA_INSTANCE& instance);
 };

@@ -11,8 +11,6 @@
 
 #include "wend_data_instance.h"
 #include "wend_data_session.h"
-#include "wend_data_signal_set.h"
-#include "wend_data_trigger.h"
 #include "wend_file_writer.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
@@ -222,21 +220,6 @@ private:
 };
 }  // namespace
 
-int KARV_SAVED_TEXT::log_count(const WEND_DATA_INSTANCE& instance)
-{
-    int count = 0;
-    for (int s = 0; s < instance.get_num_signal_sets(); ++s) {
-        const WEND_DATA_SIGNAL_SET* set = instance.get_signal_set_at(s);
-        for (int t = 0; t < set->get_num_triggers(); ++t) {
-            count += set->get_trigger_at(t)->get_num_logs();
-        }
-        if (const WEND_DATA_TRIGGER* power_up = set->get_power_up_trigger()) {
-            count += power_up->get_num_logs();
-        }
-    }
-    return count;
-}
-
 bool KARV_SAVED_TEXT::digest_file(const QString& path, PARTS* parts)
 {
     QFile file(path);
@@ -313,7 +296,7 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown)
     // A Run adds a log to each instance it runs, whichever is shown: told by their count alone.
     for (int i = 0; i < data.get_num_instances(); ++i) {
         if (static_cast<size_t>(i) < m_file.logs.size() &&
-            log_count(*data.get_instance_at(i)) != m_file.logs[static_cast<size_t>(i)]) {
+            WEND_FILE_WRITER::log_count(*data.get_instance_at(i)) != m_file.logs[static_cast<size_t>(i)]) {
             m_witness = i;
             return true;
         }

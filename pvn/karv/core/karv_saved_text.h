@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <vector>
 
-class WEND_DATA_INSTANCE;
 class WEND_TX_SESSION;
 
 class KARV_SAVED_TEXT {
@@ -44,8 +43,6 @@ public:
 
     // The digests of a session file's bytes; false when the file cannot be read.
     static bool digest_file(const QString& path, PARTS* parts);
-    // The logs a save writes of the instance.
-    static int log_count(const WEND_DATA_INSTANCE& instance);
 
 private:
     // The session's text compared with the file's: true when some part differs.
