@@ -48,19 +48,40 @@ struct CHUNK
 // By the log or embedded file whose bytes the chunk holds.
 using CHUNKS = std::map<const void*, CHUNK>;
 
+// Every part of the session (see WEND_FILE_WRITER::write_part for the others).
+constexpr int WHOLE = -3;
+
 class WRITER
 {
 public:
-    WRITER(QIODevice* device, const CHUNKS& chunks) : w(device), m_chunks(chunks)
+    // chunks: where each chunk goes; null for a part written without them.
+    WRITER(QIODevice* device, const CHUNKS* chunks) : w(device), m_chunks(chunks)
     {
         w.setAutoFormatting(true);
         w.setAutoFormattingIndent(1);
     }
 
-    void write(const WEND_DATA_SESSION& session)
+    void write(const WEND_DATA_SESSION& session, int part = WHOLE)
     {
         w.writeStartDocument();
         w.writeStartElement(fmt::ROOT);
+        if (part == WHOLE || part == WEND_FILE_WRITER::HEAD)
+            head(session);
+        for (int i = 0; i < session.get_num_instances(); ++i)
+            if (part == WHOLE || part == i)
+                instance(*session.get_instance_at(i));
+        if (part == WHOLE || part == WEND_FILE_WRITER::TAIL)
+            for (const WEND_DATA_SESSION::EMBEDDED_GLM& file : session.get_embedded_glm_files())
+                embedded_glm(file);
+        w.writeEndElement();
+        w.writeEndDocument();
+    }
+
+    bool failed() const { return w.hasError(); }
+
+private:
+    void head(const WEND_DATA_SESSION& session)
+    {
         w.writeAttribute("format", QString::number(fmt::FORMAT_VERSION));
         flag("gui_logging", session.is_gui_logging_enabled());
         flag("stripped", session.is_stripped_version());
@@ -77,17 +98,8 @@ public:
             text("glm_file_name", session.get_glm_file_name());
         keyed(fmt::GLOBAL, session.get_global_data());
         mnemonics(*session.get_mnemonics());
-        for (int i = 0; i < session.get_num_instances(); ++i)
-            instance(*session.get_instance_at(i));
-        for (const WEND_DATA_SESSION::EMBEDDED_GLM& file : session.get_embedded_glm_files())
-            embedded_glm(file);
-        w.writeEndElement();
-        w.writeEndDocument();
     }
 
-    bool failed() const { return w.hasError(); }
-
-private:
     void text(const char* name, const std::string& value)
     {
         if (is_xml_safe(value))
@@ -98,9 +110,10 @@ private:
     }
     void number(const char* name, int value) { w.writeAttribute(name, QString::number(value)); }
 
-    void chunk_attributes(const void* owner)
+    // size: the chunk's, for a part written without the layout.
+    void chunk_attributes(const void* owner, int64_t size)
     {
-        const CHUNK& chunk = m_chunks.at(owner);
+        const CHUNK chunk = m_chunks ? m_chunks->at(owner) : CHUNK{0, size, 0};
         w.writeAttribute("chunk_offset", QString::number(chunk.offset));
         w.writeAttribute("chunk_size", QString::number(chunk.size));
         w.writeAttribute("chunk_crc32", QString::number(chunk.crc));
@@ -112,7 +125,7 @@ private:
         text("name", file.name);
         if (file.has_id_crc)
             text("id_crc", file.id_crc);
-        chunk_attributes(&file);
+        chunk_attributes(&file, static_cast<int64_t>(file.bytes.size()));
         w.writeEndElement();
     }
 
@@ -554,7 +567,8 @@ private:
                 disconnected << QString::number(s);
         if (!disconnected.isEmpty())
             w.writeAttribute("disconnected", disconnected.join(' '));
-        chunk_attributes(&data);
+        chunk_attributes(&data, wend_file_chunk::chunk_size(data.get_data_sample_depth(), data.get_data_width(),
+                                                            data.get_segment_stride()));
         if (!signals_are_leaves(data)) {
             for (const WEND_DATA_LOG::SIGNAL& entry : data.get_signals()) {
                 w.writeStartElement(fmt::LOG_SIGNAL);
@@ -574,37 +588,41 @@ private:
     }
 
     QXmlStreamWriter w;
-    const CHUNKS& m_chunks;
+    const CHUNKS* m_chunks;
     const WEND_DATA_INSTANCE* m_instance = nullptr;
     bool m_active_trigger = false;
 };
+
+// Every log of the instance, in the order the XML names them.
+void instance_logs(const WEND_DATA_INSTANCE& inst, std::vector<const WEND_DATA_LOG*>* logs)
+{
+    auto add = [logs](const WEND_DATA_TRIGGER* trigger) {
+        for (int g = 0; trigger != nullptr && g < trigger->get_num_logs(); ++g)
+            logs->push_back(trigger->get_log_at(g));
+    };
+    for (int s = 0; s < inst.get_num_signal_sets(); ++s) {
+        const WEND_DATA_SIGNAL_SET* set = inst.get_signal_set_at(s);
+        for (int t = 0; t < set->get_num_triggers(); ++t)
+            add(set->get_trigger_at(t));
+        add(set->get_power_up_trigger());
+    }
+}
 
 // Every log of the session, in the order the XML names them.
 std::vector<const WEND_DATA_LOG*> logs_of(const WEND_DATA_SESSION& session)
 {
     std::vector<const WEND_DATA_LOG*> logs;
-    auto add = [&logs](const WEND_DATA_TRIGGER* trigger) {
-        for (int g = 0; trigger != nullptr && g < trigger->get_num_logs(); ++g)
-            logs.push_back(trigger->get_log_at(g));
-    };
-    for (int i = 0; i < session.get_num_instances(); ++i) {
-        const WEND_DATA_INSTANCE* inst = session.get_instance_at(i);
-        for (int s = 0; s < inst->get_num_signal_sets(); ++s) {
-            const WEND_DATA_SIGNAL_SET* set = inst->get_signal_set_at(s);
-            for (int t = 0; t < set->get_num_triggers(); ++t)
-                add(set->get_trigger_at(t));
-            add(set->get_power_up_trigger());
-        }
-    }
+    for (int i = 0; i < session.get_num_instances(); ++i)
+        instance_logs(*session.get_instance_at(i), &logs);
     return logs;
 }
 
-QByteArray session_xml(const WEND_DATA_SESSION& session, const CHUNKS& chunks, std::string* error)
+QByteArray session_xml(const WEND_DATA_SESSION& session, const CHUNKS* chunks, std::string* error, int part = WHOLE)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     WRITER writer(&buffer, chunks);
-    writer.write(session);
+    writer.write(session, part);
     if (writer.failed()) {
         if (error)
             *error = "Cannot write the session: " + buffer.errorString().toStdString();
@@ -661,7 +679,7 @@ int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* dev
             chunks[item.owner].offset = offset;
             offset = wend_file_chunk::align(offset + chunks[item.owner].size);
         }
-        xml = session_xml(session, chunks, error);
+        xml = session_xml(session, &chunks, error);
         if (xml.isEmpty())
             return -1;
         if (plan.empty() || wend_file_chunk::align(xml.size()) <= start)
@@ -684,6 +702,18 @@ int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* dev
         written = chunk.offset + chunk.size;
     }
     return written;
+}
+
+int WEND_FILE_WRITER::log_count(const WEND_DATA_INSTANCE& instance)
+{
+    std::vector<const WEND_DATA_LOG*> logs;
+    instance_logs(instance, &logs);
+    return static_cast<int>(logs.size());
+}
+
+QByteArray WEND_FILE_WRITER::write_part(const WEND_DATA_SESSION& session, int part, std::string* error)
+{
+    return session_xml(session, nullptr, error, part);
 }
 
 bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error)

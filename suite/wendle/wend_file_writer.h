@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <string>
 
 class QIODevice;
+class WEND_DATA_INSTANCE;
 class WEND_DATA_SESSION;
 
 // Writes a data session as a ".lmq" file: the XML of the session, then each log's binary chunk.
@@ -17,4 +19,14 @@ public:
     static bool write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error);
     // The bytes written, or -1.
     static int64_t write(const WEND_DATA_SESSION& session, QIODevice* device, std::string* error);
+    // The XML that write() writes of one part of the session inside the root's element, for
+    // comparing a session with a file part by part: HEAD (the root's own settings and what
+    // precedes the instances), an instance by its index, or TAIL (what follows them). Each
+    // part's lines are those write() writes, but no chunk is laid out or summed: offsets and
+    // checksums are 0. Empty on failure.
+    static constexpr int HEAD = -1;
+    static constexpr int TAIL = -2;
+    static QByteArray write_part(const WEND_DATA_SESSION& session, int part, std::string* error);
+    // The logs write() writes of the instance, each a <log> element and a chunk.
+    static int log_count(const WEND_DATA_INSTANCE& instance);
 };

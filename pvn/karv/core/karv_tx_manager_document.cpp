@@ -188,6 +188,8 @@ void KARV_TX_MANAGER::close_document()
         delete m_tx_session;
     }
     m_tx_session = nullptr;
+    // What the mark kept was worked out for that session: a later one may take its address.
+    m_saved_text = KARV_SAVED_TEXT();
     m_current_instance_index = -1;
     refresh_tx_cache();
 }

@@ -85,9 +85,10 @@ QAction* KARV_TX_MANAGER::get_action(MALQ_ACTION_ENUM id, const QVariant& data)
 void KARV_TX_MANAGER::set_modified_flag(bool modified)
 {
     // Every change says modified; only one a save would write marks the window. The text is
-    // compared only when a change says so, and again only once the session or file changed.
+    // compared only when a change says so, and again only once the session or file changed;
+    // the shown instance, where edits are made, first.
     if (m_frame_wnd && modified && m_tx_session) {
-        modified = m_saved_text.differs(m_tx_session, m_frame_wnd->get_qstring_filepath());
+        modified = m_saved_text.differs(m_tx_session, m_frame_wnd->get_qstring_filepath(), m_current_instance_index);
     }
     if (m_frame_wnd && modified != m_modified) {
         m_modified = modified;

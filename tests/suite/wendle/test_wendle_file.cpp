@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -579,6 +580,57 @@ TEST(FileReaderTest, SessionWithoutInstancesReadsBack)
     data = WEND_FILE_READER::read_file(file, &error);
     ASSERT_NE(data, nullptr) << error;
     EXPECT_EQ(data->get_num_instances(), 0);
+}
+
+// Each part of a session written alone (what precedes the instances, each instance, what
+// follows them) is, line for line, what the whole write writes there; only the chunks' offsets
+// and checksums, which the whole write alone lays out, read 0.
+TEST(FileWriterTest, EachPartWrittenAloneIsItsLinesOfTheWholeText)
+{
+    const QByteArray bytes = session_with(R"(
+ <mnemonics><table name="ops" width="2"><entry name="NOP" pattern="00"/></table></mnemonics>
+ <instance name="i" version="4">
+  <signal_set name="s" sample_depth="256">
+   <trigger name="t" levels="2">
+    <level index="1" type="3" expression="x"><object type="0"><attribute name="a" value="b"/></object></level>
+    <log name="l" samples="4" width="4" trigger_position="1">AAA=</log>
+   </trigger>
+  </signal_set>
+ </instance>
+ <instance name="j" version="4"><signal_set name="s"><trigger name="t"><node name="n"/></trigger></signal_set></instance>)");
+    std::string error;
+    auto data = WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error);
+    ASSERT_NE(data, nullptr) << error;
+    data->get_embedded_glm_files().push_back({"p.glm", "programming file", false, ""});
+    ASSERT_EQ(data->get_num_instances(), 2);
+    // The lines inside the root's element, the chunks' numbers as a part has them.
+    auto inner_lines = [](const QByteArray& text) {
+        static const QRegularExpression laid_out(QStringLiteral(" (chunk_offset|chunk_crc32)=\"[0-9]+\""));
+        const QByteArray xml = text.left(text.indexOf("\n</lumascope_session>"));
+        std::string lines;
+        for (const QByteArray& line : xml.split('\n').mid(2)) {
+            lines += QString::fromUtf8(line).replace(laid_out, QStringLiteral(" \\1=\"0\"")).toStdString() + "\n";
+        }
+        return lines;
+    };
+    QBuffer whole;
+    whole.open(QIODevice::WriteOnly);
+    ASSERT_GT(WEND_FILE_WRITER::write(*data, &whole, &error), 0) << error;
+    std::string parts;
+    for (int part : {WEND_FILE_WRITER::HEAD, 0, 1, WEND_FILE_WRITER::TAIL}) {
+        const QByteArray text = WEND_FILE_WRITER::write_part(*data, part, &error);
+        ASSERT_FALSE(text.isEmpty()) << error;
+        ASSERT_EQ(text.count("<instance "), part >= 0 ? 1 : 0) << part;
+        parts += inner_lines(text);
+        if (part == WEND_FILE_WRITER::HEAD) {
+            EXPECT_EQ(text.split('\n').mid(0, 2), whole.data().split('\n').mid(0, 2)) << "the root's own settings";
+        }
+    }
+    const std::string expected = inner_lines(whole.data());
+    EXPECT_NE(expected.find("<glm_file "), std::string::npos);
+    EXPECT_NE(expected.find("<log "), std::string::npos);
+    EXPECT_NE(expected.find("<table "), std::string::npos);
+    EXPECT_EQ(parts, expected);
 }
 
 TEST(FileReaderTest, FuzzSeedsAreValidSessions)

@@ -10,6 +10,13 @@
 // first size to the last. A step the build cannot take (an Undo with nothing to undo: Delete
 // Instance asks first and is not a step of the history) shows "-".
 //
+// Then two ordinary edits of the shown instance, each with its Undo, after a Save: a node
+// added, and a trigger condition set. Each is timed as the user meets it, the title's mark
+// included (which compares the text a save would write with the file): once as the first
+// edit after the Save (which reads the file's text), then, by turns, with the file and with
+// the file moved away, when the mark has nothing to compare; the least of eleven. The goal: at
+// the most instances, at most 5% more with the comparison than without it.
+//
 // Before and after side by side in one run: KARV_BENCH_BEFORE names this bench built from the
 // sources before a change, which runs first (without 2,048 instances unless
 // KARV_BENCH_BEFORE_ALL is set: it took minutes a step there) and whose figures stand beside.
@@ -19,6 +26,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -59,6 +67,7 @@
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
 #include "window/karv_jtag_widget.h"
+#include "wend_data_node_types.h"
 
 namespace {
 
@@ -72,9 +81,24 @@ const char* const STEPS[] = {"window open",
                              "Redo of the Delete",
                              "Create Instance (after the Delete)",
                              "Undo of the Create",
-                             "Redo of the Create"};
+                             "Redo of the Create",
+                             "Add Node, the first after a Save",
+                             "Add Node (the shown instance)",
+                             "Undo of the Add Node",
+                             "  the same, no file to compare",
+                             "  its Undo, no file to compare",
+                             "condition, the first after a Save",
+                             "trigger condition set (shown inst.)",
+                             "Undo of the condition",
+                             "  the same, no file to compare",
+                             "  its Undo, no file to compare"};
 constexpr int STEP_COUNT = sizeof(STEPS) / sizeof(STEPS[0]);
 constexpr int FIRST_LIST_STEP = 5;   // Delete, Create and their Undo and Redo follow
+constexpr int FIRST_EDIT_STEP = 11;  // the edits: the first after a Save, then each with its Undo,
+constexpr int EDIT_STEPS = 5;        // compared and not
+constexpr int EDITS = 2;
+constexpr int EDIT_RUNS = 11;        // the least of these
+constexpr double COMPARISON_GOAL = 1.05;  // an edit with the mark's comparison, to one without
 constexpr double GROWTH_GOAL = 5.0;  // per 4x instances
 constexpr double LIST_GOAL = 2.5;    // per 2x instances
 constexpr double RUN_GOAL = 1.25;    // from the first size to the last
@@ -325,6 +349,97 @@ std::vector<double> measure(const char* example, int n, const QTemporaryDir& dir
     count_after("Create Instance", n);
     replay(false, "Undo of the Create", n - 1);
     replay(true, "Redo of the Create", n);
+
+    // The edits, on the middle instance as the file has it.
+    w.pane->on_double_clicked(w.row_of(n / 2)->index());
+    drain();
+    // A name the made instances lack: the example's own instance has it.
+    const QString added = QStringLiteral("bench_added_node");
+    auto add_node = [&] {
+        const int rows = w.manager->get_node_count();
+        karv_insert_node_into_frame(w.frame.get(), added);
+        drain();
+        if (w.manager->get_node_count() != rows + 1 || !w.frame->isWindowModified()) {
+            std::fprintf(stderr, "Add Node left %d rows after %d, the title %s\n", w.manager->get_node_count(), rows,
+                         w.frame->isWindowModified() ? "marked" : "unmarked");
+            std::exit(2);
+        }
+    };
+    int leaf = -1;
+    for (int r = 0; r < w.manager->get_node_count() && leaf < 0; ++r) {
+        if (!w.manager->has_children(r)) {
+            leaf = r;
+        }
+    }
+    WEND_DATA_TRIGGER_CONDITION condition = WEND_CTYPE_DISABLED;
+    if (leaf >= 0) {
+        w.manager->get_node(leaf, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &condition);
+    }
+    const WEND_DATA_TRIGGER_CONDITION other =
+        condition == WEND_CTYPE_RISING_EDGE ? WEND_CTYPE_FALLING_EDGE : WEND_CTYPE_RISING_EDGE;
+    auto set_condition = [&] {
+        {
+            KARV_ACTION_GUARD step(w.manager);
+            if (leaf < 0 || !w.manager->set_trigger(leaf, 0, other)) {
+                std::fprintf(stderr, "cannot set the trigger condition of row %d\n", leaf);
+                std::exit(2);
+            }
+        }
+        drain();
+        if (!w.frame->isWindowModified()) {
+            std::fprintf(stderr, "the trigger condition left the title unmarked\n");
+            std::exit(2);
+        }
+    };
+    auto undo = [&] {
+        w.manager->on_edit_undo();
+        drain();
+        if (w.frame->isWindowModified()) {
+            std::fprintf(stderr, "the Undo left the title marked\n");
+            std::exit(2);
+        }
+    };
+    const QString file = QString::fromLocal8Bit(path);
+    const QString away = file + QStringLiteral(".away");
+    const std::function<void()> edits[EDITS] = {add_node, set_condition};
+    auto move = [&](const QString& from, const QString& to) {
+        if (!QFile::rename(from, to)) {
+            std::fprintf(stderr, "cannot move %s to %s\n", qPrintable(from), qPrintable(to));
+            std::exit(2);
+        }
+    };
+    for (const std::function<void()>& edit : edits) {
+        // The file's text is read at the first comparison after a Save.
+        if (!w.frame->save_file(QString::fromLocal8Bit(path)) || w.frame->isWindowModified()) {
+            std::fprintf(stderr, "cannot save %s before the edits\n", path.constData());
+            std::exit(2);
+        }
+        start = process_ms();
+        edit();
+        figures.push_back(process_ms() - start);
+        undo();
+        // By turns with the file and without, so that both meet the machine alike.
+        std::vector<double> times[4];
+        for (int run = 0; run < EDIT_RUNS; ++run) {
+            for (int without = 0; without < 2; ++without) {
+                if (without) {
+                    move(file, away);
+                }
+                start = process_ms();
+                edit();
+                times[2 * without].push_back(process_ms() - start);
+                start = process_ms();
+                undo();
+                times[2 * without + 1].push_back(process_ms() - start);
+                if (without) {
+                    move(away, file);
+                }
+            }
+        }
+        for (std::vector<double>& runs : times) {
+            figures.push_back(*std::min_element(runs.begin(), runs.end()));
+        }
+    }
     seam.clear();
     w.frame.reset();
     JESP_CONTROL::stop_all_and_join();
@@ -474,13 +589,19 @@ int main(int argc, char** argv)
             say(name(s), ratio(s), GROWTH_GOAL * widening / 4.0);
         }
         // 2.5x for each doubling of the instances.
-        for (int s = FIRST_LIST_STEP; s < STEP_COUNT; ++s) {
+        for (int s = FIRST_LIST_STEP; s < FIRST_EDIT_STEP; ++s) {
             if (after[to][static_cast<size_t>(s)] < 0 || after[from][static_cast<size_t>(s)] < 0) {
                 untaken.insert(STEPS[s]);
                 continue;
             }
             say(name(s), ratio(s), std::pow(LIST_GOAL, std::log2(widening)));
         }
+    }
+    for (int e = 0; e < EDITS && !sizes.empty(); ++e) {
+        const int s = FIRST_EDIT_STEP + EDIT_STEPS * e + 1;
+        const std::vector<double>& most = after[sizes.back()];
+        say(std::string(STEPS[s]) + " at " + std::to_string(sizes.back()) + ", to no file",
+            most[static_cast<size_t>(s)] / std::max(most[static_cast<size_t>(s + 2)], 1e-3), COMPARISON_GOAL);
     }
     if (sizes.size() > 1) {
         for (int s : {2, 3}) {

@@ -12,7 +12,10 @@
 #include <QGroupBox>
 #include <QStyleOptionGroupBox>
 #include <QMimeData>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <functional>
 #include <cctype>
 #include <memory>
@@ -50,10 +55,14 @@
 #include "trigger/karv_state_widget.h"
 #include "trigger/karv_tree_widget.h"
 #include "view/karv_view.h"
+#include "jesp_control.h"
 #include "pellow_test_seam.h"
 #include "support/karv_standalone_window_test_support.h"
 #include "support/karv_test_support.h"
+#include "wend_data_instance.h"
 #include "wend_data_session.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
 #include "wend_file_writer.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
@@ -63,6 +72,21 @@
 #include "window/karv_layout_widget.h"
 
 namespace {
+// Delivers events until done holds; the bound only makes a wait that never ends fail, naming
+// what it waited for.
+::testing::AssertionResult wait_until(const char* what, const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(60000);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return ::testing::AssertionFailure() << "waited 60 s for " << what;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class InstanceUndo : public KARV_SETTINGS_TEST {
 protected:
     void SetUp() override
@@ -86,6 +110,7 @@ protected:
     void TearDown() override
     {
         frame.reset();
+        JESP_CONTROL::stop_all_and_join();
         KARV_SETTINGS_TEST::TearDown();
     }
     WEND_TX_SESSION* session() const { return manager->get_tx_session(); }
@@ -840,27 +865,48 @@ void click_group_check(QGroupBox* box)
 // changed): the change is one step of Undo and marks the title exactly when the document's text
 // differs from its file (a radio button already chosen changes nothing), and one Undo gives
 // back the file and clears the mark.
-// A change and the step that takes it back by hand (not Undo): after the change the title's
-// mark and the close question follow the text a save would write, and after its reverse, with
-// that text as the file's again, neither shows. The text is compared once per change, not on
-// every look at the mark.
+// Changes and the steps that take them back by hand (not Undo): after each step the title's
+// mark and the close question follow the text a save would write, and after the last, with
+// that text as the file's again, neither shows. A change of the shown instance is told from
+// its own records, without writing the whole text, and looking again compares nothing again.
 TEST_F(InstanceUndo, TheMarkFollowsTheTextAfterAChangeAndItsReverseByHand)
 {
     int bus = -1;
+    int state = -1;
     WEND_DATA_GROUP_DISPLAY_TYPE shown = WEND_GTYPE_INVALID;
-    for (int row = 0; row < manager->get_node_count() && bus < 0; ++row) {
-        if (manager->get_node_group_display_type(row, &shown) && shown != WEND_GTYPE_HEX) {
+    for (int row = 0; row < manager->get_node_count(); ++row) {
+        if (bus < 0 && manager->get_node_group_display_type(row, &shown) && shown != WEND_GTYPE_HEX) {
             bus = row;
+        }
+        QString name;
+        manager->get_node(row, nullptr, &name, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+        if (name == QStringLiteral("ctrl|state")) {
+            state = row;
         }
     }
     ASSERT_GE(bus, 0) << "no bus row shown otherwise than in hexadecimal";
+    ASSERT_GE(state, 0) << "no ctrl|state row";
+    ASSERT_TRUE(manager->get_node_group_display_type(bus, &shown));
+    auto show = [&](const std::string& instance) {
+        QTabWidget* tabs = frame->get_layout_widget()->get_instance_tab_widget();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (tabs->tabText(tab).toStdString() == instance) {
+                tabs->setCurrentIndex(tab);
+            }
+        }
+        karv_settle();
+        ASSERT_EQ(active(), instance);
+    };
+    const std::string first = active();
+    const std::string second = first == "demo_tap" ? "flow_tap" : "demo_tap";
     const int depth = manager->get_signals()->get_sample_depth();
     const int last = manager->get_node_count() - 1;
     auto set_radix = [&](WEND_DATA_GROUP_DISPLAY_TYPE type) {
         KARV_ACTION_GUARD step(manager);
         ASSERT_TRUE(manager->set_node_group_display_type(bus, type));
     };
-    auto set_depth = [&](int to) {
+    auto set_depth = [&](const std::string& instance, int to) {
+        show(instance);
         KARV_ACTION_GUARD step(manager);
         ASSERT_TRUE(manager->get_signals()->set_sample_depth(to));
     };
@@ -868,30 +914,117 @@ TEST_F(InstanceUndo, TheMarkFollowsTheTextAfterAChangeAndItsReverseByHand)
         KARV_ACTION_GUARD step(manager);
         ASSERT_GE(manager->move_before_node(from, from, to, false), 0);
     };
+    // ctrl|state chosen in the grid, then an entry of the grid's bus format menu picked.
+    auto pick_format = [&](const QString& table) {
+        show(first);
+        KARV_VIEW* grid = grid_in_sight();
+        ASSERT_NE(grid, nullptr) << "no node grid in sight";
+        QFocusEvent focus(QEvent::FocusIn);
+        QApplication::sendEvent(grid, &focus);
+        grid->select_all_nodes(false);
+        grid->select_node(state, true);
+        grid->on_update_bus_display_format_menu();
+        QAction* entry = table.isEmpty() ? manager->get_action(MALQ_ACTION_FORMAT_HEX) : nullptr;
+        for (QAction* action : frame->get_bus_display_format_menu()->actions()) {
+            if (!table.isEmpty() && action->toolTip() == table && action->data() == QVariant(WEND_GTYPE_MNEMONIC)) {
+                entry = action;
+            }
+        }
+        ASSERT_NE(entry, nullptr) << "no entry " << table.toStdString() << " in the bus format menu";
+        entry->trigger();
+        WEND_DATA_GROUP_DISPLAY_TYPE type = WEND_GTYPE_INVALID;
+        ASSERT_TRUE(manager->get_node_group_display_type(state, &type));
+        ASSERT_EQ(type, table.isEmpty() ? WEND_GTYPE_HEX : WEND_GTYPE_MNEMONIC);
+    };
+    // A log of the shown instance's trigger chosen in the captured-data tree.
+    auto choose_log = [&](const char* log) {
+        show(first);
+        const size_t prompts = seam.get_prompted().size();
+        ASSERT_TRUE(manager->set_active(QString::fromLocal8Bit(manager->get_signal_set()),
+                                        QString::fromLocal8Bit(manager->get_trigger()), QString::fromLatin1(log)));
+        ASSERT_STREQ(manager->get_log(), log);
+        ASSERT_EQ(seam.get_prompted().size(), prompts) << "choosing a log asked something";
+    };
+    // Runs of the shown instance until its trigger holds log_1 and log_2, the last Run's log
+    // shown as the Run leaves it, and a Save.
+    auto run_and_save = [&] {
+        show(first);
+        JESP_ENVIRONMENT::set_delay_ms(0);
+        WEND_DATA_TRIGGER* trigger =
+            manager->get_tx_instance()->get_data_instance()->get_global_signal_set()->get_global_trigger();
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        QStandardItemModel* model = pane->get_model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->item(r, 0)->data(KARV_INSTANCE_WIDGET::INSTANCE_INDEX_ROLE).toInt() ==
+                manager->get_current_instance_index()) {
+                pane->get_table()->selectionModel()->select(model->item(r, 0)->index(),
+                                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+        }
+        while (trigger->get_num_logs() < 2) {
+            const int logs = trigger->get_num_logs();
+            pane->on_tools_go();
+            ASSERT_TRUE(wait_until("the Run's log", [&] {
+                return JESP_CONTROL::get_running_count() == 0 && !manager->is_any_instance_acquiring() &&
+                       trigger->get_num_logs() == logs + 1;
+            }));
+            karv_settle();
+            ASSERT_STREQ(manager->get_log(), trigger->get_log_at(logs)->get_name()) << "the Run's log is not shown";
+        }
+        ASSERT_STREQ(trigger->get_log_at(0)->get_name(), "log_1");
+        ASSERT_STREQ(trigger->get_log_at(1)->get_name(), "log_2");
+        ASSERT_STREQ(manager->get_log(), "log_2");
+        ASSERT_TRUE(frame->save_file(QString::fromLocal8Bit(path)));
+        karv_settle();
+    };
+    // Then log_1 shown, and saved.
+    auto save_with_log_1 = [&] {
+        choose_log("log_1");
+        ASSERT_TRUE(frame->save_file(QString::fromLocal8Bit(path)));
+        karv_settle();
+    };
     const struct {
         const char* name;
-        std::function<void()> change;
-        std::function<void()> reverse;
+        std::function<void()> setup;
+        std::vector<std::function<void()>> steps;
     } cases[] = {
-        {"a bus shown in hexadecimal, then as before", [&] { set_radix(WEND_GTYPE_HEX); },
-         [&] { set_radix(shown); }},
-        {"the sample depth doubled, then halved", [&] { set_depth(depth * 2); }, [&] { set_depth(depth); }},
-        {"the last row moved to the top, then back", [&] { move_row(last, 0); },
-         [&] { move_row(0, last + 1); }},
+        {"a bus shown in hexadecimal, then as before", nullptr,
+         {[&] { set_radix(WEND_GTYPE_HEX); }, [&] { set_radix(shown); }}},
+        {"the sample depth doubled, then halved", nullptr, {[&] { set_depth(first, depth * 2); }, [&] { set_depth(first, depth); }}},
+        {"the last row moved to the top, then back", nullptr,
+         {[&] { move_row(last, 0); }, [&] { move_row(0, last + 1); }}},
+        {"ctrl|state shown as Hexadecimal from the format menu, then as its table again", nullptr,
+         {[&] { pick_format(QString()); }, [&] { pick_format(QStringLiteral("state_table")); }}},
+        {"two instances' depths doubled, then halved, the first first", nullptr,
+         {[&] { set_depth(first, depth * 2); }, [&] { set_depth(second, depth * 2); }, [&] { set_depth(first, depth); },
+          [&] { set_depth(second, depth); }}},
+        {"after a Run and a Save: log_1 chosen, then log_2 again", run_and_save,
+         {[&] { choose_log("log_1"); }, [&] { choose_log("log_2"); }}},
+        {"after a Save with log_1 shown: log_2 chosen, then log_1 again", save_with_log_1,
+         {[&] { choose_log("log_2"); }, [&] { choose_log("log_1"); }}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.setup) {
+            ASSERT_NO_FATAL_FAILURE(c.setup());
+        }
         const QByteArray before = shown_text();
         ASSERT_FALSE(frame->isWindowModified());
-        c.change();
-        karv_settle();
-        ASSERT_TRUE(differs_from_file());
-        EXPECT_TRUE(frame->isWindowModified());
-        EXPECT_TRUE(close_asks());
-        c.reverse();
-        karv_settle();
-        ASSERT_EQ(shown_text(), before) << "the reverse did not bring the text back";
-        EXPECT_FALSE(differs_from_file());
+        ASSERT_FALSE(close_asks());
+        for (size_t s = 0; s < c.steps.size(); ++s) {
+            SCOPED_TRACE("step " + std::to_string(s + 1));
+            const int whole_texts = manager->get_saved_text().whole_texts();
+            ASSERT_NO_FATAL_FAILURE(c.steps[s]());
+            karv_settle();
+            const bool differs = differs_from_file();
+            EXPECT_EQ(frame->isWindowModified(), differs);
+            EXPECT_EQ(close_asks(), differs);
+            if (s == 0) {
+                ASSERT_TRUE(differs) << "the change changed nothing a save writes";
+                EXPECT_EQ(manager->get_saved_text().whole_texts(), whole_texts) << "the whole text was written";
+            }
+        }
+        ASSERT_EQ(shown_text(), before) << "the steps did not bring the text back";
         EXPECT_FALSE(frame->isWindowModified());
         EXPECT_FALSE(close_asks());
         // Looking again compares nothing again.
@@ -901,7 +1034,8 @@ TEST_F(InstanceUndo, TheMarkFollowsTheTextAfterAChangeAndItsReverseByHand)
         EXPECT_EQ(manager->get_saved_text().comparisons(), compared);
         EXPECT_FALSE(frame->isWindowModified());
     }
-    // Undo takes the reverses back: the text differs again, and the mark shows again.
+    // Undo takes back the last step it holds: the text differs again, and the mark shows again.
+    show(first);
     manager->on_edit_undo();
     karv_settle();
     EXPECT_EQ(frame->isWindowModified(), differs_from_file());

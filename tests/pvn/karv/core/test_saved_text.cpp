@@ -1,0 +1,131 @@
+// The rule behind the title's modified mark: whether the text a save would write differs from
+// the session's file, checked against the text a save writes, compared as a whole.
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "core/karv_saved_text.h"
+#include "core/karv_session_object.h"
+#include "support/karv_test_support.h"
+#include "wend_data_instance.h"
+#include "wend_data_log.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+
+namespace {
+// Changes made where the editor makes them, after each of which the answer must be the
+// whole texts' answer: a change of the shown instance, of another one, of two at once, of the
+// session's own settings, of its embedded files and of captured data alone, a Run's new log,
+// each then taken back by hand (not by Undo), which gives the file's text again. A change of
+// the shown instance, and a new log, are told without writing the whole text.
+TEST(SavedText, DiffersExactlyWhenTheWholeTextWouldAfterEachChangeAndItsReverse)
+{
+    // As the example has it (a programming file embedded after the instances), and with nothing
+    // after the instances.
+    for (const bool embedded : {true, false}) {
+        SCOPED_TRACE(embedded ? "a programming file embedded" : "nothing after the instances");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 4, dir);
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session.open_session(path.constData())) << session.get_last_error();
+        ASSERT_EQ(session.get_num_instances(), 4);
+        ASSERT_GT(session.get_embedded_glm_file_count(), 0);
+        while (!embedded && session.get_embedded_glm_file_count() > 0) {
+            ASSERT_TRUE(session.remove_embedded_glm_at(0));
+        }
+        ASSERT_TRUE(session.save_session(path.constData())) << session.get_last_error();
+        const QString file = QString::fromLocal8Bit(path);
+        const QString scratch = dir.filePath(QStringLiteral("now.lmq"));
+        const QString glm = dir.filePath(QStringLiteral("embedded.glm"));
+        {
+            QFile bytes(glm);
+            ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
+            ASSERT_EQ(bytes.write("programming file"), 16);
+        }
+        int depths[4];
+        for (int i = 0; i < 4; ++i) {
+            depths[i] = session.get_signal_set_at(i)->get_sample_depth();
+        }
+        const std::string cable = session.get_jtag_chain_name();
+        auto embed = [&] { ASSERT_TRUE(session.embed_glm_file(glm.toLocal8Bit().constData(), "e.glm")); };
+        auto unembed = [&] { ASSERT_TRUE(session.remove_embedded_glm_at(session.get_embedded_glm_file_count() - 1)); };
+        auto set_depth = [&](int instance, int factor) {
+            ASSERT_TRUE(session.get_signal_set_at(instance)->set_sample_depth(depths[instance] * factor));
+        };
+        WEND_DATA_TRIGGER* last =
+            session.get_instance_at(3)->get_data_instance()->get_global_signal_set()->get_global_trigger();
+        WEND_DATA_LOG* log = last->get_num_logs() > 0 ? last->get_log_at(0) : nullptr;
+        ASSERT_NE(log, nullptr);
+        ASSERT_TRUE(log->is_data_available());
+        // What a Run of the third instance makes at its start: a log, shown.
+        std::string made;
+        auto make_log = [&] {
+            WEND_DATA_LOG* log = session.create_new_log(2);
+            ASSERT_NE(log, nullptr) << session.get_last_error();
+            made = log->get_name();
+        };
+        auto remove_log = [&] {
+            const WEND_DATA_SIGNAL_SET* set = session.get_instance_at(2)->get_data_instance()->get_global_signal_set();
+            ASSERT_TRUE(session.remove(2, set->get_name(), set->get_global_trigger()->get_name(), made.c_str()))
+                << session.get_last_error();
+        };
+        // A capture changes no record: the log's bits alone.
+        auto flip_bit = [&] {
+            ASSERT_TRUE(log->set_bit(0, 0, !log->get_bit(0, 0)));
+            session.set_undoable_modified_flag();
+        };
+        const struct {
+            const char* name;
+            std::function<void()> change;
+            int shown;
+            bool differs;
+            bool cheap;  // told without writing the whole text
+        } steps[] = {
+            {"the shown instance's depth doubled", [&] { set_depth(0, 2); }, 0, true, true},
+            {"and halved", [&] { set_depth(0, 1); }, 0, false, false},
+            {"another instance's depth doubled", [&] { set_depth(2, 2); }, 0, true, false},
+            {"and halved", [&] { set_depth(2, 1); }, 0, false, false},
+            {"the first and last instances' depths doubled", [&] { set_depth(0, 2); set_depth(3, 2); }, 0, true, true},
+            {"the first's halved, the last's left", [&] { set_depth(0, 1); }, 0, true, false},
+            {"the last's halved too", [&] { set_depth(3, 1); }, 0, false, false},
+            {"another JTAG cable chosen", [&] { ASSERT_TRUE(session.set_jtag_chain_name("cable 9")); }, 0, true, false},
+            {"and the first again", [&] { ASSERT_TRUE(session.set_jtag_chain_name(cable.c_str())); }, 0, false,
+             false},
+            {"a programming file embedded", embed, 0, true, false},
+            {"and removed", unembed, 0, false, false},
+            {"a Run's log made for another instance than the shown one", make_log, 0, true, true},
+            {"and removed", remove_log, 0, false, false},
+            {"a captured bit flipped", flip_bit, 3, true, false},
+            {"and flipped back", flip_bit, 3, false, false},
+        };
+        KARV_SAVED_TEXT saved;
+        ASSERT_FALSE(saved.differs(&session, file, 0));
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            const int whole_texts = saved.whole_texts();
+            step.change();
+            ASSERT_EQ(karv_differs_from_file(&session, file, scratch), step.differs)
+                << "the step does not do what it says";
+            EXPECT_EQ(saved.differs(&session, file, step.shown), step.differs);
+            if (step.cheap) {
+                EXPECT_EQ(saved.whole_texts(), whole_texts) << "the whole text was written";
+            }
+        }
+        // The file replaced under the session (by one of another length): its text is read again.
+        embed();
+        EXPECT_TRUE(saved.differs(&session, file, 1));
+        ASSERT_TRUE(session.save_session(scratch.toLocal8Bit().constData()));
+        ASSERT_NE(QFileInfo(scratch).size(), QFileInfo(file).size());
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::copy(scratch, file));
+        EXPECT_FALSE(saved.differs(&session, file, 1));
+    }
+}
+}  // namespace
