@@ -2,14 +2,18 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QObject>
 #include <QRegularExpression>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QTemporaryDir>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "harw_manager.h"
@@ -22,6 +26,22 @@
 #include "wend_tx_session.h"
 
 using HINTS = std::vector<unsigned>;
+
+// Delivers events until done holds; the bound only makes a wait that never ends fail, naming
+// what it waited for.
+inline ::testing::AssertionResult karv_wait_until(const char* what, const std::function<bool()>& done)
+{
+    const int bound_ms = 60000;
+    QDeadlineTimer deadline(bound_ms);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return ::testing::AssertionFailure() << "waited " << bound_ms / 1000 << " s for " << what;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // The message ids of seam records, in order.
 inline std::vector<int> ids_of(const std::vector<MSG_RECORD>& records)

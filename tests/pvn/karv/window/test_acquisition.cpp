@@ -74,23 +74,6 @@ namespace {
 constexpr int DEMO_TAP = 0;
 constexpr int FLOW_TAP = 1;
 
-// Delivers events until done holds. The bound is only there so that a wait that never ends
-// fails, naming what it waited for, before the program's own timeout: it lies far beyond
-// what a capture takes under the sanitizers on a busy machine.
-::testing::AssertionResult wait_until(const char* what, const std::function<bool()>& done)
-{
-    const int bound_ms = 60000;
-    QDeadlineTimer deadline(bound_ms);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return ::testing::AssertionFailure() << "waited " << bound_ms / 1000 << " s for " << what;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // Every status event that reaches the pane, before the pane handles it.
 class STATUS_EVENTS : public QObject {
 public:
@@ -210,7 +193,7 @@ protected:
     {
         select_instance(instance);
         pane->on_tools_go();
-        ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+        ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     }
 
     // Runs that capture nothing: refused, or stopped before their trigger.
@@ -233,13 +216,13 @@ protected:
         select_instance(instance);
         pane->on_tools_go();
         if (c.stop) {
-            ASSERT_TRUE(wait_until("the Status cell to read \"Waiting for clock\"", [&] { return status_of(instance)->text() == "Waiting for clock"; }));
+            ASSERT_TRUE(karv_wait_until("the Status cell to read \"Waiting for clock\"", [&] { return status_of(instance)->text() == "Waiting for clock"; }));
             if (meanwhile) {
                 meanwhile();
             }
             pane->on_tools_stop();
         }
-        ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+        ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
         QCoreApplication::processEvents();
     }
     // Runs the instance, which the device refuses, and gives the device's own reason.
@@ -343,7 +326,7 @@ TEST_F(Acquisition, TheStatusCellShowsEachStatusOnItsBrush)
     set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
     select_instance(FLOW_TAP);
     pane->on_tools_go();
-    ASSERT_TRUE(wait_until("the flow instance's Status cell to read \"Waiting for clock\"", [&] { return status_of(FLOW_TAP)->text() == "Waiting for clock"; }));
+    ASSERT_TRUE(karv_wait_until("the flow instance's Status cell to read \"Waiting for clock\"", [&] { return status_of(FLOW_TAP)->text() == "Waiting for clock"; }));
     EXPECT_EQ(status_of(FLOW_TAP)->background(), MALQ_BRUSH(8));
     // Enabled boxes are locked while anything acquires.
     EXPECT_FALSE(pane->get_model()->index(row_of(DEMO_TAP)->row(), 2).flags().testFlag(Qt::ItemIsEnabled));
@@ -403,7 +386,7 @@ TEST_F(Acquisition, TheStatusCellShowsEachStatusOnItsBrush)
 
     select_instance(FLOW_TAP);
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+    ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     EXPECT_EQ(status_of(FLOW_TAP)->text(), "Not running");
     EXPECT_EQ(status_of(FLOW_TAP)->background(), QBrush(MALQ_COLOR(298)));
     EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x40000);
@@ -469,7 +452,7 @@ TEST_F(Acquisition, DataReadyHintsFollowTheTabTheFlowAndThePowerUpTrigger)
     set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
     select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
     pane->on_tools_go();
-    ASSERT_TRUE(wait_until("two waiting-for-clock statuses", [&] { return statuses.count(0x200000) == 2; }));
+    ASSERT_TRUE(karv_wait_until("two waiting-for-clock statuses", [&] { return statuses.count(0x200000) == 2; }));
     KARV_CONTROL_CMD_ELA_INT* commands[2] = {};
     WEND_DATA_LOG* logs[2] = {};
     for (const auto& e : statuses.events) {
@@ -520,7 +503,7 @@ TEST_F(Acquisition, DataReadyHintsFollowTheTabTheFlowAndThePowerUpTrigger)
 
     select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+    ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
 }
 
 TEST_F(Acquisition, HintsOfAnInstanceThatIsNotTheActiveOne)
@@ -558,7 +541,7 @@ TEST_F(Acquisition, RunStartsOnlySelectedEnabledInstancesEachOnce)
     select({demo, demo->child(0)});
     statuses.events.clear();
     pane->on_tools_go();
-    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+    ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     EXPECT_EQ(log_count(DEMO_TAP), before + 1);
     EXPECT_EQ(statuses.count(0x40000), 1);
 }
@@ -611,7 +594,7 @@ TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
     set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
     select_instance(DEMO_TAP);
     pane->on_tools_go();
-    ASSERT_TRUE(wait_until("one waiting-for-clock status", [&] { return statuses.count(0x200000) == 1; }));
+    ASSERT_TRUE(karv_wait_until("one waiting-for-clock status", [&] { return statuses.count(0x200000) == 1; }));
     set_faults([](JESP_ENVIRONMENT::FAULTS&) {});
 
     auto* kept = new KARV_CONTROL_CMD_ELA_INT(pane, FLOW_TAP);
@@ -624,7 +607,7 @@ TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
     EXPECT_NE(entries[0].log, nullptr);
     EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x800000);
     // The pane did not hand that command out: its statuses are not the pane's business.
-    ASSERT_TRUE(wait_until("one run left on the device", [&] { return JESP_CONTROL::get_running_count() == 1; }));
+    ASSERT_TRUE(karv_wait_until("one run left on the device", [&] { return JESP_CONTROL::get_running_count() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(manager->get_instance_acq_state(FLOW_TAP), 0x800000);
     manager->set_instance_acq_state(FLOW_TAP, 0x40000);
@@ -632,7 +615,7 @@ TEST_F(Acquisition, AnEntryWithoutALogIsDroppedWithItsCommandAndTheOthersRun)
 
     select_instance(DEMO_TAP);
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+    ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
 }
 
 TEST_F(Acquisition, StopOfAnIdleInstanceDoesNothing)
@@ -756,8 +739,8 @@ TEST_F(RecompilePrompt, NoRunsAnyway)
     EXPECT_EQ(icon, QMessageBox::Question);
     // The incompatible device refuses the design when the run comes to it, and the refused
     // Run leaves no log behind, however soon the refusal came.
-    ASSERT_TRUE(wait_until("the Status cell to read \"Not compatible with the device\"", [&] { return status_of(DEMO_TAP)->text() == "Not compatible with the device"; }));
-    ASSERT_TRUE(wait_until("the instance's logs to be as many as before", [&] { return log_count(DEMO_TAP) == before; }));
+    ASSERT_TRUE(karv_wait_until("the Status cell to read \"Not compatible with the device\"", [&] { return status_of(DEMO_TAP)->text() == "Not compatible with the device"; }));
+    ASSERT_TRUE(karv_wait_until("the instance's logs to be as many as before", [&] { return log_count(DEMO_TAP) == before; }));
     EXPECT_TRUE(RILT_FRAME_WND::get_flow_requests().isEmpty());
 }
 
@@ -942,15 +925,15 @@ TEST_F(Acquisition, RepeatDeliversCapturesUntilStopAndEarlierLogsKeepTheirSample
     statuses.events.clear();
     select_instance(DEMO_TAP);
     pane->on_tools_repeat();
-    ASSERT_TRUE(wait_until("three repeat statuses", [&] { return statuses.count(0x400000) >= 3; }));
-    ASSERT_TRUE(wait_until("the status field to read \"Acquisition in progress\"", [&] { return pane->get_status_field()->text() == "Acquisition in progress"; }));
+    ASSERT_TRUE(karv_wait_until("three repeat statuses", [&] { return statuses.count(0x400000) >= 3; }));
+    ASSERT_TRUE(karv_wait_until("the status field to read \"Acquisition in progress\"", [&] { return pane->get_status_field()->text() == "Acquisition in progress"; }));
     WEND_DATA_LOG* repeated = last_log(DEMO_TAP);
     EXPECT_NE(repeated, earlier);
     EXPECT_EQ(manager->get_data_log(), repeated);
     EXPECT_TRUE(manager->is_instance_acquiring(DEMO_TAP));
     EXPECT_TRUE(manager->get_action(MALQ_ACTION_STOP)->isEnabled());
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+    ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(statuses.count(0x40000), 1);
     EXPECT_EQ(manager->get_instance_acq_state(DEMO_TAP), 0x40000);
@@ -964,7 +947,7 @@ TEST_F(Acquisition, AWindowClosedWhileItsRunsGoOnEndsThemFirst)
 {
     select({row_of(DEMO_TAP), row_of(FLOW_TAP)});
     pane->on_tools_repeat();
-    ASSERT_TRUE(wait_until("a repeat status", [&] { return statuses.count(0x400000) >= 1; }));
+    ASSERT_TRUE(karv_wait_until("a repeat status", [&] { return statuses.count(0x400000) >= 1; }));
     pane->removeEventFilter(&statuses);
     frame.reset();
     EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
@@ -1026,7 +1009,7 @@ TEST_F(PluginAcquisition, APluginTriggerSymbolReachesItsMembersBeforeTheRun)
     EXPECT_EQ(symbol, "0x104");
     // The example's program may never reach that address in the captured window.
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+    ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
 }
 
 }  // namespace
@@ -1039,7 +1022,7 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     manager->set_unified_state_text(QStringLiteral("state ST1:\n  if (condition1) trigerr;\n"));
     seam.clear();
     run_once(FLOW_TAP);
-    ASSERT_TRUE(wait_until("the status field to begin \"Run of\"", [&] { return pane->get_status_field()->text().startsWith("Run of"); }));
+    ASSERT_TRUE(karv_wait_until("the status field to begin \"Run of\"", [&] { return pane->get_status_field()->text().startsWith("Run of"); }));
     const std::vector<MSG_RECORD> failures = posted("EKARV_RUN_FAILED");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].kind, MSG_KIND_ERROR);
@@ -1696,9 +1679,9 @@ TEST_F(Acquisition, RenamingAnInstanceCarriesEveryTriggerInThatNamesIt)
     select_instance(FLOW_TAP);
     pane->on_tools_go();
     // Past the planning that refuses a trigger in of no instance: the device waits or captures.
-    ASSERT_TRUE(wait_until("the device to wait for its trigger, capture or end", [&] { return statuses.count(0x2000) + statuses.count(0x8000) > 0 || idle(); }));
+    ASSERT_TRUE(karv_wait_until("the device to wait for its trigger, capture or end", [&] { return statuses.count(0x2000) + statuses.count(0x8000) > 0 || idle(); }));
     pane->on_tools_stop();
-    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+    ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     EXPECT_EQ(statuses.count(0x80000), 0);
 
     manager->set_instance(DEMO_TAP);
@@ -1830,14 +1813,14 @@ TEST_F(Acquisition, TheEnableSwitchesLockTogetherWhileAnythingRunsOrTheShownInst
              set_faults([](JESP_ENVIRONMENT::FAULTS& f) { f.no_clock = true; });
              select_instance(FLOW_TAP);
              pane->on_tools_go();
-             ASSERT_TRUE(wait_until("flow_tap to wait for its clock",
+             ASSERT_TRUE(karv_wait_until("flow_tap to wait for its clock",
                                     [&] { return status_of(FLOW_TAP)->text() == "Waiting for clock"; }));
          },
          false},
         {"flow_tap stopped",
          [&] {
              pane->on_tools_stop();
-             ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+             ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
              QCoreApplication::processEvents();
              set_faults([](JESP_ENVIRONMENT::FAULTS&) {});
          },
@@ -1910,8 +1893,8 @@ protected:
         jtag->on_update(nullptr, 0x20000020);
         ASSERT_TRUE(jtag->get_program_button()->isEnabled());
         jtag->get_program_button()->click();
-        ASSERT_TRUE(wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy(); }));
-        ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+        ASSERT_TRUE(karv_wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy(); }));
+        ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
         QCoreApplication::processEvents();
         pane->on_update(nullptr, KARV_HINT_INSTANCE);
     }
@@ -2003,7 +1986,7 @@ TEST_F(PowerUpCapture, AClickOnThePowerUpRowShowsItsViewAfterARunMovedAway)
 {
     select({child});
     pane->on_tools_go();
-    ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+    ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
     QCoreApplication::processEvents();
     // The normal capture took the view to the instance; the power-up row no longer looks shown.
     ASSERT_EQ(manager->get_current_instance_index(), DEMO_TAP);
@@ -2138,7 +2121,7 @@ protected:
         if (right_after) {
             right_after();
         }
-        ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+        ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
         QCoreApplication::processEvents();
         if (!on_device) {
             EXPECT_EQ(log_count(instance), before) << "nothing captured, no log";
@@ -2665,13 +2648,13 @@ TEST_F(ProgrammedFiles, ProgrammingDuringAPowerUpCapturesLastStepNeverLeavesItTo
         SCOPED_TRACE(round);
         // The first programming arms the power-up trigger; its capture waits at its last step.
         jtag->on_program();
-        ASSERT_TRUE(wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy(); }));
+        ASSERT_TRUE(karv_wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy(); }));
         ASSERT_TRUE(JESP_CONTROL::wait_until_power_up_held(demo_data));
         // Programmed again meanwhile, as the JTAG pane's Program Device does.
         jtag->on_program();
-        ASSERT_TRUE(wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy(); }));
+        ASSERT_TRUE(karv_wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy(); }));
         EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(demo_data));
-        ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+        ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
         QCoreApplication::processEvents();
         EXPECT_FALSE(JESP_CONTROL::has_power_up_capture(demo_data));
     }

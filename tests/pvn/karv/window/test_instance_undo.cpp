@@ -72,21 +72,6 @@
 #include "window/karv_layout_widget.h"
 
 namespace {
-// Delivers events until done holds; the bound only makes a wait that never ends fail, naming
-// what it waited for.
-::testing::AssertionResult wait_until(const char* what, const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(60000);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return ::testing::AssertionFailure() << "waited 60 s for " << what;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class InstanceUndo : public KARV_SETTINGS_TEST {
 protected:
     void SetUp() override
@@ -964,7 +949,7 @@ TEST_F(InstanceUndo, TheMarkFollowsTheTextAfterAChangeAndItsReverseByHand)
         while (trigger->get_num_logs() < 2) {
             const int logs = trigger->get_num_logs();
             pane->on_tools_go();
-            ASSERT_TRUE(wait_until("the Run's log", [&] {
+            ASSERT_TRUE(karv_wait_until("the Run's log", [&] {
                 return JESP_CONTROL::get_running_count() == 0 && !manager->is_any_instance_acquiring() &&
                        trigger->get_num_logs() == logs + 1;
             }));

@@ -53,19 +53,6 @@ namespace {
 constexpr int INSTANCES = 256;
 constexpr int RECORDED = 1 << 12;
 
-::testing::AssertionResult wait_until(const char* what, const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(60000);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return ::testing::AssertionFailure() << "waited 60 s for " << what;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // The example's first instance and INSTANCES - 1 more with its clock, depth and nodes.
 QByteArray session_of_alike_instances(const QTemporaryDir& dir)
 {
@@ -205,7 +192,7 @@ protected:
             seam.clear();
             select(i);
             pane->on_tools_go();
-            ASSERT_TRUE(wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+            ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
             QCoreApplication::processEvents();
             const QStandardItem* status = pane->get_model()->item(row_of(i)->row(), 1);
             if (!held) {
@@ -313,7 +300,7 @@ TEST_F(ManyInstances, EachRunIsTheDevicesAfterOpenProgramDeviceAndDelete)
     jtag->on_update(nullptr, 0x20000020);
     ASSERT_TRUE(jtag->get_program_button()->isEnabled());
     jtag->get_program_button()->click();
-    ASSERT_TRUE(wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy() && idle(); }));
+    ASSERT_TRUE(karv_wait_until("the JTAG pane to finish programming", [&] { return !jtag->is_busy() && idle(); }));
     QCoreApplication::processEvents();
     ASSERT_EQ(device().programmed_file, glm.toStdString());
     {
@@ -425,18 +412,18 @@ TEST_F(ManyInstances, ARepeatedRunOfTheLastInstanceShowsAndStops)
     const int before = trigger_of(last)->get_num_logs();
     select(last);
     manager->get_action(MALQ_ACTION_RUN_REPEATEDLY)->trigger();
-    ASSERT_TRUE(wait_until("a capture of the repeated run", [&] {
+    ASSERT_TRUE(karv_wait_until("a capture of the repeated run", [&] {
         return trigger_of(last)->get_num_logs() > before && trigger_of(last)->get_log_at(before)->is_data_available(true);
     }));
     EXPECT_TRUE(manager->is_instance_acquiring(last));
     EXPECT_TRUE(manager->is_any_instance_acquiring());
-    ASSERT_TRUE(wait_until("the status field to say the run goes on", [&] {
+    ASSERT_TRUE(karv_wait_until("the status field to say the run goes on", [&] {
         return pane->get_status_field()->text() == QLatin1String("Acquisition in progress");
     }));
     EXPECT_FALSE(pane->get_model()->index(row_of(last)->row(), 2).flags().testFlag(Qt::ItemIsEnabled));
     ASSERT_TRUE(manager->get_action(MALQ_ACTION_STOP)->isEnabled());
     manager->get_action(MALQ_ACTION_STOP)->trigger();
-    ASSERT_TRUE(wait_until("the repeated run to stop", [&] { return idle(); }));
+    ASSERT_TRUE(karv_wait_until("the repeated run to stop", [&] { return idle(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(pane->get_model()->item(row_of(last)->row(), 1)->text().toStdString(), "Not running");
     EXPECT_TRUE(pane->get_model()->index(row_of(last)->row(), 2).flags().testFlag(Qt::ItemIsEnabled));
