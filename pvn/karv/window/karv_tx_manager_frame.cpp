@@ -86,8 +86,9 @@ void KARV_TX_MANAGER::set_modified_flag(bool modified)
 {
     // Every change says modified; only one a save would write marks the window. The text is
     // compared only when a change says so, and again only once the session or file changed;
-    // the shown instance, where edits are made, first.
-    if (m_frame_wnd && modified && m_tx_session) {
+    // the shown instance, where edits are made, first. While a run is in flight its log is the
+    // device thread's to fill and is not read: the run's change stands.
+    if (m_frame_wnd && modified && m_tx_session && !is_any_instance_acquiring()) {
         modified = m_saved_text.differs(m_tx_session, m_frame_wnd->get_qstring_filepath(), m_current_instance_index);
     }
     if (m_frame_wnd && modified != m_modified) {
