@@ -10,7 +10,8 @@ ensure_packages() {
   while read -r p; do
     [ -z "$p" ] && continue
     case "$p" in \#*) continue ;; esac
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    # (No pipe: a reader that stops early would fail the query under pipefail.)
+    if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
       missing+=("$p")
     fi
   done < "$ROOT/scripts/packages.txt"

@@ -1,6 +1,9 @@
 // A Qt generic plug-in the analyzer tests load into the real program (through
 // QT_QPA_GENERIC_PLUGINS): it reports the window the shell shows, closes modal boxes,
 // and ends the event loop with the exit code the test asks for.
+#include <dlfcn.h>
+#include <link.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QGenericPlugin>
@@ -9,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -30,6 +34,43 @@ void say(const QString& line)
 {
     std::printf("probe: %s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+// A block of the project's own that nothing frees or points to: the sanitizers' leak check at
+// exit must name it.
+__attribute__((noinline)) void plant_leak()
+{
+    static char* volatile lost;
+    lost = new char[48];
+    lost[0] = 1;
+    lost = nullptr;
+}
+
+// Whether Qt's GLX integration is loaded; the modules whose path ANALYZER_PROBE_KEEP matches
+// are kept loaded to the end, so that the leak check sees the memory their data points to.
+void modules_at_end()
+{
+    struct SEEN {
+        QRegularExpression keep;
+        bool glx = false;
+        QStringList kept;
+    } seen{QRegularExpression(qEnvironmentVariable("ANALYZER_PROBE_KEEP")), false, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* seen = static_cast<SEEN*>(data);
+            const QString path = QString::fromLocal8Bit(info->dlpi_name);
+            seen->glx = seen->glx || path.contains(QStringLiteral("libqxcb-glx-integration"));
+            if (!seen->keep.pattern().isEmpty() && !path.isEmpty() && seen->keep.match(path).hasMatch() &&
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) {
+                seen->kept << path.section(QLatin1Char('/'), -1);
+            }
+            return 0;
+        },
+        &seen);
+    say(QStringLiteral("glx integration ") + (seen.glx ? QStringLiteral("loaded") : QStringLiteral("none")));
+    if (!seen.keep.pattern().isEmpty()) {
+        say(QStringLiteral("kept ") + seen.kept.join(QLatin1Char('|')));
+    }
 }
 
 class ANALYZER_PROBE : public QObject {
@@ -101,6 +142,13 @@ private:
                 }
             }
             report_layout(frame);
+        }
+        if (!m_ended) {
+            m_ended = true;
+            modules_at_end();
+            if (qEnvironmentVariableIsSet("ANALYZER_PROBE_LEAK")) {
+                plant_leak();
+            }
         }
         // Asked again on every tick: a request made before the loop runs is not kept.
         QCoreApplication::exit(m_exit_code);
@@ -234,6 +282,7 @@ private:
     int m_exit_code = 0;
     int m_ticks = 0;
     bool m_reported = false;
+    bool m_ended = false;
 };
 }  // namespace
 

@@ -58,6 +58,10 @@ protected:
         // Full allocation stacks, so that the suppression of the offscreen platform's own
         // leak at exit can match.
         env["ASAN_OPTIONS"] = env["ASAN_OPTIONS"] + (env["ASAN_OPTIONS"].empty() ? "" : ":") + "fast_unwind_on_malloc=0:malloc_context_size=10";
+        // The analyzer draws nothing with OpenGL. Qt's GLX integration would load the machine's
+        // GL stack, whose driver module is unloaded at exit with memory its data still points
+        // to: the leak check, which runs after that, reports it under no name of the module.
+        env["QT_XCB_GL_INTEGRATION"] = "none";
         for (const auto& entry : extra_env) {
             env[entry.first] = entry.second;
         }
@@ -332,6 +336,53 @@ TEST_F(Analyzer, RunsUnderARealXServer)
     EXPECT_TRUE(result.has("probe: title x.lmq[*]\n")) << result.output;
     // No design project beside the session.
     EXPECT_TRUE(result.has("probe: design project none\n")) << result.output;
+}
+
+// The analyzer starts and quits under a real X server with the sanitizers whether or not Qt's
+// GLX integration loads the GL stack, and a leak of the project's own at exit is still reported,
+// by function, file and line. With the integration, the GL stack's driver and vendor modules are
+// kept loaded to the end (the memory their data points to is theirs, freed by nobody).
+TEST_F(Analyzer, StartsAndQuitsUnderXvfbWithTheSanitizersWithOrWithoutTheGlxIntegration)
+{
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no Xvfb";
+    }
+    const bool symbolizer = access("/usr/bin/llvm-symbolizer", X_OK) == 0;
+    write_session(path("x.lmq"));
+    struct CASE {
+        const char* integration;
+        bool leak;
+    };
+    const CASE cases[] = {{"none", false}, {"xcb_glx", false}, {"none", true}, {"xcb_glx", true}};
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string("QT_XCB_GL_INTEGRATION=") + c.integration + (c.leak ? ", a leak planted" : ""));
+        std::map<std::string, std::string> env{{"QT_QPA_PLATFORM", "xcb"}, {"QT_XCB_GL_INTEGRATION", c.integration}};
+        const bool glx = std::string(c.integration) != "none";
+        if (glx) {
+            env["ANALYZER_PROBE_KEEP"] = "/dri/[^/]*_dri\\.so$|/libGLX_[^/]*\\.so";
+        }
+        if (c.leak) {
+            env["ANALYZER_PROBE_LEAK"] = "1";
+        }
+        const RUN result = run(WITH_XVFB, {MORVANE_LMQW_PATH, "x.lmq"}, m_dir.path().toStdString(), 4, env);
+        EXPECT_TRUE(result.has("probe: title x.lmq[*]\n")) << result.output;
+        EXPECT_TRUE(result.has(std::string("probe: glx integration ") + (glx ? "loaded" : "none") + "\n")) << result.output;
+        if (!c.leak) {
+            EXPECT_EQ(result.status, 4) << result.output;
+            EXPECT_FALSE(result.has("LeakSanitizer")) << result.output;
+            continue;
+        }
+        EXPECT_NE(result.status, 4) << result.output;
+        EXPECT_TRUE(result.has("LeakSanitizer: detected memory leaks")) << result.output;
+        EXPECT_TRUE(result.has("48 byte(s) in 1 object(s)")) << result.output;
+        if (symbolizer) {
+            EXPECT_TRUE(result.has(" in plant_leak")) << result.output;
+            EXPECT_TRUE(result.has("analyzer_probe.cpp:")) << result.output;
+        }
+    }
+    if (!symbolizer) {
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no llvm-symbolizer (Debian: llvm): a finding's function, file and line not checked";
+    }
 }
 
 // The README's main job: scripts/run builds (here: finds built) and starts the analyzer on
