@@ -115,13 +115,14 @@ int64_t chunk_shift(const QByteArray& xml, CHUNK_SOURCE& source)
         while (blank < room && (run[static_cast<size_t>(blank)] == '\n' || run[static_cast<size_t>(blank)] == '\r'))
             ++blank;
     const int64_t after_blank = text_end + blank, from_end = source.size() - length;
-    // Past the line feeds when the binary part then ends with the file; else counted back from
-    // the file's end when that is the stated start or a later one among the line feeds (a first
-    // chunk that begins with line-end bytes); else a binary part that changed length (cut, or
-    // line ends converted in it) is read from the line feeds' end.
+    // Past the line feeds when the binary part then ends with the file. Else counted back from
+    // the file's end when that is the stated start, or lies among the line feeds while these do
+    // not end at the stated start (a moved first chunk that begins with line-end bytes). Else
+    // a binary part that changed length (cut, or line ends converted in it) is read from the
+    // line feeds' end.
     int64_t start = after_blank;
     if (after_blank + length != source.size() &&
-        (from_end == first || (from_end > first && from_end >= text_end && from_end <= after_blank)))
+        (from_end == first || (after_blank != first && from_end >= text_end && from_end <= after_blank)))
         start = from_end;
     return start - first;
 }

@@ -12,6 +12,7 @@
 #include "wend_file_reader.h"
 #include "wend_file_writer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -256,5 +257,62 @@ std::vector<EDIT> edits()
 
 INSTANTIATE_TEST_SUITE_P(ExampleSession, EditedExampleTest, ::testing::ValuesIn(edits()),
                          [](const ::testing::TestParamInfo<EDIT>& info) { return std::string(info.param.name); });
+
+// A session of one log of one signal whose row holds these bytes, as the writer writes it.
+QByteArray session_of_row(const QByteArray& row)
+{
+    WEND_DATA_SESSION session;
+    WEND_DATA_INSTANCE* instance = session.create_lumascope_instance("only_instance");
+    WEND_DATA_LOG* log = instance->create_signal_set("s")->create_trigger("t")->create_log("l");
+    if (log == nullptr || !log->set_data_size(row.size() * 8, 1) || !log->set_data_trigger_position(3))
+        return QByteArray();
+    for (int s = 0; s < row.size() * 8; ++s)
+        log->set_bit(0, s, (static_cast<unsigned char>(row[s / 8]) >> (s % 8)) & 1);
+    log->set_data_available(true);
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    std::string error;
+    return WEND_FILE_WRITER::write(session, &file, &error) > 0 ? file.data() : QByteArray();
+}
+
+// The two sides of finding the binary part: a first chunk that begins with line-end bytes
+// (which the line feeds before it cannot tell from), and line ends converted in the whole
+// file while its chunks hold no line feed.
+TEST(EditedFileTest, AChunkThatBeginsWithLineEndsOrHoldsNoLineFeedIsFoundWhereTheTextNowEnds)
+{
+    struct CASE
+    {
+        const char* name;
+        QByteArray row;
+        std::function<QByteArray(const QByteArray&)> edit;
+    };
+    const QByteArray line_ends("\r\n\n\r\x55\x66\x77\x01", 8);
+    const QByteArray no_line_feed("\x41\x0D\x42\x43\x00\x44\x45\x46", 8);
+    auto text_part = [](const QByteArray& b) { return b.indexOf(END_TAG) + static_cast<int>(std::strlen(END_TAG)); };
+    const std::vector<CASE> cases = {
+        {"line ends first, byte-order mark", line_ends, [](const QByteArray& b) { return "\xEF\xBB\xBF" + b; }},
+        {"line ends first, CRLF in the text part", line_ends,
+         [&](const QByteArray& b) { return crlf(b.left(text_part(b))) + b.mid(text_part(b)); }},
+        {"line ends first, text part shortened", line_ends,
+         [](const QByteArray& b) { return QByteArray(b).replace("only_instance", "o"); }},
+        {"no line feed, CRLF in the whole file", no_line_feed, crlf},
+    };
+    for (const CASE& c : cases) {
+        const QByteArray good = session_of_row(c.row);
+        ASSERT_FALSE(good.isEmpty()) << c.name;
+        const QByteArray edited = c.edit(good);
+        std::string error;
+        const std::unique_ptr<WEND_DATA_SESSION> read =
+            WEND_FILE_READER::read_bytes(edited.constData(), static_cast<size_t>(edited.size()), &error);
+        ASSERT_NE(read, nullptr) << c.name << ": " << error;
+        const std::vector<const WEND_DATA_LOG*> logs = logs_of(*read);
+        ASSERT_EQ(logs.size(), 1u) << c.name;
+        ASSERT_EQ(logs[0]->get_data_sample_depth(), c.row.size() * 8) << c.name;
+        for (int s = 0; s < c.row.size() * 8; ++s)
+            ASSERT_EQ(logs[0]->get_bit(0, s), ((static_cast<unsigned char>(c.row[s / 8]) >> (s % 8)) & 1) != 0)
+                << c.name << ", sample " << s;
+        EXPECT_EQ(logs[0]->get_data_trigger_position(0), 3) << c.name;
+    }
+}
 
 } // namespace
