@@ -121,7 +121,7 @@ int64_t chunk_shift(const QByteArray& xml, CHUNK_SOURCE& source)
     // a binary part that changed length (cut, or line ends converted in it) is read from the
     // line feeds' end.
     int64_t start = after_blank;
-    if (after_blank + length != source.size() &&
+    if (length != source.size() - after_blank &&
         (from_end == first || (after_blank != first && from_end >= text_end && from_end <= after_blank)))
         start = from_end;
     return start - first;

@@ -215,6 +215,7 @@ TEST_P(EditedExampleTest, OpensAsTheSameSessionOrIsRefusedForWhatChanged)
 }
 
 const QByteArray FIRST_LOG = "<log name=\"log_1\"";
+const char* const NODE_ROW = "<node name=\"uart_rx\"";
 
 std::vector<EDIT> edits()
 {
@@ -222,6 +223,7 @@ std::vector<EDIT> edits()
     const int text_end = good.indexOf(END_TAG) + static_cast<int>(std::strlen(END_TAG));
     const std::string first_log_line = "(<log> on line " + std::to_string(line_of(good, FIRST_LOG)) + ")";
     const std::string end_tag_line = "the text part, line " + std::to_string(line_of(good, END_TAG) - 1) + ", ";
+    const std::string renamed = "<node name=\"uart_rx" + std::string(2000 - 7, 'x') + "\"";
     return {
         {"byte_order_mark", [](const QByteArray& bytes) { return "\xEF\xBB\xBF" + bytes; }, true, {}},
         {"crlf_in_the_text_part",
@@ -245,13 +247,11 @@ std::vector<EDIT> edits()
          },
          false,
          {"the binary part: the bytes of the chunk of log \"log_1\" changed since it was written", first_log_line}},
-        // Every row of the node, in both lists of each instance that has it.
+        // Every row of the node, in both lists of each instance that has it, to a name of 2,000
+        // characters: the text part grows past the offset its first chunk states.
         {"node_renamed_longer",
-         [](const QByteArray& bytes) {
-             QByteArray out = bytes;
-             return out.replace("<node name=\"uart_rx\"", "<node name=\"uart_rx_as_renamed_in_a_text_editor\"");
-         },
-         true, {"<node name=\"uart_rx\"", "<node name=\"uart_rx_as_renamed_in_a_text_editor\""}},
+         [renamed](const QByteArray& bytes) { return QByteArray(bytes).replace(NODE_ROW, renamed.c_str()); },
+         true, {NODE_ROW, renamed}},
     };
 }
 
