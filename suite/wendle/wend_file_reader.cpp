@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace fmt = wend_file_format;
 
@@ -80,13 +81,62 @@ private:
     int64_t m_size;
 };
 
+// How far the chunks lie from the offsets the text part states, which count from the file's
+// start as written: a text part that changed length (a byte-order mark, CRLF line ends, a node
+// renamed in a text editor) moved them, so the binary part is found where the text now ends.
+int64_t chunk_shift(const QByteArray& xml, CHUNK_SOURCE& source)
+{
+    // The stated span of the binary part: its first chunk's offset, its last chunk's end.
+    int64_t first = INT64_MAX, end = -1;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        const QXmlStreamReader::TokenType token = r.readNext();
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::Invalid)
+            break;
+        if (token != QXmlStreamReader::StartElement ||
+            (r.name() != QLatin1String(fmt::LOG) && r.name() != QLatin1String(fmt::EMBEDDED_GLM)))
+            continue;
+        bool offset_ok = false, size_ok = false;
+        const qlonglong offset = r.attributes().value(QLatin1String("chunk_offset")).toLongLong(&offset_ok);
+        const qlonglong size = r.attributes().value(QLatin1String("chunk_size")).toLongLong(&size_ok);
+        if (offset_ok && size_ok && offset >= 0 && size >= 0 && offset <= INT64_MAX - size) {
+            first = std::min<int64_t>(first, offset);
+            end = std::max<int64_t>(end, offset + size);
+        }
+    }
+    if (end < 0)
+        return 0;
+    const int64_t text_end = xml.size(), length = end - first;
+    // The writer's line feeds up to the first chunk, as a conversion of line ends left them.
+    const int64_t room = std::min<int64_t>(4 * wend_file_chunk::ALIGNMENT, source.size() - text_end);
+    std::vector<char> run(static_cast<size_t>(room));
+    int64_t blank = 0;
+    if (room > 0 && source.read(text_end, run.data(), room))
+        while (blank < room && (run[static_cast<size_t>(blank)] == '\n' || run[static_cast<size_t>(blank)] == '\r'))
+            ++blank;
+    const int64_t after_blank = text_end + blank, from_end = source.size() - length;
+    // Past the line feeds when the binary part then ends with the file. Else counted back from
+    // the file's end when that is the stated start, or lies among the line feeds while these do
+    // not end at the stated start (a moved first chunk that begins with line-end bytes). Else
+    // a binary part that changed length (cut, or line ends converted in it) is read from the
+    // line feeds' end.
+    int64_t start = after_blank;
+    if (length != source.size() - after_blank &&
+        (from_end == first || (after_blank != first && from_end >= text_end && from_end <= after_blank)))
+        start = from_end;
+    return start - first;
+}
+
 class PARSER
 {
 public:
     explicit PARSER(QIODevice* device) : r(device) {}
     explicit PARSER(const QByteArray& bytes) : r(bytes) {}
     // The XML part of a file whose chunks source holds from xml_end on.
-    PARSER(const QByteArray& xml, CHUNK_SOURCE* source) : r(xml), m_source(source), m_xml_end(xml.size()) {}
+    PARSER(const QByteArray& xml, CHUNK_SOURCE* source)
+        : r(xml), m_source(source), m_xml_end(xml.size()), m_shift(chunk_shift(xml, *source))
+    {
+    }
 
     std::unique_ptr<WEND_DATA_SESSION> parse(std::string* error)
     {
@@ -102,11 +152,23 @@ public:
 private:
     // ---- errors
 
-    bool fail(const std::string& message)
+    bool fail(const std::string& message) { return fail_at(r.lineNumber(), r.columnNumber(), message); }
+
+    // Every refusal names the part of the file it could not read.
+    bool fail_at(qint64 line, qint64 column, const std::string& message)
     {
         if (m_error.empty())
-            m_error = "Line " + std::to_string(r.lineNumber()) + ", column " + std::to_string(r.columnNumber()) +
-                      ": " + message;
+            m_error = "the text part, line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                      message;
+        return false;
+    }
+
+    // A chunk's refusal, with the line of the element that states it.
+    bool fail_binary(const std::string& message)
+    {
+        if (m_error.empty())
+            m_error = "the binary part: " + message + " (" + element() + " on line " + std::to_string(r.lineNumber()) +
+                      ")";
         return false;
     }
 
@@ -295,9 +357,9 @@ private:
         session.set_jtag_device_name(device.c_str());
         session.set_glm_file_name(glm_file.c_str());
         m_format = format;
-        // Such a file is read as text only when the end of its XML part was not found.
+        // Such a file is read as text only when the end of its text part was not found.
         if (format >= fmt::FIRST_CHUNK_FORMAT && m_source == nullptr)
-            return fail("the file ends early (truncated)");
+            return unended_text_part();
         session.set_gui_logging(logging);
         session.set_stripped_version(stripped, original.c_str());
         const bool read = children([&] {
@@ -323,6 +385,55 @@ private:
         return true;
     }
 
+    // A file of chunks without its end tag: a stop inside an element is a cut, one between the
+    // session's elements (at the binary part or the file's end) is where the end tag is missing.
+    bool unended_text_part()
+    {
+        qint64 line = r.lineNumber(), column = r.columnNumber();
+        for (int depth = 0;;) {
+            switch (r.readNext()) {
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                if (depth-- == 0)
+                    return fail(std::string("the end tag of the session is not written as ") + fmt::ROOT_END);
+                if (depth == 0) {
+                    line = r.lineNumber();
+                    column = r.columnNumber();
+                }
+                break;
+            case QXmlStreamReader::Invalid:
+            case QXmlStreamReader::EndDocument:
+                if (depth > 0)
+                    return fail_xml();
+                return fail_at(line, column,
+                               std::string("the end tag ") + fmt::ROOT_END + " is missing where the text part ends");
+            default:
+                break;
+            }
+        }
+    }
+
+    // Where the chunk stated at offset lies in this file (see chunk_shift); false with why.
+    bool locate_chunk(const std::string& what, int64_t size, int64_t& offset)
+    {
+        const int64_t at = offset > INT64_MAX - std::max<int64_t>(m_shift, 0) ? INT64_MAX : offset + m_shift;
+        if (offset % wend_file_chunk::ALIGNMENT != 0 || at < m_xml_end)
+            return fail(what + " states a chunk offset where no chunk may be");
+        if (at > m_source->size() - size)
+            return fail_binary("the chunk of " + what + " lies past the end of the file (truncated)");
+        offset = at;
+        return true;
+    }
+
+    // A chunk whose bytes are not those its checksum was taken of.
+    bool fail_changed(const std::string& what)
+    {
+        return fail_binary("the bytes of the chunk of " + what +
+                           " changed since it was written: its checksum does not match");
+    }
+
     // A programming file kept in the session: its bytes are checked against the file and
     // their checksum before they are kept.
     bool embedded_glm(WEND_DATA_SESSION& session)
@@ -340,15 +451,13 @@ private:
             return fail(what + " has no binary part to be read from");
         if (size > static_cast<int64_t>(WEND_DATA_SESSION::MAX_EMBEDDED_GLM_BYTES))
             return fail(what + " is larger than a session keeps");
-        if (offset % wend_file_chunk::ALIGNMENT != 0 || offset < m_xml_end)
-            return fail(what + " states a chunk offset where no chunk may be");
-        if (offset > m_source->size() - size)
-            return fail("the chunk of " + what + " lies past the end of the file (truncated)");
+        if (!locate_chunk(what, size, offset))
+            return false;
         file.bytes.resize(static_cast<size_t>(size));
         if (size > 0 && !m_source->read(offset, &file.bytes[0], size))
-            return fail("cannot read the chunk of " + what);
+            return fail_binary("cannot read the chunk of " + what);
         if (wend_file_chunk::checksum(0, file.bytes.data(), file.bytes.size()) != static_cast<uint32_t>(crc))
-            return fail("the chunk of " + what + " is damaged (its checksum does not match)");
+            return fail_changed(what);
         session.get_embedded_glm_files().push_back(std::move(file));
         return skip();
     }
@@ -959,10 +1068,8 @@ private:
         if (size != expected)
             return fail(what + " states a chunk of " + std::to_string(size) + " bytes instead of " +
                         std::to_string(expected));
-        if (offset % wend_file_chunk::ALIGNMENT != 0 || offset < m_xml_end)
-            return fail(what + " states a chunk offset where no chunk may be");
-        if (offset > m_source->size() - size)
-            return fail("the chunk of " + what + " lies past the end of the file (truncated)");
+        if (!locate_chunk(what, size, offset))
+            return false;
         const int64_t segments = wend_file_chunk::segment_count(samples, segment_size);
         if (segment >= segments)
             return fail(what + " names a current segment it does not have");
@@ -992,10 +1099,10 @@ private:
             !wend_file_chunk::fill_and_checksum(&sum, data->validity_data(), data->validity_size(),
                                                 from(offset + static_cast<int64_t>(data->bits_size()))) ||
             !m_source->read(offset + size - position_bytes, positions.data(), position_bytes))
-            return fail("cannot read the chunk of " + what);
+            return fail_binary("cannot read the chunk of " + what);
         sum = wend_file_chunk::checksum(sum, positions.data(), static_cast<size_t>(position_bytes));
         if (sum != static_cast<uint32_t>(crc))
-            return fail("the chunk of " + what + " is damaged (its checksum does not match)");
+            return fail_changed(what);
         for (int& position : positions) {
             position = qFromLittleEndian<int32_t>(position);
             if (position < -1 || position >= std::max(segment_size, 1))
@@ -1107,6 +1214,8 @@ private:
     CHUNK_SOURCE* m_source = nullptr;
     WEND_DATA_INSTANCE* m_instance = nullptr;
     int64_t m_xml_end = 0;
+    // From the offsets the text part states to where their chunks lie in this file.
+    int64_t m_shift = 0;
     int m_format = 0;
     std::string m_error;
 };
@@ -1120,6 +1229,45 @@ int format_of(const QByteArray& xml)
             return r.attributes().value("format").toInt();
     }
     return 0;
+}
+
+// Length of the leading bytes that text can hold (UTF-8, no control characters but tab and
+// line ends): a file without its end tag is read as text up to there, not into its chunks.
+int text_length(const QByteArray& bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const int size = bytes.size();
+    int i = 0;
+    while (i < size) {
+        const unsigned char c = b[i];
+        int more = 0;
+        unsigned char low = 0x80, high = 0xBF; // of the byte after the lead byte
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                break;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            break;
+        }
+        if (i + more >= size && more > 0)
+            break;
+        bool valid = true;
+        for (int k = 1; k <= more && valid; ++k)
+            valid = k == 1 ? b[i + 1] >= low && b[i + 1] <= high : b[i + k] >= 0x80 && b[i + k] <= 0xBF;
+        if (!valid)
+            break;
+        i += 1 + more;
+    }
+    return i;
 }
 
 // Length of the XML part: up to the end of the root's first closing tag; -1 when absent.
@@ -1177,7 +1325,7 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_bytes(const char* data
             return parser.parse(error);
         }
     }
-    PARSER parser(bytes);
+    PARSER parser(length < 0 ? bytes.left(text_length(bytes)) : bytes);
     return parser.parse(error);
 }
 
@@ -1203,7 +1351,8 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
     const int tail = static_cast<int>(std::strlen(fmt::ROOT_END)) - 1;
     QByteArray window;
     int64_t scanned = 0, length = -1;
-    bool text = true;
+    // Where the first zero byte is: no text goes past it.
+    int64_t text_end = -1;
     // Small blocks first: the XML part is mostly short, and every block is fresh memory.
     int64_t block_size = 64 << 10;
     while (length < 0) {
@@ -1217,19 +1366,19 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
         if (at >= 0 && (zero < 0 || zero > at))
             length = scanned - (window.size() - block.size()) + at + tail + 1;
         else if (zero >= 0)
-            text = false;  // not UTF-8 XML; the stream reader below says what it is
-        if (!text)
+            text_end = scanned - (window.size() - block.size()) + zero;
+        if (text_end >= 0)
             break;
         scanned += block.size();
         if (length < 0 && scanned > MAX_XML_BYTES)
-            return fail("is too large: its XML part is longer than a session holds");
+            return fail("is too large: its text part is longer than a session holds");
     }
     QByteArray head;
     auto read_head = [&](int64_t size) {
         head = file.seek(0) ? file.read(size) : QByteArray();
         return head.size() == size;
     };
-    if (length < 0 && text && file.size() <= MAX_XML_BYTES) {
+    if (length < 0 && text_end < 0 && file.size() <= MAX_XML_BYTES) {
         // A session without instances or global data has a self-closed root.
         if (!read_head(file.size()))
             return fail(FIO_CANNOT_BE_READ);
@@ -1243,6 +1392,13 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
             PARSER parser(head, &source);
             return parser.parse(error);
         }
+    }
+    if (length < 0) {
+        // Without its end tag, only what text can hold is read as text (see text_length).
+        if (!read_head(text_end >= 0 ? text_end : file.size()))
+            return fail(FIO_CANNOT_BE_READ);
+        PARSER parser(head.left(text_length(head)));
+        return parser.parse(error);
     }
     // The earlier text form is one XML document.
     head.clear();

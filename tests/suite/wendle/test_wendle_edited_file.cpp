@@ -1,0 +1,318 @@
+// A session file as a text editor or a checkout that converts line ends leaves it: it opens
+// as the same session while its data is intact, and is refused naming the part it could not
+// read and what changed there otherwise.
+
+#include "wendle_test_support.h"
+
+#include "wend_data_instance.h"
+#include "wend_data_log.h"
+#include "wend_data_session.h"
+#include "wend_data_signal_set.h"
+#include "wend_data_trigger.h"
+#include "wend_file_reader.h"
+#include "wend_file_writer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const END_TAG = "</lumascope_session>";
+
+// A log as the test reads it from the file's bytes, by the layout the format states: one row
+// per signal of (samples + 63) / 64 * 8 bytes, bit s of a row at byte s / 8, bit s % 8; the
+// validity row; then a little-endian 32-bit trigger position per segment.
+struct STORED_LOG
+{
+    std::string name;
+    int samples = 0;
+    int width = 0;
+    std::vector<std::vector<bool>> bits; // by signal, then sample
+    std::vector<bool> valid;
+    std::vector<int> positions;
+};
+
+std::map<QString, QString> attributes_of(const QString& element)
+{
+    std::map<QString, QString> out;
+    static const QRegularExpression attribute(QStringLiteral("([a-z_0-9.]+)=\"([^\"]*)\""));
+    for (auto it = attribute.globalMatch(element); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out[m.captured(1)] = m.captured(2);
+    }
+    return out;
+}
+
+std::vector<STORED_LOG> stored_logs(const QByteArray& file)
+{
+    std::vector<STORED_LOG> logs;
+    const QString text = QString::fromUtf8(file.left(file.indexOf(END_TAG)));
+    static const QRegularExpression element(QStringLiteral("<log [^>]*>"));
+    for (auto it = element.globalMatch(text); it.hasNext();) {
+        std::map<QString, QString> a = attributes_of(it.next().captured(0));
+        STORED_LOG log;
+        log.name = a["name"].toStdString();
+        log.samples = a["samples"].toInt();
+        log.width = a["width"].toInt();
+        const int offset = a["chunk_offset"].toInt(), size = a["chunk_size"].toInt();
+        const int row = (log.samples + 63) / 64 * 8;
+        const auto* chunk = reinterpret_cast<const unsigned char*>(file.constData()) + offset;
+        auto bit = [&](int at, int s) { return ((chunk[at + s / 8] >> (s % 8)) & 1) != 0; };
+        log.bits.resize(static_cast<size_t>(log.width));
+        for (int w = 0; w < log.width; ++w)
+            for (int s = 0; s < log.samples; ++s)
+                log.bits[static_cast<size_t>(w)].push_back(bit(w * row, s));
+        for (int s = 0; s < log.samples; ++s)
+            log.valid.push_back(bit(log.width * row, s));
+        for (int at = (log.width + 1) * row; at + 4 <= size; at += 4)
+            log.positions.push_back(static_cast<int>(chunk[at] | chunk[at + 1] << 8 | chunk[at + 2] << 16 |
+                                                     static_cast<unsigned>(chunk[at + 3]) << 24));
+        logs.push_back(std::move(log));
+    }
+    return logs;
+}
+
+// Every log of the session in the order its file names them.
+std::vector<const WEND_DATA_LOG*> logs_of(const WEND_DATA_SESSION& session)
+{
+    std::vector<const WEND_DATA_LOG*> logs;
+    auto add = [&](const WEND_DATA_TRIGGER* trigger) {
+        for (int g = 0; trigger != nullptr && g < trigger->get_num_logs(); ++g)
+            logs.push_back(trigger->get_log_at(g));
+    };
+    for (int i = 0; i < session.get_num_instances(); ++i) {
+        const WEND_DATA_INSTANCE* instance = session.get_instance_at(i);
+        for (int s = 0; s < instance->get_num_signal_sets(); ++s) {
+            const WEND_DATA_SIGNAL_SET* set = instance->get_signal_set_at(s);
+            for (int t = 0; t < set->get_num_triggers(); ++t)
+                add(set->get_trigger_at(t));
+            add(set->get_power_up_trigger());
+        }
+    }
+    return logs;
+}
+
+void expect_logs_hold(const WEND_DATA_SESSION& session, const std::vector<STORED_LOG>& stored)
+{
+    const std::vector<const WEND_DATA_LOG*> logs = logs_of(session);
+    ASSERT_EQ(logs.size(), stored.size());
+    for (size_t g = 0; g < logs.size(); ++g) {
+        const WEND_DATA_LOG& log = *logs[g];
+        const STORED_LOG& want = stored[g];
+        EXPECT_EQ(log.get_name(), want.name);
+        ASSERT_EQ(log.get_data_sample_depth(), want.samples) << want.name;
+        ASSERT_EQ(log.get_data_width(), want.width) << want.name;
+        EXPECT_EQ(log.trigger_positions(), want.positions) << want.name;
+        int differing = 0;
+        for (int s = 0; s < want.samples; ++s) {
+            differing += log.is_bit_valid(s) != want.valid[static_cast<size_t>(s)];
+            for (int w = 0; w < want.width; ++w)
+                differing += log.get_bit(w, s) != want.bits[static_cast<size_t>(w)][static_cast<size_t>(s)];
+        }
+        EXPECT_EQ(differing, 0) << want.name;
+    }
+}
+
+// Each part of the session as the writer writes it: the root's settings, every instance
+// (its chunks' numbers left out), and what follows the instances.
+std::vector<QByteArray> parts_of(const WEND_DATA_SESSION& session)
+{
+    std::vector<QByteArray> parts;
+    std::string error;
+    for (int part = WEND_FILE_WRITER::TAIL; part < session.get_num_instances(); ++part)
+        parts.push_back(WEND_FILE_WRITER::write_part(session, part, &error));
+    return parts;
+}
+
+// The line of the file's text part where needle first occurs.
+int line_of(const QByteArray& file, const char* needle)
+{
+    return static_cast<int>(file.left(file.indexOf(needle)).count('\n')) + 1;
+}
+
+QByteArray crlf(const QByteArray& text)
+{
+    QByteArray out = text;
+    return out.replace("\n", "\r\n");
+}
+
+struct EDIT
+{
+    const char* name;
+    std::function<QByteArray(const QByteArray&)> edit;
+    // Opened: the parts and logs of the original, with this text replaced by the next in the
+    // parts; else refused with an error that holds each of these.
+    bool opens;
+    std::vector<std::string> reason_or_rename;
+};
+
+void PrintTo(const EDIT& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
+
+class EditedExampleTest : public ::testing::TestWithParam<EDIT>
+{
+protected:
+    static QByteArray original() { return read_all(QStringLiteral(WENDLE_DEMO_SESSION)); }
+};
+
+TEST_P(EditedExampleTest, OpensAsTheSameSessionOrIsRefusedForWhatChanged)
+{
+    const QByteArray good = original();
+    ASSERT_GT(good.indexOf('\0'), good.indexOf(END_TAG)) << "the example session is not a file of chunks";
+    std::string error;
+    const std::unique_ptr<WEND_DATA_SESSION> before =
+        WEND_FILE_READER::read_file(QStringLiteral(WENDLE_DEMO_SESSION), &error);
+    ASSERT_NE(before, nullptr) << error;
+    const std::vector<STORED_LOG> stored = stored_logs(good);
+    ASSERT_EQ(stored.size(), 2u);
+    expect_logs_hold(*before, stored);
+
+    const QByteArray edited = GetParam().edit(good);
+    ASSERT_NE(edited, good);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("demo.lmq"));
+    ASSERT_TRUE(write_all(path, edited));
+    const std::unique_ptr<WEND_DATA_SESSION> after = WEND_FILE_READER::read_file(path, &error);
+    // The same bytes from memory, as the fuzz target reads them, come to the same.
+    std::string memory_error;
+    const std::unique_ptr<WEND_DATA_SESSION> from_memory =
+        WEND_FILE_READER::read_bytes(edited.constData(), static_cast<size_t>(edited.size()), &memory_error);
+    const std::vector<std::string>& expected = GetParam().reason_or_rename;
+    if (GetParam().opens) {
+        ASSERT_NE(after, nullptr) << error;
+        ASSERT_NE(from_memory, nullptr) << memory_error;
+        std::vector<QByteArray> want = parts_of(*before);
+        for (QByteArray& part : want)
+            if (!expected.empty())
+                part.replace(expected[0].c_str(), expected[1].c_str());
+        EXPECT_EQ(parts_of(*after), want);
+        EXPECT_EQ(parts_of(*from_memory), want);
+        expect_logs_hold(*after, stored);
+        EXPECT_EQ(after->get_embedded_glm_files().size(), before->get_embedded_glm_files().size());
+    } else {
+        EXPECT_EQ(after, nullptr);
+        EXPECT_EQ(from_memory, nullptr);
+        for (const std::string& piece : expected)
+            EXPECT_NE(error.find(piece), std::string::npos) << piece << " in: " << error;
+        EXPECT_EQ(memory_error, error);
+    }
+    // Reading writes nothing over the file.
+    EXPECT_EQ(read_all(path), edited);
+}
+
+const QByteArray FIRST_LOG = "<log name=\"log_1\"";
+const char* const NODE_ROW = "<node name=\"uart_rx\"";
+
+std::vector<EDIT> edits()
+{
+    const QByteArray good = read_all(QStringLiteral(WENDLE_DEMO_SESSION));
+    const int text_end = good.indexOf(END_TAG) + static_cast<int>(std::strlen(END_TAG));
+    const std::string first_log_line = "(<log> on line " + std::to_string(line_of(good, FIRST_LOG)) + ")";
+    const std::string end_tag_line = "the text part, line " + std::to_string(line_of(good, END_TAG) - 1) + ", ";
+    const std::string renamed = "<node name=\"uart_rx" + std::string(2000 - 7, 'x') + "\"";
+    return {
+        {"byte_order_mark", [](const QByteArray& bytes) { return "\xEF\xBB\xBF" + bytes; }, true, {}},
+        {"crlf_in_the_text_part",
+         [text_end](const QByteArray& bytes) { return crlf(bytes.left(text_end)) + bytes.mid(text_end); }, true, {}},
+        // The example's chunks hold line feeds, which become two bytes each.
+        {"crlf_in_the_whole_file", crlf, false,
+         {"the binary part: the bytes of the chunk of log \"log_1\" changed since it was written", first_log_line}},
+        {"end_tag_deleted",
+         [](const QByteArray& bytes) {
+             QByteArray out = bytes;
+             return out.remove(out.indexOf(END_TAG), static_cast<int>(std::strlen(END_TAG)));
+         },
+         false, {end_tag_line, "the end tag </lumascope_session> is missing where the text part ends"}},
+        {"chunk_byte_flipped",
+         [](const QByteArray& bytes) {
+             QByteArray out = bytes;
+             const QString element = QString::fromUtf8(bytes.mid(bytes.indexOf(FIRST_LOG), 400));
+             const int offset = attributes_of(element)["chunk_offset"].toInt();
+             out[offset + 100] = static_cast<char>(out[offset + 100] ^ 0x04);
+             return out;
+         },
+         false,
+         {"the binary part: the bytes of the chunk of log \"log_1\" changed since it was written", first_log_line}},
+        // Every row of the node, in both lists of each instance that has it, to a name of 2,000
+        // characters: the text part grows past the offset its first chunk states.
+        {"node_renamed_longer",
+         [renamed](const QByteArray& bytes) { return QByteArray(bytes).replace(NODE_ROW, renamed.c_str()); },
+         true, {NODE_ROW, renamed}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleSession, EditedExampleTest, ::testing::ValuesIn(edits()),
+                         [](const ::testing::TestParamInfo<EDIT>& info) { return std::string(info.param.name); });
+
+// A session of one log of one signal whose row holds these bytes, as the writer writes it.
+QByteArray session_of_row(const QByteArray& row)
+{
+    WEND_DATA_SESSION session;
+    WEND_DATA_INSTANCE* instance = session.create_lumascope_instance("only_instance");
+    WEND_DATA_LOG* log = instance->create_signal_set("s")->create_trigger("t")->create_log("l");
+    if (log == nullptr || !log->set_data_size(row.size() * 8, 1) || !log->set_data_trigger_position(3))
+        return QByteArray();
+    for (int s = 0; s < row.size() * 8; ++s)
+        log->set_bit(0, s, (static_cast<unsigned char>(row[s / 8]) >> (s % 8)) & 1);
+    log->set_data_available(true);
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    std::string error;
+    return WEND_FILE_WRITER::write(session, &file, &error) > 0 ? file.data() : QByteArray();
+}
+
+// The two sides of finding the binary part: a first chunk that begins with line-end bytes
+// (which the line feeds before it cannot tell from), and line ends converted in the whole
+// file while its chunks hold no line feed.
+TEST(EditedFileTest, AChunkThatBeginsWithLineEndsOrHoldsNoLineFeedIsFoundWhereTheTextNowEnds)
+{
+    struct CASE
+    {
+        const char* name;
+        QByteArray row;
+        std::function<QByteArray(const QByteArray&)> edit;
+    };
+    const QByteArray line_ends("\r\n\n\r\x55\x66\x77\x01", 8);
+    const QByteArray no_line_feed("\x41\x0D\x42\x43\x00\x44\x45\x46", 8);
+    auto text_part = [](const QByteArray& b) { return b.indexOf(END_TAG) + static_cast<int>(std::strlen(END_TAG)); };
+    const std::vector<CASE> cases = {
+        {"line ends first, byte-order mark", line_ends, [](const QByteArray& b) { return "\xEF\xBB\xBF" + b; }},
+        {"line ends first, CRLF in the text part", line_ends,
+         [&](const QByteArray& b) { return crlf(b.left(text_part(b))) + b.mid(text_part(b)); }},
+        {"line ends first, text part shortened", line_ends,
+         [](const QByteArray& b) { return QByteArray(b).replace("only_instance", "o"); }},
+        {"no line feed, CRLF in the whole file", no_line_feed, crlf},
+    };
+    for (const CASE& c : cases) {
+        const QByteArray good = session_of_row(c.row);
+        ASSERT_FALSE(good.isEmpty()) << c.name;
+        const QByteArray edited = c.edit(good);
+        std::string error;
+        const std::unique_ptr<WEND_DATA_SESSION> read =
+            WEND_FILE_READER::read_bytes(edited.constData(), static_cast<size_t>(edited.size()), &error);
+        ASSERT_NE(read, nullptr) << c.name << ": " << error;
+        const std::vector<const WEND_DATA_LOG*> logs = logs_of(*read);
+        ASSERT_EQ(logs.size(), 1u) << c.name;
+        ASSERT_EQ(logs[0]->get_data_sample_depth(), c.row.size() * 8) << c.name;
+        for (int s = 0; s < c.row.size() * 8; ++s)
+            ASSERT_EQ(logs[0]->get_bit(0, s), ((static_cast<unsigned char>(c.row[s / 8]) >> (s % 8)) & 1) != 0)
+                << c.name << ", sample " << s;
+        EXPECT_EQ(logs[0]->get_data_trigger_position(0), 3) << c.name;
+    }
+}
+
+} // namespace
