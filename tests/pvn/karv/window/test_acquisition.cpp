@@ -144,6 +144,9 @@ protected:
         EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
         JESP_CONTROL::stop_all_and_join();
         JESP_ENVIRONMENT::use_default();
+        // The next test's device starts as a new one: no power-up capture of this one's
+        // programming is kept on it for the same instance opened again.
+        JESP_CONTROL::power_up({});
         RILT_FRAME_WND::set_can_start_flow(false);
         KARV_TX_MANAGER::m_cfg_auto_recompile = false;
         KARV_SETTINGS_TEST::TearDown();
