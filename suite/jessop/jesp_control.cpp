@@ -69,6 +69,9 @@ struct JOB
     // The power-up capture: kept on the device (no log; nothing is offloaded to a reader).
     bool on_device = false;
     unsigned long long instance_identity = 0;
+    // The instance's node word and programmed design (KEPT_CAPTURE).
+    uint32_t node = 0;
+    uint32_t design = 0;
     // Why the instance is not on the device (empty: it is): the run ends with error 5.
     std::string not_on_device;
     // The power-up capture waits for a stop before it would be kept (the test seam).
@@ -155,10 +158,31 @@ void finish_all(std::list<CLAIM>& claims)
     claims.clear();
 }
 
+// A power-up capture the device keeps, with the instance it was made for: its identity in
+// this process (never reused, unlike an address) and what the device holds of it, its node
+// and the design it was programmed with, by which the same instance opened again finds it.
+struct KEPT_CAPTURE
+{
+    uint32_t node = 0;
+    uint32_t design = 0;
+    std::shared_ptr<const WEND_DATA_LOG> log;
+};
+
+// The node word and the programmed design of the instance's power-up trigger; false without one.
+bool power_up_place(const WEND_DATA_INSTANCE& instance, uint32_t* node, uint32_t* design)
+{
+    const WEND_DATA_SIGNAL_SET* set = instance.get_global_signal_set();
+    const WEND_DATA_TRIGGER* trigger = set ? set->get_power_up_trigger() : nullptr;
+    if (trigger == nullptr)
+        return false;
+    *node = JESP_CONTROL_NODES_SCAN::node_word(*instance.get_node_info());
+    *design = trigger->get_crc_value(false);
+    return true;
+}
+
 // The power-up captures the device keeps since it was last programmed, by the identity of
-// their instance (never reused, unlike an address); under jobs_mutex (made before the runs,
-// so gone after them).
-std::map<unsigned long long, std::shared_ptr<const WEND_DATA_LOG>> power_up_captures;
+// their instance; under jobs_mutex (made before the runs, so gone after them).
+std::map<unsigned long long, KEPT_CAPTURE> power_up_captures;
 
 std::atomic<bool> hold_before_keep{false};
 
@@ -187,14 +211,30 @@ void keep_power_up(const JOB& job, std::unique_ptr<WEND_DATA_LOG> capture)
     std::lock_guard<std::mutex> lock(jobs_mutex);
     if (job.stop)
         return;
-    power_up_captures[job.instance_identity] = std::shared_ptr<const WEND_DATA_LOG>(std::move(capture));
+    KEPT_CAPTURE& kept = power_up_captures[job.instance_identity];
+    kept.node = job.node;
+    kept.design = job.design;
+    kept.log = std::shared_ptr<const WEND_DATA_LOG>(std::move(capture));
 }
 
 std::shared_ptr<const WEND_DATA_LOG> kept_power_up(const WEND_DATA_INSTANCE* instance)
 {
+    if (instance == nullptr)
+        return nullptr;
     std::lock_guard<std::mutex> lock(jobs_mutex);
-    const auto found = instance ? power_up_captures.find(instance->get_identity()) : power_up_captures.end();
-    return found == power_up_captures.end() ? nullptr : found->second;
+    const auto found = power_up_captures.find(instance->get_identity());
+    if (found != power_up_captures.end())
+        return found->second.log;
+    // Another instance in memory (its session saved and opened again) on the same node with the
+    // same design is the one the device holds.
+    uint32_t node = 0;
+    uint32_t design = 0;
+    if (!power_up_place(*instance, &node, &design))
+        return nullptr;
+    for (const auto& kept : power_up_captures)
+        if (kept.second.node == node && kept.second.design == design)
+            return kept.second.log;
+    return nullptr;
 }
 
 // Takes the workers that have ended out of the list.
@@ -548,6 +588,7 @@ bool JESP_CONTROL::power_up(const std::vector<POWER_UP_PARAMETER>& entries, std:
         job->capture = JESP_CAPTURE::plan_power_up(e->owner, start.model);
         job->instance = e->owner.instance;
         job->instance_identity = e->owner.instance->get_identity();
+        power_up_place(*e->owner.instance, &job->node, &job->design);
         job->not_on_device = not_on_device(start.device, e->owner.instance);
         jobs.push_back(job);
         start_worker(job, start);

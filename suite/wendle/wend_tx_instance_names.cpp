@@ -46,11 +46,19 @@ void wend_rename_instance_fields(WEND_TX_SESSION* session, const std::string& ol
     WEND_DATA_SESSION* data = session ? session->get_data_session() : nullptr;
     if (data == nullptr || old_name.empty() || old_name == new_name)
         return;
-    each_trigger(*data, [&](const WEND_DATA_INSTANCE&, const WEND_DATA_SIGNAL_SET&, WEND_DATA_TRIGGER& trigger, bool) {
+    // The rename is the session's step: every instance whose field follows it takes it back
+    // whole, in its turn with its own later choices.
+    if (WEND_DATA_INSTANCE* renamed = data->find_instance(new_name.c_str()))
+        session->share_open_step(renamed);
+    each_trigger(*data, [&](const WEND_DATA_INSTANCE& instance, const WEND_DATA_SIGNAL_SET&, WEND_DATA_TRIGGER& trigger,
+                            bool) {
+        bool changed = false;
         if (trigger.get_trigger_in().instance_name == old_name)
-            wend_change_field(session, &trigger.get_trigger_in().instance_name, new_name);
+            changed = wend_change_field(session, &trigger.get_trigger_in().instance_name, new_name) || changed;
         if (trigger.get_trigger_out().instance_name == old_name)
-            wend_change_field(session, &trigger.get_trigger_out().instance_name, new_name);
+            changed = wend_change_field(session, &trigger.get_trigger_out().instance_name, new_name) || changed;
+        if (changed)
+            session->share_open_step(&instance);
     });
 }
 
@@ -61,8 +69,10 @@ std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> wend_forget_instance_fields(WEND_TX_S
     WEND_DATA_SESSION* data = session ? session->get_data_session() : nullptr;
     if (data == nullptr || name.empty())
         return forgotten;
+    std::vector<const WEND_DATA_INSTANCE*> touched;
     each_trigger(*data, [&](const WEND_DATA_INSTANCE& instance, const WEND_DATA_SIGNAL_SET& set,
                             WEND_DATA_TRIGGER& trigger, bool power_up) {
+        const size_t before = forgotten.size();
         WEND_DATA_TRIGGER_IN& in = trigger.get_trigger_in();
         if (in.instance_name == name) {
             // A trigger in left on would wait for a line nothing drives.
@@ -77,6 +87,12 @@ std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> wend_forget_instance_fields(WEND_TX_S
             wend_change_field(session, &out.instance_name, std::string());
             forgotten.push_back({place_of(instance, set, trigger, power_up), true});
         }
+        if (forgotten.size() != before && (touched.empty() || touched.back() != &instance))
+            touched.push_back(&instance);
     });
+    // Outside a step the emptied fields are for good: no earlier step of their instances may
+    // write the gone name back.
+    for (const WEND_DATA_INSTANCE* instance : touched)
+        session->end_steps_under(instance);
     return forgotten;
 }

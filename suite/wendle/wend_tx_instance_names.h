@@ -11,7 +11,9 @@ class WEND_TX_SESSION;
 // that renames or deletes an instance goes through it; each change is a change of the open
 // step, so that Undo takes it back with the command (outside a step it is for good).
 
-// Every field that holds old_name holds new_name.
+// Every field that holds old_name holds new_name (the instance already renamed). Inside an
+// action the step becomes the session's, reaching the renamed instance and each one whose
+// field followed.
 void wend_rename_instance_fields(WEND_TX_SESSION* session, const std::string& old_name, const std::string& new_name);
 
 // Where a field named an instance that is gone: the trigger, as "instance" for an instance's
@@ -25,5 +27,6 @@ struct WEND_FORGOTTEN_INSTANCE_FIELD
 
 // Every field that holds name is emptied and what used it turned off: the trigger in, or the
 // trigger out's instance destination. Answers each field so changed, in the session's order.
+// Outside an action the steps that could write the name back into those instances end.
 std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> wend_forget_instance_fields(WEND_TX_SESSION* session,
                                                                        const std::string& name);

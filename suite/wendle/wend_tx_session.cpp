@@ -370,7 +370,7 @@ int WEND_TX_SESSION::create_lumascope_instance(const char* name)
     auto held = std::make_shared<DETACHED>();
     if (is_recording()) {
         m_open_step->add_reach(instance);
-        m_open_step->set_created(instance);
+        m_open_step->add_created(instance);
     }
     record([this, instance, held] { detach_entry(instance, *held); },
            [this, held, entry_index, data_index] { reattach_entry(*held, entry_index, data_index); }, true);
@@ -388,6 +388,7 @@ bool WEND_TX_SESSION::remove_lumascope_instance(int index)
         return true;
     }
     m_open_step->add_reach(instance);
+    m_open_step->add_removed(instance);
     const int data_index = m_data->get_instance_index(instance->get_data_instance());
     auto held = std::make_shared<DETACHED>();
     detach_entry(instance, *held);
@@ -413,7 +414,7 @@ void WEND_TX_SESSION::remove_for_good(WEND_TX_INSTANCE* instance)
             newest_foreign = std::max(newest_foreign, step->get_sequence());
         }
         made_since_saved =
-            made_since_saved || (step->get_created() == instance && step->get_sequence() > m_clean_sequence);
+            made_since_saved || (step->created(instance) && step->get_sequence() > m_clean_sequence);
     }
     if (newest_foreign != 0) {
         drop_structure_across(newest_foreign, true);
@@ -1131,7 +1132,7 @@ std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::held_back_by(WEND_TX_INSTANCE* o
 }
 
 WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bool forwards,
-                                                     std::vector<WEND_TX_INSTANCE*>* holders)
+                                                     std::vector<WEND_TX_INSTANCE*>* holders, bool* empties)
 {
     if (owner == nullptr || is_action_open())
         return nullptr;
@@ -1147,6 +1148,12 @@ WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bo
     const WEND_TX_UNDO_STEP* shared = next(m_structure);
     if (shared == nullptr || (mine != nullptr && before(mine, shared)))
         return mine != nullptr ? own : nullptr;
+    // A session is never left without an instance: the replay stops before such a step.
+    if (!leaves_an_instance(*shared, forwards)) {
+        if (empties != nullptr)
+            *empties = true;
+        return nullptr;
+    }
     // A change of the entries is replayed only when no instance has a step that must go before it.
     bool held = false;
     for (WEND_TX_INSTANCE* other : history_owners()) {
@@ -1159,6 +1166,54 @@ WEND_TX_UNDO_HISTORY* WEND_TX_SESSION::replay_source(WEND_TX_INSTANCE* owner, bo
         }
     }
     return held ? nullptr : &m_structure;
+}
+
+bool WEND_TX_SESSION::leaves_an_instance(const WEND_TX_UNDO_STEP& step, bool forwards) const
+{
+    if (!step.brought_by_replay(forwards).empty())
+        return true;
+    const std::vector<const WEND_TX_INSTANCE*>& taken = step.taken_by_replay(forwards);
+    const std::vector<WEND_TX_INSTANCE*> owners = history_owners();
+    // A session without an instance loses none.
+    return owners.empty() || std::any_of(owners.begin(), owners.end(), [&taken](const WEND_TX_INSTANCE* owner) {
+               return std::find(taken.begin(), taken.end(), owner) == taken.end();
+           });
+}
+
+bool WEND_TX_SESSION::stops_at_last_instance(WEND_TX_INSTANCE* owner, bool forwards)
+{
+    bool empties = false;
+    replay_source(owner, forwards, nullptr, &empties);
+    return empties;
+}
+
+void WEND_TX_SESSION::share_open_step(const WEND_DATA_INSTANCE* data)
+{
+    if (!is_recording())
+        return;
+    m_open_step->set_structural();
+    for (const auto& entry : m_entries)
+        if (!entry->is_power_up_view() && entry->get_data_instance() == data)
+            m_open_step->add_reach(entry.get());
+}
+
+void WEND_TX_SESSION::end_steps_under(const WEND_DATA_INSTANCE* data)
+{
+    WEND_TX_INSTANCE* owner = nullptr;
+    for (const auto& entry : m_entries)
+        if (!entry->is_power_up_view() && entry->get_data_instance() == data)
+            owner = entry.get();
+    if (owner == nullptr || is_action_open())
+        return;
+    drop_all_undone();
+    WEND_TX_UNDO_HISTORY& history = owner->get_history();
+    // Every session step filed before the instance's last own one, or reaching the instance.
+    uint64_t across = history.has_done() ? history.last_done()->get_sequence() : 0;
+    history.drop_done_before(across + 1);
+    const uint64_t reaching = m_structure.last_done_reaching(owner);
+    across = std::max(across, reaching == 0 ? 0 : reaching + 1);
+    if (across != 0)
+        drop_structure_across(across, true);
 }
 
 bool WEND_TX_SESSION::undo(WEND_TX_INSTANCE* owner)

@@ -214,6 +214,19 @@ public:
     // The instances, in entry order, whose own steps must be undone (forwards: redone) before
     // the owner's next one, a session step, can be; empty when nothing holds the owner back.
     std::vector<WEND_TX_INSTANCE*> held_back_by(WEND_TX_INSTANCE* owner, bool forwards);
+    // Whether the owner's next undo (forwards: redo) is refused because it would leave the
+    // session without an instance.
+    bool stops_at_last_instance(WEND_TX_INSTANCE* owner, bool forwards);
+    // The open step changes the instance's values as part of a change of the session (a
+    // rename that other instances' fields follow): it is filed as a session step reaching the
+    // instance, undone as one step wherever it is undone, and in its turn with the instance's
+    // own steps, never over a later one.
+    void share_open_step(const WEND_DATA_INSTANCE* data);
+    // Outside an action: a change no step holds was made to the instance's values by a
+    // command on another instance (a delete emptying what named it). No step that could
+    // replay over it stays: the instance's own, and the session's filed before them or
+    // reaching it.
+    void end_steps_under(const WEND_DATA_INSTANCE* data);
     // Keeps at most as many session steps as the largest undo bound of the instances.
     void trim_structure();
     // Keeps at most the owner's undo bound of its own steps, and no session step that could be
@@ -279,8 +292,10 @@ private:
     void file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step);
     // The history whose step the owner's undo (forwards: redo) replays next; null when none may.
     // holders: gets the instances whose steps must go first.
+    // empties: set when the next step is a session step refused for leaving no instance.
     WEND_TX_UNDO_HISTORY* replay_source(WEND_TX_INSTANCE* owner, bool forwards,
-                                        std::vector<WEND_TX_INSTANCE*>* holders = nullptr);
+                                        std::vector<WEND_TX_INSTANCE*>* holders = nullptr, bool* empties = nullptr);
+    bool leaves_an_instance(const WEND_TX_UNDO_STEP& step, bool forwards) const;
     bool replay(WEND_TX_UNDO_HISTORY* history, bool forwards);
     std::vector<WEND_TX_INSTANCE*> history_owners() const;
     // Also those a step holds: their steps may reach what another step holds.

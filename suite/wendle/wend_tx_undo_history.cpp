@@ -86,13 +86,18 @@ void WEND_TX_UNDO_HISTORY::drop_undone()
         drop_farthest_undone();
 }
 
-void WEND_TX_UNDO_HISTORY::drop_reaching(const WEND_TX_INSTANCE* owner)
+uint64_t WEND_TX_UNDO_HISTORY::last_done_reaching(const WEND_TX_INSTANCE* owner) const
 {
     for (size_t i = m_position; i > 0; --i)
-        if (m_steps[i - 1]->reaches(owner)) {
-            drop_done_before(m_steps[i - 1]->get_sequence() + 1);
-            break;
-        }
+        if (m_steps[i - 1]->reaches(owner))
+            return m_steps[i - 1]->get_sequence();
+    return 0;
+}
+
+void WEND_TX_UNDO_HISTORY::drop_reaching(const WEND_TX_INSTANCE* owner)
+{
+    if (const uint64_t sequence = last_done_reaching(owner))
+        drop_done_before(sequence + 1);
     for (size_t i = m_position; i < m_steps.size(); ++i)
         if (m_steps[i]->reaches(owner)) {
             drop_undone_after(m_steps[i]->get_sequence() - 1);

@@ -48,6 +48,8 @@ public:
     void drop_done_before(uint64_t sequence);
     void drop_undone_after(uint64_t sequence);
     void drop_undone();
+    // The number of the newest done step that reaches the instance; 0 when none does.
+    uint64_t last_done_reaching(const WEND_TX_INSTANCE* owner) const;
     // Drops every step that reaches the instance, with the done ones before it and the undone ones after it.
     void drop_reaching(const WEND_TX_INSTANCE* owner);
     // Takes out only the steps that reach the instance, wherever they stand, and hands them over.

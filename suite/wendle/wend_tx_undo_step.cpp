@@ -39,3 +39,8 @@ bool WEND_TX_UNDO_STEP::reaches(const WEND_TX_INSTANCE* owner) const
 {
     return std::find(m_reaches.begin(), m_reaches.end(), owner) != m_reaches.end();
 }
+
+bool WEND_TX_UNDO_STEP::created(const WEND_TX_INSTANCE* instance) const
+{
+    return std::find(m_created.begin(), m_created.end(), instance) != m_created.end();
+}

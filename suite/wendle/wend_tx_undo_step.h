@@ -34,9 +34,20 @@ public:
     void add_reach(const WEND_TX_INSTANCE* owner);
     bool reaches(const WEND_TX_INSTANCE* owner) const;
     bool reaches_only(const WEND_TX_INSTANCE* owner) const { return m_reaches.size() == 1 && reaches(owner); }
-    // The instance the step made (an instance addition); null for any other step.
-    void set_created(const WEND_TX_INSTANCE* instance) { m_created = instance; }
-    const WEND_TX_INSTANCE* get_created() const { return m_created; }
+    // The instances the step made (undo takes them away) and those it took away (undo brings
+    // them back).
+    void add_created(const WEND_TX_INSTANCE* instance) { m_created.push_back(instance); }
+    void add_removed(const WEND_TX_INSTANCE* instance) { m_removed.push_back(instance); }
+    bool created(const WEND_TX_INSTANCE* instance) const;
+    // What a replay takes away and brings (forwards: redo).
+    const std::vector<const WEND_TX_INSTANCE*>& taken_by_replay(bool forwards) const
+    {
+        return forwards ? m_removed : m_created;
+    }
+    const std::vector<const WEND_TX_INSTANCE*>& brought_by_replay(bool forwards) const
+    {
+        return forwards ? m_created : m_removed;
+    }
     // The step changes the session's mnemonic tables.
     void set_changes_tables() { m_changes_tables = true; }
     bool changes_tables() const { return m_changes_tables; }
@@ -53,7 +64,8 @@ private:
     bool m_structural = false;
     uint64_t m_sequence = 0;
     std::vector<const WEND_TX_INSTANCE*> m_reaches;
-    const WEND_TX_INSTANCE* m_created = nullptr;
+    std::vector<const WEND_TX_INSTANCE*> m_created;
+    std::vector<const WEND_TX_INSTANCE*> m_removed;
     bool m_changes_tables = false;
     uint64_t m_maker = 0;
 };

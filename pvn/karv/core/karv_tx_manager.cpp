@@ -61,6 +61,7 @@ const int HINT_UNDO_PANES = KARV_HINT_CONTENT | KARV_HINT_VIEW | KARV_HINT_HIERA
                             KARV_HINT_DATA_LOG | KARV_HINT_LAYOUT;                         // 0x2000004f
 const int HINT_UNDO_INSTANCES = KARV_HINT_CONTENT | KARV_HINT_POSITIONS | KARV_HINT_INSTANCE;  // 0x60000010
 const int HINT_LOCK_MODE = KARV_HINT_VIEW | KARV_HINT_CONFIG | KARV_HINT_INSTANCE;         // 0x15
+const int HINT_RESET_JTAG = KARV_HINT_RESET | KARV_HINT_JTAG;                              // 0x10000020
 
 const int g_plugin_struct_list_type =
     qRegisterMetaType<KARV_TX_MANAGER::KARV_PLUGIN_STRUCT_LIST>("KARV_PLUGIN_STRUCT_LIST");
@@ -438,6 +439,7 @@ void KARV_TX_MANAGER::undo_or_redo(bool redo)
         m_tx_session && m_tx_session->is_power_up_view(m_current_instance_index)
             ? m_tx_session->get_instance_at(m_current_instance_index - 1, false)
             : nullptr;
+    const QStringList names_before = instance_names();
     if (redo) {
         m_tx_instance->redo();
     } else {
@@ -472,16 +474,36 @@ void KARV_TX_MANAGER::undo_or_redo(bool redo)
     emit updated(nullptr, HINT_UNDO_PANES);
     emit updated(nullptr, HINT_UNDO_INSTANCES);
     emit updated(nullptr, HINT_COMPILE_STATUS);
+    // The programming files' instance columns name the instances, as after a rename or Create.
+    if (instance_names() != names_before) {
+        emit updated(nullptr, HINT_RESET_JTAG);
+    }
+}
+
+QStringList KARV_TX_MANAGER::instance_names() const
+{
+    QStringList names;
+    for (int i = 0; m_tx_session && i < m_tx_session->get_num_instances(); ++i) {
+        names << QString::fromLocal8Bit(m_tx_session->get_instance_at(i, false)->get_name(false));
+    }
+    return names;
 }
 
 void KARV_TX_MANAGER::on_update_edit_undo()
 {
     const bool available = m_tx_instance && m_tx_instance->is_undo_available();
     get_action(MALQ_ACTION_UNDO, QVariant())->setEnabled(available);
-    // Greyed because another instance's later changes go first: the user is told which.
+    // Greyed because another instance's later changes go first, or because the step would take
+    // the session's last instance away: the user is told which.
     QStringList holders;
     if (!available && m_tx_instance && m_tx_session) {
-        for (WEND_TX_INSTANCE* holder : m_tx_session->held_back_by(m_tx_instance->get_history_owner(), false)) {
+        WEND_TX_INSTANCE* owner = m_tx_instance->get_history_owner();
+        if (m_tx_session->stops_at_last_instance(owner, false)) {
+            show_undo_reason(QStringLiteral("Undo stops here: the step before would leave the session without an "
+                                            "instance"));
+            return;
+        }
+        for (WEND_TX_INSTANCE* holder : m_tx_session->held_back_by(owner, false)) {
             holders.append(QString::fromLocal8Bit(holder->get_name(false)));
         }
     }
@@ -490,10 +512,13 @@ void KARV_TX_MANAGER::on_update_edit_undo()
 
 void KARV_TX_MANAGER::show_undo_held_back(const QStringList& holders)
 {
-    const QString text =
-        holders.isEmpty()
-            ? QString()
-            : QStringLiteral("Undo waits for the later changes in %1: undo them there first").arg(holders.join(", "));
+    show_undo_reason(holders.isEmpty() ? QString()
+                                       : QStringLiteral("Undo waits for the later changes in %1: undo them there first")
+                                             .arg(holders.join(", ")));
+}
+
+void KARV_TX_MANAGER::show_undo_reason(const QString& text)
+{
     get_action(MALQ_ACTION_UNDO, QVariant())->setStatusTip(text);
     if (KARV_FRAME_SERVICES* frame = karv_frame_services(m_frame_wnd)) {
         frame->set_status_text(text);

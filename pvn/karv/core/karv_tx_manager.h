@@ -156,6 +156,10 @@ public:
     // Tells the user, in the Undo item's status tip and the status bar, which instances' later
     // changes hold Undo back; none takes the text away.
     void show_undo_held_back(const QStringList& holders);
+    // The same for any reason Undo is greyed; an empty text takes it away.
+    void show_undo_reason(const QString& text);
+    // The instance entries' names in order (a power-up view's is its instance's).
+    QStringList instance_names() const;
     // The services of the frame window (core/karv_frame_services.h); null for the wizard.
     KARV_FRAME_SERVICES* get_frame_services() const { return karv_frame_services(m_frame_wnd); }
     // The window's layout; the internal error "this->m_layout_widget != NULL" when none

@@ -93,24 +93,24 @@ WEND_DATA_TRIGGER_CONDITION KARV_TX_MANAGER::convert_to_trigger_condition_type(c
 bool KARV_TX_MANAGER::set_trigger(int row, int level, WEND_DATA_TRIGGER_CONDITION condition, int instance)
 {
     KARV_ASSERT_TEXT(level >= -3, "nLevelIndex >= -3 && nLevelIndex <= -1");
+    // The rows of the instance written, which a Run also sets when another one is shown.
+    const WEND_TX_TRIGGER* rows = trigger_of(instance);
     bool result = false;
-    if (has_children(row)) {
+    if (rows->has_children(row)) {
         // Its own result does not count: it raises the modified flag itself.
-        set_comparison_trigger_enabled(row, level, false, -1);
+        set_comparison_trigger_enabled(row, level, false, instance);
         if (is_group_condition(condition)) {
             result = atomic_set_trigger(row, level, condition, instance);
         } else {
             set_plugin_trigger_condition_symbol(QString(), row, level, instance);
-            std::vector<int> descendants;
-            get_all_descendants(row, &descendants);
-            for (int descendant : descendants) {
-                if (!has_children(descendant)) {
+            for (int descendant = row + 1; descendant < rows->get_node_count(); ++descendant) {
+                if (rows->is_descendant(row, descendant) && !rows->has_children(descendant)) {
                     result = atomic_set_trigger(descendant, level, condition, instance) || result;
                 }
             }
         }
     } else {
-        const int group = get_parent_index(row, 1);
+        const int group = rows->get_parent_index(row, 1);
         if (group >= 0) {
             set_plugin_trigger_condition_symbol(QString(), group, level, instance);
         }

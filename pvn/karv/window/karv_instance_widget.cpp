@@ -518,8 +518,9 @@ void KARV_INSTANCE_WIDGET::update_status_field(bool reuse_verdict)
         set_status(QStringLiteral("Acquisition in progress"), KARV_GREEN_PALETTE);
         return;
     }
-    if (!m_run_failure.isEmpty()) {
-        set_status(m_run_failure, KARV_RED_PALETTE);
+    const QString failure = run_failure_text();
+    if (!failure.isEmpty()) {
+        set_status(failure, KARV_RED_PALETTE);
         return;
     }
     if (!m_verdict.text.isEmpty()) {

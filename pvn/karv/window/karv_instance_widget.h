@@ -139,9 +139,15 @@ private:
     KARV_TX_MANAGER* m_tx_manager;
     // Commands handed to the hardware connection whose terminal status is not handled yet.
     QSet<KARV_CONTROL_CMD_ELA_INT*> m_live_commands;
-    // What the last Run that failed tells the user in the status field until the next Run;
-    // empty when none failed.
-    QString m_run_failure;
+    // The last Run that failed, told in the status field until the next Run: the failed entry
+    // (its serial, 0 when none failed; named as it is when shown) and whether it was the
+    // power-up capture.
+    struct RUN_FAILURE {
+        uint64_t entry = 0;
+        bool power_up = false;
+    } m_run_failure;
+    // The status field's text of the failure; empty when none failed or its instance is gone.
+    QString run_failure_text() const;
     // What the instances' settings and the device ask for, as the last full refresh found it.
     struct VERDICT {
         bool known = false;

@@ -19,6 +19,7 @@
 #include "trigger/karv_state_machine_error.h"
 #include "trigger/karv_state_machine_object.h"
 #include "wend_data_log.h"
+#include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
@@ -139,7 +140,7 @@ void KARV_INSTANCE_WIDGET::start_acquisition(bool repeat)
         entries.push_back(entry);
     }
     if (!entries.empty() || !refused.isEmpty()) {
-        m_run_failure.clear();
+        m_run_failure = RUN_FAILURE();
     }
     for (const QPair<int, QString>& refusal : refused) {
         report_run_failure(refusal.first, 0, refusal.second, 0);
@@ -190,7 +191,7 @@ void KARV_INSTANCE_WIDGET::arm_power_up_triggers()
         entries.push_back(entry);
     }
     if (!entries.empty()) {
-        m_run_failure.clear();
+        m_run_failure = RUN_FAILURE();
     }
     m_tx_manager->power_up(&entries);
     for (const JESP_CONTROL::POWER_UP_PARAMETER& entry : entries) {
@@ -328,10 +329,28 @@ void KARV_INSTANCE_WIDGET::report_run_failure(int instance, int value, const QSt
     if (value == INSTANCE_NOT_FOUND) {
         return;
     }
-    m_run_failure = (power_up ? QStringLiteral("Power-up capture of %1 failed: correct what the Messages pane says, "
-                                               "then program the device again")
-                              : QStringLiteral("Run of %1 failed: correct what the Messages pane says, then run again"))
-                        .arg(QString::fromLocal8Bit(name));
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    WEND_TX_INSTANCE* entry = session ? session->get_instance_at(instance, false) : nullptr;
+    m_run_failure = {entry ? entry->get_serial() : 0, power_up};
+}
+
+QString KARV_INSTANCE_WIDGET::run_failure_text() const
+{
+    // The instance as it is named now: a rename since the Run renames it here too.
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    for (int i = 0; m_run_failure.entry != 0 && session && i < session->get_num_instances(); ++i) {
+        WEND_TX_INSTANCE* entry = session->get_instance_at(i, false);
+        if (entry->get_serial() != m_run_failure.entry) {
+            continue;
+        }
+        const QString name = QString::fromLocal8Bit(entry->get_name(false));
+        return (m_run_failure.power_up
+                    ? QStringLiteral("Power-up capture of %1 failed: correct what the Messages pane says, "
+                                     "then program the device again")
+                    : QStringLiteral("Run of %1 failed: correct what the Messages pane says, then run again"))
+            .arg(name);
+    }
+    return QString();
 }
 
 QStandardItem* KARV_INSTANCE_WIDGET::status_item(int instance) const

@@ -332,4 +332,245 @@ TEST_F(TriggerInOutTest, RenameAndDeleteReachEveryTriggerNamingTheInstance)
     EXPECT_EQ(power_up->get_trigger_in(), in_before);
 }
 
+// Steps that change several instances, each Undone and Redone from every instance it touched,
+// before and after another instance's later step, against what the user expects: the step
+// comes back and goes whole wherever it is undone, and never over another instance's later
+// choice (refused, naming that instance), nor does an instance's own step write back a name
+// a rename or delete made stale. Instances: demo (its trigger in names adv), adv, cpu.
+class SeveralInstancesUndo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = QDir(dir.path()).filePath("s.lmq").toStdString();
+        ASSERT_TRUE(session.create_session(path.c_str()));
+        ASSERT_TRUE(session.get_data_session()->get_instance_at(0)->set_name("demo"));
+        ASSERT_EQ(session.create_lumascope_instance("adv"), 1);
+        ASSERT_EQ(session.create_lumascope_instance("cpu"), 2);
+        // demo's own step: its trigger in takes adv.
+        ASSERT_TRUE(owner("demo")->begin_action());
+        WEND_TX_TRIGGER_IN_INTERFACE* in = session.get_trigger_at(0)->get_trigger_in();
+        ASSERT_TRUE(in->set_enabled(true));
+        ASSERT_TRUE(in->set_source(WEND_TRIGGER_IO_INSTANCE));
+        ASSERT_TRUE(in->set_instance_name("adv"));
+        ASSERT_TRUE(owner("demo")->end_action());
+    }
+    // The instance entry now named so, or found by the data it had (a rename).
+    WEND_TX_INSTANCE* owner(const std::string& name)
+    {
+        for (int i = 0; i < session.get_num_instances(); ++i) {
+            WEND_TX_INSTANCE* entry = session.get_instance_at(i);
+            if (!entry->is_power_up_view() && name == entry->get_name())
+                return entry;
+        }
+        return nullptr;
+    }
+    // demo's trigger in, the instances in order, and which have a power-up trigger.
+    std::string observed()
+    {
+        std::string text = session.get_trigger_at(0)->get_trigger_in()->get_instance_name();
+        text += session.get_trigger_at(0)->get_trigger_in()->is_enabled() ? " on |" : " off |";
+        for (int i = 0; i < session.get_num_instances(); ++i)
+            text += std::string(" ") + session.get_instance_at(i)->get_name() +
+                    (session.is_power_up_view(i) ? "(power-up)" : "");
+        return text;
+    }
+    // Another instance's later step: its trigger out's pin named anew.
+    void later_step(WEND_TX_INSTANCE* by)
+    {
+        ASSERT_TRUE(by->begin_action());
+        ASSERT_TRUE(by->get_trigger()->get_trigger_out()->set_pin_name(("pin_" + std::to_string(++pins)).c_str()));
+        ASSERT_TRUE(by->end_action());
+    }
+    std::string later_pin(WEND_TX_INSTANCE* by) { return by->get_trigger()->get_trigger_out()->get_pin_name(); }
+
+    QTemporaryDir dir;
+    std::string path;
+    WEND_TX_SESSION session{new TEST_OBJECT, true};
+    int pins = 0;
+};
+
+TEST_F(SeveralInstancesUndo, AStepIsUndoneWholeWhereverItIsUndoneAndNeverOverAnotherInstancesLaterStep)
+{
+    enum KIND { SESSION_STEP, OWN_STEP };
+    struct ROW {
+        const char* step;
+        const char* made_in;                      // the instance shown when it is made
+        std::function<void(WEND_TX_SESSION&)> make;  // inside the shown instance's action
+        std::string before;
+        std::string after;
+        std::vector<const char*> touched;  // by their names after the step
+        KIND kind;
+    };
+    const std::string start = "adv on | demo adv cpu";
+    const ROW rows[] = {
+        {"rename of adv, made in cpu", "cpu",
+         [](WEND_TX_SESSION& s) {
+             WEND_DATA_INSTANCE* adv = s.get_data_session()->find_instance("adv");
+             ASSERT_TRUE(s.change_value(std::string("adv"), std::string("adv_x"),
+                                        [adv](const std::string& n) { return adv->set_name(n.c_str()); }));
+             wend_rename_instance_fields(&s, "adv", "adv_x");
+         },
+         start, "adv_x on | demo adv_x cpu", {"cpu", "adv_x", "demo"}, SESSION_STEP},
+        {"power-up on of demo, made in cpu", "cpu",
+         [](WEND_TX_SESSION& s) { ASSERT_TRUE(s.set_power_up_trigger_mode(0, true)); }, start,
+         "adv on | demo demo(power-up) adv cpu", {"cpu", "demo"}, SESSION_STEP},
+        {"chain's edit: demo's trigger in takes cpu", "demo",
+         [](WEND_TX_SESSION& s) { ASSERT_TRUE(s.get_trigger_at(0)->get_trigger_in()->set_instance_name("cpu")); },
+         start, "cpu on | demo adv cpu", {"demo", "adv"}, OWN_STEP},
+    };
+    for (const ROW& row : rows) {
+        for (const char* where : row.touched) {
+            for (bool after_later_step : {false, true}) {
+                SCOPED_TRACE(std::string(row.step) + ", undone in " + where +
+                             (after_later_step ? ", after another instance's later step" : ""));
+                TearDown();
+                session.close_session();
+                SetUp();
+                ASSERT_EQ(observed(), row.before);
+                WEND_TX_INSTANCE* maker = owner(row.made_in);
+                ASSERT_TRUE(maker->begin_action());
+                row.make(session);
+                ASSERT_TRUE(maker->end_action());
+                ASSERT_EQ(observed(), row.after);
+                WEND_TX_INSTANCE* undoer = owner(where);
+                ASSERT_NE(undoer, nullptr);
+                // The later step: in demo, unless demo undoes (then in adv).
+                WEND_TX_INSTANCE* other = nullptr;
+                if (after_later_step) {
+                    other = std::string(where) == "demo" ? session.get_instance_at(session.get_num_instances() - 2)
+                                                         : owner("demo");
+                    if (other == undoer || other->is_power_up_view())
+                        other = owner("cpu");
+                    later_step(other);
+                }
+                const std::string pin = other ? later_pin(other) : "";
+                const bool held = after_later_step && row.kind == SESSION_STEP;
+                if (held) {
+                    // Refused, and the user is told whose later step goes first.
+                    EXPECT_FALSE(undoer->is_undo_available());
+                    EXPECT_FALSE(undoer->undo());
+                    EXPECT_EQ(session.held_back_by(undoer, false), std::vector<WEND_TX_INSTANCE*>{other});
+                    EXPECT_EQ(observed(), row.after);
+                    EXPECT_EQ(later_pin(other), pin);
+                    // Taken back there first, the step then goes whole from here.
+                    ASSERT_TRUE(other->undo());
+                }
+                if (row.kind == OWN_STEP && std::string(where) != row.made_in) {
+                    // Another instance's own step is none of this one's.
+                    if (undoer->is_undo_available()) {
+                        ASSERT_TRUE(undoer->undo());
+                    }
+                    EXPECT_EQ(observed(), row.after);
+                    continue;
+                }
+                ASSERT_TRUE(undoer->undo());
+                EXPECT_EQ(observed(), row.before);
+                if (other && !held) {
+                    EXPECT_EQ(later_pin(other), pin) << "another instance's later step stays";
+                }
+                ASSERT_TRUE(undoer->redo());
+                EXPECT_EQ(observed(), row.after);
+                // Its own Undo and Redo again, from the instance as it is named now.
+                ASSERT_TRUE(undoer->undo());
+                ASSERT_TRUE(undoer->redo());
+                EXPECT_EQ(observed(), row.after);
+            }
+        }
+    }
+}
+
+// demo's own step (its trigger in taking adv) undone and redone after adv's rename: the rename
+// goes first and comes back last, so the field never holds a name no instance has.
+TEST_F(SeveralInstancesUndo, AnInstancesOwnEarlierStepNeverWritesBackARenamedName)
+{
+    WEND_TX_INSTANCE* cpu = owner("cpu");
+    WEND_TX_INSTANCE* demo = owner("demo");
+    ASSERT_TRUE(cpu->begin_action());
+    WEND_DATA_INSTANCE* adv = session.get_data_session()->find_instance("adv");
+    ASSERT_TRUE(session.change_value(std::string("adv"), std::string("adv_x"),
+                                     [adv](const std::string& n) { return adv->set_name(n.c_str()); }));
+    wend_rename_instance_fields(&session, "adv", "adv_x");
+    ASSERT_TRUE(cpu->end_action());
+    ASSERT_EQ(observed(), "adv_x on | demo adv_x cpu");
+    const std::vector<std::string> expected = {"adv on | demo adv cpu", " off | demo adv cpu", "adv on | demo adv cpu",
+                                               "adv_x on | demo adv_x cpu"};
+    std::vector<std::string> seen;
+    ASSERT_TRUE(demo->undo());
+    seen.push_back(observed());
+    ASSERT_TRUE(demo->undo());
+    seen.push_back(observed());
+    ASSERT_TRUE(demo->redo());
+    seen.push_back(observed());
+    ASSERT_TRUE(demo->redo());
+    seen.push_back(observed());
+    EXPECT_EQ(seen, expected);
+}
+
+// A delete for good empties what named the instance: none of the earlier steps of the
+// instances it touched may bring the name back, the other instances keep theirs.
+TEST_F(SeveralInstancesUndo, ADeleteForGoodEndsTheStepsThatCouldWriteTheNameBack)
+{
+    WEND_TX_INSTANCE* cpu = owner("cpu");
+    later_step(cpu);
+    const std::string pin = later_pin(cpu);
+    ASSERT_TRUE(session.remove_lumascope_instance(1));
+    ASSERT_EQ(wend_forget_instance_fields(&session, "adv").size(), 1u);
+    ASSERT_EQ(observed(), " off | demo cpu");
+    WEND_TX_INSTANCE* demo = owner("demo");
+    EXPECT_FALSE(demo->undo());
+    EXPECT_FALSE(demo->redo());
+    EXPECT_EQ(observed(), " off | demo cpu");
+    ASSERT_TRUE(cpu->undo());
+    EXPECT_NE(later_pin(cpu), pin);
+    ASSERT_TRUE(cpu->redo());
+    EXPECT_EQ(later_pin(cpu), pin);
+    EXPECT_EQ(observed(), " off | demo cpu");
+}
+
+// The last instance is never undone away: its Create stays when the others went for good, and
+// Undo says so; what the session holds then is what a save writes.
+TEST_F(SeveralInstancesUndo, TheLastInstancesCreateIsNotUndone)
+{
+    WEND_TX_INSTANCE* demo = owner("demo");
+    ASSERT_TRUE(demo->begin_action());
+    const int made = session.create_lumascope_instance("made");
+    ASSERT_TRUE(demo->end_action());
+    WEND_TX_INSTANCE* created = session.get_instance_at(made);
+    for (const char* name : {"cpu", "adv", "demo"})
+        ASSERT_TRUE(session.remove_lumascope_instance(session.get_instance_index(owner(name))));
+    ASSERT_EQ(session.get_num_instances(), 1);
+    EXPECT_FALSE(created->is_undo_available());
+    EXPECT_TRUE(session.stops_at_last_instance(created, false));
+    EXPECT_FALSE(created->undo());
+    EXPECT_EQ(session.get_num_instances(), 1);
+    EXPECT_STREQ(session.get_instance_at(0)->get_name(), "made");
+
+    // With another instance beside it, the Create is undone and redone as before.
+    ASSERT_TRUE(created->begin_action());
+    ASSERT_EQ(session.create_lumascope_instance("beside"), 1);
+    ASSERT_TRUE(created->end_action());
+    ASSERT_TRUE(created->undo());
+    EXPECT_EQ(session.get_num_instances(), 1);
+    EXPECT_FALSE(created->is_undo_available());
+    EXPECT_FALSE(session.stops_at_last_instance(created, true));
+    ASSERT_TRUE(created->redo());
+    EXPECT_EQ(session.get_num_instances(), 2);
+
+    // A removal in a step is not redone over the last instance either.
+    WEND_TX_INSTANCE* beside = session.get_instance_at(1);
+    ASSERT_TRUE(beside->begin_action());
+    ASSERT_TRUE(session.remove_lumascope_instance(0));
+    ASSERT_TRUE(beside->end_action());
+    ASSERT_EQ(session.get_num_instances(), 1);
+    ASSERT_TRUE(session.remove_lumascope_instance(0));
+    ASSERT_EQ(session.get_num_instances(), 0);
+    // The removed instance, held by the step, takes it back; redone, it would leave none.
+    ASSERT_TRUE(created->undo());
+    ASSERT_EQ(session.get_num_instances(), 1);
+    EXPECT_TRUE(session.stops_at_last_instance(created, true));
+    EXPECT_FALSE(created->redo());
+    EXPECT_EQ(session.get_num_instances(), 1);
+}
+
 } // namespace

@@ -203,7 +203,8 @@ TEST_F(EditProtocol, UndoThatRemovesTheActiveInstanceMovesToTheNewLastOne)
     ASSERT_EQ(session->get_num_instances(), 1);
     EXPECT_EQ(manager->get_current_instance_index(), 0);
     EXPECT_EQ(manager->get_tx_instance(), session->get_instance_at(0, false));
-    EXPECT_EQ(recorder.take(), (HINTS{0x80000020, 0x2000004f, 0x60000010, 0x4000010}));
+    // The instances changed: the JTAG pane's programming-file columns are made anew last.
+    EXPECT_EQ(recorder.take(), (HINTS{0x80000020, 0x2000004f, 0x60000010, 0x4000010, 0x10000020}));
 }
 
 TEST_F(EditProtocol, UndoThatShiftsTheInstancesRereadsTheActiveOne)

@@ -138,6 +138,50 @@ INSTANTIATE_TEST_SUITE_P(
         SET_TRIGGER_CASE{"nested group, stop condition", 3, -1, 13, true, {3}, true, true}),
     [](const ::testing::TestParamInfo<SET_TRIGGER_CASE>& info) { return "case" + std::to_string(info.index); });
 
+// A Run sets the conditions of instances that are not shown: set_trigger reads the rows of the
+// instance it writes, whatever tree the shown one has (here: 0 x, 1 bus: 2 y, 3 z).
+TEST_F(TriggerManager, SetTriggerOfAnInstanceNotShownReadsThatInstancesRows)
+{
+    const int first = manager->get_current_instance_index();
+    ASSERT_TRUE(trigger->get_node_plugin(0)->set_trigger_symbol(1, "ADD"));
+    ASSERT_TRUE(manager->add_instance());
+    ASSERT_NE(manager->get_current_instance_index(), first);
+    WEND_TX_TRIGGER* shown = manager->get_trigger_object();
+    ASSERT_NE(shown, trigger);
+    for (const char* name : {"x", "y", "z"}) {
+        ASSERT_TRUE(shown->insert_node(name, WEND_STYPE_REGISTERED, WEND_TAP_POST_FITTING, true));
+    }
+    ASSERT_TRUE(shown->group_node(1, 2, false));
+    ASSERT_TRUE(shown->set_trigger_level_count(3));
+    auto shown_conditions = [&] {
+        std::vector<int> all;
+        for (int row = 0; row < shown->get_node_count(); ++row) {
+            for (int level = 0; level < 3; ++level) {
+                all.push_back(shown->get_node_trigger_condition(row, level));
+            }
+        }
+        return all;
+    };
+    const std::vector<int> shown_before = shown_conditions();
+
+    // The bus of the instance written: its three leaves, not the shown instance's leaf x.
+    EXPECT_TRUE(manager->set_trigger(0, 0, WEND_CTYPE_LOW, first));
+    for (int row : {1, 2, 4}) {
+        EXPECT_EQ(condition(row, 0), WEND_CTYPE_LOW) << "row " << row;
+    }
+    // A leaf of its bus, where the shown instance has a group: that leaf alone, and its bus's
+    // symbol cleared.
+    EXPECT_TRUE(manager->set_trigger(1, 1, WEND_CTYPE_HIGH, first));
+    EXPECT_EQ(condition(1, 1), WEND_CTYPE_HIGH);
+    EXPECT_NE(condition(2, 1), WEND_CTYPE_HIGH);
+    EXPECT_NE(condition(4, 1), WEND_CTYPE_HIGH);
+    EXPECT_STREQ(trigger->get_node_plugin(0)->get_trigger_symbol(1), "");
+    // Its last row, beyond the shown instance's rows.
+    EXPECT_TRUE(manager->set_trigger(5, 2, WEND_CTYPE_RISING_EDGE, first));
+    EXPECT_EQ(condition(5, 2), WEND_CTYPE_RISING_EDGE);
+    EXPECT_EQ(shown_conditions(), shown_before) << "the shown instance is not written";
+}
+
 TEST_F(TriggerManager, ALeafClearsItsGroupsSymbolEvenWhenItsConditionStays)
 {
     ASSERT_TRUE(trigger->get_node_plugin(0)->set_trigger_symbol(1, "ADD"));

@@ -144,6 +144,9 @@ protected:
         EXPECT_EQ(JESP_CONTROL::get_running_count(), 0);
         JESP_CONTROL::stop_all_and_join();
         JESP_ENVIRONMENT::use_default();
+        // The next test's device starts as a new one: no power-up capture of this one's
+        // programming is kept on it for the same instance opened again.
+        JESP_CONTROL::power_up({});
         RILT_FRAME_WND::set_can_start_flow(false);
         KARV_TX_MANAGER::m_cfg_auto_recompile = false;
         KARV_SETTINGS_TEST::TearDown();
@@ -2062,6 +2065,44 @@ int offset_in_record(const WEND_DATA_LOG* log, WEND_DATA_SIGNAL_SET* set)
     return -1;
 }
 
+// A power-up capture kept on the device is read after Save As and reopen in the same program,
+// as after a rename: the samples are the design's own record from its first sample.
+TEST_F(PowerUpCapture, AKeptCaptureIsReadAfterSaveAsAndReopenAsAfterARename)
+{
+    program_device();
+    for (const char* how : {"rename", "Save As and reopen"}) {
+        SCOPED_TRACE(how);
+        if (std::string(how) == "rename") {
+            manager->rename_instance_set("demo_y", manager->get_instance_name_at(DEMO_TAP, nullptr));
+        } else {
+            const QByteArray saved = session_dir.filePath(QStringLiteral("saved_as.lmq")).toLocal8Bit();
+            ASSERT_TRUE(manager->save_document(saved.constData()));
+            ASSERT_TRUE(manager->open_document(saved.constData(), nullptr, nullptr));
+        }
+        pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        seam.clear();
+        const int logs_before = log_count(DEMO_TAP);
+        select({row_of(DEMO_TAP)->child(0)});
+        pane->on_tools_data();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(posted("EKARV_NO_CAPTURE_TO_READ").empty());
+        ASSERT_EQ(log_count(DEMO_TAP), logs_before + 1);
+        WEND_DATA_LOG* log = last_log(DEMO_TAP);
+        ASSERT_TRUE(log->is_power_up_trigger());
+        ASSERT_TRUE(log->is_data_available(true));
+        WEND_DATA_SIGNAL_SET* set = manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance()->get_global_signal_set();
+        const int depth = log->get_data_sample_depth();
+        const auto record = design_record(set, depth);
+        const std::map<std::string, int> wires = wires_of(set);
+        ASSERT_EQ(wires.size(), record.size());
+        for (const auto& wire : wires) {
+            for (int s = 0; s < depth; ++s) {
+                ASSERT_EQ(log->get_bit(wire.second, s), record.at(wire.first)[s] != 0) << wire.first << " at " << s;
+            }
+        }
+    }
+}
+
 // Programming files that hold some of the session's instances, written as the example's
 // generator writes demo.glm: each instance's node word and its trigger's CRC.
 class ProgrammedFiles : public PowerUpCapture {
@@ -2883,6 +2924,173 @@ TEST_F(InstanceNames, EveryFieldNamingAnInstanceFollowsItsRenameAndDelete)
             }
         }
     }
+}
+
+// The walk across instance tabs: demo_tap, flow_tap, adv_tap and cpu_tap. After each
+// Undo and Redo: demo_tap's trigger in (never a name no instance has), whether Undo is offered
+// and why not, the JTAG pane's programming-file columns (the instances as they are named) and
+// the status field.
+class UndoAcrossInstances : public InstanceNames {
+protected:
+    int instance_count() const override { return 4; }
+    void show(const std::string& name) { manager->set_instance(index_of(name)); }
+    std::string demo_in() { return trigger_of("demo_tap")->get_trigger_in().instance_name; }
+    QStringList glm_columns()
+    {
+        settle();
+        KARV_JTAG_WIDGET* jtag = frame->findChild<KARV_JTAG_WIDGET*>();
+        QStringList labels;
+        for (int c = 1; jtag && c < jtag->get_glm_model()->columnCount(); ++c) {
+            labels << jtag->get_glm_model()->horizontalHeaderItem(c)->text();
+        }
+        return labels;
+    }
+    QStringList instances()
+    {
+        QStringList names;
+        for (int i = 0; i < manager->get_session()->get_num_instances(); ++i) {
+            if (!manager->get_session()->is_power_up_view(i)) {
+                names << manager->get_session()->get_instance_at(i)->get_name();
+            }
+        }
+        return names;
+    }
+    QAction* undo_action() { return manager->get_action(MALQ_ACTION_UNDO, QVariant()); }
+};
+
+TEST_F(UndoAcrossInstances, ARenameIsUndoneWholeNeverOverAnotherInstancesLaterChoice)
+{
+    // demo_tap's trigger in takes adv_tap, its own steps (switched to an instance it names the
+    // first other one, flow_tap).
+    show("demo_tap");
+    manager->enable_trigger_in(true);
+    manager->set_trigger_in_source(WEND_TRIGGER_IO_INSTANCE);
+    manager->set_trigger_in_instance(QStringLiteral("adv_tap"));
+    ASSERT_EQ(demo_in(), "adv_tap");
+    const QStringList before = {"demo_tap", "flow_tap", "adv_tap", "cpu_tap"};
+    const QStringList after = {"demo_tap", "flow_tap", "adv_x", "cpu_tap"};
+    ASSERT_EQ(glm_columns(), before);
+
+    // With cpu_tap shown, adv_tap renamed; then demo_tap's trigger in takes flow_tap.
+    show("cpu_tap");
+    rename("adv_tap", "adv_x");
+    ASSERT_EQ(demo_in(), "adv_x");
+    EXPECT_EQ(glm_columns(), after);
+    show("demo_tap");
+    manager->set_trigger_in_instance(QStringLiteral("flow_tap"));
+    ASSERT_EQ(demo_in(), "flow_tap");
+
+    struct STEP {
+        const char* shown;
+        bool redo;
+        bool offered;  // the command replays a step
+        std::string in;
+        QStringList names;
+        bool undo_after;  // Undo is offered then in the instance shown
+        QString why;      // and its status tip
+    };
+    const QString waits = QStringLiteral("Undo waits for the later changes in demo_tap: undo them there first");
+    const STEP steps[] = {
+        // cpu_tap's Ctrl+Z would take back the rename over demo_tap's later choice: refused.
+        {"cpu_tap", false, false, "flow_tap", after, false, waits},
+        {"adv_x", false, false, "flow_tap", after, false, waits},
+        // demo_tap takes back its choice, then the rename as one step, then its own earlier one.
+        {"demo_tap", false, true, "adv_x", after, true, QString()},
+        {"demo_tap", false, true, "adv_tap", before, true, QString()},
+        {"demo_tap", false, true, "flow_tap", before, true, QString()},
+        {"demo_tap", true, true, "adv_tap", before, true, QString()},
+        {"demo_tap", true, true, "adv_x", after, true, QString()},
+        // The rename undone from cpu_tap now that nothing later holds it, and redone there.
+        {"cpu_tap", false, true, "adv_tap", before, false, QString()},
+        {"cpu_tap", true, true, "adv_x", after, true, QString()},
+        {"demo_tap", true, true, "flow_tap", after, true, QString()},
+    };
+    int number = 0;
+    for (const STEP& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++number) + (step.redo ? ": Redo in " : ": Undo in ") + step.shown);
+        show(step.shown);
+        const uint64_t changes = manager->get_session()->get_modified_mark().changes;
+        if (step.redo) {
+            manager->on_edit_redo();
+        } else {
+            manager->on_edit_undo();
+        }
+        settle();
+        EXPECT_EQ(manager->get_session()->get_modified_mark().changes != changes, step.offered);
+        EXPECT_EQ(demo_in(), step.in);
+        EXPECT_TRUE(step.in.empty() || index_of(step.in) >= 0) << "the trigger in names no instance";
+        EXPECT_EQ(instances(), step.names);
+        EXPECT_EQ(glm_columns(), step.names);
+        manager->on_update_edit_undo();
+        EXPECT_EQ(undo_action()->statusTip(), step.why);
+        EXPECT_EQ(undo_action()->isEnabled(), step.undo_after);
+    }
+}
+
+TEST_F(UndoAcrossInstances, TheProgrammingFilesColumnsFollowCreateAndItsUndoAndRedo)
+{
+    const QStringList four = {"demo_tap", "flow_tap", "adv_tap", "cpu_tap"};
+    ASSERT_EQ(glm_columns(), four);
+    pane->on_instance_add();
+    const QStringList five = instances();
+    ASSERT_EQ(five.size(), 5);
+    EXPECT_EQ(glm_columns(), five);
+    manager->on_edit_undo();
+    EXPECT_EQ(instances(), four);
+    EXPECT_EQ(glm_columns(), four);
+    manager->on_edit_redo();
+    EXPECT_EQ(glm_columns(), five);
+}
+
+TEST_F(UndoAcrossInstances, TheStatusFieldNamesTheFailedInstanceAsItIsNow)
+{
+    manager->set_instance(FLOW_TAP);
+    manager->set_unified_state_text(QStringLiteral("state ST1:\n  if (condition1) trigerr;\n"));
+    run_once(FLOW_TAP);
+    const QString failed = QStringLiteral("Run of %1 failed: correct what the Messages pane says, then run again");
+    ASSERT_TRUE(karv_wait_until("the status field to say flow_tap's Run failed",
+                                [&] { return pane->get_status_field()->text() == failed.arg("flow_tap"); }));
+    rename("flow_tap", "flow_x");
+    settle();
+    EXPECT_EQ(pane->get_status_field()->text(), failed.arg("flow_x"));
+    show("flow_x");
+    manager->on_edit_undo();
+    settle();
+    EXPECT_EQ(pane->get_status_field()->text(), failed.arg("flow_tap"));
+    manager->on_edit_redo();
+    settle();
+    EXPECT_EQ(pane->get_status_field()->text(), failed.arg("flow_x"));
+}
+
+// Two instances; Create; every other one deleted: Undo does not take the last instance away,
+// says why, and what a save writes opens again with it.
+TEST_F(UndoAcrossInstances, TheLastInstancesCreateIsNotUndone)
+{
+    pane->on_instance_add();
+    const QString made = instances().last();
+    std::vector<QStandardItem*> others;
+    for (int i = 0; i < manager->get_session()->get_num_instances() - 1; ++i) {
+        others.push_back(row_of(i));
+    }
+    select(others);
+    seam.push_answer(MSG_PROMPT::MSG_VALUE_YES);
+    pane->on_instance_delete();
+    settle();
+    ASSERT_EQ(instances(), QStringList{made});
+    manager->on_update_edit_undo();
+    EXPECT_FALSE(undo_action()->isEnabled());
+    EXPECT_EQ(undo_action()->statusTip(),
+              QStringLiteral("Undo stops here: the step before would leave the session without an instance"));
+    manager->on_edit_undo();
+    manager->on_edit_redo();
+    settle();
+    EXPECT_EQ(instances(), QStringList{made});
+    EXPECT_EQ(glm_columns(), QStringList{made});
+    EXPECT_EQ(frame->get_layout_widget()->get_instance_tab_widget()->count(), 1);
+    const QByteArray path = session_dir.filePath(QStringLiteral("last.lmq")).toLocal8Bit();
+    ASSERT_TRUE(manager->save_document(path.constData()));
+    ASSERT_TRUE(manager->open_document(path.constData(), nullptr, nullptr));
+    EXPECT_EQ(instances(), QStringList{made});
 }
 
 }  // namespace
