@@ -246,7 +246,7 @@ TEST(FioOpenWriteTarget, WritesRegularFilesAndRefusesEveryOtherTargetBeforeWriti
                 }
                 EXPECT_EQ(why, FIO_NOT_REGULAR) << target;
                 // Named as a caller names the file.
-                return suite_refusal_quote(target, "") + " " + why;
+                return suite_file_quote(target, "") + " " + why;
             },
             "is not a regular file");
         for (const char* device : {"/dev/full", "/dev/null"}) {

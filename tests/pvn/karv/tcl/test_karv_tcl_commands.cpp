@@ -453,7 +453,7 @@ TEST_F(KarvTclCommands, OpeningAFileThatCannotBeReadIsAScriptErrorAndKeepsTheSes
             }
             return code == TCL_ERROR ? result() : std::string();
         },
-        "is not opened", true, [](const std::string& path) { return suite_refusal_quote(path); });
+        "is not opened", true, [](const std::string& path) { return suite_file_quote(path); });
 }
 
 TEST_F(KarvTclCommands, WithoutAMainWindowEveryWindowCommandFails)
@@ -640,7 +640,7 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
     ASSERT_TRUE(QFile::link(session, link));
     const QString other = dir.filePath(QStringLiteral("other.lmq"));
     ASSERT_TRUE(QFile::copy(session, other));
-    const std::string open_named = "the sessions open are \"" + session.toStdString() + "\"";
+    const std::string open_named = "the sessions open are " + suite_file_quote(session.toStdString());
     const std::string not_open = "karv_add_node: no open session is the file ";
     const std::string no_file =
         "karv_add_node: option \"-filename\" is required: it names the open session to add the node to";
@@ -656,9 +656,9 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
         {QStringLiteral(DEMO_DIR "/../demo/demo.lmq").toStdString(), true, ""},
         {QDir::current().relativeFilePath(session).toStdString(), true, ""},
         {link.toStdString(), true, ""},
-        {other.toStdString(), true, not_open + suite_refusal_quote(other.toStdString()) + ": nothing was added; " + open_named},
+        {other.toStdString(), true, not_open + suite_file_quote(other.toStdString()) + ": nothing was added; " + open_named},
         {dir.filePath(QStringLiteral("missing.lmq")).toStdString(), true,
-         not_open + suite_refusal_quote(dir.filePath(QStringLiteral("missing.lmq")).toStdString()) +
+         not_open + suite_file_quote(dir.filePath(QStringLiteral("missing.lmq")).toStdString()) +
              ": nothing was added; " + open_named},
     };
     for (const auto& row : rows) {
@@ -695,7 +695,7 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
     EXPECT_EQ(node_names().size(), before.size() + 1);
     Tcl_SetVar(interp, "file", other.toStdString().c_str(), 0);
     EXPECT_EQ(eval("karv_do_locate -schema [list generic $file timer|count]"), TCL_ERROR);
-    EXPECT_EQ(result(), "karv_do_locate: no open session is the file " + suite_refusal_quote(other.toStdString()) +
+    EXPECT_EQ(result(), "karv_do_locate: no open session is the file " + suite_file_quote(other.toStdString()) +
                             ": nothing was added; " + open_named);
     EXPECT_EQ(node_names().size(), before.size() + 1);
 }
@@ -803,16 +803,16 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
          "karv_find: karv_dlg_trigger_find_dialog: " + quoted + " not found", {}},
         // Files a script writes, refused: nothing is written and the file is named short.
         {"karv_show_list_view -filename ro/$big", TCL_ERROR, "karv_show_list_view: Cannot create List File", {},
-         "cannot write " + suite_refusal_quote("ro/" + big, "'") + too_long},
+         "cannot write " + suite_file_quote("ro/" + big, "'") + too_long},
         {"karv_show_list_view -filename $big/list.txt", TCL_ERROR, "karv_show_list_view: Cannot create List File", {},
-         "cannot write " + suite_refusal_quote(big + "/list.txt", "'") + too_long},
+         "cannot write " + suite_file_quote(big + "/list.txt", "'") + too_long},
         {"karv_on_print_file", TCL_ERROR,
-         "karv_on_print_file: Cannot print: the printout cannot be written to " + suite_refusal_quote("ro/" + big, "'"),
+         "karv_on_print_file: Cannot print: the printout cannot be written to " + suite_file_quote("ro/" + big, "'"),
          {}, too_long.substr(2),
          [&] { frame->get_printer()->setOutputFileName(QString::fromStdString("ro/" + big)); }},
         // Named as the full name of the folder the script is in.
         {"karv_open_file -filename $big", TCL_ERROR,
-         "karv_open_file: The file " + suite_refusal_quote(root.toStdString() + "/other/" + big) +
+         "karv_open_file: The file " + suite_file_quote(root.toStdString() + "/other/" + big) +
              " is not opened: cannot be read: File name too long",
          {}},
     };
@@ -951,7 +951,7 @@ TEST_F(KarvTclCommands, NamesOutsideAsciiPassFromTheScriptToTheFilesAndBack)
     const std::string missing = dir.path().toStdString() + "/J\xC3\xBCrgen/fehlt \xC3\xBC.lmq";
     Tcl_SetVar(interp, "missing", missing.c_str(), 0);
     EXPECT_EQ(eval("karv_open_file -filename $missing"), TCL_ERROR);
-    EXPECT_NE(result().find(suite_refusal_quote(missing)), std::string::npos) << result();
+    EXPECT_NE(result().find(suite_file_quote(missing)), std::string::npos) << result();
     EXPECT_EQ(frame->get_qstring_filepath(), session);
 }
 
