@@ -131,7 +131,8 @@ private:
         bool ok = false;
         const int value = attrs.value(key).toInt(&ok);
         if (!ok)
-            return fail("bad number " + fio_quoted_value(attrs.value(key).toString().toStdString()) + " in attribute \"" +
+            return fail("bad number " + fio_quoted_value(attrs.value(key).toString().toStdString()) +
+                        " in attribute \"" +
                         name + "\" of " + element());
         if (value < min || value > max)
             return fail("value " + std::to_string(value) + " of attribute \"" + name + "\" of " + element() +
@@ -147,7 +148,8 @@ private:
         bool ok = false;
         const qlonglong value = attrs.value(name).toLongLong(&ok);
         if (!ok || value < min || value > max)
-            return fail("bad number " + fio_quoted_value(attrs.value(name).toString().toStdString()) + " in attribute \"" + name +
+            return fail("bad number " + fio_quoted_value(attrs.value(name).toString().toStdString()) +
+                        " in attribute \"" + name +
                         "\" of " + element());
         out = value;
         return true;
@@ -368,7 +370,8 @@ private:
             bool ok = false;
             list.push_back(item.toInt(&ok));
             if (!ok)
-                return fail("bad number " + fio_quoted_value(item.toString().toStdString()) + " in the values of " + element());
+                return fail("bad number " + fio_quoted_value(item.toString().toStdString()) + " in the values of " +
+                            element());
         }
         values.set(key.c_str(), list.data(), static_cast<int>(list.size()));
         return skip();
@@ -548,7 +551,8 @@ private:
             bool ok = false;
             const int value = items[i].toInt(&ok);
             if (!ok || value < 0 || value > highest)
-                return fail("bad value " + fio_quoted_value(items[i].toString().toStdString()) + " in attribute \"" + name +
+                return fail("bad value " + fio_quoted_value(items[i].toString().toStdString()) +
+                            " in attribute \"" + name +
                             "\" of " + element());
             out[i] = value;
         }
@@ -903,7 +907,8 @@ private:
             bool ok = false;
             const int value = part.toInt(&ok);
             if (!ok || value < min || value > max_value)
-                return fail("bad value " + fio_quoted_value(part.toStdString()) + " in attribute \"" + name + "\" of " + element());
+                return fail("bad value " + fio_quoted_value(part.toStdString()) + " in attribute \"" + name + "\" of " +
+                            element());
             out.push_back(value);
         }
         return true;
@@ -972,7 +977,8 @@ private:
             bool ok = false;
             disconnected.push_back(item.toInt(&ok));
             if (!ok || disconnected.back() < 0 || disconnected.back() >= width)
-                return fail("bad signal " + fio_quoted_value(item.toString().toStdString()) + " in the disconnected of " + what);
+                return fail("bad signal " + fio_quoted_value(item.toString().toStdString()) +
+                            " in the disconnected of " + what);
         }
         WEND_DATA_LOG* data = new_log(trig, name);
         if (data == nullptr || !data->set_data_size_unfilled(samples, width) ||

@@ -149,8 +149,8 @@ private:
         for (const WEND_STATE_FLOW_COUNTER& c : m_names.counters) {
             const uint64_t max = counter_max(c.width);
             if (c.initial_value > max)
-                fail("Initial value " + std::to_string(c.initial_value) + " is beyond counter " + fio_quoted_value(c.name) +
-                         " (at most " + std::to_string(max) + ")",
+                fail("Initial value " + std::to_string(c.initial_value) + " is beyond counter " +
+                         fio_quoted_value(c.name) + " (at most " + std::to_string(max) + ")",
                      1);
         }
     }
@@ -446,7 +446,8 @@ private:
         } else if (w == "if") {
             fail("Expected a statement, found \"if\"", word.line);
         } else {
-            fail(is_known(w) ? "Expected a statement, found " + fio_quoted_value(w) : "Unknown name " + fio_quoted_value(w),
+            fail(is_known(w) ? "Expected a statement, found " + fio_quoted_value(w)
+                             : "Unknown name " + fio_quoted_value(w),
                  word.line);
         }
         semicolon();
@@ -534,8 +535,8 @@ private:
         }
         const uint64_t max = counter_max(c->width);
         if (too_large || value > max)
-            fail("Value " + fio_quoted_value(number.text, "") + " is beyond counter " + fio_quoted_value(c->name) + " (at most " +
-                     std::to_string(max) + ")",
+            fail("Value " + fio_quoted_value(number.text, "") + " is beyond counter " + fio_quoted_value(c->name) +
+                     " (at most " + std::to_string(max) + ")",
                  number.line);
     }
 

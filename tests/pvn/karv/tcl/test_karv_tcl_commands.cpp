@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -740,7 +741,7 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
             ASSERT_STRNE(list->get_node_name(row), node) << "a node not yet shown";
         }
     }
-    const std::string named = "the sessions open are \"" + session.toStdString() + "\"";
+    const std::string named = "the sessions open are " + suite_file_quote(session.toStdString());
     const std::string lacks = ": the design has no node ";
     // A folder that cannot be written, below the folder the script went to: a file refused there
     // is named as the script gave it.
@@ -772,7 +773,8 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
         {"karv_add_node -filename $session -nodename $big", TCL_ERROR,
          "karv_add_node" + lacks + quoted + ": nothing was added", {}},
         {"karv_add_node -filename $big -nodename timer|tick", TCL_ERROR,
-         "karv_add_node: no open session is the file " + quoted + ": nothing was added; " + named, {}},
+         "karv_add_node: no open session is the file " + suite_file_quote(big) + ": nothing was added; " + named,
+         {}},
         {"karv_on_property_dialog -x_coord $big -y_coord 1", TCL_ERROR,
          "karv_on_property_dialog: option \"-x_coord\" expects an integer but got " + quoted, {}},
         {"karv_switch_to_advanced_view -combobox_type $big", TCL_ERROR,
@@ -796,7 +798,7 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
              "collapse, or properties",
          {}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename $big", TCL_ERROR,
-         "karv_on_mnemonic_dialog: Cannot find Lumascope File " + quoted, {}},
+         "karv_on_mnemonic_dialog: Cannot find Lumascope File " + suite_file_quote(big), {}},
         {"karv_on_time_units_dialog -time $big -time_unit_index 3", TCL_ERROR,
          "karv_on_time_units_dialog: option \"-time\" expects a number but got " + quoted, {}},
         {"karv_find -direction 0 -find_string $big", TCL_ERROR,
@@ -898,6 +900,138 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
     EXPECT_TRUE(text.contains("timer|tick"));
     EXPECT_TRUE(text.contains("timer|prescale"));
     EXPECT_FALSE(text.contains("nosuch"));
+}
+
+// Every message that names a file, given a name of 10, 90 and 300 characters and a 1 MB value:
+// a name a file can have is named whole, its last component is always there, and every line
+// stays within the rule's bound (the name as named and the message's own words). The names
+// lead below a plain file, so that nothing is read or written whoever runs the test.
+TEST_F(KarvTclCommands, EveryMessageNamesItsFileWholeWhileAFileCanHaveTheName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = QFileInfo(dir.path()).canonicalFilePath().toStdString();
+    std::ofstream(root + "/f") << "a plain file";
+    const std::string session = root + "/demo.lmq";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_DIR "/demo.lmq"), QString::fromStdString(session)));
+    QFile::setPermissions(QString::fromStdString(session), QFile::ReadOwner | QFile::WriteOwner);
+    Tcl_SetVar(interp, "session", session.c_str(), 0);
+    ASSERT_EQ(eval("karv_open_file -filename $session"), TCL_OK) << result();
+    struct RESTORE {
+        QString folder = QDir::currentPath();
+        ~RESTORE() { QDir::setCurrent(folder); }
+    } restore;
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(root)));
+
+    const std::string big = "\xF0\x9D\x84\x9E" + std::string((1 << 20) - 1, 'x');
+    const std::vector<std::string> names = {
+        "f/abcd.lmq",
+        "f/" + std::string(84, 'd') + ".lmq",
+        "f/" + std::string(200, 'e') + "/" + std::string(93, 'n') + ".lmq",
+        big,
+    };
+    ASSERT_EQ(names[0].size(), 10u);
+    ASSERT_EQ(names[1].size(), 90u);
+    ASSERT_EQ(names[2].size(), 300u);
+    const struct {
+        const char* message;
+        std::string script;  // $name is the name given
+        std::function<std::string(const std::string& name)> named;
+    } rows[] = {
+        {"open", "karv_open_file -filename $name",
+         [&](const std::string& name) { return "The file " + suite_file_quote(root + "/" + name) + " is not opened"; }},
+        {"add a node", "karv_add_node -filename $name -nodename timer|tick",
+         [](const std::string& name) { return "no open session is the file " + suite_file_quote(name); }},
+        {"locate", "karv_do_locate -schema [list generic $name timer|tick]",
+         [](const std::string& name) { return "no open session is the file " + suite_file_quote(name); }},
+        {"list file", "karv_show_list_view -filename $name",
+         [](const std::string& name) { return "cannot write " + suite_file_quote(name, "'") + ": "; }},
+        {"mnemonic import", "karv_on_mnemonic_dialog -action {import file} -import_filename $name",
+         [](const std::string& name) { return "Cannot find Lumascope File " + suite_file_quote(name); }},
+        {"printout", "karv_on_print_file",
+         [](const std::string& name) {
+             return "Cannot print: the printout cannot be written to " + suite_file_quote(name, "'");
+         }},
+    };
+    auto longest_line = [](const std::string& text) {
+        std::size_t longest = 0;
+        std::size_t length = 0;
+        for (const char c : text) {
+            length = c == '\n' ? 0 : length + ((static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0);
+            longest = std::max(longest, length);
+        }
+        return longest;
+    };
+    for (const auto& row : rows) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(std::string(row.message) + " with a name of " + std::to_string(name.size()) + " bytes");
+            frame->get_printer()->setOutputFileName(QString::fromStdString(name));
+            Tcl_SetVar(interp, "name", name.c_str(), 0);
+            EXPECT_EQ(eval(row.script), TCL_ERROR);
+            const std::string answer = result();
+            const std::string named = row.named(name);
+            EXPECT_NE(answer.find(named), std::string::npos) << named.substr(0, 300) << "\n" << answer.substr(0, 600);
+            if (name.size() <= 4096) {
+                EXPECT_NE(answer.find(name), std::string::npos) << "not named whole";
+            }
+            // The part that tells which file: the last component, or the last characters of
+            // what no file can be named.
+            const std::string last = name.size() > 255 && name.find('/') == std::string::npos
+                                         ? name.substr(name.size() - 40)
+                                         : name.substr(name.rfind('/') + 1);
+            EXPECT_NE(answer.find(last), std::string::npos) << answer.substr(0, 600);
+            // The usage and the message's words, besides the name as named.
+            EXPECT_LT(longest_line(answer), 400 + (name.size() <= 4096 ? root.size() + name.size() : 0))
+                << answer.substr(0, 600);
+        }
+    }
+    EXPECT_EQ(frame->get_qstring_filepath().toStdString(), session);
+}
+
+// A path is the file the system finds: a link of a folder is followed before ".." goes up, so
+// the file opened, saved and named in the title is the one the system opens by that text, never
+// one the text would name if read as text.
+TEST_F(KarvTclCommands, APathIsTheFileTheSystemFindsThroughALinkThenDotDot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("real/inner")));
+    const QString found = root + QStringLiteral("/real/demo.lmq");
+    const QString decoy = root + QStringLiteral("/demo.lmq");
+    for (const QString& file : {found, decoy}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_DIR "/demo.lmq"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/inner"), root + QStringLiteral("/linkdir")));
+    auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray decoy_before = bytes(decoy);
+    const std::string given = root.toStdString() + "/linkdir/../demo.lmq";
+    Tcl_SetVar(interp, "file", given.c_str(), 0);
+    ASSERT_EQ(eval("karv_open_file -filename $file"), TCL_OK) << result();
+    EXPECT_EQ(frame->get_qstring_filepath(), found);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("demo.lmq[*]"));
+    // Found again however it is spelled; a node added goes to the file found, which Save writes.
+    ASSERT_EQ(eval("karv_add_node -filename $file -nodename timer|tick"), TCL_OK) << result();
+    ASSERT_TRUE(frame->save_file(frame->get_qstring_filepath()));
+    EXPECT_TRUE(bytes(found).contains("timer|tick"));
+    EXPECT_EQ(bytes(decoy), decoy_before);
+    // Save As to a file not written yet: its real folder, its name kept.
+    EXPECT_EQ(QString::fromStdString(FIO_PATH(root.toStdString() + "/linkdir/../new.lmq").get_full_path()),
+              root + QStringLiteral("/real/new.lmq"));
+
+    // The title names each file opened by a script in turn.
+    Tcl_SetVar(interp, "file", decoy.toStdString().c_str(), 0);
+    ASSERT_EQ(eval("karv_open_file -filename $file"), TCL_OK) << result();
+    EXPECT_EQ(frame->get_qstring_filepath(), decoy);
+    const QString renamed = root + QStringLiteral("/real/renamed.lmq");
+    ASSERT_TRUE(QFile::copy(found, renamed));
+    Tcl_SetVar(interp, "file", renamed.toStdString().c_str(), 0);
+    ASSERT_EQ(eval("karv_open_file -filename $file"), TCL_OK) << result();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("renamed.lmq[*]"));
 }
 
 // Tcl gives its strings in UTF-8: a session in a folder named "J\u00fcrgen" opens, is found by

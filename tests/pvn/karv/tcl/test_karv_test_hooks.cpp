@@ -139,6 +139,48 @@ TEST_F(KarvTestHooks, InsertOnAnObjectRunsItsFollowUpAndAltEnterOpensProperties)
     EXPECT_EQ(level->m_objects.size(), count + 1);
 }
 
+// A key name the command does not know is refused before any key is pressed, naming the keys,
+// as an unknown action of the canvas's menu is; a key left out presses Escape, as before.
+TEST_F(KarvTestHooks, AnUnknownKeyIsRefusedAndNothingIsPressed)
+{
+    struct KEYS : QObject {
+        std::vector<int> pressed;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress) {
+                pressed.push_back(static_cast<QKeyEvent*>(event)->key());
+            }
+            return false;
+        }
+    } keys;
+    canvas->installEventFilter(&keys);
+    const std::string must = ": must be D, I, R, A, Up, Down, Left, Right, or Enter";
+    const struct {
+        const char* script;
+        int code;
+        std::string answer;
+        std::vector<int> pressed;
+    } rows[] = {
+        {"karv_on_advanced_key_press -keyboard_key Return", TCL_ERROR,
+         "karv_on_advanced_key_press: bad key \"Return\"" + must, {}},
+        {"karv_on_advanced_key_press -keyboard_key i -keyboard_modifier 2", TCL_ERROR,
+         "karv_on_advanced_key_press: bad key \"i\"" + must, {}},
+        {"karv_on_advanced_key_press -keyboard_key [string repeat y 100000]", TCL_ERROR,
+         "karv_on_advanced_key_press: bad key \"" + std::string(40, 'y') + "\xE2\x80\xA6\" (100000 characters)" + must,
+         {}},
+        {"karv_on_advanced_key_press -keyboard_key {}", TCL_OK, "", {Qt::Key_Escape}},
+        {"karv_on_advanced_key_press -keyboard_key Down", TCL_OK, "", {Qt::Key_Down}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.script);
+        keys.pressed.clear();
+        EXPECT_EQ(eval(row.script), row.code);
+        EXPECT_EQ(result().substr(0, result().find('\n')), row.answer);
+        EXPECT_EQ(keys.pressed, row.pressed);
+    }
+    canvas->removeEventFilter(&keys);
+}
+
 TEST_F(KarvTestHooks, FindWithDirectionZeroSearchesAllAndDrivesTheFindDialog)
 {
     canvas->get_find_settings().direction = QStringLiteral("Up");
