@@ -162,8 +162,9 @@ TEST(FioPath, TheFullPathIsTheFileTheSystemFinds)
     for (const auto& c : cases) {
         EXPECT_EQ(FIO_PATH(c.path).get_full_path(), c.full) << c.path;
         // What the system opens by the text given is the file the full path names.
-        if (fs::exists(c.path))
+        if (fs::exists(c.path)) {
             EXPECT_TRUE(fs::equivalent(c.path, c.full)) << c.path;
+        }
     }
     fs::remove_all(folder);
 }
