@@ -116,6 +116,7 @@ QHBoxLayout* allocation_row(KARV_NODE_ALLOCATION_IF* allocation, KARV_ALLOCATION
         karv_prompt_value_out_of_range(QString::number(box->minimum()), QString::number(box->maximum()));
     });
     box->installEventFilter(guard);
+    QObject::connect(box, &QSpinBox::textChanged, guard, &KARV_WHOLE_TEXT::keep);
     const bool manual = !allocation->get_tx_manager()->is_empty() && allocation->get_nodes_allocated() != 0;
     (*spin)->setEnabled(manual);
     row->addWidget(*spin);

@@ -210,7 +210,8 @@ TEST(FileReaderTest, ARefusedValueOfAMegabyteIsQuotedShort)
          "signal set name \"" + std::string(40, 'n') + "\u2026\"" + length + " is empty or repeated"},
         {"log", nodes_session("<log name=\"" + name + "\" samples=\"2000000000\" width=\"60000\">AA==</log>"),
          "log \"" + std::string(40, 'n') + "\u2026\"" + length + " declares more samples than a log can hold"},
-        {"root element", QByteArray(HEAD) + "<" + name + "/>",
+        // The longest name Qt reads (4 KiB).
+        {"root element", QByteArray(HEAD) + "<" + name.left(4000) + "/>",
          "not a Lumascope file: the root element is <" + std::string(40, 'n') + "\u2026>"},
     };
     for (const auto& row : rows) {

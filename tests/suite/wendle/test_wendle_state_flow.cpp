@@ -133,14 +133,16 @@ TEST(StateFlowChecker, AMegabyteNameOrNumberIsQuotedShort)
         std::string flow;
         std::string message;
     } cases[] = {
-        {"state ST1:\ngoto " + name + ";", "Unknown name " + quoted},
+        {"state ST1:\ngoto " + name + ";", quoted + " is not a state"},
+        {"state ST1:\ngoto m" + name.substr(1) + ";", "Unknown name \"m" + quoted.substr(2)},
         {"state " + name + ":\ntrigger;\nstate " + name + ":\ntrigger;", "Duplicate state name " + quoted},
         {"state ST1:\ngoto " + digits + "x;", "Unknown name \"" + std::string(40, '9') + "\u2026\" (1048577 characters)"},
         {"state ST1:\nif (c1 > " + digits + ") trigger;", "Value " + number + " is beyond counter \"c1\" (at most 255)"},
         {"state ST1:\nif (" + name + " > 256) trigger;", "Value 256 is beyond counter " + quoted + " (at most 255)"},
         {"state ST1:\nif (" + name + ") trigger;", "Missing comparison after counter " + quoted},
         {"state ST1:\nset " + name + ";", quoted + " is not a flag"},
-        {"state ST1:\n" + name, "Missing \";\" after " + quoted},
+        {"state ST1:\n" + name, "Expected a statement, found " + quoted},
+        {"state ST1:\nincrement " + name + "\ntrigger;", "Missing \";\" after " + quoted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

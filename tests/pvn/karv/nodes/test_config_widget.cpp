@@ -365,7 +365,7 @@ TEST_F(ConfigWidget, ARefusedPasteOrDropInTheAllocationBoxesIsPrompted)
     manager->set_data_nodes_allocated(7, 0);
     manager->set_trigger_nodes_allocated(9, 0);
     make_panel();
-    auto* field = [](QSpinBox* box) { return box->findChild<QLineEdit*>(); };
+    auto field = [](QSpinBox* box) { return box->findChild<QLineEdit*>(); };
     enum ENTRY { PASTED, DROPPED, TYPED };
     const struct {
         QSpinBox* box;

@@ -923,7 +923,8 @@ TEST_F(KarvTclCommands, EveryMessageNamesItsFileWholeWhileAFileCanHaveTheName)
     } restore;
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(root)));
 
-    const std::string big = "\xF0\x9D\x84\x9E" + std::string((1 << 20) - 1, 'x');
+    // Begins with a character of three bytes (Tcl spells one beyond 16 bits its own way).
+    const std::string big = "\xE2\x82\xAC" + std::string((1 << 20) - 1, 'x');
     const std::vector<std::string> names = {
         "f/abcd.lmq",
         "f/" + std::string(84, 'd') + ".lmq",
