@@ -66,6 +66,18 @@
 
 namespace {
 
+// The most characters a line of an answer (or of what the scripted dialogs write) has.
+std::size_t longest_line(const std::string& text)
+{
+    std::size_t longest = 0;
+    std::size_t length = 0;
+    for (const char c : text) {
+        length = c == '\n' ? 0 : length + ((static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0);
+        longest = std::max(longest, length);
+    }
+    return longest;
+}
+
 class KarvTclCommands : public KARV_TCL_TEST {
 protected:
     void SetUp() override
@@ -830,16 +842,6 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
         Tcl_DecrRefCount(given);
         return spelled;
     };
-    // The most characters a line of an answer (or of what the scripted dialogs write) has.
-    auto longest_line = [](const std::string& text) {
-        std::size_t longest = 0;
-        std::size_t length = 0;
-        for (const char c : text) {
-            length = c == '\n' ? 0 : length + ((static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0);
-            longest = std::max(longest, length);
-        }
-        return longest;
-    };
     // What the folders hold, the folder the script went to and its unwritable one.
     auto files_below = [&root] {
         QStringList files;
@@ -953,15 +955,6 @@ TEST_F(KarvTclCommands, EveryMessageNamesItsFileWholeWhileAFileCanHaveTheName)
          [](const std::string& name) {
              return "Cannot print: the printout cannot be written to " + suite_file_quote(name, "'");
          }},
-    };
-    auto longest_line = [](const std::string& text) {
-        std::size_t longest = 0;
-        std::size_t length = 0;
-        for (const char c : text) {
-            length = c == '\n' ? 0 : length + ((static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0);
-            longest = std::max(longest, length);
-        }
-        return longest;
     };
     for (const auto& row : rows) {
         for (const std::string& name : names) {
