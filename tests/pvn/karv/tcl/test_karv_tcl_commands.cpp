@@ -875,8 +875,9 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
                 << answer.substr(0, 300);
         }
         EXPECT_EQ(files_below(), files) << "a refused call wrote a file";
-        // The usage, the longest line an answer may hold besides the quoted value.
-        EXPECT_LT(longest_line(answer), 400u) << answer.substr(0, 300);
+        // The usage, the longest line an answer may hold besides the quoted value and the
+        // session open, named whole.
+        EXPECT_LT(longest_line(answer), 400u + session.size()) << answer.substr(0, 300);
         EXPECT_LT(longest_line(written), 400u) << written.substr(0, 300);
         const std::vector<std::string> after = node_names();
         ASSERT_GE(after.size(), before.size());
@@ -974,8 +975,10 @@ TEST_F(KarvTclCommands, EveryMessageNamesItsFileWholeWhileAFileCanHaveTheName)
                                          ? name.substr(name.size() - 40)
                                          : name.substr(name.rfind('/') + 1);
             EXPECT_NE(answer.find(last), std::string::npos) << answer.substr(0, 600);
-            // The usage and the message's words, besides the name as named.
-            EXPECT_LT(longest_line(answer), 400 + (name.size() <= 4096 ? root.size() + name.size() : 0))
+            // The usage and the message's words, besides the name as named and the session
+            // open, named whole.
+            EXPECT_LT(longest_line(answer),
+                      400 + session.size() + (name.size() <= 4096 ? root.size() + name.size() : 0))
                 << answer.substr(0, 600);
         }
     }
