@@ -186,7 +186,7 @@ bool tsp_load_elf(TABLE_STATE* tsp, char* message)
     if (!file && fd >= 0)
         close(fd);
     if (!file) {
-        snprintf(message, TABLE_MESSAGE_SIZE, "Can't open ELF file %s", fio_quoted_value(path, "'").c_str());
+        snprintf(message, TABLE_MESSAGE_SIZE, "Can't open ELF file %s", fio_quoted_file(path, "'").c_str());
         return false;
     }
     tsp->elfFile = file;

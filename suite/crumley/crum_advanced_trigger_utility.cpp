@@ -445,7 +445,7 @@ bool write_file(const std::string& folder, const std::string& file_name, const s
 {
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        g_last_error = "the folder " + fio_quoted_value(folder, "'") + " does not exist";
+        g_last_error = "the folder " + fio_quoted_file(folder, "'") + " does not exist";
         return false;
     }
     FIO_REPLACING_FILE out;

@@ -19,10 +19,10 @@ bool fail(std::string* error, const std::string& reason)
     return false;
 }
 
-// A refusal about the file named: "<name>: <what>", the name quoted short by the one rule.
+// A refusal about the file named: "<name>: <what>", the file named by the one rule.
 bool fail(std::string* error, const std::string& name, const std::string& what)
 {
-    return fail(error, fio_quoted_value(name, "") + ": " + what);
+    return fail(error, fio_quoted_file(name, "") + ": " + what);
 }
 
 bool parse_hex8(const std::string& text, uint32_t* value)

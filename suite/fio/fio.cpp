@@ -124,10 +124,20 @@ std::string FIO_PATH::get_full_path() const
     fs::path full = fs::absolute(fs::path(m_path), ec);
     if (ec)
         full = fs::path(m_path);
-    std::string text = full.lexically_normal().string();
-    if (text.size() > 1 && text.back() == '/')
+    std::string text = full.string();
+    while (text.size() > 1 && text.back() == '/')
         text.pop_back();
-    return text;
+    // As the system finds it: its folder through links, a link before a "..", the name kept
+    // (a file not written yet, or a link the user named, keeps the name given).
+    full = fs::path(text);
+    const fs::path name = full.filename();
+    const bool named = !name.empty() && name != "." && name != "..";
+    fs::path resolved = fs::weakly_canonical(named ? full.parent_path() : full, ec);
+    if (ec)
+        return full.lexically_normal().string();
+    if (named)
+        resolved /= name;
+    return resolved.string();
 }
 
 std::string FIO_PATH::get_relative_to(const FIO_PATH& base) const

@@ -78,8 +78,9 @@ bool fio_close_written(int fd);
 void fio_set_before_open_hook(void (*hook)(const char* path));
 
 // A path text. Comparison and the relative form work on the full path: made
-// absolute against the current folder, with "." and ".." parts and doubled
-// slashes removed. Letter case counts.
+// absolute against the current folder and resolved as the file system finds it (the
+// links of its folders followed before a ".." goes up, "." parts and doubled slashes
+// removed), the last name kept as given. Letter case counts.
 class FIO_PATH {
 public:
     FIO_PATH() = default;

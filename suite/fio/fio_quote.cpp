@@ -1,8 +1,15 @@
 #include "fio_quote.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 // The most characters of a value a refusal quotes.
 const std::size_t k_quoted_most = 40;
+// The longest name a file can have, and the longest name of one of its components: a file
+// name within them is quoted whole, since any cut may hide which file it is.
+const std::size_t k_file_most = PATH_MAX;
+const std::size_t k_component_most = NAME_MAX;
 
 bool is_continuation(unsigned char byte)
 {
@@ -34,6 +41,28 @@ std::size_t bytes_of_first(const std::string& text, std::size_t count)
     }
     return text.size();
 }
+
+// Where the last count characters of text begin (0 when it has fewer).
+std::size_t start_of_last(const std::string& text, std::size_t count)
+{
+    std::size_t seen = 0;
+    for (std::size_t at = text.size(); at-- > 0;) {
+        if (starts_character(text, at) && ++seen == count)
+            return at;
+    }
+    return 0;
+}
+
+// Where the last component of a path begins, with the slash before it, its own trailing
+// slashes kept ("/a/b/" ends with "/b/").
+std::size_t start_of_last_component(const std::string& path)
+{
+    std::size_t end = path.find_last_not_of('/');
+    if (end == std::string::npos)
+        return 0;
+    const std::size_t slash = path.rfind('/', end);
+    return slash == std::string::npos ? 0 : slash;
+}
 }  // namespace
 
 std::size_t fio_char_count(const std::string& utf8)
@@ -55,4 +84,18 @@ std::string fio_quoted_value(const std::string& utf8, const char* mark)
     if (bytes_of_first(utf8, k_quoted_most) == utf8.size())
         return fio_quoted_start(utf8, mark);
     return fio_quoted_start(utf8, mark) + " (" + std::to_string(fio_char_count(utf8)) + " characters)";
+}
+
+std::string fio_quoted_file(const std::string& utf8, const char* mark)
+{
+    if (utf8.size() <= k_file_most)
+        return mark + utf8 + mark;
+    // No file has this name: its start and its last component tell what was given, or the
+    // component's last characters when it is no file's name either.
+    std::size_t end = start_of_last_component(utf8);
+    if (utf8.size() - end > k_component_most + 1)
+        end = start_of_last(utf8, k_quoted_most);
+    const std::size_t cut = bytes_of_first(utf8, k_quoted_most);
+    return mark + utf8.substr(0, cut) + "\u2026" + utf8.substr(std::max(end, cut)) + mark + " (" +
+           std::to_string(fio_char_count(utf8)) + " characters)";
 }

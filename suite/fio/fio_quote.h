@@ -1,5 +1,6 @@
-// The one rule by which a refusal quotes a value it was given (a file name, an option's
-// value, a handle), so that a line of an error stays short whatever was given.
+// The one rule by which a refusal quotes a value it was given (an option's value, a handle)
+// or the name of a file, so that a line of an error stays short whatever was given and a
+// file is told by its name.
 #ifndef FIO_QUOTE_H
 #define FIO_QUOTE_H
 
@@ -14,5 +15,11 @@
 std::string fio_quoted_start(const std::string& utf8, const char* mark = "\"");
 std::string fio_quoted_value(const std::string& utf8, const char* mark = "\"");
 std::size_t fio_char_count(const std::string& utf8);
+
+// A file's name within mark, whole while it is a name a file can have (at most PATH_MAX,
+// 4,096 bytes). A longer one: its first 40 characters, "…" and its last component (or the
+// component's last 40 characters when it is longer than NAME_MAX), then its length as
+// fio_quoted_value gives it. Every message that names a file names it so.
+std::string fio_quoted_file(const std::string& utf8, const char* mark = "\"");
 
 #endif

@@ -221,7 +221,7 @@ bool FIO_REPLACING_FILE::write(const void* data, std::size_t size)
 std::string FIO_REPLACING_FILE::message() const
 {
     // The not-regular text follows the file's name.
-    return "cannot write " + fio_quoted_value(m_target, "'") + ": " +
+    return "cannot write " + fio_quoted_file(m_target, "'") + ": " +
            (m_reason == FIO_NOT_REGULAR ? "it " + m_reason : m_reason);
 }
 

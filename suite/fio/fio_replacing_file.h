@@ -44,7 +44,7 @@ public:
 
     bool failed() const { return m_failed; }
     const std::string& reason() const { return m_reason; }
-    // What the user is told: the file, quoted short by fio_quoted_value, and the reason
+    // What the user is told: the file, named by fio_quoted_file, and the reason
     // ("cannot write '<path>': <reason>").
     std::string message() const;
 

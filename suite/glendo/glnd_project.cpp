@@ -25,7 +25,7 @@ bool glnd_open_project(const std::string& path, std::string* error)
     const auto read_view = [&](const std::string& file, bool post_fitting_view, const char* member) {
         std::shared_ptr<CRAN_NAMESPACE> view = GLND_READER::read_view(file, desc, post_fitting_view, error);
         if (!view && error)
-            *error += " (named by " + fio_quoted_value(path, "") + ": $." + member + ")";
+            *error += " (named by " + fio_quoted_file(path, "") + ": $." + member + ")";
         return view;
     };
     std::shared_ptr<CRAN_NAMESPACE> pre_synthesis;
@@ -50,7 +50,7 @@ bool glnd_open_project(const std::string& path, std::string* error)
     glnd_close_project();
     if (!harw_open_project(desc.folder)) {
         if (error)
-            *error = fio_quoted_value(path, "") + ": cannot open the project folder";
+            *error = fio_quoted_file(path, "") + ": cannot open the project folder";
         return false;
     }
     for (const auto& assignment : desc.assignments)

@@ -336,7 +336,7 @@ private:
 // The file is named as every refusal names one.
 std::string with_file(const std::string& file, const READ_ERROR& e)
 {
-    const std::string named = fio_quoted_value(file, "");
+    const std::string named = fio_quoted_file(file, "");
     return e.path.empty() ? named + ": " + e.what : named + ": " + e.path + ": " + e.what;
 }
 

@@ -430,7 +430,7 @@ std::string not_on_device(const JESP_ENVIRONMENT::DEVICE& device, const WEND_DAT
 {
     if (instance == nullptr || device.holds_instance(JESP_CONTROL_NODES_SCAN::node_word(*instance->get_node_info())))
         return std::string();
-    return "the device is programmed with " + fio_quoted_value(device.programmed_file, "") +
+    return "the device is programmed with " + fio_quoted_file(device.programmed_file, "") +
            ", which does not hold the instance";
 }
 

@@ -44,16 +44,16 @@ bool load_elf(const std::string& path, std::vector<uint8_t>* memory, uint32_t* e
     std::string text, reason;
     const bool read = fio_read_regular_file(path, MAX_ELF_BYTES, &text, &reason);
     if (!read && reason != FIO_TOO_LARGE) {
-        *error = fio_quoted_value(path, "") + ": " + reason;
+        *error = fio_quoted_file(path, "") + ": " + reason;
         return false;
     }
     const std::vector<uint8_t> bytes(text.begin(), text.end());
     if (!read || bytes.size() > MAX_ELF_BYTES) {
-        *error = fio_quoted_value(path, "") + ": too large for the CPU's program";
+        *error = fio_quoted_file(path, "") + ": too large for the CPU's program";
         return false;
     }
     if (bytes.size() < 52 || std::memcmp(bytes.data(), "\x7f" "ELF", 4) != 0 || bytes[4] != 1 || bytes[5] != 1) {
-        *error = fio_quoted_value(path, "") + ": not a little-endian 32-bit ELF file";
+        *error = fio_quoted_file(path, "") + ": not a little-endian 32-bit ELF file";
         return false;
     }
     *entry = read32(bytes, 24);
@@ -63,7 +63,7 @@ bool load_elf(const std::string& path, std::vector<uint8_t>* memory, uint32_t* e
     for (uint32_t i = 0; i < phnum; ++i) {
         const size_t at = size_t(phoff) + size_t(i) * phentsize;
         if (phentsize < 32 || at + 32 > bytes.size()) {
-            *error = fio_quoted_value(path, "") + ": program headers out of the file";
+            *error = fio_quoted_file(path, "") + ": program headers out of the file";
             return false;
         }
         if (read32(bytes, at) != 1) // PT_LOAD
@@ -71,7 +71,7 @@ bool load_elf(const std::string& path, std::vector<uint8_t>* memory, uint32_t* e
         const uint32_t offset = read32(bytes, at + 4), address = read32(bytes, at + 8),
                        size = read32(bytes, at + 16);
         if (size_t(offset) + size > bytes.size() || size_t(address) + size > MEMORY_BYTES) {
-            *error = fio_quoted_value(path, "") + ": a segment lies outside the file or the CPU's memory";
+            *error = fio_quoted_file(path, "") + ": a segment lies outside the file or the CPU's memory";
             return false;
         }
         std::copy_n(bytes.begin() + offset, size, memory->begin() + address);

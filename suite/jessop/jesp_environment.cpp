@@ -50,7 +50,7 @@ bool load_instances(const std::string& file, std::map<uint32_t, uint32_t>* into,
         return false;
     if (!found) {
         if (error)
-            *error = fio_quoted_value(file, "") + ": no instance information";
+            *error = fio_quoted_file(file, "") + ": no instance information";
         return false;
     }
     into->clear();
@@ -97,7 +97,7 @@ STATE& state()
 bool parse_error(std::string* error, const std::string& file, int line, const std::string& what)
 {
     if (error)
-        *error = fio_quoted_value(file, "") + ":" + std::to_string(line) + ": " + what;
+        *error = fio_quoted_file(file, "") + ":" + std::to_string(line) + ": " + what;
     return false;
 }
 
@@ -143,7 +143,7 @@ bool to_int(const std::string& text, int base, long long min, long long max, lon
 bool too_large(const std::string& file, std::string* error)
 {
     if (error)
-        *error = fio_quoted_value(file, "") + ": too large for an environment file";
+        *error = fio_quoted_file(file, "") + ": too large for an environment file";
     return false;
 }
 
@@ -153,7 +153,7 @@ bool parse(const std::string& file, STATE* out, std::string* error)
     const bool read = fio_read_regular_file(file, MAX_CONFIG_BYTES, &text, &reason);
     if (!read && reason != FIO_TOO_LARGE) {
         if (error)
-            *error = fio_quoted_value(file, "") + ": " + reason;
+            *error = fio_quoted_file(file, "") + ": " + reason;
         return false;
     }
     if (!read)

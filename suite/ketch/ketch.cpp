@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "fio_quote.h"
 #include "yelmo.h"
 
 namespace {
@@ -59,14 +60,14 @@ THR_DRL_HANDLE thr_drl_load(const char* file_name)
 {
     const std::string path = thr_drl_get_library_path(file_name);
     if (path.empty()) {
-        t_error = std::string("Cannot load library \"") + (file_name ? file_name : "") +
-                  "\": only a library file name without a folder is accepted";
+        t_error = "Cannot load library " + fio_quoted_file(file_name ? file_name : "") +
+                  ": only a library file name without a folder is accepted";
         return nullptr;
     }
     THR_DRL_HANDLE library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         const char* reason = dlerror();
-        t_error = reason ? reason : "Cannot load library \"" + path + "\"";
+        t_error = reason ? reason : "Cannot load library " + fio_quoted_file(path);
     }
     return library;
 }

@@ -214,8 +214,8 @@ bool RILT_FRAME_WND::open_file(const QString& path, bool, bool, bool, bool updat
     }
     if (!result && report_failure && !open_failure_reported()) {
         MSG_E message;
-        // The name quoted as every refusal quotes a value.
-        message.fill_args("Can't open file %1!s!", fio_quoted_value(path.toLocal8Bit().toStdString()).c_str());
+        // The file named as every message names one.
+        message.fill_args("Can't open file %1!s!", fio_quoted_file(path.toLocal8Bit().toStdString()).c_str());
         message.post();
     }
     return result;
@@ -248,7 +248,8 @@ bool RILT_FRAME_WND::save_modified(bool prompt)
         // The user decides whether changes are written, kept unsaved or the close stopped.
         const QString name = m_file_path.isEmpty() ? windowTitle().remove(QStringLiteral("[*]")) : m_file_path;
         MSG_YNC question;
-        question.fill_args("Do you want to save the changes to '%1!s!'?", name.toLocal8Bit().constData());
+        question.fill_args("Do you want to save the changes to %1!s!?",
+                           fio_quoted_file(name.toLocal8Bit().toStdString(), "'").c_str());
         switch (question.prompt()) {
         case MSG_PROMPT::MSG_VALUE_YES:
             break;

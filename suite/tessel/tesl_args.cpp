@@ -3,7 +3,9 @@
 
 #include "fio_quote.h"
 
+#include <cctype>
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -41,6 +43,26 @@ void set_error(Tcl_Interp* interp, const TESL_CMD& cmd, const std::string& what)
         return;
     const std::string message = std::string(cmd.get_name()) + ": " + what + "\n" + cmd.get_usage();
     Tcl_SetObjResult(interp, Tcl_NewStringObj(message.c_str(), -1));
+}
+
+// More significant digits than any integer of an option holds, in the longest radix Tcl reads
+// (binary): refused before Tcl parses it, as Tcl reads a long number in time growing with the
+// square of its length.
+bool has_too_many_digits(const char* text)
+{
+    const char* at = text;
+    while (std::isspace(static_cast<unsigned char>(*at)))
+        ++at;
+    if (*at == '+' || *at == '-')
+        ++at;
+    if (at[0] == '0' && at[1] != '\0' && std::strchr("xXoObB", at[1]) != nullptr)
+        at += 2;
+    while (*at == '0')
+        ++at;
+    std::size_t digits = 0;
+    for (; std::isalnum(static_cast<unsigned char>(*at)) && digits <= 64; ++at)
+        ++digits;
+    return digits > 64;
 }
 
 bool is_help(int id)
@@ -124,11 +146,14 @@ int TESL_ARGS::process_tcl_command_arguments(TESL_CMD* cmd, bool* handled, int a
         }
         VALUE value{id, argv[++i], 0};
         if (option->kind == TESL_ARG_INT || option->kind == TESL_ARG_UINT) {
-            Tcl_Obj* obj = Tcl_NewStringObj(value.text, -1);
-            Tcl_IncrRefCount(obj);
             Tcl_WideInt number = 0;
-            const bool parsed = Tcl_GetWideIntFromObj(nullptr, obj, &number) == TCL_OK;
-            Tcl_DecrRefCount(obj);
+            bool parsed = false;
+            if (!has_too_many_digits(value.text)) {
+                Tcl_Obj* obj = Tcl_NewStringObj(value.text, -1);
+                Tcl_IncrRefCount(obj);
+                parsed = Tcl_GetWideIntFromObj(nullptr, obj, &number) == TCL_OK;
+                Tcl_DecrRefCount(obj);
+            }
             const bool in_range = option->kind == TESL_ARG_INT
                                       ? number >= INT_MIN && number <= INT_MAX
                                       : number >= 0 && number <= static_cast<Tcl_WideInt>(UINT_MAX);

@@ -17,7 +17,7 @@ struct READ_ERROR {
 class READER {
 public:
     // The file is named as every refusal names one.
-    explicit READER(const std::string& label) : m_label(fio_quoted_value(label, "")) {}
+    explicit READER(const std::string& label) : m_label(fio_quoted_file(label, "")) {}
 
     [[noreturn]] void fail(const std::string& path, const std::string& what) const
     {
@@ -167,12 +167,12 @@ std::unique_ptr<TRUN_TRANSFORMATION_SET> TRUN_READER::read_file(const std::strin
     const bool read = fio_read_regular_file(path, static_cast<std::size_t>(MAX_FILE_SIZE), &text, &reason);
     if (!read && reason != FIO_TOO_LARGE) {
         if (error)
-            *error = fio_quoted_value(path, "") + ": $: cannot be read";
+            *error = fio_quoted_file(path, "") + ": $: cannot be read";
         return nullptr;
     }
     if (!read || static_cast<long long>(text.size()) > MAX_FILE_SIZE) {
         if (error)
-            *error = fio_quoted_value(path, "") + ": $: larger than 16 MiB";
+            *error = fio_quoted_file(path, "") + ": $: larger than 16 MiB";
         return nullptr;
     }
     return read_bytes(QByteArray::fromStdString(text), path, error);

@@ -179,7 +179,8 @@ private:
         return fail("not a well-formed XML file: " + r.errorString().toStdString());
     }
 
-    std::string element() const { return "<" + r.name().toString().toStdString() + ">"; }
+    // Names and values from the file are quoted by the one rule: a line stays short.
+    std::string element() const { return "<" + fio_quoted_start(r.name().toString().toStdString(), "") + ">"; }
 
     // ---- attributes
 
@@ -192,7 +193,8 @@ private:
         bool ok = false;
         const int value = attrs.value(key).toInt(&ok);
         if (!ok)
-            return fail("bad number \"" + attrs.value(key).toString().toStdString() + "\" in attribute \"" +
+            return fail("bad number " + fio_quoted_value(attrs.value(key).toString().toStdString()) +
+                        " in attribute \"" +
                         name + "\" of " + element());
         if (value < min || value > max)
             return fail("value " + std::to_string(value) + " of attribute \"" + name + "\" of " + element() +
@@ -208,7 +210,8 @@ private:
         bool ok = false;
         const qlonglong value = attrs.value(name).toLongLong(&ok);
         if (!ok || value < min || value > max)
-            return fail("bad number \"" + attrs.value(name).toString().toStdString() + "\" in attribute \"" + name +
+            return fail("bad number " + fio_quoted_value(attrs.value(name).toString().toStdString()) +
+                        " in attribute \"" + name +
                         "\" of " + element());
         out = value;
         return true;
@@ -446,7 +449,7 @@ private:
             !get_int64(attrs, "chunk_offset", offset, 0, INT64_MAX) ||
             !get_int64(attrs, "chunk_size", size, 0, INT64_MAX) || !get_int64(attrs, "chunk_crc32", crc, 0, UINT32_MAX))
             return false;
-        const std::string what = "the programming file \"" + file.name + "\"";
+        const std::string what = "the programming file " + fio_quoted_file(file.name);
         if (m_source == nullptr)
             return fail(what + " has no binary part to be read from");
         if (size > static_cast<int64_t>(WEND_DATA_SESSION::MAX_EMBEDDED_GLM_BYTES))
@@ -476,7 +479,8 @@ private:
             bool ok = false;
             list.push_back(item.toInt(&ok));
             if (!ok)
-                return fail("bad number \"" + item.toString().toStdString() + "\" in the values of " + element());
+                return fail("bad number " + fio_quoted_value(item.toString().toStdString()) + " in the values of " +
+                            element());
         }
         values.set(key.c_str(), list.data(), static_cast<int>(list.size()));
         return skip();
@@ -494,7 +498,7 @@ private:
                 return false;
             WEND_DATA_MNEMONICS_TABLE* table = tables.create_table(name.c_str(), width);
             if (table == nullptr)
-                return fail("mnemonic table \"" + name + "\" is empty-named or repeated");
+                return fail("mnemonic table " + fio_quoted_value(name) + " is empty-named or repeated");
             return entries(*table);
         });
     }
@@ -530,7 +534,7 @@ private:
         }
         WEND_DATA_INSTANCE* inst = session.create_read_instance(name.c_str());
         if (inst == nullptr || name.empty())
-            return fail("instance name \"" + name + "\" is empty or repeated");
+            return fail("instance name " + fio_quoted_value(name) + " is empty or repeated");
         inst->set_version(version);
         inst->set_enabled(enabled);
         inst->get_node_info()->set_kind(kind);
@@ -571,7 +575,7 @@ private:
             return false;
         WEND_DATA_SIGNAL_SET* set = inst.create_signal_set(name.c_str());
         if (set == nullptr || name.empty())
-            return fail("signal set name \"" + name + "\" is empty or repeated");
+            return fail("signal set name " + fio_quoted_value(name) + " is empty or repeated");
         set->set_sample_depth(depth);
         set->set_quennel_ram_type(ram);
         set->enable_trigger_in(trigger_in);
@@ -594,7 +598,7 @@ private:
                        return trigger(*set, true);
                    return skip();
                }) &&
-               node_list(set->get_nodes(), std::move(rows), "signal set \"" + name + "\"") &&
+               node_list(set->get_nodes(), std::move(rows), "signal set " + fio_quoted_value(name)) &&
                (name_log_signals(*set), true);
     }
 
@@ -656,7 +660,8 @@ private:
             bool ok = false;
             const int value = items[i].toInt(&ok);
             if (!ok || value < 0 || value > highest)
-                return fail("bad value \"" + items[i].toString().toStdString() + "\" in attribute \"" + name +
+                return fail("bad value " + fio_quoted_value(items[i].toString().toStdString()) +
+                            " in attribute \"" + name +
                             "\" of " + element());
             out[i] = value;
         }
@@ -700,7 +705,7 @@ private:
             symbol.resize(std::char_traits<char>::length(symbol.c_str()));
             pattern.resize(std::char_traits<char>::length(pattern.c_str()));
             if (pattern.size() != static_cast<size_t>(table.get_width()))
-                return fail("the pattern of mnemonic \"" + symbol + "\" is not as wide as its table");
+                return fail("the pattern of mnemonic " + fio_quoted_value(symbol) + " is not as wide as its table");
             table.add_entry(std::move(symbol), std::move(pattern));
             return skip();
         });
@@ -790,7 +795,7 @@ private:
         WEND_DATA_TRIGGER* trig = power_up ? set.create_power_up_trigger(name.c_str()) : set.create_trigger(name.c_str());
         if (trig == nullptr)
             return fail(power_up ? std::string("a signal set holds one power-up trigger only")
-                                 : "trigger name \"" + name + "\" is empty or repeated");
+                                 : "trigger name " + fio_quoted_value(name) + " is empty or repeated");
         trig->set_trigger_level_count(levels);
         trig->set_segment_size(segment);
         if (!trigger_acquisition(attrs, *trig))
@@ -831,7 +836,7 @@ private:
                 return trigger_out(*trig);
             return skip();
         });
-        return read && node_list(trig->get_nodes(), std::move(rows), "trigger \"" + name + "\"");
+        return read && node_list(trig->get_nodes(), std::move(rows), "trigger " + fio_quoted_value(name));
     }
 
     bool trigger_in(WEND_DATA_TRIGGER& trig)
@@ -864,7 +869,7 @@ private:
             bool ok = false;
             const int kind = item.toInt(&ok);
             if (!ok || kind < 0 || kind >= WEND_TRIGGER_IO_KINDS)
-                return fail("bad destination \"" + item.toString().toStdString() + "\" in " + element());
+                return fail("bad destination " + fio_quoted_value(item.toString().toStdString()) + " in " + element());
             out.selected[kind] = true;
         }
         trig.get_trigger_out() = out;
@@ -962,7 +967,7 @@ private:
                         " flags");
         if (!resources.set_flag_name(index, name)) {
             resources.set_flag_count(index);
-            return fail("flag name \"" + name + "\" is not a name or is repeated");
+            return fail("flag name " + fio_quoted_value(name) + " is not a name or is repeated");
         }
         resources.set_flag_initial_value(index, initial);
         return skip();
@@ -990,7 +995,7 @@ private:
                         " counters");
         if (!resources.set_counter_name(index, name)) {
             resources.set_counter_count(index);
-            return fail("counter name \"" + name + "\" is not a name or is repeated");
+            return fail("counter name " + fio_quoted_value(name) + " is not a name or is repeated");
         }
         resources.set_counter_width(index, width);
         resources.set_counter_initial_value(index, initial);
@@ -1011,7 +1016,8 @@ private:
             bool ok = false;
             const int value = part.toInt(&ok);
             if (!ok || value < min || value > max_value)
-                return fail("bad value \"" + part.toStdString() + "\" in attribute \"" + name + "\" of " + element());
+                return fail("bad value " + fio_quoted_value(part.toStdString()) + " in attribute \"" + name + "\" of " +
+                            element());
             out.push_back(value);
         }
         return true;
@@ -1026,7 +1032,7 @@ private:
     {
         WEND_DATA_LOG* data = name.empty() ? nullptr : trig.create_log(name.c_str());
         if (data == nullptr)
-            fail("log name \"" + name + "\" is empty or repeated");
+            fail("log name " + fio_quoted_value(name) + " is empty or repeated");
         return data;
     }
 
@@ -1059,7 +1065,7 @@ private:
         std::vector<int> gaps;
         if (!get_int_list(attrs, "gaps", gaps, std::max(samples, 0), 1, std::max(samples - 1, 1)))
             return false;
-        const std::string what = "log \"" + name + "\"";
+        const std::string what = "log " + fio_quoted_value(name);
         if (WEND_DATA_LOG::packed_size(samples, width) > WEND_DATA_LOG::MAX_DATA_BYTES)
             return fail(what + " declares more samples than a log can hold");
         const int64_t expected = wend_file_chunk::chunk_size(samples, width, segment_size);
@@ -1078,7 +1084,8 @@ private:
             bool ok = false;
             disconnected.push_back(item.toInt(&ok));
             if (!ok || disconnected.back() < 0 || disconnected.back() >= width)
-                return fail("bad signal \"" + item.toString().toStdString() + "\" in the disconnected of " + what);
+                return fail("bad signal " + fio_quoted_value(item.toString().toStdString()) +
+                            " in the disconnected of " + what);
         }
         WEND_DATA_LOG* data = new_log(trig, name);
         if (data == nullptr || !data->set_data_size_unfilled(samples, width) ||
@@ -1180,7 +1187,7 @@ private:
             !get_int(attrs, "trigger_position", position, INT_MIN, INT_MAX) || !get_flag(attrs, "power_up", power_up))
             return false;
         if (WEND_DATA_LOG::packed_size(samples, width) > WEND_DATA_LOG::MAX_DATA_BYTES)
-            return fail("log \"" + name + "\" declares more samples than a log can hold");
+            return fail("log " + fio_quoted_value(name) + " declares more samples than a log can hold");
         const int64_t expected = (int64_t(samples) * width + 7) / 8;
         const QString text = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (r.hasError())
@@ -1190,15 +1197,15 @@ private:
         const auto decoded =
             QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            return fail("the samples of log \"" + name + "\" are not valid base64");
+            return fail("the samples of log " + fio_quoted_value(name) + " are not valid base64");
         if (decoded.decoded.size() != expected)
-            return fail("log \"" + name + "\" holds " + std::to_string(decoded.decoded.size()) +
+            return fail("log " + fio_quoted_value(name) + " holds " + std::to_string(decoded.decoded.size()) +
                         " bytes of samples instead of " + std::to_string(expected));
         WEND_DATA_LOG* data = new_log(trig, name);
         if (data == nullptr)
             return false;
         if (!data->set_data_size(samples, width))
-            return fail("log \"" + name + "\" cannot be held");
+            return fail("log " + fio_quoted_value(name) + " cannot be held");
         const auto* bytes = reinterpret_cast<const uint8_t*>(decoded.decoded.constData());
         for (int64_t bit = 0, end = int64_t(samples) * width; bit < end; ++bit)
             if ((bytes[bit >> 3] >> (bit & 7)) & 1)
@@ -1334,7 +1341,7 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
     const std::string name = path.toLocal8Bit().toStdString();
     auto fail = [&](const std::string& why) -> std::unique_ptr<WEND_DATA_SESSION> {
         if (error)
-            *error = fio_quoted_value(name) + " " + why;
+            *error = fio_quoted_file(name) + " " + why;
         return nullptr;
     };
     std::string reason;

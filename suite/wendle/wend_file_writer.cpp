@@ -733,6 +733,6 @@ bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QStrin
     if (out.commit())
         return true;
     if (error)
-        *error = "Cannot save " + fio_quoted_value(path.toStdString()) + ": " + out.reason();
+        *error = "Cannot save " + fio_quoted_file(path.toStdString()) + ": " + out.reason();
     return false;
 }

@@ -1,5 +1,7 @@
 #include "wend_state_flow_checker.h"
 
+#include "fio_quote.h"
+
 #include <cstdint>
 #include <set>
 
@@ -111,7 +113,7 @@ private:
 
     static std::string quoted(const TOKEN& token)
     {
-        return token.kind == KIND::END ? std::string("the end of the text") : "\"" + token.text + "\"";
+        return token.kind == KIND::END ? std::string("the end of the text") : fio_quoted_value(token.text);
     }
 
     // ---- names
@@ -147,8 +149,8 @@ private:
         for (const WEND_STATE_FLOW_COUNTER& c : m_names.counters) {
             const uint64_t max = counter_max(c.width);
             if (c.initial_value > max)
-                fail("Initial value " + std::to_string(c.initial_value) + " is beyond counter \"" + c.name +
-                         "\" (at most " + std::to_string(max) + ")",
+                fail("Initial value " + std::to_string(c.initial_value) + " is beyond counter " +
+                         fio_quoted_value(c.name) + " (at most " + std::to_string(max) + ")",
                      1);
         }
     }
@@ -186,7 +188,7 @@ private:
             token.text = m_text.substr(start, m_pos - start);
             for (char d : token.text)
                 if (!is_digit(d))
-                    fail("Unknown name \"" + token.text + "\"", token.line);
+                    fail("Unknown name " + fio_quoted_value(token.text), token.line);
             token.kind = KIND::NUMBER;
             return token;
         }
@@ -298,12 +300,12 @@ private:
                     ++m_line;
             m_pos = colon + 1;
             if (!raw.empty() && !is_valid_name(raw))
-                fail("Invalid state name \"" + raw + "\"", header.line);
+                fail("Invalid state name " + fio_quoted_value(raw), header.line);
             const std::string name = static_cast<size_t>(index) < m_header_names.size()
                                          ? m_header_names[static_cast<size_t>(index)]
                                          : "ST" + std::to_string(index + 1);
             if (!seen.insert(name).second)
-                fail("Duplicate state name \"" + name + "\"", header.line);
+                fail("Duplicate state name " + fio_quoted_value(name), header.line);
             ++index;
             body();
         }
@@ -397,7 +399,7 @@ private:
     void semicolon()
     {
         if (!at(";"))
-            fail("Missing \";\" after \"" + m_prev.text + "\"", m_prev.line);
+            fail("Missing \";\" after " + fio_quoted_value(m_prev.text), m_prev.line);
         next();
     }
 
@@ -428,8 +430,8 @@ private:
                 fail("Expected a state, found " + quoted(target),
                      target.kind == KIND::END ? word.line : target.line);
             if (!is_state(target.text))
-                fail(is_known(target.text) ? "\"" + target.text + "\" is not a state"
-                                           : "Unknown name \"" + target.text + "\"",
+                fail(is_known(target.text) ? fio_quoted_value(target.text) + " is not a state"
+                                           : "Unknown name " + fio_quoted_value(target.text),
                      target.line);
         } else if (w == "trigger") {
             limit(group.trig, "More than one \"trigger\" in one branch", word.line);
@@ -444,7 +446,9 @@ private:
         } else if (w == "if") {
             fail("Expected a statement, found \"if\"", word.line);
         } else {
-            fail(is_known(w) ? "Expected a statement, found \"" + w + "\"" : "Unknown name \"" + w + "\"", word.line);
+            fail(is_known(w) ? "Expected a statement, found " + fio_quoted_value(w)
+                             : "Unknown name " + fio_quoted_value(w),
+                 word.line);
         }
         semicolon();
     }
@@ -457,7 +461,8 @@ private:
             fail(std::string("Expected a ") + kind + ", found " + quoted(name),
                  name.kind == KIND::END ? word.line : name.line);
         if (!is_kind(name.text))
-            fail(is_known(name.text) ? "\"" + name.text + "\" is not a " + kind : "Unknown name \"" + name.text + "\"",
+            fail(is_known(name.text) ? fio_quoted_value(name.text) + " is not a " + kind
+                                     : "Unknown name " + fio_quoted_value(name.text),
                  name.line);
     }
 
@@ -504,21 +509,21 @@ private:
         const TOKEN name = next();
         if (is_condition(name.text) || is_flag(name.text)) {
             if (is_compare(peek()))
-                fail("\"" + name.text + "\" cannot be compared", peek().line);
+                fail(fio_quoted_value(name.text) + " cannot be compared", peek().line);
             return;
         }
         const WEND_STATE_FLOW_COUNTER* c = counter(name.text);
         if (c == nullptr)
-            fail(is_state(name.text) ? "Expected a condition, found \"" + name.text + "\""
-                                     : "Unknown name \"" + name.text + "\"",
+            fail(is_state(name.text) ? "Expected a condition, found " + fio_quoted_value(name.text)
+                                     : "Unknown name " + fio_quoted_value(name.text),
                  name.line);
         if (!is_compare(peek()))
-            fail("Missing comparison after counter \"" + name.text + "\"",
+            fail("Missing comparison after counter " + fio_quoted_value(name.text),
                  peek().kind == KIND::END ? name.line : peek().line);
         const TOKEN op = next();
         const TOKEN number = next();
         if (number.kind != KIND::NUMBER)
-            fail("Missing number after \"" + op.text + "\"", number.kind == KIND::END ? op.line : number.line);
+            fail("Missing number after " + fio_quoted_value(op.text), number.kind == KIND::END ? op.line : number.line);
         uint64_t value = 0;
         bool too_large = false;
         for (char d : number.text) {
@@ -530,7 +535,8 @@ private:
         }
         const uint64_t max = counter_max(c->width);
         if (too_large || value > max)
-            fail("Value " + number.text + " is beyond counter \"" + c->name + "\" (at most " + std::to_string(max) + ")",
+            fail("Value " + fio_quoted_value(number.text, "") + " is beyond counter " + fio_quoted_value(c->name) +
+                     " (at most " + std::to_string(max) + ")",
                  number.line);
     }
 

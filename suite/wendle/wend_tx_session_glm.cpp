@@ -45,11 +45,11 @@ bool WEND_TX_SESSION::embed_glm_file(const char* path, const char* name)
     std::string reason;
     const bool read = fio_read_regular_file(path, WEND_DATA_SESSION::MAX_EMBEDDED_GLM_BYTES, &file.bytes, &reason);
     if (!read && reason != FIO_TOO_LARGE) {
-        m_last_error = fio_quoted_value(path, "") + " " + reason;
+        m_last_error = fio_quoted_file(path, "") + " " + reason;
         return false;
     }
     if (!read || file.bytes.size() > WEND_DATA_SESSION::MAX_EMBEDDED_GLM_BYTES) {
-        m_last_error = fio_quoted_value(path, "") + " is too large to embed";
+        m_last_error = fio_quoted_file(path, "") + " is too large to embed";
         return false;
     }
     file.name = name ? name : "";
@@ -69,7 +69,7 @@ bool WEND_TX_SESSION::extract_glm_file(int index, const char* path)
     // The same rule as the session's own file: the target is replaced whole or not at all.
     std::string reason;
     if (!fio_replace_file(path, file->bytes.data(), file->bytes.size(), &reason)) {
-        m_last_error = fio_quoted_value(path, "") + ": " + reason;
+        m_last_error = fio_quoted_file(path, "") + ": " + reason;
         return false;
     }
     return true;

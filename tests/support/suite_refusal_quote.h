@@ -1,9 +1,11 @@
-// A value as a refusal quotes it, worked out apart from the product: whole within mark when it
-// has at most 40 characters (code points of its UTF-8), else its first 40 and "\u2026" within
-// mark, then its length in characters.
+// A value as a refusal quotes it, and a file's name as a message names it, each worked out
+// apart from the product (see suite_file_quote below). A value: whole within mark when it has at
+// most 40 characters (code points of its UTF-8), else its first 40 and "\u2026" within mark, then
+// its length in characters.
 #pragma once
 
 #include <string>
+#include <vector>
 
 inline std::string suite_refusal_quote(const std::string& utf8, const std::string& mark = "\"")
 {
@@ -23,11 +25,39 @@ inline std::string suite_refusal_quote(const std::string& utf8, const std::strin
     return mark + utf8.substr(0, cut) + "\u2026" + mark + " (" + std::to_string(characters) + " characters)";
 }
 
-// True when text names the file as a refusal does, within any of the marks messages use.
+// A file's name as a message names it, worked out apart from the product: whole within mark
+// while it has at most 4,096 bytes (the longest path the system takes); else its first 40
+// characters, "\u2026", its last component from the slash before it (its last 40 characters
+// when that component has more than 255 bytes), within mark, then its length in characters.
+inline std::string suite_file_quote(const std::string& utf8, const std::string& mark = "\"")
+{
+    if (utf8.size() <= 4096) {
+        return mark + utf8 + mark;
+    }
+    std::vector<std::size_t> starts;  // where each character begins
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80) {
+            starts.push_back(at);
+        }
+    }
+    std::string base = utf8;
+    while (!base.empty() && base.back() == '/') {
+        base.pop_back();
+    }
+    const std::size_t slash = base.rfind('/');
+    std::string tail = slash == std::string::npos ? utf8 : utf8.substr(slash);
+    if (tail.size() > 256) {
+        tail = utf8.substr(starts[starts.size() - 40]);
+    }
+    return mark + utf8.substr(0, starts[40]) + "\u2026" + tail + mark + " (" + std::to_string(starts.size()) +
+           " characters)";
+}
+
+// True when text names the file as a message does, within any of the marks messages use.
 inline bool suite_names_file(const std::string& text, const std::string& file)
 {
     for (const char* mark : {"'", "\"", ""}) {
-        if (text.find(suite_refusal_quote(file, mark)) != std::string::npos) {
+        if (text.find(suite_file_quote(file, mark)) != std::string::npos) {
             return true;
         }
     }

@@ -151,7 +151,7 @@ TEST(Archcheck, CommandLine)
                   "It returns 0 if the zip file is compatible, -1 if not.\n",
          ""},
         {"missing file", {dir.file("none.zip")}, "",
-         "Error cannot find file " + suite_refusal_quote(dir.file("none.zip"), "") + "\n"},
+         "Error cannot find file " + suite_file_quote(dir.file("none.zip"), "") + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,7 +178,7 @@ TEST(Archcheck, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
         "Error", false);
     for (const std::string& path : {dir.path(), std::string("/dev/zero")}) {
         const RunResult r = run_program(kProgram, {path});
-        EXPECT_EQ(r.err, "Error " + suite_refusal_quote(path, "") + " is not a regular file\n");
+        EXPECT_EQ(r.err, "Error " + suite_file_quote(path, "") + " is not a regular file\n");
     }
 }
 

@@ -335,7 +335,7 @@ TEST(Macrowright, WriteErrorFailsTheFile)
     const RunResult r = run_program("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 2 && exec \"$0\" \"$@\"", kProgram,
                                                 "--swinfo", kExample, "--single", out, "--module", "cpu0", "--silent"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "macrowright: Error writing file " + suite_refusal_quote(out, "'") + ": File too large\n");
+    EXPECT_EQ(r.err, "macrowright: Error writing file " + suite_file_quote(out, "'") + ": File too large\n");
     EXPECT_FALSE(file_exists(out));
 }
 

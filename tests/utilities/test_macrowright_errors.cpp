@@ -98,7 +98,7 @@ std::string expand_message(std::string s, const std::string& dir)
             pos += 2;
             continue;
         }
-        const std::string quoted = suite_refusal_quote(expand(s.substr(pos, end - pos), dir), mark);
+        const std::string quoted = suite_file_quote(expand(s.substr(pos, end - pos), dir), mark);
         s.replace(pos - 1, end - pos + 2, quoted);
         pos += quoted.size() - 1;
     }

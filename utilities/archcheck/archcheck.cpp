@@ -45,9 +45,9 @@ int main(int argc, char** argv)
         if (fd >= 0)
             close(fd);
         if (reason == FIO_CANNOT_BE_READ && !FIO_FILE_SYSTEM::exists(argv[1]))
-            std::fprintf(stderr, "Error cannot find file %s\n", fio_quoted_value(argv[1], "").c_str());
+            std::fprintf(stderr, "Error cannot find file %s\n", fio_quoted_file(argv[1], "").c_str());
         else
-            std::fprintf(stderr, "Error %s %s\n", fio_quoted_value(argv[1], "").c_str(),
+            std::fprintf(stderr, "Error %s %s\n", fio_quoted_file(argv[1], "").c_str(),
                          reason.empty() ? FIO_CANNOT_BE_READ : reason.c_str());
         return -1;
     }

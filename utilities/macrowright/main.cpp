@@ -214,7 +214,7 @@ FilePtr open_output(const std::string& path)
     if (!f->stream && fd >= 0)
         close(fd);
     if (!f->stream) {
-        const std::string named = fio_quoted_value(path, "'");
+        const std::string named = fio_quoted_file(path, "'");
         std::fprintf(stderr, "%s: Can't open file %s for writing\n", kProgram, named.c_str());
         // Then why, in the system's words.
         if (f->file.reason() == FIO_NOT_REGULAR)
@@ -245,7 +245,7 @@ bool close_output(FilePtr f, const std::string& path, bool complete)
         return false;
     }
     if (!f->file.commit() || !complete) {
-        std::fprintf(stderr, "%s: Error writing file %s: %s\n", kProgram, fio_quoted_value(path, "'").c_str(),
+        std::fprintf(stderr, "%s: Error writing file %s: %s\n", kProgram, fio_quoted_file(path, "'").c_str(),
                      f->file.reason().c_str());
         return false;
     }

@@ -23,23 +23,23 @@ SystemReader::SystemReader(std::string program, const std::string& path)
     if (read && text.size() > kMaxSystemFileBytes)
         reason = FIO_TOO_LARGE;
     if (!reason.empty() && (reason != FIO_CANNOT_BE_READ || FIO_FILE_SYSTEM::exists(path.c_str())))
-        std::fprintf(stderr, "%s: %s %s\n", m_program.c_str(), fio_quoted_value(path).c_str(), reason.c_str());
+        std::fprintf(stderr, "%s: %s %s\n", m_program.c_str(), fio_quoted_file(path).c_str(), reason.c_str());
     if (!reason.empty() || m_doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         std::fprintf(stderr, "%s: Failed to load *.swinfo file %s\n", m_program.c_str(),
-                     fio_quoted_value(path).c_str());
+                     fio_quoted_file(path).c_str());
         throw ExitRequest{1};
     }
     m_system = find_system_element(&m_doc);
     if (!m_system) {
         std::fprintf(stderr, "%s: Can't find top-level TREL Builder system in %s\n", m_program.c_str(),
-                     fio_quoted_value(path, "'").c_str());
+                     fio_quoted_file(path, "'").c_str());
         std::fprintf(stderr, "%s: Are you sure you provided a *.swinfo file?\n", m_program.c_str());
         throw ExitRequest{1};
     }
     Text name = get_name(m_system);
     if (!name) {
         std::fprintf(stderr, "%s: Can't find TREL Builder system name in %s\n", m_program.c_str(),
-                     fio_quoted_value(path, "'").c_str());
+                     fio_quoted_file(path, "'").c_str());
         throw ExitRequest{1};
     }
     m_system_name = *name;

@@ -620,18 +620,18 @@ MSG_O* new_OKARV_ERROR_EXTRACT_EMBEDDED_GLM_FILE(const std::string& reason)
 }
 
 // The reason is an argument, never part of the format: a file's own text stays as it is.
-// The name is quoted as every refusal quotes a value.
+// The file is named as every message names one.
 MSG_O* new_OKARV_FILE_NOT_FOUND(const std::string& name, const std::string& reason)
 {
     return make_msg<MSG_O>(with_reason(OKARV_FILE_NOT_FOUND_TEXT, reason.empty() ? reason : "%2!s!").c_str(),
-                           OKARV_FILE_NOT_FOUND_ID, fio_quoted_value(name), reason);
+                           OKARV_FILE_NOT_FOUND_ID, fio_quoted_file(name), reason);
 }
 
 MSG_O* new_OKARV_INVALID_LMQ_FILE_STRUCTURE(const std::string& name, const std::string& reason)
 {
     return make_msg<MSG_O>(
         with_reason(OKARV_INVALID_LMQ_FILE_STRUCTURE_TEXT, reason.empty() ? reason : "%2!s!").c_str(),
-        OKARV_INVALID_LMQ_FILE_STRUCTURE_ID, fio_quoted_value(name), reason);
+        OKARV_INVALID_LMQ_FILE_STRUCTURE_ID, fio_quoted_file(name), reason);
 }
 
 MSG_O* new_OKARV_FAILED_EXPORT()

@@ -249,9 +249,9 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     // The file is read into a session of its own: a refused file leaves the open one as it was.
     auto session = std::make_unique<WEND_TX_SESSION>(new KARV_SESSION_OBJECT, true);
     if (!session->open_session(path)) {
-        // The file is named once, quoted as every refusal quotes a value; the reader's reason
+        // The file is named once, as every message names one; the reader's reason
         // names it so at its start.
-        const std::string quoted = fio_quoted_value(path ? path : "");
+        const std::string quoted = fio_quoted_file(path ? path : "");
         std::string why = session->get_last_error();
         if (why.compare(0, quoted.size() + 1, quoted + " ") == 0) {
             why.erase(0, quoted.size() + 1);

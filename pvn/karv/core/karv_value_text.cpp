@@ -50,6 +50,11 @@ QString karv_quoted_value(const QString& text, const char* mark)
     return QString::fromStdString(fio_quoted_value(text.toStdString(), mark));
 }
 
+QString karv_quoted_file(const QString& path, const char* mark)
+{
+    return QString::fromStdString(fio_quoted_file(path.toStdString(), mark));
+}
+
 int karv_char_count(const QString& text)
 {
     return static_cast<int>(fio_char_count(text.toStdString()));

@@ -18,6 +18,8 @@ bool karv_is_left_out(const QString& text);
 QString karv_quoted_start(const QString& text);
 QString karv_quoted_value(const QString& text, const char* mark = "\"");
 int karv_char_count(const QString& text);
+// A file's name as every message names one (fio_quoted_file): whole while a file can have it.
+QString karv_quoted_file(const QString& path, const char* mark = "\"");
 
 // A time in the unit the dialog shows, held exactly as typed. False for no number, for more
 // than 18 significant digits, and for a number other than 0 that no double holds; expected

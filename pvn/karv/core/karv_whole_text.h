@@ -34,6 +34,10 @@ public:
     // Replaces the field's own validator (deleting the old one), keeping the guard.
     static void set_validator(QLineEdit* edit, QValidator* validator);
 
+    // The text the field now holds, set while its signals were blocked (a spin box sets its
+    // own field so): the text a refused one is put back to.
+    void keep(const QString& text) { m_kept = text; }
+
     State validate(QString& text, int& position) const override;
     void fixup(QString& text) const override;
     // Tells a key's edit from a paste or drop, which may be one character as well.

@@ -43,6 +43,8 @@
 #include "pvnq_name_list.h"
 #include "wend_tx_session.h"
 #include "core/karv_wheel_guard.h"
+#include "core/karv_whole_text.h"
+#include "data/karv_time_dlg_controls.h"
 
 namespace {
 constexpr int MAX_NODES_ALLOCATED = 2000;
@@ -107,6 +109,14 @@ QHBoxLayout* allocation_row(KARV_NODE_ALLOCATION_IF* allocation, KARV_ALLOCATION
     (*group)->set_spin_box(*spin);
     (*spin)->setMinimum(1);
     (*spin)->setMaximum(MAX_NODES_ALLOCATED);
+    // A paste or drop the box refuses is told, as every value field tells it. Keys reach the
+    // box's field through the box, which the guard watches to tell them from a paste.
+    QSpinBox* box = *spin;
+    KARV_WHOLE_TEXT* guard = KARV_WHOLE_TEXT::hold(box->findChild<QLineEdit*>(), KARV_WHOLE_TEXT::MOST, [box](auto) {
+        karv_prompt_value_out_of_range(QString::number(box->minimum()), QString::number(box->maximum()));
+    });
+    box->installEventFilter(guard);
+    QObject::connect(box, &QSpinBox::textChanged, guard, &KARV_WHOLE_TEXT::keep);
     const bool manual = !allocation->get_tx_manager()->is_empty() && allocation->get_nodes_allocated() != 0;
     (*spin)->setEnabled(manual);
     row->addWidget(*spin);

@@ -343,11 +343,11 @@ RILT_FRAME_WND* window_of_file(Tcl_Interp* interp, const char* command, const st
         if (wanted.is_same_file(FIO_PATH(QFile::encodeName(path).toStdString()))) {
             return window;
         }
-        open << QLatin1Char('"') + path + QLatin1Char('"');
+        open << karv_quoted_file(path);
     }
     karv_tcl_error(interp, command,
                    QStringLiteral("no open session is the file %1: nothing was added; %2")
-                       .arg(karv_quoted_value(file), open.isEmpty() ? QStringLiteral("no session is open")
+                       .arg(karv_quoted_file(file), open.isEmpty() ? QStringLiteral("no session is open")
                                                  : QStringLiteral("the sessions open are ") +
                                                        open.join(QLatin1String(", "))));
     return nullptr;
@@ -495,7 +495,7 @@ int karv_tcl_run_open_file(Tcl_Interp* interp, const TESL_ARGS& args)
         // file refused before it was read is named as the shell names it.
         text = karv_get_open_error();
         if (text.empty()) {
-            text = "Can't open file " + QFile::encodeName(karv_quoted_value(file)).toStdString();
+            text = "Can't open file " + QFile::encodeName(karv_quoted_file(file)).toStdString();
         }
         return text.c_str();
     });

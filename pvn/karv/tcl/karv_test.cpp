@@ -46,6 +46,18 @@ const char* const karv_test_no_layout = "this->m_layout_widget != NULL: the wind
 
 namespace {
 
+// "bad <what> "<value>": must be a, b, or c", as Tcl words a word that names no choice.
+template <class ROWS>
+std::string bad_choice(const char* what, const QString& value, const ROWS& rows)
+{
+    std::string text = std::string("bad ") + what + " " + karv_quoted_value(value).toLocal8Bit().toStdString() +
+                       ": must be ";
+    for (const auto& row : rows) {
+        text += std::string(&row == std::begin(rows) ? "" : &row == std::end(rows) - 1 ? ", or " : ", ") + row.text;
+    }
+    return text;
+}
+
 // What a follow-up expected open, and the command that opens it.
 const char* const k_no_mnemonic_dialog =
     "no mnemonic table dialog is open: call karv_on_mnemonic_dialog first";
@@ -568,11 +580,7 @@ KARV_TEST_ERROR karv_test_run_advanced_menu_action(KARV_FRAME_WND* frame, const 
     // A word that names no action is refused before the click, naming the actions; without
     // one only the right click is done.
     if (chosen_row == std::end(actions) && !karv_is_left_out(action)) {
-        std::string text = "bad action " + karv_quoted_value(action).toLocal8Bit().toStdString() + ": must be ";
-        for (const auto& row : actions) {
-            text += std::string(&row == &actions[0] ? "" : &row == std::end(actions) - 1 ? ", or " : ", ") + row.text;
-        }
-        return text;
+        return bad_choice("action", action, actions);
     }
     send_mouse(canvas, QEvent::MouseButtonPress, Qt::RightButton, x, y);
     canvas->on_update_locate();
@@ -588,17 +596,19 @@ KARV_TEST_ERROR karv_test_run_advanced_menu_action(KARV_FRAME_WND* frame, const 
     return nullptr;
 }
 
+namespace {
+const struct {
+    const char* text;
+    int key;
+} k_advanced_keys[] = {
+    {"D", Qt::Key_D},   {"I", Qt::Key_I},     {"R", Qt::Key_R},     {"A", Qt::Key_A},         {"Up", Qt::Key_Up},
+    {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Enter", Qt::Key_Enter},
+};
+}  // namespace
+
 int karv_test_key_of(const QString& key)
 {
-    const struct {
-        const char* text;
-        int key;
-    } keys[] = {
-        {"D", Qt::Key_D},       {"I", Qt::Key_I},         {"R", Qt::Key_R},       {"A", Qt::Key_A},
-        {"Up", Qt::Key_Up},     {"Down", Qt::Key_Down},   {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
-        {"Enter", Qt::Key_Enter},
-    };
-    for (const auto& row : keys) {
+    for (const auto& row : k_advanced_keys) {
         if (key == QLatin1String(row.text)) {
             return row.key;
         }
@@ -625,6 +635,13 @@ KARV_TEST_ERROR karv_test_send_advanced_key(KARV_FRAME_WND* frame, const QString
     KARV_OBJECT_WIDGET* canvas = nullptr;
     if (KARV_TEST_ERROR error = canvas_of(frame, &canvas)) {
         return error;
+    }
+    // A name that is no key is refused before any key is pressed, naming the keys, as an unknown
+    // action of the canvas's menu is; without one Escape is pressed.
+    const auto* known = std::find_if(std::begin(k_advanced_keys), std::end(k_advanced_keys),
+                                     [&key](const auto& row) { return key == QLatin1String(row.text); });
+    if (known == std::end(k_advanced_keys) && !karv_is_left_out(key)) {
+        return bad_choice("key", key, k_advanced_keys);
     }
     QKeyEvent event(QEvent::KeyPress, karv_test_key_of(key),
                     Qt::KeyboardModifiers(static_cast<int>(karv_test_modifier_of(modifier))), QString(), false, 1);

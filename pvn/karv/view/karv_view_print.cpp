@@ -225,7 +225,7 @@ void KARV_VIEW::on_print(QPrinter* printer)
             // The reason is an argument, never part of the format.
             const std::string text = std::string("Cannot print: the printout cannot be written to %1!s!") +
                                      (out.reason().empty() ? "" : "\n%2!s!") + "/EKARV_CANT_PRINT";
-            message.fill_args(text.c_str(), fio_quoted_value(file_name.toLocal8Bit().toStdString(), "'").c_str(),
+            message.fill_args(text.c_str(), fio_quoted_file(file_name.toLocal8Bit().toStdString(), "'").c_str(),
                               out.reason().c_str());
         }
         g_print_error = message.get_text();

@@ -38,6 +38,9 @@ bool KARV_FRAME_WND::open_file(const QString& path)
             const QString name = QString::fromLocal8Bit(new_name.c_str());
             setWindowTitle(name);
             set_qstring_filepath(QString::fromStdString(FIO_PATH(new_name).get_string()));
+        } else {
+            // The title names the file now open, however it was opened (a script too).
+            setWindowTitle(QFileInfo(file).fileName() + QStringLiteral("[*]"));
         }
         if (m_layout_widget) {
             m_layout_widget->restore_layout_state();

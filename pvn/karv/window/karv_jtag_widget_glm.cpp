@@ -389,15 +389,15 @@ void KARV_JTAG_WIDGET::report_glm_misfits()
     const QString name = programmed_file_title();
     MSG_E error;
     error.fill_args("The programming file %1!s! does not fit the analyzer instances: %2!s!",
-                    fio_quoted_value(name.toLocal8Bit().toStdString(), ""),
+                    fio_quoted_file(name.toLocal8Bit().toStdString(), ""),
                     misfits.join(QStringLiteral("; ")).toLocal8Bit().toStdString());
     error.post();
 }
 
 void KARV_JTAG_WIDGET::report_unreadable_file()
 {
-    // Every file name of the message, the reader's included, is quoted short by the one rule.
-    auto quoted = [](const std::string& name) { return fio_quoted_value(name, ""); };
+    // Every file name of the message, the reader's included, is named by the one rule for file names.
+    auto quoted = [](const std::string& name) { return fio_quoted_file(name, ""); };
     QString path;
     get_glm_file_name(&path);
     const std::string title = quoted(programmed_file_title().toLocal8Bit().toStdString());

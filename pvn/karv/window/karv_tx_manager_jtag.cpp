@@ -25,7 +25,7 @@ void prompt_invalid_glm_file(const QString& path)
 {
     MSG_O message;
     message.set_id(OKARV_INVALID_GLM_FILE_TO_EMBED_ID);
-    message.fill_args(OKARV_INVALID_GLM_FILE_TO_EMBED_TEXT, fio_quoted_value(path.toLocal8Bit().toStdString()));
+    message.fill_args(OKARV_INVALID_GLM_FILE_TO_EMBED_TEXT, fio_quoted_file(path.toLocal8Bit().toStdString()));
     message.prompt();
 }
 }  // namespace

@@ -283,7 +283,7 @@ TEST_F(Analyzer, AFileThatCannotBeOpenedIsReportedAndTheWindowStays)
         EXPECT_EQ(result.status, 5) << result.output;
         EXPECT_TRUE(result.has("probe: window KARV_FRAME_WND main=1")) << result.output;
         // The refusal is told once, with its reason.
-        EXPECT_TRUE(result.has("probe: message The file " + suite_refusal_quote(file) + " is not opened: "))
+        EXPECT_TRUE(result.has("probe: message The file " + suite_file_quote(file) + " is not opened: "))
             << result.output;
         EXPECT_FALSE(result.has("Can't open file")) << result.output;
         EXPECT_TRUE(result.has("probe: title Untitled.lmq[*]\n")) << result.output;

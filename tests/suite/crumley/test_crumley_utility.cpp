@@ -192,7 +192,7 @@ TEST_F(CrumleyHdl, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas)
         EXPECT_FALSE(written) << module;
         const std::string target = path(QString(module) + ".v").toStdString();
         EXPECT_EQ(CRUM_ADVANCED_TRIGGER_UTILITY::get_last_error(),
-                  "cannot write " + suite_refusal_quote(target, "'") + ": it is not a regular file");
+                  "cannot write " + suite_file_quote(target, "'") + ": it is not a regular file");
     }
     EXPECT_FALSE(QFileInfo(path("pipe.v")).isFile());
     EXPECT_TRUE(QFileInfo(path("full.v")).isSymLink());

@@ -136,7 +136,7 @@ TEST(FenwickTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedOn)
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(3);
         const bool written = fenw_write_programming_file(FIO_PATH(path), "demo", {{1, 2}}, &error);
-        _exit(!written && error == path + ": " + std::strerror(EFBIG) ? 0 : 1);
+        _exit(!written && error == suite_file_quote(path, "") + ": " + std::strerror(EFBIG) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

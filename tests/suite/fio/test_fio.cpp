@@ -134,6 +134,41 @@ TEST(FioPath, ComparesAndRelatesFullPaths)
         EXPECT_EQ(FIO_PATH(c.path).get_relative_to(FIO_PATH(c.base)), c.expected) << c.path << " / " << c.base;
 }
 
+// The full path is the file the system opens: a link of a folder is followed before a ".."
+// goes up (the system's order, not the text's), a file not written yet keeps its name in its
+// real folder, and a link the user named keeps its name (a save writes through it).
+TEST(FioPath, TheFullPathIsTheFileTheSystemFinds)
+{
+    std::string folder = suite_temp_dir() + "/fio_full_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    folder = fs::canonical(folder).string();
+    fs::create_directories(folder + "/real/inner");
+    std::ofstream(folder + "/real/demo.lmq") << "the file the system finds";
+    std::ofstream(folder + "/demo.lmq") << "the file the text names";
+    fs::create_directory_symlink("real/inner", folder + "/linkdir");
+    fs::create_symlink("real/demo.lmq", folder + "/named.lmq");
+    const struct {
+        std::string path;
+        std::string full;
+    } cases[] = {
+        {folder + "/linkdir/../demo.lmq", folder + "/real/demo.lmq"},
+        {folder + "/linkdir/../new.lmq", folder + "/real/new.lmq"},
+        {folder + "/linkdir/../missing/../new.lmq", folder + "/real/new.lmq"},
+        {folder + "/linkdir/..", folder + "/real"},
+        {folder + "/linkdir/./", folder + "/real/inner"},
+        {folder + "/named.lmq", folder + "/named.lmq"},
+        {folder + "//real/./demo.lmq", folder + "/real/demo.lmq"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FIO_PATH(c.path).get_full_path(), c.full) << c.path;
+        // What the system opens by the text given is the file the full path names.
+        if (fs::exists(c.path)) {
+            EXPECT_TRUE(fs::equivalent(c.path, c.full)) << c.path;
+        }
+    }
+    fs::remove_all(folder);
+}
+
 // One file however spelled: through "./" and "../", relative, or a link; a file not written
 // yet by its real folder and its name; never two files, nor a file and a name of nothing.
 TEST(FioPath, SameFileIsTheFileTheFileSystemFindsHoweverSpelled)
@@ -246,7 +281,7 @@ TEST(FioOpenWriteTarget, WritesRegularFilesAndRefusesEveryOtherTargetBeforeWriti
                 }
                 EXPECT_EQ(why, FIO_NOT_REGULAR) << target;
                 // Named as a caller names the file.
-                return suite_refusal_quote(target, "") + " " + why;
+                return suite_file_quote(target, "") + " " + why;
             },
             "is not a regular file");
         for (const char* device : {"/dev/full", "/dev/null"}) {

@@ -46,3 +46,48 @@ TEST(Quote, TheMarksAreTheMessagesOwn)
     EXPECT_EQ(fio_quoted_value("/tmp/a b", "'"), "'/tmp/a b'");
     EXPECT_EQ(fio_quoted_value("/tmp/a b", ""), "/tmp/a b");
 }
+
+// A file is named whole while it is a name a file can have (at most 4,096 bytes); a longer one
+// by its start, "…", its last component and its length, so that the part telling which file
+// it is stays; a last component no file can have (over 255 bytes) by its last 40 characters.
+TEST(Quote, AFileIsNamedWholeWhileAFileCanHaveItsName)
+{
+    const std::string cut = "\xE2\x80\xA6";
+    const std::string euro = "\xE2\x82\xAC";  // 3 bytes, 1 character
+    const std::string folder = "/" + std::string(254, 'f');
+    // 4,096 bytes: 16 folders of 255 bytes, then "/" and a name of 15.
+    std::string at_most;
+    for (int i = 0; i < 16; ++i)
+        at_most += folder;
+    at_most += "/" + std::string(11, 'n') + ".lmq";
+    ASSERT_EQ(at_most.size(), 4096u);
+    const std::string over = at_most.substr(0, 4090) + "/x.lmq";  // 4,096 bytes, then one more
+    const std::string big = euro + std::string((1 << 20) - 1, 'x');
+    std::string deep;  // 4,599 bytes, its last name not ASCII
+    for (int i = 0; i < 18; ++i)
+        deep += folder;
+    deep += "/" + euro + "d.lmq";
+    const struct {
+        std::string name;
+        std::string named;
+    } cases[] = {
+        {"", "\"\""},
+        {"a/demo.lmq", "\"a/demo.lmq\""},
+        {std::string(86, 'd') + ".lmq", "\"" + std::string(86, 'd') + ".lmq\""},
+        {"/" + std::string(200, 'e') + "/" + std::string(95, 'n') + ".lmq",
+         "\"/" + std::string(200, 'e') + "/" + std::string(95, 'n') + ".lmq\""},
+        {at_most, "\"" + at_most + "\""},
+        {at_most + "x", "\"" + at_most.substr(0, 40) + cut + "/" + std::string(11, 'n') + ".lmqx\" (4097 characters)"},
+        {over + "/", "\"" + over.substr(0, 40) + cut + "/x.lmq/\" (4097 characters)"},
+        {deep, "\"" + deep.substr(0, 40) + cut + "/" + euro + "d.lmq\" (4597 characters)"},
+        // No file's name: its last component is longer than any file's.
+        {big, "\"" + euro + std::string(39, 'x') + cut + std::string(40, 'x') + "\" (1048576 characters)"},
+        {"/a/" + big, "\"/a/" + euro + std::string(36, 'x') + cut + std::string(40, 'x') + "\" (1048579 characters)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 60));
+        EXPECT_EQ(fio_quoted_file(c.name), c.named);
+        EXPECT_EQ(fio_quoted_file(c.name, "'"), "'" + c.named.substr(1, c.named.rfind('"') - 1) + "'" +
+                                                     c.named.substr(c.named.rfind('"') + 1));
+    }
+}

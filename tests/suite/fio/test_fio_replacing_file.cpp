@@ -88,7 +88,7 @@ TEST(FioReplacingFile, AFileWithoutWriteBitsIsRefusedEvenToRoot)
         EXPECT_EQ(ok, c.replaced) << out.message();
         EXPECT_EQ(write_rule::read_bytes(file), c.replaced ? "new" : "old");
         if (!c.replaced) {
-            EXPECT_EQ(out.message(), "cannot write " + suite_refusal_quote(file, "'") + ": " + std::strerror(EACCES));
+            EXPECT_EQ(out.message(), "cannot write " + suite_file_quote(file, "'") + ": " + std::strerror(EACCES));
         }
         EXPECT_EQ(write_rule::names_in(root), std::set<std::string>{"kept.lmq"});
     }

@@ -78,7 +78,7 @@ TEST_F(GlendoFiles, BadFilesFailWithFileAndPathAndOpenNothing)
         std::string error;
         EXPECT_FALSE(glnd_open_project(path, &error));
         const std::string file = m_dir.filePath(QString::fromStdString(c.file)).toStdString();
-        EXPECT_NE(error.find(suite_refusal_quote(file, "") + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find(suite_file_quote(file, "") + ": "), std::string::npos) << error;
         EXPECT_NE(error.find(c.detail), std::string::npos) << error;
         expect_nothing_open();
     }
@@ -87,7 +87,7 @@ TEST_F(GlendoFiles, BadFilesFailWithFileAndPathAndOpenNothing)
 TEST_F(GlendoFiles, ViewFilesWithoutTopOrWithAnotherTopAreRefused)
 {
     const std::string path = write("project.json", project());
-    const std::string pre = suite_refusal_quote(m_dir.filePath(QStringLiteral("pre.json")).toStdString(), "");
+    const std::string pre = suite_file_quote(m_dir.filePath(QStringLiteral("pre.json")).toStdString(), "");
     const struct {
         std::string text;
         std::string detail;
@@ -130,7 +130,7 @@ TEST_F(GlendoFiles, FilesOver16MiBAreRefusedUnread)
     const std::string path = write("project.json", project() + padding);
     std::string error;
     EXPECT_FALSE(glnd_open_project(path, &error));
-    EXPECT_EQ(error, suite_refusal_quote(path, "") + ": the file is larger than 16 MiB");
+    EXPECT_EQ(error, suite_file_quote(path, "") + ": the file is larger than 16 MiB");
     expect_nothing_open();
 }
 
@@ -176,8 +176,8 @@ TEST_F(GlendoFiles, AViewFileThatCannotBeReadNamesTheProjectMemberNamingIt)
         std::string error;
         EXPECT_FALSE(glnd_open_project(path, &error));
         const std::string file = m_dir.filePath(QString::fromStdString(c.file)).toStdString();
-        EXPECT_NE(error.find(suite_refusal_quote(file, "") + ": " + c.reason), std::string::npos) << error;
-        EXPECT_NE(error.find(suite_refusal_quote(path, "") + ": " + c.member), std::string::npos) << error;
+        EXPECT_NE(error.find(suite_file_quote(file, "") + ": " + c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(suite_file_quote(path, "") + ": " + c.member), std::string::npos) << error;
         expect_nothing_open();
     }
 }

@@ -3,6 +3,7 @@
 // environment that, written back as a configuration file and loaded again, is the same.
 #include "fenw_programming_file.h"
 #include "jesp_environment.h"
+#include "suite_refusal_quote.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -124,12 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const FOLDER dir;
     static const std::string input = dir.path() + "/input.cfg", again = dir.path() + "/again.cfg";
+    // A refusal names the input as every message names a file, whatever TMPDIR's length.
+    static const std::string named = suite_file_quote(input, "") + ":";
     // Every run starts from START, so its snapshot is taken once.
     static const ENVIRONMENT before = (check(JESP_ENVIRONMENT::load_text(START, "start", nullptr)), snapshot());
     std::string error;
     if (!JESP_ENVIRONMENT::load_text(std::string(reinterpret_cast<const char*>(data), size), input, &error)) {
         // Refused: the environment is START's still, as checked.
-        check(error.rfind(input + ":", 0) == 0 && snapshot() == before);
+        check(error.rfind(named, 0) == 0 && snapshot() == before);
         return 0;
     }
     const ENVIRONMENT loaded = snapshot();

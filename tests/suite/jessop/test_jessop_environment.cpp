@@ -160,7 +160,7 @@ TEST_F(JessopEnvironmentTest, HostileFilesAreRefusedWithTheirNameAndNeverWaitedO
                 const std::string named = write("jessop_names.cfg", "hardware h\ndevice d\nprogramming_file " + path + "\n");
                 std::string error;
                 EXPECT_FALSE(JESP_ENVIRONMENT::load(named.c_str(), &error));
-                EXPECT_NE(error.find(":3: " + suite_refusal_quote(path, "") + ": "), std::string::npos) << error;
+                EXPECT_NE(error.find(":3: " + suite_file_quote(path, "") + ": "), std::string::npos) << error;
                 unchanged();
                 return error;
             },

@@ -557,7 +557,7 @@ TEST_F(JessopRunTest, AfterProgrammingOnlyTheInstancesTheFileHoldsAreOnTheDevice
         ASSERT_TRUE(JESP_ENVIRONMENT::program_device(JESP_ENVIRONMENT::DEFAULT_HARDWARE,
                                                      JESP_ENVIRONMENT::DEFAULT_DEVICE, glm));
         const std::string why =
-            "the device is programmed with " + suite_refusal_quote(glm, "") + ", which does not hold the instance";
+            "the device is programmed with " + suite_file_quote(glm, "") + ", which does not hold the instance";
 
         RECORDER run_cmd;
         WEND_DATA_LOG* run_log = example.trigger->create_log(nullptr);

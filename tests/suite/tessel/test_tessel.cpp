@@ -118,6 +118,50 @@ TEST_F(Parse, AcceptsValidCallsAndRejectsMalformedOnes)
     }
 }
 
+// An integer of a million digits is refused, quoted short, before Tcl reads the big number (its
+// reading takes minutes); a long text that still spells an integer the option holds is taken.
+TEST_F(Parse, AnIntegerOfAMillionDigitsIsRefusedAtOnce)
+{
+    const std::string million(1000000, '7');
+    const std::string zeros = std::string(1000000, '0') + "5";
+    const std::string spaced = std::string(100000, ' ') + "-0x" + std::string(7, 'F') + std::string(100000, ' ');
+    const std::string binary = "0b" + std::string(32, '1');
+    const std::string wide_binary = "0b1" + std::string(64, '0');
+    const struct {
+        const char* option;
+        std::string value;
+        int status;
+        long long number;
+        std::string error;
+    } cases[] = {
+        {"-count", million, TCL_ERROR, 0,
+         "option \"-count\" expects an integer but got \"" + std::string(40, '7') + "\u2026\" (1000000 characters)"},
+        {"-mask", "-" + million, TCL_ERROR, 0,
+         "option \"-mask\" expects an unsigned integer but got \"-" + std::string(39, '7') +
+             "\u2026\" (1000001 characters)"},
+        {"-count", zeros, TCL_OK, 5, ""},
+        {"-count", spaced, TCL_OK, -0xFFFFFFF, ""},
+        {"-mask", binary, TCL_OK, 4294967295LL, ""},
+        {"-mask", wide_binary, TCL_ERROR, 0, "option \"-mask\" expects an unsigned integer but got \"0b1"},
+    };
+    TESL_CMD cmd(k_definition);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.substr(0, 60));
+        const char* argv[] = {"demo_cmd", c.option, c.value.c_str()};
+        Tcl_ResetResult(interp);
+        TESL_ARGS args(interp);
+        EXPECT_EQ(args.process_tcl_command_arguments(&cmd, nullptr, 3, argv), c.status);
+        if (c.status == TCL_OK) {
+            EXPECT_EQ(std::string(c.option) == "-count" ? args.get_int_arg_option(OPT_COUNT, nullptr)
+                                                        : static_cast<long long>(args.get_uint_arg_option(OPT_MASK, nullptr)),
+                      c.number);
+        } else {
+            EXPECT_EQ(result().rfind("demo_cmd: " + c.error, 0), 0u) << result().substr(0, 300);
+            EXPECT_LT(result().find('\n'), 300u);
+        }
+    }
+}
+
 TEST_F(Parse, ValuesAreReadByIdAndTheLastOfARepeatedOptionCounts)
 {
     TESL_CMD cmd(k_definition);

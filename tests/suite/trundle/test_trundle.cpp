@@ -168,7 +168,7 @@ TEST_F(Trundle, MissingAndInvalidFilesLoadNothingAndSayWhere)
         const std::string path = file(c.text);
         EXPECT_EQ(load(path, "bad"), nullptr);
         // The reason may go on after the text (the parser's own words).
-        EXPECT_EQ(manager->get_last_error().rfind(suite_refusal_quote(path, "") + ": " + c.error, 0), 0u)
+        EXPECT_EQ(manager->get_last_error().rfind(suite_file_quote(path, "") + ": " + c.error, 0), 0u)
             << manager->get_last_error();
     }
     EXPECT_EQ(load(dir.filePath("missing.trun").toStdString(), "x"), nullptr);

@@ -183,6 +183,47 @@ TEST_P(MalformedFileTest, OpenFailsCleanlyWithAReason)
 INSTANTIATE_TEST_SUITE_P(Files, MalformedFileTest, ::testing::ValuesIn(malformed_files()),
                          [](const ::testing::TestParamInfo<MALFORMED>& info) { return std::string(info.param.name); });
 
+// A session that gives a value of 1 MB where the reader refuses it: the refusal quotes it by the
+// rule (its start and its length), so that the answer stays one short line.
+TEST(FileReaderTest, ARefusedValueOfAMegabyteIsQuotedShort)
+{
+    const QByteArray digits(1 << 20, '7');
+    const QByteArray name(1 << 20, 'n');
+    const std::string length = " (1048576 characters)";
+    const struct {
+        const char* what;
+        QByteArray content;
+        std::string said;  // the value as quoted, then what follows
+    } rows[] = {
+        {"sample depth", session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"s\" sample_depth=\"" +
+                                      digits + "\"/></instance>"),
+         "bad number \"" + std::string(40, '7') + "\u2026\"" + length + " in attribute \"sample_depth\""},
+        {"values", session_with("<global key=\"k\" values=\"1 " + name + "\"/>"),
+         "bad number \"" + std::string(40, 'n') + "\u2026\"" + length + " in the values of <global>"},
+        {"format", QByteArray(HEAD) + "<lumascope_session format=\"" + digits + "\"/>",
+         "bad number \"" + std::string(40, '7') + "\u2026\"" + length + " in attribute \"format\""},
+        {"instance", session_with("<instance name=\"" + name + "\" version=\"4\"/><instance name=\"" + name +
+                                  "\" version=\"4\"/>"),
+         "instance name \"" + std::string(40, 'n') + "\u2026\"" + length + " is empty or repeated"},
+        {"signal set", session_with("<instance name=\"i\" version=\"4\"><signal_set name=\"" + name +
+                                    "\"/><signal_set name=\"" + name + "\"/></instance>"),
+         "signal set name \"" + std::string(40, 'n') + "\u2026\"" + length + " is empty or repeated"},
+        {"log", nodes_session("<log name=\"" + name + "\" samples=\"2000000000\" width=\"60000\">AA==</log>"),
+         "log \"" + std::string(40, 'n') + "\u2026\"" + length + " declares more samples than a log can hold"},
+        // The longest name Qt reads (4 KiB).
+        {"root element", QByteArray(HEAD) + "<" + name.left(4000) + "/>",
+         "not a Lumascope file: the root element is <" + std::string(40, 'n') + "\u2026>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string error;
+        EXPECT_EQ(WEND_FILE_READER::read_bytes(row.content.constData(), static_cast<size_t>(row.content.size()), &error),
+                  nullptr);
+        EXPECT_NE(error.find(row.said), std::string::npos) << error.substr(0, 400);
+        EXPECT_LT(error.size(), 300u) << error.substr(0, 400);
+    }
+}
+
 TEST(FileReaderTest, WellFormedFixtureReads)
 {
     std::string error;

@@ -120,6 +120,39 @@ TEST(StateFlowChecker, ReportsTheFirstErrorWithItsLine)
     }
 }
 
+// A name or number of 1 MB, typed or pasted, is quoted by the rule: its start and its length.
+TEST(StateFlowChecker, AMegabyteNameOrNumberIsQuotedShort)
+{
+    const std::string name = "n" + std::string((1 << 20) - 1, 'x');
+    const std::string digits(1 << 20, '9');
+    const std::string quoted = "\"n" + std::string(39, 'x') + "\u2026\" (1048576 characters)";
+    const std::string number = std::string(40, '9') + "\u2026 (1048576 characters)";
+    WEND_STATE_FLOW_NAMES names = sample_names();
+    names.counters.push_back({name, 8, 0});
+    const struct {
+        std::string flow;
+        std::string message;
+    } cases[] = {
+        {"state ST1:\ngoto " + name + ";", quoted + " is not a state"},
+        {"state ST1:\ngoto m" + name.substr(1) + ";", "Unknown name \"m" + quoted.substr(2)},
+        {"state " + name + ":\ntrigger;\nstate " + name + ":\ntrigger;", "Duplicate state name " + quoted},
+        {"state ST1:\ngoto " + digits + "x;", "Unknown name \"" + std::string(40, '9') + "\u2026\" (1048577 characters)"},
+        {"state ST1:\nif (c1 > " + digits + ") trigger;", "Value " + number + " is beyond counter \"c1\" (at most 255)"},
+        {"state ST1:\nif (" + name + " > 256) trigger;", "Value 256 is beyond counter " + quoted + " (at most 255)"},
+        {"state ST1:\nif (" + name + ") trigger;", "Missing comparison after counter " + quoted},
+        {"state ST1:\nset " + name + ";", quoted + " is not a flag"},
+        {"state ST1:\n" + name, "Expected a statement, found " + quoted},
+        {"state ST1:\nincrement " + name + "\ntrigger;", "Missing \";\" after " + quoted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::string message;
+        int line = 0;
+        EXPECT_FALSE(wend_check_state_flow(c.flow, names, &message, &line));
+        EXPECT_EQ(message, c.message);
+    }
+}
+
 TEST(StateFlowChecker, DeepNestingIsAMessageNotACrash)
 {
     for (const char* opener : {"(", "!"}) {

@@ -334,7 +334,7 @@ TEST_F(DocumentTest, RefusedOpenKeepsTheOpenSessionAndSaysWhy)
             const std::vector<MSG_RECORD> posted = m_seam.get_posted();
             ASSERT_EQ(posted.size(), 1u);
             EXPECT_EQ(posted[0].kind, MSG_KIND_ERROR);
-            EXPECT_NE(posted[0].text.find("The file " + suite_refusal_quote(c.file) + " is not opened: "),
+            EXPECT_NE(posted[0].text.find("The file " + suite_file_quote(c.file) + " is not opened: "),
                       std::string::npos)
                 << posted[0].text;
             EXPECT_NE(posted[0].text.find(c.reason), std::string::npos) << posted[0].text;

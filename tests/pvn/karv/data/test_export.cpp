@@ -449,15 +449,15 @@ TEST_F(ExportTest, EveryWriterRefusesAFileItCannotWriteAndNamesItShort)
         {"export as a table", [&] { run(log, QString::fromStdString(typed), 1, QStringLiteral("1"), 0); },
          "OKARV_EXPORT_NOT_WRITTEN",
          {"Cannot export data -- the export failed",
-          "cannot write " + suite_refusal_quote(typed + ".tbl", "'") + ": " + too_long}},
+          "cannot write " + suite_file_quote(typed + ".tbl", "'") + ": " + too_long}},
         {"export as a picture", [&] { run(log, QString::fromStdString(typed), 3, QStringLiteral("1"), 0); },
          "OKARV_EXPORT_NOT_WRITTEN",
          {"Cannot export data -- the export failed",
-          "cannot write " + suite_refusal_quote(typed + ".bmp", "'") + ": " + too_long}},
+          "cannot write " + suite_file_quote(typed + ".bmp", "'") + ": " + too_long}},
         {"save as", [&] { EXPECT_FALSE(frame->save_file(QString::fromStdString(target + ".lmq"))); },
          "OKARV_CANNOT_SAVE",
          {"Cannot save file.  Please save as a different file name or to a different path.",
-          "Cannot save " + suite_refusal_quote(target + ".lmq") + ": " + too_long}},
+          "Cannot save " + suite_file_quote(target + ".lmq") + ": " + too_long}},
         {"delete a log an acquisition fills",
          [&] {
              log->set_name(big.c_str());

@@ -235,7 +235,7 @@ TEST_F(MnemonicImport, AMissingFileAndADamagedFileGiveTheirMessages)
     std::vector<MSG_RECORD> shown = seam.get_prompted();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].id, 268081);
-    EXPECT_NE(shown[0].text.find("Cannot find Lumascope File " + suite_refusal_quote(missing.toStdString())),
+    EXPECT_NE(shown[0].text.find("Cannot find Lumascope File " + suite_file_quote(missing.toStdString())),
               std::string::npos)
         << shown[0].text;
     EXPECT_EQ(field->text(), QStringLiteral("source.lmq"));

@@ -594,7 +594,7 @@ TEST_F(PluginHostTest, ReopeningShowsAMissingElfOnceAndIgnoresAnAbsentPlugin)
     }
     const std::string table = "Plug-in \"Ulva II\", table \"Ulva II Instruction\": ";
     EXPECT_EQ(posted, (std::vector<std::string>{table + "Can't open ELF file " +
-                                                suite_refusal_quote(missing.toStdString(), "'")}));
+                                                suite_file_quote(missing.toStdString(), "'")}));
 
     boxes.clear();
     const QString absent = saved_copy([](WEND_DATA_PLUGIN* record) { record->set_plugin_name("Absent"); });
@@ -682,7 +682,7 @@ TEST_F(PluginHostTest, APluginMessageKeepsTheOptionDialogOpenOnItsRow)
         dialog.get_setting_edit()->setText(missing);
         dialog.accept();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].toStdString(), "Can't open ELF file " + suite_refusal_quote(missing.toStdString(), "'"));
+        EXPECT_EQ(boxes[0].toStdString(), "Can't open ELF file " + suite_file_quote(missing.toStdString(), "'"));
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.get_tree()->currentItem()->text(0), QStringLiteral("ELF File"));
         // The values went to the record all the same.

@@ -2,6 +2,8 @@
 // the allocation rows and what reaches the manager.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -28,6 +30,7 @@
 #include "nodes/karv_segment_combo_box.h"
 #include "nodes/karv_storage_combo_box.h"
 #include "support/karv_test_support.h"
+#include "support/karv_text_drop_test_support.h"
 #include "core/karv_tx_manager.h"
 #include "pellow_test_seam.h"
 #include "pvnq_name_list.h"
@@ -350,6 +353,71 @@ TEST_F(ConfigWidget, AllocationRowsShowAutoOrManualWithTheMinimumInUse)
     panel->m_data_auto_radio->click();
     EXPECT_EQ(manager->get_data_nodes_allocated(-1), 0);
     EXPECT_FALSE(panel->m_data_spin->isEnabled());
+}
+
+// A paste or drop the Nodes Allocated box refuses is prompted, naming the range, as every value
+// field prompts; the box keeps its value and the manager hears nothing. A taken paste and keys
+// typed (a key the box refuses included) prompt nothing.
+TEST_F(ConfigWidget, ARefusedPasteOrDropInTheAllocationBoxesIsPrompted)
+{
+    manager->set_sample_depth("1 K");
+    manager->set_storage_qualifier_type("Conditional");
+    manager->set_data_nodes_allocated(7, 0);
+    manager->set_trigger_nodes_allocated(9, 0);
+    make_panel();
+    auto field = [](QSpinBox* box) { return box->findChild<QLineEdit*>(); };
+    enum ENTRY { PASTED, DROPPED, TYPED };
+    const struct {
+        QSpinBox* box;
+        ENTRY entry;
+        QString text;
+        int value;  // the box's value after
+        bool prompted;
+    } rows[] = {
+        {panel->m_data_spin, PASTED, QStringLiteral("abc"), 7, true},
+        {panel->m_data_spin, DROPPED, QStringLiteral("12x"), 7, true},
+        {panel->m_data_spin, PASTED, QStringLiteral("99999999999999999999"), 7, true},
+        {panel->m_data_spin, PASTED, QString(100000, QLatin1Char('9')), 7, true},
+        {panel->m_trigger_spin, PASTED, QStringLiteral("-1"), 9, true},
+        {panel->m_data_spin, TYPED, QStringLiteral("q"), 7, false},
+        {panel->m_data_spin, PASTED, QStringLiteral("12"), 12, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text.left(40).toStdString());
+        ASSERT_TRUE(row.box->isEnabled());
+        seam.clear();
+        const int allocated_before = manager->get_data_nodes_allocated(-1);
+        field(row.box)->selectAll();
+        switch (row.entry) {
+        case PASTED:
+            QApplication::clipboard()->setText(row.text);
+            field(row.box)->paste();
+            break;
+        case DROPPED:
+            karv_drop_text(field(row.box), row.text);
+            break;
+        case TYPED:
+            for (const QChar c : row.text) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(row.box, &press);
+                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(row.box, &release);
+            }
+            break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        EXPECT_EQ(row.box->value(), row.value);
+        std::vector<std::string> prompts;
+        for (const MSG_RECORD& record : seam.get_prompted()) {
+            prompts.push_back(record.text);
+        }
+        const std::string range = "Enter a value between " + std::to_string(row.box->minimum()) + " and " +
+                                  std::to_string(row.box->maximum());
+        EXPECT_EQ(prompts, row.prompted ? std::vector<std::string>{range} : std::vector<std::string>{});
+        if (row.prompted) {
+            EXPECT_EQ(manager->get_data_nodes_allocated(-1), allocated_before);
+        }
+    }
 }
 
 // A held instance no longer listed reads as no instance, read-only, in both lists (never as

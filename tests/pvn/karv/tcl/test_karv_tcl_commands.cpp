@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -64,6 +65,18 @@
 #include "window/karv_layout_widget.h"
 
 namespace {
+
+// The most characters a line of an answer (or of what the scripted dialogs write) has.
+std::size_t longest_line(const std::string& text)
+{
+    std::size_t longest = 0;
+    std::size_t length = 0;
+    for (const char c : text) {
+        length = c == '\n' ? 0 : length + ((static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0);
+        longest = std::max(longest, length);
+    }
+    return longest;
+}
 
 class KarvTclCommands : public KARV_TCL_TEST {
 protected:
@@ -453,7 +466,7 @@ TEST_F(KarvTclCommands, OpeningAFileThatCannotBeReadIsAScriptErrorAndKeepsTheSes
             }
             return code == TCL_ERROR ? result() : std::string();
         },
-        "is not opened", true, [](const std::string& path) { return suite_refusal_quote(path); });
+        "is not opened", true, [](const std::string& path) { return suite_file_quote(path); });
 }
 
 TEST_F(KarvTclCommands, WithoutAMainWindowEveryWindowCommandFails)
@@ -640,7 +653,7 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
     ASSERT_TRUE(QFile::link(session, link));
     const QString other = dir.filePath(QStringLiteral("other.lmq"));
     ASSERT_TRUE(QFile::copy(session, other));
-    const std::string open_named = "the sessions open are \"" + session.toStdString() + "\"";
+    const std::string open_named = "the sessions open are " + suite_file_quote(session.toStdString());
     const std::string not_open = "karv_add_node: no open session is the file ";
     const std::string no_file =
         "karv_add_node: option \"-filename\" is required: it names the open session to add the node to";
@@ -656,9 +669,9 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
         {QStringLiteral(DEMO_DIR "/../demo/demo.lmq").toStdString(), true, ""},
         {QDir::current().relativeFilePath(session).toStdString(), true, ""},
         {link.toStdString(), true, ""},
-        {other.toStdString(), true, not_open + suite_refusal_quote(other.toStdString()) + ": nothing was added; " + open_named},
+        {other.toStdString(), true, not_open + suite_file_quote(other.toStdString()) + ": nothing was added; " + open_named},
         {dir.filePath(QStringLiteral("missing.lmq")).toStdString(), true,
-         not_open + suite_refusal_quote(dir.filePath(QStringLiteral("missing.lmq")).toStdString()) +
+         not_open + suite_file_quote(dir.filePath(QStringLiteral("missing.lmq")).toStdString()) +
              ": nothing was added; " + open_named},
     };
     for (const auto& row : rows) {
@@ -695,7 +708,7 @@ TEST_F(KarvTclCommands, AddNodeFindsItsSessionHoweverTheFileIsSpelledAndRefusesO
     EXPECT_EQ(node_names().size(), before.size() + 1);
     Tcl_SetVar(interp, "file", other.toStdString().c_str(), 0);
     EXPECT_EQ(eval("karv_do_locate -schema [list generic $file timer|count]"), TCL_ERROR);
-    EXPECT_EQ(result(), "karv_do_locate: no open session is the file " + suite_refusal_quote(other.toStdString()) +
+    EXPECT_EQ(result(), "karv_do_locate: no open session is the file " + suite_file_quote(other.toStdString()) +
                             ": nothing was added; " + open_named);
     EXPECT_EQ(node_names().size(), before.size() + 1);
 }
@@ -740,7 +753,7 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
             ASSERT_STRNE(list->get_node_name(row), node) << "a node not yet shown";
         }
     }
-    const std::string named = "the sessions open are \"" + session.toStdString() + "\"";
+    const std::string named = "the sessions open are " + suite_file_quote(session.toStdString());
     const std::string lacks = ": the design has no node ";
     // A folder that cannot be written, below the folder the script went to: a file refused there
     // is named as the script gave it.
@@ -772,7 +785,8 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
         {"karv_add_node -filename $session -nodename $big", TCL_ERROR,
          "karv_add_node" + lacks + quoted + ": nothing was added", {}},
         {"karv_add_node -filename $big -nodename timer|tick", TCL_ERROR,
-         "karv_add_node: no open session is the file " + quoted + ": nothing was added; " + named, {}},
+         "karv_add_node: no open session is the file " + suite_file_quote(big) + ": nothing was added; " + named,
+         {}},
         {"karv_on_property_dialog -x_coord $big -y_coord 1", TCL_ERROR,
          "karv_on_property_dialog: option \"-x_coord\" expects an integer but got " + quoted, {}},
         {"karv_switch_to_advanced_view -combobox_type $big", TCL_ERROR,
@@ -796,23 +810,23 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
              "collapse, or properties",
          {}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename $big", TCL_ERROR,
-         "karv_on_mnemonic_dialog: Cannot find Lumascope File " + quoted, {}},
+         "karv_on_mnemonic_dialog: Cannot find Lumascope File " + suite_file_quote(big), {}},
         {"karv_on_time_units_dialog -time $big -time_unit_index 3", TCL_ERROR,
          "karv_on_time_units_dialog: option \"-time\" expects a number but got " + quoted, {}},
         {"karv_find -direction 0 -find_string $big", TCL_ERROR,
          "karv_find: karv_dlg_trigger_find_dialog: " + quoted + " not found", {}},
         // Files a script writes, refused: nothing is written and the file is named short.
         {"karv_show_list_view -filename ro/$big", TCL_ERROR, "karv_show_list_view: Cannot create List File", {},
-         "cannot write " + suite_refusal_quote("ro/" + big, "'") + too_long},
+         "cannot write " + suite_file_quote("ro/" + big, "'") + too_long},
         {"karv_show_list_view -filename $big/list.txt", TCL_ERROR, "karv_show_list_view: Cannot create List File", {},
-         "cannot write " + suite_refusal_quote(big + "/list.txt", "'") + too_long},
+         "cannot write " + suite_file_quote(big + "/list.txt", "'") + too_long},
         {"karv_on_print_file", TCL_ERROR,
-         "karv_on_print_file: Cannot print: the printout cannot be written to " + suite_refusal_quote("ro/" + big, "'"),
+         "karv_on_print_file: Cannot print: the printout cannot be written to " + suite_file_quote("ro/" + big, "'"),
          {}, too_long.substr(2),
          [&] { frame->get_printer()->setOutputFileName(QString::fromStdString("ro/" + big)); }},
         // Named as the full name of the folder the script is in.
         {"karv_open_file -filename $big", TCL_ERROR,
-         "karv_open_file: The file " + suite_refusal_quote(root.toStdString() + "/other/" + big) +
+         "karv_open_file: The file " + suite_file_quote(root.toStdString() + "/other/" + big) +
              " is not opened: cannot be read: File name too long",
          {}},
     };
@@ -827,16 +841,6 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
         Tcl_DecrRefCount(made);
         Tcl_DecrRefCount(given);
         return spelled;
-    };
-    // The most characters a line of an answer (or of what the scripted dialogs write) has.
-    auto longest_line = [](const std::string& text) {
-        std::size_t longest = 0;
-        std::size_t length = 0;
-        for (const char c : text) {
-            length = c == '\n' ? 0 : length + ((static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0);
-            longest = std::max(longest, length);
-        }
-        return longest;
     };
     // What the folders hold, the folder the script went to and its unwritable one.
     auto files_below = [&root] {
@@ -871,8 +875,9 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
                 << answer.substr(0, 300);
         }
         EXPECT_EQ(files_below(), files) << "a refused call wrote a file";
-        // The usage, the longest line an answer may hold besides the quoted value.
-        EXPECT_LT(longest_line(answer), 400u) << answer.substr(0, 300);
+        // The usage, the longest line an answer may hold besides the quoted value and the
+        // session open, named whole.
+        EXPECT_LT(longest_line(answer), 400u + session.size()) << answer.substr(0, 300);
         EXPECT_LT(longest_line(written), 400u) << written.substr(0, 300);
         const std::vector<std::string> after = node_names();
         ASSERT_GE(after.size(), before.size());
@@ -898,6 +903,132 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
     EXPECT_TRUE(text.contains("timer|tick"));
     EXPECT_TRUE(text.contains("timer|prescale"));
     EXPECT_FALSE(text.contains("nosuch"));
+}
+
+// Every message that names a file, given a name of 10, 90 and 300 characters and a 1 MB value:
+// a name a file can have is named whole, its last component is always there, and every line
+// stays within the rule's bound (the name as named and the message's own words). The names
+// lead below a plain file, so that nothing is read or written whoever runs the test.
+TEST_F(KarvTclCommands, EveryMessageNamesItsFileWholeWhileAFileCanHaveTheName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = QFileInfo(dir.path()).canonicalFilePath().toStdString();
+    std::ofstream(root + "/f") << "a plain file";
+    const std::string session = root + "/demo.lmq";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_DIR "/demo.lmq"), QString::fromStdString(session)));
+    QFile::setPermissions(QString::fromStdString(session), QFile::ReadOwner | QFile::WriteOwner);
+    Tcl_SetVar(interp, "session", session.c_str(), 0);
+    ASSERT_EQ(eval("karv_open_file -filename $session"), TCL_OK) << result();
+    struct RESTORE {
+        QString folder = QDir::currentPath();
+        ~RESTORE() { QDir::setCurrent(folder); }
+    } restore;
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(root)));
+
+    // Begins with a character of three bytes (Tcl spells one beyond 16 bits its own way).
+    const std::string big = "\xE2\x82\xAC" + std::string((1 << 20) - 1, 'x');
+    const std::vector<std::string> names = {
+        "f/abcd.lmq",
+        "f/" + std::string(84, 'd') + ".lmq",
+        "f/" + std::string(200, 'e') + "/" + std::string(93, 'n') + ".lmq",
+        big,
+    };
+    ASSERT_EQ(names[0].size(), 10u);
+    ASSERT_EQ(names[1].size(), 90u);
+    ASSERT_EQ(names[2].size(), 300u);
+    const struct {
+        const char* message;
+        std::string script;  // $name is the name given
+        std::function<std::string(const std::string& name)> named;
+    } rows[] = {
+        {"open", "karv_open_file -filename $name",
+         [&](const std::string& name) { return "The file " + suite_file_quote(root + "/" + name) + " is not opened"; }},
+        {"add a node", "karv_add_node -filename $name -nodename timer|tick",
+         [](const std::string& name) { return "no open session is the file " + suite_file_quote(name); }},
+        {"locate", "karv_do_locate -schema [list generic $name timer|tick]",
+         [](const std::string& name) { return "no open session is the file " + suite_file_quote(name); }},
+        {"list file", "karv_show_list_view -filename $name",
+         [](const std::string& name) { return "cannot write " + suite_file_quote(name, "'") + ": "; }},
+        {"mnemonic import", "karv_on_mnemonic_dialog -action {import file} -import_filename $name",
+         [](const std::string& name) { return "Cannot find Lumascope File " + suite_file_quote(name); }},
+        {"printout", "karv_on_print_file",
+         [](const std::string& name) {
+             return "Cannot print: the printout cannot be written to " + suite_file_quote(name, "'");
+         }},
+    };
+    for (const auto& row : rows) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(std::string(row.message) + " with a name of " + std::to_string(name.size()) + " bytes");
+            frame->get_printer()->setOutputFileName(QString::fromStdString(name));
+            Tcl_SetVar(interp, "name", name.c_str(), 0);
+            EXPECT_EQ(eval(row.script), TCL_ERROR);
+            const std::string answer = result();
+            const std::string named = row.named(name);
+            EXPECT_NE(answer.find(named), std::string::npos) << named.substr(0, 300) << "\n" << answer.substr(0, 600);
+            if (name.size() <= 4096) {
+                EXPECT_NE(answer.find(name), std::string::npos) << "not named whole";
+            }
+            // The part that tells which file: the last component, or the last characters of
+            // what no file can be named.
+            const std::string last = name.size() > 255 && name.find('/') == std::string::npos
+                                         ? name.substr(name.size() - 40)
+                                         : name.substr(name.rfind('/') + 1);
+            EXPECT_NE(answer.find(last), std::string::npos) << answer.substr(0, 600);
+            // The usage and the message's words, besides the name as named and the session
+            // open, named whole.
+            EXPECT_LT(longest_line(answer),
+                      400 + session.size() + (name.size() <= 4096 ? root.size() + name.size() : 0))
+                << answer.substr(0, 600);
+        }
+    }
+    EXPECT_EQ(frame->get_qstring_filepath().toStdString(), session);
+}
+
+// A path is the file the system finds: a link of a folder is followed before ".." goes up, so
+// the file opened, saved and named in the title is the one the system opens by that text, never
+// one the text would name if read as text.
+TEST_F(KarvTclCommands, APathIsTheFileTheSystemFindsThroughALinkThenDotDot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("real/inner")));
+    const QString found = root + QStringLiteral("/real/demo.lmq");
+    const QString decoy = root + QStringLiteral("/demo.lmq");
+    for (const QString& file : {found, decoy}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_DIR "/demo.lmq"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/inner"), root + QStringLiteral("/linkdir")));
+    auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray decoy_before = bytes(decoy);
+    const std::string given = root.toStdString() + "/linkdir/../demo.lmq";
+    Tcl_SetVar(interp, "file", given.c_str(), 0);
+    ASSERT_EQ(eval("karv_open_file -filename $file"), TCL_OK) << result();
+    EXPECT_EQ(frame->get_qstring_filepath(), found);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("demo.lmq[*]"));
+    // Found again however it is spelled; a node added goes to the file found, which Save writes.
+    ASSERT_EQ(eval("karv_add_node -filename $file -nodename timer|tick"), TCL_OK) << result();
+    ASSERT_TRUE(frame->save_file(frame->get_qstring_filepath()));
+    EXPECT_TRUE(bytes(found).contains("timer|tick"));
+    EXPECT_EQ(bytes(decoy), decoy_before);
+    // Save As to a file not written yet: its real folder, its name kept.
+    EXPECT_EQ(QString::fromStdString(FIO_PATH(root.toStdString() + "/linkdir/../new.lmq").get_full_path()),
+              root + QStringLiteral("/real/new.lmq"));
+
+    // The title names each file opened by a script in turn.
+    Tcl_SetVar(interp, "file", decoy.toStdString().c_str(), 0);
+    ASSERT_EQ(eval("karv_open_file -filename $file"), TCL_OK) << result();
+    EXPECT_EQ(frame->get_qstring_filepath(), decoy);
+    const QString renamed = root + QStringLiteral("/real/renamed.lmq");
+    ASSERT_TRUE(QFile::copy(found, renamed));
+    Tcl_SetVar(interp, "file", renamed.toStdString().c_str(), 0);
+    ASSERT_EQ(eval("karv_open_file -filename $file"), TCL_OK) << result();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("renamed.lmq[*]"));
 }
 
 // Tcl gives its strings in UTF-8: a session in a folder named "J\u00fcrgen" opens, is found by
@@ -951,7 +1082,7 @@ TEST_F(KarvTclCommands, NamesOutsideAsciiPassFromTheScriptToTheFilesAndBack)
     const std::string missing = dir.path().toStdString() + "/J\xC3\xBCrgen/fehlt \xC3\xBC.lmq";
     Tcl_SetVar(interp, "missing", missing.c_str(), 0);
     EXPECT_EQ(eval("karv_open_file -filename $missing"), TCL_ERROR);
-    EXPECT_NE(result().find(suite_refusal_quote(missing)), std::string::npos) << result();
+    EXPECT_NE(result().find(suite_file_quote(missing)), std::string::npos) << result();
     EXPECT_EQ(frame->get_qstring_filepath(), session);
 }
 

@@ -555,7 +555,7 @@ TEST_F(KarvHeadlessShell, CommandsThatChangeNothingFailWithTheirMessage)
         "Usage: karv_on_mnemonic_dialog ?-action <add table|import file|delete table|add entry|delete entry>? "
         "?-entry_mnemonic <text>? ?-entry_radix <text>? ?-entry_row <text>? ?-entry_value <text>? "
         "?-import_filename <text>? ?-table_name <text>? ?-table_width <text>?",
-        "1 karv_open_file: The file " + suite_refusal_quote(missing) + " is not opened: ",  // then the reason
+        "1 karv_open_file: The file " + suite_file_quote(missing) + " is not opened: ",  // then the reason
         "1 karv_open_file: Can't open file \"\"",
         "done",
     };
@@ -607,7 +607,7 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
         // A double click where the canvas has no object opens nothing, and says where.
         {"karv_on_property_dialog -x_coord 5000 -y_coord 5000", 1, {"no object at (5000, 5000)"}},
         {"karv_open_file -filename [file join [pwd] missing$smile.lmq]", 1,
-         {"The file " + suite_refusal_quote(dir + "/missing" + smile + ".lmq") + " is not opened: "}},
+         {"The file " + suite_file_quote(dir + "/missing" + smile + ".lmq") + " is not opened: "}},
         {"karv_switch_to_advanced_view -combobox_type -1", 1, {"no trigger level -1", "the trigger has 1 level"}},
         {"karv_switch_to_advanced_view -combobox_type 7", 1, {"no trigger level 7", "the trigger has 1 level"}},
         {"karv_find -direction 0 -find_string zzzz_nothing", 1, {"\"zzzz_nothing\" not found"}},
@@ -617,22 +617,22 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
          {"no Add Table dialog is open: call karv_dlg_trigger_add_table_dialog first"}},
         {"karv_dlg_trigger_find_dialog", 1, {"no Find dialog is open: call karv_find first"}},
         {"karv_show_list_view -filename [pwd]", 1,
-         {"Cannot create List File", suite_refusal_quote(dir, "'"), "not a regular file"}},
+         {"Cannot create List File", suite_file_quote(dir, "'"), "not a regular file"}},
         {"karv_show_list_view -filename [pwd]/missing/list.txt", 1,
-         {"Cannot create List File", suite_refusal_quote(dir + "/missing/list.txt", "'"), "No such file or directory"}},
+         {"Cannot create List File", suite_file_quote(dir + "/missing/list.txt", "'"), "No such file or directory"}},
         {"karv_show_list_view -filename [pwd]/plain.txt/list.txt", 1,
-         {"Cannot create List File", suite_refusal_quote(dir + "/plain.txt/list.txt", "'"), "Not a directory"}},
+         {"Cannot create List File", suite_file_quote(dir + "/plain.txt/list.txt", "'"), "Not a directory"}},
         {"karv_set_storage_qualifier -type continuous", 1, {"bad type \"continuous\": " + types}},
         {"karv_set_storage_qualifier -type C", 1, {"ambiguous type \"C\": " + types}},
         {"karv_on_mnemonic_dialog -action bogus", 1,
          {"bad action \"bogus\": must be add table, import file, delete table, add entry, or delete entry"}},
         // An import the file stops fails at once, with the file and the reason.
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]", 1,
-         {"Cannot find Lumascope File " + suite_refusal_quote(dir), "not a regular file"}},
+         {"Cannot find Lumascope File " + suite_file_quote(dir), "not a regular file"}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/missing.lmq", 1,
-         {"Cannot find Lumascope File " + suite_refusal_quote(dir + "/missing.lmq"), "No such file or directory"}},
+         {"Cannot find Lumascope File " + suite_file_quote(dir + "/missing.lmq"), "No such file or directory"}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/missing/x.lmq", 1,
-         {"Cannot find Lumascope File " + suite_refusal_quote(dir + "/missing/x.lmq"), "No such file or directory"}},
+         {"Cannot find Lumascope File " + suite_file_quote(dir + "/missing/x.lmq"), "No such file or directory"}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/plain.txt", 1,
          {"Invalid Lumascope File \"plain.txt\"\nLine 1"}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/bad.lmq", 1,

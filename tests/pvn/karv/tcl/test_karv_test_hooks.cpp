@@ -193,7 +193,7 @@ TEST_F(KarvTestHooks, KeysReachTheCanvasWithTheirModifiers)
     } cases[] = {
         {"karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 1", Qt::Key_Enter, Qt::NoModifier},
         {"karv_on_advanced_key_press -keyboard_key Enter", Qt::Key_Enter, Qt::ControlModifier},
-        {"karv_on_advanced_key_press -keyboard_key Return -keyboard_modifier 1", Qt::Key_Escape, Qt::NoModifier},
+        {"karv_on_advanced_key_press -keyboard_key {} -keyboard_modifier 1", Qt::Key_Escape, Qt::NoModifier},
         {"karv_on_advanced_key_press -keyboard_key Down -keyboard_modifier 2", Qt::Key_Down, Qt::ShiftModifier},
         {"karv_on_advanced_key_press -keyboard_key Up -keyboard_modifier 0", Qt::Key_Up, Qt::ControlModifier},
         {"karv_on_advanced_key_press -keyboard_key Enter -keyboard_modifier 3", Qt::Key_Enter, Qt::AltModifier},
@@ -208,6 +208,31 @@ TEST_F(KarvTestHooks, KeysReachTheCanvasWithTheirModifiers)
     }
     ASSERT_EQ(eval("karv_test_advanced_focus_in"), TCL_OK) << result();
     EXPECT_EQ(recorder.focus_ins, 1);
+    canvas->removeEventFilter(&recorder);
+}
+
+// A key name the command does not know is refused before any key is pressed, naming the keys,
+// as an unknown action of the canvas's menu is (a key left out presses Escape, above).
+TEST_F(KarvTestHooks, AnUnknownKeyIsRefusedAndNothingIsPressed)
+{
+    KEY_RECORDER recorder;
+    canvas->installEventFilter(&recorder);
+    const std::string must = ": must be D, I, R, A, Up, Down, Left, Right, or Enter";
+    const struct {
+        const char* script;
+        std::string answer;
+    } cases[] = {
+        {"karv_on_advanced_key_press -keyboard_key Return -keyboard_modifier 1", "bad key \"Return\"" + must},
+        {"karv_on_advanced_key_press -keyboard_key i -keyboard_modifier 2", "bad key \"i\"" + must},
+        {"karv_on_advanced_key_press -keyboard_key [string repeat y 100000]",
+         "bad key \"" + std::string(40, 'y') + "\xE2\x80\xA6\" (100000 characters)" + must},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(eval(c.script), TCL_ERROR);
+        EXPECT_EQ(result().substr(0, result().find('\n')), "karv_on_advanced_key_press: " + c.answer);
+        EXPECT_TRUE(recorder.keys.empty());
+    }
     canvas->removeEventFilter(&recorder);
 }
 

@@ -573,7 +573,7 @@ TEST_F(WizardTriggers, ANameOrFolderOfAMillionCharactersIsNamedShortAndNothingIs
          "Cannot create the HDL of trigger level 1: the module name " + suite_refusal_quote(big + "_level_1", "'") +
              " is no plain Verilog identifier (a letter or '_', then letters, digits or '_')"},
         {"trig", folder,
-         "Cannot create the HDL of trigger level 1: the folder " + suite_refusal_quote(folder, "'") +
+         "Cannot create the HDL of trigger level 1: the folder " + suite_file_quote(folder, "'") +
              " does not exist"},
     };
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -602,7 +602,7 @@ TEST_F(WizardTriggers, AFileTheUserMayNotChangeIsKeptAndTheWriterSaysWhy)
     EXPECT_FALSE(wizard.create_triggers("trig", dir.path()));
     EXPECT_TRUE(seam.get_internal_errors().empty());
     EXPECT_EQ(posted_texts(), std::vector<std::string>{"Cannot create the HDL of trigger level 2: cannot write " +
-                                                       suite_refusal_quote(kept.toStdString(), "'") + ": " +
+                                                       suite_file_quote(kept.toStdString(), "'") + ": " +
                                                        std::strerror(EACCES)});
     EXPECT_EQ(read_all(kept), QStringLiteral("kept\n"));
     EXPECT_TRUE(QFileInfo::exists(path("trig_level_1.v")));

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include "suite_refusal_quote.h"
 #include "trigger/karv_bool_combo_box.h"
 #include "support/karv_state_panes_test_support.h"
 #include "trigger/karv_state_text_edit.h"
@@ -150,7 +151,9 @@ TEST_F(StatePane, LongNamesShowWhatFits)
 
         pane->on_timer();
         ASSERT_TRUE(pane->m_error.has_error);
-        EXPECT_TRUE(pane->m_status->text().contains(flag));
+        // The checker quotes a name as every refusal quotes a value.
+        EXPECT_TRUE(pane->m_status->text().contains(QString::fromStdString(suite_refusal_quote(flag.toStdString()))))
+            << pane->m_status->text().toStdString();
         expect_shown(pane->m_status);
         EXPECT_LE(pane->minimumSizeHint().width(), 1024);
     }

@@ -384,7 +384,7 @@ TEST_F(PrintTest, AFileThatIsNotARegularFileOrFillsTheDiskIsReportedNotPrinted)
             _exit(3);
         }
         const std::string message = print_to(path);
-        const std::string named = "Cannot print: the printout cannot be written to " + suite_refusal_quote(path, "'");
+        const std::string named = "Cannot print: the printout cannot be written to " + suite_file_quote(path, "'");
         _exit(message.rfind(named, 0) == 0 ? 0 : 1);
     }
     int status = 0;

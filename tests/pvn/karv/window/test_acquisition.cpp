@@ -2303,9 +2303,9 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
                 EXPECT_EQ(jtag->get_status_text().toStdString(),
                           QFileInfo(QString::fromLocal8Bit(path)).fileName().toStdString() + " does not read");
                 ASSERT_EQ(said.size(), 1u);
-                EXPECT_EQ(said[0].text, "The programming file " + suite_refusal_quote(path.toStdString(), "") +
+                EXPECT_EQ(said[0].text, "The programming file " + suite_file_quote(path.toStdString(), "") +
                                             " does not read (" + reason + "); the device still holds the instances of " +
-                                            suite_refusal_quote(programmed, ""));
+                                            suite_file_quote(programmed, ""));
             }
             EXPECT_EQ(device().programmed_file, programmed);
             check_holdings();
@@ -2314,7 +2314,7 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
         EXPECT_EQ(device_holds(FLOW), c.flow_on_device);
         EXPECT_EQ(log_count(DEMO_TAP), logs_before) << "programming makes no log";
         const std::string why =
-            "the device is programmed with " + suite_refusal_quote(programmed, "") + ", which does not hold the instance";
+            "the device is programmed with " + suite_file_quote(programmed, "") + ", which does not hold the instance";
         // The power-up trigger of demo_tap is armed only when the file holds demo_tap. A file
         // without it is one event with one line: the file's misfits, demo_tap among them, and
         // no power-up failure saying it again.
@@ -2324,7 +2324,7 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
             EXPECT_TRUE(posted("EKARV_POWER_UP_FAILED").empty());
             const std::vector<MSG_RECORD> said = errors();
             ASSERT_EQ(said.size(), 1u);
-            EXPECT_EQ(said[0].text.rfind("The programming file " + suite_refusal_quote(programmed, "") +
+            EXPECT_EQ(said[0].text.rfind("The programming file " + suite_file_quote(programmed, "") +
                                              " does not fit the analyzer instances: ",
                                          0),
                       0u)
@@ -2513,7 +2513,7 @@ TEST_F(ProgrammedFiles, AnInstanceNoProgrammedFileHoldsIsNotFoundBeforeAndAfterS
                 const bool held = instance == DEMO_TAP ? f.demo_held : instance == FLOW ? f.flow_held : false;
                 ASSERT_EQ(device().holds_instance(node_word_of(instance)), held) << "the device's own record";
                 const std::string why =
-                    "the device is programmed with " + suite_refusal_quote(f.file.toStdString(), "") +
+                    "the device is programmed with " + suite_file_quote(f.file.toStdString(), "") +
                     ", which does not hold the instance";
                 for (const bool read : {false, true}) {
                     SCOPED_TRACE(read ? "Read Data" : "Run");
@@ -2621,7 +2621,7 @@ TEST_F(ProgrammedFiles, InstancesOnTwoHubsAtOneIndexKeepTheirNodes)
         SCOPED_TRACE(f.what);
         const QByteArray path = write_file((std::string(f.what) + ".glm").c_str(), f.keys);
         program_file(path);
-        const std::string why = "the device is programmed with " + suite_refusal_quote(path.toStdString(), "") +
+        const std::string why = "the device is programmed with " + suite_file_quote(path.toStdString(), "") +
                                 ", which does not hold the instance";
         for (const int instance : {DEMO_TAP, FLOW}) {
             SCOPED_TRACE(instance);

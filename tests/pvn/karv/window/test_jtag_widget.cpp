@@ -520,7 +520,7 @@ TEST_F(JtagWidget, EmbedNamesTheFileAfterItsLastSeparatorAndPromptsWhenItCannot)
         ASSERT_EQ(prompted.size(), 1u);
         EXPECT_EQ(prompted[0].id, 268005);
         EXPECT_EQ(prompted[0].text,
-                  "Cannot attach Gleamfile " + suite_refusal_quote(c.path) + " -- file does not exist or cannot be read");
+                  "Cannot attach Gleamfile " + suite_file_quote(c.path) + " -- file does not exist or cannot be read");
     }
     EXPECT_EQ(session->get_embedded_glm_file_count(), 0);
 
@@ -739,7 +739,7 @@ TEST_F(JtagWidget, AnUnreadableFileIsNamedAsTheUserKnowsIt)
             }
         }
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].rfind("The programming file " + suite_refusal_quote(c.named.toStdString(), "") +
+        EXPECT_EQ(errors[0].rfind("The programming file " + suite_file_quote(c.named.toStdString(), "") +
                                       " does not read (",
                                   0),
                   0u)
@@ -939,7 +939,7 @@ TEST_F(JtagWidgetExample, ProgrammingAFileThatDoesNotFitSaysWhyAndTheStatusAsksF
         }
     }
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "The programming file " + suite_refusal_quote(path.toStdString(), "") +
+    EXPECT_EQ(errors[0], "The programming file " + suite_file_quote(path.toStdString(), "") +
                              " does not fit the analyzer instances: demo_tap: the file holds it with another trigger "
                              "set-up; flow_tap: the file does not hold it; adv_tap: the file does not hold it; "
                              "cpu_tap: the file does not hold it");
