@@ -1,7 +1,12 @@
-// The device model maps the design's tappable names to its signal generators.
+// The device model maps the example design's tappable names to its signal generators, and
+// knows the example by its identity: of any other design it computes nothing.
 
 #include "jesp_device_model.h"
 #include "../fio/fio_test_hostile.h"
+
+#include "cran_instance_name.h"
+#include "cran_namespace.h"
+#include "glnd_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -55,15 +60,80 @@ std::string design_with_register_named(const std::string& name)
     return (to / "demo_project.json").string();
 }
 
-TEST(JessopDeviceModelTest, ABracketWithoutItsOpeningOneIsAnUnknownBitNotACrash)
+// Every tappable node of a view, by its short path.
+void tappable_paths(const CRAN_INSTANCE_NAME& at, std::vector<std::string>* out)
+{
+    for (auto it = at.begin_child(); it != at.end_child(); ++it) {
+        if ((*it)->check_flag(CRAN_FLAG_TAPPABLE))
+            out->push_back((*it)->get_short_hpath());
+        tappable_paths(**it, out);
+    }
+}
+
+TEST(JessopDeviceModelTest, TheExampleIsModelledAndEveryTappableNodeOfItsViewsReadsASignal)
 {
     std::string error;
-    const auto model = JESP_DEVICE_MODEL::load(design_with_register_named("W_valid]"), "", &error);
+    const auto model = JESP_DEVICE_MODEL::load(JESSOP_EXAMPLE_PROJECT, "", &error);
     ASSERT_NE(model, nullptr) << error;
-    const JESP_DEVICE_MODEL::SOURCE source = model->source_of("demo_top|cpu|W_valid]", false);
-    EXPECT_NE(source.kind, JESP_DEVICE_MODEL::SOURCE::NONE);
-    EXPECT_GE(source.bit, 0);
-    EXPECT_LE(source.bit, 31);
+    EXPECT_TRUE(model->is_modelled());
+    EXPECT_EQ(model->get_design_name(), "demo");
+    GLND_PROJECT_DESC desc;
+    ASSERT_TRUE(GLND_READER::read_project(JESSOP_EXAMPLE_PROJECT, &desc, &error)) << error;
+    int checked = 0;
+    for (bool post : {false, true}) {
+        const auto view = GLND_READER::read_view(post ? desc.post_fitting_view : desc.pre_synthesis_view, desc, post, &error);
+        ASSERT_NE(view, nullptr) << error;
+        std::vector<std::string> paths;
+        tappable_paths(*view->get_rooted_at(), &paths);
+        for (const std::string& path : paths) {
+            EXPECT_EQ(model->source_of(path, post).kind, JESP_DEVICE_MODEL::SOURCE::SIGNAL_BIT) << path << " " << post;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+// A design differing from the example by one register's name (an odd one too) is another
+// design: its nodes are tapped, but none reads a signal, the example's names included.
+TEST(JessopDeviceModelTest, ADesignWithOneRegisterRenamedIsAnotherDesignOfWhichNothingIsComputed)
+{
+    for (const char* name : {"W_valid]", "W_valid2"}) {
+        std::string error;
+        const std::string project = design_with_register_named(name);
+        const auto model = JESP_DEVICE_MODEL::load(project, "", &error);
+        ASSERT_NE(model, nullptr) << error;
+        EXPECT_FALSE(model->is_modelled()) << name;
+        EXPECT_TRUE(model->is_tapped(std::string("demo_top|cpu|") + name, false)) << name;
+        for (const char* node : {"timer|count[0]", "uart_tx", "clk", "demo_top|cpu|W_iw[3]"})
+            EXPECT_EQ(model->source_of(node, false).kind, JESP_DEVICE_MODEL::SOURCE::NONE) << name << " " << node;
+    }
+}
+
+TEST(JessopDeviceModelTest, TheExampleIsKnownByItsNodesNotByItsFileName)
+{
+    static SCRATCH_FOLDER scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const fs::path from = fs::path(JESSOP_EXAMPLE_PROJECT).parent_path();
+    fs::copy(from / "demo_project.json", scratch.path / "mine_project.json");
+    fs::copy(from / "db", scratch.path / "db", fs::copy_options::recursive);
+    std::string error;
+    const auto model = JESP_DEVICE_MODEL::load((scratch.path / "mine_project.json").string(), "", &error);
+    ASSERT_NE(model, nullptr) << error;
+    EXPECT_TRUE(model->is_modelled());
+    EXPECT_EQ(model->get_design_name(), "mine");
+}
+
+TEST(JessopDeviceModelTest, ADesignOfItsOwnWithNodesNamedLikeTheExamplesReadsNoneOfTheExamplesSignals)
+{
+    std::string error;
+    const auto model = JESP_DEVICE_MODEL::load(OTHER_DESIGN_PROJECT, "", &error);
+    ASSERT_NE(model, nullptr) << error;
+    EXPECT_FALSE(model->is_modelled());
+    EXPECT_EQ(model->get_design_name(), "counter");
+    for (const char* node : {"timer|count[0]", "uart_tx", "clk", "shift[2]", "fsm|state.B"}) {
+        EXPECT_TRUE(model->is_tapped(node, false)) << node;
+        EXPECT_EQ(model->source_of(node, false).kind, JESP_DEVICE_MODEL::SOURCE::NONE) << node;
+    }
 }
 
 TEST(JessopDeviceModelTest, AHostileProgramFileIsRefusedWithItsNameAndNeverWaitedOn)
