@@ -8,6 +8,7 @@
 #include "wend_data_acquisition.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
+#include "wend_segment_count.h"
 #include "wend_data_node_types.h"
 #include "wend_data_session.h"
 #include "wend_data_signal_set.h"
@@ -280,12 +281,18 @@ struct BUILD
 struct UNTAPPED
 {
     const char* role;
+    // Roles named before, whose names this one leaves out.
+    std::vector<const UNTAPPED*> before;
     std::vector<std::string> names;
+    bool has(const std::string& name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
     void add(std::string name)
     {
         if (const size_t open = name.rfind('['); open != std::string::npos && open > 0 && name.back() == ']')
             name.erase(open);
-        if (std::find(names.begin(), names.end(), name) == names.end())
+        for (const UNTAPPED* role : before)
+            if (role->has(name))
+                return;
+        if (!has(name))
             names.push_back(name);
     }
 };
@@ -312,11 +319,15 @@ std::string untapped_refusal(const std::vector<UNTAPPED>& roles)
 }
 
 // The rows of the run the device reads that its design does not tap: data rows, trigger rows
-// and the rows the storage qualifier reads.
+// and the rows the storage qualifier reads; a node is named once, in its first role.
 std::string untapped_rows(const BUILD& b)
 {
-    UNTAPPED data{"data node", {}}, trigger{"trigger node", {}}, storage{"storage qualifier node", {}};
-    auto tapped = [&b](const WEND_DATA_NODE& n) { return b.model->is_tapped(n.name, n.tap_mode == WEND_TAP_POST_FITTING); };
+    UNTAPPED data{"data node", {}, {}};
+    UNTAPPED trigger{"trigger node", {&data}, {}};
+    UNTAPPED storage{"storage qualifier node", {&data, &trigger}, {}};
+    auto tapped = [&b](const WEND_DATA_NODE& n) {
+        return b.model->is_tapped(n.name, n.tap_mode == WEND_TAP_POST_FITTING);
+    };
     const WEND_DATA_NODE_LIST& data_rows = b.set->get_nodes();
     for (int r = 0; r < data_rows.size(); ++r)
         if (!data_rows.at(r).group && !tapped(data_rows.at(r)))
@@ -687,7 +698,7 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_of(const JESP_CONTROL::OWNER& o
         return capture;
     capture->m_machine = build(b, &capture->m_error);
     if (capture->m_machine && !read_by_name.empty()) {
-        UNTAPPED named{"trigger node", {}};
+        UNTAPPED named{"trigger node", {}, {}};
         for (const std::string& name : read_by_name)
             named.add(name);
         capture->m_error = untapped_refusal({named});
@@ -760,7 +771,7 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
         if (w.kind == SOURCE::SIGNAL_BIT && std::find(needed.begin(), needed.end(), w.signal) == needed.end())
             needed.push_back(w.signal);
     const size_t depth = static_cast<size_t>(m_depth), segment = static_cast<size_t>(m_segment);
-    const int segments = static_cast<int>((depth + segment - 1) / segment);
+    const int segments = wend_segment_count(m_depth, m_segment);
     std::vector<std::vector<uint32_t>> values(JESP_DEVICE_MODEL::SIGNAL_COUNT);
     for (int n : needed)
         values[n].assign(depth, 0);

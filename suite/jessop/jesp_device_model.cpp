@@ -1,4 +1,5 @@
 #include "jesp_device_model.h"
+#include "jesp_environment.h"
 
 #include "cran_instance_name.h"
 #include "cran_namespace.h"
@@ -217,14 +218,6 @@ const std::string& example_identity()
 
 JESP_DEVICE_MODEL::~JESP_DEVICE_MODEL() = default;
 
-std::string JESP_DEVICE_MODEL::design_name(const std::string& project)
-{
-    std::string name = project.substr(project.rfind('/') + 1);
-    for (const char* ending : {".json", "_project"})
-        if (const size_t n = std::strlen(ending); name.size() > n && name.compare(name.size() - n, n, ending) == 0)
-            name.erase(name.size() - n);
-    return name;
-}
 
 std::shared_ptr<const JESP_DEVICE_MODEL> JESP_DEVICE_MODEL::load(const std::string& project,
                                                                  const std::string& program, std::string* error)
@@ -245,7 +238,7 @@ std::shared_ptr<const JESP_DEVICE_MODEL> JESP_DEVICE_MODEL::load(const std::stri
         return nullptr;
     }
     model->m_top = lower(desc.top_entity);
-    model->m_name = design_name(project);
+    model->m_name = JESP_ENVIRONMENT::design_name(project);
     model->m_modelled = !example_identity().empty() && identity_of(desc, model->m_views) == example_identity();
     std::string elf = program;
     if (elf.empty()) {

@@ -52,9 +52,7 @@ public:
 
     ~JESP_DEVICE_MODEL();
 
-    // The name a design goes by, in programming files and messages: its project file's name
-    // without ".json" and a "_project" ending ("demo" for demo_project.json).
-    static std::string design_name(const std::string& project);
+    // The design's name (JESP_ENVIRONMENT::design_name).
     const std::string& get_design_name() const { return m_name; }
     // Whether the device has a model of the design's run: true for the example design alone,
     // known by its identity (top entity and the tappable nodes of each view, as the design
