@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <cstdlib>
 #include <sstream>
@@ -37,8 +38,9 @@ struct SCRATCH_FOLDER
     }
 };
 
-// A copy of the example design whose pre-synthesis view renames one register.
-std::string design_with_register_named(const std::string& name)
+// A copy of the example design in a folder of its own (the last copy's goes), its project file
+// named so.
+fs::path copy_of_example(const std::string& project_file)
 {
     static SCRATCH_FOLDER scratch;
     const fs::path from = fs::path(JESSOP_EXAMPLE_PROJECT).parent_path();
@@ -46,9 +48,16 @@ std::string design_with_register_named(const std::string& name)
     const fs::path to = scratch.path / "design";
     fs::remove_all(to);
     fs::create_directories(to);
-    fs::copy(from / "demo_project.json", to / "demo_project.json");
+    fs::copy(from / "demo_project.json", to / project_file);
     fs::copy(from / "db", to / "db", fs::copy_options::recursive);
-    const fs::path view = to / "db" / "demo_top.pre.json";
+    return to / project_file;
+}
+
+// A copy of the example design whose pre-synthesis view renames one register.
+std::string design_with_register_named(const std::string& name)
+{
+    const fs::path project = copy_of_example("demo_project.json");
+    const fs::path view = project.parent_path() / "db" / "demo_top.pre.json";
     std::stringstream text;
     text << std::ifstream(view).rdbuf();
     std::string json = text.str();
@@ -57,7 +66,7 @@ std::string design_with_register_named(const std::string& name)
     EXPECT_NE(at, std::string::npos);
     json.replace(at, old_name.size(), "\"name\": \"" + name + "\"");
     std::ofstream(view, std::ios::trunc) << json;
-    return (to / "demo_project.json").string();
+    return project.string();
 }
 
 // Every tappable node of a view, by its short path.
@@ -70,13 +79,49 @@ void tappable_paths(const CRAN_INSTANCE_NAME& at, std::vector<std::string>* out)
     }
 }
 
-TEST(JessopDeviceModelTest, TheExampleIsModelledAndEveryTappableNodeOfItsViewsReadsASignal)
+// The example is known by its identity (top entity and tappable nodes), not by its file's name
+// nor by one node's: a copy under another name is the example; a copy with one register renamed
+// (an odd name too), and a design of the tests' own with nodes named like the example's, are
+// other designs, whose nodes are tapped but of which nothing is computed.
+TEST(JessopDeviceModelTest, ADesignIsTheExampleByItsIdentityAndOfAnyOtherNothingIsComputed)
+{
+    const struct {
+        const char* what;
+        std::function<std::string()> project;
+        bool modelled;
+        const char* name;
+        std::vector<std::string> tapped; // nodes the design has
+    } cases[] = {
+        {"the example", [] { return std::string(JESSOP_EXAMPLE_PROJECT); }, true, "demo", {"timer|count[0]"}},
+        {"a copy under another name", [] { return copy_of_example("mine_project.json").string(); }, true, "mine",
+         {"uart_tx"}},
+        {"a register renamed oddly", [] { return design_with_register_named("W_valid]"); }, false, "demo",
+         {"demo_top|cpu|W_valid]", "timer|count[0]", "uart_tx"}},
+        {"a register renamed", [] { return design_with_register_named("W_valid2"); }, false, "demo",
+         {"cpu|W_valid2", "clk", "demo_top|cpu|W_iw[3]"}},
+        {"a design of its own", [] { return std::string(OTHER_DESIGN_PROJECT); }, false, "counter",
+         {"timer|count[0]", "uart_tx", "clk", "shift[2]", "fsm|state.B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto model = JESP_DEVICE_MODEL::load(c.project(), "", &error);
+        ASSERT_NE(model, nullptr) << error;
+        EXPECT_EQ(model->is_modelled(), c.modelled);
+        EXPECT_EQ(model->get_design_name(), c.name);
+        for (const std::string& node : c.tapped) {
+            EXPECT_TRUE(model->is_tapped(node, false)) << node;
+            EXPECT_EQ(model->source_of(node, false).kind == JESP_DEVICE_MODEL::SOURCE::SIGNAL_BIT, c.modelled) << node;
+        }
+    }
+}
+
+// Every tappable node of the example's two views reads a signal the model computes.
+TEST(JessopDeviceModelTest, EveryTappableNodeOfTheExamplesViewsReadsASignal)
 {
     std::string error;
     const auto model = JESP_DEVICE_MODEL::load(JESSOP_EXAMPLE_PROJECT, "", &error);
     ASSERT_NE(model, nullptr) << error;
-    EXPECT_TRUE(model->is_modelled());
-    EXPECT_EQ(model->get_design_name(), "demo");
     GLND_PROJECT_DESC desc;
     ASSERT_TRUE(GLND_READER::read_project(JESSOP_EXAMPLE_PROJECT, &desc, &error)) << error;
     int checked = 0;
@@ -91,49 +136,6 @@ TEST(JessopDeviceModelTest, TheExampleIsModelledAndEveryTappableNodeOfItsViewsRe
         }
     }
     EXPECT_GT(checked, 100);
-}
-
-// A design differing from the example by one register's name (an odd one too) is another
-// design: its nodes are tapped, but none reads a signal, the example's names included.
-TEST(JessopDeviceModelTest, ADesignWithOneRegisterRenamedIsAnotherDesignOfWhichNothingIsComputed)
-{
-    for (const char* name : {"W_valid]", "W_valid2"}) {
-        std::string error;
-        const std::string project = design_with_register_named(name);
-        const auto model = JESP_DEVICE_MODEL::load(project, "", &error);
-        ASSERT_NE(model, nullptr) << error;
-        EXPECT_FALSE(model->is_modelled()) << name;
-        EXPECT_TRUE(model->is_tapped(std::string("demo_top|cpu|") + name, false)) << name;
-        for (const char* node : {"timer|count[0]", "uart_tx", "clk", "demo_top|cpu|W_iw[3]"})
-            EXPECT_EQ(model->source_of(node, false).kind, JESP_DEVICE_MODEL::SOURCE::NONE) << name << " " << node;
-    }
-}
-
-TEST(JessopDeviceModelTest, TheExampleIsKnownByItsNodesNotByItsFileName)
-{
-    static SCRATCH_FOLDER scratch;
-    ASSERT_FALSE(scratch.path.empty());
-    const fs::path from = fs::path(JESSOP_EXAMPLE_PROJECT).parent_path();
-    fs::copy(from / "demo_project.json", scratch.path / "mine_project.json");
-    fs::copy(from / "db", scratch.path / "db", fs::copy_options::recursive);
-    std::string error;
-    const auto model = JESP_DEVICE_MODEL::load((scratch.path / "mine_project.json").string(), "", &error);
-    ASSERT_NE(model, nullptr) << error;
-    EXPECT_TRUE(model->is_modelled());
-    EXPECT_EQ(model->get_design_name(), "mine");
-}
-
-TEST(JessopDeviceModelTest, ADesignOfItsOwnWithNodesNamedLikeTheExamplesReadsNoneOfTheExamplesSignals)
-{
-    std::string error;
-    const auto model = JESP_DEVICE_MODEL::load(OTHER_DESIGN_PROJECT, "", &error);
-    ASSERT_NE(model, nullptr) << error;
-    EXPECT_FALSE(model->is_modelled());
-    EXPECT_EQ(model->get_design_name(), "counter");
-    for (const char* node : {"timer|count[0]", "uart_tx", "clk", "shift[2]", "fsm|state.B"}) {
-        EXPECT_TRUE(model->is_tapped(node, false)) << node;
-        EXPECT_EQ(model->source_of(node, false).kind, JESP_DEVICE_MODEL::SOURCE::NONE) << node;
-    }
 }
 
 TEST(JessopDeviceModelTest, AHostileProgramFileIsRefusedWithItsNameAndNeverWaitedOn)
