@@ -84,7 +84,7 @@ bool fenw_write_programming_file(const FIO_PATH& path, const std::string& design
 }
 
 bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW_INSTANCE_KEY>* keys,
-                             std::string* error)
+                             std::string* error, std::string* design)
 {
     *found = false;
     keys->clear();
@@ -94,14 +94,16 @@ bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW
         return fail(error, path.get_string(), reason);
     if (!read)
         return fail(error, path.get_string(), "too large for a programming file");
-    return fenw_read_instance_keys_bytes(text, path.get_string(), found, keys, error);
+    return fenw_read_instance_keys_bytes(text, path.get_string(), found, keys, error, design);
 }
 
 bool fenw_read_instance_keys_bytes(const std::string& text, const std::string& name, bool* found,
-                                   std::vector<FENW_INSTANCE_KEY>* keys, std::string* error)
+                                   std::vector<FENW_INSTANCE_KEY>* keys, std::string* error, std::string* design)
 {
     *found = false;
     keys->clear();
+    if (design)
+        design->clear();
     if (static_cast<std::streamoff>(text.size()) > MAX_FILE_BYTES)
         return fail(error, name, "too large for a programming file");
     std::istringstream in(text);
@@ -111,6 +113,8 @@ bool fenw_read_instance_keys_bytes(const std::string& text, const std::string& n
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (design && line.compare(0, 7, "design ") == 0)
+            *design = line.substr(7);
         if (line.compare(0, 10, "instances ") != 0 && line != "instances")
             continue;
         std::vector<FENW_INSTANCE_KEY> read;

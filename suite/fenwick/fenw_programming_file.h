@@ -32,13 +32,15 @@ bool fenw_write_programming_file(const FIO_PATH& path, const std::string& design
                                  const std::vector<FENW_INSTANCE_KEY>& keys, std::string* error = nullptr);
 
 // Reads the instance keys; false with the reason for a file that cannot be read or is not a
-// programming file of ours. found: the file carries instance information.
+// programming file of ours. found: the file carries instance information. design, when
+// given, gets the name of the design the file was made for (empty: the file names none).
 bool fenw_read_instance_keys(const FIO_PATH& path, bool* found, std::vector<FENW_INSTANCE_KEY>* keys,
-                             std::string* error = nullptr);
+                             std::string* error = nullptr, std::string* design = nullptr);
 
 // As fenw_read_instance_keys, from the file's bytes; name is the file's name in messages.
 bool fenw_read_instance_keys_bytes(const std::string& bytes, const std::string& name, bool* found,
-                                   std::vector<FENW_INSTANCE_KEY>* keys, std::string* error = nullptr);
+                                   std::vector<FENW_INSTANCE_KEY>* keys, std::string* error = nullptr,
+                                   std::string* design = nullptr);
 
 // The instance information of a programming file as text: the keys joined by ';'. True when
 // the file was read; found tells whether it carries instance information (info is set only

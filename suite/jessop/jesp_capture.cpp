@@ -4,9 +4,11 @@
 #include "jesp_condition.h"
 #include "jesp_control.h"
 #include "jesp_control_int.h"
+#include "fio_quote.h"
 #include "wend_data_acquisition.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
+#include "wend_segment_count.h"
 #include "wend_data_node_types.h"
 #include "wend_data_session.h"
 #include "wend_data_signal_set.h"
@@ -25,22 +27,13 @@ using SAMPLE = JESP_CONDITION::SAMPLE;
 // most: the device chains eight trigger ins.
 constexpr size_t MAX_TRIGGER_IN_CHAIN = 9;
 
-int64_t counter_value(const SOURCE& source, int64_t sample)
-{
-    return ((sample + source.offset) >> source.bit) & 1;
-}
-
-// Bits (source at samples[first + i]) for i in 0 .. count - 1, from recorded values.
-uint64_t row_word(const SOURCE& source, const std::vector<uint32_t>& values, const std::vector<int64_t>& samples,
-                  size_t first, size_t count)
+// Bits (source at the stored sample first + i) for i in 0 .. count - 1, from recorded values.
+uint64_t row_word(const SOURCE& source, const std::vector<uint32_t>& values, size_t first, size_t count)
 {
     uint64_t word = 0;
     if (source.kind == SOURCE::SIGNAL_BIT) {
         for (size_t i = 0; i < count; ++i)
             word |= uint64_t((values[first + i] >> source.bit) & 1) << i;
-    } else if (source.kind == SOURCE::COUNTER_BIT) {
-        for (size_t i = 0; i < count; ++i)
-            word |= uint64_t(counter_value(source, samples[first + i])) << i;
     }
     return word;
 }
@@ -279,7 +272,83 @@ struct BUILD
     // Receives the line of the instance's own flow that a refusal names (another instance's
     // flow, reached through trigger in, leaves it alone).
     int* flow_line = nullptr;
+    // Receives the names an expression or a flow of the instance's own reads that the design
+    // does not tap.
+    std::vector<std::string>* untapped = nullptr;
 };
+
+// Nodes of one role in a run that the design does not tap, by name (a bus's bits by the bus).
+struct UNTAPPED
+{
+    const char* role;
+    // Roles named before, whose names this one leaves out.
+    std::vector<const UNTAPPED*> before;
+    std::vector<std::string> names;
+    bool has(const std::string& name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
+    void add(std::string name)
+    {
+        if (const size_t open = name.rfind('['); open != std::string::npos && open > 0 && name.back() == ']')
+            name.erase(open);
+        for (const UNTAPPED* role : before)
+            if (role->has(name))
+                return;
+        if (!has(name))
+            names.push_back(name);
+    }
+};
+
+// One refusal naming every node of the roles that the design does not tap, as the trigger
+// in's and the input port's are named; empty when there is none.
+std::string untapped_refusal(const std::vector<UNTAPPED>& roles)
+{
+    std::vector<std::string> parts;
+    size_t count = 0;
+    for (const UNTAPPED& role : roles) {
+        if (role.names.empty())
+            continue;
+        std::string part = std::string("the ") + role.role + (role.names.size() > 1 ? "s " : " ");
+        for (size_t i = 0; i < role.names.size(); ++i)
+            part += (i ? ", \"" : "\"") + role.names[i] + "\"";
+        parts.push_back(part);
+        count += role.names.size();
+    }
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return text.empty() ? text : text + (count > 1 ? " are" : " is") + " not tapped in the design";
+}
+
+// The rows of the run the device reads that its design does not tap: data rows, trigger rows
+// and the rows the storage qualifier reads; a node is named once, in its first role.
+std::string untapped_rows(const BUILD& b)
+{
+    UNTAPPED data{"data node", {}, {}};
+    UNTAPPED trigger{"trigger node", {&data}, {}};
+    UNTAPPED storage{"storage qualifier node", {&data, &trigger}, {}};
+    auto tapped = [&b](const WEND_DATA_NODE& n) {
+        return b.model->is_tapped(n.name, n.tap_mode == WEND_TAP_POST_FITTING);
+    };
+    const WEND_DATA_NODE_LIST& data_rows = b.set->get_nodes();
+    for (int r = 0; r < data_rows.size(); ++r)
+        if (!data_rows.at(r).group && !tapped(data_rows.at(r)))
+            data.add(data_rows.at(r).name);
+    const WEND_DATA_TRIGGER_ACQUISITION& acq = b.settings->get_acquisition();
+    const int type = b.settings->get_storage_qualifier_type();
+    const bool storage_reads_rows = !acq.storage_qualifier_disabled &&
+                                    (type == WEND_SQ_CONDITIONAL || type == WEND_SQ_START_STOP ||
+                                     type == WEND_SQ_TRANSITIONAL);
+    const WEND_DATA_NODE_LIST& rows = b.rows_of->get_nodes();
+    for (int r = 0; r < rows.size(); ++r) {
+        const WEND_DATA_NODE& n = rows.at(r);
+        if (n.group || tapped(n))
+            continue;
+        if (n.capture_type & WEND_CTYPE_TRIGGER)
+            trigger.add(n.name);
+        if (storage_reads_rows && n.storage_enabled)
+            storage.add(n.name);
+    }
+    return untapped_refusal({data, trigger, storage});
+}
 
 std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error);
 
@@ -342,6 +411,7 @@ std::unique_ptr<JESP_CONDITION> trigger_in_of(const BUILD& b, std::string* error
         ob.power_up = false;
         ob.chain = b.chain + 1;
         ob.flow_line = nullptr;
+        ob.untapped = nullptr;
         std::string why;
         auto machine = build(ob, &why);
         if (!machine) {
@@ -418,13 +488,23 @@ std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error)
     };
     // A name in an expression or a flow: the row of that name gives the tap mode.
     const WEND_DATA_NODE_LIST* lists[] = {&rows, &b.set->get_nodes()};
-    const JESP_RESOLVER resolve = [model, lists](const std::string& name) {
+    std::vector<std::string>* untapped = b.untapped;
+    const JESP_RESOLVER resolve = [model, lists, untapped](const std::string& name) {
+        SOURCE source;
+        bool listed = false;
         for (const WEND_DATA_NODE_LIST* list : lists)
-            for (int r = 0; r < list->size(); ++r)
-                if (!list->at(r).group && list->at(r).name == name)
-                    return model->source_of(name, list->at(r).tap_mode == WEND_TAP_POST_FITTING);
-        const SOURCE pre = model->source_of(name, false);
-        return pre.kind != SOURCE::NONE ? pre : model->source_of(name, true);
+            for (int r = 0; r < list->size() && !listed; ++r)
+                if (!list->at(r).group && list->at(r).name == name) {
+                    source = model->source_of(name, list->at(r).tap_mode == WEND_TAP_POST_FITTING);
+                    listed = true;
+                }
+        if (!listed)
+            source = model->source_of(name, false);
+        if (!listed && source.kind == SOURCE::NONE)
+            source = model->source_of(name, true);
+        if (source.kind == SOURCE::NONE && untapped)
+            untapped->push_back(name);
+        return source;
     };
     const bool state_based = b.settings->get_acquisition().state_based_flow;
     const int count = std::max(1, b.settings->get_trigger_level_count());
@@ -582,6 +662,12 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_of(const JESP_CONTROL::OWNER& o
     capture->m_trigger_in = settings->get_trigger_in().enabled;
     if (capture->m_model == nullptr)
         return capture;
+    // Values of a design the device does not model would be made up: it captures nothing.
+    if (!capture->m_model->is_modelled()) {
+        capture->m_error = "the simulated device has no model of design " +
+                           fio_quoted_value(capture->m_model->get_design_name()) + ": it captures nothing";
+        return capture;
+    }
 
     const WEND_DATA_NODE_LIST& data_rows = set->get_nodes();
     for (int r = 0; r < data_rows.size(); ++r) {
@@ -603,10 +689,21 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_of(const JESP_CONTROL::OWNER& o
     b.power_up = power_up;
     b.model = capture->m_model.get();
     b.flow_line = &capture->m_error_flow_line;
-    capture->m_error = chain_refusal(b);
+    std::vector<std::string> read_by_name;
+    b.untapped = &read_by_name;
+    capture->m_error = untapped_rows(b);
+    if (capture->m_error.empty())
+        capture->m_error = chain_refusal(b);
     if (!capture->m_error.empty())
         return capture;
     capture->m_machine = build(b, &capture->m_error);
+    if (capture->m_machine && !read_by_name.empty()) {
+        UNTAPPED named{"trigger node", {}, {}};
+        for (const std::string& name : read_by_name)
+            named.add(name);
+        capture->m_error = untapped_refusal({named});
+        capture->m_machine.reset();
+    }
     if (!capture->m_machine) {
         if (capture->m_error.empty())
             capture->m_error = "the device cannot evaluate the trigger";
@@ -674,7 +771,7 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
         if (w.kind == SOURCE::SIGNAL_BIT && std::find(needed.begin(), needed.end(), w.signal) == needed.end())
             needed.push_back(w.signal);
     const size_t depth = static_cast<size_t>(m_depth), segment = static_cast<size_t>(m_segment);
-    const int segments = static_cast<int>((depth + segment - 1) / segment);
+    const int segments = wend_segment_count(m_depth, m_segment);
     std::vector<std::vector<uint32_t>> values(JESP_DEVICE_MODEL::SIGNAL_COUNT);
     for (int n : needed)
         values[n].assign(depth, 0);
@@ -779,7 +876,7 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
         const std::vector<uint32_t>& v = source.kind == SOURCE::SIGNAL_BIT ? values[source.signal] : values[0];
         for (size_t i = 0; i < words; ++i) {
             const size_t first = i * 64, count = std::min<size_t>(64, depth - std::min(depth, first));
-            const uint64_t word = count == 0 ? 0 : row_word(source, v, samples, first, count);
+            const uint64_t word = count == 0 ? 0 : row_word(source, v, first, count);
             std::memcpy(row + i * 8, &word, 8);
         }
         built.emplace_back(source, w);

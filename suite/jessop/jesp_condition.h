@@ -25,12 +25,7 @@ public:
         bool bit(const JESP_DEVICE_MODEL::SOURCE& source, bool before = false) const
         {
             const uint32_t* v = before ? previous : now;
-            const int64_t s = before ? sample - 1 : sample;
-            switch (source.kind) {
-            case JESP_DEVICE_MODEL::SOURCE::SIGNAL_BIT: return (v[source.signal] >> source.bit) & 1;
-            case JESP_DEVICE_MODEL::SOURCE::COUNTER_BIT: return ((s + source.offset) >> source.bit) & 1;
-            default: return false;
-            }
+            return source.kind == JESP_DEVICE_MODEL::SOURCE::SIGNAL_BIT && ((v[source.signal] >> source.bit) & 1);
         }
     };
 

@@ -29,6 +29,8 @@ namespace {
 
 std::atomic<int> capture_samples{JESP_CONTROL::DEFAULT_SAMPLES};
 std::atomic<int> capture_signals{JESP_CONTROL::DEFAULT_SIGNALS};
+// The error value of a run on a device chosen that is not on its cable ("Invalid JTAG hardware").
+constexpr int DEVICE_GONE_ERROR = 2;
 
 int counter_bit_of(int signal) { return signal % 20; }
 int64_t offset_of(int signal) { return int64_t(signal) * 977; }
@@ -65,6 +67,9 @@ struct JOB
     WEND_DATA_INSTANCE* instance = nullptr;
     JESP_ENVIRONMENT::FAULTS faults;
     bool model_failed = false;
+    // The device chosen in the JTAG pane is not on its cable (empty: it is): the run ends
+    // saying so.
+    std::string device_gone;
     int delay_ms = 0;
     // The power-up capture: kept on the device (no log; nothing is offloaded to a reader).
     bool on_device = false;
@@ -292,6 +297,10 @@ void JOB::work()
     bool delivered = false;
 
     post(JESP_CONTROL_ELA_INT::STARTED);
+    if (!device_gone.empty()) {
+        cmd->post_reason(device_gone);
+        return finish(JESP_CONTROL_ELA_INT::ERROR, DEVICE_GONE_ERROR);
+    }
     if (faults.busy) {
         post(JESP_CONTROL_ELA_INT::JTAG_BUSY);
         pause(delay_ms);
@@ -410,19 +419,21 @@ JESP_CONTROL::OWNER owner_of(const JESP_CONTROL::OWNER& given, const WEND_DATA_L
 std::shared_ptr<const JESP_DEVICE_MODEL> device_model(const JESP_ENVIRONMENT::DEVICE& device, bool* failed)
 {
     *failed = false;
-    if (device.design.empty())
+    const std::string design = device.design_project();
+    if (design.empty())
         return nullptr;
     std::string error;
-    auto model = JESP_DEVICE_MODEL::load(device.design, device.program, &error);
+    auto model = JESP_DEVICE_MODEL::load(design, device.program, &error);
     *failed = model == nullptr;
     return model;
 }
 
-// The device acquisitions run on and the faults now; false when it is absent.
-bool answering_device(JESP_ENVIRONMENT::DEVICE* device, JESP_ENVIRONMENT::FAULTS* faults)
+// The device acquisitions run on and the faults now; false when it is absent (gone gets why
+// when the device chosen is not on its cable).
+bool answering_device(JESP_ENVIRONMENT::DEVICE* device, JESP_ENVIRONMENT::FAULTS* faults, std::string* gone = nullptr)
 {
     *faults = JESP_ENVIRONMENT::get_faults();
-    return JESP_ENVIRONMENT::get_selected_device(nullptr, device) && !faults->device_absent;
+    return JESP_ENVIRONMENT::get_selected_device(nullptr, device, gone) && !faults->device_absent;
 }
 
 // Why the instance is not on the device (empty when it is, or for no instance).
@@ -442,14 +453,18 @@ struct START
     JESP_ENVIRONMENT::FAULTS faults;
     std::shared_ptr<const JESP_DEVICE_MODEL> model;
     bool model_failed = false;
+    std::string device_gone;
     int delay_ms = 0;
 };
 
-// False when no device answers.
+// False when no device answers; a device chosen that is not on its cable starts workers that
+// say so.
 bool start_of_workers(START* start)
 {
-    if (!answering_device(&start->device, &start->faults))
-        return false;
+    if (!answering_device(&start->device, &start->faults, &start->device_gone)) {
+        start->delay_ms = JESP_ENVIRONMENT::get_delay_ms();
+        return !start->device_gone.empty() && !start->faults.device_absent;
+    }
     start->model = device_model(start->device, &start->model_failed);
     start->delay_ms = JESP_ENVIRONMENT::get_delay_ms();
     return true;
@@ -459,6 +474,7 @@ void start_worker(const std::shared_ptr<JOB>& job, const START& start)
 {
     job->faults = start.faults;
     job->model_failed = start.model_failed;
+    job->device_gone = start.device_gone;
     job->delay_ms = start.delay_ms;
     job->thread = std::thread([job] {
         job->work();
@@ -608,8 +624,12 @@ bool JESP_CONTROL::offload_power_up(const WEND_DATA_INSTANCE* instance, WEND_DAT
         return false;
     JESP_ENVIRONMENT::DEVICE device;
     JESP_ENVIRONMENT::FAULTS faults;
-    if (!answering_device(&device, &faults) || faults.comm_error)
+    std::string gone;
+    if (!answering_device(&device, &faults, &gone) || faults.comm_error) {
+        if (refused != nullptr && !gone.empty() && !faults.device_absent)
+            *refused = {gone, 0, DEVICE_GONE_ERROR};
         return false;
+    }
     const std::string absent = not_on_device(device, instance);
     const auto capture = absent.empty() ? kept_power_up(instance) : nullptr;
     if (capture == nullptr) {
@@ -700,8 +720,12 @@ bool JESP_CONTROL::offload(WEND_DATA_LOG* log, const OWNER& owner, JESP_OFFLOAD_
         return false;
     JESP_ENVIRONMENT::DEVICE device;
     JESP_ENVIRONMENT::FAULTS faults;
-    if (!answering_device(&device, &faults) || faults.comm_error)
+    std::string gone;
+    if (!answering_device(&device, &faults, &gone) || faults.comm_error) {
+        if (refused != nullptr && !gone.empty() && !faults.device_absent)
+            *refused = {gone, 0, DEVICE_GONE_ERROR};
         return false;
+    }
     const OWNER whose = owner_of(owner, log);
     const std::string absent = not_on_device(device, whose.instance);
     if (!absent.empty()) {

@@ -92,7 +92,8 @@ public:
     // device is there (absent, or none on the environment), an entry lacks its log or command,
     // an entry asks for a device other than the selected one, or a log is already being
     // filled. Each started command gets its statuses and exactly one terminal status (12, 13
-    // or 17); the log is held (not removable) until then.
+    // or 17); the log is held (not removable) until then. A device chosen in the JTAG pane
+    // that is not on its cable ends each run at once with error 2 and a reason naming it.
     static bool run(const std::vector<ACQ_PARAMETER>& entries);
     // The design starts anew on the programmed device with each entry's power-up trigger
     // armed from its first sample: one worker per entry captures under the power-up trigger's
@@ -136,7 +137,8 @@ public:
     // Reads the device's capture into the log, synchronously, on the calling thread; the log
     // reports is_acquiring_data meanwhile and holds data afterwards. False (the log without
     // data) for a null log, an absent device, a JTAG communication error, a design the device
-    // cannot load, a log that a run is filling, or a size the log refuses. The owner is as for
+    // cannot load, a log that a run is filling, or a size the log refuses (refused names a
+    // device chosen that is not on its cable, with error value 2). The owner is as for
     // a run's entry. When the device holds no capture for the log's settings (a run would be
     // refused them, or the instance is not on the device), refused gets the reason; it stays
     // empty for every other failure.

@@ -1,4 +1,5 @@
 #include "jesp_device_model.h"
+#include "jesp_environment.h"
 
 #include "cran_instance_name.h"
 #include "cran_namespace.h"
@@ -9,10 +10,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
+
+#ifndef JESSOP_EXAMPLE_PROJECT
+#define JESSOP_EXAMPLE_PROJECT ""
+#endif
 
 namespace {
 
@@ -25,6 +29,12 @@ std::string lower(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+std::string without_leading_bars(const std::string& path)
+{
+    const size_t first = path.find_first_not_of('|');
+    return first == std::string::npos ? std::string() : path.substr(first);
 }
 
 uint32_t read32(const std::vector<uint8_t>& bytes, size_t at)
@@ -116,6 +126,10 @@ const std::map<std::string, NAMED>& signal_names()
         {"uart|rx_ready", {M::UART_RX_READY, {}}},
         {"uart|tx_busy", {M::UART_TX_BUSY, {}}},
         {"uart|tx_state", {M::UART_TX_STATE, {"idle", "start", "data", "stop"}}},
+        {"uart|rx_fifo[0]", {M::UART_RX_FIFO0, {}}},
+        {"uart|rx_fifo[1]", {M::UART_RX_FIFO1, {}}},
+        {"uart|rx_fifo[2]", {M::UART_RX_FIFO2, {}}},
+        {"uart|rx_fifo[3]", {M::UART_RX_FIFO3, {}}},
         {"ctrl|state", {M::CTRL_STATE, {"idle", "load", "run", "done"}}},
         {"ctrl|go", {M::CTRL_GO, {}}},
         {"ctrl|done", {M::CTRL_DONE, {}}},
@@ -141,9 +155,69 @@ uint32_t sign16(uint32_t imm)
     return (imm & 0x8000) ? (imm | 0xFFFF0000u) : imm;
 }
 
+using VIEWS = std::shared_ptr<CRAN_NAMESPACE>[2];
+
+// Reads the project and its compiled views; false with the reader's reason.
+bool read_design(const std::string& project, GLND_PROJECT_DESC* desc, VIEWS& views, std::string* error)
+{
+    if (!GLND_READER::read_project(project, desc, error))
+        return false;
+    const std::string* paths[2] = {&desc->pre_synthesis_view, &desc->post_fitting_view};
+    for (int v = 0; v < 2; ++v) {
+        if (paths[v]->empty())
+            continue;
+        views[v] = GLND_READER::read_view(*paths[v], *desc, v == 1, error);
+        if (!views[v])
+            return false;
+    }
+    return true;
+}
+
+void tappable_keys(const CRAN_NAMESPACE& view, const CRAN_INSTANCE_NAME& at, std::vector<std::string>* keys)
+{
+    for (auto it = at.begin_child(); it != at.end_child(); ++it) {
+        if ((*it)->check_flag(CRAN_FLAG_TAPPABLE))
+            keys->push_back(view.key_of((*it)->get_short_hpath()));
+        tappable_keys(view, **it, keys);
+    }
+}
+
+// What makes a design the one it is for the device: its top entity and the tappable nodes of
+// each view, in one text.
+std::string identity_of(const GLND_PROJECT_DESC& desc, const VIEWS& views)
+{
+    std::string text = lower(desc.top_entity);
+    for (const auto& view : views) {
+        std::vector<std::string> keys;
+        if (view)
+            tappable_keys(*view, *view->get_rooted_at(), &keys);
+        std::sort(keys.begin(), keys.end());
+        text += "\n--";
+        for (const std::string& key : keys)
+            text += "\n" + key;
+    }
+    return text;
+}
+
+// The identity of the example design, the one design the device has a model of; empty when
+// the example project does not read (then no design is modelled).
+const std::string& example_identity()
+{
+    static const std::string identity = [] {
+        GLND_PROJECT_DESC desc;
+        VIEWS views;
+        std::string ignored;
+        const std::string project = JESSOP_EXAMPLE_PROJECT;
+        return !project.empty() && read_design(project, &desc, views, &ignored) ? identity_of(desc, views)
+                                                                                : std::string();
+    }();
+    return identity;
+}
+
 } // namespace
 
 JESP_DEVICE_MODEL::~JESP_DEVICE_MODEL() = default;
+
 
 std::shared_ptr<const JESP_DEVICE_MODEL> JESP_DEVICE_MODEL::load(const std::string& project,
                                                                  const std::string& program, std::string* error)
@@ -157,24 +231,15 @@ std::shared_ptr<const JESP_DEVICE_MODEL> JESP_DEVICE_MODEL::load(const std::stri
 
     std::string reason;
     GLND_PROJECT_DESC desc;
-    if (!GLND_READER::read_project(project, &desc, &reason)) {
+    std::shared_ptr<JESP_DEVICE_MODEL> model(new JESP_DEVICE_MODEL);
+    if (!read_design(project, &desc, model->m_views, &reason)) {
         if (error)
             *error = reason;
         return nullptr;
     }
-    std::shared_ptr<JESP_DEVICE_MODEL> model(new JESP_DEVICE_MODEL);
     model->m_top = lower(desc.top_entity);
-    const std::string* views[2] = {&desc.pre_synthesis_view, &desc.post_fitting_view};
-    for (int v = 0; v < 2; ++v) {
-        if (views[v]->empty())
-            continue;
-        model->m_views[v] = GLND_READER::read_view(*views[v], desc, v == 1, &reason);
-        if (!model->m_views[v]) {
-            if (error)
-                *error = reason;
-            return nullptr;
-        }
-    }
+    model->m_name = JESP_ENVIRONMENT::design_name(project);
+    model->m_modelled = !example_identity().empty() && identity_of(desc, model->m_views) == example_identity();
     std::string elf = program;
     if (elf.empty()) {
         elf = desc.folder + "/sw/demo.elf";
@@ -192,20 +257,22 @@ std::shared_ptr<const JESP_DEVICE_MODEL> JESP_DEVICE_MODEL::load(const std::stri
     return model;
 }
 
-JESP_DEVICE_MODEL::SOURCE JESP_DEVICE_MODEL::source_of(const std::string& node_name, bool post_fitting) const
+bool JESP_DEVICE_MODEL::is_tapped(const std::string& node_name, bool post_fitting) const
 {
-    SOURCE none;
-    std::string path = node_name;
-    while (!path.empty() && path.front() == '|')
-        path.erase(0, 1);
+    const std::string path = without_leading_bars(node_name);
     const CRAN_NAMESPACE* view = m_views[post_fitting ? 1 : 0].get();
     if (view == nullptr)
         view = m_views[post_fitting ? 0 : 1].get();
     const CRAN_INSTANCE_NAME* found = view ? view->get_instance_name(path) : nullptr;
-    if (found == nullptr || !found->check_flag(CRAN_FLAG_TAPPABLE))
-        return none;
+    return found != nullptr && found->check_flag(CRAN_FLAG_TAPPABLE);
+}
 
-    std::string name = lower(path);
+JESP_DEVICE_MODEL::SOURCE JESP_DEVICE_MODEL::source_of(const std::string& node_name, bool post_fitting) const
+{
+    SOURCE none;
+    if (!m_modelled || !is_tapped(node_name, post_fitting))
+        return none;
+    std::string name = lower(without_leading_bars(node_name));
     if (name.compare(0, m_top.size() + 1, m_top + "|") == 0)
         name.erase(0, m_top.size() + 1);
     int bit = 0;
@@ -220,14 +287,9 @@ JESP_DEVICE_MODEL::SOURCE JESP_DEVICE_MODEL::source_of(const std::string& node_n
     }
     const auto it = signal_names().find(name);
     SOURCE source;
-    if (it == signal_names().end()) {
-        // A bit the example design does not describe: a counter bit chosen by its name.
-        const size_t hash = std::hash<std::string>()(name) + static_cast<size_t>(bit);
-        source.kind = SOURCE::COUNTER_BIT;
-        source.bit = static_cast<int>(hash % 20);
-        source.offset = static_cast<int64_t>(hash % 977);
-        return source;
-    }
+    // Every tappable node of the example is described (a test holds it to that).
+    if (it == signal_names().end())
+        return none;
     source.kind = SOURCE::SIGNAL_BIT;
     source.signal = it->second.signal;
     if (!member.empty()) {
@@ -254,8 +316,6 @@ bool JESP_DEVICE_MODEL::RUN::bit(const SOURCE& source) const
     switch (source.kind) {
     case SOURCE::SIGNAL_BIT:
         return (m_values[source.signal] >> source.bit) & 1;
-    case SOURCE::COUNTER_BIT:
-        return ((m_sample + source.offset) >> source.bit) & 1;
     default:
         return false;
     }
@@ -422,6 +482,8 @@ void JESP_DEVICE_MODEL::RUN::compute()
         m_busy = false;
         m_received = m_byte;
         ready = 1;
+        std::copy_backward(m_fifo, m_fifo + 3, m_fifo + 4);
+        m_fifo[0] = m_received;
     }
     if (!m_busy && m_pending) {
         m_busy = true;
@@ -447,6 +509,8 @@ void JESP_DEVICE_MODEL::RUN::compute()
     v[UART_TX_STATE] = state;
     v[UART_RX_SHIFT] = m_received;
     v[UART_RX_READY] = ready;
+    for (int k = 0; k < 4; ++k)
+        v[UART_RX_FIFO0 + k] = m_fifo[k];
 
     const int ctrl = ctrl_state_at(s);
     v[CTRL_STATE] = 1u << ctrl;

@@ -7,9 +7,10 @@
 
 class CRAN_NAMESPACE;
 
-// What a simulated device runs: the compiled design (which nodes can be tapped) and the
-// behaviour of the example design's signals, sample by sample. Every signal is a value of
-// up to 32 bits per sample; a tapped node reads one bit of one signal.
+// What a simulated device runs: the compiled design (which nodes can be tapped) and, for the
+// example design alone, the behaviour of its signals, sample by sample. Every signal is a
+// value of up to 32 bits per sample; a tapped node of the example reads one bit of one
+// signal. Of any other design the device computes nothing: it has no model of its run.
 class JESP_DEVICE_MODEL
 {
 public:
@@ -19,23 +20,20 @@ public:
         CPU_IW, CPU_PC, CPU_VALID, CPU_PCB, CPU_ESTATUS,
         MEM_ADDR, MEM_WDATA, MEM_RDATA, MEM_WE, MEM_RE, MEM_ACK, MEM_BANK,
         UART_RX_SHIFT, UART_TX_SHIFT, UART_BAUD, UART_RX_READY, UART_TX_BUSY, UART_TX_STATE,
+        UART_RX_FIFO0, UART_RX_FIFO1, UART_RX_FIFO2, UART_RX_FIFO3,
         CTRL_STATE, CTRL_GO, CTRL_DONE, TIMER_COUNT, TIMER_PRESCALE, TIMER_TICK,
         ZERO,
         SIGNAL_COUNT
     };
-    // Where a node's samples come from: one bit of a signal, a counter bit for a node the
-    // example design does not describe, or nothing (not tapped).
+    // Where a node's samples come from: one bit of a signal, or nothing (not tapped, or a
+    // design the device has no model of).
     struct SOURCE
     {
-        enum KIND { NONE, SIGNAL_BIT, COUNTER_BIT };
+        enum KIND { NONE, SIGNAL_BIT };
         KIND kind = NONE;
         int signal = ZERO;
         int bit = 0;
-        int64_t offset = 0; // COUNTER_BIT: bit of (sample + offset)
-        bool operator==(const SOURCE& o) const
-        {
-            return kind == o.kind && signal == o.signal && bit == o.bit && offset == o.offset;
-        }
+        bool operator==(const SOURCE& o) const { return kind == o.kind && signal == o.signal && bit == o.bit; }
     };
 
     // Samples the CPU is held in reset after the start.
@@ -54,8 +52,18 @@ public:
 
     ~JESP_DEVICE_MODEL();
 
-    // The source of a node row's samples: none when the design has no tappable bit of that
-    // name in the view of the tap mode (post_fitting, else pre-synthesis).
+    // The design's name (JESP_ENVIRONMENT::design_name).
+    const std::string& get_design_name() const { return m_name; }
+    // Whether the device has a model of the design's run: true for the example design alone,
+    // known by its identity (top entity and the tappable nodes of each view, as the design
+    // reader gives them, the same as the example project's), never by one node's name.
+    bool is_modelled() const { return m_modelled; }
+
+    // Whether the design has a tappable node of that name in the view of the tap mode
+    // (post_fitting, else pre-synthesis; the other one for a design with one view).
+    bool is_tapped(const std::string& node_name, bool post_fitting) const;
+    // The source of a node row's samples: none when the node is not tapped or the device has
+    // no model of the design.
     SOURCE source_of(const std::string& node_name, bool post_fitting) const;
 
     // Steps the design one sample at a time from sample 0.
@@ -91,6 +99,8 @@ public:
         // Serial line: the byte being sent, the next one, and the sample the frame began.
         bool m_busy = false, m_pending = false;
         uint32_t m_byte = 0, m_next_byte = 0, m_received = 0;
+        // The bytes received, the latest first.
+        uint32_t m_fifo[4] = {};
         int64_t m_frame_start = 0;
         uint32_t m_previous_tx = 1;
     };
@@ -104,6 +114,8 @@ private:
 
     std::shared_ptr<CRAN_NAMESPACE> m_views[2]; // pre-synthesis, post-fitting
     std::string m_top;
+    std::string m_name;
+    bool m_modelled = false;
     std::vector<uint8_t> m_memory;
     uint32_t m_entry = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <sstream>
 
@@ -42,11 +43,12 @@ std::string resolve(const std::string& folder, const std::string& path)
     return path.empty() || path.front() == '/' ? path : folder + "/" + path;
 }
 
-bool load_instances(const std::string& file, std::map<uint32_t, uint32_t>* into, std::string* error)
+bool load_instances(const std::string& file, std::map<uint32_t, uint32_t>* into, std::string* error,
+                    std::string* design = nullptr)
 {
     bool found = false;
     std::vector<FENW_INSTANCE_KEY> keys;
-    if (!fenw_read_instance_keys(FIO_PATH(file), &found, &keys, error))
+    if (!fenw_read_instance_keys(FIO_PATH(file), &found, &keys, error, design))
         return false;
     if (!found) {
         if (error)
@@ -251,6 +253,20 @@ JESP_ENVIRONMENT::DEVICE* find(STATE& s, const std::string& hardware, const std:
 
 } // namespace
 
+std::string JESP_ENVIRONMENT::design_name(const std::string& project)
+{
+    std::string name = project.substr(project.rfind('/') + 1);
+    for (const char* ending : {".json", "_project"})
+        if (const size_t n = std::strlen(ending); name.size() > n && name.compare(name.size() - n, n, ending) == 0)
+            name.erase(name.size() - n);
+    return name;
+}
+
+std::string JESP_ENVIRONMENT::DEVICE::design_project() const
+{
+    return design.empty() ? std::string(JESSOP_EXAMPLE_PROJECT) : design;
+}
+
 bool JESP_ENVIRONMENT::load(const char* path, std::string* error)
 {
     STATE loaded;
@@ -293,12 +309,20 @@ bool JESP_ENVIRONMENT::find_device(const std::string& hardware, const std::strin
     return d != nullptr;
 }
 
-bool JESP_ENVIRONMENT::get_selected_device(std::string* hardware, DEVICE* out)
+bool JESP_ENVIRONMENT::get_selected_device(std::string* hardware, DEVICE* out, std::string* absent)
 {
     std::lock_guard<std::mutex> lock(mutex);
     STATE& s = state();
     const DEVICE* d = find(s, s.selected_hardware, s.selected_device);
     std::string h = s.selected_hardware;
+    const bool chosen = !s.selected_hardware.empty() || !s.selected_device.empty();
+    if (d == nullptr && chosen) {
+        // Another device in its place would capture what the user did not ask for.
+        if (absent)
+            *absent = "the device " + fio_quoted_value(s.selected_device) + " chosen in the JTAG pane is not on " +
+                      fio_quoted_value(s.selected_hardware);
+        return false;
+    }
     if (d == nullptr && !s.hardware.empty() && !s.hardware.front().devices.empty()) {
         d = &s.hardware.front().devices.front();
         h = s.hardware.front().name;
@@ -320,11 +344,14 @@ void JESP_ENVIRONMENT::select_device(const std::string& hardware, const std::str
 }
 
 bool JESP_ENVIRONMENT::program_device(const std::string& hardware, const std::string& device, const std::string& file,
-                                      std::string* error, bool* file_fault)
+                                      std::string* error, bool* file_fault, bool* other_design)
 {
     std::map<uint32_t, uint32_t> instances;
+    std::string made_for;
+    if (other_design)
+        *other_design = false;
     // Read outside the lock: the file may be slow.
-    const bool read = load_instances(file, &instances, error);
+    const bool read = load_instances(file, &instances, error, &made_for);
     if (file_fault)
         *file_fault = !read;
     if (!read)
@@ -335,6 +362,15 @@ bool JESP_ENVIRONMENT::program_device(const std::string& hardware, const std::st
     if (d == nullptr || s.faults.device_absent || s.faults.comm_error) {
         if (error)
             *error = "The device \"" + device + "\" does not answer";
+        return false;
+    }
+    const std::string runs = design_name(d->design_project());
+    if (!made_for.empty() && made_for != runs) {
+        if (error)
+            *error = "made for design " + fio_quoted_value(made_for) + ", and the device runs design " +
+                     fio_quoted_value(runs);
+        if (other_design)
+            *other_design = true;
         return false;
     }
     d->instances = std::move(instances);

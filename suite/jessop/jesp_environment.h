@@ -13,7 +13,9 @@
 // double quotes; paths relative to the file's folder):
 //   hardware "<name>"            a cable; the devices below sit on its chain
 //   device "<name>"              a device on the last cable
-//   design <project.json>        the design the last device runs
+//   design <project.json>        the design the last device runs (default: the example design);
+//                                its name, which programming files for it give, is the file's
+//                                name without ".json" and a "_project" ending
 //   program <file.elf>           its CPU's program (default: the project's sw/demo.elf)
 //   programming_file <file>      the instance keys the last device answers scans with at the
 //                                start (it still taps every instance until Program Device)
@@ -33,7 +35,7 @@ public:
     struct DEVICE
     {
         std::string name;
-        std::string design;  // design project file
+        std::string design;  // design project file; empty: the example project
         std::string program; // ELF file; empty: the project's default
         // The instances programmed into the device: node word -> CRC.
         std::map<uint32_t, uint32_t> instances;
@@ -47,6 +49,8 @@ public:
         {
             return programmed_file.empty() || instances.count(node_word) != 0;
         }
+        // The project of the design the device runs.
+        std::string design_project() const;
     };
     struct HARDWARE
     {
@@ -85,18 +89,27 @@ public:
     // The built-in default.
     static void use_default();
 
+    // The name a design goes by, in programming files and messages: its project file's name
+    // without ".json" and a "_project" ending ("demo" for demo_project.json).
+    static std::string design_name(const std::string& project);
+
     static std::vector<HARDWARE> get_hardware();
     // The device of that cable and name; false when there is none.
     static bool find_device(const std::string& hardware, const std::string& device, DEVICE* out);
-    // The device acquisitions run on: the chosen one, else the first device of the first cable.
-    static bool get_selected_device(std::string* hardware, DEVICE* out);
+    // The device acquisitions run on: the chosen one, else (none chosen) the first device of
+    // the first cable. False when there is none, or when the chosen one is not on its cable:
+    // absent then says so, naming it (never another device in its place).
+    static bool get_selected_device(std::string* hardware, DEVICE* out, std::string* absent = nullptr);
     static void select_device(const std::string& hardware, const std::string& device);
     // Loads the device's instance set from a programming file, which from then on holds the
     // only instances on the device; false (device unchanged) when the device is absent or the
     // file does not read or holds no instance information (then file_fault is set: the file,
-    // not the chain, is at fault; the file is read before the device is asked).
+    // not the chain, is at fault; the file is read before the device is asked), or when the
+    // file was made for another design than the device runs (then other_design is set and
+    // error names both designs; a file that names no design is taken).
     static bool program_device(const std::string& hardware, const std::string& device, const std::string& file,
-                               std::string* error = nullptr, bool* file_fault = nullptr);
+                               std::string* error = nullptr, bool* file_fault = nullptr,
+                               bool* other_design = nullptr);
     // The name the device gives the file it was last programmed with, for a file programmed
     // through a temporary copy; nothing when the device is not programmed from a file.
     static void name_programmed_file(const std::string& hardware, const std::string& device, const std::string& name);

@@ -250,10 +250,14 @@ void PVNQ_JTAG_WIDGET::on_device_activated(int index)
 
 void PVNQ_JTAG_WIDGET::on_device_changed(int index)
 {
-    // Acquisitions run on the device chosen here.
+    // Acquisitions run on the device chosen here; a device the owner names that is not on the
+    // cable stays the choice, so that a run says so instead of taking another.
+    QString hardware, device;
     if (index >= 0 && m_hardware_list->currentIndex() >= 0) {
         JESP_ENVIRONMENT::select_device(m_hardware_list->currentText().toLocal8Bit().toStdString(),
                                         m_device_list->itemText(index).toLocal8Bit().toStdString());
+    } else if (!get_jtag_hardware_name(&hardware) && !get_jtag_device_name(&device)) {
+        JESP_ENVIRONMENT::select_device(hardware.toLocal8Bit().toStdString(), device.toLocal8Bit().toStdString());
     }
     enable_program_button();
 }
@@ -366,6 +370,7 @@ void PVNQ_JTAG_WIDGET::finish_program()
     std::string reason;
     bool programmed = false;
     bool file_fault = false;
+    bool other_design = false;
     if (m_hardware_list->currentIndex() < 0 || m_device_list->currentIndex() < 0) {
         show_status(create_no_device_selected_message());
     } else if (faults.busy) {
@@ -374,8 +379,11 @@ void PVNQ_JTAG_WIDGET::finish_program()
         show_status(create_selected_device_not_found_message());
     } else if (!JESP_ENVIRONMENT::program_device(hardware.toLocal8Bit().toStdString(),
                                                  device.toLocal8Bit().toStdString(),
-                                                 file.toLocal8Bit().toStdString(), &reason, &file_fault)) {
-        show_status(file_fault ? create_unreadable_file_message() : create_communication_error_message());
+                                                 file.toLocal8Bit().toStdString(), &reason, &file_fault,
+                                                 &other_design)) {
+        show_status(file_fault     ? create_unreadable_file_message()
+                    : other_design ? create_other_design_message()
+                                   : create_communication_error_message());
     } else {
         show_status(create_ready_message());
         programmed = true;
@@ -384,5 +392,5 @@ void PVNQ_JTAG_WIDGET::finish_program()
     m_busy = IDLE;
     set_buttons_busy(false);
     on_jtag_state_changed(STATE_CHANGED | STATE_PROGRAMMED | (programmed ? 0 : STATE_PROGRAM_FAILED) |
-                          (file_fault ? STATE_FILE_UNREADABLE : 0));
+                          (file_fault ? STATE_FILE_UNREADABLE : 0) | (other_design ? STATE_OTHER_DESIGN : 0));
 }

@@ -38,6 +38,9 @@ public:
         // With STATE_PROGRAM_FAILED: the programming file does not read; the device holds
         // what it held.
         STATE_FILE_UNREADABLE = 0x1000,
+        // With STATE_PROGRAM_FAILED: the programming file was made for another design than the
+        // device runs (the program error names both); the device holds what it held.
+        STATE_OTHER_DESIGN = 0x2000,
     };
 
     explicit PVNQ_JTAG_WIDGET(QWidget* parent = nullptr);
@@ -95,6 +98,8 @@ public:
     virtual MSG_I* create_communication_error_message() = 0;
     // The programming file does not read: the status names the file, not the chain.
     virtual MSG_I* create_unreadable_file_message() = 0;
+    // The programming file was made for another design than the device runs.
+    virtual MSG_I* create_other_design_message() = 0;
 
 protected:
     // "JTAG ready" once a hardware and a device are chosen, else that no device is selected.

@@ -14,6 +14,7 @@
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
 #include "wend_tx_trigger.h"
+#include "wend_segment_count.h"
 
 namespace {
 // Hints of the acquisition setters.
@@ -218,7 +219,9 @@ bool KARV_TX_MANAGER::get_number_of_segments(QString* out, int instance)
     int count = 0;
     if (size != 0) {
         const int depth = is_empty() ? 0 : acquisition_signals(instance)->get_sample_depth();
-        count = depth / size;
+        // As the device cuts the capture: a size the list does not offer leaves a shorter last
+        // segment, which is one more.
+        count = wend_segment_count(depth, size);
         if (count >= 1024) {
             *out = QString::number(count / 1024) + " K ";
             return true;

@@ -250,6 +250,14 @@ MSG_I* KARV_JTAG_WIDGET::create_unreadable_file_message()
     return message;
 }
 
+MSG_I* KARV_JTAG_WIDGET::create_other_design_message()
+{
+    auto* message = new MSG_I;
+    message->fill_args("%1!s! is for another design",
+                       QFileInfo(programmed_file_title()).fileName().toLocal8Bit().toStdString());
+    return message;
+}
+
 // ------------------------------------------------------------------------------------
 // Broadcasts and state changes
 
@@ -297,8 +305,8 @@ void KARV_JTAG_WIDGET::on_jtag_state_changed(int flags)
     // A file that did not read is the whole story; a chain fault has said its own in the status.
     if ((flags & STATE_PROGRAMMED) && !(flags & STATE_PROGRAM_FAILED)) {
         report_glm_misfits();
-    } else if ((flags & STATE_PROGRAMMED) && (flags & STATE_FILE_UNREADABLE)) {
-        report_unreadable_file();
+    } else if ((flags & STATE_PROGRAMMED) && (flags & (STATE_FILE_UNREADABLE | STATE_OTHER_DESIGN))) {
+        report_refused_file(flags & STATE_FILE_UNREADABLE);
     }
     if ((flags & STATE_PROGRAMMED) && !m_saved_glm_file_name.isNull()) {
         // The device names the file as the list does, not by the copy about to go.

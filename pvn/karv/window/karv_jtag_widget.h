@@ -55,6 +55,7 @@ public:
     MSG_I* create_selected_device_not_found_message() override;
     MSG_I* create_communication_error_message() override;
     MSG_I* create_unreadable_file_message() override;
+    MSG_I* create_other_design_message() override;
 
     QPushButton* get_glm_manager_button() const { return m_glm_manager_button; }
     QToolButton* get_glm_attach_button() const { return m_glm_attach_button; }
@@ -98,9 +99,9 @@ private:
     QString programmed_file_title();
     // After Program Device: the Messages pane says which instances the file does not fit, and why.
     void report_glm_misfits();
-    // After Program Device with a file that does not read: one Messages line says so, why, and
-    // what the device still holds.
-    void report_unreadable_file();
+    // After Program Device with a file that does not read, or one made for another design than
+    // the device runs: one Messages line says so, why, and what the device still holds.
+    void report_refused_file(bool unreadable);
     void size_glm_list();
     // get_temp_glm_file_path, with the pane's folder made when it is not there yet.
     QString make_temp_glm_file_path();

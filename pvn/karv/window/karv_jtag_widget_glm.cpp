@@ -394,7 +394,7 @@ void KARV_JTAG_WIDGET::report_glm_misfits()
     error.post();
 }
 
-void KARV_JTAG_WIDGET::report_unreadable_file()
+void KARV_JTAG_WIDGET::report_refused_file(bool unreadable)
 {
     // Every file name of the message, the reader's included, is named by the one rule for file names.
     auto quoted = [](const std::string& name) { return fio_quoted_file(name, ""); };
@@ -419,7 +419,8 @@ void KARV_JTAG_WIDGET::report_unreadable_file()
                              : held_file.empty()           ? std::string("every instance of its design")
                                                            : "the instances of " + quoted(held_file);
     MSG_E error;
-    error.fill_args("The programming file %1!s! does not read (%2!s!); the device still holds %3!s!", title,
-                    reason.toLocal8Bit().toStdString(), held);
+    error.fill_args(unreadable ? "The programming file %1!s! does not read (%2!s!); the device still holds %3!s!"
+                               : "The programming file %1!s! is refused (%2!s!); the device still holds %3!s!",
+                    title, reason.toLocal8Bit().toStdString(), held);
     error.post();
 }

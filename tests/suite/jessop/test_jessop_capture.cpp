@@ -40,8 +40,6 @@ std::vector<WEND_DATA_NODE> design_rows()
     for (const char* s : {"IDLE", "LOAD", "RUN", "DONE"})
         rows.push_back(node(std::string("ctrl|state.") + s, 1));
     rows.push_back(node("uart_tx"));
-    rows.push_back(node("mem|bank_sel"));   // untappable
-    rows.push_back(node("nosuch|signal"));  // not in the design
     return rows;
 }
 
@@ -70,10 +68,9 @@ TEST_F(JessopCaptureTest, TheCounterCountsAndTheStateMachineWalksItsStatesOneHot
     ASSERT_GE(walk.size(), 8u);
     for (size_t i = 1; i < walk.size(); ++i)
         EXPECT_EQ(walk[i], (walk[i - 1] + 1) % 4);
-    // Connections: tapped bits yes, the untappable and the unknown node no.
-    EXPECT_TRUE(log->get_connection_status(example.wire("uart_tx")));
-    EXPECT_FALSE(log->get_connection_status(example.wire("mem|bank_sel")));
-    EXPECT_FALSE(log->get_connection_status(example.wire("nosuch|signal")));
+    // Every row is tapped (a run with a row the design lacks is refused).
+    for (int w = 0; w < log->get_data_width(); ++w)
+        EXPECT_TRUE(log->get_connection_status(w)) << w;
     // The serial line sends: it leaves its idle level.
     bool low = false;
     for (int s = 0; s < 300; ++s)
@@ -134,12 +131,12 @@ TEST_F(JessopCaptureTest, GroupComparisonsAndSegmentsFindTheirTriggers)
 
 TEST_F(JessopCaptureTest, AComparisonOverABusWiderThanSixtyFourBitsKeepsItsHighBits)
 {
-    // 70 bits: one counter bit on top, the rest untapped (0); the value is past any int
-    // whenever the top bit is 1.
+    // 70 bits: one counter bit on top, the rest bits that stay 0 over the first 4,096 samples
+    // (gpio); the value is past any int whenever the top bit is 1.
     EXAMPLE_SESSION example(256);
     std::vector<WEND_DATA_NODE> trigger_rows = {node("wide", 0, true), node("timer|count[4]", 1)};
     for (int k = 0; k < 69; ++k)
-        trigger_rows.push_back(node("nosuch|bit[" + std::to_string(k) + "]", 1));
+        trigger_rows.push_back(node("gpio[" + std::to_string(k % 4) + "]", 1));
     trigger_rows[0].conditions[0].comparison[0] = {true, WEND_CTYPE_COMPARE_GREATER_THAN, WEND_CTYPE_COMPARE_TRUE, 0, 0};
     example.set_rows(design_rows(), trigger_rows);
     ASSERT_TRUE(example.trigger->set_trigger_level_type(0, WEND_LTYPE_COMPARISON));

@@ -67,7 +67,7 @@ TEST_F(JessopEnvironmentTest, TheDefaultIsOneCableWithOneDeviceRunningTheExample
 TEST_F(JessopEnvironmentTest, TheFileNamesCablesDevicesFaultsAndAnswers)
 {
     const std::string glm = ::testing::TempDir() + "jessop_env.glm";
-    ASSERT_TRUE(fenw_write_programming_file(FIO_PATH(glm), "demo_top", {{0x100, 0xABCD}}));
+    ASSERT_TRUE(fenw_write_programming_file(FIO_PATH(glm), "demo", {{0x100, 0xABCD}}));
     const std::string path = write("jessop_env.cfg",
                                    "# two cables\n"
                                    "hardware \"Cable A [1]\"\n"
@@ -180,7 +180,7 @@ TEST_F(JessopEnvironmentTest, TheScanReportsTheCrcsOnlyAfterProgrammingFromAFile
 {
     const std::string glm = write("jessop_prog.glm", "");
     const WEND_DATA_NODE_INFO first = info(0, 0x20, 1, 6), second = info(1, 0x20, 1, 6);
-    ASSERT_TRUE(fenw_write_programming_file(FIO_PATH(glm), "demo_top",
+    ASSERT_TRUE(fenw_write_programming_file(FIO_PATH(glm), "demo",
                                             {{JESP_CONTROL_NODES_SCAN::node_word(first), 0x1234ABCD},
                                              {JESP_CONTROL_NODES_SCAN::node_word(second), 0x00C0FFEE}}));
     JESP_CONTROL_NODES_SCAN scan(JESP_ENVIRONMENT::DEFAULT_HARDWARE, JESP_ENVIRONMENT::DEFAULT_DEVICE);

@@ -30,6 +30,8 @@
 
 #include "core/karv_globals.h"
 #include "core/karv_tx_manager.h"
+#include "nodes/karv_config_widget.h"
+#include "nodes/karv_segment_combo_box.h"
 #include "fenw_programming_file.h"
 #include "jesp_control.h"
 #include "jesp_control_nodes_scan.h"
@@ -1048,33 +1050,38 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     EXPECT_FALSE(pane->get_status_field()->text().startsWith("Run of"));
 }
 
-// A session of another design run on the device, or read from it: the nodes its design does
-// not have are named once in the Messages pane (a bus by its name), and a session of its own
-// design hears nothing.
-TEST_F(Acquisition, ARunOrReadDataTappingNodesTheDevicesDesignLacksNamesThem)
+// A session tapping nodes the device's design does not have, run on the device or read from
+// it: refused at once, nothing captured, the nodes named in one Messages line (a bus by its
+// name); a session of the device's own design hears nothing and gets its capture.
+TEST_F(Acquisition, ARunOrReadDataTappingNodesTheDevicesDesignLacksIsRefusedNamingThem)
 {
     const struct {
         const char* what;
         std::function<void()> capture;
+        const char* identifier;
+        const char* opening;
     } ways[] = {
-        {"Run", [&] { run_once(DEMO_TAP); }},
+        {"Run", [&] { run_once(DEMO_TAP); }, "EKARV_RUN_FAILED", "The Run of instance 'demo_tap' failed: "},
         {"Read Data",
          [&] {
              select_instance(DEMO_TAP);
              pane->on_tools_data();
-         }},
+         },
+         "EKARV_NO_CAPTURE_TO_READ", "Read Data of instance 'demo_tap' found no capture to read: "},
     };
-    // Each way makes one log; what it told of untapped nodes.
-    auto capture = [&](const std::function<void()>& way) {
+    // Each way: the logs it made and what it told.
+    auto capture = [&](const std::function<void()>& way, const char* identifier, int* made) {
         seam.clear();
         const int logs = log_count(DEMO_TAP);
         way();
-        EXPECT_EQ(log_count(DEMO_TAP), logs + 1) << "nothing captured";
-        return posted("WKARV_UNTAPPED_NODES");
+        *made = log_count(DEMO_TAP) - logs;
+        return posted(identifier);
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
-        EXPECT_TRUE(capture(way.capture).empty());
+        int made = 0;
+        EXPECT_TRUE(capture(way.capture, way.identifier, &made).empty());
+        EXPECT_EQ(made, 1);
     }
 
     // The example's session with two of its nodes renamed as another design names them.
@@ -1095,15 +1102,81 @@ TEST_F(Acquisition, ARunOrReadDataTappingNodesTheDevicesDesignLacksNamesThem)
     pane->on_update(nullptr, KARV_HINT_INSTANCE);
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
-        const std::vector<MSG_RECORD> told = capture(way.capture);
+        int made = 0;
+        const std::vector<MSG_RECORD> told = capture(way.capture, way.identifier, &made);
+        EXPECT_EQ(made, 0) << "nothing captured";
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].kind, MSG_KIND_WARNING);
-        // In the order of the capture's signals.
-        const bool rz_first = told[0].text.find("'uart_rz'") < told[0].text.find("'timer|clock'");
-        EXPECT_EQ(told[0].text, std::string("Instance 'demo_tap': the device's design has no nodes ") +
-                                    (rz_first ? "'uart_rz', 'timer|clock'" : "'timer|clock', 'uart_rz'") +
-                                    "; the capture holds 0 for them");
+        EXPECT_EQ(told[0].kind, MSG_KIND_ERROR);
+        // In the order of the session's data rows.
+        const bool rz_first = told[0].text.find("\"uart_rz\"") < told[0].text.find("\"timer|clock\"");
+        EXPECT_EQ(told[0].text, std::string(way.opening) + "the data nodes " +
+                                    (rz_first ? "\"uart_rz\", \"timer|clock\"" : "\"timer|clock\", \"uart_rz\"") +
+                                    " are not tapped in the design");
+        if (std::string(way.what) == "Run") {
+            EXPECT_EQ(status_of(DEMO_TAP)->text(), "Not compatible with the device");
+        }
     }
+}
+
+// A Run the device cannot make says so at once, in the Status cell and one Messages line, and
+// captures nothing: on a design the device has no model of (the tests' own counter design,
+// whose nodes are named like the example's), or on a device chosen that is not on its cable.
+TEST_F(Acquisition, ARunOnADesignWithoutAModelOrADeviceNoLongerOnTheCableIsRefusedSayingSo)
+{
+    const std::string cable = JESP_ENVIRONMENT::DEFAULT_HARDWARE, device = JESP_ENVIRONMENT::DEFAULT_DEVICE;
+    const struct {
+        const char* what;
+        std::function<void()> set_up;
+        std::string reason;
+        const char* status;
+    } cases[] = {
+        {"another design",
+         [&] {
+             std::string error;
+             ASSERT_TRUE(JESP_ENVIRONMENT::load_text("hardware \"" + cable + "\"\ndevice \"" + device + "\"\ndesign " +
+                                                         OTHER_DESIGN_PROJECT + "\ndelay_ms 0\n",
+                                                     "other.cfg", &error))
+                 << error;
+         },
+         "the simulated device has no model of design \"counter\": it captures nothing",
+         "Not compatible with the device"},
+        {"the chosen device gone", [&] { JESP_ENVIRONMENT::select_device(cable, "@9: GONE"); },
+         "the device \"@9: GONE\" chosen in the JTAG pane is not on \"" + cable + "\"", "Invalid JTAG hardware"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        JESP_ENVIRONMENT::use_default();
+        JESP_ENVIRONMENT::set_delay_ms(0);
+        c.set_up();
+        seam.clear();
+        const int logs = log_count(DEMO_TAP);
+        run_once(DEMO_TAP);
+        EXPECT_EQ(log_count(DEMO_TAP), logs) << "nothing captured";
+        const std::vector<MSG_RECORD> told = posted("EKARV_RUN_FAILED");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "The Run of instance 'demo_tap' failed: " + c.reason);
+        EXPECT_EQ(status_of(DEMO_TAP)->text(), c.status);
+    }
+}
+
+// A segment size the Setup tab's list does not offer (a session edited by hand): the tab shows
+// the count of segments the capture holds.
+TEST_F(Acquisition, ASegmentSizeTheListDoesNotOfferShowsTheCountTheCaptureHolds)
+{
+    manager->set_instance(DEMO_TAP);
+    manager->set_sample_depth(QStringLiteral("1 K"));
+    manager->set_segmented_acquisition_mode(true);
+    ASSERT_TRUE(manager->get_session()->get_trigger_at(DEMO_TAP)->set_segment_size(300));
+    ASSERT_FALSE(KARV_SEGMENT_COMBO_BOX::segment_texts(1024).join('\n').contains(QStringLiteral(" 300 ")));
+    KARV_CONFIG_WIDGET setup(nullptr, DEMO_TAP, frame.get());
+    const int shown = setup.m_segment_combo->currentText().section(QLatin1Char(' '), 0, 0).toInt();
+    run_once(DEMO_TAP);
+    WEND_DATA_LOG* log = last_log(DEMO_TAP);
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(log->is_data_available());
+    EXPECT_EQ(log->get_data_sample_depth(), 1024);
+    EXPECT_EQ(log->get_segment_count(), 4);
+    EXPECT_EQ(shown, log->get_segment_count()) << setup.m_segment_combo->currentText().toStdString();
 }
 
 // The device counts the flow's lines over the whole flow, as the all-states editor does; the

@@ -145,6 +145,33 @@ protected:
         }
         ASSERT_FALSE(pane->is_busy());
     }
+    // Programs the file as a user does, named in the file field or embedded and programmed from
+    // the list, and waits for the end.
+    void program_as_user(const QString& path, bool embedded)
+    {
+        if (embedded) {
+            set_names(CABLE_A, DEVICE_A, "user.glm");
+            embed(path, "");
+            pane->on_update(nullptr, 0x10000020);
+            select_rows({0});
+            pane->on_glm_manager_program();
+        } else {
+            set_names(CABLE_A, DEVICE_A, path.toLocal8Bit().constData());
+            pane->get_program_button()->click();
+        }
+        wait_until_idle();
+    }
+    // The error lines of the Messages pane.
+    std::vector<std::string> posted_errors() const
+    {
+        std::vector<std::string> errors;
+        for (const MSG_RECORD& record : seam.get_posted()) {
+            if (record.kind == MSG_KIND_ERROR) {
+                errors.push_back(record.text);
+            }
+        }
+        return errors;
+    }
 
     MSG_TEST_SEAM seam;
     KARV_JTAG_WIDGET* pane = nullptr;
@@ -716,28 +743,13 @@ TEST_F(JtagWidget, AnUnreadableFileIsNamedAsTheUserKnowsIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         seam.clear();
-        if (c.embedded) {
-            set_names(CABLE_A, DEVICE_A, "user.glm");
-            embed(path, "");
-            pane->on_update(nullptr, 0x10000020);
-            select_rows({0});
-            pane->on_glm_manager_program();
-        } else {
-            set_names(CABLE_A, DEVICE_A, path.toLocal8Bit().constData());
-            pane->get_program_button()->click();
-        }
-        wait_until_idle();
+        program_as_user(path, c.embedded);
         const QString status = QStringLiteral("cut_short.glm does not read");
         EXPECT_EQ(pane->get_status_text(), status);
         const QString tip = pane->get_status_field()->toolTip();
         EXPECT_TRUE(tip.startsWith(status + QLatin1Char('\n') + c.named + QStringLiteral(": "))) << tip.toStdString();
         EXPECT_FALSE(tip.contains(KARV_JTAG_WIDGET::TEMP_GLM_FILE_NAME)) << tip.toStdString();
-        std::vector<std::string> errors;
-        for (const MSG_RECORD& record : seam.get_posted()) {
-            if (record.kind == MSG_KIND_ERROR) {
-                errors.push_back(record.text);
-            }
-        }
+        const std::vector<std::string> errors = posted_errors();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].rfind("The programming file " + suite_file_quote(c.named.toStdString(), "") +
                                       " does not read (",
@@ -745,6 +757,48 @@ TEST_F(JtagWidget, AnUnreadableFileIsNamedAsTheUserKnowsIt)
                   0u)
             << errors[0];
     }
+}
+
+// A programming file made for another design than the device runs (the chain's devices run
+// the example, "demo"): refused at Program Device, the status line naming the file, one
+// Messages line naming both designs, the device as it was.
+TEST_F(JtagWidget, AFileMadeForAnotherDesignIsRefusedNamingBothDesigns)
+{
+    const QString path = settings_dir.filePath(QStringLiteral("counter.glm"));
+    ASSERT_TRUE(fenw_write_programming_file(FIO_PATH(path.toStdString()), "counter", {key_of(0)}));
+    const struct {
+        const char* what;
+        bool embedded;
+        QString named;
+    } cases[] = {{"the file field", false, path}, {"the list", true, QStringLiteral("counter.glm")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seam.clear();
+        program_as_user(path, c.embedded);
+        EXPECT_EQ(pane->get_status_text(), "counter.glm is for another design");
+        const std::vector<std::string> errors = posted_errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "The programming file " + suite_refusal_quote(c.named.toStdString(), "") +
+                                 " is refused (made for design \"counter\", and the device runs design \"demo\"); "
+                                 "the device still holds every instance of its design");
+        JESP_ENVIRONMENT::DEVICE device;
+        ASSERT_TRUE(JESP_ENVIRONMENT::find_device(CABLE_A, DEVICE_A, &device));
+        EXPECT_TRUE(device.programmed_file.empty());
+    }
+}
+
+// The device the session names stays the one runs are made on when the cable lacks it: the
+// environment hears of the choice, and never takes the first device instead.
+TEST_F(JtagWidget, ADeviceTheCableLacksStaysTheChoiceAndIsSaidNotReplaced)
+{
+    set_names(CABLE_A, DEVICE_B);
+    std::string hardware, absent;
+    JESP_ENVIRONMENT::DEVICE chosen;
+    ASSERT_TRUE(JESP_ENVIRONMENT::get_selected_device(&hardware, &chosen, &absent));
+    EXPECT_EQ(chosen.name, DEVICE_B);
+    set_names(CABLE_A, "@9: GONE");
+    EXPECT_FALSE(JESP_ENVIRONMENT::get_selected_device(&hardware, &chosen, &absent));
+    EXPECT_EQ(absent, std::string("the device \"@9: GONE\" chosen in the JTAG pane is not on \"") + CABLE_A + "\"");
 }
 
 TEST_F(JtagWidget, ANameChangedWhileProgrammingIsKeptAndTheFileStillGoes)
