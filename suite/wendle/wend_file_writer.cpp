@@ -65,8 +65,8 @@ public:
     {
         w.writeStartDocument();
         w.writeStartElement(fmt::ROOT);
-        if (part == WHOLE || part == WEND_FILE_WRITER::HEAD)
-            head(session);
+        if (part == WHOLE || part == WEND_FILE_WRITER::HEAD || part == WEND_FILE_WRITER::HEAD_OWN)
+            head(session, part != WEND_FILE_WRITER::HEAD_OWN);
         for (int i = 0; i < session.get_num_instances(); ++i)
             if (part == WHOLE || part == i)
                 instance(*session.get_instance_at(i));
@@ -80,7 +80,7 @@ public:
     bool failed() const { return w.hasError(); }
 
 private:
-    void head(const WEND_DATA_SESSION& session)
+    void head(const WEND_DATA_SESSION& session, bool with_entries)
     {
         w.writeAttribute("format", QString::number(fmt::FORMAT_VERSION));
         flag("gui_logging", session.is_gui_logging_enabled());
@@ -97,7 +97,7 @@ private:
         if (*session.get_glm_file_name())
             text("glm_file_name", session.get_glm_file_name());
         keyed(fmt::GLOBAL, session.get_global_data());
-        mnemonics(*session.get_mnemonics());
+        mnemonics(*session.get_mnemonics(), with_entries);
     }
 
     void text(const char* name, const std::string& value)
@@ -130,10 +130,10 @@ private:
     }
 
     // A table's width and its entries, in order.
-    void entries(const WEND_DATA_MNEMONICS_TABLE& table)
+    void entries(const WEND_DATA_MNEMONICS_TABLE& table, bool with_entries = true)
     {
         number("width", table.get_width());
-        for (int e = 0; e < table.get_num_entries(); ++e) {
+        for (int e = 0; with_entries && e < table.get_num_entries(); ++e) {
             w.writeStartElement(fmt::ENTRY);
             text("name", table.get_entry_name(e));
             text("pattern", table.get_entry_pattern(e));
@@ -191,7 +191,7 @@ private:
         }
     }
 
-    void mnemonics(const WEND_DATA_MNEMONICS& tables)
+    void mnemonics(const WEND_DATA_MNEMONICS& tables, bool with_entries)
     {
         if (tables.get_num_tables() == 0)
             return;
@@ -200,7 +200,7 @@ private:
             const WEND_DATA_MNEMONICS_TABLE* table = tables.get_table(t);
             w.writeStartElement(fmt::TABLE);
             text("name", table->get_name());
-            entries(*table);
+            entries(*table, with_entries);
             w.writeEndElement();
         }
         w.writeEndElement();

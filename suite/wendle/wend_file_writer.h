@@ -26,6 +26,8 @@ public:
     // checksums are 0. Empty on failure.
     static constexpr int HEAD = -1;
     static constexpr int TAIL = -2;
+    // HEAD with each mnemonic table's element but none of its entries.
+    static constexpr int HEAD_OWN = -4;
     static QByteArray write_part(const WEND_DATA_SESSION& session, int part, std::string* error);
     // The logs write() writes of the instance, each a <log> element and a chunk.
     static int log_count(const WEND_DATA_INSTANCE& instance);

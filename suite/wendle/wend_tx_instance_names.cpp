@@ -46,7 +46,9 @@ void wend_rename_instance_fields(WEND_TX_SESSION* session, const std::string& ol
     WEND_DATA_SESSION* data = session ? session->get_data_session() : nullptr;
     if (data == nullptr || old_name.empty() || old_name == new_name)
         return;
-    each_trigger(*data, [&](const WEND_DATA_INSTANCE&, const WEND_DATA_SIGNAL_SET&, WEND_DATA_TRIGGER& trigger, bool) {
+    each_trigger(*data, [&](const WEND_DATA_INSTANCE& instance, const WEND_DATA_SIGNAL_SET&, WEND_DATA_TRIGGER& trigger,
+                            bool) {
+        const WEND_TX_SESSION::TOUCHING touching(session, &instance);
         if (trigger.get_trigger_in().instance_name == old_name)
             wend_change_field(session, &trigger.get_trigger_in().instance_name, new_name);
         if (trigger.get_trigger_out().instance_name == old_name)
@@ -63,6 +65,7 @@ std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> wend_forget_instance_fields(WEND_TX_S
         return forgotten;
     each_trigger(*data, [&](const WEND_DATA_INSTANCE& instance, const WEND_DATA_SIGNAL_SET& set,
                             WEND_DATA_TRIGGER& trigger, bool power_up) {
+        const WEND_TX_SESSION::TOUCHING touching(session, &instance);
         WEND_DATA_TRIGGER_IN& in = trigger.get_trigger_in();
         if (in.instance_name == name) {
             // A trigger in left on would wait for a line nothing drives.

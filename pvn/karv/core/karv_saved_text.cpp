@@ -8,14 +8,28 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "wend_data_instance.h"
+#include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_file_writer.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 
 namespace {
+// An entry of a mnemonic table: its name and pattern, which are all a save writes of it;
+// never 0, which stands for an entry not yet digested.
+uint64_t entry_digest(const WEND_DATA_MNEMONICS_TABLE& table, int index)
+{
+    const std::hash<std::string_view> hash;
+    uint64_t digest = hash(table.get_entry_name(index)) * 0x9e3779b97f4a7c15ULL ^ hash(table.get_entry_pattern(index));
+    digest ^= digest >> 31;
+    digest *= 0xbf58476d1ce4e5b9ULL;
+    digest ^= digest >> 29;
+    return digest | 1;
+}
+
 // The text at p (n bytes) starts the element's tag: "<name" then a blank, ">" or "/" or its end.
 bool starts_element(const char* p, int n, const char* name)
 {
@@ -70,11 +84,14 @@ void take_attribute(QByteArray& line, const QByteArray& key, const std::function
 // first embedded file's line, or the root's end, the tail's. The root's start line is taken
 // without the end of its tag, which tells only whether anything follows: a root with nothing
 // in it ends there, as if its end line followed. The chunks' checksums go with their bytes
-// into the captured data's part.
+// into the captured data's part. A mnemonic table's entries go into a part of their own: the
+// root's part takes the table's start line without the end of its tag (which tells only
+// whether entries follow) and leaves its end line out.
 class PARTS_DIGEST : public QIODevice {
 public:
     PARTS_DIGEST()
-        : m_part(QCryptographicHash::Sha1), m_checksums(QCryptographicHash::Sha1), m_data(QCryptographicHash::Sha1)
+        : m_part(QCryptographicHash::Sha1), m_table(QCryptographicHash::Sha1), m_checksums(QCryptographicHash::Sha1),
+          m_data(QCryptographicHash::Sha1)
     {
         open(QIODevice::WriteOnly);
     }
@@ -122,8 +139,17 @@ protected:
 private:
     enum PART { HEAD, INSTANCE, TAIL };
 
+    void end_table()
+    {
+        if (m_in_table) {
+            m_parts.tables.push_back(m_table.result());
+            m_table.reset();
+            m_in_table = false;
+        }
+    }
     void end_part()
     {
+        end_table();
         const QByteArray digest = m_part.result();
         if (m_target == HEAD) {
             m_parts.head = digest;
@@ -181,6 +207,26 @@ private:
             }
             return;
         }
+        if (m_target == HEAD && starts_element(trimmed, length, "table")) {
+            end_table();
+            m_in_table = true;
+            const bool empty = length > 1 && trimmed[length - 2] == '/' && trimmed[length - 1] == '>';
+            m_part.addData(line, last - (empty ? 2 : trimmed[length - 1] == '>' ? 1 : 0));
+            m_part.addData("\n", 1);
+            if (empty) {
+                end_table();
+            }
+            return;
+        }
+        if (m_target == HEAD && m_in_table) {
+            if (starts_with(trimmed, length, "</table")) {
+                end_table();
+            } else {
+                m_table.addData(line, size);
+                m_table.addData("\n", 1);
+            }
+            return;
+        }
         // Most lines hold no window state: they are taken as they stand.
         static const QByteArray expanded(" expanded=\"");
         static const QByteArray chunk_offset(" chunk_offset=\"");
@@ -211,6 +257,8 @@ private:
 
     QCryptographicHash m_part;
     PART m_target = HEAD;
+    QCryptographicHash m_table;
+    bool m_in_table = false;
     QCryptographicHash m_checksums;
     QCryptographicHash m_data;
     KARV_SAVED_TEXT::PARTS m_parts;
@@ -247,27 +295,177 @@ bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int
     if (!info.isFile()) {
         return true;
     }
-    const bool same_file = m_path == path && m_size == info.size() && m_modified == info.lastModified();
+    const QString file = info.absoluteFilePath();
+    const bool same_file = m_path == file && m_size == info.size() && m_modified == info.lastModified();
     const uint64_t changes = session->get_modified_mark().changes;
-    if (same_file && m_known && m_session == session && m_changes == changes) {
+    if (same_file && m_known && m_session == session && m_changes == changes && !m_file_pending) {
         return m_differs;
     }
-    if (!same_file) {
-        m_path = path;
-        m_size = info.size();
-        m_modified = info.lastModified();
-        m_file_read = digest_file(path, &m_file);
-    }
+    // Where the changes since the last comparison were made.
+    const WEND_TX_SESSION::TOUCHED touched = session->take_touched(this);
     if (m_session != session) {
         m_witness = NO_PART;
+        forget_parts();
+    }
+    if (!same_file || m_file_pending) {
+        // The answers known were for another file, unless this is the one just saved.
+        if (!same_file) {
+            forget_parts();
+        }
+        m_path = file;
+        m_size = info.size();
+        m_modified = info.lastModified();
+        m_file = PARTS();
+        m_file_read = digest_file(path, &m_file);
+        m_file_pending = false;
     }
     ++m_comparisons;
-    const bool differs = !m_file_read || compare(session, shown);
+    bool differs = true;
+    if (!m_file_read) {
+        forget_parts();
+    } else if (m_parts_known && !touched.all && compare_touched(session, touched)) {
+        differs = any_part_differs(session);
+    } else {
+        forget_parts();
+        differs = compare(session, shown);
+    }
     m_session = session;
     m_changes = session->get_modified_mark().changes;
     m_known = true;
     m_differs = differs;
     return differs;
+}
+
+void KARV_SAVED_TEXT::saved(WEND_TX_SESSION* session, const QString& path)
+{
+    const QFileInfo info(path);
+    if (!session || !session->get_data_session() || !info.isFile()) {
+        *this = KARV_SAVED_TEXT();
+        return;
+    }
+    // What the changes touched before the save is in the file now.
+    session->take_touched(this);
+    const WEND_DATA_SESSION& data = *session->get_data_session();
+    m_session = session;
+    m_path = info.absoluteFilePath();
+    m_size = info.size();
+    m_modified = info.lastModified();
+    m_file_read = false;
+    m_file_pending = true;
+    m_witness = NO_PART;
+    m_parts_known = true;
+    m_head_differs = false;
+    m_rest_differs = false;
+    m_instance_differs.assign(static_cast<size_t>(data.get_num_instances()), false);
+    keep_tables(session, std::vector<bool>(static_cast<size_t>(data.get_mnemonics()->get_num_tables()), true));
+    m_changes = session->get_modified_mark().changes;
+    m_known = true;
+    m_differs = false;
+}
+
+void KARV_SAVED_TEXT::forget_parts()
+{
+    m_parts_known = false;
+    m_instance_differs.clear();
+    m_tables.clear();
+}
+
+void KARV_SAVED_TEXT::keep_tables(WEND_TX_SESSION* session, const std::vector<bool>& as_file)
+{
+    m_tables.clear();
+    const WEND_DATA_MNEMONICS::TABLES& tables = session->get_data_session()->get_mnemonics()->get_tables();
+    for (size_t t = 0; t < tables.size() && t < as_file.size(); ++t) {
+        if (!as_file[t]) {
+            continue;
+        }
+        const WEND_DATA_MNEMONICS_TABLE& table = *tables[t];
+        TABLE& kept = m_tables[&table];
+        kept.table = tables[t];
+        kept.now.resize(static_cast<size_t>(table.get_num_entries()));
+        for (int e = 0; e < table.get_num_entries(); ++e) {
+            kept.now[static_cast<size_t>(e)] = entry_digest(table, e);
+        }
+        m_entries_digested += table.get_num_entries();
+        kept.file = kept.now;
+    }
+}
+
+bool KARV_SAVED_TEXT::any_part_differs(WEND_TX_SESSION* session) const
+{
+    if (m_head_differs || m_rest_differs ||
+        std::find(m_instance_differs.begin(), m_instance_differs.end(), true) != m_instance_differs.end()) {
+        return true;
+    }
+    // A table not kept was found other than the file's.
+    for (const auto& table : session->get_data_session()->get_mnemonics()->get_tables()) {
+        const auto kept = m_tables.find(table.get());
+        if (kept == m_tables.end() || kept->second.differs) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KARV_SAVED_TEXT::compare_touched(WEND_TX_SESSION* session, const WEND_TX_SESSION::TOUCHED& touched)
+{
+    const WEND_DATA_SESSION& data = *session->get_data_session();
+    if (static_cast<size_t>(data.get_num_instances()) != m_instance_differs.size()) {
+        return false;
+    }
+    m_write_failed = false;
+    // Each change of a table replaces its span of the kept digests; its new entries are digested below.
+    for (const WEND_TX_SESSION::TOUCHED::TABLE_CHANGE& change : touched.tables) {
+        const auto kept = change.table ? m_tables.find(change.table) : m_tables.end();
+        if (kept == m_tables.end()) {
+            continue;
+        }
+        std::vector<uint64_t>& now = kept->second.now;
+        const WEND_DATA_MNEMONICS_CHANGE& span = change.change;
+        if (kept->second.table.expired() || span.at < 0 || span.count < 0 || span.added < 0 ||
+            static_cast<size_t>(span.at) + static_cast<size_t>(span.count) > now.size()) {
+            return false;
+        }
+        const auto at = now.begin() + span.at;
+        if (span.count == span.added) {
+            std::fill(at, at + span.count, 0);
+        } else {
+            now.insert(now.erase(at, at + span.count), static_cast<size_t>(span.added), 0);
+        }
+        kept->second.stale = true;
+    }
+    // Every table of the session is one kept, with as many entries as kept; else it was made
+    // since, or found other than the file's, and the whole text tells.
+    for (const auto& table : data.get_mnemonics()->get_tables()) {
+        const auto kept = m_tables.find(table.get());
+        if (kept == m_tables.end() || kept->second.table.lock() != table ||
+            kept->second.now.size() != static_cast<size_t>(table->get_num_entries())) {
+            return false;
+        }
+        TABLE& entries = kept->second;
+        if (!entries.stale) {
+            continue;
+        }
+        for (size_t e = 0; e < entries.now.size(); ++e) {
+            if (entries.now[e] == 0) {
+                entries.now[e] = entry_digest(*table, static_cast<int>(e));
+                ++m_entries_digested;
+            }
+        }
+        entries.differs = entries.now != entries.file;
+        entries.stale = false;
+    }
+    // A table's width, its place and the list of tables are in the root's own part.
+    if (!touched.tables.empty()) {
+        m_head_differs = part_differs(session, WEND_FILE_WRITER::HEAD_OWN);
+    }
+    for (const WEND_DATA_INSTANCE* instance : touched.instances) {
+        const int index = data.get_instance_index(instance);
+        if (index >= 0) {
+            m_instance_differs[static_cast<size_t>(index)] = part_differs(session, index);
+        }
+    }
+    // A part that could not be written tells nothing.
+    return !m_write_failed;
 }
 
 bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown)
@@ -309,18 +507,32 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown)
         return true;
     }
     const PARTS now = digest.result();
+    // Every part's answer is known now; a table other than the file's is not kept.
+    m_parts_known = true;
+    m_head_differs = now.head != m_file.head;
+    m_rest_differs =
+        now.tail != m_file.tail || now.data != m_file.data || now.instances.size() != m_file.instances.size();
+    m_instance_differs.assign(now.instances.size(), false);
+    for (size_t i = 0; i < now.instances.size(); ++i) {
+        m_instance_differs[i] = i >= m_file.instances.size() || now.instances[i] != m_file.instances[i];
+    }
+    std::vector<bool> tables_as_file(now.tables.size(), false);
+    for (size_t t = 0; t < now.tables.size() && now.tables.size() == m_file.tables.size(); ++t) {
+        tables_as_file[t] = now.tables[t] == m_file.tables[t];
+    }
+    keep_tables(session, tables_as_file);
     m_witness = NO_PART;
-    if (now.head != m_file.head) {
+    if (m_head_differs) {
         m_witness = WEND_FILE_WRITER::HEAD;
     } else if (now.tail != m_file.tail) {
         m_witness = WEND_FILE_WRITER::TAIL;
     }
     for (size_t i = 0; m_witness == NO_PART && i < now.instances.size(); ++i) {
-        if (i >= m_file.instances.size() || now.instances[i] != m_file.instances[i]) {
+        if (m_instance_differs[i]) {
             m_witness = static_cast<int>(i);
         }
     }
-    return m_witness != NO_PART || now.instances.size() != m_file.instances.size() || now.data != m_file.data;
+    return any_part_differs(session);
 }
 
 bool KARV_SAVED_TEXT::part_differs(WEND_TX_SESSION* session, int part)
@@ -333,20 +545,26 @@ bool KARV_SAVED_TEXT::part_differs(WEND_TX_SESSION* session, int part)
             const WEND_TX_INSTANCE* tx = session->get_instance_at(entry);
             if (tx && tx->get_data_instance() == instance && !tx->is_power_up_view() &&
                 !session->commit_instance(entry)) {
+                m_write_failed = true;
                 return false;
             }
         }
     }
+    ++m_parts_written;
     std::string error;
     const QByteArray xml = WEND_FILE_WRITER::write_part(data, part, &error);
     if (xml.isEmpty()) {
+        m_write_failed = true;
         return false;
     }
     PARTS_DIGEST digest;
     digest.write(xml);
     const PARTS parts = digest.result();
     if (part == WEND_FILE_WRITER::HEAD) {
-        return parts.head != m_file.head;
+        return parts.head != m_file.head || parts.tables != m_file.tables;
+    }
+    if (part == WEND_FILE_WRITER::HEAD_OWN) {
+        return parts.head != m_file.head || parts.tables.size() != m_file.tables.size();
     }
     if (part == WEND_FILE_WRITER::TAIL) {
         return parts.tail != m_file.tail;
