@@ -29,6 +29,7 @@
 #include "core/karv_session_object.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_mnemonic_dlg.h"
+#include "pellow_test_seam.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_tx_instance.h"
@@ -256,6 +257,8 @@ int main(int argc, char** argv)
         return 2;
     }
     KARV_TX_MANAGER::set_plugin_search_folder(QStringLiteral("/nonexistent/karv-plugins/"));
+    // Notes a Save shows (an instance without nodes) are answered, not waited for.
+    MSG_TEST_SEAM seam;
 
     std::vector<std::string> rows;
     std::vector<double> after;
