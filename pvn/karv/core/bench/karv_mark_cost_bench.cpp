@@ -4,9 +4,10 @@
 // (tables of 65,536 and 1,048,576 entries); a rename of an instance that is not shown and an
 // edit of one (its enable switch), in sessions of 1,024 and 2,048 instances made alike from the
 // example's first. Each step is timed in the process's processor time to the end of the
-// updates it posts, the median of RUNS; between runs the step is taken back by hand (a cell,
-// a row, a name, a switch put back), which the mark compares too, untimed. The title is
-// checked marked after each step and unmarked after each taking back.
+// updates it posts (for the dialog: its OK alone), the median of RUNS; between runs the step
+// is taken back by hand (a cell, a row, a name, a switch put back), which the mark compares
+// too, untimed. The title is checked marked after each step; the steps taken back that left
+// it marked are counted (a build whose mark does not compare texts leaves every one so).
 //
 // Before and after side by side in one run: KARV_BENCH_BEFORE names this bench built from the
 // sources before a change, which runs first with KARV_BENCH_FIGURES_ONLY set and whose figures
@@ -75,35 +76,51 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The step timed, then checked: the title marked; then taken back by hand, untimed, and the
-// title unmarked again.
-double time_step(KARV_FRAME_WND* frame, const char* what, const std::function<void()>& step,
+// Steps taken back by hand that left the title marked: a build whose mark does not compare
+// texts leaves it so; this one must not.
+int g_marked_after_back = 0;
+
+// The step (which answers the processor time of its timed part) checked: the title marked;
+// then taken back by hand, untimed, and the title checked unmarked again.
+double time_step(KARV_FRAME_WND* frame, const char* what, const std::function<double()>& step,
                  const std::function<void()>& back)
 {
     drain();
-    const double start = process_ms();
-    step();
-    drain();
-    const double spent = process_ms() - start;
+    const double spent = step();
     if (!frame->isWindowModified()) {
         fail(std::string(what) + " left the title unmarked");
     }
     back();
     drain();
     if (frame->isWindowModified()) {
-        fail(std::string(what) + " taken back by hand left the title marked");
+        ++g_marked_after_back;
     }
     return spent;
 }
 
-// The dialog opened on the document, edited, and OK.
-void dialog_ok(KARV_FRAME_WND* frame, const std::function<void(KARV_MNEMONIC_DLG*, KARV_MNEMONIC_SET*)>& edit)
+// The step's whole processor time to the end of the updates it posts.
+std::function<double()> timed(const std::function<void()>& step)
+{
+    return [step] {
+        const double start = process_ms();
+        step();
+        drain();
+        return process_ms() - start;
+    };
+}
+
+// The dialog opened on the document and edited; OK timed, to the end of the updates it posts.
+double dialog_ok(KARV_FRAME_WND* frame, const std::function<void(KARV_MNEMONIC_DLG*, KARV_MNEMONIC_SET*)>& edit)
 {
     KARV_MNEMONIC_DLG dialog(frame, frame);
     dialog.create_controls();
     dialog.load_tables();
     edit(&dialog, dialog.get_first_table());
+    drain();
+    const double start = process_ms();
     dialog.accept();
+    drain();
+    return process_ms() - start;
 }
 
 // Cell OK, row inserted, row deleted beside a table of `entries`: three figures.
@@ -128,7 +145,7 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
     const long first = entries / 3;
     time_step(
         frame, "a first cell edit",
-        [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+        [&] { return dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
                   d->change_entry(t, static_cast<int>(first), QString::fromStdString(bits(first, width)), "first_edit");
               }); },
         [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
@@ -144,7 +161,7 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
         const QString symbol = QString::fromStdString("op_" + std::to_string(at));
         cell.push_back(time_step(
             frame, "a cell OK",
-            [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+            [&] { return dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
                       d->change_entry(t, static_cast<int>(at), pattern, QStringLiteral("cell_%1").arg(run));
                   }); },
             [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
@@ -152,7 +169,7 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
                   }); }));
         inserted.push_back(time_step(
             frame, "a row inserted",
-            [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+            [&] { return dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
                       d->insert_entry(t, pattern, QStringLiteral("added_%1").arg(run), width);
                   }); },
             [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
@@ -160,7 +177,7 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
                   }); }));
         deleted.push_back(time_step(
             frame, "a row deleted",
-            [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+            [&] { return dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
                       d->delete_entry_at(t, static_cast<int>(at));
                   }); },
             [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
@@ -210,7 +227,7 @@ std::vector<double> instance_steps(const char* example, int n, const QString& fo
         const std::string new_name = "renamed_" + std::to_string(run + 1);
         const double rename = time_step(
             frame.get(), "a rename of an instance not shown",
-            [&] { manager->rename_instance_set(new_name.c_str(), old_name.c_str()); },
+            timed([&] { manager->rename_instance_set(new_name.c_str(), old_name.c_str()); }),
             [&] { manager->rename_instance_set(old_name.c_str(), new_name.c_str()); });
         const int edited = n / 2 - run - 1;
         WEND_TX_INSTANCE* instance = session->get_instance_at(edited);
@@ -221,7 +238,7 @@ std::vector<double> instance_steps(const char* example, int n, const QString& fo
             manager->end_action(KARV_CHECK_COMPILATION_NONE, edited);
         };
         const double edit = time_step(
-            frame.get(), "an edit of an instance not shown", [&] { set_enabled(!enabled); },
+            frame.get(), "an edit of an instance not shown", timed([&] { set_enabled(!enabled); }),
             [&] { set_enabled(enabled); });
         if (run >= 0) {
             renames.push_back(rename);
@@ -288,6 +305,9 @@ int main(int argc, char** argv)
     }
     if (figures_only) {
         return 0;
+    }
+    if (g_marked_after_back > 0) {
+        std::printf("steps taken back by hand that left the title marked: %d (none is right)\n", g_marked_after_back);
     }
     std::printf("processor time, median of %d runs after a Save, ms: %s\n", RUNS,
                 before_bench ? "before | after" : "as it is");
