@@ -133,13 +133,22 @@ private:
     void entries(const WEND_DATA_MNEMONICS_TABLE& table, bool with_entries = true)
     {
         number("width", table.get_width());
-        for (int e = 0; with_entries && e < table.get_num_entries(); ++e) {
+        if (with_entries)
+            entry_span(table, 0, table.get_num_entries());
+    }
+
+public:
+    void entry_span(const WEND_DATA_MNEMONICS_TABLE& table, int from, int count)
+    {
+        for (int e = from; e < from + count && e < table.get_num_entries(); ++e) {
             w.writeStartElement(fmt::ENTRY);
             text("name", table.get_entry_name(e));
             text("pattern", table.get_entry_pattern(e));
             w.writeEndElement();
         }
     }
+
+private:
     void flag(const char* name, bool value) { w.writeAttribute(name, value ? "1" : "0"); }
 
     // Acquisition settings: only what differs from a new signal set or trigger.
@@ -714,6 +723,15 @@ int WEND_FILE_WRITER::log_count(const WEND_DATA_INSTANCE& instance)
 QByteArray WEND_FILE_WRITER::write_part(const WEND_DATA_SESSION& session, int part, std::string* error)
 {
     return session_xml(session, nullptr, error, part);
+}
+
+QByteArray WEND_FILE_WRITER::write_entries(const WEND_DATA_MNEMONICS_TABLE& table, int from, int count)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WRITER writer(&buffer, nullptr);
+    writer.entry_span(table, from, count);
+    return writer.failed() ? QByteArray() : buffer.data();
 }
 
 bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error)

@@ -18,12 +18,11 @@
 #include "wend_tx_session.h"
 
 namespace {
-// An entry of a mnemonic table: its name and pattern, which are all a save writes of it;
-// never 0, which stands for an entry not yet digested.
-uint64_t entry_digest(const WEND_DATA_MNEMONICS_TABLE& table, int index)
+// A mnemonic table entry's line as a save writes it, without its indent; never 0, which
+// stands for an entry not yet digested.
+uint64_t entry_digest(const char* line, int size)
 {
-    const std::hash<std::string_view> hash;
-    uint64_t digest = hash(table.get_entry_name(index)) * 0x9e3779b97f4a7c15ULL ^ hash(table.get_entry_pattern(index));
+    uint64_t digest = std::hash<std::string_view>()(std::string_view(line, static_cast<size_t>(size)));
     digest ^= digest >> 31;
     digest *= 0xbf58476d1ce4e5b9ULL;
     digest ^= digest >> 29;
@@ -143,6 +142,8 @@ private:
     {
         if (m_in_table) {
             m_parts.tables.push_back(m_table.result());
+            m_parts.entries.push_back(std::move(m_entries));
+            m_entries.clear();
             m_table.reset();
             m_in_table = false;
         }
@@ -224,6 +225,7 @@ private:
             } else {
                 m_table.addData(line, size);
                 m_table.addData("\n", 1);
+                m_entries.push_back(entry_digest(trimmed, length));
             }
             return;
         }
@@ -259,6 +261,7 @@ private:
     PART m_target = HEAD;
     QCryptographicHash m_table;
     bool m_in_table = false;
+    std::vector<uint64_t> m_entries;
     QCryptographicHash m_checksums;
     QCryptographicHash m_data;
     KARV_SAVED_TEXT::PARTS m_parts;
@@ -316,7 +319,7 @@ bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int
         m_size = info.size();
         m_modified = info.lastModified();
         m_file = PARTS();
-        m_file_read = digest_file(path, &m_file);
+        m_file_read = digest_file(path, &m_file) && take_saved_tables();
         m_file_pending = false;
     }
     ++m_comparisons;
@@ -327,7 +330,7 @@ bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int
         differs = any_part_differs(session);
     } else {
         forget_parts();
-        differs = compare(session, shown);
+        differs = compare(session, shown, !touched.tables.empty());
     }
     m_session = session;
     m_changes = session->get_modified_mark().changes;
@@ -357,7 +360,7 @@ void KARV_SAVED_TEXT::saved(WEND_TX_SESSION* session, const QString& path)
     m_head_differs = false;
     m_rest_differs = false;
     m_instance_differs.assign(static_cast<size_t>(data.get_num_instances()), false);
-    keep_tables(session, std::vector<bool>(static_cast<size_t>(data.get_mnemonics()->get_num_tables()), true));
+    keep_tables(session, nullptr);
     m_changes = session->get_modified_mark().changes;
     m_known = true;
     m_differs = false;
@@ -370,24 +373,75 @@ void KARV_SAVED_TEXT::forget_parts()
     m_tables.clear();
 }
 
-void KARV_SAVED_TEXT::keep_tables(WEND_TX_SESSION* session, const std::vector<bool>& as_file)
+void KARV_SAVED_TEXT::keep_tables(WEND_TX_SESSION* session, const PARTS* now)
 {
     m_tables.clear();
     const WEND_DATA_MNEMONICS::TABLES& tables = session->get_data_session()->get_mnemonics()->get_tables();
-    for (size_t t = 0; t < tables.size() && t < as_file.size(); ++t) {
-        if (!as_file[t]) {
+    // A table is placed in the file by its order: only while both texts hold as many.
+    if (now && (now->entries.size() != tables.size() || m_file.entries.size() != tables.size())) {
+        return;
+    }
+    for (size_t t = 0; t < tables.size(); ++t) {
+        TABLE& kept = m_tables[tables[t].get()];
+        kept.table = tables[t];
+        kept.index = t;
+        kept.saved = now == nullptr;
+        if (now) {
+            kept.file = m_file.entries[t];
+            kept.now = now->entries[t];
+            kept.differs = now->tables[t] != m_file.tables[t];
+            m_entries_digested += static_cast<long>(kept.now.size());
+        }
+    }
+}
+
+bool KARV_SAVED_TEXT::take_saved_tables()
+{
+    for (auto& kept : m_tables) {
+        TABLE& table = kept.second;
+        if (!table.saved) {
             continue;
         }
-        const WEND_DATA_MNEMONICS_TABLE& table = *tables[t];
-        TABLE& kept = m_tables[&table];
-        kept.table = tables[t];
-        kept.now.resize(static_cast<size_t>(table.get_num_entries()));
-        for (int e = 0; e < table.get_num_entries(); ++e) {
-            kept.now[static_cast<size_t>(e)] = entry_digest(table, e);
+        if (table.index >= m_file.entries.size()) {
+            forget_parts();
+            return true;
         }
-        m_entries_digested += table.get_num_entries();
-        kept.file = kept.now;
+        // The session's entries were the file's when it was saved; changes since are applied over them.
+        table.file = m_file.entries[table.index];
+        table.now = table.file;
+        table.saved = false;
     }
+    return true;
+}
+
+bool KARV_SAVED_TEXT::digest_entries(const WEND_DATA_MNEMONICS_TABLE& table, size_t from, size_t count,
+                                     std::vector<uint64_t>* digests)
+{
+    const QByteArray lines = WEND_FILE_WRITER::write_entries(table, static_cast<int>(from), static_cast<int>(count));
+    size_t e = from;
+    for (int at = 0; at < lines.size();) {
+        int end = lines.indexOf('\n', at);
+        if (end < 0) {
+            end = lines.size();
+        }
+        int first = at;
+        int last = end;
+        while (first < last && is_blank(lines.at(first))) {
+            ++first;
+        }
+        while (last > first && is_blank(lines.at(last - 1))) {
+            --last;
+        }
+        if (last > first) {
+            if (e >= from + count) {
+                return false;
+            }
+            (*digests)[e++] = entry_digest(lines.constData() + first, last - first);
+        }
+        at = end + 1;
+    }
+    m_entries_digested += static_cast<long>(count);
+    return e == from + count;
 }
 
 bool KARV_SAVED_TEXT::any_part_differs(WEND_TX_SESSION* session) const
@@ -445,11 +499,15 @@ bool KARV_SAVED_TEXT::compare_touched(WEND_TX_SESSION* session, const WEND_TX_SE
         if (!entries.stale) {
             continue;
         }
-        for (size_t e = 0; e < entries.now.size(); ++e) {
-            if (entries.now[e] == 0) {
-                entries.now[e] = entry_digest(*table, static_cast<int>(e));
-                ++m_entries_digested;
+        for (size_t e = 0; e < entries.now.size();) {
+            size_t end = e;
+            while (end < entries.now.size() && entries.now[end] == 0) {
+                ++end;
             }
+            if (end > e && !digest_entries(*table, e, end - e, &entries.now)) {
+                return false;
+            }
+            e = std::max(end, e + 1);
         }
         entries.differs = entries.now != entries.file;
         entries.stale = false;
@@ -468,7 +526,7 @@ bool KARV_SAVED_TEXT::compare_touched(WEND_TX_SESSION* session, const WEND_TX_SE
     return !m_write_failed;
 }
 
-bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown)
+bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown, bool tables_touched)
 {
     const WEND_DATA_SESSION& data = *session->get_data_session();
     if (data.get_num_instances() != static_cast<int>(m_file.instances.size())) {
@@ -479,10 +537,15 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown)
         const int index = data.get_instance_index(entry->get_data_instance());
         shown_part = index >= 0 ? index : NO_PART;
     }
+    // A change of a table goes to the whole text, which the root's part costs about as much
+    // as, and keeps every table's entries beside the file's: its later changes cost what they
+    // touched.
+    const bool whole = tables_touched &&
+                       m_file.entries.size() == static_cast<size_t>(data.get_mnemonics()->get_num_tables());
     const int likely[] = {m_witness, shown_part, WEND_FILE_WRITER::HEAD, WEND_FILE_WRITER::TAIL};
     for (size_t i = 0; i < sizeof(likely) / sizeof(likely[0]); ++i) {
         const int part = likely[i];
-        if (part == NO_PART || part >= data.get_num_instances() || part < WEND_FILE_WRITER::TAIL ||
+        if (part == NO_PART || (whole && part < 0) || part >= data.get_num_instances() || part < WEND_FILE_WRITER::TAIL ||
             std::find(likely, likely + i, part) != likely + i) {
             continue;
         }
@@ -507,7 +570,7 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown)
         return true;
     }
     const PARTS now = digest.result();
-    // Every part's answer is known now; a table other than the file's is not kept.
+    // Every part's answer is known now, each table's entries beside the file's.
     m_parts_known = true;
     m_head_differs = now.head != m_file.head;
     m_rest_differs =
@@ -516,11 +579,7 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown)
     for (size_t i = 0; i < now.instances.size(); ++i) {
         m_instance_differs[i] = i >= m_file.instances.size() || now.instances[i] != m_file.instances[i];
     }
-    std::vector<bool> tables_as_file(now.tables.size(), false);
-    for (size_t t = 0; t < now.tables.size() && now.tables.size() == m_file.tables.size(); ++t) {
-        tables_as_file[t] = now.tables[t] == m_file.tables[t];
-    }
-    keep_tables(session, tables_as_file);
+    keep_tables(session, &now);
     m_witness = NO_PART;
     if (m_head_differs) {
         m_witness = WEND_FILE_WRITER::HEAD;

@@ -17,7 +17,10 @@
 // (a capture, a move of the count by hand, an added or removed instance) and a file changed
 // on disk take the way of old: the part found different last time, the shown instance's and
 // the small ones first, and the whole text only when these are as the file's, which makes
-// every answer known again. The answer is kept until the session changes again.
+// every answer known again. A change of a table that finds the answers unknown (the first
+// after an open) writes the whole text at once: each entry's line is digested on both sides
+// then, whatever they hold, and later changes cost what they touched. The answer is kept
+// until the session changes again.
 #pragma once
 
 #include <QByteArray>
@@ -37,8 +40,9 @@ public:
     // A text's digests, part by part, with the number of logs each instance's records hold.
     struct PARTS {
         QByteArray head;
-        // Each mnemonic table's entries, in the tables' order.
+        // Each mnemonic table's entries, in the tables' order, and each entry's line digested.
         std::vector<QByteArray> tables;
+        std::vector<std::vector<uint64_t>> entries;
         std::vector<QByteArray> instances;
         std::vector<int> logs;
         QByteArray tail;
@@ -66,6 +70,10 @@ private:
     // they were taken of.
     struct TABLE {
         std::weak_ptr<WEND_DATA_MNEMONICS_TABLE> table;
+        // Its place among the file's tables.
+        size_t index = 0;
+        // Saved: its entries are the file's, taken when the file is read.
+        bool saved = false;
         std::vector<uint64_t> file;
         // The table's now; 0: an entry changed since, to digest.
         std::vector<uint64_t> now;
@@ -75,7 +83,8 @@ private:
 
     // The session's text compared with the file's: true when some part differs. Makes every
     // part's answer known when it writes the whole text.
-    bool compare(WEND_TX_SESSION* session, int shown);
+    // tables_touched: a table changed; the whole text is written then.
+    bool compare(WEND_TX_SESSION* session, int shown, bool tables_touched);
     // The parts the changes touched compared again; false when the changes cannot be placed
     // in the parts known (the caller compares as above).
     bool compare_touched(WEND_TX_SESSION* session, const WEND_TX_SESSION::TOUCHED& touched);
@@ -83,8 +92,14 @@ private:
     // session differs from the file's; false also when it cannot be written (the whole text
     // tells then).
     bool part_differs(WEND_TX_SESSION* session, int part);
-    // Every table of the session kept as the file's: its entries as they stand now.
-    void keep_tables(WEND_TX_SESSION* session, const std::vector<bool>& as_file);
+    // Every table of the session kept beside the file's: its entries as the session's text
+    // now holds them, or (null) as the file will when read after a Save.
+    void keep_tables(WEND_TX_SESSION* session, const PARTS* now);
+    // The tables kept at a Save take the entries of the file just read; false: none can.
+    bool take_saved_tables();
+    // The entries' digests from..from+count-1 written into digests; false when they cannot be written.
+    bool digest_entries(const WEND_DATA_MNEMONICS_TABLE& table, size_t from, size_t count,
+                        std::vector<uint64_t>* digests);
     bool any_part_differs(WEND_TX_SESSION* session) const;
     void forget_parts();
 

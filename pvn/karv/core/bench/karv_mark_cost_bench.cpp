@@ -1,7 +1,8 @@
 // What the title's modified mark costs beside a step that touches little of a large session,
 // the session saved first so that the mark has a file to compare with: the Mnemonic Table
 // Setup dialog's OK after one cell of a large table edited, one row inserted, one row deleted
-// (tables of 65,536 and 1,048,576 entries); a rename of an instance that is not shown and an
+// (tables of 65,536 and 1,048,576 entries), and a cell OK after the larger one's file is opened
+// again (the first, and those after it); a rename of an instance that is not shown and an
 // edit of one (its enable switch), in sessions of 1,024 and 2,048 instances made alike from the
 // example's first. Each step is timed in the process's processor time to the end of the
 // updates it posts (for the dialog: its OK alone), the median of RUNS; between runs the step
@@ -123,8 +124,26 @@ double dialog_ok(KARV_FRAME_WND* frame, const std::function<void(KARV_MNEMONIC_D
     return process_ms() - start;
 }
 
-// Cell OK, row inserted, row deleted beside a table of `entries`: three figures.
-std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, long entries, int width)
+// A cell's pattern kept and its symbol set, OK timed; taken back by hand.
+double cell_ok(KARV_FRAME_WND* frame, const char* what, long at, int width, const QString& symbol)
+{
+    const QString pattern = QString::fromStdString(bits(at, width));
+    const QString back = QString::fromStdString("op_" + std::to_string(at));
+    return time_step(
+        frame, what,
+        [&] { return dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+                  d->change_entry(t, static_cast<int>(at), pattern, symbol);
+              }); },
+        [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+                  d->change_entry(t, static_cast<int>(at), pattern, back);
+              }); });
+}
+
+// Cell OK, row inserted, row deleted beside a table of `entries`: three figures; with
+// reopened, then the first cell OK after the saved file is opened again and the median of
+// the cell OKs after it: five.
+std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, long entries, int width,
+                                bool reopened)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("table%1.lmq").arg(entries));
     WEND_TX_SESSION* session = karv_bench_open_new_session(frame, path);
@@ -143,15 +162,7 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
     }
     // The first comparison after the Save reads the file: not timed.
     const long first = entries / 3;
-    time_step(
-        frame, "a first cell edit",
-        [&] { return dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
-                  d->change_entry(t, static_cast<int>(first), QString::fromStdString(bits(first, width)), "first_edit");
-              }); },
-        [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
-                  d->change_entry(t, static_cast<int>(first), QString::fromStdString(bits(first, width)),
-                                  QString::fromStdString("op_" + std::to_string(first)));
-              }); });
+    cell_ok(frame, "a first cell edit", first, width, QStringLiteral("first_edit"));
     std::vector<double> cell;
     std::vector<double> inserted;
     std::vector<double> deleted;
@@ -159,14 +170,7 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
         const long at = (static_cast<long>(run) * 40503 + entries / 2) % entries;
         const QString pattern = QString::fromStdString(bits(at, width));
         const QString symbol = QString::fromStdString("op_" + std::to_string(at));
-        cell.push_back(time_step(
-            frame, "a cell OK",
-            [&] { return dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
-                      d->change_entry(t, static_cast<int>(at), pattern, QStringLiteral("cell_%1").arg(run));
-                  }); },
-            [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
-                      d->change_entry(t, static_cast<int>(at), pattern, symbol);
-                  }); }));
+        cell.push_back(cell_ok(frame, "a cell OK", at, width, QStringLiteral("cell_%1").arg(run)));
         inserted.push_back(time_step(
             frame, "a row inserted",
             [&] { return dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
@@ -187,10 +191,27 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
     if (big->get_num_entries() != entries || big->get_entry_name(static_cast<int>(first)) != "op_" + std::to_string(first)) {
         fail("the table is not as filled after every step was taken back");
     }
-    frame->get_tx_manager()->close_document();
+    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    manager->close_document();
     session->close_session();
     delete session;
-    return {median(cell), median(inserted), median(deleted)};
+    std::vector<double> figures = {median(cell), median(inserted), median(deleted)};
+    if (reopened) {
+        // Every step was taken back: the file is the session's still.
+        if (!manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr)) {
+            fail("cannot open " + path.toStdString());
+        }
+        manager->set_instance(0);
+        figures.push_back(cell_ok(frame, "a first cell OK after an open", first, width, QStringLiteral("opened")));
+        std::vector<double> after_open;
+        for (int run = 0; run < RUNS; ++run) {
+            const long at = (static_cast<long>(run) * 40503 + entries / 2) % entries;
+            after_open.push_back(cell_ok(frame, "a cell OK after an open", at, width, QStringLiteral("open_%1").arg(run)));
+        }
+        figures.push_back(median(after_open));
+        manager->close_document();
+    }
+    return figures;
 }
 
 QString make_session(const char* example, int n, const QString& folder)
@@ -287,14 +308,19 @@ int main(int argc, char** argv)
         rows.push_back(row);
         after.push_back(value);
     };
+    std::vector<double> opened;
     {
         KARV_FRAME_WND frame;
         for (const auto& size : {std::pair<long, int>{65536, 16}, std::pair<long, int>{1048576, 20}}) {
-            const std::vector<double> figures = table_steps(&frame, folder.path(), size.first, size.second);
+            const bool reopened = size.first == 1048576;
+            const std::vector<double> figures = table_steps(&frame, folder.path(), size.first, size.second, reopened);
             const std::string beside = " beside " + std::to_string(size.first) + " entries";
             add("cell OK" + beside, figures[0]);
             add("row inserted, OK" + beside, figures[1]);
             add("row deleted, OK" + beside, figures[2]);
+            if (reopened) {
+                opened.assign(figures.begin() + 3, figures.end());
+            }
         }
     }
     for (int n : {1024, 2048}) {
@@ -303,13 +329,16 @@ int main(int argc, char** argv)
         add("rename of an instance not shown," + among, figures[0]);
         add("edit of an instance not shown," + among, figures[1]);
     }
+    // Last, so that the rows before keep their places beside an older run's.
+    add("first cell OK beside 1048576 entries, after an open", opened[0]);
+    add("cell OK beside 1048576 entries, after an open", opened[1]);
     if (figures_only) {
         return 0;
     }
     if (g_marked_after_back > 0) {
         std::printf("steps taken back by hand that left the title marked: %d (none is right)\n", g_marked_after_back);
     }
-    std::printf("processor time, median of %d runs after a Save, ms: %s\n", RUNS,
+    std::printf("processor time, median of %d runs after a Save (an open where told), ms: %s\n", RUNS,
                 before_bench ? "before | after" : "as it is");
     for (size_t r = 0; r < rows.size(); ++r) {
         char text[64];
