@@ -197,11 +197,21 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
     delete session;
     std::vector<double> figures = {median(cell), median(inserted), median(deleted)};
     if (reopened) {
-        // Every step was taken back: the file is the session's still.
-        if (!manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr)) {
-            fail("cannot open " + path.toStdString());
+        // Opened, saved as the window holds it (the window adds records a session made
+        // without it lacks) and opened again: the saved session a user opens.
+        for (int open = 0; open < 2; ++open) {
+            if (open > 0 && (!frame->save_file(path) || frame->isWindowModified())) {
+                fail("cannot save " + path.toStdString());
+            }
+            if (open > 0) {
+                manager->close_document();
+            }
+            if (!manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr)) {
+                fail("cannot open " + path.toStdString());
+            }
+            manager->set_instance(0);
+            drain();
         }
-        manager->set_instance(0);
         figures.push_back(cell_ok(frame, "a first cell OK after an open", first, width, QStringLiteral("opened")));
         std::vector<double> after_open;
         for (int run = 0; run < RUNS; ++run) {
