@@ -65,8 +65,8 @@ public:
     {
         w.writeStartDocument();
         w.writeStartElement(fmt::ROOT);
-        if (part == WHOLE || part == WEND_FILE_WRITER::HEAD)
-            head(session);
+        if (part == WHOLE || part == WEND_FILE_WRITER::HEAD || part == WEND_FILE_WRITER::HEAD_OWN)
+            head(session, part != WEND_FILE_WRITER::HEAD_OWN);
         for (int i = 0; i < session.get_num_instances(); ++i)
             if (part == WHOLE || part == i)
                 instance(*session.get_instance_at(i));
@@ -80,7 +80,7 @@ public:
     bool failed() const { return w.hasError(); }
 
 private:
-    void head(const WEND_DATA_SESSION& session)
+    void head(const WEND_DATA_SESSION& session, bool with_entries)
     {
         w.writeAttribute("format", QString::number(fmt::FORMAT_VERSION));
         flag("gui_logging", session.is_gui_logging_enabled());
@@ -97,7 +97,7 @@ private:
         if (*session.get_glm_file_name())
             text("glm_file_name", session.get_glm_file_name());
         keyed(fmt::GLOBAL, session.get_global_data());
-        mnemonics(*session.get_mnemonics());
+        mnemonics(*session.get_mnemonics(), with_entries);
     }
 
     void text(const char* name, const std::string& value)
@@ -130,16 +130,25 @@ private:
     }
 
     // A table's width and its entries, in order.
-    void entries(const WEND_DATA_MNEMONICS_TABLE& table)
+    void entries(const WEND_DATA_MNEMONICS_TABLE& table, bool with_entries = true)
     {
         number("width", table.get_width());
-        for (int e = 0; e < table.get_num_entries(); ++e) {
+        if (with_entries)
+            entry_span(table, 0, table.get_num_entries());
+    }
+
+public:
+    void entry_span(const WEND_DATA_MNEMONICS_TABLE& table, int from, int count)
+    {
+        for (int e = from; e < from + count && e < table.get_num_entries(); ++e) {
             w.writeStartElement(fmt::ENTRY);
             text("name", table.get_entry_name(e));
             text("pattern", table.get_entry_pattern(e));
             w.writeEndElement();
         }
     }
+
+private:
     void flag(const char* name, bool value) { w.writeAttribute(name, value ? "1" : "0"); }
 
     // Acquisition settings: only what differs from a new signal set or trigger.
@@ -191,7 +200,7 @@ private:
         }
     }
 
-    void mnemonics(const WEND_DATA_MNEMONICS& tables)
+    void mnemonics(const WEND_DATA_MNEMONICS& tables, bool with_entries)
     {
         if (tables.get_num_tables() == 0)
             return;
@@ -200,7 +209,7 @@ private:
             const WEND_DATA_MNEMONICS_TABLE* table = tables.get_table(t);
             w.writeStartElement(fmt::TABLE);
             text("name", table->get_name());
-            entries(*table);
+            entries(*table, with_entries);
             w.writeEndElement();
         }
         w.writeEndElement();
@@ -714,6 +723,15 @@ int WEND_FILE_WRITER::log_count(const WEND_DATA_INSTANCE& instance)
 QByteArray WEND_FILE_WRITER::write_part(const WEND_DATA_SESSION& session, int part, std::string* error)
 {
     return session_xml(session, nullptr, error, part);
+}
+
+QByteArray WEND_FILE_WRITER::write_entries(const WEND_DATA_MNEMONICS_TABLE& table, int from, int count)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WRITER writer(&buffer, nullptr);
+    writer.entry_span(table, from, count);
+    return writer.failed() ? QByteArray() : buffer.data();
 }
 
 bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error)

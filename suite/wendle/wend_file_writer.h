@@ -8,6 +8,7 @@
 
 class QIODevice;
 class WEND_DATA_INSTANCE;
+class WEND_DATA_MNEMONICS_TABLE;
 class WEND_DATA_SESSION;
 
 // Writes a data session as a ".lmq" file: the XML of the session, then each log's binary chunk.
@@ -26,7 +27,12 @@ public:
     // checksums are 0. Empty on failure.
     static constexpr int HEAD = -1;
     static constexpr int TAIL = -2;
+    // HEAD with each mnemonic table's element but none of its entries.
+    static constexpr int HEAD_OWN = -4;
     static QByteArray write_part(const WEND_DATA_SESSION& session, int part, std::string* error);
+    // The lines write() writes of a mnemonic table's entries from..from+count-1, one line
+    // each but indented otherwise. Empty on failure.
+    static QByteArray write_entries(const WEND_DATA_MNEMONICS_TABLE& table, int from, int count);
     // The logs write() writes of the instance, each a <log> element and a chunk.
     static int log_count(const WEND_DATA_INSTANCE& instance);
 };

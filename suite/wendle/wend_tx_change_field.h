@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 
 #include <string>
@@ -18,6 +19,27 @@ bool wend_change_field(WEND_TX_SESSION* session, VALUE* field, const VALUE& now,
         *field = value;
         return true;
     });
+}
+
+// The same for a change of one instance's records: the session learns where it was made.
+template <class VALUE, class APPLY>
+bool wend_change_value(WEND_TX_INSTANCE* instance, const VALUE& old, const VALUE& now, APPLY apply)
+{
+    const WEND_TX_SESSION::TOUCHING touching(instance->get_session(), instance->get_data_instance());
+    return instance->get_session()->change_value(old, now, apply);
+}
+
+inline void wend_record_change(WEND_TX_INSTANCE* instance, std::function<void()> undo, std::function<void()> redo)
+{
+    const WEND_TX_SESSION::TOUCHING touching(instance->get_session(), instance->get_data_instance());
+    instance->get_session()->record_change(std::move(undo), std::move(redo));
+}
+
+template <class VALUE>
+bool wend_change_field(WEND_TX_INSTANCE* instance, VALUE* field, const VALUE& now, bool valid = true)
+{
+    const WEND_TX_SESSION::TOUCHING touching(instance->get_session(), instance->get_data_instance());
+    return wend_change_field(instance->get_session(), field, now, valid);
 }
 
 // Sets a node name and its post-fitting flag as one change, so one undo brings both back.

@@ -1,4 +1,5 @@
 #include "wend_tx_instance.h"
+#include "wend_tx_change_field.h"
 
 #include "wend_data_instance.h"
 #include "wend_tx_session.h"
@@ -142,7 +143,7 @@ bool WEND_TX_INSTANCE::is_current_version() const
 bool WEND_TX_INSTANCE::update_to_current_version()
 {
     WEND_DATA_INSTANCE* data = m_data;
-    return m_session->change_value(data->get_version(), static_cast<int>(WEND_DATA_INSTANCE::CURRENT_VERSION),
+    return wend_change_value(this, data->get_version(), static_cast<int>(WEND_DATA_INSTANCE::CURRENT_VERSION),
                                    [data](int value) { data->set_version(value); return true; });
 }
 
@@ -159,7 +160,7 @@ bool WEND_TX_INSTANCE::is_enabled() const
 bool WEND_TX_INSTANCE::set_enabled(bool enabled)
 {
     WEND_DATA_INSTANCE* data = m_data;
-    return m_session->change_value(data->is_enabled(), enabled,
+    return wend_change_value(this, data->is_enabled(), enabled,
                                    [data](bool value) { data->set_enabled(value); return true; });
 }
 

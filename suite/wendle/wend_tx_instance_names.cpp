@@ -52,6 +52,7 @@ void wend_rename_instance_fields(WEND_TX_SESSION* session, const std::string& ol
         session->share_open_step(renamed);
     each_trigger(*data, [&](const WEND_DATA_INSTANCE& instance, const WEND_DATA_SIGNAL_SET&, WEND_DATA_TRIGGER& trigger,
                             bool) {
+        const WEND_TX_SESSION::TOUCHING touching(session, &instance);
         bool changed = false;
         if (trigger.get_trigger_in().instance_name == old_name)
             changed = wend_change_field(session, &trigger.get_trigger_in().instance_name, new_name) || changed;
@@ -72,6 +73,7 @@ std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> wend_forget_instance_fields(WEND_TX_S
     std::vector<const WEND_DATA_INSTANCE*> touched;
     each_trigger(*data, [&](const WEND_DATA_INSTANCE& instance, const WEND_DATA_SIGNAL_SET& set,
                             WEND_DATA_TRIGGER& trigger, bool power_up) {
+        const WEND_TX_SESSION::TOUCHING touching(session, &instance);
         const size_t before = forgotten.size();
         WEND_DATA_TRIGGER_IN& in = trigger.get_trigger_in();
         if (in.instance_name == name) {

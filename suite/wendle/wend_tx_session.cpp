@@ -441,6 +441,7 @@ void WEND_TX_SESSION::remove_for_good(WEND_TX_INSTANCE* instance)
     // An instance added since the save goes with all it changed: the document may stand as
     // its file again.
     if (made_since_saved && !others_lost && m_clean_reachable) {
+        touch(nullptr);
         ++m_changes;
         m_modified = done_marks() != m_clean_marks;
     } else {
@@ -1023,6 +1024,7 @@ void WEND_TX_SESSION::record_change(std::function<void()> undo, std::function<vo
 void WEND_TX_SESSION::record_row_change(WEND_TX_INSTANCE* instance, std::function<void()> undo,
                                         std::function<void()> redo)
 {
+    const TOUCHING touching(this, instance != nullptr ? instance->get_data_instance() : nullptr);
     if (!m_open_step && !m_replaying && instance != nullptr) {
         // Session steps may hold row changes too.
         forget_structure();
@@ -1034,8 +1036,20 @@ void WEND_TX_SESSION::record_row_change(WEND_TX_INSTANCE* instance, std::functio
 void WEND_TX_SESSION::before_tables_change(const WEND_DATA_MNEMONICS_TABLE* table,
                                            const WEND_DATA_MNEMONICS_CHANGE& change)
 {
+    // A replay's exchange of entries is told here too.
+    if (m_touched.tables.size() < MAX_TOUCHED_TABLE_CHANGES)
+        m_touched.tables.push_back({table, change});
+    else
+        m_touched.all = true;
     if (m_replaying)
         return;
+    struct RECORDING_TABLES
+    {
+        bool& flag;
+        const bool before = flag;
+        ~RECORDING_TABLES() { flag = before; }
+    } recording{m_recording_tables};
+    m_recording_tables = true;
     if (!m_open_step) {
         // Nothing takes it back: no kept step may put older tables over it.
         record(nullptr, nullptr, true);
@@ -1067,6 +1081,14 @@ void WEND_TX_SESSION::record(std::function<void()> undo, std::function<void()> r
 {
     if (m_replaying)
         return;
+    // A change of the tables was noted by their hook; one that adds, removes or switches
+    // instances moves what every other part is compared with.
+    if (!m_recording_tables) {
+        const WEND_DATA_INSTANCE* touched = structural ? nullptr : m_touching;
+        touch(touched);
+        if (m_open_step)
+            m_open_step->add_touched(touched);
+    }
     m_modified = true;
     ++m_changes;
     if (!m_open_step) {
@@ -1260,6 +1282,13 @@ bool WEND_TX_SESSION::replay(WEND_TX_UNDO_HISTORY* history, bool forwards)
         for (const auto& entry : m_entries)
             shown.push_back(entry->get_serial());
     }
+    const WEND_TX_UNDO_STEP* replayed = forwards ? history->first_undone() : history->last_done();
+    if (replayed == nullptr || replayed->touches_unknown()) {
+        touch(nullptr);
+    } else {
+        for (const WEND_DATA_INSTANCE* instance : replayed->get_touched())
+            touch(instance);
+    }
     m_replaying = true;
     const bool ok = forwards ? history->redo() : history->undo();
     m_replaying = false;
@@ -1310,6 +1339,7 @@ void WEND_TX_SESSION::mark_clean()
 
 void WEND_TX_SESSION::mark_unrecorded_change()
 {
+    touch(nullptr);
     m_modified = true;
     m_clean_reachable = false;
     ++m_changes;
@@ -1331,6 +1361,7 @@ void WEND_TX_SESSION::step_dropped(uint64_t sequence, bool done)
 
 void WEND_TX_SESSION::set_modified_mark(const MODIFIED_MARK& mark)
 {
+    touch(nullptr);
     m_modified = mark.modified;
     m_clean_reachable = mark.clean_reachable;
     m_changes = mark.changes;
@@ -1434,4 +1465,38 @@ void WEND_TX_SESSION::drop_structure_across(uint64_t sequence, bool done)
 void WEND_TX_SESSION::refresh_after_version_upgrade()
 {
     // Nothing in the stored content depends on the version yet.
+}
+
+WEND_TX_SESSION::TOUCHED WEND_TX_SESSION::take_touched(const void* reader)
+{
+    TOUCHED taken;
+    std::swap(taken, m_touched);
+    // What another reader took is not in it.
+    if (reader != m_touched_reader)
+        taken.all = true;
+    m_touched_reader = reader;
+    return taken;
+}
+
+void WEND_TX_SESSION::touch(const WEND_DATA_INSTANCE* instance)
+{
+    if (instance == nullptr || m_touched.all) {
+        m_touched.all = true;
+        m_touched.instances.clear();
+    } else {
+        m_touched.instances.insert(instance);
+    }
+}
+
+WEND_TX_SESSION::TOUCHING::TOUCHING(WEND_TX_SESSION* session, const WEND_DATA_INSTANCE* instance)
+    : m_session(session), m_before(session != nullptr ? session->m_touching : nullptr)
+{
+    if (m_session != nullptr)
+        m_session->m_touching = instance;
+}
+
+WEND_TX_SESSION::TOUCHING::~TOUCHING()
+{
+    if (m_session != nullptr)
+        m_session->m_touching = m_before;
 }

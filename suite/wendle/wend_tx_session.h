@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wend_data_mnemonics_table.h"
 #include "wend_tx_undo_history.h"
 
 #include <cstdint>
@@ -12,8 +13,6 @@
 
 class WEND_DATA_INSTANCE;
 class WEND_DATA_LOG;
-class WEND_DATA_MNEMONICS_TABLE;
-struct WEND_DATA_MNEMONICS_CHANGE;
 class WEND_DATA_SESSION;
 class WEND_DATA_SIGNAL_SET;
 class WEND_DATA_TRIGGER;
@@ -70,6 +69,37 @@ public:
     // Puts the mark back where it stood, for a caller that took back whole the changes made
     // since (and checked that no other came meanwhile).
     void set_modified_mark(const MODIFIED_MARK& mark);
+
+    // Where the changes since a reader last asked were made, so that it redoes its work for
+    // those parts alone: the instances whose records a change or replay touched, each change
+    // of a mnemonic table in order (table null: the list of tables), and `all` when some
+    // change, replay or move of the count told nothing of where it was (or another reader
+    // asked meanwhile). Every move of the change count is covered.
+    struct TOUCHED
+    {
+        struct TABLE_CHANGE
+        {
+            const WEND_DATA_MNEMONICS_TABLE* table;
+            WEND_DATA_MNEMONICS_CHANGE change;
+        };
+        bool all = false;
+        std::set<const WEND_DATA_INSTANCE*> instances;
+        std::vector<TABLE_CHANGE> tables;
+    };
+    TOUCHED take_touched(const void* reader);
+    // While one lives, the changes recorded touch that instance's records alone.
+    class TOUCHING
+    {
+    public:
+        TOUCHING(WEND_TX_SESSION* session, const WEND_DATA_INSTANCE* instance);
+        ~TOUCHING();
+        TOUCHING(const TOUCHING&) = delete;
+        TOUCHING& operator=(const TOUCHING&) = delete;
+
+    private:
+        WEND_TX_SESSION* m_session;
+        const WEND_DATA_INSTANCE* m_before;
+    };
 
     // Instance entries. An instance whose power-up trigger is shown has a second entry,
     // its power-up view, right after it.
@@ -357,5 +387,16 @@ private:
     int m_replay_landing = -1;
     // The open step holds the list of mnemonic tables as it was before it.
     bool m_table_list_kept = false;
+    // What the changes touched since the reader last took it (see take_touched); past this
+    // many changes of tables, "somewhere unknown".
+    static constexpr size_t MAX_TOUCHED_TABLE_CHANGES = 4096;
+    TOUCHED m_touched;
+    const void* m_touched_reader = nullptr;
+    // The instance the changes being recorded touch (TOUCHING); null: unknown.
+    const WEND_DATA_INSTANCE* m_touching = nullptr;
+    // A change of a mnemonic table is being recorded: its hook told where it was.
+    bool m_recording_tables = false;
+    // Notes what a change touched: an instance's records, or (null) somewhere unknown.
+    void touch(const WEND_DATA_INSTANCE* instance);
     std::string m_last_error;
 };

@@ -82,6 +82,7 @@ bool WEND_TX_SESSION::duplicate_trigger_to_other(int index)
     WEND_DATA_TRIGGER* target = (from_power_up ? owner : view->second)->get_trigger()->get_data_trigger();
     // Both triggers stay alive while a step refers to them: the step that removes the
     // power-up view keeps it.
+    const TOUCHING touching(this, owner->get_data_instance());
     change_value(TRIGGER_SETTINGS::of(*target), TRIGGER_SETTINGS::of(*source), [target](const TRIGGER_SETTINGS& s) {
         s.apply_to(*target);
         return true;

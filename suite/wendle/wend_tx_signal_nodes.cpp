@@ -1,4 +1,5 @@
 #include "wend_tx_signal_nodes.h"
+#include "wend_tx_change_field.h"
 
 #include "wend_data_log.h"
 #include "wend_tx_instance.h"
@@ -47,7 +48,7 @@ bool WEND_TX_SIGNAL_NODES::change_row(int row, const std::function<bool(WEND_DAT
     if (after.name != before.name || after.has_alias != before.has_alias || after.alias != before.alias)
         m_instance->get_session()->record_row_change(m_instance, std::move(undo), std::move(redo));
     else
-        m_instance->get_session()->record_change(std::move(undo), std::move(redo));
+        wend_record_change(m_instance, std::move(undo), std::move(redo));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "wend_tx_signal_set.h"
+#include "wend_tx_change_field.h"
 
 #include "wend_data_signal_set.h"
 #include "wend_tx_instance.h"
@@ -38,7 +39,7 @@ int WEND_TX_SIGNAL_SET::get_sample_depth() const
 bool WEND_TX_SIGNAL_SET::set_sample_depth(int depth)
 {
     WEND_DATA_SIGNAL_SET* data = m_data;
-    return m_instance->get_session()->change_value(data->get_sample_depth(), depth,
+    return wend_change_value(m_instance, data->get_sample_depth(), depth,
                                                    [data](int value) { return data->set_sample_depth(value); });
 }
 
@@ -53,7 +54,7 @@ bool WEND_TX_SIGNAL_SET::set_top_entity_name(const char* name)
     using NAME = std::optional<std::string>;
     const char* current = m_data->get_top_entity_name();
     WEND_DATA_SIGNAL_SET* data = m_data;
-    return m_instance->get_session()->change_value(
+    return wend_change_value(m_instance, 
         current ? NAME(current) : NAME(), name ? NAME(name) : NAME(),
         [data](const NAME& value) { return data->set_top_entity_name(value ? value->c_str() : nullptr); });
 }

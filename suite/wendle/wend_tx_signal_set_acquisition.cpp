@@ -46,7 +46,7 @@ int WEND_TX_SIGNAL_SET::get_ram_type() const
 bool WEND_TX_SIGNAL_SET::set_ram_type(int type)
 {
     WEND_DATA_SIGNAL_SET* data = m_data;
-    return get_instance()->get_session()->change_value(data->get_quennel_ram_type(), type,
+    return wend_change_value(get_instance(), data->get_quennel_ram_type(), type,
                                                        [data](int value) { return data->set_quennel_ram_type(value); });
 }
 
@@ -57,7 +57,7 @@ int WEND_TX_SIGNAL_SET::get_pipeline_level() const
 
 bool WEND_TX_SIGNAL_SET::set_pipeline_level(int level)
 {
-    return wend_change_field(get_instance()->get_session(), &settings(m_data).pipeline_level, level, level >= 0);
+    return wend_change_field(get_instance(), &settings(m_data).pipeline_level, level, level >= 0);
 }
 
 int WEND_TX_SIGNAL_SET::get_data_nodes_allocated() const
@@ -67,7 +67,7 @@ int WEND_TX_SIGNAL_SET::get_data_nodes_allocated() const
 
 bool WEND_TX_SIGNAL_SET::set_data_nodes_allocated(int count)
 {
-    return wend_change_field(get_instance()->get_session(), &settings(m_data).data_nodes_allocated, count, count >= 0);
+    return wend_change_field(get_instance(), &settings(m_data).data_nodes_allocated, count, count >= 0);
 }
 
 int WEND_TX_SIGNAL_SET::get_trigger_nodes_allocated() const
@@ -77,7 +77,7 @@ int WEND_TX_SIGNAL_SET::get_trigger_nodes_allocated() const
 
 bool WEND_TX_SIGNAL_SET::set_trigger_nodes_allocated(int count)
 {
-    return wend_change_field(get_instance()->get_session(), &settings(m_data).trigger_nodes_allocated, count,
+    return wend_change_field(get_instance(), &settings(m_data).trigger_nodes_allocated, count,
                              count >= 0);
 }
 
@@ -88,7 +88,7 @@ int WEND_TX_SIGNAL_SET::get_storage_qualifier_nodes_allocated() const
 
 bool WEND_TX_SIGNAL_SET::set_storage_qualifier_nodes_allocated(int count)
 {
-    return wend_change_field(get_instance()->get_session(), &settings(m_data).storage_qualifier_nodes_allocated, count,
+    return wend_change_field(get_instance(), &settings(m_data).storage_qualifier_nodes_allocated, count,
                              count >= 0);
 }
 
@@ -100,7 +100,7 @@ int WEND_TX_SIGNAL_SET::get_forgemill_data_nodes_allocated() const
 bool WEND_TX_SIGNAL_SET::set_forgemill_data_nodes_allocated(int count)
 {
     WEND_DATA_SIGNAL_SET* data = m_data;
-    return get_instance()->get_session()->change_value(
+    return wend_change_value(get_instance(), 
         data->get_forgemill_data_node_size(), count, [data](int value) { return data->set_forgemill_data_node_size(value); });
 }
 
@@ -112,7 +112,7 @@ int WEND_TX_SIGNAL_SET::get_forgemill_trigger_nodes_allocated() const
 bool WEND_TX_SIGNAL_SET::set_forgemill_trigger_nodes_allocated(int count)
 {
     WEND_DATA_SIGNAL_SET* data = m_data;
-    return get_instance()->get_session()->change_value(data->get_forgemill_trigger_node_size(), count, [data](int value) {
+    return wend_change_value(get_instance(), data->get_forgemill_trigger_node_size(), count, [data](int value) {
         return data->set_forgemill_trigger_node_size(value);
     });
 }

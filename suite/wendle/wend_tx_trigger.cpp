@@ -1,4 +1,5 @@
 #include "wend_tx_trigger.h"
+#include "wend_tx_change_field.h"
 
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
@@ -34,7 +35,7 @@ int WEND_TX_TRIGGER::get_segment_size() const
 bool WEND_TX_TRIGGER::set_segment_size(int size)
 {
     WEND_DATA_TRIGGER* data = m_data;
-    return m_instance->get_session()->change_value(data->get_segment_size(), size,
+    return wend_change_value(m_instance, data->get_segment_size(), size,
                                                    [data](int value) { return data->set_segment_size(value); });
 }
 

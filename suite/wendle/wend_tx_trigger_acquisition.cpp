@@ -19,7 +19,7 @@ bool WEND_TX_TRIGGER::is_segmented_acquisition_enabled() const
 
 bool WEND_TX_TRIGGER::set_segmented_acquisition_mode(bool segmented)
 {
-    return wend_change_field(get_instance()->get_session(), &settings(m_data).segmented, segmented);
+    return wend_change_field(get_instance(), &settings(m_data).segmented, segmented);
 }
 
 bool WEND_TX_TRIGGER::is_record_data_discontinuities() const
@@ -30,7 +30,7 @@ bool WEND_TX_TRIGGER::is_record_data_discontinuities() const
 bool WEND_TX_TRIGGER::set_record_data_discontinuities(bool record)
 {
     WEND_DATA_TRIGGER* data = m_data;
-    return get_instance()->get_session()->change_value(
+    return wend_change_value(get_instance(), 
         data->is_storage_qualifier_gap_record(), record,
         [data](bool value) { return data->set_storage_qualifier_gap_record(value); });
 }
@@ -43,7 +43,7 @@ int WEND_TX_TRIGGER::get_storage_qualifier_type() const
 bool WEND_TX_TRIGGER::set_storage_qualifier_type(int type)
 {
     WEND_DATA_TRIGGER* data = m_data;
-    return get_instance()->get_session()->change_value(data->get_storage_qualifier_type(), type,
+    return wend_change_value(get_instance(), data->get_storage_qualifier_type(), type,
                                                        [data](int value) { return data->set_storage_qualifier_type(value); });
 }
 
@@ -81,7 +81,7 @@ bool WEND_TX_TRIGGER::is_disable_storage_qualifier() const
 
 bool WEND_TX_TRIGGER::set_disable_storage_qualifier(bool disable)
 {
-    return wend_change_field(get_instance()->get_session(), &settings(m_data).storage_qualifier_disabled, disable);
+    return wend_change_field(get_instance(), &settings(m_data).storage_qualifier_disabled, disable);
 }
 
 bool WEND_TX_TRIGGER::is_state_based_flow() const
@@ -91,7 +91,7 @@ bool WEND_TX_TRIGGER::is_state_based_flow() const
 
 bool WEND_TX_TRIGGER::set_state_based_flow(bool state_based)
 {
-    return wend_change_field(get_instance()->get_session(), &settings(m_data).state_based_flow, state_based);
+    return wend_change_field(get_instance(), &settings(m_data).state_based_flow, state_based);
 }
 
 int WEND_TX_TRIGGER::get_trigger_position() const
@@ -101,7 +101,7 @@ int WEND_TX_TRIGGER::get_trigger_position() const
 
 bool WEND_TX_TRIGGER::set_trigger_position(int position)
 {
-    return wend_change_field(get_instance()->get_session(), &settings(m_data).trigger_position, position,
+    return wend_change_field(get_instance(), &settings(m_data).trigger_position, position,
                              position >= WEND_TRIGGER_POSITION_PRE && position <= WEND_TRIGGER_POSITION_CONTINUOUS);
 }
 

@@ -1,5 +1,6 @@
 // Trigger conditions of the rows, bus comparisons and the per-level settings of a trigger.
 #include "wend_tx_trigger.h"
+#include "wend_tx_change_field.h"
 
 #include "wend_data_trigger_level_type.h"
 #include "wend_tx_instance.h"
@@ -323,7 +324,7 @@ bool WEND_TX_TRIGGER::set_trigger_level_count(int count)
         m_data->get_level_settings().reset(level);
     auto after = std::make_shared<const LEVEL_STATE>(*m_data);
     WEND_DATA_TRIGGER* data = m_data;
-    m_instance->get_session()->record_change(
+    wend_record_change(m_instance, 
         [this, data, before] {
             before->apply(*data);
             ensure_advanced_objects();
@@ -365,7 +366,7 @@ bool WEND_TX_TRIGGER::set_trigger_level_name(int level, const char* name)
         return false;
     using NAME = std::pair<bool, std::string>;
     WEND_DATA_TRIGGER_LEVELS* settings = &m_data->get_level_settings();
-    return m_instance->get_session()->change_value(
+    return wend_change_value(m_instance, 
         NAME(settings->has_name[level], settings->name[level]), NAME(true, name), [settings, level](const NAME& now) {
             settings->has_name[level] = now.first;
             settings->name[level] = now.second;
@@ -379,7 +380,7 @@ bool WEND_TX_TRIGGER::change_level_type(int level, bool storage_qualifier, int t
         return false;
     WEND_DATA_TRIGGER* data = m_data;
     const int old = storage_qualifier ? data->get_storage_qualifier_level_type(level) : data->get_trigger_level_type(level);
-    return m_instance->get_session()->change_value(old, type, [this, data, level, storage_qualifier](int now) {
+    return wend_change_value(m_instance, old, type, [this, data, level, storage_qualifier](int now) {
         if (!(storage_qualifier ? data->set_storage_qualifier_level_type(level, now)
                                 : data->set_trigger_level_type(level, now)))
             return false;
@@ -414,7 +415,7 @@ bool WEND_TX_TRIGGER::set_pattern_enabled(int level, bool enabled)
         return false;
     bool* slot = &m_data->get_level_settings().pattern_enabled[level];
     const bool old = *slot; // a copy: the slot changes before the old value is recorded
-    return m_instance->get_session()->change_value(old, enabled, [slot](bool now) {
+    return wend_change_value(m_instance, old, enabled, [slot](bool now) {
         *slot = now;
         return true;
     });

@@ -23,7 +23,7 @@ std::string text_of(const char* name)
 template <class SETTINGS, class VALUE>
 bool change_field(WEND_TX_TRIGGER* trigger, SETTINGS* settings, VALUE SETTINGS::*field, const VALUE& now)
 {
-    return wend_change_field(trigger->get_instance()->get_session(), &(settings->*field), now);
+    return wend_change_field(trigger->get_instance(), &(settings->*field), now);
 }
 
 } // namespace
@@ -113,7 +113,7 @@ bool WEND_TX_TRIGGER_OUT_INTERFACE::set_destination_selected(int kind, bool sele
     if (!is_destination_kind(kind))
         return false;
     WEND_DATA_TRIGGER_OUT* settings = &m_trigger->get_data_trigger()->get_trigger_out();
-    return wend_change_field(m_trigger->get_instance()->get_session(), &settings->selected[kind], selected);
+    return wend_change_field(m_trigger->get_instance(), &settings->selected[kind], selected);
 }
 
 const char* WEND_TX_TRIGGER_OUT_INTERFACE::get_pin_name() const { return data().pin_name.c_str(); }

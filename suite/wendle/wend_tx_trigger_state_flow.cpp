@@ -1,4 +1,5 @@
 #include "wend_tx_trigger.h"
+#include "wend_tx_change_field.h"
 
 #include "wend_state_flow_checker.h"
 #include "wend_tx_instance.h"
@@ -62,7 +63,7 @@ bool WEND_TX_TRIGGER::change_state_flow_resources(EDIT edit)
     const WEND_DATA_STATE_FLOW_RESOURCES old = stored;
     stored = now;
     WEND_DATA_TRIGGER* data = m_data;
-    m_instance->get_session()->record_change([data, old] { data->get_state_flow_resources() = old; },
+    wend_record_change(m_instance, [data, old] { data->get_state_flow_resources() = old; },
                                              [data, now] { data->get_state_flow_resources() = now; });
     return true;
 }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
+class WEND_DATA_INSTANCE;
 class WEND_TX_INSTANCE;
 
 // One undoable step: everything recorded between begin_action and end_action.
@@ -55,6 +57,18 @@ public:
     void set_maker(uint64_t serial) { m_maker = serial; }
     uint64_t get_maker() const { return m_maker; }
 
+    // The instances whose records the step's changes touch; null: somewhere unknown. A
+    // replay touches them again.
+    void add_touched(const WEND_DATA_INSTANCE* instance)
+    {
+        if (instance == nullptr)
+            m_touches_unknown = true;
+        else
+            m_touched.insert(instance);
+    }
+    bool touches_unknown() const { return m_touches_unknown; }
+    const std::set<const WEND_DATA_INSTANCE*>& get_touched() const { return m_touched; }
+
     bool undo();
     bool redo();
 
@@ -68,4 +82,6 @@ private:
     std::vector<const WEND_TX_INSTANCE*> m_removed;
     bool m_changes_tables = false;
     uint64_t m_maker = 0;
+    std::set<const WEND_DATA_INSTANCE*> m_touched;
+    bool m_touches_unknown = false;
 };

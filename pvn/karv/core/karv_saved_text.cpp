@@ -8,14 +8,27 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "wend_data_instance.h"
+#include "wend_data_mnemonics.h"
 #include "wend_data_session.h"
 #include "wend_file_writer.h"
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 
 namespace {
+// A mnemonic table entry's line as a save writes it, without its indent; never 0, which
+// stands for an entry not yet digested.
+uint64_t entry_digest(const char* line, int size)
+{
+    uint64_t digest = std::hash<std::string_view>()(std::string_view(line, static_cast<size_t>(size)));
+    digest ^= digest >> 31;
+    digest *= 0xbf58476d1ce4e5b9ULL;
+    digest ^= digest >> 29;
+    return digest | 1;
+}
+
 // The text at p (n bytes) starts the element's tag: "<name" then a blank, ">" or "/" or its end.
 bool starts_element(const char* p, int n, const char* name)
 {
@@ -70,11 +83,14 @@ void take_attribute(QByteArray& line, const QByteArray& key, const std::function
 // first embedded file's line, or the root's end, the tail's. The root's start line is taken
 // without the end of its tag, which tells only whether anything follows: a root with nothing
 // in it ends there, as if its end line followed. The chunks' checksums go with their bytes
-// into the captured data's part.
+// into the captured data's part. A mnemonic table's entries go into a part of their own: the
+// root's part takes the table's start line without the end of its tag (which tells only
+// whether entries follow) and leaves its end line out.
 class PARTS_DIGEST : public QIODevice {
 public:
     PARTS_DIGEST()
-        : m_part(QCryptographicHash::Sha1), m_checksums(QCryptographicHash::Sha1), m_data(QCryptographicHash::Sha1)
+        : m_part(QCryptographicHash::Sha1), m_table(QCryptographicHash::Sha1), m_checksums(QCryptographicHash::Sha1),
+          m_data(QCryptographicHash::Sha1)
     {
         open(QIODevice::WriteOnly);
     }
@@ -122,8 +138,19 @@ protected:
 private:
     enum PART { HEAD, INSTANCE, TAIL };
 
+    void end_table()
+    {
+        if (m_in_table) {
+            m_parts.tables.push_back(m_table.result());
+            m_parts.entries.push_back(std::move(m_entries));
+            m_entries.clear();
+            m_table.reset();
+            m_in_table = false;
+        }
+    }
     void end_part()
     {
+        end_table();
         const QByteArray digest = m_part.result();
         if (m_target == HEAD) {
             m_parts.head = digest;
@@ -181,6 +208,27 @@ private:
             }
             return;
         }
+        if (m_target == HEAD && starts_element(trimmed, length, "table")) {
+            end_table();
+            m_in_table = true;
+            const bool empty = length > 1 && trimmed[length - 2] == '/' && trimmed[length - 1] == '>';
+            m_part.addData(line, last - (empty ? 2 : trimmed[length - 1] == '>' ? 1 : 0));
+            m_part.addData("\n", 1);
+            if (empty) {
+                end_table();
+            }
+            return;
+        }
+        if (m_target == HEAD && m_in_table) {
+            if (starts_with(trimmed, length, "</table")) {
+                end_table();
+            } else {
+                m_table.addData(line, size);
+                m_table.addData("\n", 1);
+                m_entries.push_back(entry_digest(trimmed, length));
+            }
+            return;
+        }
         // Most lines hold no window state: they are taken as they stand.
         static const QByteArray expanded(" expanded=\"");
         static const QByteArray chunk_offset(" chunk_offset=\"");
@@ -211,6 +259,9 @@ private:
 
     QCryptographicHash m_part;
     PART m_target = HEAD;
+    QCryptographicHash m_table;
+    bool m_in_table = false;
+    std::vector<uint64_t> m_entries;
     QCryptographicHash m_checksums;
     QCryptographicHash m_data;
     KARV_SAVED_TEXT::PARTS m_parts;
@@ -247,22 +298,40 @@ bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int
     if (!info.isFile()) {
         return true;
     }
-    const bool same_file = m_path == path && m_size == info.size() && m_modified == info.lastModified();
+    const QString file = info.absoluteFilePath();
+    const bool same_file = m_path == file && m_size == info.size() && m_modified == info.lastModified();
     const uint64_t changes = session->get_modified_mark().changes;
-    if (same_file && m_known && m_session == session && m_changes == changes) {
+    if (same_file && m_known && m_session == session && m_changes == changes && !m_file_pending) {
         return m_differs;
     }
-    if (!same_file) {
-        m_path = path;
-        m_size = info.size();
-        m_modified = info.lastModified();
-        m_file_read = digest_file(path, &m_file);
-    }
+    // Where the changes since the last comparison were made.
+    const WEND_TX_SESSION::TOUCHED touched = session->take_touched(this);
     if (m_session != session) {
         m_witness = NO_PART;
+        forget_parts();
+    }
+    if (!same_file || m_file_pending) {
+        // The answers known were for another file, unless this is the one just saved.
+        if (!same_file) {
+            forget_parts();
+        }
+        m_path = file;
+        m_size = info.size();
+        m_modified = info.lastModified();
+        m_file = PARTS();
+        m_file_read = digest_file(path, &m_file) && take_saved_tables();
+        m_file_pending = false;
     }
     ++m_comparisons;
-    const bool differs = !m_file_read || compare(session, shown);
+    bool differs = true;
+    if (!m_file_read) {
+        forget_parts();
+    } else if (m_parts_known && !touched.all && compare_touched(session, touched)) {
+        differs = any_part_differs(session);
+    } else {
+        forget_parts();
+        differs = compare(session, shown, !touched.tables.empty());
+    }
     m_session = session;
     m_changes = session->get_modified_mark().changes;
     m_known = true;
@@ -270,7 +339,194 @@ bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int
     return differs;
 }
 
-bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown)
+void KARV_SAVED_TEXT::saved(WEND_TX_SESSION* session, const QString& path)
+{
+    const QFileInfo info(path);
+    if (!session || !session->get_data_session() || !info.isFile()) {
+        *this = KARV_SAVED_TEXT();
+        return;
+    }
+    // What the changes touched before the save is in the file now.
+    session->take_touched(this);
+    const WEND_DATA_SESSION& data = *session->get_data_session();
+    m_session = session;
+    m_path = info.absoluteFilePath();
+    m_size = info.size();
+    m_modified = info.lastModified();
+    m_file_read = false;
+    m_file_pending = true;
+    m_witness = NO_PART;
+    m_parts_known = true;
+    m_head_differs = false;
+    m_rest_differs = false;
+    m_instance_differs.assign(static_cast<size_t>(data.get_num_instances()), false);
+    keep_tables(session, nullptr);
+    m_changes = session->get_modified_mark().changes;
+    m_known = true;
+    m_differs = false;
+}
+
+void KARV_SAVED_TEXT::forget_parts()
+{
+    m_parts_known = false;
+    m_instance_differs.clear();
+    m_tables.clear();
+}
+
+void KARV_SAVED_TEXT::keep_tables(WEND_TX_SESSION* session, const PARTS* now)
+{
+    m_tables.clear();
+    const WEND_DATA_MNEMONICS::TABLES& tables = session->get_data_session()->get_mnemonics()->get_tables();
+    // A table is placed in the file by its order: only while both texts hold as many.
+    if (now && (now->entries.size() != tables.size() || m_file.entries.size() != tables.size())) {
+        return;
+    }
+    for (size_t t = 0; t < tables.size(); ++t) {
+        TABLE& kept = m_tables[tables[t].get()];
+        kept.table = tables[t];
+        kept.index = t;
+        kept.saved = now == nullptr;
+        if (now) {
+            kept.file = m_file.entries[t];
+            kept.now = now->entries[t];
+            kept.differs = now->tables[t] != m_file.tables[t];
+            m_entries_digested += static_cast<long>(kept.now.size());
+        }
+    }
+}
+
+bool KARV_SAVED_TEXT::take_saved_tables()
+{
+    for (auto& kept : m_tables) {
+        TABLE& table = kept.second;
+        if (!table.saved) {
+            continue;
+        }
+        if (table.index >= m_file.entries.size()) {
+            forget_parts();
+            return true;
+        }
+        // The session's entries were the file's when it was saved; changes since are applied over them.
+        table.file = m_file.entries[table.index];
+        table.now = table.file;
+        table.saved = false;
+    }
+    return true;
+}
+
+bool KARV_SAVED_TEXT::digest_entries(const WEND_DATA_MNEMONICS_TABLE& table, size_t from, size_t count,
+                                     std::vector<uint64_t>* digests)
+{
+    const QByteArray lines = WEND_FILE_WRITER::write_entries(table, static_cast<int>(from), static_cast<int>(count));
+    size_t e = from;
+    for (int at = 0; at < lines.size();) {
+        int end = lines.indexOf('\n', at);
+        if (end < 0) {
+            end = lines.size();
+        }
+        int first = at;
+        int last = end;
+        while (first < last && is_blank(lines.at(first))) {
+            ++first;
+        }
+        while (last > first && is_blank(lines.at(last - 1))) {
+            --last;
+        }
+        if (last > first) {
+            if (e >= from + count) {
+                return false;
+            }
+            (*digests)[e++] = entry_digest(lines.constData() + first, last - first);
+        }
+        at = end + 1;
+    }
+    m_entries_digested += static_cast<long>(count);
+    return e == from + count;
+}
+
+bool KARV_SAVED_TEXT::any_part_differs(WEND_TX_SESSION* session) const
+{
+    if (m_head_differs || m_rest_differs ||
+        std::find(m_instance_differs.begin(), m_instance_differs.end(), true) != m_instance_differs.end()) {
+        return true;
+    }
+    // A table not kept was found other than the file's.
+    for (const auto& table : session->get_data_session()->get_mnemonics()->get_tables()) {
+        const auto kept = m_tables.find(table.get());
+        if (kept == m_tables.end() || kept->second.differs) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KARV_SAVED_TEXT::compare_touched(WEND_TX_SESSION* session, const WEND_TX_SESSION::TOUCHED& touched)
+{
+    const WEND_DATA_SESSION& data = *session->get_data_session();
+    if (static_cast<size_t>(data.get_num_instances()) != m_instance_differs.size()) {
+        return false;
+    }
+    m_write_failed = false;
+    // Each change of a table replaces its span of the kept digests; its new entries are digested below.
+    for (const WEND_TX_SESSION::TOUCHED::TABLE_CHANGE& change : touched.tables) {
+        const auto kept = change.table ? m_tables.find(change.table) : m_tables.end();
+        if (kept == m_tables.end()) {
+            continue;
+        }
+        std::vector<uint64_t>& now = kept->second.now;
+        const WEND_DATA_MNEMONICS_CHANGE& span = change.change;
+        if (kept->second.table.expired() || span.at < 0 || span.count < 0 || span.added < 0 ||
+            static_cast<size_t>(span.at) + static_cast<size_t>(span.count) > now.size()) {
+            return false;
+        }
+        const auto at = now.begin() + span.at;
+        if (span.count == span.added) {
+            std::fill(at, at + span.count, 0);
+        } else {
+            now.insert(now.erase(at, at + span.count), static_cast<size_t>(span.added), 0);
+        }
+        kept->second.stale = true;
+    }
+    // Every table of the session is one kept, with as many entries as kept; else it was made
+    // since, or found other than the file's, and the whole text tells.
+    for (const auto& table : data.get_mnemonics()->get_tables()) {
+        const auto kept = m_tables.find(table.get());
+        if (kept == m_tables.end() || kept->second.table.lock() != table ||
+            kept->second.now.size() != static_cast<size_t>(table->get_num_entries())) {
+            return false;
+        }
+        TABLE& entries = kept->second;
+        if (!entries.stale) {
+            continue;
+        }
+        for (size_t e = 0; e < entries.now.size();) {
+            size_t end = e;
+            while (end < entries.now.size() && entries.now[end] == 0) {
+                ++end;
+            }
+            if (end > e && !digest_entries(*table, e, end - e, &entries.now)) {
+                return false;
+            }
+            e = std::max(end, e + 1);
+        }
+        entries.differs = entries.now != entries.file;
+        entries.stale = false;
+    }
+    // A table's width, its place and the list of tables are in the root's own part.
+    if (!touched.tables.empty()) {
+        m_head_differs = part_differs(session, WEND_FILE_WRITER::HEAD_OWN);
+    }
+    for (const WEND_DATA_INSTANCE* instance : touched.instances) {
+        const int index = data.get_instance_index(instance);
+        if (index >= 0) {
+            m_instance_differs[static_cast<size_t>(index)] = part_differs(session, index);
+        }
+    }
+    // A part that could not be written tells nothing.
+    return !m_write_failed;
+}
+
+bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown, bool tables_touched)
 {
     const WEND_DATA_SESSION& data = *session->get_data_session();
     if (data.get_num_instances() != static_cast<int>(m_file.instances.size())) {
@@ -281,10 +537,15 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown)
         const int index = data.get_instance_index(entry->get_data_instance());
         shown_part = index >= 0 ? index : NO_PART;
     }
+    // A change of a table goes to the whole text, which the root's part costs about as much
+    // as, and keeps every table's entries beside the file's: its later changes cost what they
+    // touched.
+    const bool whole = tables_touched &&
+                       m_file.entries.size() == static_cast<size_t>(data.get_mnemonics()->get_num_tables());
     const int likely[] = {m_witness, shown_part, WEND_FILE_WRITER::HEAD, WEND_FILE_WRITER::TAIL};
     for (size_t i = 0; i < sizeof(likely) / sizeof(likely[0]); ++i) {
         const int part = likely[i];
-        if (part == NO_PART || part >= data.get_num_instances() || part < WEND_FILE_WRITER::TAIL ||
+        if (part == NO_PART || (whole && part < 0) || part >= data.get_num_instances() || part < WEND_FILE_WRITER::TAIL ||
             std::find(likely, likely + i, part) != likely + i) {
             continue;
         }
@@ -309,18 +570,28 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown)
         return true;
     }
     const PARTS now = digest.result();
+    // Every part's answer is known now, each table's entries beside the file's.
+    m_parts_known = true;
+    m_head_differs = now.head != m_file.head;
+    m_rest_differs =
+        now.tail != m_file.tail || now.data != m_file.data || now.instances.size() != m_file.instances.size();
+    m_instance_differs.assign(now.instances.size(), false);
+    for (size_t i = 0; i < now.instances.size(); ++i) {
+        m_instance_differs[i] = i >= m_file.instances.size() || now.instances[i] != m_file.instances[i];
+    }
+    keep_tables(session, &now);
     m_witness = NO_PART;
-    if (now.head != m_file.head) {
+    if (m_head_differs) {
         m_witness = WEND_FILE_WRITER::HEAD;
     } else if (now.tail != m_file.tail) {
         m_witness = WEND_FILE_WRITER::TAIL;
     }
     for (size_t i = 0; m_witness == NO_PART && i < now.instances.size(); ++i) {
-        if (i >= m_file.instances.size() || now.instances[i] != m_file.instances[i]) {
+        if (m_instance_differs[i]) {
             m_witness = static_cast<int>(i);
         }
     }
-    return m_witness != NO_PART || now.instances.size() != m_file.instances.size() || now.data != m_file.data;
+    return any_part_differs(session);
 }
 
 bool KARV_SAVED_TEXT::part_differs(WEND_TX_SESSION* session, int part)
@@ -333,20 +604,26 @@ bool KARV_SAVED_TEXT::part_differs(WEND_TX_SESSION* session, int part)
             const WEND_TX_INSTANCE* tx = session->get_instance_at(entry);
             if (tx && tx->get_data_instance() == instance && !tx->is_power_up_view() &&
                 !session->commit_instance(entry)) {
+                m_write_failed = true;
                 return false;
             }
         }
     }
+    ++m_parts_written;
     std::string error;
     const QByteArray xml = WEND_FILE_WRITER::write_part(data, part, &error);
     if (xml.isEmpty()) {
+        m_write_failed = true;
         return false;
     }
     PARTS_DIGEST digest;
     digest.write(xml);
     const PARTS parts = digest.result();
     if (part == WEND_FILE_WRITER::HEAD) {
-        return parts.head != m_file.head;
+        return parts.head != m_file.head || parts.tables != m_file.tables;
+    }
+    if (part == WEND_FILE_WRITER::HEAD_OWN) {
+        return parts.head != m_file.head || parts.tables.size() != m_file.tables.size();
     }
     if (part == WEND_FILE_WRITER::TAIL) {
         return parts.tail != m_file.tail;

@@ -4,29 +4,45 @@
 // is no change of the document and is left out of both texts.
 //
 // Both texts are digested in parts: the root's own settings with what precedes the
-// instances, each instance's records, what follows them, and the captured data (the chunks'
-// checksums with their bytes). The texts differ exactly when some part does. A part of the
-// session is written alone, so an edit pays for the parts it is likely to have touched: the
-// one found different last time, the shown instance's, and the small ones before and after
-// the instances; an instance holding another number of logs than the file's (a Run's new log)
-// differs too. Only when all of these are as the file's is the whole text written. The file's
-// digests are kept while the file stays as it was, and the answer until the session changes
-// again.
+// instances (each mnemonic table's element, without its entries), each table's entries, each
+// instance's records, what follows them, and the captured data (the chunks' checksums with
+// their bytes). The texts differ exactly when some part does.
+//
+// Once every part's answer is known (after a Save, which writes the file from the session,
+// or once the whole text was written and compared), a comparison redoes only the parts the
+// session says its changes touched since (WEND_TX_SESSION::take_touched): an instance's
+// records are written again; a table's entries are kept as one digest each, beside the
+// file's, and a change of the table replaces only the span it replaced; the root's own part
+// is written again, without entries, when a table changed. A change the session cannot place
+// (a capture, a move of the count by hand, an added or removed instance) and a file changed
+// on disk take the way of old: the part found different last time, the shown instance's and
+// the small ones first, and the whole text only when these are as the file's, which makes
+// every answer known again. A change of a table that finds the answers unknown (the first
+// after an open) writes the whole text at once: each entry's line is digested on both sides
+// then, whatever they hold, and later changes cost what they touched. The answer is kept
+// until the session changes again.
 #pragma once
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <vector>
 
-class WEND_TX_SESSION;
+#include "wend_tx_session.h"
+
+class WEND_DATA_MNEMONICS_TABLE;
 
 class KARV_SAVED_TEXT {
 public:
     // A text's digests, part by part, with the number of logs each instance's records hold.
     struct PARTS {
         QByteArray head;
+        // Each mnemonic table's entries, in the tables' order, and each entry's line digested.
+        std::vector<QByteArray> tables;
+        std::vector<std::vector<uint64_t>> entries;
         std::vector<QByteArray> instances;
         std::vector<int> logs;
         QByteArray tail;
@@ -36,20 +52,56 @@ public:
     // True when the session's text differs from the file at path, or there is no such file.
     // shown: the entry the user is editing, whose instance is compared first (-1: none).
     bool differs(WEND_TX_SESSION* session, const QString& path, int shown = -1);
-    // The comparisons made since this was made, and how many of them wrote the session's whole
-    // text (a measure of their cost).
+    // The session was just saved to path: its text is the file's, part by part.
+    void saved(WEND_TX_SESSION* session, const QString& path);
+    // The comparisons made since this was made, how many of them wrote the session's whole
+    // text, and how many parts were written or entries digested for them (a measure of their
+    // cost).
     int comparisons() const { return m_comparisons; }
     int whole_texts() const { return m_whole_texts; }
+    int parts_written() const { return m_parts_written; }
+    long entries_digested() const { return m_entries_digested; }
 
     // The digests of a session file's bytes; false when the file cannot be read.
     static bool digest_file(const QString& path, PARTS* parts);
 
 private:
-    // The session's text compared with the file's: true when some part differs.
-    bool compare(WEND_TX_SESSION* session, int shown);
-    // The part (an instance's index, or WEND_FILE_WRITER::HEAD or TAIL) of the session differs
-    // from the file's; false also when it cannot be written (the whole text tells then).
+    // A table's entries, one digest each, beside the file's: kept while the table is the one
+    // they were taken of.
+    struct TABLE {
+        std::weak_ptr<WEND_DATA_MNEMONICS_TABLE> table;
+        // Its place among the file's tables.
+        size_t index = 0;
+        // Saved: its entries are the file's, taken when the file is read.
+        bool saved = false;
+        std::vector<uint64_t> file;
+        // The table's now; 0: an entry changed since, to digest.
+        std::vector<uint64_t> now;
+        bool differs = false;
+        bool stale = false;
+    };
+
+    // The session's text compared with the file's: true when some part differs. Makes every
+    // part's answer known when it writes the whole text.
+    // tables_touched: a table changed; the whole text is written then.
+    bool compare(WEND_TX_SESSION* session, int shown, bool tables_touched);
+    // The parts the changes touched compared again; false when the changes cannot be placed
+    // in the parts known (the caller compares as above).
+    bool compare_touched(WEND_TX_SESSION* session, const WEND_TX_SESSION::TOUCHED& touched);
+    // The part (an instance's index, or WEND_FILE_WRITER::HEAD, HEAD_OWN or TAIL) of the
+    // session differs from the file's; false also when it cannot be written (the whole text
+    // tells then).
     bool part_differs(WEND_TX_SESSION* session, int part);
+    // Every table of the session kept beside the file's: its entries as the session's text
+    // now holds them, or (null) as the file will when read after a Save.
+    void keep_tables(WEND_TX_SESSION* session, const PARTS* now);
+    // The tables kept at a Save take the entries of the file just read; false: none can.
+    bool take_saved_tables();
+    // The entries' digests from..from+count-1 written into digests; false when they cannot be written.
+    bool digest_entries(const WEND_DATA_MNEMONICS_TABLE& table, size_t from, size_t count,
+                        std::vector<uint64_t>* digests);
+    bool any_part_differs(WEND_TX_SESSION* session) const;
+    void forget_parts();
 
     // The file the kept digests and answer were worked out for.
     QString m_path;
@@ -62,9 +114,20 @@ private:
     uint64_t m_changes = 0;
     bool m_known = false;
     bool m_differs = true;
+    // The file was saved from the session: its digests are read at the next comparison.
+    bool m_file_pending = false;
     // The part found different last time; compared first next time.
     static constexpr int NO_PART = -3;
     int m_witness = NO_PART;
+    // Each part's answer for the session as it stood at the last comparison, while known.
+    bool m_parts_known = false;
+    bool m_write_failed = false;
+    bool m_head_differs = false;
+    bool m_rest_differs = false;  // what follows the instances, the captured data, the count
+    std::vector<bool> m_instance_differs;
+    std::map<const WEND_DATA_MNEMONICS_TABLE*, TABLE> m_tables;
     int m_comparisons = 0;
     int m_whole_texts = 0;
+    int m_parts_written = 0;
+    long m_entries_digested = 0;
 };

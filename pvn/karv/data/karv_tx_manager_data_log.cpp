@@ -324,8 +324,12 @@ void KARV_TX_MANAGER::rename_instance_set(const char* new_name, const char* inst
     if (owner) {
         owner->begin_action();
     }
-    const bool done =
-        m_tx_session->change_value(old_name, now, [item](const std::string& name) { return item->set_name(name.c_str()); });
+    bool done = false;
+    {
+        const WEND_TX_SESSION::TOUCHING touching(m_tx_session, item);
+        done = m_tx_session->change_value(old_name, now,
+                                          [item](const std::string& name) { return item->set_name(name.c_str()); });
+    }
     if (done) {
         wend_rename_instance_fields(m_tx_session, old_name, now);
     }

@@ -101,6 +101,8 @@ bool KARV_TX_MANAGER::save_document(const char* path)
         store_advanced_expressions(i);
     }
     if (m_tx_session && m_tx_session->save_session(path)) {
+        // The file holds the session's text now: the mark compares only what changes after.
+        m_saved_text.saved(m_tx_session, QString::fromLocal8Bit(path));
         set_modified_flag(false);
         result = true;
     } else {

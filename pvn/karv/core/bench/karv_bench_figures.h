@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <linux/perf_event.h>
+#include <map>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -240,4 +241,43 @@ inline int karv_bench_side_by_side(int argc, char** argv)
         std::printf("%s\n", merged.c_str());
     }
     return code_as_is != 0 ? code_as_is : code_off;
+}
+
+// The figures a bench run with KARV_BENCH_FIGURES_ONLY prints (the build before a change, for
+// a column beside), by key: the lines "figures KEY f1 f2 ...".
+inline std::map<int, std::vector<double>> karv_bench_read_figures(const std::string& command)
+{
+    std::map<int, std::vector<double>> out;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return out;
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof(line), pipe)) {
+        int n = 0;
+        int used = 0;
+        if (std::sscanf(line, "figures %d%n", &n, &used) != 1) {
+            continue;
+        }
+        std::vector<double> values;
+        const char* at = line + used;
+        double value = 0;
+        while (std::sscanf(at, "%lf%n", &value, &used) == 1) {
+            values.push_back(value);
+            at += used;
+        }
+        out[n] = values;
+    }
+    pclose(pipe);
+    return out;
+}
+
+// The text as one word of a shell command.
+inline std::string karv_bench_quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
 }

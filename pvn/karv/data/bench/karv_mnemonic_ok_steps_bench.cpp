@@ -59,13 +59,7 @@ double heap_mb()
 
 std::string bits(long value, int width)
 {
-    std::string text(static_cast<size_t>(width), '0');
-    for (int b = 0; b < width; ++b) {
-        if (value >> b & 1) {
-            text[static_cast<size_t>(width - 1 - b)] = '1';
-        }
-    }
-    return text;
+    return karv_bench_bits(value, width);
 }
 
 // The session: the large table, then the small ones of 8 bits with one entry each.

@@ -147,47 +147,11 @@ void drain()
     }
 }
 
-// The example's first instance, then n - 1 made alike: its clock, depth and data nodes.
+// The example's first instance, then n - 1 made alike, saved in the folder.
 QByteArray make_session(const char* example, int n, const QTemporaryDir& dir)
 {
-    WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
-    if (!session.open_session(example)) {
-        std::fprintf(stderr, "cannot open %s\n", example);
-        std::exit(2);
-    }
-    while (session.get_num_instances() > 1) {
-        session.remove_lumascope_instance(session.get_num_instances() - 1);
-    }
-    WEND_TX_SIGNAL_SET* model_set = session.get_signal_set_at(0);
-    WEND_TX_TRIGGER* model = session.get_trigger_at(0);
-    const std::string clock = model_set->get_clock();
-    const bool clock_post_fitting = model_set->is_clock_post_fitting();
-    const int depth = model_set->get_sample_depth();
-    std::vector<WEND_DATA_NODE> nodes;
-    for (int r = 0; r < model->get_node_count(); ++r) {
-        const WEND_DATA_NODE& node = model->get_node_list()->at(r);
-        if (!node.group) {
-            nodes.push_back(node);
-        }
-    }
-    for (int i = 1; i < n; ++i) {
-        const int index = session.create_lumascope_instance(("made_" + std::to_string(i)).c_str());
-        if (index < 0) {
-            std::fprintf(stderr, "cannot make instance %d\n", i);
-            std::exit(2);
-        }
-        const int at = session.get_num_instances() - 1;
-        session.get_signal_set_at(at)->set_clock(clock.c_str(), clock_post_fitting);
-        session.get_signal_set_at(at)->set_sample_depth(depth);
-        for (const WEND_DATA_NODE& node : nodes) {
-            session.get_trigger_at(at)->insert_node(node.name.c_str(), node.signal_type, node.tap_mode, false);
-        }
-    }
     const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("instances_%1.lmq").arg(n)).toLocal8Bit();
-    if (!session.save_session(path.constData())) {
-        std::fprintf(stderr, "cannot save %s\n", path.constData());
-        std::exit(2);
-    }
+    karv_bench_save_instances_alike(example, n, path.constData());
     return path;
 }
 
@@ -446,43 +410,6 @@ std::vector<double> measure(const char* example, int n, const QTemporaryDir& dir
     return figures;
 }
 
-// The figures printed by a run of this bench, by size: the lines "figures N f1 f2 ...".
-std::map<int, std::vector<double>> read_figures(const std::string& command)
-{
-    std::map<int, std::vector<double>> out;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return out;
-    }
-    char line[4096];
-    while (std::fgets(line, sizeof(line), pipe)) {
-        int n = 0;
-        int used = 0;
-        if (std::sscanf(line, "figures %d%n", &n, &used) != 1) {
-            continue;
-        }
-        std::vector<double> values;
-        const char* at = line + used;
-        double value = 0;
-        while (std::sscanf(at, "%lf%n", &value, &used) == 1) {
-            values.push_back(value);
-            at += used;
-        }
-        out[n] = values;
-    }
-    pclose(pipe);
-    return out;
-}
-
-std::string quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -506,13 +433,13 @@ int main(int argc, char** argv)
     std::map<int, std::vector<double>> before;
     const char* before_bench = std::getenv("KARV_BENCH_BEFORE");
     if (before_bench && !figures_only) {
-        std::string command = "KARV_BENCH_FIGURES_ONLY=1 " + quoted(before_bench) + " " + quoted(argv[1]);
+        std::string command = "KARV_BENCH_FIGURES_ONLY=1 " + karv_bench_quoted(before_bench) + " " + karv_bench_quoted(argv[1]);
         for (int n : sizes) {
             if (n <= 256 || std::getenv("KARV_BENCH_BEFORE_ALL")) {
                 command += " " + std::to_string(n);
             }
         }
-        before = read_figures(command);
+        before = karv_bench_read_figures(command);
     }
 
     QTemporaryDir dir;

@@ -12,6 +12,8 @@
 #include "support/karv_test_support.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
+#include "wend_data_mnemonics.h"
+#include "wend_data_session.h"
 #include "wend_data_signal_set.h"
 #include "wend_data_trigger.h"
 #include "wend_tx_instance.h"
@@ -126,6 +128,131 @@ TEST(SavedText, DiffersExactlyWhenTheWholeTextWouldAfterEachChangeAndItsReverse)
         ASSERT_TRUE(QFile::remove(file));
         ASSERT_TRUE(QFile::copy(scratch, file));
         EXPECT_FALSE(saved.differs(&session, file, 1));
+    }
+}
+
+std::string bits(int value, int width)
+{
+    std::string text(static_cast<size_t>(width), '0');
+    for (int b = 0; b < width; ++b) {
+        text[static_cast<size_t>(width - 1 - b)] = (value >> b & 1) ? '1' : '0';
+    }
+    return text;
+}
+
+// After a Save, after a first comparison that wrote the whole text, and straight after an
+// open, each change is compared by the parts it touched alone: a cell of a large table edited,
+// a row inserted, a row deleted, an instance that is not shown edited, each then taken back by
+// hand, and each undone and redone. After an open the first change, a cell's, writes the
+// whole text once. The answer is the whole texts' answer after every step.
+TEST(SavedText, AChangeIsComparedByThePartsItTouched)
+{
+    constexpr int ENTRIES = 4096;
+    constexpr int WIDTH = 12;
+    enum START { AFTER_SAVE, AFTER_WHOLE_TEXT, AFTER_OPEN };
+    for (const START start : {AFTER_SAVE, AFTER_WHOLE_TEXT, AFTER_OPEN}) {
+        SCOPED_TRACE(start == AFTER_SAVE         ? "told of the Save"
+                     : start == AFTER_WHOLE_TEXT ? "a first comparison of the whole text"
+                                                 : "straight after an open");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 4, dir);
+        {
+            WEND_TX_SESSION maker(new KARV_SESSION_OBJECT, true);
+            ASSERT_TRUE(maker.open_session(path.constData())) << maker.get_last_error();
+            WEND_DATA_MNEMONICS* tables = maker.get_data_session()->get_mnemonics();
+            WEND_DATA_MNEMONICS_TABLE* big = tables->create_table("opcodes", WIDTH);
+            ASSERT_NE(big, nullptr);
+            for (int v = 0; v < ENTRIES; ++v) {
+                ASSERT_TRUE(big->add_entry("op_" + std::to_string(v), bits(v, WIDTH)));
+            }
+            ASSERT_NE(tables->create_table("small", 4), nullptr);
+            ASSERT_TRUE(maker.save_session(path.constData())) << maker.get_last_error();
+        }
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session.open_session(path.constData())) << session.get_last_error();
+        WEND_DATA_MNEMONICS_TABLE* big = session.get_data_session()->get_mnemonics()->find_table("opcodes");
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(big->get_num_entries(), ENTRIES);
+        const QString file = QString::fromLocal8Bit(path);
+        const QString scratch = dir.filePath(QStringLiteral("now.lmq"));
+        KARV_SAVED_TEXT saved;
+        WEND_TX_INSTANCE* shown = session.get_instance_at(0);
+        const int depth = session.get_signal_set_at(2)->get_sample_depth();
+        if (start == AFTER_SAVE) {
+            ASSERT_TRUE(session.save_session(path.constData())) << session.get_last_error();
+            saved.saved(&session, file);
+        } else if (start == AFTER_WHOLE_TEXT) {
+            // A change and its reverse by hand: the whole text is written once, found as the file's.
+            ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2));
+            EXPECT_TRUE(saved.differs(&session, file, 0));
+            ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth));
+            EXPECT_FALSE(saved.differs(&session, file, 0));
+            ASSERT_EQ(saved.whole_texts(), 1);
+        }
+        const int middle = ENTRIES / 2;
+        auto in_step = [&](const std::function<void()>& change) {
+            return [&session, shown, change] {
+                ASSERT_TRUE(shown->begin_action());
+                change();
+                ASSERT_TRUE(shown->end_action());
+            };
+        };
+        auto undo = [&] { ASSERT_TRUE(shown->undo()); };
+        auto redo = [&] { ASSERT_TRUE(shown->redo()); };
+        WEND_TX_INSTANCE* other = session.get_instance_at(2);
+        const bool enabled = other->is_enabled();
+        const struct {
+            const char* name;
+            std::function<void()> change;
+            bool differs;
+        } steps[] = {
+            {"a cell edited", in_step([&] { ASSERT_TRUE(big->set_entry(middle, "cell", bits(middle, WIDTH))); }), true},
+            {"its Undo", undo, false},
+            {"its Redo", redo, true},
+            {"the cell put back by hand",
+             in_step([&] { ASSERT_TRUE(big->set_entry(middle, "op_" + std::to_string(middle), bits(middle, WIDTH))); }),
+             false},
+            {"a row inserted", in_step([&] { ASSERT_TRUE(big->insert_entry(middle, "added", bits(middle, WIDTH))); }),
+             true},
+            {"its Undo", undo, false},
+            {"its Redo", redo, true},
+            {"the row deleted by hand", in_step([&] { ASSERT_TRUE(big->remove_entry(middle)); }), false},
+            {"a row deleted", in_step([&] { ASSERT_TRUE(big->remove_entry(0)); }), true},
+            {"its Undo", undo, false},
+            {"its Redo", redo, true},
+            {"the row inserted again by hand",
+             in_step([&] { ASSERT_TRUE(big->insert_entry(0, "op_0", bits(0, WIDTH))); }), false},
+            {"the depth of an instance not shown doubled",
+             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2)); }), true},
+            {"its Undo", undo, false},
+            {"its Redo", redo, true},
+            {"the depth put back by hand",
+             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth)); }), false},
+            {"an instance not shown switched", in_step([&] { ASSERT_TRUE(other->set_enabled(!enabled)); }), true},
+            {"its Undo", undo, false},
+            {"its Redo", redo, true},
+            {"switched back by hand", in_step([&] { ASSERT_TRUE(other->set_enabled(enabled)); }), false},
+        };
+        // After an open, the first step writes the whole text once; no other step does.
+        const int whole_texts = saved.whole_texts() + (start == AFTER_OPEN ? 1 : 0);
+        bool first = true;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            const int parts = saved.parts_written();
+            const long entries = saved.entries_digested();
+            step.change();
+            ASSERT_EQ(karv_differs_from_file(&session, file, scratch), step.differs)
+                << "the step does not do what it says";
+            EXPECT_EQ(saved.differs(&session, file, 0), step.differs);
+            if (!(first && start == AFTER_OPEN)) {
+                EXPECT_LE(saved.parts_written() - parts, 1) << "more parts were written than the step touched";
+                EXPECT_LE(saved.entries_digested() - entries, 1)
+                    << "more entries were digested than the step touched";
+            }
+            first = false;
+        }
+        EXPECT_EQ(saved.whole_texts(), whole_texts) << "the whole text was written other than once after an open";
     }
 }
 }  // namespace

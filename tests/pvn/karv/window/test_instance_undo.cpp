@@ -1027,6 +1027,61 @@ TEST_F(InstanceUndo, TheMarkFollowsTheTextAfterAChangeAndItsReverseByHand)
     EXPECT_TRUE(frame->isWindowModified());
 }
 
+// The instance that is not shown renamed in the Instance Manager's cell, the rename undone,
+// redone, then taken back by hand in the cell: after each, the title's mark follows the text
+// a save would write, and no comparison but the first after the open writes the whole text.
+TEST_F(InstanceUndo, ARenameOfAnInstanceNotShownMarksTheTitleAsTheTextDiffers)
+{
+    const std::string shown = active();
+    const std::string other = shown == "demo_tap" ? "flow_tap" : "demo_tap";
+    const std::string renamed = "renamed_tap";
+    pane->on_update(nullptr, KARV_HINT_INSTANCE);
+    karv_settle();
+    auto rename_in_cell = [&](const std::string& from, const std::string& to) {
+        QStandardItemModel* model = pane->get_model();
+        QStandardItem* cell = nullptr;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->item(r, 0)->text().toStdString() == from) {
+                cell = model->item(r, 0);
+            }
+        }
+        ASSERT_NE(cell, nullptr) << "no Instance Manager row named " << from;
+        cell->setText(QString::fromStdString(to));
+    };
+    auto named = [&](const std::string& name) {
+        for (int i = 0; i < session()->get_num_instances(); ++i) {
+            if (session()->get_instance_at(i)->get_name(false) == name) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        const std::string& now_named;
+        bool differs;
+    } steps[] = {
+        {"renamed in its cell", [&] { rename_in_cell(other, renamed); }, renamed, true},
+        {"Undo", [&] { manager->on_edit_undo(); }, other, false},
+        {"Redo", [&] { manager->on_edit_redo(); }, renamed, true},
+        {"renamed back by hand", [&] { rename_in_cell(renamed, other); }, other, false},
+    };
+    ASSERT_FALSE(frame->isWindowModified());
+    const int whole_texts = manager->get_saved_text().whole_texts();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_NO_FATAL_FAILURE(step.step());
+        karv_settle();
+        ASSERT_TRUE(named(step.now_named)) << "no instance is named " << step.now_named;
+        ASSERT_EQ(active(), shown) << "the shown instance changed";
+        const bool differs = differs_from_file();
+        ASSERT_EQ(differs, step.differs) << "the step does not do what it says";
+        EXPECT_EQ(frame->isWindowModified(), differs);
+    }
+    EXPECT_LE(manager->get_saved_text().whole_texts(), whole_texts + 1) << "the whole text was written again";
+}
+
 TEST_F(InstanceUndo, EachPickOfTheSignalConfigurationPaneIsOneStep)
 {
     for (bool groups_ticked : {false, true}) {

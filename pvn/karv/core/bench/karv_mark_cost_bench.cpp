@@ -1,0 +1,368 @@
+// What the title's modified mark costs beside a step that touches little of a large session,
+// the session saved first so that the mark has a file to compare with: the Mnemonic Table
+// Setup dialog's OK after one cell of a large table edited, one row inserted, one row deleted
+// (tables of 65,536 and 1,048,576 entries), and a cell OK after the larger one's file is opened
+// again (the first, and those after it); a rename of an instance that is not shown and an
+// edit of one (its enable switch), in sessions of 1,024 and 2,048 instances made alike from the
+// example's first. Each step is timed in the process's processor time to the end of the
+// updates it posts (for the dialog: its OK alone), the median of RUNS; between runs the step
+// is taken back by hand (a cell, a row, a name, a switch put back), which the mark compares
+// too, untimed. The title is checked marked after each step; the steps taken back that left
+// it marked are counted (a build whose mark does not compare texts leaves every one so).
+//
+// Before and after side by side in one run: KARV_BENCH_BEFORE names this bench built from the
+// sources before a change, which runs first with KARV_BENCH_FIGURES_ONLY set and whose figures
+// stand beside. Run by hand on a release build: karv_mark_cost_bench EXAMPLE_SESSION.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/bench/karv_bench_figures.h"
+#include "core/bench/karv_bench_session.h"
+#include "core/karv_session_object.h"
+#include "core/karv_tx_manager.h"
+#include "data/karv_mnemonic_dlg.h"
+#include "pellow_test_seam.h"
+#include "wend_data_mnemonics.h"
+#include "wend_data_session.h"
+#include "wend_tx_instance.h"
+#include "wend_tx_session.h"
+#include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+#include "wend_data_node_list.h"
+#include "window/karv_frame_wnd.h"
+
+namespace {
+
+constexpr int RUNS = 5;
+
+double process_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void drain()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+[[noreturn]] void fail(const std::string& what)
+{
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::exit(2);
+}
+
+std::string bits(long value, int width)
+{
+    return karv_bench_bits(value, width);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Steps taken back by hand that left the title marked: a build whose mark does not compare
+// texts leaves it so; this one must not.
+int g_marked_after_back = 0;
+
+// The step (which answers the processor time of its timed part) checked: the title marked;
+// then taken back by hand, untimed, and the title checked unmarked again.
+double time_step(KARV_FRAME_WND* frame, const char* what, const std::function<double()>& step,
+                 const std::function<void()>& back)
+{
+    drain();
+    const double spent = step();
+    if (!frame->isWindowModified()) {
+        fail(std::string(what) + " left the title unmarked");
+    }
+    back();
+    drain();
+    if (frame->isWindowModified()) {
+        ++g_marked_after_back;
+    }
+    return spent;
+}
+
+// The step's whole processor time to the end of the updates it posts.
+std::function<double()> timed(const std::function<void()>& step)
+{
+    return [step] {
+        const double start = process_ms();
+        step();
+        drain();
+        return process_ms() - start;
+    };
+}
+
+// The dialog opened on the document and edited; OK timed, to the end of the updates it posts.
+double dialog_ok(KARV_FRAME_WND* frame, const std::function<void(KARV_MNEMONIC_DLG*, KARV_MNEMONIC_SET*)>& edit)
+{
+    KARV_MNEMONIC_DLG dialog(frame, frame);
+    dialog.create_controls();
+    dialog.load_tables();
+    edit(&dialog, dialog.get_first_table());
+    drain();
+    const double start = process_ms();
+    dialog.accept();
+    drain();
+    return process_ms() - start;
+}
+
+// A cell's pattern kept and its symbol set, OK timed; taken back by hand.
+double cell_ok(KARV_FRAME_WND* frame, const char* what, long at, int width, const QString& symbol)
+{
+    const QString pattern = QString::fromStdString(bits(at, width));
+    const QString back = QString::fromStdString("op_" + std::to_string(at));
+    return time_step(
+        frame, what,
+        [&] { return dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+                  d->change_entry(t, static_cast<int>(at), pattern, symbol);
+              }); },
+        [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+                  d->change_entry(t, static_cast<int>(at), pattern, back);
+              }); });
+}
+
+// Cell OK, row inserted, row deleted beside a table of `entries`: three figures; with
+// reopened, then the first cell OK after the saved file is opened again and the median of
+// the cell OKs after it: five.
+std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, long entries, int width,
+                                bool reopened)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("table%1.lmq").arg(entries));
+    WEND_TX_SESSION* session = karv_bench_open_new_session(frame, path);
+    WEND_DATA_MNEMONICS* tables = session->get_data_session()->get_mnemonics();
+    const std::string name = "opcodes : width = " + std::to_string(width);
+    WEND_DATA_MNEMONICS_TABLE* big = tables->create_table(name.c_str(), width);
+    for (long v = 0; v < entries; ++v) {
+        big->add_entry("op_" + std::to_string(v), bits(v, width));
+    }
+    for (int t = 0; t < 4; ++t) {
+        const std::string small = "small_" + std::to_string(t) + " : width = 8";
+        tables->create_table(small.c_str(), 8)->add_entry("zero", bits(0, 8));
+    }
+    if (!frame->save_file(path) || frame->isWindowModified()) {
+        fail("cannot save " + path.toStdString());
+    }
+    // The first comparison after the Save reads the file: not timed.
+    const long first = entries / 3;
+    cell_ok(frame, "a first cell edit", first, width, QStringLiteral("first_edit"));
+    std::vector<double> cell;
+    std::vector<double> inserted;
+    std::vector<double> deleted;
+    for (int run = 0; run < RUNS; ++run) {
+        const long at = (static_cast<long>(run) * 40503 + entries / 2) % entries;
+        const QString pattern = QString::fromStdString(bits(at, width));
+        const QString symbol = QString::fromStdString("op_" + std::to_string(at));
+        cell.push_back(cell_ok(frame, "a cell OK", at, width, QStringLiteral("cell_%1").arg(run)));
+        inserted.push_back(time_step(
+            frame, "a row inserted",
+            [&] { return dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+                      d->insert_entry(t, pattern, QStringLiteral("added_%1").arg(run), width);
+                  }); },
+            [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+                      d->delete_entry_at(t, static_cast<int>(at));
+                  }); }));
+        deleted.push_back(time_step(
+            frame, "a row deleted",
+            [&] { return dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+                      d->delete_entry_at(t, static_cast<int>(at));
+                  }); },
+            [&] { dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
+                      d->insert_entry(t, pattern, symbol, width);
+                  }); }));
+    }
+    if (big->get_num_entries() != entries || big->get_entry_name(static_cast<int>(first)) != "op_" + std::to_string(first)) {
+        fail("the table is not as filled after every step was taken back");
+    }
+    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    manager->close_document();
+    session->close_session();
+    delete session;
+    std::vector<double> figures = {median(cell), median(inserted), median(deleted)};
+    if (reopened) {
+        // Opened, saved as the window holds it (the window adds records a session made
+        // without it lacks) and opened again: the saved session a user opens.
+        for (int open = 0; open < 2; ++open) {
+            if (open > 0 && (!frame->save_file(path) || frame->isWindowModified())) {
+                fail("cannot save " + path.toStdString());
+            }
+            if (open > 0) {
+                manager->close_document();
+            }
+            if (!manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr)) {
+                fail("cannot open " + path.toStdString());
+            }
+            manager->set_instance(0);
+            drain();
+        }
+        figures.push_back(cell_ok(frame, "a first cell OK after an open", first, width, QStringLiteral("opened")));
+        std::vector<double> after_open;
+        for (int run = 0; run < RUNS; ++run) {
+            const long at = (static_cast<long>(run) * 40503 + entries / 2) % entries;
+            after_open.push_back(cell_ok(frame, "a cell OK after an open", at, width, QStringLiteral("open_%1").arg(run)));
+        }
+        figures.push_back(median(after_open));
+        manager->close_document();
+    }
+    return figures;
+}
+
+QString make_session(const char* example, int n, const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("instances_%1.lmq").arg(n));
+    karv_bench_save_instances_alike(example, n, path.toLocal8Bit().constData());
+    return path;
+}
+
+// A rename and an edit of an instance not shown in a session of n instances: two figures.
+std::vector<double> instance_steps(const char* example, int n, const QString& folder)
+{
+    const QString path = make_session(example, n, folder);
+    auto frame = std::make_unique<KARV_FRAME_WND>();
+    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    if (!manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr)) {
+        fail("cannot open " + path.toStdString());
+    }
+    frame->resize(1400, 900);
+    frame->show();
+    drain();
+    manager->set_instance(0);
+    drain();
+    if (!frame->save_file(path) || frame->isWindowModified()) {
+        fail("cannot save " + path.toStdString());
+    }
+    WEND_TX_SESSION* session = manager->get_tx_session();
+    std::vector<double> renames;
+    std::vector<double> edits;
+    // The first comparison after the Save reads the file: not timed.
+    for (int run = -1; run < RUNS; ++run) {
+        const int renamed = n / 2 + run + 1;
+        const std::string old_name = session->get_instance_at(renamed)->get_name(false);
+        const std::string new_name = "renamed_" + std::to_string(run + 1);
+        const double rename = time_step(
+            frame.get(), "a rename of an instance not shown",
+            timed([&] { manager->rename_instance_set(new_name.c_str(), old_name.c_str()); }),
+            [&] { manager->rename_instance_set(old_name.c_str(), new_name.c_str()); });
+        const int edited = n / 2 - run - 1;
+        WEND_TX_INSTANCE* instance = session->get_instance_at(edited);
+        const bool enabled = instance->is_enabled();
+        auto set_enabled = [&](bool on) {
+            manager->begin_action(edited);
+            instance->set_enabled(on);
+            manager->end_action(KARV_CHECK_COMPILATION_NONE, edited);
+        };
+        const double edit = time_step(
+            frame.get(), "an edit of an instance not shown", timed([&] { set_enabled(!enabled); }),
+            [&] { set_enabled(enabled); });
+        if (run >= 0) {
+            renames.push_back(rename);
+            edits.push_back(edit);
+        }
+    }
+    if (manager->get_current_instance_index() != 0) {
+        fail("the shown instance moved");
+    }
+    frame.reset();
+    return {median(renames), median(edits)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    karv_bench_default_to_offscreen();
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s EXAMPLE_SESSION\n", argv[0]);
+        return 2;
+    }
+    const bool figures_only = std::getenv("KARV_BENCH_FIGURES_ONLY") != nullptr;
+    std::map<int, std::vector<double>> before;
+    const char* before_bench = std::getenv("KARV_BENCH_BEFORE");
+    if (before_bench && !figures_only) {
+        before = karv_bench_read_figures("KARV_BENCH_FIGURES_ONLY=1 " + karv_bench_quoted(before_bench) + " " +
+                                         karv_bench_quoted(argv[1]));
+    }
+    QTemporaryDir folder;
+    if (!karv_bench_use_private_settings(folder)) {
+        return 2;
+    }
+    KARV_TX_MANAGER::set_plugin_search_folder(QStringLiteral("/nonexistent/karv-plugins/"));
+    // Notes a Save shows (an instance without nodes) are answered, not waited for.
+    MSG_TEST_SEAM seam;
+
+    std::vector<std::string> rows;
+    std::vector<double> after;
+    auto add = [&](const std::string& row, double value) {
+        if (figures_only) {
+            std::printf("figures %zu %.3f\n", rows.size(), value);
+            std::fflush(stdout);
+        }
+        rows.push_back(row);
+        after.push_back(value);
+    };
+    std::vector<double> opened;
+    {
+        KARV_FRAME_WND frame;
+        for (const auto& size : {std::pair<long, int>{65536, 16}, std::pair<long, int>{1048576, 20}}) {
+            const bool reopened = size.first == 1048576;
+            const std::vector<double> figures = table_steps(&frame, folder.path(), size.first, size.second, reopened);
+            const std::string beside = " beside " + std::to_string(size.first) + " entries";
+            add("cell OK" + beside, figures[0]);
+            add("row inserted, OK" + beside, figures[1]);
+            add("row deleted, OK" + beside, figures[2]);
+            if (reopened) {
+                opened.assign(figures.begin() + 3, figures.end());
+            }
+        }
+    }
+    for (int n : {1024, 2048}) {
+        const std::vector<double> figures = instance_steps(argv[1], n, folder.path());
+        const std::string among = " of " + std::to_string(n) + " instances";
+        add("rename of an instance not shown," + among, figures[0]);
+        add("edit of an instance not shown," + among, figures[1]);
+    }
+    // Last, so that the rows before keep their places beside an older run's.
+    add("first cell OK beside 1048576 entries, after an open", opened[0]);
+    add("cell OK beside 1048576 entries, after an open", opened[1]);
+    if (figures_only) {
+        return 0;
+    }
+    if (g_marked_after_back > 0) {
+        std::printf("steps taken back by hand that left the title marked: %d (none is right)\n", g_marked_after_back);
+    }
+    std::printf("processor time, median of %d runs after a Save (an open where told), ms: %s\n", RUNS,
+                before_bench ? "before | after" : "as it is");
+    for (size_t r = 0; r < rows.size(); ++r) {
+        char text[64];
+        const auto found = before.find(static_cast<int>(r));
+        if (before_bench) {
+            char figure[32] = "-";
+            if (found != before.end() && !found->second.empty()) {
+                std::snprintf(figure, sizeof(figure), "%.2f", found->second[0]);
+            }
+            std::snprintf(text, sizeof(text), "%10s | %9.2f", figure, after[r]);
+        } else {
+            std::snprintf(text, sizeof(text), "%9.2f", after[r]);
+        }
+        std::printf("  %-52s %s\n", rows[r].c_str(), text);
+    }
+    return 0;
+}
