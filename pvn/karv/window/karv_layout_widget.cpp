@@ -762,7 +762,8 @@ bool KARV_LAYOUT_WIDGET::tabs_match_session() const
         if (session->is_power_up_view(i)) {
             continue;
         }
-        const TAB_ENTRY* entry = tab < static_cast<int>(m_tab_entries.size()) ? &m_tab_entries[static_cast<size_t>(tab)] : nullptr;
+        const TAB_ENTRY* entry =
+            tab < static_cast<int>(m_tab_entries.size()) ? &m_tab_entries[static_cast<size_t>(tab)] : nullptr;
         WEND_TX_INSTANCE* instance = session->get_instance_at(i, false);
         if (entry == nullptr || entry->instance != i || entry->name != instance->get_name() ||
             entry->serial != instance->get_serial()) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bench/karv_bench_before.h"
 #include "core/bench/karv_bench_figures.h"
 #include "core/bench/karv_bench_session.h"
 #include "core/karv_tx_manager.h"
@@ -134,42 +135,6 @@ std::vector<double> measure(const char* example, int lines)
     return figures;
 }
 
-std::map<int, std::vector<double>> read_figures(const std::string& command)
-{
-    std::map<int, std::vector<double>> out;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return out;
-    }
-    char line[4096];
-    while (std::fgets(line, sizeof(line), pipe)) {
-        int n = 0;
-        int used = 0;
-        if (std::sscanf(line, "figures %d%n", &n, &used) != 1) {
-            continue;
-        }
-        std::vector<double> values;
-        const char* at = line + used;
-        double value = 0;
-        while (std::sscanf(at, "%lf%n", &value, &used) == 1) {
-            values.push_back(value);
-            at += used;
-        }
-        out[n] = values;
-    }
-    pclose(pipe);
-    return out;
-}
-
-std::string quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -193,11 +158,7 @@ int main(int argc, char** argv)
     std::map<int, std::vector<double>> before;
     const char* before_bench = std::getenv("KARV_BENCH_BEFORE");
     if (before_bench && !figures_only) {
-        std::string command = "KARV_BENCH_FIGURES_ONLY=1 " + quoted(before_bench) + " " + quoted(argv[1]);
-        for (int n : sizes) {
-            command += " " + std::to_string(n);
-        }
-        before = read_figures(command);
+        before = karv_bench_before_figures(before_bench, argv[1], sizes);
     }
 
     QTemporaryDir dir;
@@ -225,7 +186,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    std::printf("processor time of a switch, median of %d, ms: %s\n", RUNS, before_bench ? "before | after" : "as it is");
+    std::printf("processor time of a switch, median of %d, ms: %s\n", RUNS,
+                before_bench ? "before | after" : "as it is");
     std::printf("%-36s", "step \\ lines of the flow");
     for (int n : sizes) {
         std::printf(" %21d", n);

@@ -46,6 +46,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/bench/karv_bench_before.h"
 #include "core/bench/karv_bench_figures.h"
 #include "core/bench/karv_bench_session.h"
 #include "core/karv_session_object.h"
@@ -446,43 +447,6 @@ std::vector<double> measure(const char* example, int n, const QTemporaryDir& dir
     return figures;
 }
 
-// The figures printed by a run of this bench, by size: the lines "figures N f1 f2 ...".
-std::map<int, std::vector<double>> read_figures(const std::string& command)
-{
-    std::map<int, std::vector<double>> out;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return out;
-    }
-    char line[4096];
-    while (std::fgets(line, sizeof(line), pipe)) {
-        int n = 0;
-        int used = 0;
-        if (std::sscanf(line, "figures %d%n", &n, &used) != 1) {
-            continue;
-        }
-        std::vector<double> values;
-        const char* at = line + used;
-        double value = 0;
-        while (std::sscanf(at, "%lf%n", &value, &used) == 1) {
-            values.push_back(value);
-            at += used;
-        }
-        out[n] = values;
-    }
-    pclose(pipe);
-    return out;
-}
-
-std::string quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -506,13 +470,13 @@ int main(int argc, char** argv)
     std::map<int, std::vector<double>> before;
     const char* before_bench = std::getenv("KARV_BENCH_BEFORE");
     if (before_bench && !figures_only) {
-        std::string command = "KARV_BENCH_FIGURES_ONLY=1 " + quoted(before_bench) + " " + quoted(argv[1]);
+        std::vector<int> timed;
         for (int n : sizes) {
             if (n <= 256 || std::getenv("KARV_BENCH_BEFORE_ALL")) {
-                command += " " + std::to_string(n);
+                timed.push_back(n);
             }
         }
-        before = read_figures(command);
+        before = karv_bench_before_figures(before_bench, argv[1], timed);
     }
 
     QTemporaryDir dir;
