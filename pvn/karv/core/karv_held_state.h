@@ -6,34 +6,30 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTextDocument>
+#include <QWidget>
 #include <map>
 #include <memory>
 
 class QScrollBar;
 
-// One state-flow editor: its document (with its undo history), cursor and scroll.
-struct KARV_HELD_EDITOR {
-    std::unique_ptr<QTextDocument> document;
-    int position = 0;
-    int anchor = 0;
-    int vertical = 0;
-    int horizontal = 0;
-};
-
-// A configuration field the user typed into and has not handed over.
+// A configuration field the user typed into and has not handed over, with what the session
+// held when the typing began: a session that holds anything else since (an Undo, a script,
+// another pane) wins over the typing.
 struct KARV_HELD_FIELD {
     int field = -1;  // the pane's own numbering of its fields
     QString text;
     int cursor = 0;
+    QString session_text;
 };
 
 struct KARV_HELD_STATE {
     // The state-flow pane: its editors by state index (-1: all states in one), for the
-    // display mode they were made in, and its scroll.
+    // display mode they were made in, and its scroll. Each editor is held whole, out of its
+    // pane: its document keeps its text, undo history, cursor, scroll, layout and
+    // highlighting, so that showing it again costs nothing of its length.
     bool flow_held = false;
     bool flow_unified = false;
-    std::map<int, KARV_HELD_EDITOR> editors;
+    std::map<int, std::unique_ptr<QWidget>> editors;
     int flow_scroll = 0;
     // The configuration pane.
     int config_scroll = 0;

@@ -427,6 +427,13 @@ QWidget* KARV_CONFIG_WIDGET::build()
             &KARV_TX_MANAGER::set_trigger_out_vsk_event_selected);
     connect_current_text(m_event_index_combo, manager, &KARV_TX_MANAGER::set_trigger_out_vsk_event_index);
     connect_current_text(m_level_combo, manager, &KARV_TX_MANAGER::set_trigger_out_condition);
+    // After the manager's: what the user typed is theirs until handed over.
+    const QList<KARV_LINE_EDIT*> typed = typed_fields();
+    m_typing.resize(typed.size());
+    for (int i = 0; i < typed.size(); ++i) {
+        connect(typed[i], &QLineEdit::textEdited, this, [this, i] { m_typing[i].typed = true; });
+        connect(typed[i], &KARV_LINE_EDIT::editing_finished, this, [this, i] { m_typing[i].typed = false; });
+    }
 
     on_update(nullptr, KARV_HINT_CONTENT | KARV_HINT_CONFIG);
     return content;
@@ -537,14 +544,12 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
     KARV_TX_MANAGER* manager = m_tx_manager;
     const int instance = m_instance_index;
     QString text;
-    // A field the user is typing into keeps what is typed: the fill is none of theirs.
-    const QList<KARV_HELD_FIELD> typing = typed_now(true);
 
     // Clock.
     if (manager->get_clock(&text, instance)) {
         update_widget_state(m_clock_edit, true);
         update_widget_state(m_clock_button, true);
-        m_clock_edit->setText(text);
+        fill_field(CLOCK_FIELD, text);
         if (manager->is_setup_mode() && manager->is_clock_invalid()) {
             m_clock_edit->setPalette(invalid_clock_palette());
         } else if (manager->is_clock_post_fitting()) {
@@ -586,7 +591,7 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
     if (!manager->is_empty()) {
         bool post_fitting = false;
         manager->get_storage_qualifier_input_port(&text, &post_fitting, instance);
-        m_input_port_edit->setText(text);
+        fill_field(INPUT_PORT_FIELD, text);
     }
     m_record_discontinuities_check->setChecked(manager->is_record_data_discontinuities_enabled(instance));
     m_disable_sq_check->setChecked(manager->is_disable_storage_qualifier_enabled(instance));
@@ -658,10 +663,10 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
     }
     update_widget_state(m_trigger_in_group, true);
     if (manager->get_trigger_in_pin_name(&text, instance)) {
-        m_trigger_in_pin_edit->setText(text);
+        fill_field(TRIGGER_IN_PIN_FIELD, text);
     }
     if (manager->get_trigger_in_node_name(&text, instance)) {
-        m_trigger_in_node_edit->setText(text);
+        fill_field(TRIGGER_IN_NODE_FIELD, text);
     }
     // A capture renames no instance and chooses none: the lists of the others (as long as the
     // session) stay as they are.
@@ -715,7 +720,8 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
         m_trigger_out_group->setChecked(false);
     }
     update_widget_state(m_trigger_out_group, true);
-    if (manager->get_trigger_out_pin(&text, instance)) {
+    // Handed over at each keystroke: set only when it differs, the cursor kept.
+    if (manager->get_trigger_out_pin(&text, instance) && m_trigger_out_pin_edit->text() != text) {
         m_trigger_out_pin_edit->setText(text);
     }
     if (!instances_kept) {
@@ -744,38 +750,26 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
 
     update_node_allocation();
     apply_power_up_colouring();
-    show_fields(m_held_fields);
-    show_fields(typing);
 }
 
-QList<QLineEdit*> KARV_CONFIG_WIDGET::typed_fields() const
+QList<KARV_LINE_EDIT*> KARV_CONFIG_WIDGET::typed_fields() const
 {
-    return {m_clock_edit,          m_input_port_edit,       m_trigger_in_pin_edit,
-            m_trigger_in_node_edit, m_trigger_out_pin_edit, m_latency_edit};
+    return {m_clock_edit, m_input_port_edit, m_trigger_in_pin_edit, m_trigger_in_node_edit};
 }
 
-QList<KARV_HELD_FIELD> KARV_CONFIG_WIDGET::typed_now(bool focused_only) const
+void KARV_CONFIG_WIDGET::fill_field(int field, const QString& text)
 {
-    QList<KARV_HELD_FIELD> typed;
-    const QList<QLineEdit*> fields = typed_fields();
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i]->isModified() && (!focused_only || fields[i]->hasFocus())) {
-            typed.append({i, fields[i]->text(), fields[i]->cursorPosition()});
-        }
+    TYPING& typing = m_typing[field];
+    // What the user is typing stands while the session holds what it held when the typing
+    // began; anything else came from the session (an Undo, a script, another pane) and wins.
+    if (typing.typed && typing.session_text == text) {
+        return;
     }
-    return typed;
-}
-
-void KARV_CONFIG_WIDGET::show_fields(const QList<KARV_HELD_FIELD>& typed)
-{
-    const QList<QLineEdit*> fields = typed_fields();
-    for (const KARV_HELD_FIELD& held : typed) {
-        if (held.field >= 0 && held.field < fields.size()) {
-            QLineEdit* field = fields[held.field];
-            field->setText(held.text);
-            field->setModified(true);
-            field->setCursorPosition(held.cursor);
-        }
+    typing.typed = false;
+    typing.session_text = text;
+    KARV_LINE_EDIT* edit = typed_fields()[field];
+    if (edit->text() != text) {
+        edit->setText(text);
     }
 }
 
@@ -783,36 +777,35 @@ void KARV_CONFIG_WIDGET::hold(KARV_HELD_STATE* held) const
 {
     const auto* area = findChild<QScrollArea*>();
     held->config_scroll = area ? area->verticalScrollBar()->value() : 0;
-    held->fields = typed_now(false);
+    held->fields.clear();
+    const QList<KARV_LINE_EDIT*> fields = typed_fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (m_typing[i].typed && fields[i]->text() != m_typing[i].session_text) {
+            held->fields.append({i, fields[i]->text(), fields[i]->cursorPosition(), m_typing[i].session_text});
+        }
+    }
 }
 
 void KARV_CONFIG_WIDGET::restore(const KARV_HELD_STATE& held)
 {
-    // The scroll at once (it waits for the range); the fields after each fill from the
-    // session, until the user edits or leaves them.
+    // The scroll at once (it waits for the range).
     if (auto* area = findChild<QScrollArea*>()) {
         karv_restore_scroll_value(area->verticalScrollBar(), held.config_scroll);
     }
-    m_held_fields = held.fields;
-    const QList<QLineEdit*> fields = typed_fields();
-    for (const KARV_HELD_FIELD& kept : m_held_fields) {
-        if (kept.field < 0 || kept.field >= fields.size()) {
+    // The pane was filled from the session as it was built: a typed field comes back only
+    // over what the session held when the typing began.
+    const QList<KARV_LINE_EDIT*> fields = typed_fields();
+    for (const KARV_HELD_FIELD& kept : held.fields) {
+        if (kept.field < 0 || kept.field >= fields.size() || m_typing[kept.field].typed ||
+            m_typing[kept.field].session_text != kept.session_text) {
             continue;
         }
-        const int number = kept.field;
-        const auto drop = [this, number] {
-            m_held_fields.erase(std::remove_if(m_held_fields.begin(), m_held_fields.end(),
-                                               [number](const KARV_HELD_FIELD& f) { return f.field == number; }),
-                                m_held_fields.end());
-        };
-        connect(fields[number], &QLineEdit::textEdited, this, drop);
-        connect(fields[number], &QLineEdit::editingFinished, this, drop);
+        m_typing[kept.field].typed = true;
+        fields[kept.field]->setText(kept.text);
+        fields[kept.field]->setModified(true);
+        fields[kept.field]->setCursorPosition(kept.cursor);
     }
-    // A pane already filled while it was built shows them now.
-    show_fields(m_held_fields);
 }
-
-
 
 void KARV_CONFIG_WIDGET::update_node_allocation()
 {

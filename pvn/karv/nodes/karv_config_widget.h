@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QVector>
 #include <memory>
 
 #include "core/karv_held_state.h"
@@ -121,11 +122,12 @@ private:
     // Around the slots of one pick, so that everything it changes is one undo step.
     void open_pick_step();
     void close_pick_step();
-    // The fields a user types into, in a fixed order (what a held field's number counts).
-    QList<QLineEdit*> typed_fields() const;
-    // The fields typed into and not handed over (with focused_only, those with the focus).
-    QList<KARV_HELD_FIELD> typed_now(bool focused_only) const;
-    void show_fields(const QList<KARV_HELD_FIELD>& typed);
+    // The fields a user types into and hands over when done, in a fixed order (what a held
+    // field's number counts).
+    enum { CLOCK_FIELD, INPUT_PORT_FIELD, TRIGGER_IN_PIN_FIELD, TRIGGER_IN_NODE_FIELD };
+    QList<KARV_LINE_EDIT*> typed_fields() const;
+    // Shows the session's text in the field, unless the user is typing over that same text.
+    void fill_field(int field, const QString& text);
 
     std::unique_ptr<KARV_DATA_NODE_ALLOCATION> m_data_allocation;
     std::unique_ptr<KARV_STORAGE_QUALIFIER_NODE_ALLOCATION> m_sq_allocation;
@@ -134,6 +136,11 @@ private:
     bool m_pick_step_open = false;
     // The instance lists were filled from the session once: a capture's update keeps them.
     bool m_instance_lists_filled = false;
-    // What restore gave, shown again after each fill until the user edits or leaves it.
-    QList<KARV_HELD_FIELD> m_held_fields;
+    // Per typed field: whether the user typed into it since it was last filled or handed
+    // over, and the session's text it was last filled with.
+    struct TYPING {
+        bool typed = false;
+        QString session_text;
+    };
+    QVector<TYPING> m_typing;
 };

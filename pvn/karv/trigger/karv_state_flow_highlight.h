@@ -30,6 +30,10 @@ struct KARV_HIGHLIGHT_CONTEXT {
     bool locked = false;
     bool power_up = false;
     int configurable = 0;
+    bool operator==(const KARV_HIGHLIGHT_CONTEXT& o) const
+    {
+        return names == o.names && locked == o.locked && power_up == o.power_up && configurable == o.configurable;
+    }
 };
 
 // The rules compiled once for a context; ranges() may then run for every line.

@@ -11,6 +11,10 @@ struct KARV_STATE_FLOW_NAMES {
     QStringList conditions;  // the trigger-level names
     QStringList counters;
     QStringList flags;
+    bool operator==(const KARV_STATE_FLOW_NAMES& o) const
+    {
+        return states == o.states && conditions == o.conditions && counters == o.counters && flags == o.flags;
+    }
 };
 
 // The names of the instance's trigger (-1 the current one); only the state defaults without

@@ -51,19 +51,39 @@ KARV_STATE_CURVE karv_state_curve(const QRect& box, const QRect& target)
     return curve;
 }
 
+namespace {
+// Words are runs of characters other than white space and ';'.
+bool separates(QChar c)
+{
+    return c.isSpace() || c == QLatin1Char(';');
+}
+}  // namespace
+
 QVector<QVector<int>> karv_scan_gotos(const QStringList& bodies, const QStringList& names)
 {
+    // One pass over each body, with no copy of it: a diagram is drawn at each switch to the
+    // instance, whatever the length of its flow.
+    static const QString keyword = QStringLiteral("goto");
     QVector<QVector<int>> successors(bodies.size());
     for (int i = 0; i < bodies.size(); ++i) {
-        QString body = bodies.at(i);
-        body.replace(QLatin1Char(';'), QLatin1Char(' '));
-        const QStringList words = body.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (int w = 0; w + 1 < words.size(); ++w) {
-            if (words.at(w) != QLatin1String("goto")) {
+        const QString& body = bodies.at(i);
+        const int length = body.size();
+        for (int at = body.indexOf(keyword); at >= 0; at = body.indexOf(keyword, at + keyword.size())) {
+            const int end = at + keyword.size();
+            if ((at > 0 && !separates(body.at(at - 1))) || (end < length && !separates(body.at(end)))) {
                 continue;
             }
-            for (int j = 0; j < names.size(); ++j) {
-                if (names.at(j) == words.at(w + 1)) {
+            int start = end;
+            while (start < length && separates(body.at(start))) {
+                ++start;
+            }
+            int stop = start;
+            while (stop < length && !separates(body.at(stop))) {
+                ++stop;
+            }
+            const QStringRef target = body.midRef(start, stop - start);
+            for (int j = 0; j < names.size() && start < length; ++j) {
+                if (names.at(j) == target) {
                     successors[i].append(j);
                 }
             }

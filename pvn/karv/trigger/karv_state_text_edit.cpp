@@ -1,12 +1,12 @@
 #include "trigger/karv_state_text_edit.h"
 
 #include <QAbstractItemView>
-#include <QAbstractTextDocumentLayout>
 #include <QScreen>
 #include <QCompleter>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -230,18 +230,10 @@ KARV_STATE_TEXT_EDIT::KARV_STATE_TEXT_EDIT(KARV_TX_MANAGER* manager, int instanc
     connect(this, &QTextEdit::textChanged, this, &KARV_STATE_TEXT_EDIT::on_text_changed);
 }
 
-void KARV_STATE_TEXT_EDIT::adopt_document(QTextDocument* document)
+void KARV_STATE_TEXT_EDIT::set_instance(int instance)
 {
-    disconnect(this, &QTextEdit::textChanged, this, &KARV_STATE_TEXT_EDIT::on_text_changed);
-    document->setParent(this);
-    document->documentLayout()->setPaintDevice(viewport());
-    // Moved first, and made the editor's: the editor's own document, its parent until now,
-    // goes with setDocument.
-    m_highlighter->setParent(this);
-    m_highlighter->setDocument(document);
-    setDocument(document);
-    document->setDefaultFont(font());
-    connect(this, &QTextEdit::textChanged, this, &KARV_STATE_TEXT_EDIT::on_text_changed);
+    m_instance = instance;
+    m_highlighter->set_instance(instance);
 }
 
 KARV_STATE_TEXT_EDIT::~KARV_STATE_TEXT_EDIT()
@@ -483,8 +475,25 @@ void KARV_STATE_TEXT_EDIT::mouseMoveEvent(QMouseEvent* event)
     viewport()->setCursor(is_clickable(character_at(this, event->pos())) ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
+void KARV_STATE_TEXT_EDIT::resizeEvent(QResizeEvent* event)
+{
+    // A width change lays the whole text out again: a pane coming together passes through
+    // several widths, so the text is laid out once, for the width it is drawn at.
+    m_width_changed = m_width_changed || event->oldSize().width() != event->size().width();
+    QResizeEvent height_only(event->size(), QSize(event->size().width(), event->oldSize().height()));
+    QTextEdit::resizeEvent(&height_only);
+}
+
 void KARV_STATE_TEXT_EDIT::paintEvent(QPaintEvent* event)
 {
+    if (m_width_changed) {
+        m_width_changed = false;
+        // Not for the width the text was laid out for last (a held editor shown again).
+        if (lineWrapMode() == WidgetWidth && document()->pageSize().width() != viewport()->width()) {
+            QResizeEvent width_changed(size(), QSize(-1, height()));
+            QTextEdit::resizeEvent(&width_changed);
+        }
+    }
     if (is_locked()) {
         QPainter(viewport()).fillRect(viewport()->rect(), MALQ_BRUSH(22));
     } else if (is_power_up_view()) {
@@ -525,9 +534,11 @@ void KARV_STATE_TEXT_EDIT::insertFromMimeData(const QMimeData* source)
 
 void KARV_STATE_TEXT_EDIT::showEvent(QShowEvent* event)
 {
-    // Re-highlighting is no text change for the manager.
+    // Names, modes and options may have changed while hidden. Re-highlighting is no text change
+    // for the manager.
     disconnect(this, &QTextEdit::textChanged, this, &KARV_STATE_TEXT_EDIT::on_text_changed);
-    m_highlighter->rehighlight();
+    m_highlighter->refresh();
     connect(this, &QTextEdit::textChanged, this, &KARV_STATE_TEXT_EDIT::on_text_changed);
     QTextEdit::showEvent(event);
 }
+

@@ -75,9 +75,8 @@ public:
     KARV_COMPLETER_TYPE get_completer_type() const { return m_completer_type; }
     QTimer* get_popup_timer() { return &m_popup_timer; }
     KARV_SYNTAX_HIGHLIGHTER* get_highlighter() const { return m_highlighter; }
-    // Shows a document an editor of the same flow held before (its text and undo history),
-    // which becomes this editor's; the manager is told no change: the text is its own.
-    void adopt_document(QTextDocument* document);
+    // The instance's index after instances before it came or went.
+    void set_instance(int instance);
 
 signals:
     void text_changed(int index, const QString& text);
@@ -101,6 +100,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Text that comes without a key press (input methods, pastes and drops with the mouse)
     // is refused like a key while read-only.
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -119,4 +119,6 @@ private:
     QCompleter* m_keyword_completer = nullptr;
     QCompleter* m_names_completer = nullptr;
     KARV_COMPLETER_TYPE m_completer_type = KARV_COMPLETER_TYPE_REPLACE;
+    // The width changed since the text was last laid out for it.
+    bool m_width_changed = false;
 };

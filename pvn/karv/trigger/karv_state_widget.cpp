@@ -1,12 +1,10 @@
 #include "trigger/karv_state_widget.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "trigger/karv_bool_combo_box.h"
@@ -21,7 +19,7 @@
 #include "core/karv_wheel_guard.h"
 #include "pvnq_status_field.h"
 
-KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame)
+KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_WND* frame, KARV_HELD_STATE* held)
     : QFrame(parent), m_instance(instance), m_frame_wnd(frame),
       m_tx_manager(karv_frame_services(frame)->get_tx_manager())
 {
@@ -40,7 +38,7 @@ KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_W
     m_scroll_area = new QScrollArea;
     m_scroll_area->setFrameShape(QFrame::NoFrame);
     m_scroll_area->setWidgetResizable(true);
-    m_scroll_area->setWidget(build_editors());
+    m_scroll_area->setWidget(build_editors(held));
     layout->addWidget(m_scroll_area, 1);
 
     m_timer.setSingleShot(true);
@@ -49,16 +47,48 @@ KARV_STATE_WIDGET::KARV_STATE_WIDGET(QWidget* parent, int instance, KARV_FRAME_W
 }
 
 namespace {
-// Fills an editor without telling the manager.
-void fill_editor(KARV_STATE_TEXT_EDIT* editor, const QString& text)
+// A text as an editor shows it: a line ends at its line feed alone.
+QString editor_form(QString text)
 {
-    QObject::disconnect(editor, &QTextEdit::textChanged, editor, &KARV_STATE_TEXT_EDIT::on_text_changed);
-    editor->setPlainText(text);
-    QObject::connect(editor, &QTextEdit::textChanged, editor, &KARV_STATE_TEXT_EDIT::on_text_changed);
+    text.remove(QLatin1Char('\r'));
+    return text;
 }
 }  // namespace
 
-QWidget* KARV_STATE_WIDGET::build_editors()
+KARV_STATE_TEXT_EDIT* KARV_STATE_WIDGET::take_editor(KARV_HELD_STATE* held, int state, const QString& text)
+{
+    if (held != nullptr && held->flow_held && held->flow_unified == m_unified) {
+        const auto found = held->editors.find(state);
+        auto* editor = found == held->editors.end() ? nullptr : static_cast<KARV_STATE_TEXT_EDIT*>(found->second.get());
+        // A text changed meanwhile (an undo, a script) is the session's: a new editor shows it
+        // from its start, with no history of the text it replaced.
+        if (editor != nullptr && editor->toPlainText() == editor_form(text)) {
+            found->second.release();
+            held->editors.erase(found);
+            editor->set_instance(m_instance);
+            return editor;
+        }
+    }
+    auto* editor = new KARV_STATE_TEXT_EDIT(m_tx_manager, m_instance, state);
+    // Filled without telling the manager: the text is its own.
+    QObject::disconnect(editor, &QTextEdit::textChanged, editor, &KARV_STATE_TEXT_EDIT::on_text_changed);
+    editor->setPlainText(text);
+    QObject::connect(editor, &QTextEdit::textChanged, editor, &KARV_STATE_TEXT_EDIT::on_text_changed);
+    if (state < 0) {
+        KARV_ASSERT_TEXT(malq_safe_connect(editor, SIGNAL(text_changed(const QString&)), m_tx_manager,
+                                           SLOT(set_unified_state_text(const QString&))),
+                         "this->m_tx_manager->connect(widget, SIGNAL(text_changed(const QString &)), "
+                         "SLOT(set_unified_state_text(const QString &)))");
+    } else {
+        KARV_ASSERT_TEXT(malq_safe_connect(editor, SIGNAL(text_changed(int, const QString&)), m_tx_manager,
+                                           SLOT(set_state_text(int, const QString&))),
+                         "this->m_tx_manager->connect(widget, SIGNAL(text_changed(int, const QString &)), "
+                         "SLOT(set_state_text(int, const QString &)))");
+    }
+    return editor;
+}
+
+QWidget* KARV_STATE_WIDGET::build_editors(KARV_HELD_STATE* held)
 {
     auto* container = new QWidget;
     auto* grid = new QGridLayout(container);
@@ -79,17 +109,11 @@ QWidget* KARV_STATE_WIDGET::build_editors()
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(0);
         box->addWidget(new QLabel(QStringLiteral("All States:")));
-        auto* editor = new KARV_STATE_TEXT_EDIT(m_tx_manager, m_instance, -1);
         QString text;
         if (!empty) {
             m_tx_manager->get_unified_state_text(&text, m_instance);
         }
-        fill_editor(editor, text);
-        box->addWidget(editor, 1);
-        KARV_ASSERT_TEXT(malq_safe_connect(editor, SIGNAL(text_changed(const QString&)), m_tx_manager,
-                                           SLOT(set_unified_state_text(const QString&))),
-                         "this->m_tx_manager->connect(widget, SIGNAL(text_changed(const QString &)), "
-                         "SLOT(set_unified_state_text(const QString &)))");
+        box->addWidget(take_editor(held, -1, text), 1);
         grid->addLayout(box, 1, 0, 1, 3);
         grid->setRowStretch(1, 1);
     } else {
@@ -103,17 +127,11 @@ QWidget* KARV_STATE_WIDGET::build_editors()
             title->show_as_label();
             title->set_status_text(QStringLiteral("State %1: %2").arg(state + 1).arg(names.at(state)));
             box->addWidget(title);
-            auto* editor = new KARV_STATE_TEXT_EDIT(m_tx_manager, m_instance, state);
             QString body;
             if (!empty) {
                 m_tx_manager->get_state_text(state, &body, m_instance);
             }
-            fill_editor(editor, body);
-            box->addWidget(editor, 1);
-            KARV_ASSERT_TEXT(malq_safe_connect(editor, SIGNAL(text_changed(int, const QString&)), m_tx_manager,
-                                               SLOT(set_state_text(int, const QString&))),
-                             "this->m_tx_manager->connect(widget, SIGNAL(text_changed(int, const QString &)), "
-                             "SLOT(set_state_text(int, const QString &)))");
+            box->addWidget(take_editor(held, state, body), 1);
             grid->addLayout(box, state + 1, 0, 1, 3);
             grid->setRowStretch(state + 1, 1);
         }
@@ -127,16 +145,33 @@ void KARV_STATE_WIDGET::on_update(QObject*, int hint)
     if (!(hint & 0x1)) {
         return;
     }
-    if (hint & KARV_HINT_RESET) {
+    if ((hint & KARV_HINT_RESET) || ((hint & KARV_HINT_CONTENT) && shows_other_text())) {
         KARV_UPDATE_GUARD guard;
         // The editors made anew keep the user's place and undo where their text is unchanged.
         KARV_HELD_STATE held;
         hold(&held);
         delete m_scroll_area->takeWidget();
-        m_scroll_area->setWidget(build_editors());
+        m_scroll_area->setWidget(build_editors(&held));
         restore(&held);
     }
     m_timer.start(500);
+}
+
+bool KARV_STATE_WIDGET::shows_other_text() const
+{
+    const bool empty = !karv_has_state_flow(m_tx_manager, m_instance);
+    for (const KARV_STATE_TEXT_EDIT* editor : m_scroll_area->findChildren<KARV_STATE_TEXT_EDIT*>()) {
+        QString text;
+        if (!empty && editor->get_state_index() < 0) {
+            m_tx_manager->get_unified_state_text(&text, m_instance);
+        } else if (!empty) {
+            m_tx_manager->get_state_text(editor->get_state_index(), &text, m_instance);
+        }
+        if (editor->toPlainText() != editor_form(text)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void KARV_STATE_WIDGET::hold(KARV_HELD_STATE* held)
@@ -145,46 +180,18 @@ void KARV_STATE_WIDGET::hold(KARV_HELD_STATE* held)
     held->flow_unified = m_unified;
     held->editors.clear();
     for (KARV_STATE_TEXT_EDIT* editor : m_scroll_area->findChildren<KARV_STATE_TEXT_EDIT*>()) {
-        KARV_HELD_EDITOR& kept = held->editors[editor->get_state_index()];
-        const QTextCursor cursor = editor->textCursor();
-        kept.position = cursor.position();
-        kept.anchor = cursor.anchor();
-        kept.vertical = editor->verticalScrollBar()->value();
-        kept.horizontal = editor->horizontalScrollBar()->value();
-        QTextDocument* document = editor->document();
-        // Its layout draws for the editor's viewport, which goes with the editor.
-        document->documentLayout()->setPaintDevice(nullptr);
-        document->setParent(nullptr);
-        kept.document.reset(document);
+        editor->setParent(nullptr);
+        held->editors[editor->get_state_index()].reset(editor);
     }
     held->flow_scroll = m_scroll_area->verticalScrollBar()->value();
 }
 
 void KARV_STATE_WIDGET::restore(KARV_HELD_STATE* held)
 {
-    if (!held->flow_held || held->flow_unified != m_unified) {
-        held->editors.clear();
-        return;
-    }
-    for (KARV_STATE_TEXT_EDIT* editor : m_scroll_area->findChildren<KARV_STATE_TEXT_EDIT*>()) {
-        const auto found = held->editors.find(editor->get_state_index());
-        // A text changed meanwhile (an undo, a script) is the session's: the editor shows it
-        // from its start, with no history of the text it replaced.
-        if (found == held->editors.end() || !found->second.document ||
-            found->second.document->toPlainText() != editor->toPlainText()) {
-            continue;
-        }
-        KARV_HELD_EDITOR& kept = found->second;
-        editor->adopt_document(kept.document.release());
-        QTextCursor cursor(editor->document());
-        cursor.setPosition(kept.anchor);
-        cursor.setPosition(kept.position, QTextCursor::KeepAnchor);
-        editor->setTextCursor(cursor);
-        karv_restore_scroll_value(editor->verticalScrollBar(), kept.vertical);
-        karv_restore_scroll_value(editor->horizontalScrollBar(), kept.horizontal);
-    }
     held->editors.clear();
-    karv_restore_scroll_value(m_scroll_area->verticalScrollBar(), held->flow_scroll);
+    if (held->flow_held && held->flow_unified == m_unified) {
+        karv_restore_scroll_value(m_scroll_area->verticalScrollBar(), held->flow_scroll);
+    }
 }
 
 void KARV_STATE_WIDGET::on_timer()

@@ -332,7 +332,8 @@ int KARV_LAYOUT_WIDGET::insert_instance_tab(int tab, int instance_index)
         const QString name = QString::fromLocal8Bit(return_value->get_name());
         index = m_instance_tab_widget->insertTab(tab, page, icon(ICON_INSTANCE), name);
         m_instance_tab_widget->setTabToolTip(index, name);
-        m_tab_entries.insert(m_tab_entries.begin() + index, {instance_index, QByteArray(return_value->get_name())});
+        m_tab_entries.insert(m_tab_entries.begin() + index,
+                             {instance_index, QByteArray(return_value->get_name()), return_value->get_serial()});
     }
     connect(m_instance_tab_widget, SIGNAL(destroyed(QObject*)), page, SLOT(deleteLater()));
     return index;
@@ -470,7 +471,10 @@ QWidget* KARV_LAYOUT_WIDGET::build_instance_page(int instance_index)
 
 void KARV_LAYOUT_WIDGET::fill_instance_page(KARV_SPLITTER* page, int instance_index)
 {
-    page->addWidget(build_data_setup_area(instance_index, page));
+    const auto serial = m_page_serial_map.constFind(page);
+    const auto held_state = serial == m_page_serial_map.cend() ? m_held_state.end() : m_held_state.find(serial.value());
+    KARV_HELD_STATE* held = held_state == m_held_state.end() ? nullptr : &held_state->second;
+    page->addWidget(build_data_setup_area(instance_index, page, held));
     page->setStretchFactor(0, 1);
 
     auto* panes = new KARV_SPLITTER(&m_splitter_group_map, GROUP_HIERARCHY_LOG, Qt::Horizontal, page);
@@ -500,14 +504,17 @@ void KARV_LAYOUT_WIDGET::fill_instance_page(KARV_SPLITTER* page, int instance_in
     page->setSizes({4 * LOWER_PANE_HEIGHT, LOWER_PANE_HEIGHT});
     apply_page_sizes(page, panes);
     m_filled_page = page;
-    const auto serial = m_page_serial_map.constFind(page);
-    const auto held = serial == m_page_serial_map.cend() ? m_held_state.end() : m_held_state.find(serial.value());
-    if (held != m_held_state.end()) {
-        restore_page(page, &held->second);
+    if (held != nullptr) {
+        restore_page(page, held);
+    }
+    // Each level tab built lets the canvas go: a page that opens on a level shows that level's
+    // objects again, as they were left (their selection is theirs).
+    if (m_tx_manager->is_advanced_mode(nullptr)) {
+        m_object_widget->on_update(nullptr, KARV_HINT_ADVANCED_TRIGGER);
     }
 }
 
-QWidget* KARV_LAYOUT_WIDGET::build_data_setup_area(int instance_index, QWidget* parent)
+QWidget* KARV_LAYOUT_WIDGET::build_data_setup_area(int instance_index, QWidget* parent, KARV_HELD_STATE* held)
 {
     QWidget* holder = box(parent, 0, 0, 0, 0);
     QWidget* inner = box(holder, 4, 3, 4, 0);
@@ -533,7 +540,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_data_setup_area(int instance_index, QWidget* 
     follow_group_sizes(setup);
     tabs->addTab(setup, icon(ICON_SETUP), QStringLiteral("Setup"));
 
-    add_trigger_tabs(tabs, instance_index);
+    add_trigger_tabs(tabs, instance_index, held);
     connect(tabs, SIGNAL(currentChanged(int)), this, SLOT(on_sel_change_data_setup_tab()));
 
     holder->layout()->addWidget(inner);
@@ -541,7 +548,7 @@ QWidget* KARV_LAYOUT_WIDGET::build_data_setup_area(int instance_index, QWidget* 
     return holder;
 }
 
-void KARV_LAYOUT_WIDGET::add_trigger_tabs(QTabWidget* tabs, int instance_index)
+void KARV_LAYOUT_WIDGET::add_trigger_tabs(QTabWidget* tabs, int instance_index, KARV_HELD_STATE* held)
 {
     int count = 0;
     if (!m_tx_manager->is_empty()) {
@@ -563,7 +570,7 @@ void KARV_LAYOUT_WIDGET::add_trigger_tabs(QTabWidget* tabs, int instance_index)
         connect(tabs, SIGNAL(destroyed(QObject*)), tab, SLOT(deleteLater()));
     }
     if (!m_tx_manager->is_sequential_mode(instance_index)) {
-        QWidget* tab = build_state_flow_tab(instance_index);
+        QWidget* tab = build_state_flow_tab(instance_index, held);
         {
             const QSignalBlocker blocker(tabs);
             tabs->addTab(tab, icon(ICON_STATE_FLOW), QLatin1String(STATE_FLOW_TITLE));
@@ -599,13 +606,13 @@ QWidget* KARV_LAYOUT_WIDGET::build_level_tab(int level)
     return tab;
 }
 
-QWidget* KARV_LAYOUT_WIDGET::build_state_flow_tab(int instance_index)
+QWidget* KARV_LAYOUT_WIDGET::build_state_flow_tab(int instance_index, KARV_HELD_STATE* held)
 {
     auto* tab = new KARV_SPLITTER(&m_splitter_group_map, GROUP_STATE_FLOW, Qt::Horizontal, nullptr);
     tab->setContentsMargins(1, 1, 2, 2);
     auto* diagram = new KARV_DIAGRAM_WIDGET(tab, instance_index, m_frame_wnd);
     diagram->resize(SIDE_PANE_WIDTH, diagram->height());
-    auto* state = new KARV_STATE_WIDGET(tab, instance_index, m_frame_wnd);
+    auto* state = new KARV_STATE_WIDGET(tab, instance_index, m_frame_wnd, held);
     auto* resources = new KARV_RESOURCES_WIDGET(tab, instance_index, m_frame_wnd);
     resources->resize(SIDE_PANE_WIDTH, resources->height());
     tab->addWidget(diagram);
@@ -674,7 +681,8 @@ bool KARV_LAYOUT_WIDGET::follow_session_tabs()
     QSet<QByteArray> wanted_names;
     for (int i = 0; i < session->get_num_instances(); ++i) {
         if (!session->is_power_up_view(i)) {
-            wanted.push_back({i, QByteArray(session->get_instance_at(i, false)->get_name())});
+            WEND_TX_INSTANCE* instance = session->get_instance_at(i, false);
+            wanted.push_back({i, QByteArray(instance->get_name()), instance->get_serial()});
             wanted_names.insert(wanted.back().name);
         }
     }
@@ -693,6 +701,9 @@ bool KARV_LAYOUT_WIDGET::follow_session_tabs()
     std::vector<size_t> made;
     for (size_t held = 0, want = 0; held < m_tab_entries.size() || want < wanted.size();) {
         if (held < m_tab_entries.size() && want < wanted.size() && m_tab_entries[held].name == wanted[want].name) {
+            if (m_tab_entries[held].serial != wanted[want].serial) {
+                return false;  // another instance of the same name (a session opened again)
+            }
             ++held;
             ++want;
         } else if (held < m_tab_entries.size() && !wanted_names.contains(m_tab_entries[held].name)) {
@@ -751,8 +762,11 @@ bool KARV_LAYOUT_WIDGET::tabs_match_session() const
         if (session->is_power_up_view(i)) {
             continue;
         }
-        if (tab >= static_cast<int>(m_tab_entries.size()) || m_tab_entries[static_cast<size_t>(tab)].instance != i ||
-            m_tab_entries[static_cast<size_t>(tab)].name != session->get_instance_at(i, false)->get_name()) {
+        const TAB_ENTRY* entry =
+            tab < static_cast<int>(m_tab_entries.size()) ? &m_tab_entries[static_cast<size_t>(tab)] : nullptr;
+        WEND_TX_INSTANCE* instance = session->get_instance_at(i, false);
+        if (entry == nullptr || entry->instance != i || entry->name != instance->get_name() ||
+            entry->serial != instance->get_serial()) {
             return false;
         }
         ++tab;

@@ -92,19 +92,20 @@ private:
     // A splitter of a group whose handles the session does not store takes the sizes the
     // user last gave one of the group.
     void follow_group_sizes(KARV_SPLITTER* splitter);
-    // The tabs are the session's instances, in order and by name.
+    // The tabs are the session's instances, in order, by name and by serial.
     bool tabs_match_session() const;
     // The tab of the active instance (its own for a power-up view); -1 when none shows it.
     int active_tab() const;
     // A capture's update, the tabs as the session and the active instance's page shown: its
     // panes follow the capture through their own updates and are not made anew.
     bool panes_follow_capture(int hint) const;
-    QWidget* build_data_setup_area(int instance_index, QWidget* parent);
+    // With what is held for the instance, which the panes that can take at once take.
+    QWidget* build_data_setup_area(int instance_index, QWidget* parent, KARV_HELD_STATE* held);
     // The level tabs and the state-based tab of the instance (-1: current), then its
     // stored tab made current.
-    void add_trigger_tabs(QTabWidget* tabs, int instance_index);
+    void add_trigger_tabs(QTabWidget* tabs, int instance_index, KARV_HELD_STATE* held);
     QWidget* build_level_tab(int level);
-    QWidget* build_state_flow_tab(int instance_index);
+    QWidget* build_state_flow_tab(int instance_index, KARV_HELD_STATE* held);
     // The stored "active tab" of the instance (-1: current); 1 when absent.
     int stored_active_tab(int instance_index) const;
     void store_active_tab(int value);
@@ -150,6 +151,9 @@ private:
     {
         int instance;
         QByteArray name;
+        // The instance itself: a session opened again has instances of the same names, and
+        // no page of the closed one's stands for them.
+        uint64_t serial;
     };
     std::vector<TAB_ENTRY> m_tab_entries;
     QMap<int, KARV_HIERARCHY_WIDGET*> m_hierarchy_widget_map;

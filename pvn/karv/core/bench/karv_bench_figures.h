@@ -281,3 +281,15 @@ inline std::string karv_bench_quoted(const std::string& text)
     }
     return out + "'";
 }
+
+// The figures of the build before a change for the example and sizes, read from its bench run
+// first, so that both columns are taken on the machine as it is now.
+inline std::map<int, std::vector<double>> karv_bench_before_figures(const char* bench, const char* example,
+                                                                     const std::vector<int>& sizes)
+{
+    std::string command = "KARV_BENCH_FIGURES_ONLY=1 " + karv_bench_quoted(bench) + " " + karv_bench_quoted(example);
+    for (int n : sizes) {
+        command += " " + std::to_string(n);
+    }
+    return karv_bench_read_figures(command);
+}

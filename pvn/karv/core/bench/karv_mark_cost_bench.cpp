@@ -297,8 +297,7 @@ int main(int argc, char** argv)
     std::map<int, std::vector<double>> before;
     const char* before_bench = std::getenv("KARV_BENCH_BEFORE");
     if (before_bench && !figures_only) {
-        before = karv_bench_read_figures("KARV_BENCH_FIGURES_ONLY=1 " + karv_bench_quoted(before_bench) + " " +
-                                         karv_bench_quoted(argv[1]));
+        before = karv_bench_before_figures(before_bench, argv[1], {});
     }
     QTemporaryDir folder;
     if (!karv_bench_use_private_settings(folder)) {

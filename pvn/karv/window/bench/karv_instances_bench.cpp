@@ -433,13 +433,13 @@ int main(int argc, char** argv)
     std::map<int, std::vector<double>> before;
     const char* before_bench = std::getenv("KARV_BENCH_BEFORE");
     if (before_bench && !figures_only) {
-        std::string command = "KARV_BENCH_FIGURES_ONLY=1 " + karv_bench_quoted(before_bench) + " " + karv_bench_quoted(argv[1]);
+        std::vector<int> timed;
         for (int n : sizes) {
             if (n <= 256 || std::getenv("KARV_BENCH_BEFORE_ALL")) {
-                command += " " + std::to_string(n);
+                timed.push_back(n);
             }
         }
-        before = karv_bench_read_figures(command);
+        before = karv_bench_before_figures(before_bench, argv[1], timed);
     }
 
     QTemporaryDir dir;

@@ -50,8 +50,10 @@ TEST(StateGotos, TheWordAfterEachGotoNamesAState)
         "if (f1) goto ST2;else goto   ST1;",
         "goto nowhere; goto ST3;goto ST3;",
         "trigger; goto",
+        // Only a whole word "goto", and the next word after any white space and semicolons.
+        "agoto ST1; gotoST2;\ngoto\n\t;ST3;goto goto ST2",
     };
-    const QVector<QVector<int>> expected{{1, 0}, {2, 2}, {}};
+    const QVector<QVector<int>> expected{{1, 0}, {2, 2}, {}, {2, 1}};
     EXPECT_EQ(karv_scan_gotos(bodies, names), expected);
 }
 

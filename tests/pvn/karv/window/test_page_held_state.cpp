@@ -3,6 +3,8 @@
 // as a user drives it, each pane read against the session.
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "advanced/karv_object_widget.h"
 #include "core/karv_line_edit.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_log_widget.h"
@@ -35,6 +38,8 @@
 #include "wend_tx_instance.h"
 #include "wend_tx_session.h"
 #include "wend_tx_signal_set.h"
+#include "wend_tx_trigger.h"
+#include "wend_data_trigger.h"
 #include "window/karv_frame_wnd.h"
 #include "window/karv_instance_widget.h"
 #include "window/karv_layout_widget.h"
@@ -539,6 +544,225 @@ TEST_F(PageHeldState, TheDataTabsZoomAndTimeBarsComeBackWithItsPage)
         EXPECT_EQ(view->m_zoom.m_denominator, denominator) << "back from " << away;
         ASSERT_EQ(view->m_timebar_count, 1) << "back from " << away;
         EXPECT_EQ(view->m_timebars[0], 100) << "back from " << away;
+    }
+}
+}  // namespace
+
+namespace {
+// What a pane holds beside the session never covers a change that came from the session: each
+// record set up as the user sets it, a switch away and back, then each way the session's state
+// under it changes; the pane then reads what the session holds, and a click into it and out
+// again (typing nothing) changes nothing.
+struct HELD_RECORD {
+    const char* what;
+    const char* instance;
+    // Sets the record up on the shown page (its instance's) and gives the session a step.
+    std::function<void(PageHeldState*)> make;
+    // What the pane shows, and what the session holds, of the record's state.
+    std::function<QString(PageHeldState*)> shown;
+    std::function<QString(PageHeldState*)> held;
+    // The control a click goes into.
+    std::function<QWidget*(PageHeldState*)> control;
+    // The state changed as another pane or a dialog changes it (Browse, the diagram's count).
+    std::function<void(PageHeldState*)> change_elsewhere;
+};
+
+struct SESSION_WAY {
+    const char* what;
+    std::function<void(PageHeldState*)> take;
+};
+
+KARV_CONFIG_WIDGET* shown_config(PageHeldState* t)
+{
+    return t->shown_pane<KARV_CONFIG_WIDGET>();
+}
+
+TEST_F(PageHeldState, AHeldRecordGivesWayToEveryChangeFromTheSession)
+{
+    const HELD_RECORD records[] = {
+        {"the Clock typed into and left by a switch", "demo_tap",
+         [](PageHeldState* t) {
+             KARV_LINE_EDIT* clock = shown_config(t)->m_clock_edit;
+             clock->setFocus();
+             clock->end(false);
+             QTest::keyClicks(clock, QStringLiteral("7"));
+         },
+         [](PageHeldState* t) { return shown_config(t)->m_clock_edit->text(); },
+         [](PageHeldState* t) {
+             return QString::fromLocal8Bit(t->session()->get_signal_set_at(t->index_of("demo_tap"))->get_clock());
+         },
+         [](PageHeldState* t) -> QWidget* { return shown_config(t)->m_clock_edit; },
+         // As Browse's choice reaches the manager.
+         [](PageHeldState* t) { t->manager->set_clock(QStringLiteral("clk_browsed")); }},
+        {"the trigger-in pin handed over with Enter", "demo_tap",
+         [](PageHeldState* t) {
+             KARV_CONFIG_WIDGET* config = shown_config(t);
+             if (!config->m_trigger_in_group->isChecked()) {
+                 // As the group's check box clicked.
+                 t->manager->enable_trigger_in(true);
+                 karv_settle();
+                 config = shown_config(t);
+             }
+             config->m_trigger_in_pin_radio->click();
+             karv_settle();
+             config = shown_config(t);
+             ASSERT_TRUE(config->m_trigger_in_pin_edit->isEnabled());
+             config->m_trigger_in_pin_edit->setFocus();
+             config->m_trigger_in_pin_edit->end(false);
+             QTest::keyClicks(config->m_trigger_in_pin_edit, QStringLiteral("77"));
+             QTest::keyClick(config->m_trigger_in_pin_edit, Qt::Key_Return);
+             karv_settle();
+         },
+         [](PageHeldState* t) { return shown_config(t)->m_trigger_in_pin_edit->text(); },
+         [](PageHeldState* t) {
+             const int at = t->index_of("demo_tap");
+             return QString::fromStdString(
+                 t->session()->get_trigger_at(at)->get_data_trigger()->get_trigger_in().pin_name);
+         },
+         [](PageHeldState* t) -> QWidget* { return shown_config(t)->m_trigger_in_pin_edit; },
+         // Only its field sets it.
+         nullptr},
+        {"the state flow's editor typed into", "flow_tap",
+         [](PageHeldState* t) {
+             t->show_page_tab(QLatin1String(STATE_FLOW_TITLE));
+             KARV_STATE_TEXT_EDIT* editor = t->flow_editor();
+             ASSERT_NE(editor, nullptr);
+             editor->setFocus();
+             editor->moveCursor(QTextCursor::End);
+             QTest::keyClicks(editor, QStringLiteral(" "));
+             karv_settle();
+         },
+         [](PageHeldState* t) { return t->flow_editor()->toPlainText(); },
+         // An editor shows a line's end as its line feed alone.
+         [](PageHeldState* t) {
+             return t->flow_text_of(t->flow_editor(), t->index_of("flow_tap")).remove(QLatin1Char('\r'));
+         },
+         [](PageHeldState* t) -> QWidget* { return t->flow_editor(); },
+         // As the editor of all states in one hands its text over.
+         [](PageHeldState* t) {
+             QString text;
+             t->manager->get_unified_state_text(&text, -1);
+             t->manager->set_unified_state_text(text.replace(QStringLiteral("ST1:"), QStringLiteral("ST1:\nset f1;")));
+         }},
+    };
+    const SESSION_WAY ways[] = {
+        {"Undo", [](PageHeldState* t) { t->manager->on_edit_undo(); }},
+        {"Undo and Redo",
+         [](PageHeldState* t) {
+             t->manager->on_edit_undo();
+             karv_settle();
+             t->manager->on_edit_redo();
+         }},
+        {"a change from elsewhere", nullptr},
+        {"the session opened again",
+         [](PageHeldState* t) {
+             t->seam.push_answer(MSG_PROMPT::MSG_VALUE_NO);
+             ASSERT_TRUE(t->frame->open_file(QString::fromLocal8Bit(EXAMPLE_SESSION)));
+             t->seam.clear();
+         }},
+    };
+    for (const HELD_RECORD& record : records) {
+        for (const SESSION_WAY& way : ways) {
+            const std::string what = std::string(record.what) + ", " + way.what;
+            seam.push_answer(MSG_PROMPT::MSG_VALUE_NO);
+            ASSERT_TRUE(frame->open_file(QString::fromLocal8Bit(EXAMPLE_SESSION))) << what;
+            seam.clear();
+            karv_settle();
+            click_tab(tabs->tabBar(), tab_of(record.instance));
+            show_page_tab(QStringLiteral("Setup"));
+            record.make(this);
+            if (HasFatalFailure()) {
+                return;
+            }
+            const QString typed = record.shown(this);
+            click_tab(tabs->tabBar(), tab_of(record.instance == std::string("demo_tap") ? "flow_tap" : "demo_tap"));
+            click_tab(tabs->tabBar(), tab_of(record.instance));
+            EXPECT_EQ(record.shown(this), typed) << what << ": back on the page";
+            EXPECT_EQ(record.held(this), typed) << what << ": the session after the switch";
+
+            if (way.take) {
+                way.take(this);
+            } else if (record.change_elsewhere) {
+                record.change_elsewhere(this);
+            } else {
+                continue;
+            }
+            karv_settle();
+            if (HasFatalFailure()) {
+                return;
+            }
+            // A session opened again shows the instance its file names.
+            if (tabs->tabText(tabs->currentIndex()) != QLatin1String(record.instance)) {
+                click_tab(tabs->tabBar(), tab_of(record.instance));
+            }
+            ASSERT_NE(record.control(this), nullptr) << what;
+            const QString held = record.held(this);
+            EXPECT_EQ(record.shown(this).toStdString(), held.toStdString()) << what;
+            if (std::string(way.what) != "Undo and Redo") {
+                EXPECT_NE(held, typed) << what << ": the way changed nothing";
+            }
+
+            // A click in and out again, nothing typed.
+            const bool modified = frame->isWindowModified();
+            QWidget* control = record.control(this);
+            ASSERT_NE(control, nullptr) << what;
+            QTest::mouseClick(control, Qt::LeftButton);
+            control->setFocus();
+            tabs->tabBar()->setFocus();
+            karv_settle();
+            EXPECT_FALSE(control->hasFocus()) << what;
+            EXPECT_EQ(record.held(this).toStdString(), held.toStdString()) << what << ": the click in and out";
+            EXPECT_EQ(record.shown(this).toStdString(), held.toStdString()) << what << ": the click in and out";
+            EXPECT_EQ(frame->isWindowModified(), modified) << what << ": the click in and out";
+        }
+    }
+}
+
+// The canvas shows the shown level's objects, and its selection, however the page comes back.
+TEST_F(PageHeldState, TheCanvasSelectionSurvivesEveryWayOfSwitching)
+{
+    const PATH switches[] = {
+        {"a click on demo_tap's tab and back",
+         [](PageHeldState* t) {
+             t->click_tab(t->tabs->tabBar(), t->tab_of("demo_tap"));
+             t->click_tab(t->tabs->tabBar(), t->tab_of("adv_tap"));
+         },
+         "adv_tap"},
+        {"a double click on flow_tap's row and adv_tap's",
+         [](PageHeldState* t) {
+             t->double_click_row("flow_tap");
+             t->double_click_row("adv_tap");
+         },
+         "adv_tap"},
+        {"Ctrl+Tab round the instances",
+         [](PageHeldState* t) {
+             for (int i = 0; i < t->tabs->count(); ++i) {
+                 QTest::keyClick(t->tabs, Qt::Key_Tab, Qt::ControlModifier);
+                 karv_settle();
+             }
+         },
+         "adv_tap"},
+        {"the Setup tab and back",
+         [](PageHeldState* t) {
+             t->show_page_tab(QStringLiteral("Setup"));
+             t->show_page_tab(QStringLiteral("Advanced Trigger 1"));
+         },
+         "adv_tap"},
+        {"another instance renamed while adv_tap is shown", [](PageHeldState* t) { t->rename("flow_tap", "flow_two"); },
+         "adv_tap"},
+        {"adv_tap renamed while shown", [](PageHeldState* t) { t->rename("adv_tap", "adv_two"); }, "adv_two"},
+    };
+    click_tab(tabs->tabBar(), tab_of("adv_tap"));
+    show_page_tab(QStringLiteral("Advanced Trigger 1"));
+    KARV_OBJECT_WIDGET* canvas = layout->get_object_widget();
+    canvas->on_edit_select_all();
+    const int objects = canvas->get_selected_count();
+    ASSERT_EQ(objects, 20) << "adv_tap's level 1 holds the example's 20 objects";
+    for (const PATH& path : switches) {
+        path.take(this);
+        ASSERT_EQ(tabs->tabText(tabs->currentIndex()), QLatin1String(path.shown_after)) << path.what;
+        ASSERT_EQ(page_tabs()->tabText(page_tabs()->currentIndex()), QStringLiteral("Advanced Trigger 1")) << path.what;
+        EXPECT_EQ(canvas->get_selected_count(), objects) << path.what;
     }
 }
 }  // namespace
