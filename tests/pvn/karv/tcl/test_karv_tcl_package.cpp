@@ -634,9 +634,9 @@ TEST_F(KarvHeadlessShell, WrongCallsFailWithWhatWasExpected)
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/missing/x.lmq", 1,
          {"Cannot find Lumascope File " + suite_file_quote(dir + "/missing/x.lmq"), "No such file or directory"}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/plain.txt", 1,
-         {"Invalid Lumascope File \"plain.txt\"\nLine 1"}},
+         {"Invalid Lumascope File \"plain.txt\"\nthe text part, line 1"}},
         {"karv_on_mnemonic_dialog -action {import file} -import_filename [pwd]/bad.lmq", 1,
-         {"Invalid Lumascope File \"bad.lmq\"\nLine 8, column ", "\"IDLE\""}},
+         {"Invalid Lumascope File \"bad.lmq\"\nthe text part, line 8, column ", "\"IDLE\""}},
         // A value the dialog refuses fails with the dialog's text; a word that is no number
         // is refused before the dialog opens.
         {"karv_on_time_units_dialog -time -5 -time_unit_index 3", 1, {"Enter a value between 0 and "}},

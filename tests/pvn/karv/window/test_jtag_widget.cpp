@@ -778,7 +778,7 @@ TEST_F(JtagWidget, AFileMadeForAnotherDesignIsRefusedNamingBothDesigns)
         EXPECT_EQ(pane->get_status_text(), "counter.glm is for another design");
         const std::vector<std::string> errors = posted_errors();
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0], "The programming file " + suite_refusal_quote(c.named.toStdString(), "") +
+        EXPECT_EQ(errors[0], "The programming file " + suite_file_quote(c.named.toStdString(), "") +
                                  " is refused (made for design \"counter\", and the device runs design \"demo\"); "
                                  "the device still holds every instance of its design");
         JESP_ENVIRONMENT::DEVICE device;
