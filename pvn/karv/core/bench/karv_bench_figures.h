@@ -293,3 +293,45 @@ inline std::map<int, std::vector<double>> karv_bench_before_figures(const char* 
     }
     return karv_bench_read_figures(command);
 }
+
+// The line "figures N f1 f2 ..." a run with KARV_BENCH_FIGURES_ONLY prints for the build after.
+inline void karv_bench_print_figures(int n, const std::vector<double>& figures)
+{
+    std::printf("figures %d", n);
+    for (double f : figures) {
+        std::printf(" %.3f", f);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// A row a step, a column a size: "before | after" where the build before was run, "-" for a
+// figure not taken (below 0, or not there).
+inline void karv_bench_print_table(const char* corner, const std::vector<int>& sizes, const char* const* steps,
+                                   int step_count, const std::map<int, std::vector<double>>& before,
+                                   const std::map<int, std::vector<double>>& after, bool with_before)
+{
+    std::printf("%-36s", corner);
+    for (int n : sizes) {
+        std::printf(" %21d", n);
+    }
+    std::printf("\n");
+    auto cell = [](const std::map<int, std::vector<double>>& table, int n, int s) {
+        const auto it = table.find(n);
+        char text[32];
+        if (it == table.end() || s >= static_cast<int>(it->second.size()) || it->second[static_cast<size_t>(s)] < 0) {
+            std::snprintf(text, sizeof(text), "-");
+        } else {
+            std::snprintf(text, sizeof(text), "%.1f", it->second[static_cast<size_t>(s)]);
+        }
+        return std::string(text);
+    };
+    for (int s = 0; s < step_count; ++s) {
+        std::printf("%-36s", steps[s]);
+        for (int n : sizes) {
+            const std::string text = with_before ? cell(before, n, s) + " | " + cell(after, n, s) : cell(after, n, s);
+            std::printf(" %21s", text.c_str());
+        }
+        std::printf("\n");
+    }
+}

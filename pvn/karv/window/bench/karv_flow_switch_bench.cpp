@@ -173,12 +173,7 @@ int main(int argc, char** argv)
     for (int n : sizes) {
         after[n] = measure(argv[1], n);
         if (figures_only) {
-            std::printf("figures %d", n);
-            for (double f : after[n]) {
-                std::printf(" %.3f", f);
-            }
-            std::printf("\n");
-            std::fflush(stdout);
+            karv_bench_print_figures(n, after[n]);
         }
     }
     if (figures_only) {
@@ -187,29 +182,7 @@ int main(int argc, char** argv)
 
     std::printf("processor time of a switch, median of %d, ms: %s\n", RUNS,
                 before_bench ? "before | after" : "as it is");
-    std::printf("%-36s", "step \\ lines of the flow");
-    for (int n : sizes) {
-        std::printf(" %21d", n);
-    }
-    std::printf("\n");
-    auto cell = [](const std::map<int, std::vector<double>>& table, int n, int s) {
-        const auto it = table.find(n);
-        char text[32];
-        if (it == table.end() || s >= static_cast<int>(it->second.size())) {
-            std::snprintf(text, sizeof(text), "-");
-        } else {
-            std::snprintf(text, sizeof(text), "%.1f", it->second[static_cast<size_t>(s)]);
-        }
-        return std::string(text);
-    };
-    for (int s = 0; s < STEP_COUNT; ++s) {
-        std::printf("%-36s", STEPS[s]);
-        for (int n : sizes) {
-            const std::string text = before_bench ? cell(before, n, s) + " | " + cell(after, n, s) : cell(after, n, s);
-            std::printf(" %21s", text.c_str());
-        }
-        std::printf("\n");
-    }
+    karv_bench_print_table("step \\ lines of the flow", sizes, STEPS, STEP_COUNT, before, after, before_bench != nullptr);
     bool met = true;
     if (sizes.size() > 1) {
         for (int s = 0; s < STEP_COUNT; ++s) {
