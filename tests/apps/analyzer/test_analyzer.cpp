@@ -348,6 +348,12 @@ TEST_F(Analyzer, StartsAndQuitsUnderXvfbWithTheSanitizersWithOrWithoutTheGlxInte
         SUITE_SKIP_FOR_MISSING_TOOL() << "no Xvfb";
     }
     const bool symbolizer = access("/usr/bin/llvm-symbolizer", X_OK) == 0;
+    // A build without the sanitizers has no leak check at exit to find the planted leak.
+#if defined(__SANITIZE_ADDRESS__)
+    const bool leaks_checked = true;
+#else
+    const bool leaks_checked = false;
+#endif
     write_session(path("x.lmq"));
     struct CASE {
         const char* integration;
@@ -355,6 +361,9 @@ TEST_F(Analyzer, StartsAndQuitsUnderXvfbWithTheSanitizersWithOrWithoutTheGlxInte
     };
     const CASE cases[] = {{"none", false}, {"xcb_glx", false}, {"none", true}, {"xcb_glx", true}};
     for (const CASE& c : cases) {
+        if (c.leak && !leaks_checked) {
+            continue;
+        }
         SCOPED_TRACE(std::string("QT_XCB_GL_INTEGRATION=") + c.integration + (c.leak ? ", a leak planted" : ""));
         std::map<std::string, std::string> env{{"QT_QPA_PLATFORM", "xcb"}, {"QT_XCB_GL_INTEGRATION", c.integration}};
         const bool glx = std::string(c.integration) != "none";
