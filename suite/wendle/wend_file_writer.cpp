@@ -22,8 +22,17 @@ namespace fmt = wend_file_format;
 
 namespace {
 
+// Printable ASCII: written as it stands once the XML specials are escaped.
+bool is_printable_ascii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
 bool is_xml_safe(const std::string& text)
 {
+    // Most texts are printable ASCII, which needs no decoding to tell.
+    if (is_printable_ascii(text))
+        return true;
     const QString decoded = QString::fromStdString(text);
     if (decoded.toStdString() != text)
         return false; // not valid UTF-8
@@ -55,7 +64,8 @@ class WRITER
 {
 public:
     // chunks: where each chunk goes; null for a part written without them.
-    WRITER(QIODevice* device, const CHUNKS* chunks) : w(device), m_chunks(chunks)
+    // entries: each mnemonic table's entries with it, else its element alone.
+    WRITER(QIODevice* device, const CHUNKS* chunks, bool entries = true) : w(device), m_chunks(chunks), m_entries(entries)
     {
         w.setAutoFormatting(true);
         w.setAutoFormattingIndent(1);
@@ -66,7 +76,7 @@ public:
         w.writeStartDocument();
         w.writeStartElement(fmt::ROOT);
         if (part == WHOLE || part == WEND_FILE_WRITER::HEAD || part == WEND_FILE_WRITER::HEAD_OWN)
-            head(session, part != WEND_FILE_WRITER::HEAD_OWN);
+            head(session, m_entries && part != WEND_FILE_WRITER::HEAD_OWN);
         for (int i = 0; i < session.get_num_instances(); ++i)
             if (part == WHOLE || part == i)
                 instance(*session.get_instance_at(i));
@@ -598,6 +608,7 @@ private:
 
     QXmlStreamWriter w;
     const CHUNKS* m_chunks;
+    const bool m_entries;
     const WEND_DATA_INSTANCE* m_instance = nullptr;
     bool m_active_trigger = false;
 };
@@ -626,11 +637,12 @@ std::vector<const WEND_DATA_LOG*> logs_of(const WEND_DATA_SESSION& session)
     return logs;
 }
 
-QByteArray session_xml(const WEND_DATA_SESSION& session, const CHUNKS* chunks, std::string* error, int part = WHOLE)
+QByteArray session_xml(const WEND_DATA_SESSION& session, const CHUNKS* chunks, std::string* error, int part = WHOLE,
+                       bool entries = true)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    WRITER writer(&buffer, chunks);
+    WRITER writer(&buffer, chunks, entries);
     writer.write(session, part);
     if (writer.failed()) {
         if (error)
@@ -652,7 +664,7 @@ bool pad(QIODevice* device, int64_t count, char fill)
 
 } // namespace
 
-int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* device, std::string* error)
+int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* device, std::string* error, bool entries)
 {
     // Each chunk after the XML: the logs, then the embedded programming files. Their
     // checksums come first, as the XML states them.
@@ -688,7 +700,7 @@ int64_t WEND_FILE_WRITER::write(const WEND_DATA_SESSION& session, QIODevice* dev
             chunks[item.owner].offset = offset;
             offset = wend_file_chunk::align(offset + chunks[item.owner].size);
         }
-        xml = session_xml(session, &chunks, error);
+        xml = session_xml(session, &chunks, error, WHOLE, entries);
         if (xml.isEmpty())
             return -1;
         if (plan.empty() || wend_file_chunk::align(xml.size()) <= start)
@@ -727,11 +739,39 @@ QByteArray WEND_FILE_WRITER::write_part(const WEND_DATA_SESSION& session, int pa
 
 QByteArray WEND_FILE_WRITER::write_entries(const WEND_DATA_MNEMONICS_TABLE& table, int from, int count)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    WRITER writer(&buffer, nullptr);
-    writer.entry_span(table, from, count);
-    return writer.failed() ? QByteArray() : buffer.data();
+    // An entry whose texts hold nothing to escape is put together here, as the XML writer
+    // writes it, for a large table costs seconds through that writer; any other goes through it.
+    auto plain = [](const char* text) {
+        for (; *text; ++text)
+            if (*text < 0x20 || *text >= 0x7f || *text == '<' || *text == '>' || *text == '&' || *text == '"')
+                return false;
+        return true;
+    };
+    const int end = std::min(from + count, table.get_num_entries());
+    QByteArray lines;
+    for (int e = std::max(from, 0); e < end; ++e) {
+        const char* name = table.get_entry_name(e);
+        const char* pattern = table.get_entry_pattern(e);
+        if (plain(name) && plain(pattern)) {
+            lines += '<';
+            lines += fmt::ENTRY;
+            lines += " name=\"";
+            lines += name;
+            lines += "\" pattern=\"";
+            lines += pattern;
+            lines += "\"/>\n";
+            continue;
+        }
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        WRITER writer(&buffer, nullptr);
+        writer.entry_span(table, e, 1);
+        if (writer.failed())
+            return QByteArray();
+        lines += buffer.data();
+        lines += '\n';
+    }
+    return lines;
 }
 
 bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error)

@@ -5,6 +5,7 @@
 #include "drop_override.h"
 #include "../fio/fio_test_hostile.h"
 
+#include "wend_data_mnemonics.h"
 #include "wend_data_node_list.h"
 #include "wend_file_reader.h"
 #include "wend_file_writer.h"
@@ -672,6 +673,56 @@ TEST(FileWriterTest, EachPartWrittenAloneIsItsLinesOfTheWholeText)
     EXPECT_NE(expected.find("<log "), std::string::npos);
     EXPECT_NE(expected.find("<table "), std::string::npos);
     EXPECT_EQ(parts, expected);
+}
+
+// A table's entries written alone are, line for line, those of the whole write, whatever their
+// texts hold (what XML escapes, blanks, other scripts, what only base64 carries); the whole
+// write without entries is the whole write without those lines.
+TEST(FileWriterTest, EntriesWrittenAloneAreTheirLinesOfTheWholeText)
+{
+    const QByteArray bytes = session_with(R"(<instance name="i" version="4"><signal_set name="s"><trigger name="t"><node name="n"/></trigger></signal_set></instance>)");
+    std::string error;
+    auto data = WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error);
+    ASSERT_NE(data, nullptr) << error;
+    WEND_DATA_MNEMONICS_TABLE* table = data->get_mnemonics()->create_table("ops", 2);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(data->get_mnemonics()->create_table("none", 3), nullptr);
+    const char* const names[] = {"NOP", "a<b", "a>b", "a&b", "q\"t", "it's", "tab\tx", "line\nx", "cr\rx",
+                                 " lead", "trail ", "", "gr\xc3\xbc\xc3\x9f", "\x01ctl", "del\x7f", "&amp;", "\xff"};
+    for (const char* name : names) {
+        ASSERT_TRUE(table->add_entry(name, "0X")) << name;
+    }
+    auto trimmed_lines = [](const QByteArray& text) {
+        QList<QByteArray> lines;
+        for (const QByteArray& line : text.split('\n')) {
+            if (!line.trimmed().isEmpty()) {
+                lines.append(line.trimmed());
+            }
+        }
+        return lines;
+    };
+    QBuffer whole;
+    whole.open(QIODevice::WriteOnly);
+    ASSERT_GT(WEND_FILE_WRITER::write(*data, &whole, &error), 0) << error;
+    QList<QByteArray> expected;
+    QList<QByteArray> others;
+    for (const QByteArray& line : trimmed_lines(whole.data())) {
+        (line.startsWith("<entry ") ? expected : others).append(line);
+    }
+    ASSERT_EQ(expected.size(), static_cast<int>(std::size(names)));
+    EXPECT_EQ(trimmed_lines(WEND_FILE_WRITER::write_entries(*table, 0, table->get_num_entries())), expected);
+    for (int e = 0; e < table->get_num_entries(); ++e) {
+        EXPECT_EQ(trimmed_lines(WEND_FILE_WRITER::write_entries(*table, e, 1)), expected.mid(e, 1)) << names[e];
+    }
+    // A table's element stands alone where its entries are left out.
+    QBuffer without;
+    without.open(QIODevice::WriteOnly);
+    ASSERT_GT(WEND_FILE_WRITER::write(*data, &without, &error, false), 0) << error;
+    for (QByteArray& line : others) {
+        line.replace("<table name=\"ops\" width=\"2\">", "<table name=\"ops\" width=\"2\"/>");
+    }
+    others.removeAll("</table>");
+    EXPECT_EQ(trimmed_lines(without.data()), others);
 }
 
 TEST(FileReaderTest, FuzzSeedsAreValidSessions)
