@@ -94,6 +94,9 @@ public:
     {
         open(QIODevice::WriteOnly);
     }
+    // Whether the XML part was read whole, and anything other than padding followed it.
+    bool xml_read() const { return !m_in_xml; }
+    bool data_seen() const { return !m_padding; }
     KARV_SAVED_TEXT::PARTS result()
     {
         if (m_in_xml && !m_line.isEmpty()) {
@@ -271,22 +274,46 @@ private:
 };
 }  // namespace
 
-bool KARV_SAVED_TEXT::digest_file(const QString& path, PARTS* parts)
+bool KARV_SAVED_TEXT::digest_file(const QString& path, PARTS* parts, bool xml_only)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
     PARTS_DIGEST digest;
-    while (!file.atEnd()) {
+    while (!file.atEnd() && !(xml_only && digest.xml_read())) {
         const QByteArray block = file.read(1 << 20);
         if (block.isEmpty()) {
             return false;
         }
         digest.write(block);
     }
+    const bool data_follows = digest.data_seen() || !file.atEnd();
     *parts = digest.result();
+    parts->data_read = !xml_only || !data_follows;
+    parts->data_follows = data_follows;
     return true;
+}
+
+void KARV_SAVED_TEXT::opened(WEND_TX_SESSION* session, const QString& path)
+{
+    *this = KARV_SAVED_TEXT();
+    const QFileInfo info(path);
+    if (!session || !session->get_data_session() || !info.isFile()) {
+        return;
+    }
+    // What the open did is compared below, with all else.
+    session->take_touched(this);
+    m_session = session;
+    m_path = info.absoluteFilePath();
+    m_size = info.size();
+    m_modified = info.lastModified();
+    m_file_read = digest_file(path, &m_file, true);
+    m_changes = session->get_modified_mark().changes;
+    ++m_comparisons;
+    m_differs = !m_file_read || compare_parts(session);
+    // Where only the captured data could differ the answer waits for the first comparison.
+    m_known = m_differs || m_data_known;
 }
 
 bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int shown)
@@ -318,15 +345,21 @@ bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int
         m_path = file;
         m_size = info.size();
         m_modified = info.lastModified();
+        // Just saved from the session: its captured data is the session's, not read again.
+        const bool saved = m_file_pending && same_file;
         m_file = PARTS();
-        m_file_read = digest_file(path, &m_file) && take_saved_tables();
+        m_file_read = digest_file(path, &m_file, saved) && take_saved_tables();
         m_file_pending = false;
+        if (!saved) {
+            m_data_known = false;
+        }
     }
     ++m_comparisons;
     bool differs = true;
     if (!m_file_read) {
         forget_parts();
-    } else if (m_parts_known && !touched.all && compare_touched(session, touched)) {
+    } else if (m_parts_known && !touched.all && compare_touched(session, touched) &&
+               (any_part_differs(session) || m_data_known)) {
         differs = any_part_differs(session);
     } else {
         forget_parts();
@@ -357,6 +390,7 @@ void KARV_SAVED_TEXT::saved(WEND_TX_SESSION* session, const QString& path)
     m_file_pending = true;
     m_witness = NO_PART;
     m_parts_known = true;
+    m_data_known = true;
     m_head_differs = false;
     m_rest_differs = false;
     m_instance_differs.assign(static_cast<size_t>(data.get_num_instances()), false);
@@ -369,6 +403,7 @@ void KARV_SAVED_TEXT::saved(WEND_TX_SESSION* session, const QString& path)
 void KARV_SAVED_TEXT::forget_parts()
 {
     m_parts_known = false;
+    m_data_known = false;
     m_instance_differs.clear();
     m_tables.clear();
 }
@@ -389,8 +424,7 @@ void KARV_SAVED_TEXT::keep_tables(WEND_TX_SESSION* session, const PARTS* now)
         if (now) {
             kept.file = m_file.entries[t];
             kept.now = now->entries[t];
-            kept.differs = now->tables[t] != m_file.tables[t];
-            m_entries_digested += static_cast<long>(kept.now.size());
+            kept.differs = kept.now != kept.file;
         }
     }
 }
@@ -562,16 +596,35 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown, bool tables_t
             return true;
         }
     }
-    // The trigger objects are stored into the document as a save stores them.
+    // The file's captured data is read now where only its XML was.
+    if (!m_file.data_read) {
+        PARTS whole;
+        if (!digest_file(m_path, &whole, false)) {
+            return true;
+        }
+        m_file.data = whole.data;
+        m_file.data_read = true;
+    }
+    // The trigger objects are stored into the document as a save stores them. The tables'
+    // entries are digested apart, one line each, which costs a fraction of the XML writer's.
     ++m_whole_texts;
     PARTS_DIGEST digest;
     std::string error;
-    if (!session->commit_session() || WEND_FILE_WRITER::write(data, &digest, &error) < 0) {
+    if (!session->commit_session() || WEND_FILE_WRITER::write(data, &digest, &error, false) < 0) {
         return true;
     }
-    const PARTS now = digest.result();
+    PARTS now = digest.result();
+    const WEND_DATA_MNEMONICS::TABLES& tables = data.get_mnemonics()->get_tables();
+    now.entries.assign(tables.size(), std::vector<uint64_t>());
+    for (size_t t = 0; t < tables.size(); ++t) {
+        now.entries[t].assign(static_cast<size_t>(tables[t]->get_num_entries()), 0);
+        if (!now.entries[t].empty() && !digest_entries(*tables[t], 0, now.entries[t].size(), &now.entries[t])) {
+            return true;
+        }
+    }
     // Every part's answer is known now, each table's entries beside the file's.
     m_parts_known = true;
+    m_data_known = true;
     m_head_differs = now.head != m_file.head;
     m_rest_differs =
         now.tail != m_file.tail || now.data != m_file.data || now.instances.size() != m_file.instances.size();
@@ -591,6 +644,43 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown, bool tables_t
             m_witness = static_cast<int>(i);
         }
     }
+    return any_part_differs(session);
+}
+
+bool KARV_SAVED_TEXT::compare_parts(WEND_TX_SESSION* session)
+{
+    forget_parts();
+    const WEND_DATA_SESSION& data = *session->get_data_session();
+    const size_t count = static_cast<size_t>(data.get_num_instances());
+    if (count != m_file.instances.size() || count != m_file.logs.size()) {
+        return true;
+    }
+    m_write_failed = false;
+    size_t chunks = data.get_embedded_glm_files().size();
+    m_instance_differs.assign(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        chunks += static_cast<size_t>(WEND_FILE_WRITER::log_count(*data.get_instance_at(static_cast<int>(i))));
+        m_instance_differs[i] = part_differs(session, static_cast<int>(i));
+    }
+    m_head_differs = part_differs(session, WEND_FILE_WRITER::HEAD_OWN);
+    m_rest_differs = part_differs(session, WEND_FILE_WRITER::TAIL);
+    PARTS now;
+    const WEND_DATA_MNEMONICS::TABLES& tables = data.get_mnemonics()->get_tables();
+    now.entries.assign(tables.size(), std::vector<uint64_t>());
+    for (size_t t = 0; t < tables.size() && !m_write_failed; ++t) {
+        now.entries[t].assign(static_cast<size_t>(tables[t]->get_num_entries()), 0);
+        m_write_failed =
+            !now.entries[t].empty() && !digest_entries(*tables[t], 0, now.entries[t].size(), &now.entries[t]);
+    }
+    if (m_write_failed) {
+        forget_parts();
+        return true;
+    }
+    keep_tables(session, &now);
+    m_parts_known = true;
+    // The captured data is not read at an open, which costs it nothing now: its answer is
+    // known where neither text has any, else worked out once all else is as the file's.
+    m_data_known = chunks == 0 && !m_file.data_follows;
     return any_part_differs(session);
 }
 

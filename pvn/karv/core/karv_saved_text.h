@@ -17,10 +17,11 @@
 // (a capture, a move of the count by hand, an added or removed instance) and a file changed
 // on disk take the way of old: the part found different last time, the shown instance's and
 // the small ones first, and the whole text only when these are as the file's, which makes
-// every answer known again. A change of a table that finds the answers unknown (the first
-// after an open) writes the whole text at once: each entry's line is digested on both sides
-// then, whatever they hold, and later changes cost what they touched. The answer is kept
-// until the session changes again.
+// every answer known again. A change of a table that finds the answers unknown writes the
+// whole text at once: each entry's line is digested on both sides then, whatever they hold,
+// and later changes cost what they touched. An open does so as it reads the file (opened()),
+// so that its first change is no dearer than the later ones. The answer is kept until the
+// session changes again.
 #pragma once
 
 #include <QByteArray>
@@ -47,6 +48,10 @@ public:
         std::vector<int> logs;
         QByteArray tail;
         QByteArray data;
+        // data holds the captured data's digest (not so where only the XML was read); and
+        // whether anything but padding follows the XML.
+        bool data_read = true;
+        bool data_follows = false;
     };
 
     // True when the session's text differs from the file at path, or there is no such file.
@@ -54,6 +59,9 @@ public:
     bool differs(WEND_TX_SESSION* session, const QString& path, int shown = -1);
     // The session was just saved to path: its text is the file's, part by part.
     void saved(WEND_TX_SESSION* session, const QString& path);
+    // The session was just read from path: every part is compared now, as the open read them
+    // all, so that the first change after it costs what it touched as later ones do.
+    void opened(WEND_TX_SESSION* session, const QString& path);
     // The comparisons made since this was made, how many of them wrote the session's whole
     // text, and how many parts were written or entries digested for them (a measure of their
     // cost).
@@ -62,8 +70,9 @@ public:
     int parts_written() const { return m_parts_written; }
     long entries_digested() const { return m_entries_digested; }
 
-    // The digests of a session file's bytes; false when the file cannot be read.
-    static bool digest_file(const QString& path, PARTS* parts);
+    // The digests of a session file's bytes; false when the file cannot be read. xml_only:
+    // its captured data is not read where there is any.
+    static bool digest_file(const QString& path, PARTS* parts, bool xml_only = false);
 
 private:
     // A table's entries, one digest each, beside the file's: kept while the table is the one
@@ -92,6 +101,10 @@ private:
     // session differs from the file's; false also when it cannot be written (the whole text
     // tells then).
     bool part_differs(WEND_TX_SESSION* session, int part);
+    // Every part but the captured data compared on its own, the tables' entries one line each
+    // (at an open, which makes their answers known without the whole text); true when one
+    // differs.
+    bool compare_parts(WEND_TX_SESSION* session);
     // Every table of the session kept beside the file's: its entries as the session's text
     // now holds them, or (null) as the file will when read after a Save.
     void keep_tables(WEND_TX_SESSION* session, const PARTS* now);
@@ -121,6 +134,8 @@ private:
     int m_witness = NO_PART;
     // Each part's answer for the session as it stood at the last comparison, while known.
     bool m_parts_known = false;
+    // The captured data's answer, part of m_rest_differs, is known (not so after an open).
+    bool m_data_known = false;
     bool m_write_failed = false;
     bool m_head_differs = false;
     bool m_rest_differs = false;  // what follows the instances, the captured data, the count

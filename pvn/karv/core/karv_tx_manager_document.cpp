@@ -325,6 +325,11 @@ bool KARV_TX_MANAGER::open_document(const char* path, bool* name_changed, std::s
     warn_moved_nodes(m_tx_session->get_data_session());
     warn_unknown_object_kinds();
     keep_unreadable_levels();
+    // The title's mark compares the session with its file part by part: each part is worked
+    // out now, while the open reads them all anyway, not at the first edit.
+    if (m_frame_wnd) {
+        m_saved_text.opened(m_tx_session, QString::fromLocal8Bit(path));
+    }
     return true;
 }
 

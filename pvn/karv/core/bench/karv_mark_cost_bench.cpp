@@ -2,7 +2,7 @@
 // the session saved first so that the mark has a file to compare with: the Mnemonic Table
 // Setup dialog's OK after one cell of a large table edited, one row inserted, one row deleted
 // (tables of 65,536 and 1,048,576 entries), and a cell OK after the larger one's file is opened
-// again (the first, and those after it); a rename of an instance that is not shown and an
+// again (the first, and those after it) with that open itself (once, to its panes filled); a rename of an instance that is not shown and an
 // edit of one (its enable switch), in sessions of 1,024 and 2,048 instances made alike from the
 // example's first. Each step is timed in the process's processor time to the end of the
 // updates it posts (for the dialog: its OK alone), the median of RUNS; between runs the step
@@ -141,7 +141,7 @@ double cell_ok(KARV_FRAME_WND* frame, const char* what, long at, int width, cons
 
 // Cell OK, row inserted, row deleted beside a table of `entries`: three figures; with
 // reopened, then the first cell OK after the saved file is opened again and the median of
-// the cell OKs after it: five.
+// the cell OKs after it, and the open itself: six.
 std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, long entries, int width,
                                 bool reopened)
 {
@@ -196,6 +196,7 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
     session->close_session();
     delete session;
     std::vector<double> figures = {median(cell), median(inserted), median(deleted)};
+    double open_ms = 0;
     if (reopened) {
         // Opened, saved as the window holds it (the window adds records a session made
         // without it lacks) and opened again: the saved session a user opens.
@@ -206,11 +207,14 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
             if (open > 0) {
                 manager->close_document();
             }
+            drain();
+            const double start = process_ms();
             if (!manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr)) {
                 fail("cannot open " + path.toStdString());
             }
             manager->set_instance(0);
             drain();
+            open_ms = process_ms() - start;
         }
         figures.push_back(cell_ok(frame, "a first cell OK after an open", first, width, QStringLiteral("opened")));
         std::vector<double> after_open;
@@ -219,6 +223,7 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
             after_open.push_back(cell_ok(frame, "a cell OK after an open", at, width, QStringLiteral("open_%1").arg(run)));
         }
         figures.push_back(median(after_open));
+        figures.push_back(open_ms);
         manager->close_document();
     }
     return figures;
@@ -341,6 +346,7 @@ int main(int argc, char** argv)
     // Last, so that the rows before keep their places beside an older run's.
     add("first cell OK beside 1048576 entries, after an open", opened[0]);
     add("cell OK beside 1048576 entries, after an open", opened[1]);
+    add("the open itself, beside 1048576 entries", opened[2]);
     if (figures_only) {
         return 0;
     }

@@ -25,13 +25,17 @@ namespace {
 // whole texts' answer: a change of the shown instance, of another one, of two at once, of the
 // session's own settings, of its embedded files and of captured data alone, a Run's new log,
 // each then taken back by hand (not by Undo), which gives the file's text again. A change of
-// the shown instance, and a new log, are told without writing the whole text.
+// the shown instance, and a new log, are told without writing the whole text. The mark starts
+// from nothing known, or as an open leaves it (every part compared but the captured data).
 TEST(SavedText, DiffersExactlyWhenTheWholeTextWouldAfterEachChangeAndItsReverse)
 {
     // As the example has it (a programming file embedded after the instances), and with nothing
     // after the instances.
-    for (const bool embedded : {true, false}) {
+    for (const int start : {0, 1, 2, 3}) {
+        const bool embedded = start % 2 == 0;
+        const bool opened = start >= 2;
         SCOPED_TRACE(embedded ? "a programming file embedded" : "nothing after the instances");
+        SCOPED_TRACE(opened ? "as an open leaves it" : "nothing known");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 4, dir);
@@ -108,6 +112,9 @@ TEST(SavedText, DiffersExactlyWhenTheWholeTextWouldAfterEachChangeAndItsReverse)
             {"and flipped back", flip_bit, 3, false, false},
         };
         KARV_SAVED_TEXT saved;
+        if (opened) {
+            saved.opened(&session, file);
+        }
         ASSERT_FALSE(saved.differs(&session, file, 0));
         for (const auto& step : steps) {
             SCOPED_TRACE(step.name);
@@ -141,19 +148,21 @@ std::string bits(int value, int width)
 }
 
 // After a Save, after a first comparison that wrote the whole text, and straight after an
-// open, each change is compared by the parts it touched alone: a cell of a large table edited,
-// a row inserted, a row deleted, an instance that is not shown edited, each then taken back by
-// hand, and each undone and redone. After an open the first change, a cell's, writes the
-// whole text once. The answer is the whole texts' answer after every step.
+// open (of a session with captured data and of one without), each change is compared by the
+// parts it touched alone: a cell of a large table edited, a row inserted, a row deleted, an
+// instance that is not shown edited, each then taken back by hand, and each undone and redone.
+// An open reads no captured data: the first step back to the file's text reads it, once. The
+// answer is the whole texts' answer after every step.
 TEST(SavedText, AChangeIsComparedByThePartsItTouched)
 {
     constexpr int ENTRIES = 4096;
     constexpr int WIDTH = 12;
-    enum START { AFTER_SAVE, AFTER_WHOLE_TEXT, AFTER_OPEN };
-    for (const START start : {AFTER_SAVE, AFTER_WHOLE_TEXT, AFTER_OPEN}) {
+    enum START { AFTER_SAVE, AFTER_WHOLE_TEXT, AFTER_OPEN, AFTER_OPEN_NO_DATA };
+    for (const START start : {AFTER_SAVE, AFTER_WHOLE_TEXT, AFTER_OPEN, AFTER_OPEN_NO_DATA}) {
         SCOPED_TRACE(start == AFTER_SAVE         ? "told of the Save"
                      : start == AFTER_WHOLE_TEXT ? "a first comparison of the whole text"
-                                                 : "straight after an open");
+                     : start == AFTER_OPEN       ? "straight after an open"
+                                                 : "straight after an open of a session without captured data");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 4, dir);
@@ -167,6 +176,22 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
                 ASSERT_TRUE(big->add_entry("op_" + std::to_string(v), bits(v, WIDTH)));
             }
             ASSERT_NE(tables->create_table("small", 4), nullptr);
+            if (start == AFTER_OPEN_NO_DATA) {
+                while (maker.get_embedded_glm_file_count() > 0) {
+                    ASSERT_TRUE(maker.remove_embedded_glm_at(0));
+                }
+                for (int i = 0; i < maker.get_num_instances(); ++i) {
+                    const WEND_DATA_INSTANCE* instance = maker.get_instance_at(i)->get_data_instance();
+                    for (int s = 0; s < instance->get_num_signal_sets(); ++s) {
+                        const WEND_DATA_SIGNAL_SET* set = instance->get_signal_set_at(s);
+                        for (WEND_DATA_TRIGGER* trigger : {set->get_global_trigger(), set->get_power_up_trigger()}) {
+                            while (trigger && trigger->get_num_logs() > 0) {
+                                trigger->detach_log(trigger->get_log_at(0));
+                            }
+                        }
+                    }
+                }
+            }
             ASSERT_TRUE(maker.save_session(path.constData())) << maker.get_last_error();
         }
         WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
@@ -182,6 +207,9 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
         if (start == AFTER_SAVE) {
             ASSERT_TRUE(session.save_session(path.constData())) << session.get_last_error();
             saved.saved(&session, file);
+        } else if (start == AFTER_OPEN || start == AFTER_OPEN_NO_DATA) {
+            saved.opened(&session, file);
+            ASSERT_EQ(saved.whole_texts(), 0);
         } else if (start == AFTER_WHOLE_TEXT) {
             // A change and its reverse by hand: the whole text is written once, found as the file's.
             ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2));
@@ -234,9 +262,10 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             {"its Redo", redo, true},
             {"switched back by hand", in_step([&] { ASSERT_TRUE(other->set_enabled(enabled)); }), false},
         };
-        // After an open, the first step writes the whole text once; no other step does.
+        // After an open of a session with captured data, the first step back to the file's
+        // text writes the whole text once, which reads the data; no other step does.
         const int whole_texts = saved.whole_texts() + (start == AFTER_OPEN ? 1 : 0);
-        bool first = true;
+        bool first_back = true;
         for (const auto& step : steps) {
             SCOPED_TRACE(step.name);
             const int parts = saved.parts_written();
@@ -245,12 +274,12 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             ASSERT_EQ(karv_differs_from_file(&session, file, scratch), step.differs)
                 << "the step does not do what it says";
             EXPECT_EQ(saved.differs(&session, file, 0), step.differs);
-            if (!(first && start == AFTER_OPEN)) {
+            if (!(first_back && !step.differs && start == AFTER_OPEN)) {
                 EXPECT_LE(saved.parts_written() - parts, 1) << "more parts were written than the step touched";
                 EXPECT_LE(saved.entries_digested() - entries, 1)
                     << "more entries were digested than the step touched";
             }
-            first = false;
+            first_back = first_back && step.differs;
         }
         EXPECT_EQ(saved.whole_texts(), whole_texts) << "the whole text was written other than once after an open";
     }
