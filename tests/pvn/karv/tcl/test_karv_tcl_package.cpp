@@ -267,8 +267,11 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
     const std::string strip = std::string(SUITE_STRIP) + " -o '" + stripped + "' '" + path + "'";
     ASSERT_EQ(std::system(strip.c_str()), 0) << strip;
     for (const std::string& library : {path, stripped}) {
+        // Read in blocks: the library with its debug sections is large, byte steps cost minutes.
         std::ifstream file(library, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        std::ostringstream read;
+        read << file.rdbuf();
+        const std::string bytes = read.str();
         EXPECT_EQ(bytes.find(std::string(".symtab", 8)) != std::string::npos, library == path) << library;
     }
 
