@@ -97,16 +97,18 @@ void WEND_TX_SESSION::attach(WEND_DATA_SESSION* data, bool owns)
         [this](const WEND_DATA_MNEMONICS_TABLE* table, const WEND_DATA_MNEMONICS_CHANGE& change) {
             before_tables_change(table, change);
         });
+    // A session not read from a file is made now: what its triggers lack, they lack as new.
+    const bool made_now = !data->has_file();
     for (int i = 0; i < data->get_num_instances(); ++i) {
-        m_entries.push_back(make_instance(data->get_instance_at(i)));
+        m_entries.push_back(make_instance(data->get_instance_at(i), made_now));
         WEND_TX_INSTANCE* instance = m_entries.back().get();
         if (instance->get_data_instance()->get_global_signal_set()->get_power_up_trigger() != nullptr)
-            place_power_up_view(instance, make_power_up_view(instance));
+            place_power_up_view(instance, make_power_up_view(instance, made_now));
     }
     mark_clean();
 }
 
-std::unique_ptr<WEND_TX_INSTANCE> WEND_TX_SESSION::make_instance(WEND_DATA_INSTANCE* data)
+std::unique_ptr<WEND_TX_INSTANCE> WEND_TX_SESSION::make_instance(WEND_DATA_INSTANCE* data, bool made_now)
 {
     // Every instance shows a signal set with a trigger, even one read without them.
     if (data->get_num_signal_sets() == 0)
@@ -114,7 +116,7 @@ std::unique_ptr<WEND_TX_INSTANCE> WEND_TX_SESSION::make_instance(WEND_DATA_INSTA
     if (data->get_global_signal_set()->get_num_triggers() == 0)
         data->get_global_signal_set()->create_trigger(nullptr);
     auto instance = std::make_unique<WEND_TX_INSTANCE>(this, data, false);
-    build_tree_objects(instance->get_trigger());
+    build_tree_objects(instance->get_trigger(), made_now);
     return instance;
 }
 
@@ -144,11 +146,25 @@ void WEND_TX_SESSION::close_session()
 
 // ---- tree objects
 
-void WEND_TX_SESSION::build_tree_objects(WEND_TX_TRIGGER* trigger)
+void WEND_TX_SESSION::build_tree_objects(WEND_TX_TRIGGER* trigger, bool made_now)
 {
     if (m_root == nullptr || trigger == nullptr)
         return;
     WEND_DATA_TRIGGER* data = trigger->get_data_trigger();
+    // An object made where the file held no tree keeps the file without one until it changes:
+    // the session then reads back as the text it was saved with.
+    auto keep_form = [&](int slot, const WEND_DATA_TREE_NODE* stored, bool with_children) {
+        WEND_TX_TREE_OBJECT* object = trigger->tree_object_slot(slot);
+        std::unique_ptr<WEND_DATA_TREE_NODE> form;
+        if (!made_now && stored == nullptr && object != nullptr) {
+            const std::string error = m_last_error;
+            form = std::make_unique<WEND_DATA_TREE_NODE>();
+            if (!store_object(object, form.get(), with_children, 1))
+                form.reset();
+            m_last_error = error;
+        }
+        trigger->set_made_form(slot, std::move(form));
+    };
     // A stored tree comes back; an advanced level without one gets a fresh root object, so
     // that every advanced level has its object (also when the file lacked it).
     auto level_root = [&](const WEND_DATA_TREE_NODE* stored, bool advanced) -> WEND_TX_TREE_OBJECT* {
@@ -156,16 +172,22 @@ void WEND_TX_SESSION::build_tree_objects(WEND_TX_TRIGGER* trigger)
             return nullptr;
         return restore_object(m_root, TRIGGER_OBJECT_TYPE, stored, true, 1);
     };
-    for (int level = 0; level < data->get_trigger_level_count(); ++level)
-        trigger->set_trigger_object(level, level_root(data->get_level_tree(level),
-                                                      data->get_trigger_level_type(level) == WEND_LTYPE_ADVANCED));
-    for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index)
+    for (int level = 0; level < data->get_trigger_level_count(); ++level) {
+        const WEND_DATA_TREE_NODE* stored = data->get_level_tree(level);
+        trigger->set_trigger_object(level,
+                                    level_root(stored, data->get_trigger_level_type(level) == WEND_LTYPE_ADVANCED));
+        keep_form(level, stored, true);
+    }
+    for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index) {
+        const WEND_DATA_TREE_NODE* stored = data->get_storage_qualifier_tree(index);
         trigger->set_storage_qualifier_trigger_object(
-            index, level_root(data->get_storage_qualifier_tree(index),
-                              data->get_storage_qualifier_level_type(index) == WEND_LTYPE_ADVANCED));
+            index, level_root(stored, data->get_storage_qualifier_level_type(index) == WEND_LTYPE_ADVANCED));
+        keep_form(WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS + index, stored, true);
+    }
     // Every trigger has its state-flow object.
     trigger->set_state_machine_object(
         restore_object(m_root, STATE_MACHINE_OBJECT_TYPE, data->get_state_machine_tree(), false, 1));
+    keep_form(WEND_TX_TRIGGER::STATE_MACHINE_SLOT, data->get_state_machine_tree(), false);
     trigger->set_tree_objects_built(true);
 }
 
@@ -254,28 +276,32 @@ bool WEND_TX_SESSION::commit_trigger_objects(WEND_TX_TRIGGER* trigger)
     if (trigger == nullptr || !trigger->are_tree_objects_built())
         return true;
     WEND_DATA_TRIGGER* data = trigger->get_data_trigger();
-    auto store = [&](WEND_TX_TREE_OBJECT* object, bool with_children, std::unique_ptr<WEND_DATA_TREE_NODE>* out) {
+    // An object still as it was made where the file held none is stored as none.
+    auto store = [&](int slot, bool with_children, std::unique_ptr<WEND_DATA_TREE_NODE>* out) {
         out->reset();
+        WEND_TX_TREE_OBJECT* object = trigger->tree_object_slot(slot);
         if (object == nullptr)
             return true;
         auto node = std::make_unique<WEND_DATA_TREE_NODE>();
         if (!store_object(object, node.get(), with_children, 1))
             return false;
-        *out = std::move(node);
+        const WEND_DATA_TREE_NODE* made = trigger->get_made_form(slot);
+        if (made == nullptr || *node != *made)
+            *out = std::move(node);
         return true;
     };
     std::unique_ptr<WEND_DATA_TREE_NODE> node;
     for (int level = 0; level < data->get_trigger_level_count(); ++level) {
-        if (!store(trigger->get_trigger_object(level), true, &node))
+        if (!store(level, true, &node))
             return false;
         data->set_level_tree(level, std::move(node));
     }
     for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index) {
-        if (!store(trigger->get_storage_qualifier_trigger_object(index), true, &node))
+        if (!store(WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS + index, true, &node))
             return false;
         data->set_storage_qualifier_tree(index, std::move(node));
     }
-    if (!store(trigger->get_state_machine_object(), false, &node))
+    if (!store(WEND_TX_TRIGGER::STATE_MACHINE_SLOT, false, &node))
         return false;
     data->set_state_machine_tree(std::move(node));
     return true;
@@ -363,7 +389,7 @@ int WEND_TX_SESSION::create_lumascope_instance(const char* name)
         return -1;
     }
     data->create_signal_set(nullptr)->create_trigger(nullptr);
-    m_entries.push_back(make_instance(data));
+    m_entries.push_back(make_instance(data, true));
     WEND_TX_INSTANCE* instance = m_entries.back().get();
     const int entry_index = get_num_instances() - 1;
     const int data_index = m_data->get_num_instances() - 1;
@@ -573,9 +599,10 @@ bool WEND_TX_SESSION::set_power_up_trigger_mode(int index, bool enable)
         return true;
     }
     WEND_DATA_SIGNAL_SET* set = owner->get_data_instance()->get_global_signal_set();
-    if (set->get_power_up_trigger() == nullptr)
+    const bool made_now = set->get_power_up_trigger() == nullptr;
+    if (made_now)
         set->create_power_up_trigger(nullptr);
-    place_power_up_view(owner, make_power_up_view(owner));
+    place_power_up_view(owner, make_power_up_view(owner, made_now));
     if (is_recording())
         m_open_step->add_reach(owner);
     record([this, owner, held] { detach_power_up_view(owner, *held); },
@@ -583,11 +610,11 @@ bool WEND_TX_SESSION::set_power_up_trigger_mode(int index, bool enable)
     return true;
 }
 
-std::unique_ptr<WEND_TX_INSTANCE> WEND_TX_SESSION::make_power_up_view(WEND_TX_INSTANCE* owner)
+std::unique_ptr<WEND_TX_INSTANCE> WEND_TX_SESSION::make_power_up_view(WEND_TX_INSTANCE* owner, bool made_now)
 {
     auto view = std::make_unique<WEND_TX_INSTANCE>(this, owner->get_data_instance(), true);
     view->share_history_of(owner);
-    build_tree_objects(view->get_trigger());
+    build_tree_objects(view->get_trigger(), made_now);
     return view;
 }
 

@@ -292,14 +292,16 @@ private:
     // A removal no step records.
     void remove_for_good(WEND_TX_INSTANCE* instance);
     int entry_of_serial(uint64_t serial) const;
-    void build_tree_objects(WEND_TX_TRIGGER* trigger);
+    // made_now: the trigger was made in this session, and its objects' defaults belong to it
+    // (they are saved); else a tree it lacks was lacking in its file.
+    void build_tree_objects(WEND_TX_TRIGGER* trigger, bool made_now = false);
     bool commit_trigger_objects(WEND_TX_TRIGGER* trigger);
     WEND_TX_INSTANCE* power_up_view_of(WEND_TX_INSTANCE* owner) const;
     WEND_TX_TREE_OBJECT* restore_object(WEND_TX_TREE_OBJECT* parent, int type, const WEND_DATA_TREE_NODE* node,
                                         bool with_children, int depth);
     bool store_object(WEND_TX_TREE_OBJECT* object, WEND_DATA_TREE_NODE* node, bool with_children, int depth);
-    std::unique_ptr<WEND_TX_INSTANCE> make_instance(WEND_DATA_INSTANCE* data);
-    std::unique_ptr<WEND_TX_INSTANCE> make_power_up_view(WEND_TX_INSTANCE* owner);
+    std::unique_ptr<WEND_TX_INSTANCE> make_instance(WEND_DATA_INSTANCE* data, bool made_now);
+    std::unique_ptr<WEND_TX_INSTANCE> make_power_up_view(WEND_TX_INSTANCE* owner, bool made_now);
     void detach_entry(WEND_TX_INSTANCE* instance, DETACHED& into);
     void reattach_entry(DETACHED& from, int entry_index, int data_index);
     void detach_power_up_view(WEND_TX_INSTANCE* owner, DETACHED& into);

@@ -74,6 +74,17 @@ WEND_TX_TREE_OBJECT*& WEND_TX_TRIGGER::tree_object_slot(int slot)
     return m_state_machine;
 }
 
+const WEND_DATA_TREE_NODE* WEND_TX_TRIGGER::get_made_form(int slot) const
+{
+    return slot >= 0 && slot < TREE_OBJECT_SLOTS ? m_made_forms[slot].get() : nullptr;
+}
+
+void WEND_TX_TRIGGER::set_made_form(int slot, std::unique_ptr<WEND_DATA_TREE_NODE> form)
+{
+    if (slot >= 0 && slot < TREE_OBJECT_SLOTS)
+        m_made_forms[slot] = std::move(form);
+}
+
 void WEND_TX_TRIGGER::delete_tree_objects(WEND_TX_TREE_OBJECT* root)
 {
     for (int slot = 0; slot < TREE_OBJECT_SLOTS; ++slot) {

@@ -6,6 +6,7 @@
 #include "wend_tx_trigger_out_interface.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class WEND_TX_INSTANCE;
@@ -76,6 +77,11 @@ public:
     // Hands every object of this trigger back to root for deletion (root keeps what it may not delete).
     void delete_tree_objects(WEND_TX_TREE_OBJECT* root);
     bool are_tree_objects_built() const { return m_tree_objects_built; }
+    // The stored form of the object a slot was given where the data trigger held no tree (a
+    // file without the record): while the object stores so, the trigger keeps holding none, and
+    // a save writes no record the file did not hold. Null: the object is stored as it is.
+    const WEND_DATA_TREE_NODE* get_made_form(int slot) const;
+    void set_made_form(int slot, std::unique_ptr<WEND_DATA_TREE_NODE> form);
     void set_tree_objects_built(bool built) { m_tree_objects_built = built; }
 
     // Which trigger the entry shows; a power-up view shows the power-up one. The condition
@@ -202,6 +208,7 @@ private:
     WEND_TX_TREE_OBJECT* m_sq_objects[WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS] = {};
     WEND_TX_TREE_OBJECT* m_state_machine = nullptr;
     bool m_tree_objects_built = false;
+    std::unique_ptr<WEND_DATA_TREE_NODE> m_made_forms[TREE_OBJECT_SLOTS];
     bool m_power_up_view = false;
     mutable std::string m_default_names[WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS];
     bool m_level_modified[WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS] = {};

@@ -79,7 +79,8 @@ void KARV_TX_MANAGER::keep_unreadable_levels()
 // A drawing that is not a whole condition goes as written, its missing parts left empty: the
 // device and every reader of the expression report what it lacks, and no expression of an
 // earlier drawing stands in for it. Only a drawing as read that holds an object of a kind this
-// version does not know keeps the expression read with it: nothing drawn could say it.
+// version does not know keeps the expression read with it: nothing drawn could say it. So does
+// the empty drawing a level was given where its file held none, while it stays empty.
 void KARV_TX_MANAGER::store_advanced_expressions(int instance) const
 {
     if (!m_tx_session || m_tx_session->is_power_up_view(instance)) {
@@ -96,6 +97,12 @@ void KARV_TX_MANAGER::store_advanced_expressions(int instance) const
             if (now && *now == *root->m_read_drawing) {
                 trigger->get_data_trigger()->set_advanced_trigger_expression(
                     level, root->m_read_expression ? root->m_read_expression->c_str() : nullptr);
+                continue;
+            }
+        }
+        if (const WEND_DATA_TREE_NODE* made = object ? trigger->get_made_form(level) : nullptr) {
+            const std::unique_ptr<WEND_DATA_TREE_NODE> now = m_tx_session->store_tree(object);
+            if (now && *now == *made) {
                 continue;
             }
         }
