@@ -17,13 +17,14 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string_view>
 
 namespace fmt = wend_file_format;
 
 namespace {
 
 // Printable ASCII: written as it stands once the XML specials are escaped.
-bool is_printable_ascii(const std::string& text)
+bool is_printable_ascii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
 }
@@ -741,11 +742,8 @@ QByteArray WEND_FILE_WRITER::write_entries(const WEND_DATA_MNEMONICS_TABLE& tabl
 {
     // An entry whose texts hold nothing to escape is put together here, as the XML writer
     // writes it, for a large table costs seconds through that writer; any other goes through it.
-    auto plain = [](const char* text) {
-        for (; *text; ++text)
-            if (*text < 0x20 || *text >= 0x7f || *text == '<' || *text == '>' || *text == '&' || *text == '"')
-                return false;
-        return true;
+    auto plain = [](std::string_view text) {
+        return is_printable_ascii(text) && text.find_first_of("<>&\"") == std::string_view::npos;
     };
     const int end = std::min(from + count, table.get_num_entries());
     QByteArray lines;

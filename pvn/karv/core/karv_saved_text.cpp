@@ -46,6 +46,22 @@ bool starts_with(const char* p, int n, const char* prefix)
     return static_cast<size_t>(n) >= length && std::memcmp(p, prefix, length) == 0;
 }
 
+// Each table's entries of the session, one digest each, by digest(table, digests); false when
+// one cannot be written.
+template <typename DIGEST>
+bool digest_tables(const WEND_DATA_SESSION& data, KARV_SAVED_TEXT::PARTS* now, const DIGEST& digest)
+{
+    const WEND_DATA_MNEMONICS::TABLES& tables = data.get_mnemonics()->get_tables();
+    now->entries.assign(tables.size(), std::vector<uint64_t>());
+    for (size_t t = 0; t < tables.size(); ++t) {
+        now->entries[t].assign(static_cast<size_t>(tables[t]->get_num_entries()), 0);
+        if (!now->entries[t].empty() && !digest(*tables[t], &now->entries[t])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool is_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -358,12 +374,18 @@ bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int
     bool differs = true;
     if (!m_file_read) {
         forget_parts();
-    } else if (m_parts_known && !touched.all && compare_touched(session, touched) &&
-               (any_part_differs(session) || m_data_known)) {
-        differs = any_part_differs(session);
     } else {
-        forget_parts();
-        differs = compare(session, shown, !touched.tables.empty());
+        // The parts the changes touched tell, unless all else is as the file's and the
+        // captured data's answer is not known yet.
+        bool told = m_parts_known && !touched.all && compare_touched(session, touched);
+        if (told) {
+            differs = any_part_differs(session);
+            told = differs || m_data_known;
+        }
+        if (!told) {
+            forget_parts();
+            differs = compare(session, shown, !touched.tables.empty());
+        }
     }
     m_session = session;
     m_changes = session->get_modified_mark().changes;
@@ -614,13 +636,10 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown, bool tables_t
         return true;
     }
     PARTS now = digest.result();
-    const WEND_DATA_MNEMONICS::TABLES& tables = data.get_mnemonics()->get_tables();
-    now.entries.assign(tables.size(), std::vector<uint64_t>());
-    for (size_t t = 0; t < tables.size(); ++t) {
-        now.entries[t].assign(static_cast<size_t>(tables[t]->get_num_entries()), 0);
-        if (!now.entries[t].empty() && !digest_entries(*tables[t], 0, now.entries[t].size(), &now.entries[t])) {
-            return true;
-        }
+    if (!digest_tables(data, &now, [this](const WEND_DATA_MNEMONICS_TABLE& table, std::vector<uint64_t>* digests) {
+            return digest_entries(table, 0, digests->size(), digests);
+        })) {
+        return true;
     }
     // Every part's answer is known now, each table's entries beside the file's.
     m_parts_known = true;
@@ -665,14 +684,10 @@ bool KARV_SAVED_TEXT::compare_parts(WEND_TX_SESSION* session)
     m_head_differs = part_differs(session, WEND_FILE_WRITER::HEAD_OWN);
     m_rest_differs = part_differs(session, WEND_FILE_WRITER::TAIL);
     PARTS now;
-    const WEND_DATA_MNEMONICS::TABLES& tables = data.get_mnemonics()->get_tables();
-    now.entries.assign(tables.size(), std::vector<uint64_t>());
-    for (size_t t = 0; t < tables.size() && !m_write_failed; ++t) {
-        now.entries[t].assign(static_cast<size_t>(tables[t]->get_num_entries()), 0);
-        m_write_failed =
-            !now.entries[t].empty() && !digest_entries(*tables[t], 0, now.entries[t].size(), &now.entries[t]);
-    }
-    if (m_write_failed) {
+    if (m_write_failed ||
+        !digest_tables(data, &now, [this](const WEND_DATA_MNEMONICS_TABLE& table, std::vector<uint64_t>* digests) {
+            return digest_entries(table, 0, digests->size(), digests);
+        })) {
         forget_parts();
         return true;
     }
