@@ -404,16 +404,19 @@ bool restore_line_feeds(CHUNK_SOURCE& source, int64_t from, std::vector<char>* o
         const int64_t n = std::min<int64_t>(size - done, static_cast<int64_t>(block.size()));
         if (!source.read(from + done, block.data(), n))
             return false;
-        for (int64_t i = 0; i < n; ++i) {
-            const char c = block[static_cast<size_t>(i)];
-            if (c == '\n') {
-                if (out->empty() || out->back() != '\r')
-                    return false;
-                out->back() = '\n';
-                pairs = true;
-            } else {
-                out->push_back(c);
-            }
+        // Each LF takes the place of the CR before it.
+        const char* at = block.data();
+        const char* const end = at + n;
+        while (at < end) {
+            const auto* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            out->insert(out->end(), at, lf != nullptr ? lf : end);
+            if (lf == nullptr)
+                break;
+            if (out->empty() || out->back() != '\r')
+                return false;
+            out->back() = '\n';
+            pairs = true;
+            at = lf + 1;
         }
         done += n;
     }

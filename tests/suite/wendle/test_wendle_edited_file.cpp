@@ -345,6 +345,9 @@ QByteArray session_leading_with(const QByteArray& lead)
     }
     for (int s = 0; s < lead.size() * 8; ++s)
         first->set_bit(0, s, (static_cast<unsigned char>(lead[s / 8]) >> (s % 8)) & 1);
+    // A line feed further on, which a conversion of the whole file makes two bytes.
+    for (int s = 0; s < 8; ++s)
+        second->set_bit(0, 8 + s, (0x0A >> s) & 1);
     if (!first->set_data_trigger_position(5) || !second->set_data_trigger_position(7, 0) ||
         !second->set_data_trigger_position(-1, 1) || !second->set_data_trigger_position(30, 2))
         return QByteArray();
@@ -544,11 +547,13 @@ TEST(EditedFileTest, EverySessionAnEditorChangedOpensWithItsSamplesOrIsRefusedFo
                 WEND_FILE_READER::read_bytes(edited.constData(), static_cast<size_t>(edited.size()), &memory_error);
             const std::vector<std::string> refusal = c.refusal(session.file);
             if (refusal.empty()) {
-                ASSERT_NE(from_file, nullptr) << name << ": " << error;
-                ASSERT_NE(from_memory, nullptr) << name << ": " << memory_error;
+                EXPECT_NE(from_file, nullptr) << name << ": " << error;
+                EXPECT_NE(from_memory, nullptr) << name << ": " << memory_error;
                 SCOPED_TRACE(name);
-                expect_logs_hold(*from_file, session.logs);
-                expect_logs_hold(*from_memory, session.logs);
+                if (from_file != nullptr)
+                    expect_logs_hold(*from_file, session.logs);
+                if (from_memory != nullptr)
+                    expect_logs_hold(*from_memory, session.logs);
             } else {
                 EXPECT_EQ(from_file, nullptr) << name;
                 EXPECT_EQ(from_memory, nullptr) << name;
