@@ -123,14 +123,22 @@ struct TEXT_FORM
 
 TEXT_FORM text_form(const QByteArray& first)
 {
+    // Absent bytes read as 0x100, which no byte is.
     auto at = [&first](int i) { return i < first.size() ? static_cast<unsigned char>(first[i]) : 0x100u; };
-    if ((at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) || (at(0) == 0x3C && at(1) == 0 && at(2) == 0 && at(3) == 0))
+    auto starts = [&at](std::initializer_list<unsigned> bytes) {
+        int i = 0;
+        for (const unsigned b : bytes)
+            if (at(i++) != b)
+                return false;
+        return true;
+    };
+    if (starts({0xFF, 0xFE, 0, 0}) || starts({0x3C, 0, 0, 0}))
         return {4, false, at(0) == 0xFF ? 4 : 0, "UTF-32LE"};
-    if ((at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) || (at(0) == 0 && at(1) == 0 && at(2) == 0 && at(3) == 0x3C))
+    if (starts({0, 0, 0xFE, 0xFF}) || starts({0, 0, 0, 0x3C}))
         return {4, true, at(3) == 0xFF ? 4 : 0, "UTF-32BE"};
-    if ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0x3C && at(1) == 0))
+    if (starts({0xFF, 0xFE}) || starts({0x3C, 0}))
         return {2, false, at(0) == 0xFF ? 2 : 0, "UTF-16LE"};
-    if ((at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0 && at(1) == 0x3C))
+    if (starts({0xFE, 0xFF}) || starts({0, 0x3C}))
         return {2, true, at(0) == 0xFE ? 2 : 0, "UTF-16BE"};
     return {};
 }

@@ -381,7 +381,8 @@ QByteArray as_format_1(const QByteArray& file, const std::vector<STORED_LOG>& lo
                     const int bit = s * log.width + w;
                     bits[bit / 8] = static_cast<char>(bits[bit / 8] | 1 << (bit % 8));
                 }
-        const QString element = QStringLiteral("<log name=\"%1\" samples=\"%2\" width=\"%3\" trigger_position=\"%4\">%5</log>")
+        const QString element = QStringLiteral("<log name=\"%1\" samples=\"%2\" width=\"%3\" "
+                                               "trigger_position=\"%4\">%5</log>")
                                     .arg(QString::fromStdString(log.name))
                                     .arg(log.samples)
                                     .arg(log.width)
@@ -528,8 +529,8 @@ TEST(EditedFileTest, EverySessionAnEditorChangedOpensWithItsSamplesOrIsRefusedFo
         ASSERT_FALSE(session.logs.empty()) << session.name;
         if (!session.lead.isEmpty()) {
             // The fixture is what it is named for.
-            const int start = session.file.indexOf("<log ");
-            const QString element = QString::fromUtf8(session.file.mid(start, session.file.indexOf('>', start) - start));
+            const int start = session.file.indexOf("<log "), end = session.file.indexOf('>', start);
+            const QString element = QString::fromUtf8(session.file.mid(start, end - start));
             EXPECT_EQ(session.file.mid(attributes_of(element)["chunk_offset"].toInt(), session.lead.size()),
                       session.lead)
                 << session.name;
