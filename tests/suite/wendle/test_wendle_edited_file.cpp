@@ -568,4 +568,62 @@ TEST(EditedFileTest, EverySessionAnEditorChangedOpensWithItsSamplesOrIsRefusedFo
     }
 }
 
+// The encoding a text part is written in and the one its declaration names: read when they
+// agree (UTF-16 of either byte order, with or without its mark), else refused naming them.
+TEST(EditedFileTest, ATextPartIsReadInTheEncodingItDeclaresOrRefusedNamingIt)
+{
+    const QByteArray file = session_leading_with(QByteArray("\n"));
+    ASSERT_FALSE(file.isEmpty());
+    const int text_end = text_end_of(file);
+    const QByteArray text = file.left(text_end), chunks = file.mid(text_end);
+    auto declaring = [](QByteArray t, const char* encoding) {
+        return t.replace("encoding=\"UTF-8\"", QByteArray("encoding=\"") + encoding + "\"");
+    };
+    // Without the mark, each character's bytes swapped for big-endian.
+    auto utf16_be_unmarked = [](const QByteArray& t) {
+        QByteArray out = utf16(t).mid(2);
+        char* bytes = out.data();
+        for (int i = 0; i + 1 < out.size(); i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+        return out;
+    };
+    auto utf32 = [](const QByteArray& t) {
+        QByteArray out("\xFF\xFE\0\0", 4);
+        for (const uint c : QString::fromUtf8(t).toUcs4())
+            for (int b = 0; b < 4; ++b)
+                out += static_cast<char>(c >> (8 * b));
+        return out;
+    };
+    struct CASE
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* refusal; // a piece of the error; opens when null
+    };
+    const std::vector<CASE> cases = {
+        {"UTF-16BE without its mark", utf16_be_unmarked(text) + chunks, nullptr},
+        {"UTF-8 declaring UTF-16", declaring(text, "UTF-16") + chunks,
+         "the text part declares the encoding \"UTF-16\" but is not written in it"},
+        {"UTF-16 declaring Latin-1",
+         utf16(text).replace(utf16("UTF-16").mid(2), utf16("ISO-8859-1").mid(2)) + chunks,
+         "the text part is written in UTF-16LE but declares the encoding \"ISO-8859-1\""},
+        {"UTF-32", utf32(declaring(text, "UTF-32")) + chunks, "the text part is written in UTF-32LE"},
+        {"an encoding not known", declaring(text, "X-NO-SUCH") + chunks, "X-NO-SUCH"},
+    };
+    const std::vector<STORED_LOG> logs = stored_logs(file);
+    for (const CASE& c : cases) {
+        std::string error;
+        const std::unique_ptr<WEND_DATA_SESSION> read =
+            WEND_FILE_READER::read_bytes(c.bytes.constData(), static_cast<size_t>(c.bytes.size()), &error);
+        if (c.refusal == nullptr) {
+            ASSERT_NE(read, nullptr) << c.name << ": " << error;
+            SCOPED_TRACE(c.name);
+            expect_logs_hold(*read, logs);
+        } else {
+            EXPECT_EQ(read, nullptr) << c.name;
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << c.name << ": " << error;
+        }
+    }
+}
+
 } // namespace
