@@ -113,57 +113,22 @@ add_custom_target(fuzz_targets)
 set(SUITE_FUZZ_ENVIRONMENT
     "LSAN_OPTIONS=suppressions='${CMAKE_SOURCE_DIR}/tests/fuzz_lsan.supp';ASAN_OPTIONS=quarantine_size_mb=64")
 
-# suite_fuzz_program(OUTPUT path COMPILER clang++ [FLAGS compile flags ...] [LIBS link items ...]
-#                    SOURCES a.cpp ... [COMMENT text])
-# A libFuzzer program built with its own flags, independent of the build's compiler: each source
-# is compiled on its own, so that they compile in parallel and a source that several programs of
-# a folder share with the same flags is compiled once.
-function(suite_fuzz_program)
-  cmake_parse_arguments(F "" "OUTPUT;COMPILER;COMMENT" "FLAGS;LIBS;SOURCES" ${ARGN})
-  set(objects)
-  foreach(src ${F_SOURCES})
-    string(MD5 key "${F_COMPILER};${F_FLAGS};${src}")
-    string(SUBSTRING ${key} 0 12 key)
-    get_filename_component(stem ${src} NAME_WE)
-    set(obj ${CMAKE_CURRENT_BINARY_DIR}/fuzz_objects/${stem}.${key}.o)
-    file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fuzz_objects)
-    get_property(made DIRECTORY PROPERTY SUITE_FUZZ_OBJECTS)
-    if(NOT obj IN_LIST made)
-      set_property(DIRECTORY APPEND PROPERTY SUITE_FUZZ_OBJECTS ${obj})
-      add_custom_command(
-        OUTPUT ${obj}
-        COMMAND ${F_COMPILER} -std=c++17 -g1 -O1 -fPIC -fsanitize=fuzzer-no-link,address ${F_FLAGS}
-                -MD -MF ${obj}.d -c ${src} -o ${obj}
-        DEPENDS ${src}
-        DEPFILE ${obj}.d
-        COMMAND_EXPAND_LISTS
-        VERBATIM)
-    endif()
-    list(APPEND objects ${obj})
-  endforeach()
-  set(linker)
-  if(SUITE_HAS_LLD)
-    set(linker -fuse-ld=lld)
-  endif()
-  add_custom_command(
-    OUTPUT ${F_OUTPUT}
-    COMMAND ${F_COMPILER} ${linker} -fPIC -fsanitize=fuzzer,address ${F_FLAGS} ${objects} ${F_LIBS} -o ${F_OUTPUT}
-    DEPENDS ${objects}
-    COMMAND_EXPAND_LISTS
-    COMMENT "${F_COMMENT}"
-    VERBATIM)
-endfunction()
-
 # suite_add_fuzz_test(NAME n COMPILER clang++ SECONDS s SEEDS dir [COMMENT text]
 #                     [OPTIONS fuzzer options ...] [FLAGS compile flags ...] [LIBS link items ...]
 #                     SOURCES a.cpp ...)
-# A libFuzzer program (suite_fuzz_program) run as one CTest test for a bounded time over its
-# committed seeds; new inputs go to a corpus in the build folder.
+# A libFuzzer program built straight from its sources and run as one CTest test for a
+# bounded time over its committed seeds; new inputs go to a corpus in the build folder.
+# (One compiler run a program: run a source each, the clang processes cost more than they save.)
 function(suite_add_fuzz_test)
   cmake_parse_arguments(F "" "NAME;COMPILER;SECONDS;SEEDS;COMMENT" "OPTIONS;FLAGS;LIBS;SOURCES" ${ARGN})
   set(bin ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME})
-  suite_fuzz_program(OUTPUT ${bin} COMPILER ${F_COMPILER} FLAGS ${F_FLAGS} LIBS ${F_LIBS} SOURCES ${F_SOURCES}
-                     COMMENT "${F_COMMENT}")
+  add_custom_command(
+    OUTPUT ${bin}
+    COMMAND ${F_COMPILER} -std=c++17 -g1 -O1 -fPIC -fsanitize=fuzzer,address ${F_FLAGS} ${F_SOURCES} ${F_LIBS} -o ${bin}
+    DEPENDS ${F_SOURCES}
+    COMMAND_EXPAND_LISTS
+    COMMENT "${F_COMMENT}"
+    VERBATIM)
   add_custom_target(${F_NAME}_build ALL DEPENDS ${bin})
   add_dependencies(fuzz_targets ${F_NAME}_build)
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_artifacts)
