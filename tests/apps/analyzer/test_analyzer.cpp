@@ -314,7 +314,7 @@ TEST_F(Analyzer, TheEditorLibraryComesOnlyFromTheInstallation)
     const std::string copy = path("morvane_lmqw");
     ASSERT_TRUE(QFile::copy(MORVANE_LMQW_PATH, QString::fromStdString(copy)));
     const std::string library_folder =
-        QFileInfo(QString::fromLatin1(MORVANE_LMQW_PATH)).dir().filePath(QStringLiteral("../lib")).toStdString();
+        QFileInfo(QFile::decodeName(MORVANE_LMQW_PATH)).dir().filePath(QStringLiteral("../lib")).toStdString();
     ASSERT_TRUE(QFile::exists(QString::fromStdString(library_folder + "/pvn_karv.so")));
     const RUN result = run(copy, {}, library_folder, 9);
     EXPECT_EQ(result.status, 0) << result.output;

@@ -76,7 +76,7 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(JESP_ENVIRONMENT::load_text(std::string("hardware \"") + CABLE + "\"\ndevice \"" + DEVICE +
-                                                    "\"\ndesign " + project + "\ndelay_ms 0\n",
+                                                    "\"\ndesign \"" + project + "\"\ndelay_ms 0\n",
                                                 "designs.cfg", &error))
             << error;
         JESP_ENVIRONMENT::select_device(CABLE, DEVICE);

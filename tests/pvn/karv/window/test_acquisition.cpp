@@ -1133,8 +1133,8 @@ TEST_F(Acquisition, ARunOnADesignWithoutAModelOrADeviceNoLongerOnTheCableIsRefus
         {"another design",
          [&] {
              std::string error;
-             ASSERT_TRUE(JESP_ENVIRONMENT::load_text("hardware \"" + cable + "\"\ndevice \"" + device + "\"\ndesign " +
-                                                         OTHER_DESIGN_PROJECT + "\ndelay_ms 0\n",
+             ASSERT_TRUE(JESP_ENVIRONMENT::load_text("hardware \"" + cable + "\"\ndevice \"" + device + "\"\ndesign \"" +
+                                                         OTHER_DESIGN_PROJECT + "\"\ndelay_ms 0\n",
                                                      "other.cfg", &error))
                  << error;
          },
@@ -1497,7 +1497,7 @@ TEST_F(AdvancedAcquisition, AnObjectOfAnUnknownKindIsToldAtOpeningAndRefusesTheR
     // The example with one kind's name changed; the object sits at left 270, top 160 in it.
     const QString path = session_dir.filePath(QStringLiteral("unknown_kind.lmq"));
     {
-        QFile example(QString::fromLatin1(EXAMPLE_SESSION));
+        QFile example(QFile::decodeName(EXAMPLE_SESSION));
         ASSERT_TRUE(example.open(QIODevice::ReadOnly));
         QByteArray text = example.readAll();
         const QByteArray known("<attribute name=\"type\" value=\"Logical Operator\"/>");
