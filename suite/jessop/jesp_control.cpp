@@ -464,6 +464,20 @@ std::string not_on_device(const JESP_ENVIRONMENT::DEVICE& device, const WEND_DAT
            ", which does not hold the instance";
 }
 
+// The model of the device's design for a read of the instance's capture; false, with the
+// refusal, when the instance is not on the device or the design does not load.
+bool model_for_read(const JESP_ENVIRONMENT::DEVICE& device, const WEND_DATA_INSTANCE* instance,
+                    std::shared_ptr<const JESP_DEVICE_MODEL>* model, JESP_OFFLOAD_REFUSAL* refused)
+{
+    const std::string absent = not_on_device(device, instance);
+    bool model_failed = false;
+    if (absent.empty())
+        *model = device_model(device, &model_failed);
+    if (refused != nullptr && (!absent.empty() || model_failed))
+        *refused = absent.empty() ? unloaded_design() : JESP_OFFLOAD_REFUSAL{absent, 0, 5};
+    return absent.empty() && !model_failed;
+}
+
 // What every worker a run or a power-up starts shares: the device, its faults, its design
 // and the pause of each phase.
 struct START
@@ -649,22 +663,12 @@ bool JESP_CONTROL::offload_power_up(const WEND_DATA_INSTANCE* instance, WEND_DAT
             *refused = {gone, 0, DEVICE_GONE_ERROR};
         return false;
     }
-    const std::string absent = not_on_device(device, instance);
-    const auto capture = absent.empty() ? kept_power_up(instance) : nullptr;
+    std::shared_ptr<const JESP_DEVICE_MODEL> model;
+    if (!model_for_read(device, instance, &model, refused))
+        return false;
+    const auto capture = kept_power_up(instance);
     if (capture == nullptr) {
-        if (!absent.empty()) {
-            if (refused != nullptr)
-                *refused = {absent, 0, 5};
-            return false;
-        }
         // Programming captures one only where the device takes the power-up trigger's settings.
-        bool model_failed = false;
-        const auto model = device_model(device, &model_failed);
-        if (model_failed) {
-            if (refused != nullptr)
-                *refused = unloaded_design();
-            return false;
-        }
         JESP_CONTROL::OWNER owner;
         owner.instance = const_cast<WEND_DATA_INSTANCE*>(instance);
         owner.session = instance ? owner.instance->get_session() : nullptr;
@@ -764,19 +768,9 @@ bool JESP_CONTROL::offload(WEND_DATA_LOG* log, const OWNER& owner, JESP_OFFLOAD_
         return false;
     }
     const OWNER whose = owner_of(owner, log);
-    const std::string absent = not_on_device(device, whose.instance);
-    if (!absent.empty()) {
-        if (refused != nullptr)
-            *refused = {absent, 0, 5};
+    std::shared_ptr<const JESP_DEVICE_MODEL> model;
+    if (!model_for_read(device, whose.instance, &model, refused))
         return false;
-    }
-    bool model_failed = false;
-    const auto model = device_model(device, &model_failed);
-    if (model_failed) {
-        if (refused != nullptr)
-            *refused = unloaded_design();
-        return false;
-    }
     // Settings the device cannot be programmed with: it captured nothing to read.
     const auto capture = JESP_CAPTURE::plan(log, whose, model);
     if (plan_refusal(*capture, model.get(), refused))

@@ -86,6 +86,17 @@ protected:
         JESP_ENVIRONMENT::select_device(CABLE, DEVICE);
     }
 
+    // Runs the log once and waits for the end: refused at once or captured, never a wait for
+    // a trigger that cannot come.
+    static void run_to_end(WEND_DATA_LOG* log, RECORDER* cmd)
+    {
+        JESP_CONTROL::ACQ_PARAMETER e;
+        e.log = log;
+        e.cmd = cmd;
+        ASSERT_TRUE(JESP_CONTROL::run({e}));
+        ASSERT_TRUE(cmd->wait_end());
+    }
+
     // The session's rows and settings for the kind of run: the trigger a rising edge of
     // ctrl|done; one role's node missing.
     static void set_up(EXAMPLE_SESSION& example, RUN_KIND kind)
@@ -200,12 +211,7 @@ TEST_F(JessopDesignsTest, EachDesignProgramsOnlyItsOwnFileAndRunsOnlyWhatTheDevi
         set_up(example, c.kind);
         WEND_DATA_LOG* log = example.trigger->create_log("log");
         RECORDER cmd;
-        JESP_CONTROL::ACQ_PARAMETER e;
-        e.log = log;
-        e.cmd = &cmd;
-        ASSERT_TRUE(JESP_CONTROL::run({e}));
-        // Refused at once: an end, never a wait for the trigger.
-        ASSERT_TRUE(cmd.wait_end());
+        ASSERT_NO_FATAL_FAILURE(run_to_end(log, &cmd));
         const std::vector<std::pair<int, int>> statuses = cmd.statuses();
         if (c.error_value == 0) {
             EXPECT_EQ(statuses.back(), std::make_pair(12, 0));
@@ -401,12 +407,7 @@ TEST_F(JessopDesignsTest, ANodeTheDeviceCannotTapIsAFailedConnectionUnlessACondi
                 int error_value = 0;
                 if (by_run) {
                     RECORDER cmd;
-                    JESP_CONTROL::ACQ_PARAMETER e;
-                    e.log = log;
-                    e.cmd = &cmd;
-                    ASSERT_TRUE(JESP_CONTROL::run({e}));
-                    // Refused at once or captured: never a wait for a trigger that cannot come.
-                    ASSERT_TRUE(cmd.wait_end());
+                    ASSERT_NO_FATAL_FAILURE(run_to_end(log, &cmd));
                     const auto statuses = cmd.statuses();
                     if (statuses.back().first == 17) {
                         error_value = statuses.back().second;
