@@ -2915,8 +2915,9 @@ TEST_F(ProgrammedFiles, ReadDataOfThePowerUpRowWithNothingKeptMakesNoLog)
         const int before = log_count(DEMO_TAP);
         select({child});
         pane->on_tools_data();
-        EXPECT_EQ(pane->get_status_field()->text().toStdString(), "No power-up capture of demo_tap to read: correct "
-                                                                  "what the Messages pane says, then program the device");
+        // Programming captures one: the device takes the power-up trigger as it stands.
+        EXPECT_EQ(pane->get_status_field()->text().toStdString(),
+                  "No power-up capture of demo_tap to read: program the device to capture one");
         QCoreApplication::processEvents();
         EXPECT_EQ(log_count(DEMO_TAP), before) << "a log under the power-up trigger is only a power-up capture";
         EXPECT_EQ(power_up_log(), nullptr);
