@@ -112,6 +112,7 @@ struct ELF_INFO {
 
 ELF_INFO* elfNew();
 void elfFree(ELF_INFO* info);  // does not close the file
+// path: the file as the messages name it.
 int elfInit(ELF_INFO* info, const char* path, FILE* file, ELF_MESSAGE_SINK sink, void* context, const char* prefix);
 
 int parseElfHeaders(ELF_INFO* info);

@@ -4,6 +4,7 @@
 #include "decoder.h"
 #include "elf_reader.h"
 #include "error_buffer.h"
+#include "fio_quote.h"
 #include "pipeline.h"
 #include "table_state.h"
 #include "text_writer.h"
@@ -379,7 +380,7 @@ PLUGIN_EXPORT int plugin_get_trigger_data(void* handle, char* out, int out_len, 
     if (!parseTriggerAddress(symbolsOf(tsp), text, &address)) {
         if (tsp_get_elfInfo(tsp))
             errorBufferAppend("Can't convert '%s' to an address: No matching symbol table entry in ELF %s\n", text,
-                              tsp_get_elfFileName(tsp));
+                              fio_quoted_file(tsp_get_elfFileName(tsp), "").c_str());
         else
             errorBufferAppend("Can't convert '%s' to an address: No ELF specified\n", text);
         return -1;

@@ -197,12 +197,13 @@ bool tsp_load_elf(TABLE_STATE* tsp, char* message)
     bool ok = false;
     if (!info)
         snprintf(message, TABLE_MESSAGE_SIZE, "Can't allocate ELF parser");
-    else if (elfInit(info, path, file, errorBufferAppendV, nullptr, "") != 0)
+    // The reader's messages name the file as every message does.
+    else if (elfInit(info, fio_quoted_file(path, "").c_str(), file, errorBufferAppendV, nullptr, "") != 0)
         snprintf(message, TABLE_MESSAGE_SIZE, "Can't initialize ELF parser");
     else if (parseElfHeaders(info) != 0)
-        snprintf(message, TABLE_MESSAGE_SIZE, "Can't read ELF header for '%s'", path);
+        snprintf(message, TABLE_MESSAGE_SIZE, "Can't read ELF header for %s", fio_quoted_file(path, "'").c_str());
     else if (parseElfSymbols(info) != 0)
-        snprintf(message, TABLE_MESSAGE_SIZE, "Can't read ELF symbols in '%s'", path);
+        snprintf(message, TABLE_MESSAGE_SIZE, "Can't read ELF symbols in %s", fio_quoted_file(path, "'").c_str());
     else
         ok = true;
     if (!ok) {

@@ -2,6 +2,7 @@
 // lets data tables find the setup table holding the ELF symbols.
 #pragma once
 
+#include <climits>
 #include <cstdio>
 
 #include "plugin_interface.h"
@@ -14,8 +15,9 @@ constexpr int MAX_PLUGIN_INSTANCES = 4096;
 
 enum PC_ALIGNMENT { PCWordAligned = 1, PCByteAligned = 2 };
 
-// Room for the messages of an ELF load (the path is quoted in them).
-constexpr int TABLE_MESSAGE_SIZE = 1024;
+// Room for the messages of an ELF load: the path is named whole in them (up to PATH_MAX
+// bytes, each perhaps written as "\xff").
+constexpr int TABLE_MESSAGE_SIZE = 4 * PATH_MAX + 1024;
 
 struct TABLE_STATE {
     char* tableName;

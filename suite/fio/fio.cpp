@@ -140,6 +140,13 @@ std::string FIO_PATH::get_full_path() const
     return resolved.string();
 }
 
+std::string fio_full_path(const std::string& path, const std::string& folder)
+{
+    if (path.empty() || path.front() == '/' || folder.empty())
+        return FIO_PATH(path).get_full_path();
+    return FIO_PATH(folder + '/' + path).get_full_path();
+}
+
 std::string FIO_PATH::get_relative_to(const FIO_PATH& base) const
 {
     const std::string full = get_full_path();

@@ -110,4 +110,8 @@ private:
     std::string m_path;
 };
 
+// The file a path typed or given by a script names, as FIO_PATH::get_full_path finds it: a
+// relative path is taken in folder (the current folder when folder is empty).
+std::string fio_full_path(const std::string& path, const std::string& folder = std::string());
+
 #endif

@@ -19,7 +19,9 @@ std::size_t fio_char_count(const std::string& utf8);
 // A file's name within mark, whole while it is a name a file can have (at most PATH_MAX,
 // 4,096 bytes). A longer one: its first 40 characters, "…" and its last component (or the
 // component's last 40 characters when it is longer than NAME_MAX), then its length as
-// fio_quoted_value gives it. Every message that names a file names it so.
+// fio_quoted_value gives it. A control character (a line feed too) and a byte that is no part
+// of a UTF-8 character are written as C writes them ("\n", "\xff"), so the name stays on its
+// line and tells its bytes. Every message that names a file names it so.
 std::string fio_quoted_file(const std::string& utf8, const char* mark = "\"");
 
 #endif

@@ -1,7 +1,5 @@
 #include "glnd_reader.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -9,6 +7,7 @@
 #include "fio_quote.h"
 #include "yelmo_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -152,10 +151,10 @@ std::vector<std::pair<int, std::string>> read_assignments(const QJsonObject& obj
     return out;
 }
 
+// The file the system finds under a path the project names, a link before a "..".
 std::string absolute_in(const std::string& folder, const std::string& path)
 {
-    return QDir::cleanPath(QDir(QString::fromStdString(folder)).absoluteFilePath(QString::fromStdString(path)))
-        .toStdString();
+    return fio_full_path(path, folder);
 }
 
 // Two bounds [first, second] of a bus or an array dimension.
@@ -354,7 +353,9 @@ bool GLND_READER::read_project(const std::string& path, GLND_PROJECT_DESC* out, 
         const QJsonObject root = parse_object(read_file(path));
         check_format(root, PROJECT_FORMAT);
         GLND_PROJECT_DESC desc;
-        desc.folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+        // The project's folder as the system found the file, a link before a "..".
+        const std::string file = fio_full_path(path);
+        desc.folder = file.substr(0, std::max<std::size_t>(file.rfind('/'), 1));
         desc.top_entity = get_string(root, "$", "top_entity", true);
         if (desc.top_entity.empty() || desc.top_entity.find('|') != std::string::npos)
             fail("$.top_entity", "not a name");

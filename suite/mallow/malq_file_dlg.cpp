@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include "fio_full_path_qt.h"
+
 QString malq_create_filter(int file_type)
 {
     if (file_type == MALQ_FILE_TYPE_LMQ) {
@@ -70,7 +72,7 @@ void MALQ_FILE_DLG::accept()
     if (acceptMode() == QFileDialog::AcceptSave && !defaultSuffix().isEmpty() && !text.isEmpty() &&
         !text.contains(QLatin1Char('"')) && !text.endsWith(QLatin1Char('/'))) {
         const QString name = text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
-        const QFileInfo typed(QDir(directory()).absoluteFilePath(text));
+        const QFileInfo typed(fio_full_qpath(text, directory().absolutePath()));
         if (!name.contains(QLatin1Char('.')) && !typed.isDir()) {
             field->setText(text + QLatin1Char('.') + defaultSuffix());
         }

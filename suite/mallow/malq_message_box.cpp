@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "pellow_box.h"
+
 namespace {
 MALQ_MESSAGE_BOX_HOOK& hook()
 {
@@ -26,8 +28,9 @@ void malq_message_box(const QString& text, int kind, QWidget* parent)
     const QMessageBox::Icon icon = kind == MALQ_MESSAGE_BOX_INFORMATION ? QMessageBox::Information
                                    : kind == MALQ_MESSAGE_BOX_ERROR     ? QMessageBox::Critical
                                                                         : QMessageBox::Warning;
-    QMessageBox box(icon, QStringLiteral("Morvane"), text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, QStringLiteral("Morvane"), QString(), QMessageBox::Ok, parent);
     // Listings hold design names, never markup.
     box.setTextFormat(Qt::PlainText);
+    pellow_set_box_text(&box, text);
     box.exec();
 }

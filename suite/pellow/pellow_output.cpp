@@ -1,4 +1,5 @@
 #include "pellow_output.h"
+#include "pellow_box.h"
 #include "pellow_test_seam.h"
 
 #include <QApplication>
@@ -100,8 +101,8 @@ int show_box(const MSG_RECORD& record, int escape_value)
         icon = QMessageBox::Information;
         break;
     }
-    QMessageBox box(icon, QStringLiteral("Morvane"), QString::fromStdString(record.text), buttons,
-                    QApplication::activeWindow());
+    QMessageBox box(icon, QStringLiteral("Morvane"), QString(), buttons, QApplication::activeWindow());
+    pellow_set_box_text(&box, QString::fromStdString(record.text));
     switch (escape_value) {
     case MSG_PROMPT::MSG_VALUE_OK:
         box.setEscapeButton(QMessageBox::Ok);

@@ -1,4 +1,5 @@
 #include "rilt_app.h"
+#include "rilt_file_name_codec.h"
 #include "rilt_frame_mgr.h"
 
 #include <QDir>
@@ -68,6 +69,8 @@ void post_error(const char* format, const ARGS&... args)
 
 RILT_APP::RILT_APP(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // A file named in bytes that are not UTF-8 (the command line, a folder) still opens.
+    rilt_keep_file_name_bytes();
     // The panes' Locate menus ask for it whenever they open.
     if (!RILT_PRJ_UI_MGR::get_prj_ui_mgr()) {
         RILT_PRJ_UI_MGR::set_prj_ui_mgr(&m_prj_ui_mgr);
@@ -180,7 +183,7 @@ bool RILT_APP::init_instance(int argc, char** argv, RILT_CMD_LINE*)
     if (argc > 1 && argv && argv[1] && argv[1][0]) {
         // The shell's open brings the file's project before the document's nodes are
         // checked. A file that cannot be opened is reported; the window stays for the next one.
-        m_main_frame->open_file(QString::fromLocal8Bit(argv[1]), false, false, false, true, true);
+        m_main_frame->open_file(QFile::decodeName(argv[1]), false, false, false, true, true);
     } else if (open_project_in(QDir::current())) {
         // A new session started in a design's folder belongs to that design: its nodes can
         // be added from the start.

@@ -12,6 +12,7 @@
 #include <QPrinter>
 
 #include "fio.h"
+#include "fio_full_path_qt.h"
 #include "fio_quote.h"
 #include "malq_action.h"
 #include "malq_file_dlg.h"
@@ -183,10 +184,7 @@ bool RILT_FRAME_WND::new_file()
 
 void RILT_FRAME_WND::set_qstring_filepath(const QString& path)
 {
-    m_file_path = path.isEmpty()
-                      ? QString()
-                      : QFile::decodeName(QByteArray::fromStdString(
-                            FIO_PATH(QFile::encodeName(path).toStdString()).get_full_path()));
+    m_file_path = fio_full_qpath(path);
 }
 
 bool RILT_FRAME_WND::open_file(const QString& path)

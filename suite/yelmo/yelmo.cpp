@@ -1,7 +1,7 @@
 #include "yelmo.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include "fio.h"
 
 #include <atomic>
 #include <climits>
@@ -130,7 +130,8 @@ void gen_set_db_dir_path_string(const std::string& folder)
         g_db_dir.clear();
         return;
     }
-    std::string path = QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromStdString(folder))).toStdString();
+    // The folder the system finds under the name, a link before a "..".
+    std::string path = fio_full_path(folder);
     if (path.empty() || path.back() != '/')
         path += '/';
     g_db_dir = path;

@@ -1,5 +1,6 @@
 #include "core/karv_value_text.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <climits>
 #include <cmath>
@@ -52,7 +53,8 @@ QString karv_quoted_value(const QString& text, const char* mark)
 
 QString karv_quoted_file(const QString& path, const char* mark)
 {
-    return QString::fromStdString(fio_quoted_file(path.toStdString(), mark));
+    // The name's bytes as the system has them; the quoted text is UTF-8 whatever they are.
+    return QString::fromStdString(fio_quoted_file(QFile::encodeName(path).toStdString(), mark));
 }
 
 int karv_char_count(const QString& text)

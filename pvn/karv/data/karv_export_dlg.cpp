@@ -15,6 +15,7 @@
 #include "core/karv_msg.h"
 #include "core/karv_msg_reason.h"
 #include "core/karv_tx_manager.h"
+#include "fio_full_path_qt.h"
 #include "core/karv_value_text.h"
 #include "data/karv_image_export.h"
 #include "data/karv_waveform_export_data.h"
@@ -132,7 +133,7 @@ QString KARV_EXPORT_DLG::session_folder(const KARV_TX_MANAGER* manager)
 
 QString KARV_EXPORT_DLG::export_path(const QString& file_name, const QString& folder)
 {
-    return QDir::cleanPath(QDir(folder).absoluteFilePath(file_name));
+    return fio_full_qpath(file_name, folder);
 }
 
 namespace {

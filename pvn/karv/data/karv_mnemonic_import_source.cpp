@@ -1,6 +1,8 @@
 #include "data/karv_mnemonic_import_source.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include "fio_full_path_qt.h"
 
 #include "wend_data_manager.h"
 #include "wend_data_mnemonics.h"
@@ -10,8 +12,9 @@ namespace {
 KARV_MNEMONIC_IMPORT_SOURCE read_source(const QString& path, WEND_DATA_SESSION* own, const QByteArray* bytes)
 {
     KARV_MNEMONIC_IMPORT_SOURCE source;
-    source.path = QFileInfo(path).absoluteFilePath();
-    const QByteArray name = source.path.toLocal8Bit();
+    // The file the system finds under the typed name, a link before a "..".
+    source.path = fio_full_qpath(path);
+    const QByteArray name = QFile::encodeName(source.path);
     WEND_DATA_MANAGER* repository = WEND_DATA_MANAGER::get_data_repository_manager();
     if (own != nullptr && WEND_DATA_MANAGER::is_same_name(own->get_name(), name.constData())) {
         source.session = own;

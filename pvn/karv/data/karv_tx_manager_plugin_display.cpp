@@ -2,7 +2,9 @@
 // the texts and patterns it gives, and the static tables of an activated data log.
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "malq_message_box.h"
 #include "pellow.h"
 #include "core/karv_number.h"
+#include "fio_full_path_qt.h"
+#include "fio.h"
 #include "wend_data_log.h"
 #include "wend_data_mnemonics.h"
 #include "wend_data_plugin.h"
@@ -26,6 +30,9 @@
 namespace {
 // Output texts of the plug-in are received in buffers of this size.
 constexpr int PLUGIN_BUFFER_SIZE = 1024;
+// A message of the plug-in names a file whole: up to PATH_MAX bytes, each perhaps written
+// as "\xff", and the words around it.
+constexpr int PLUGIN_MESSAGE_SIZE = 4 * PATH_MAX + 1024;
 
 KARV_PLUGIN_LIBRARY* loaded_plugin(const char* name)
 {
@@ -75,8 +82,8 @@ QByteArray option_for_plugin(const WEND_TX_SESSION* session, const QByteArray& v
         *data->get_name() == '\0') {
         return value;
     }
-    const QDir folder = QFileInfo(QString::fromLocal8Bit(data->get_name())).absoluteDir();
-    return QDir::cleanPath(folder.filePath(text)).toLocal8Bit();
+    const QString folder = QFileInfo(QFile::decodeName(data->get_name())).absolutePath();
+    return QFile::encodeName(fio_full_qpath(text, folder));
 }
 
 // Calls fn with the record of every plug-in group row of the session's node lists.
@@ -208,7 +215,7 @@ bool KARV_TX_MANAGER::open_plugin_mnemonic_tables()
             return;
         }
         std::vector<QByteArray> values(static_cast<size_t>(count));
-        std::vector<QByteArray> messages(static_cast<size_t>(count), QByteArray(PLUGIN_BUFFER_SIZE, '\0'));
+        std::vector<QByteArray> messages(static_cast<size_t>(count), QByteArray(PLUGIN_MESSAGE_SIZE, '\0'));
         std::vector<char*> value_pointers;
         std::vector<char*> message_pointers;
         for (int i = 0; i < count; ++i) {
@@ -222,7 +229,7 @@ bool KARV_TX_MANAGER::open_plugin_mnemonic_tables()
             message_pointers.push_back(messages[static_cast<size_t>(i)].data());
         }
         if (plugin->plugin_set_user_options(handle, value_pointers.data(), count, message_pointers.data(),
-                                            PLUGIN_BUFFER_SIZE) != 0) {
+                                            PLUGIN_MESSAGE_SIZE) != 0) {
             show_plugin_error_msg(plugin_name);
             result = false;
         }
@@ -255,13 +262,13 @@ bool KARV_TX_MANAGER::set_plugin_user_options(const KARV_PLUGIN_STRUCT_LIST& kar
         std::vector<char*> messages;
         resolved.reserve(s->user_options.size());
         for (KARV_PLUGIN_USER_OPTION* option : s->user_options) {
-            option->message = QByteArray(PLUGIN_BUFFER_SIZE, '\0');
+            option->message = QByteArray(PLUGIN_MESSAGE_SIZE, '\0');
             resolved.push_back(option_for_plugin(m_tx_session, option->value, option_type_code(option->type)));
             values.push_back(resolved.back().data());
             messages.push_back(option->message.data());
         }
         if (plugin->plugin_set_user_options(s->plugin_record->get_handle(), values.data(), count, messages.data(),
-                                            PLUGIN_BUFFER_SIZE) != 0) {
+                                            PLUGIN_MESSAGE_SIZE) != 0) {
             show_plugin_error_msg(s->plugin_name);
             result = false;
         }
@@ -532,8 +539,9 @@ void KARV_TX_MANAGER::rebase_plugin_file_options(const char* from_file, const ch
         for (WEND_DATA_PLUGIN::USER_OPTION& option : options) {
             const QString value = QString::fromLocal8Bit(option.value.c_str());
             if (option.type == 2 && !value.isEmpty() && QFileInfo(value).isRelative()) {
-                const QString file = QDir::cleanPath(from.filePath(value));
-                option.value = to.relativeFilePath(file).toLocal8Bit().toStdString();
+                const QString file = fio_full_qpath(value, from.path());
+                option.value = FIO_PATH(QFile::encodeName(file).toStdString())
+                                   .get_relative_to(FIO_PATH(QFile::encodeName(to.path()).toStdString()));
                 moved = true;
             }
         }

@@ -148,6 +148,30 @@ TEST_F(Analyzer, OpensTheSessionNamedOnTheCommandLine)
     }
 }
 
+// A name in bytes that are not UTF-8 opens its file; a missing file of such a name, or of a
+// name with a line feed, is told on one line with the name's bytes shown.
+TEST_F(Analyzer, OpensASessionNamedInBytesThatAreNotUtf8)
+{
+    // The folder's name and the file's bytes as they are: path() would read the name as UTF-8.
+    const std::string name = "caf\xe9\xff.lmq";
+    const std::string folder = QFile::encodeName(m_dir.path()).toStdString();
+    // Written under a UTF-8 name (the test has Qt's own encoding), then renamed by the system.
+    write_session(folder + "/cafe.lmq");
+    ASSERT_EQ(::rename((folder + "/cafe.lmq").c_str(), (folder + "/" + name).c_str()), 0);
+    const RUN opened = run_analyzer({name}, 3);
+    EXPECT_EQ(opened.status, 3) << opened.output;
+    EXPECT_TRUE(opened.has("probe: title caf")) << opened.output;
+    EXPECT_FALSE(opened.has("is not opened")) << opened.output;
+    EXPECT_FALSE(opened.has("Can't open")) << opened.output;
+    for (const std::string& missing : {folder + "/gone-\xe9\xff.lmq", folder + "/two\nlines.lmq"}) {
+        const RUN result = run_analyzer({missing}, 5);
+        EXPECT_EQ(result.status, 5) << result.output;
+        EXPECT_TRUE(result.has("probe: message The file " + suite_file_quote(missing) + " is not opened: "))
+            << result.output;
+        EXPECT_TRUE(result.has("probe: title Untitled.lmq[*]\n")) << result.output;
+    }
+}
+
 // A session's design names resolve however it was opened: the project of its folder opens
 // with it, and a new session started in a design's folder has that design.
 TEST_F(Analyzer, TheDesignProjectComesWithTheSessionHoweverItIsOpened)
