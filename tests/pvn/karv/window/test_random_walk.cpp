@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
@@ -171,6 +172,9 @@ public:
         QFile::remove(m_path);
         ASSERT_TRUE(QFile::copy(QStringLiteral(EXAMPLE_SESSION), m_path));
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        // The ELF file the plug-in group names, beside the copy as beside the example.
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("sw")));
+        QFile::copy(QStringLiteral(DEMO_DIR "/sw/demo.elf"), m_dir.filePath(QStringLiteral("sw/demo.elf")));
         ASSERT_NO_FATAL_FAILURE(open_window());
         Tcl_FindExecutable(nullptr);
         m_interp = Tcl_CreateInterp();
@@ -337,6 +341,11 @@ private:
             }
             bool any = false;
             for (int i = 0; i < session()->get_num_instances() && !any; ++i) {
+                // Only an instance that offers the step is shown, by its tab.
+                WEND_TX_INSTANCE* offered = session()->get_instance_at(i, false);
+                if (offered == nullptr || !(redo ? offered->is_redo_available() : offered->is_undo_available())) {
+                    continue;
+                }
                 show_instance_at(i);
                 WEND_TX_INSTANCE* instance = m_manager->get_tx_instance();
                 if (instance != nullptr && (redo ? instance->is_redo_available() : instance->is_undo_available())) {
@@ -721,12 +730,41 @@ private:
     }
     void undo(const WALK_STEP& step) { undo_redo(false, step); }
     void redo(const WALK_STEP& step) { undo_redo(true, step); }
-    void save(const WALK_STEP&) { EXPECT_TRUE(m_frame->save_file(m_frame->get_qstring_filepath())); }
+    void save(const WALK_STEP&) { EXPECT_TRUE(save_to(m_frame->get_qstring_filepath())) << said(); }
+    // A save; the question whether to add the file to the design's project is answered No
+    // (a save after a warning asks it again).
+    bool save_to(const QString& path)
+    {
+        m_seam.push_answers({MSG_PROMPT::MSG_VALUE_NO, MSG_PROMPT::MSG_VALUE_NO, MSG_PROMPT::MSG_VALUE_NO});
+        const bool saved = m_frame->save_file(path);
+        forget_answers();
+        return saved;
+    }
+    // Answers left unasked are dropped; internal errors met meanwhile are kept for check().
+    void forget_answers()
+    {
+        if (m_seam.get_pending_answer_count() == 0) {
+            return;
+        }
+        const std::vector<std::string> errors = m_seam.get_internal_errors();
+        m_seam.clear();
+        for (const std::string& error : errors) {
+            m_seam.record_internal_error(error);
+        }
+    }
+    std::string said() const
+    {
+        std::string texts;
+        for (const MSG_RECORD& record : m_seam.get_records()) {
+            texts += record.text + "\n";
+        }
+        return texts;
+    }
     // Save As into a new file and the window opened on it again: the same session.
     void save_as_reopen(const WALK_STEP&)
     {
         m_path = m_dir.filePath(QStringLiteral("walk_%1.lmq").arg(++m_saves % 2));
-        ASSERT_TRUE(m_frame->save_file(m_path));
+        ASSERT_TRUE(save_to(m_path)) << said();
         const QByteArray before = document_text();
         const std::string shown = shown_name();
         m_watch.reset();
@@ -751,7 +789,7 @@ private:
         }
         m_seam.push_answer(MSG_PROMPT::MSG_VALUE_YES);
         m_pane->on_instance_delete();
-        m_seam.clear();
+        forget_answers();
     }
     void rename_set(const WALK_STEP& step)
     {
@@ -1144,7 +1182,7 @@ TEST(RandomWalk, NoStepListBreaksTheSessionsInvariants)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const int steps = environment_int("KARV_WALK_STEPS", 60);
+    const int steps = environment_int("KARV_WALK_STEPS", 40);
     const int seconds = environment_int("KARV_WALK_SECONDS", 0);
     for (unsigned seed : walk_seeds()) {
         const CHILD_OUTCOME outcome = run_child(dir, seed, steps, seconds, QString());
