@@ -221,11 +221,10 @@ public:
     }
 
     // Every so many steps and at the end: the Undo history taken back whole gives the text at
-    // its start, Redo to its end the text before; written and read back, the session is the same.
+    // its start, Redo to its end the end's text; written and read back, the session is the same.
     void deep_check()
     {
-        const QByteArray before = document_text();
-        const QByteArray undone = undo_and_redo_whole(before);
+        const QByteArray undone = undo_and_redo_whole();
         if (::testing::Test::HasFailure()) {
             return;
         }
@@ -233,7 +232,7 @@ public:
             fail("undo whole", "taking the Undo history back whole does not give the text it started from");
             return;
         }
-        check_reopened(before);
+        check_reopened(document_text());
     }
 
     QString failed_invariant() const { return m_failed; }
@@ -307,17 +306,20 @@ private:
         }
     }
 
-    // Undo in any instance that offers it until none does, then Redo likewise; the text in
-    // between. The instance shown before is shown again, by its tab.
-    QByteArray undo_and_redo_whole(const QByteArray& before)
+    // Redo in any instance that offers it until none does (the history's end), Undo likewise
+    // (its start), then Redo again, which must give the end's text; the start's text. The
+    // session is left at the end, the instance shown before shown again by its tab.
+    QByteArray undo_and_redo_whole()
     {
         const std::string shown = shown_name();
         m_history_full = m_history_full || history_full();
+        walk_history(true);
+        const QByteArray end = document_text();
         walk_history(false);
         const QByteArray undone = document_text();
         walk_history(true);
-        if (!::testing::Test::HasFailure() && document_text() != before) {
-            fail("redo whole", "Redo to the end of the history does not give the text before the Undo");
+        if (!::testing::Test::HasFailure() && document_text() != end) {
+            fail("redo whole", "Redo to the end of the history does not give the text of its end again");
         }
         show_instance_named(shown);
         return undone;
@@ -363,9 +365,8 @@ private:
     // forth (which must give the text again).
     void take_baseline()
     {
-        const QByteArray before = document_text();
         m_history_full = history_full();
-        m_baseline = undo_and_redo_whole(before);
+        m_baseline = undo_and_redo_whole();
     }
     // The text written, read into a session of its own and written again is the same.
     void check_reopened(const QByteArray& text)
