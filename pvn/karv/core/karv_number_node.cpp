@@ -201,8 +201,11 @@ const char* KARV_NUMBER::format_node_hex(KARV_TX_MANAGER* manager, int node)
 
 bool KARV_NUMBER::set_bus_trigger_condition(KARV_TX_MANAGER* manager, int node, int level, int instance)
 {
-    WEND_DATA_GROUP_DISPLAY_TYPE type = WEND_GTYPE_INVALID;
-    KARV_ASSERT_TEXT(manager->get_node_group_display_type(node, &type, instance),
+    // Everything from the trigger's rows: the shown list (the Data tab's) numbers other nodes.
+    WEND_TX_SIGNAL_NODES* list = manager->get_trigger_nodes(instance);
+    KARV_ASSERT_TEXT(list != nullptr, "return_value");
+    const auto type = static_cast<WEND_DATA_GROUP_DISPLAY_TYPE>(list->get_node_group_display_type(node));
+    KARV_ASSERT_TEXT(type != WEND_GTYPE_INVALID,
                      "karv_tx_manager->get_node_group_display_type(nItem, &display_type, nInstanceIndex)");
     const QString text = m_text != nullptr ? *m_text : QString();
     if (text.isEmpty()) {
@@ -211,8 +214,6 @@ bool KARV_NUMBER::set_bus_trigger_condition(KARV_TX_MANAGER* manager, int node, 
         }
         return false;
     }
-    WEND_TX_SIGNAL_NODES* list = manager->get_trigger_nodes(instance);
-    KARV_ASSERT_TEXT(list != nullptr, "return_value");
     const int bus_width = manager->get_child_item_count(node, instance);
 
     QString bits;
@@ -305,9 +306,7 @@ bool KARV_NUMBER::set_bus_trigger_condition(KARV_TX_MANAGER* manager, int node, 
         }
     }
 
-    bool lsb_to_msb = false;
-    KARV_ASSERT_TEXT(manager->get_node_lsb_to_msb(node, &lsb_to_msb, instance),
-                     "karv_tx_manager->get_node_lsb_to_msb(nItem, &lsb_to_msb)");
+    const bool lsb_to_msb = list->get_node_lsb_to_msb(node);
     m_lsb_to_msb = lsb_to_msb;
     int leaves = 0;
     const int last = list->get_last_child_index(node);

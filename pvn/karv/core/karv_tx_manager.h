@@ -384,7 +384,8 @@ public:
 
     int get_node_count(int instance = -1) const;
     // Fills every non-null output for the row of the current list; the condition only for a
-    // level from -3 below the level count (24: no basic condition there). Always true.
+    // level from -3 below the level count (24: no basic condition there) and only while that
+    // list is the trigger (a Data tab's row has none). Always true.
     bool get_node(int row, WEND_DATA_NODE_DISPLAY_TYPE* display_type, QString* name, WEND_DATA_SIGNAL_TYPE* type,
                   QString* alias, QString* debug_port_name, bool* data_enabled, bool* trigger_enabled, int level,
                   WEND_DATA_TRIGGER_CONDITION* condition);
@@ -945,6 +946,10 @@ protected:
 private:
     // The current list; the internal error "return_value" without it.
     WEND_TX_SIGNAL_NODES* current_nodes() const;
+    // get_node on the given list of the current instance (its conditions only on the trigger).
+    bool get_node_of(WEND_TX_SIGNAL_NODES* nodes, int row, WEND_DATA_NODE_DISPLAY_TYPE* display_type, QString* name,
+                     WEND_DATA_SIGNAL_TYPE* type, QString* alias, QString* debug_port_name, bool* data_enabled,
+                     bool* trigger_enabled, int level, WEND_DATA_TRIGGER_CONDITION* condition);
     // The trigger of the instance (-1 the current one); the same internal error without it.
     WEND_TX_TRIGGER* trigger_of(int instance) const;
     // The current data log of the instance (-1 the current one); null without one.

@@ -88,7 +88,15 @@ bool KARV_TX_MANAGER::get_node(int row, WEND_DATA_NODE_DISPLAY_TYPE* display_typ
                                bool* data_enabled, bool* trigger_enabled, int level,
                                WEND_DATA_TRIGGER_CONDITION* condition)
 {
-    WEND_TX_SIGNAL_NODES* nodes = current_nodes();
+    return get_node_of(current_nodes(), row, display_type, name, type, alias, debug_port_name, data_enabled,
+                       trigger_enabled, level, condition);
+}
+
+bool KARV_TX_MANAGER::get_node_of(WEND_TX_SIGNAL_NODES* nodes, int row, WEND_DATA_NODE_DISPLAY_TYPE* display_type,
+                                  QString* name, WEND_DATA_SIGNAL_TYPE* type, QString* alias, QString* debug_port_name,
+                                  bool* data_enabled, bool* trigger_enabled, int level,
+                                  WEND_DATA_TRIGGER_CONDITION* condition)
+{
     if (display_type) {
         *display_type = static_cast<WEND_DATA_NODE_DISPLAY_TYPE>(nodes->get_node_display_type(row));
     }
@@ -113,8 +121,10 @@ bool KARV_TX_MANAGER::get_node(int row, WEND_DATA_NODE_DISPLAY_TYPE* display_typ
     if (trigger_enabled) {
         *trigger_enabled = capture == WEND_CTYPE_TRIGGER || capture == WEND_CTYPE_DATA_AND_TRIGGER;
     }
-    if (condition && level >= -3) {
-        WEND_TX_TRIGGER* trigger = trigger_of(-1);
+    WEND_TX_TRIGGER* trigger = get_trigger_nodes(-1);
+    // A row of the signal set (the Data tab's) has no conditions: the trigger's row of that
+    // number is another node.
+    if (condition && level >= -3 && trigger != nullptr && nodes == trigger) {
         if (level >= trigger->get_trigger_level_count()) {
             return true;
         }
@@ -216,8 +226,9 @@ int KARV_TX_MANAGER::get_child_item_count(int row, int instance) const
     if (!is_parent_item(row, instance)) {
         return 0;
     }
+    // The trigger's own count: the shown list of the instance may be its signal set.
     WEND_TX_TRIGGER* trigger = trigger_of(instance);
-    const int count = get_node_count(instance);
+    const int count = trigger->get_node_count();
     int members = 0;
     for (int i = row + 1; i < count; ++i) {
         const int type = trigger->get_node_display_type(i);
@@ -338,14 +349,16 @@ bool KARV_TX_MANAGER::is_child_item(int row, int instance) const
 
 bool KARV_TX_MANAGER::is_node_deletable(int row) const
 {
-    if (!current_nodes()->is_node_deletable(row) || !m_frame_wnd) {
+    WEND_TX_SIGNAL_NODES* nodes = current_nodes();
+    if (!nodes->is_node_deletable(row) || !m_frame_wnd) {
         return false;
     }
-    if (is_data_tab_shown()) {
+    // A signal-set row (the Data tab, a list file) is not the trigger's row of that number.
+    WEND_TX_TRIGGER* trigger = trigger_of(-1);
+    if (nodes != trigger) {
         return true;
     }
-    return m_lock_mode == KARV_LOCK_MODE_INCREMENTAL &&
-           trigger_of(-1)->get_node_tap_mode(row) == WEND_TAP_PRE_SYNTHESIS;
+    return m_lock_mode == KARV_LOCK_MODE_INCREMENTAL && trigger->get_node_tap_mode(row) == WEND_TAP_PRE_SYNTHESIS;
 }
 
 bool KARV_TX_MANAGER::is_advanced_nodes_used(int instance)

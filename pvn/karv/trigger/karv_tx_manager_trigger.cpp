@@ -158,13 +158,15 @@ bool KARV_TX_MANAGER::toggle_trigger(int row)
 
 bool KARV_TX_MANAGER::set_plugin_trigger_condition_symbol(const QString& symbol, int row, int level, int instance)
 {
-    WEND_DATA_GROUP_DISPLAY_TYPE display_type = WEND_GTYPE_INVALID;
-    KARV_ASSERT_TEXT(get_node_group_display_type(row, &display_type, instance),
+    // A trigger row: the shown list (the signal set on the Data tab) numbers other nodes.
+    WEND_TX_TRIGGER* trigger = trigger_of(instance);
+    const int display_type = trigger->get_node_group_display_type(row);
+    KARV_ASSERT_TEXT(display_type != WEND_GTYPE_INVALID,
                      "this->get_node_group_display_type(node_index, &display_type, nInstanceIndex)");
     if (display_type != WEND_GTYPE_PLUGIN) {
         return false;
     }
-    WEND_TX_NODE_PLUGIN* plugin = trigger_of(instance)->get_node_plugin(row);
+    WEND_TX_NODE_PLUGIN* plugin = trigger->get_node_plugin(row);
     if (!plugin) {
         return false;
     }
@@ -384,8 +386,8 @@ bool KARV_TX_MANAGER::is_advanced_trigger_pattern_enabled(int level, int instanc
 
 bool KARV_TX_MANAGER::update_advanced_trigger_pattern()
 {
+    // The trigger's rows whichever tab shows: the Data tab's list numbers other nodes.
     WEND_TX_TRIGGER* trigger = trigger_of(-1);
-    WEND_TX_SIGNAL_NODES* nodes = current_nodes();
     const bool power_up_view = trigger->is_power_up_view();
     for (int level = 0; level < trigger->get_trigger_level_count(); ++level) {
         if (!is_advanced_trigger(level, -1) || !is_advanced_trigger_pattern_enabled(level, -1)) {
@@ -393,7 +395,7 @@ bool KARV_TX_MANAGER::update_advanced_trigger_pattern()
         }
         KARV_OBJECT* object = incrementally_routed_condition(trigger, level);
         QString power_up_pattern, pattern, node_list;
-        for (int row = 0; row < nodes->get_node_count(); ++row) {
+        for (int row = 0; row < trigger->get_node_count(); ++row) {
             if (trigger->get_node_tap_mode(row) == WEND_TAP_PRE_SYNTHESIS) {
                 continue;  // only incrementally routed (post-fitting) rows count
             }
@@ -403,9 +405,10 @@ bool KARV_TX_MANAGER::update_advanced_trigger_pattern()
             auto normal = static_cast<WEND_DATA_TRIGGER_CONDITION>(WEND_CTYPE_NONE_AT_LEVEL);
             auto power_up = normal;
             trigger->set_power_up_view(false);
-            get_node(row, &display_type, &name, nullptr, nullptr, nullptr, nullptr, &trigger_enabled, level, &normal);
+            get_node_of(trigger, row, &display_type, &name, nullptr, nullptr, nullptr, nullptr, &trigger_enabled, level,
+                        &normal);
             trigger->set_power_up_view(true);
-            get_node(row, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, level, &power_up);
+            get_node_of(trigger, row, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, level, &power_up);
             if (display_type == WEND_NTYPE_GROUP || display_type == WEND_NTYPE_NESTED_GROUP || !trigger_enabled) {
                 continue;
             }
