@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include <QStatusBar>
+#include "pvnq_status_field.h"
 #include "core/karv_globals.h"
 #include "core/karv_tx_manager.h"
 #include "nodes/karv_config_widget.h"
@@ -3029,7 +3031,150 @@ protected:
         return names;
     }
     QAction* undo_action() { return manager->get_action(MALQ_ACTION_UNDO, QVariant()); }
+    QAction* redo_action() { return manager->get_action(MALQ_ACTION_REDO, QVariant()); }
+    QString status_bar() { return frame->statusBar()->findChild<PVNQ_STATUS_FIELD*>()->text(); }
+    int depth_of(const std::string& name)
+    {
+        return manager->get_session()->get_signal_set_at(index_of(name))->get_sample_depth();
+    }
+    void set_depth(const std::string& name, int depth)
+    {
+        show(name);
+        manager->set_sample_depth(QString::number(depth));
+        ASSERT_EQ(depth_of(name), depth);
+    }
 };
+
+// Redo greyed while the instance's next step is kept: after the walk (demo_tap's depth,
+// adv_tap renamed from cpu_tap, demo_tap's depth again, three Undos in demo_tap), every other
+// instance's Redo waits for demo_tap's earlier change and says so, in its status tip and the
+// status bar; demo_tap's is offered. Redone there, the rename is offered everywhere.
+TEST_F(UndoAcrossInstances, AGreyedRedoSaysWhereToGoFirst)
+{
+    const int depth = depth_of("demo_tap");
+    set_depth("demo_tap", 256);
+    show("cpu_tap");
+    rename("adv_tap", "adv_x");
+    set_depth("demo_tap", 512);
+    for (int i = 0; i < 3; ++i) {
+        manager->on_edit_undo();
+    }
+    settle();
+    ASSERT_EQ(depth_of("demo_tap"), depth);
+    ASSERT_EQ(instances(), (QStringList{"demo_tap", "flow_tap", "adv_tap", "cpu_tap"}));
+    const QString waits = QStringLiteral("Redo waits for the earlier changes in demo_tap: redo them there first");
+    struct SEEN {
+        const char* shown;
+        bool offered;
+        QString why;
+    };
+    for (const SEEN& seen : {SEEN{"cpu_tap", false, waits}, SEEN{"adv_tap", false, waits},
+                             SEEN{"flow_tap", false, waits}, SEEN{"demo_tap", true, QString()}}) {
+        SCOPED_TRACE(seen.shown);
+        show(seen.shown);
+        manager->on_update_edit_undo();
+        manager->on_update_edit_redo();
+        EXPECT_EQ(redo_action()->isEnabled(), seen.offered);
+        EXPECT_EQ(redo_action()->statusTip(), seen.why);
+        EXPECT_EQ(status_bar(), seen.why);
+        const uint64_t changes = manager->get_session()->get_modified_mark().changes;
+        manager->on_edit_redo();
+        EXPECT_EQ(manager->get_session()->get_modified_mark().changes != changes, seen.offered);
+    }
+    // demo_tap's depth is back; the rename is next, offered from cpu_tap.
+    EXPECT_EQ(depth_of("demo_tap"), 256);
+    show("cpu_tap");
+    manager->on_update_edit_redo();
+    EXPECT_TRUE(redo_action()->isEnabled());
+    EXPECT_EQ(redo_action()->statusTip(), QString());
+    manager->on_edit_redo();
+    EXPECT_EQ(instances(), (QStringList{"demo_tap", "flow_tap", "adv_x", "cpu_tap"}));
+    // Undo and Redo both greyed for a reason: the status bar says both.
+    show("cpu_tap");
+    set_depth("cpu_tap", 1024);
+    show("demo_tap");
+    manager->on_update_edit_undo();
+    manager->on_update_edit_redo();
+    EXPECT_FALSE(undo_action()->isEnabled());
+    EXPECT_EQ(status_bar(), QStringLiteral("Undo waits for the later changes in cpu_tap: undo them there first"));
+}
+
+// The walk to a Delete: with cpu_tap shown Create; demo_tap's depth; demo_tap's trigger
+// in pointed at adv_tap; cpu_tap's depth; adv_tap deleted. The question says which instance's
+// steps end with it; the steps that wrote adv_tap, or the trigger in's fields the delete
+// emptied, end; every other step of every instance is undone and redone, and the trigger in
+// never names adv_tap again.
+TEST_F(UndoAcrossInstances, ADeleteEndsOnlyTheStepsThatWouldWriteTheNameBack)
+{
+    const int demo_depth = depth_of("demo_tap");
+    const int cpu_depth = depth_of("cpu_tap");
+    show("cpu_tap");
+    pane->on_instance_add();
+    settle();
+    const QString made = instances().last();
+    set_depth("demo_tap", 512);
+    manager->enable_trigger_in(true);
+    manager->set_trigger_in_source(WEND_TRIGGER_IO_INSTANCE);
+    manager->set_trigger_in_instance(QStringLiteral("adv_tap"));
+    ASSERT_EQ(demo_in(), "adv_tap");
+    set_depth("cpu_tap", 256);
+
+    seam.clear();
+    delete_instance("adv_tap");
+    settle();
+    ASSERT_EQ(seam.get_prompted().size(), 1u);
+    EXPECT_EQ(seam.get_prompted()[0].id, YNKARV_NO_UNDO_SUPPORT_ID);
+    EXPECT_NE(seam.get_prompted()[0].text.find("This modification to the Lumascope File cannot be undone."),
+              std::string::npos);
+    EXPECT_NE(seam.get_prompted()[0].text.find(
+                  "Undo steps in demo_tap that name the deleted instance end with it; every other step stays."),
+              std::string::npos)
+        << seam.get_prompted()[0].text;
+    ASSERT_EQ(demo_in(), "");
+    const QStringList three = {"demo_tap", "flow_tap", "cpu_tap", made};
+    const QStringList two = {"demo_tap", "flow_tap", "cpu_tap"};
+    ASSERT_EQ(instances(), three);
+
+    auto observed = [&]() {
+        return std::to_string(depth_of("demo_tap")) + " " + std::to_string(depth_of("cpu_tap")) + " in '" +
+               demo_in() + "' " + instances().join(",").toStdString();
+    };
+    auto state = [&](int demo, int cpu, const QStringList& names) {
+        return std::to_string(demo) + " " + std::to_string(cpu) + " in '' " + names.join(",").toStdString();
+    };
+    struct STEP {
+        const char* shown;
+        bool redo;
+        bool offered;
+        std::string after;
+    };
+    const STEP steps[] = {
+        // demo_tap's depth, its own; then the Create waits for cpu_tap's later depth.
+        {"demo_tap", false, true, state(demo_depth, 256, three)},
+        {"demo_tap", false, false, state(demo_depth, 256, three)},
+        {"cpu_tap", false, true, state(demo_depth, cpu_depth, three)},
+        {"cpu_tap", false, true, state(demo_depth, cpu_depth, two)},
+        {"cpu_tap", false, false, state(demo_depth, cpu_depth, two)},
+        {"cpu_tap", true, true, state(demo_depth, cpu_depth, three)},
+        {"cpu_tap", true, true, state(demo_depth, 256, three)},
+        {"demo_tap", true, true, state(512, 256, three)},
+        {"demo_tap", true, false, state(512, 256, three)},
+    };
+    int number = 0;
+    for (const STEP& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++number) + (step.redo ? ": Redo in " : ": Undo in ") + step.shown);
+        show(step.shown);
+        const uint64_t changes = manager->get_session()->get_modified_mark().changes;
+        if (step.redo) {
+            manager->on_edit_redo();
+        } else {
+            manager->on_edit_undo();
+        }
+        settle();
+        EXPECT_EQ(manager->get_session()->get_modified_mark().changes != changes, step.offered);
+        EXPECT_EQ(observed(), step.after);
+    }
+}
 
 TEST_F(UndoAcrossInstances, ARenameIsUndoneWholeNeverOverAnotherInstancesLaterChoice)
 {
