@@ -30,6 +30,7 @@
 
 #include <QStatusBar>
 #include "pvnq_status_field.h"
+#include "core/karv_msg.h"
 #include "core/karv_globals.h"
 #include "core/karv_tx_manager.h"
 #include "nodes/karv_config_widget.h"
