@@ -106,9 +106,10 @@ bool KARV_TX_MANAGER::read_data(int instance, JESP_OFFLOAD_REFUSAL* refused, QSt
     const bool offloaded =
         power_up ? JESP_CONTROL::offload_power_up(m_tx_session->get_instance_at(index)->get_data_instance(), log, refused)
                  : JESP_CONTROL::offload(log, get_run_owner(index), refused);
-    // The device still holds a capture already read (its kept power-up capture read again): a
-    // second log would be a copy bit for bit, so none is added and the caller says which holds it.
-    if (offloaded && !log->is_global_temp()) {
+    // The device keeps one power-up capture: read again, a second log would be a copy bit for
+    // bit, so none is added and the caller says which log holds it. An ordinary Read Data
+    // captures anew, and is kept even when its bits repeat an earlier capture's.
+    if (offloaded && power_up && !log->is_global_temp()) {
         if (const WEND_DATA_LOG* same = log_holding_same_capture(*log)) {
             const QString name = QString::fromLocal8Bit(same->get_name());
             remove_new_log(made);

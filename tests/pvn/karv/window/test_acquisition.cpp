@@ -2049,6 +2049,59 @@ TEST_F(PowerUpCapture, ProgramDeviceCapturesFromTheFirstSampleAndReadDataGivesTh
     check(reopened);
 }
 
+// The device keeps one power-up capture: read again it adds no copy, and the user hears which
+// log holds it. The instance's own row captures anew at each Read Data, a log each time.
+TEST_F(PowerUpCapture, ASecondReadDataOfTheKeptCaptureAddsNothingAndSaysSo)
+{
+    program_device();
+    const int logs_before = log_count(DEMO_TAP);
+    select({child});
+    pane->on_tools_data();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(log_count(DEMO_TAP), logs_before + 1);
+    WEND_DATA_LOG* kept = power_up_log();
+    ASSERT_EQ(kept, last_log(DEMO_TAP));
+    WEND_DATA_SIGNAL_SET* set = manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance()->get_global_signal_set();
+    const int depth = kept->get_data_sample_depth();
+    const auto record = design_record(set, depth);
+    const std::map<std::string, int> wires = wires_of(set);
+    ASSERT_EQ(wires.size(), record.size());
+    const QByteArray name = kept->get_name();
+
+    for (int again = 1; again <= 2; ++again) {
+        SCOPED_TRACE("read again, time " + std::to_string(again));
+        seam.clear();
+        select({child});
+        pane->on_tools_data();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log_count(DEMO_TAP), logs_before + 1);
+        EXPECT_EQ(pane->get_status_field()->text().toStdString(),
+                  "Nothing new to read for the power-up trigger of demo_tap: " + name.toStdString() +
+                      " holds this capture already");
+        EXPECT_TRUE(seam.get_posted().empty());
+        // The kept log holds the device's capture, untouched.
+        ASSERT_EQ(power_up_log(), kept);
+        EXPECT_EQ(QByteArray(kept->get_name()), name);
+        for (const auto& wire : wires) {
+            for (int s = 0; s < depth; ++s) {
+                ASSERT_EQ(kept->get_bit(wire.second, s), record.at(wire.first)[s] != 0) << wire.first << " at " << s;
+            }
+        }
+    }
+
+    for (int read = 1; read <= 2; ++read) {
+        SCOPED_TRACE("the instance's own row, read " + std::to_string(read));
+        const int before = log_count(DEMO_TAP);
+        select_instance(DEMO_TAP);
+        pane->on_tools_data();
+        ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(log_count(DEMO_TAP), before + 1);
+        EXPECT_FALSE(last_log(DEMO_TAP)->is_power_up_trigger());
+        EXPECT_TRUE(last_log(DEMO_TAP)->is_data_available(true));
+    }
+}
+
 TEST_F(PowerUpCapture, AnInstanceWithoutPowerUpTriggerIsProgrammedAsBefore)
 {
     ASSERT_TRUE(manager->enable_powerup_trigger(DEMO_TAP, false));
@@ -2162,8 +2215,17 @@ TEST_F(PowerUpCapture, AKeptCaptureIsReadAfterSaveAsAndReopenAsAfterARename)
         pane->on_tools_data();
         QCoreApplication::processEvents();
         EXPECT_TRUE(posted("EKARV_NO_CAPTURE_TO_READ").empty());
-        ASSERT_EQ(log_count(DEMO_TAP), logs_before + 1);
+        // Read after the rename, the capture is kept in a log that the reopened session holds:
+        // read again, it adds no copy.
         WEND_DATA_LOG* log = last_log(DEMO_TAP);
+        if (std::string(how) == "rename") {
+            ASSERT_EQ(log_count(DEMO_TAP), logs_before + 1);
+        } else {
+            ASSERT_EQ(log_count(DEMO_TAP), logs_before);
+            EXPECT_EQ(pane->get_status_field()->text().toStdString(),
+                      "Nothing new to read for the power-up trigger of demo_y: " + std::string(log->get_name()) +
+                          " holds this capture already");
+        }
         ASSERT_TRUE(log->is_power_up_trigger());
         ASSERT_TRUE(log->is_data_available(true));
         WEND_DATA_SIGNAL_SET* set = manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance()->get_global_signal_set();
@@ -3043,6 +3105,20 @@ protected:
         show(name);
         manager->set_sample_depth(QString::number(depth));
         ASSERT_EQ(depth_of(name), depth);
+        settle();
+    }
+    // Undo (redo: Redo) with the instance shown; true when it changed the session.
+    bool replay(const std::string& shown, bool redo)
+    {
+        show(shown);
+        const uint64_t changes = manager->get_session()->get_modified_mark().changes;
+        if (redo) {
+            manager->on_edit_redo();
+        } else {
+            manager->on_edit_undo();
+        }
+        settle();
+        return manager->get_session()->get_modified_mark().changes != changes;
     }
 };
 
@@ -3078,9 +3154,7 @@ TEST_F(UndoAcrossInstances, AGreyedRedoSaysWhereToGoFirst)
         EXPECT_EQ(redo_action()->isEnabled(), seen.offered);
         EXPECT_EQ(redo_action()->statusTip(), seen.why);
         EXPECT_EQ(status_bar(), seen.why);
-        const uint64_t changes = manager->get_session()->get_modified_mark().changes;
-        manager->on_edit_redo();
-        EXPECT_EQ(manager->get_session()->get_modified_mark().changes != changes, seen.offered);
+        EXPECT_EQ(replay(seen.shown, true), seen.offered);
     }
     // demo_tap's depth is back; the rename is next, offered from cpu_tap.
     EXPECT_EQ(depth_of("demo_tap"), 256);
@@ -3090,14 +3164,28 @@ TEST_F(UndoAcrossInstances, AGreyedRedoSaysWhereToGoFirst)
     EXPECT_EQ(redo_action()->statusTip(), QString());
     manager->on_edit_redo();
     EXPECT_EQ(instances(), (QStringList{"demo_tap", "flow_tap", "adv_x", "cpu_tap"}));
-    // Undo and Redo both greyed for a reason: the status bar says both.
+    // Undo and Redo both greyed for a reason: flow_tap's depth, adv_x's depth and a second
+    // rename after the first; the rename undone, then adv_x's depth. demo_tap's Undo (the first
+    // rename) waits for flow_tap's later change, its Redo (the second rename) for adv_x's
+    // earlier one; the status bar says both.
+    set_depth("flow_tap", depth_of("flow_tap") == 256 ? 512 : 256);
+    set_depth("adv_x", depth_of("adv_x") == 256 ? 512 : 256);
+    rename("adv_x", "adv_y");
     show("cpu_tap");
-    set_depth("cpu_tap", 1024);
+    manager->on_edit_undo();
+    show("adv_x");
+    manager->on_edit_undo();
+    settle();
     show("demo_tap");
     manager->on_update_edit_undo();
     manager->on_update_edit_redo();
+    const QString undo_waits = QStringLiteral("Undo waits for the later changes in flow_tap: undo them there first");
+    const QString redo_waits = QStringLiteral("Redo waits for the earlier changes in adv_x: redo them there first");
     EXPECT_FALSE(undo_action()->isEnabled());
-    EXPECT_EQ(status_bar(), QStringLiteral("Undo waits for the later changes in cpu_tap: undo them there first"));
+    EXPECT_EQ(undo_action()->statusTip(), undo_waits);
+    EXPECT_FALSE(redo_action()->isEnabled());
+    EXPECT_EQ(redo_action()->statusTip(), redo_waits);
+    EXPECT_EQ(status_bar(), undo_waits + QStringLiteral("; ") + redo_waits);
 }
 
 // The walk to a Delete: with cpu_tap shown Create; demo_tap's depth; demo_tap's trigger
@@ -3164,15 +3252,7 @@ TEST_F(UndoAcrossInstances, ADeleteEndsOnlyTheStepsThatWouldWriteTheNameBack)
     int number = 0;
     for (const STEP& step : steps) {
         SCOPED_TRACE("step " + std::to_string(++number) + (step.redo ? ": Redo in " : ": Undo in ") + step.shown);
-        show(step.shown);
-        const uint64_t changes = manager->get_session()->get_modified_mark().changes;
-        if (step.redo) {
-            manager->on_edit_redo();
-        } else {
-            manager->on_edit_undo();
-        }
-        settle();
-        EXPECT_EQ(manager->get_session()->get_modified_mark().changes != changes, step.offered);
+        EXPECT_EQ(replay(step.shown, step.redo), step.offered);
         EXPECT_EQ(observed(), step.after);
     }
 }
@@ -3227,15 +3307,7 @@ TEST_F(UndoAcrossInstances, ARenameIsUndoneWholeNeverOverAnotherInstancesLaterCh
     int number = 0;
     for (const STEP& step : steps) {
         SCOPED_TRACE("step " + std::to_string(++number) + (step.redo ? ": Redo in " : ": Undo in ") + step.shown);
-        show(step.shown);
-        const uint64_t changes = manager->get_session()->get_modified_mark().changes;
-        if (step.redo) {
-            manager->on_edit_redo();
-        } else {
-            manager->on_edit_undo();
-        }
-        settle();
-        EXPECT_EQ(manager->get_session()->get_modified_mark().changes != changes, step.offered);
+        EXPECT_EQ(replay(step.shown, step.redo), step.offered);
         EXPECT_EQ(demo_in(), step.in);
         EXPECT_TRUE(step.in.empty() || index_of(step.in) >= 0) << "the trigger in names no instance";
         EXPECT_EQ(instances(), step.names);
