@@ -2209,6 +2209,8 @@ TEST_F(PowerUpCapture, AKeptCaptureIsReadAfterSaveAsAndReopenAsAfterARename)
             ASSERT_TRUE(manager->open_document(saved.constData(), nullptr, nullptr));
         }
         pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        // What the command posted is delivered before the next, as between a user's clicks.
+        QCoreApplication::processEvents();
         seam.clear();
         const int logs_before = log_count(DEMO_TAP);
         select({row_of(DEMO_TAP)->child(0)});
@@ -2420,6 +2422,7 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
         }
     };
 
+    std::string kept;  // the log that first held the power-up capture
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
         const int logs_before = log_count(DEMO_TAP);
@@ -2507,9 +2510,19 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
             }
             continue;
         }
-        ASSERT_EQ(log_count(DEMO_TAP), before + 1);
-        const WEND_DATA_LOG* log = last_log(DEMO_TAP);
-        EXPECT_EQ(power_up_log(), log);
+        // Each power-up capture is the design's from its first sample: once a log holds it, a
+        // later one adds no copy and the status field names that log.
+        if (kept.empty()) {
+            ASSERT_EQ(log_count(DEMO_TAP), before + 1);
+            kept = last_log(DEMO_TAP)->get_name();
+        } else {
+            EXPECT_EQ(log_count(DEMO_TAP), before);
+            EXPECT_EQ(pane->get_status_field()->text().toStdString(),
+                      "Nothing new to read for the power-up trigger of demo_tap: " + kept + " holds this capture already");
+        }
+        const WEND_DATA_LOG* log = power_up_log();
+        ASSERT_NE(log, nullptr);
+        EXPECT_EQ(log->get_name(), kept);
         EXPECT_TRUE(log->is_power_up_trigger());
         ASSERT_TRUE(log->is_data_available(true));
         EXPECT_EQ(offset_in_record(log, set_of(DEMO_TAP)), 0);
