@@ -177,6 +177,32 @@ bool WEND_DATA_LOG::copy_capture(const WEND_DATA_LOG& from)
     return true;
 }
 
+bool WEND_DATA_LOG::holds_same_capture(const WEND_DATA_LOG& other) const
+{
+    if (&other == this)
+        return true;
+    if (m_samples != other.m_samples || m_width != other.m_width || m_available != other.m_available ||
+        m_connected != other.m_connected || m_signals != other.m_signals || m_segment_size != other.m_segment_size ||
+        m_trigger_positions != other.m_trigger_positions || m_gaps != other.m_gaps ||
+        m_state_value != other.m_state_value || m_flag_values != other.m_flag_values ||
+        m_counter_values != other.m_counter_values)
+        return false;
+    const size_t whole = static_cast<size_t>(m_samples / 8);
+    const int rest = m_samples % 8;
+    auto same_row = [&](const uint8_t* a, const uint8_t* b) {
+        if (whole > 0 && std::memcmp(a, b, whole) != 0)
+            return false;
+        const uint8_t mask = static_cast<uint8_t>((1u << rest) - 1u);
+        return rest == 0 || ((a[whole] ^ b[whole]) & mask) == 0;
+    };
+    if (m_row_bytes > 0 && !same_row(m_valid.get(), other.m_valid.get()))
+        return false;
+    for (int signal = 0; signal < m_width; ++signal)
+        if (!same_row(get_row(signal), other.get_row(signal)))
+            return false;
+    return true;
+}
+
 int64_t WEND_DATA_LOG::row_bytes(int samples)
 {
     if (samples < 0)

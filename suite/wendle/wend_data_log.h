@@ -113,6 +113,10 @@ public:
 
     // ---- read side
 
+    // Whether the other log holds the same capture, bit for bit: what copy_capture copies, of
+    // the samples only (not the padding after the last one).
+    bool holds_same_capture(const WEND_DATA_LOG& other) const;
+
     // The trigger that lists the log, and that trigger's signal set, whose data wires are
     // the log's signals in order; null for a log no trigger lists.
     WEND_DATA_TRIGGER* get_trigger() const { return m_trigger; }

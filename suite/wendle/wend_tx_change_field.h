@@ -15,10 +15,13 @@ bool wend_change_field(WEND_TX_SESSION* session, VALUE* field, const VALUE& now,
         return false;
     // A copy: the field itself changes before the old value is recorded.
     const VALUE old = *field;
-    return session->change_value(old, now, [field](const VALUE& value) {
-        *field = value;
-        return true;
-    });
+    return session->change_value(
+        old, now,
+        [field](const VALUE& value) {
+            *field = value;
+            return true;
+        },
+        field);
 }
 
 // The same for a change of one instance's records: the session learns where it was made.

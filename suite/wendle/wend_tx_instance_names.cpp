@@ -39,7 +39,54 @@ std::string place_of(const WEND_DATA_INSTANCE& instance, const WEND_DATA_SIGNAL_
     return power_up ? place + " (power-up)" : place;
 }
 
+// The fields emptying the name changes: each trigger in and trigger out that holds it, its
+// instance field and what turns it on.
+std::set<const void*> fields_holding(const WEND_DATA_SESSION& data, const std::string& name)
+{
+    std::set<const void*> fields;
+    each_trigger(data, [&](const WEND_DATA_INSTANCE&, const WEND_DATA_SIGNAL_SET&, WEND_DATA_TRIGGER& trigger, bool) {
+        WEND_DATA_TRIGGER_IN& in = trigger.get_trigger_in();
+        if (in.instance_name == name)
+            fields.insert({&in.enabled, &in.instance_name});
+        WEND_DATA_TRIGGER_OUT& out = trigger.get_trigger_out();
+        if (out.instance_name == name)
+            fields.insert({&out.selected[WEND_TRIGGER_IO_INSTANCE], &out.instance_name});
+    });
+    return fields;
+}
+
+// An instance field set as a change of the session: the open step notes both names.
+bool change_instance_name(WEND_TX_SESSION* session, std::string* field, const std::string& now)
+{
+    const std::string old = *field;
+    if (!wend_change_field(session, field, now))
+        return false;
+    session->note_instance_names(old, now);
+    return true;
+}
+
 } // namespace
+
+std::vector<const void*> wend_trigger_io_fields(WEND_DATA_TRIGGER& trigger)
+{
+    WEND_DATA_TRIGGER_IN& in = trigger.get_trigger_in();
+    WEND_DATA_TRIGGER_OUT& out = trigger.get_trigger_out();
+    std::vector<const void*> fields = {&in.enabled,       &in.source,        &in.pin_name,  &in.node_name,
+                                       &in.node_post_fitting, &in.node_valid, &in.instance_name, &in.condition,
+                                       &out.enabled,      &out.pin_name,     &out.instance_name, &out.vsk_event_index,
+                                       &out.condition};
+    for (bool& selected : out.selected)
+        fields.push_back(&selected);
+    return fields;
+}
+
+std::vector<WEND_TX_INSTANCE*> wend_instances_losing_steps(WEND_TX_SESSION* session, const std::string& name)
+{
+    WEND_DATA_SESSION* data = session ? session->get_data_session() : nullptr;
+    if (data == nullptr || name.empty())
+        return {};
+    return session->owners_of_steps_naming(name, fields_holding(*data, name));
+}
 
 void wend_rename_instance_fields(WEND_TX_SESSION* session, const std::string& old_name, const std::string& new_name)
 {
@@ -55,9 +102,9 @@ void wend_rename_instance_fields(WEND_TX_SESSION* session, const std::string& ol
         const WEND_TX_SESSION::TOUCHING touching(session, &instance);
         bool changed = false;
         if (trigger.get_trigger_in().instance_name == old_name)
-            changed = wend_change_field(session, &trigger.get_trigger_in().instance_name, new_name) || changed;
+            changed = change_instance_name(session, &trigger.get_trigger_in().instance_name, new_name) || changed;
         if (trigger.get_trigger_out().instance_name == old_name)
-            changed = wend_change_field(session, &trigger.get_trigger_out().instance_name, new_name) || changed;
+            changed = change_instance_name(session, &trigger.get_trigger_out().instance_name, new_name) || changed;
         if (changed)
             session->share_open_step(&instance);
     });
@@ -70,31 +117,27 @@ std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> wend_forget_instance_fields(WEND_TX_S
     WEND_DATA_SESSION* data = session ? session->get_data_session() : nullptr;
     if (data == nullptr || name.empty())
         return forgotten;
-    std::vector<const WEND_DATA_INSTANCE*> touched;
+    const std::set<const void*> emptied = fields_holding(*data, name);
     each_trigger(*data, [&](const WEND_DATA_INSTANCE& instance, const WEND_DATA_SIGNAL_SET& set,
                             WEND_DATA_TRIGGER& trigger, bool power_up) {
         const WEND_TX_SESSION::TOUCHING touching(session, &instance);
-        const size_t before = forgotten.size();
         WEND_DATA_TRIGGER_IN& in = trigger.get_trigger_in();
         if (in.instance_name == name) {
             // A trigger in left on would wait for a line nothing drives.
             if (in.enabled && in.source == WEND_TRIGGER_IO_INSTANCE)
                 wend_change_field(session, &in.enabled, false);
-            wend_change_field(session, &in.instance_name, std::string());
+            change_instance_name(session, &in.instance_name, std::string());
             forgotten.push_back({place_of(instance, set, trigger, power_up), false});
         }
         WEND_DATA_TRIGGER_OUT& out = trigger.get_trigger_out();
         if (out.instance_name == name) {
             wend_change_field(session, &out.selected[WEND_TRIGGER_IO_INSTANCE], false);
-            wend_change_field(session, &out.instance_name, std::string());
+            change_instance_name(session, &out.instance_name, std::string());
             forgotten.push_back({place_of(instance, set, trigger, power_up), true});
         }
-        if (forgotten.size() != before && (touched.empty() || touched.back() != &instance))
-            touched.push_back(&instance);
     });
-    // Outside a step the emptied fields are for good: no earlier step of their instances may
-    // write the gone name back.
-    for (const WEND_DATA_INSTANCE* instance : touched)
-        session->end_steps_under(instance);
+    // Outside a step the emptied fields are for good: no step may write the gone name back,
+    // nor write over them (also where no field holds the name any more).
+    session->end_steps_naming(name, emptied);
     return forgotten;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
 class WEND_DATA_SESSION;
+class WEND_DATA_TRIGGER;
+class WEND_TX_INSTANCE;
 class WEND_TX_SESSION;
 
 // The one rule for the fields of a session that hold an instance's name: each trigger's
@@ -27,6 +30,14 @@ struct WEND_FORGOTTEN_INSTANCE_FIELD
 
 // Every field that holds name is emptied and what used it turned off: the trigger in, or the
 // trigger out's instance destination. Answers each field so changed, in the session's order.
-// Outside an action the steps that could write the name back into those instances end.
+// Outside an action the steps that could write the name back, or write over those fields,
+// end (WEND_TX_SESSION::end_steps_naming); every other step stays.
 std::vector<WEND_FORGOTTEN_INSTANCE_FIELD> wend_forget_instance_fields(WEND_TX_SESSION* session,
                                                                        const std::string& name);
+
+// Before a delete: the instances whose Undo steps wend_forget_instance_fields would end.
+std::vector<WEND_TX_INSTANCE*> wend_instances_losing_steps(WEND_TX_SESSION* session, const std::string& name);
+
+// Every field of the trigger's trigger in and trigger out, by address: what a change that
+// sets them whole sets.
+std::vector<const void*> wend_trigger_io_fields(WEND_DATA_TRIGGER& trigger);

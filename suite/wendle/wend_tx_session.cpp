@@ -1043,9 +1043,9 @@ bool WEND_TX_SESSION::append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action)
     return true;
 }
 
-void WEND_TX_SESSION::record_change(std::function<void()> undo, std::function<void()> redo)
+void WEND_TX_SESSION::record_change(std::function<void()> undo, std::function<void()> redo, const void* field)
 {
-    record(std::move(undo), std::move(redo), false);
+    record(std::move(undo), std::move(redo), false, field);
 }
 
 void WEND_TX_SESSION::record_row_change(WEND_TX_INSTANCE* instance, std::function<void()> undo,
@@ -1104,7 +1104,8 @@ void WEND_TX_SESSION::before_tables_change(const WEND_DATA_MNEMONICS_TABLE* tabl
     record(swap, swap, true);
 }
 
-void WEND_TX_SESSION::record(std::function<void()> undo, std::function<void()> redo, bool structural)
+void WEND_TX_SESSION::record(std::function<void()> undo, std::function<void()> redo, bool structural,
+                             const void* field)
 {
     if (m_replaying)
         return;
@@ -1129,10 +1130,15 @@ void WEND_TX_SESSION::record(std::function<void()> undo, std::function<void()> r
         return;
     }
     m_open_step->append(std::make_unique<WEND_TX_CHANGE>(std::move(undo), std::move(redo)), true);
-    if (structural)
+    if (structural) {
         m_open_step->set_structural();
+        return;
+    }
+    m_open_step_edits = true;
+    if (field != nullptr)
+        m_open_step->add_field(field);
     else
-        m_open_step_edits = true;
+        m_open_step->add_unknown_fields();
 }
 
 void WEND_TX_SESSION::file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step)
@@ -1246,23 +1252,103 @@ void WEND_TX_SESSION::share_open_step(const WEND_DATA_INSTANCE* data)
             m_open_step->add_reach(entry.get());
 }
 
-void WEND_TX_SESSION::end_steps_under(const WEND_DATA_INSTANCE* data)
+void WEND_TX_SESSION::note_instance_names(const std::string& old_name, const std::string& new_name)
 {
-    WEND_TX_INSTANCE* owner = nullptr;
-    for (const auto& entry : m_entries)
-        if (!entry->is_power_up_view() && entry->get_data_instance() == data)
-            owner = entry.get();
-    if (owner == nullptr || is_action_open())
+    if (!is_recording())
         return;
+    m_open_step->add_name(old_name);
+    m_open_step->add_name(new_name);
+}
+
+void WEND_TX_SESSION::note_fields(const std::vector<const void*>& fields)
+{
+    if (!is_recording())
+        return;
+    for (const void* field : fields)
+        m_open_step->add_field(field);
+}
+
+std::vector<const WEND_TX_UNDO_STEP*> WEND_TX_SESSION::steps_ended_by(const std::string& name,
+                                                                      std::set<const void*> emptied) const
+{
+    std::vector<const WEND_TX_UNDO_STEP*> done;
+    m_structure.collect_done_steps(&done);
+    for (WEND_TX_INSTANCE* owner : living_history_owners())
+        owner->get_history().collect_done_steps(&done);
+    std::sort(done.begin(), done.end(), [](const WEND_TX_UNDO_STEP* a, const WEND_TX_UNDO_STEP* b) {
+        return a->get_sequence() > b->get_sequence();
+    });
+    // Newest first: an ended step's fields go into what earlier steps may not set, as undoing
+    // one of those would write over what the ended step left and redo could not bring it
+    // back. Fields an ended step set without an address may be any of the instances it
+    // touched: no earlier step that sets fields there stays.
+    std::vector<const WEND_TX_UNDO_STEP*> ended;
+    std::set<const WEND_DATA_INSTANCE*> unknown_in;
+    bool unknown_anywhere = false;
+    auto meets_unknown = [&](const WEND_TX_UNDO_STEP* step) {
+        if (step->get_fields().empty() && !step->sets_unknown_fields())
+            return false;
+        if (unknown_anywhere || (step->touches_unknown() && !unknown_in.empty()))
+            return true;
+        const std::set<const WEND_DATA_INSTANCE*>& touched = step->get_touched();
+        return std::any_of(touched.begin(), touched.end(),
+                           [&](const WEND_DATA_INSTANCE* instance) { return unknown_in.count(instance) != 0; });
+    };
+    for (const WEND_TX_UNDO_STEP* step : done) {
+        const std::set<const void*>& fields = step->get_fields();
+        const bool ends = step->names(name) || meets_unknown(step) ||
+                          std::any_of(fields.begin(), fields.end(),
+                                      [&](const void* field) { return emptied.count(field) != 0; });
+        if (!ends)
+            continue;
+        ended.push_back(step);
+        emptied.insert(fields.begin(), fields.end());
+        if (step->sets_unknown_fields()) {
+            unknown_anywhere = unknown_anywhere || step->touches_unknown();
+            unknown_in.insert(step->get_touched().begin(), step->get_touched().end());
+        }
+    }
+    return ended;
+}
+
+std::vector<WEND_TX_INSTANCE*> WEND_TX_SESSION::owners_of_steps_naming(const std::string& name,
+                                                                        const std::set<const void*>& emptied) const
+{
+    const std::vector<const WEND_TX_UNDO_STEP*> ended = steps_ended_by(name, emptied);
+    auto holds = [&ended](const WEND_TX_UNDO_HISTORY& history) {
+        std::vector<const WEND_TX_UNDO_STEP*> done;
+        history.collect_done_steps(&done);
+        return std::any_of(done.begin(), done.end(), [&ended](const WEND_TX_UNDO_STEP* step) {
+            return std::find(ended.begin(), ended.end(), step) != ended.end();
+        });
+    };
+    std::set<uint64_t> makers;
+    std::vector<const WEND_TX_UNDO_STEP*> shared;
+    m_structure.collect_done_steps(&shared);
+    for (const WEND_TX_UNDO_STEP* step : shared)
+        if (std::find(ended.begin(), ended.end(), step) != ended.end())
+            makers.insert(step->get_maker());
+    std::vector<WEND_TX_INSTANCE*> owners;
+    for (WEND_TX_INSTANCE* owner : history_owners())
+        if (holds(owner->get_history()) || makers.count(owner->get_serial()) != 0)
+            owners.push_back(owner);
+    return owners;
+}
+
+void WEND_TX_SESSION::end_steps_naming(const std::string& name, const std::set<const void*>& emptied)
+{
+    if (is_action_open())
+        return;
+    // Nothing undone is made again over a change no step holds.
     drop_all_undone();
-    WEND_TX_UNDO_HISTORY& history = owner->get_history();
-    // Every session step filed before the instance's last own one, or reaching the instance.
-    uint64_t across = history.has_done() ? history.last_done()->get_sequence() : 0;
-    history.drop_done_before(across + 1);
-    const uint64_t reaching = m_structure.last_done_reaching(owner);
-    across = std::max(across, reaching == 0 ? 0 : reaching + 1);
-    if (across != 0)
-        drop_structure_across(across, true);
+    std::set<uint64_t> sequences;
+    for (const WEND_TX_UNDO_STEP* step : steps_ended_by(name, emptied))
+        sequences.insert(step->get_sequence());
+    if (sequences.empty())
+        return;
+    m_structure.drop_done_of(sequences);
+    for (WEND_TX_INSTANCE* owner : living_history_owners())
+        owner->get_history().drop_done_of(sequences);
 }
 
 bool WEND_TX_SESSION::undo(WEND_TX_INSTANCE* owner)

@@ -252,11 +252,20 @@ public:
     // instance, undone as one step wherever it is undone, and in its turn with the instance's
     // own steps, never over a later one.
     void share_open_step(const WEND_DATA_INSTANCE* data);
-    // Outside an action: a change no step holds was made to the instance's values by a
-    // command on another instance (a delete emptying what named it). No step that could
-    // replay over it stays: the instance's own, and the session's filed before them or
-    // reaching it.
-    void end_steps_under(const WEND_DATA_INSTANCE* data);
+    // Outside an action, as a deleted instance's name is emptied from the fields that held it
+    // (emptied: those fields, by address): ends every done step whose undo or redo would write
+    // the name back or set one of those fields, and every earlier one that sets a field such a
+    // step set, so that no replay writes over what an ended step left. Every other step stays.
+    void end_steps_naming(const std::string& name, const std::set<const void*>& emptied);
+    // The instances whose steps end_steps_naming would end, in entry order, the maker of an
+    // ended session step among them.
+    std::vector<WEND_TX_INSTANCE*> owners_of_steps_naming(const std::string& name,
+                                                          const std::set<const void*>& emptied) const;
+    // Inside an action: the open step's undo or redo writes these names into fields that name
+    // an instance.
+    void note_instance_names(const std::string& old_name, const std::string& new_name);
+    // Inside an action: the open step sets these fields too (a change recorded without them).
+    void note_fields(const std::vector<const void*>& fields);
     // Keeps at most as many session steps as the largest undo bound of the instances.
     void trim_structure();
     // Keeps at most the owner's undo bound of its own steps, and no session step that could be
@@ -267,18 +276,19 @@ public:
     void leave_history_owner(WEND_TX_INSTANCE* owner) { m_living_owners.erase(owner); }
     bool append_atomic_action(WEND_TX_UNDO_ACTION_ATOMIC* action);
     // Marks the document modified and, inside an action, records how to replay the change.
-    void record_change(std::function<void()> undo, std::function<void()> redo);
+    // field: the stored field the change sets, when it is one known by its address.
+    void record_change(std::function<void()> undo, std::function<void()> redo, const void* field = nullptr);
     // The same for a change of an instance's node rows. Their steps find rows by index, so
     // outside an action the change ends every step that could replay over those rows.
     void record_row_change(WEND_TX_INSTANCE* instance, std::function<void()> undo, std::function<void()> redo);
     // Sets a stored value through apply (which answers whether the value is valid) and
     // records the change; false when the value is the old one or refused.
     template <class VALUE, class APPLY>
-    bool change_value(const VALUE& old, const VALUE& now, APPLY apply)
+    bool change_value(const VALUE& old, const VALUE& now, APPLY apply, const void* field = nullptr)
     {
         if (now == old || !apply(now))
             return false;
-        record_change([apply, old] { apply(old); }, [apply, now] { apply(now); });
+        record_change([apply, old] { apply(old); }, [apply, now] { apply(now); }, field);
         return true;
     }
 
@@ -320,7 +330,11 @@ private:
     // table the entries the change replaces), and the change joins the session's steps, as
     // the tables are shared.
     void before_tables_change(const WEND_DATA_MNEMONICS_TABLE* table, const WEND_DATA_MNEMONICS_CHANGE& change);
-    void record(std::function<void()> undo, std::function<void()> redo, bool structural);
+    void record(std::function<void()> undo, std::function<void()> redo, bool structural,
+                const void* field = nullptr);
+    // The done steps end_steps_naming ends.
+    std::vector<const WEND_TX_UNDO_STEP*> steps_ended_by(const std::string& name,
+                                                         std::set<const void*> emptied) const;
     void file_step(WEND_TX_INSTANCE* owner, std::unique_ptr<WEND_TX_UNDO_STEP> step);
     // The history whose step the owner's undo (forwards: redo) replays next; null when none may.
     // holders: gets the instances whose steps must go first.

@@ -1,6 +1,7 @@
 #include "wend_data_session.h"
 #include "wend_data_trigger.h"
 #include "wend_tx_instance.h"
+#include "wend_tx_instance_names.h"
 #include "wend_tx_session.h"
 #include "wend_tx_trigger.h"
 
@@ -83,10 +84,17 @@ bool WEND_TX_SESSION::duplicate_trigger_to_other(int index)
     // Both triggers stay alive while a step refers to them: the step that removes the
     // power-up view keeps it.
     const TOUCHING touching(this, owner->get_data_instance());
-    change_value(TRIGGER_SETTINGS::of(*target), TRIGGER_SETTINGS::of(*source), [target](const TRIGGER_SETTINGS& s) {
-        s.apply_to(*target);
-        return true;
-    });
+    const TRIGGER_SETTINGS before = TRIGGER_SETTINGS::of(*target);
+    if (change_value(before, TRIGGER_SETTINGS::of(*source), [target](const TRIGGER_SETTINGS& s) {
+            s.apply_to(*target);
+            return true;
+        })) {
+        // The settings are set whole: the step sets the fields others set one by one, and
+        // writes the instance names of both.
+        note_fields(wend_trigger_io_fields(*target));
+        note_instance_names(before.in.instance_name, source->get_trigger_in().instance_name);
+        note_instance_names(before.out.instance_name, source->get_trigger_out().instance_name);
+    }
     // The pair shares its rows; each row keeps both triggers' conditions.
     (from_power_up ? owner : view->second)->get_trigger()->copy_row_conditions(from_power_up ? 1 : 0);
     return true;

@@ -26,6 +26,14 @@ bool change_field(WEND_TX_TRIGGER* trigger, SETTINGS* settings, VALUE SETTINGS::
     return wend_change_field(trigger->get_instance(), &(settings->*field), now);
 }
 
+// An instance field: the open step notes the names it writes, which a delete looks for.
+bool note_names(WEND_TX_TRIGGER* trigger, const std::string& old, const std::string& now, bool changed)
+{
+    if (changed)
+        trigger->get_instance()->get_session()->note_instance_names(old, now);
+    return changed;
+}
+
 } // namespace
 
 // ---- trigger in
@@ -70,7 +78,8 @@ bool WEND_TX_TRIGGER_IN_INTERFACE::set_node_valid(bool valid) { return change(&W
 const char* WEND_TX_TRIGGER_IN_INTERFACE::get_instance_name() const { return data().instance_name.c_str(); }
 bool WEND_TX_TRIGGER_IN_INTERFACE::set_instance_name(const char* name)
 {
-    return change(&WEND_DATA_TRIGGER_IN::instance_name, text_of(name));
+    const std::string old = data().instance_name;
+    return note_names(m_trigger, old, text_of(name), change(&WEND_DATA_TRIGGER_IN::instance_name, text_of(name)));
 }
 int WEND_TX_TRIGGER_IN_INTERFACE::get_condition() const { return data().condition; }
 bool WEND_TX_TRIGGER_IN_INTERFACE::set_condition(int condition)
@@ -124,7 +133,8 @@ bool WEND_TX_TRIGGER_OUT_INTERFACE::set_pin_name(const char* name)
 const char* WEND_TX_TRIGGER_OUT_INTERFACE::get_instance_name() const { return data().instance_name.c_str(); }
 bool WEND_TX_TRIGGER_OUT_INTERFACE::set_instance_name(const char* name)
 {
-    return change(&WEND_DATA_TRIGGER_OUT::instance_name, text_of(name));
+    const std::string old = data().instance_name;
+    return note_names(m_trigger, old, text_of(name), change(&WEND_DATA_TRIGGER_OUT::instance_name, text_of(name)));
 }
 
 std::string WEND_TX_TRIGGER_OUT_INTERFACE::get_instance_tooltip() const

@@ -124,6 +124,25 @@ std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> WEND_TX_UNDO_HISTORY::take_reach
     return taken;
 }
 
+void WEND_TX_UNDO_HISTORY::collect_done_steps(std::vector<const WEND_TX_UNDO_STEP*>* into) const
+{
+    for (size_t i = 0; i < m_position; ++i)
+        into->push_back(m_steps[i].get());
+}
+
+void WEND_TX_UNDO_HISTORY::drop_done_of(const std::set<uint64_t>& sequences)
+{
+    for (size_t i = m_position; i > 0; --i) {
+        const uint64_t sequence = m_steps[i - 1]->get_sequence();
+        if (sequences.count(sequence) == 0)
+            continue;
+        m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        --m_position;
+        if (m_on_drop)
+            m_on_drop(sequence, true);
+    }
+}
+
 void WEND_TX_UNDO_HISTORY::clear()
 {
     // Newest first, so that what a later step holds goes before what an earlier one held.

@@ -52,6 +52,10 @@ public:
     uint64_t last_done_reaching(const WEND_TX_INSTANCE* owner) const;
     // Drops every step that reaches the instance, with the done ones before it and the undone ones after it.
     void drop_reaching(const WEND_TX_INSTANCE* owner);
+    // The done steps, oldest first.
+    void collect_done_steps(std::vector<const WEND_TX_UNDO_STEP*>* into) const;
+    // Drops the done steps of these numbers wherever they stand, newest first; the others stay.
+    void drop_done_of(const std::set<uint64_t>& sequences);
     // Takes out only the steps that reach the instance, wherever they stand, and hands them over.
     std::vector<std::unique_ptr<WEND_TX_UNDO_STEP>> take_reaching(const WEND_TX_INSTANCE* owner);
     void clear();

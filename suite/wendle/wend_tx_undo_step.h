@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class WEND_DATA_INSTANCE;
@@ -69,6 +70,20 @@ public:
     bool touches_unknown() const { return m_touches_unknown; }
     const std::set<const WEND_DATA_INSTANCE*>& get_touched() const { return m_touched; }
 
+    // The stored fields the step's changes set, each known by its address; a change recorded
+    // without one sets fields unknown (of the instances it touches).
+    void add_field(const void* field) { m_fields.insert(field); }
+    void add_unknown_fields() { m_unknown_fields = true; }
+    const std::set<const void*>& get_fields() const { return m_fields; }
+    bool sets_unknown_fields() const { return m_unknown_fields; }
+    // The instance names the step's undo or redo writes into fields that name an instance.
+    void add_name(const std::string& name)
+    {
+        if (!name.empty())
+            m_names.insert(name);
+    }
+    bool names(const std::string& name) const { return m_names.count(name) != 0; }
+
     bool undo();
     bool redo();
 
@@ -84,4 +99,7 @@ private:
     uint64_t m_maker = 0;
     std::set<const WEND_DATA_INSTANCE*> m_touched;
     bool m_touches_unknown = false;
+    std::set<const void*> m_fields;
+    bool m_unknown_fields = false;
+    std::set<std::string> m_names;
 };

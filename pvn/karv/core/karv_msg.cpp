@@ -831,6 +831,15 @@ MSG_YN* new_YNKARV_NO_UNDO_SUPPORT()
     return make_msg<MSG_YN>(YNKARV_NO_UNDO_SUPPORT_TEXT, YNKARV_NO_UNDO_SUPPORT_ID);
 }
 
+MSG_YN* new_YNKARV_NO_UNDO_SUPPORT(const std::string& also)
+{
+    if (also.empty()) {
+        return new_YNKARV_NO_UNDO_SUPPORT();
+    }
+    return make_msg<MSG_YN>(with_reason(YNKARV_NO_UNDO_SUPPORT_TEXT, "%1!s!").c_str(), YNKARV_NO_UNDO_SUPPORT_ID,
+                            also.c_str());
+}
+
 MSG_O* new_OKARV_NO_VALUE()
 {
     return make_msg<MSG_O>(OKARV_NO_VALUE_TEXT, OKARV_NO_VALUE_ID);

@@ -354,6 +354,8 @@ MSG_O* new_OKARV_NO_MNEMONIC_NAME();
 MSG_O* new_OKARV_NO_NAME();
 MSG_I* new_IKARV_NO_NODES();
 MSG_YN* new_YNKARV_NO_UNDO_SUPPORT();
+// The same with what else the modification ends on a line of its own (none: the plain text).
+MSG_YN* new_YNKARV_NO_UNDO_SUPPORT(const std::string& also);
 MSG_O* new_OKARV_NO_VALUE();
 MSG_I* new_IKARV_OFFLOADING_DATA();
 MSG_O* new_OKARV_OLD_INCREMENTAL_ROUTE_USED();

@@ -491,43 +491,62 @@ QStringList KARV_TX_MANAGER::instance_names() const
 
 void KARV_TX_MANAGER::on_update_edit_undo()
 {
-    const bool available = m_tx_instance && m_tx_instance->is_undo_available();
-    get_action(MALQ_ACTION_UNDO, QVariant())->setEnabled(available);
-    // Greyed because another instance's later changes go first, or because the step would take
-    // the session's last instance away: the user is told which.
-    QStringList holders;
-    if (!available && m_tx_instance && m_tx_session) {
-        WEND_TX_INSTANCE* owner = m_tx_instance->get_history_owner();
-        if (m_tx_session->stops_at_last_instance(owner, false)) {
-            show_undo_reason(QStringLiteral("Undo stops here: the step before would leave the session without an "
-                                            "instance"));
-            return;
-        }
-        for (WEND_TX_INSTANCE* holder : m_tx_session->held_back_by(owner, false)) {
-            holders.append(QString::fromLocal8Bit(holder->get_name(false)));
-        }
-    }
-    show_undo_held_back(holders);
-}
-
-void KARV_TX_MANAGER::show_undo_held_back(const QStringList& holders)
-{
-    show_undo_reason(holders.isEmpty() ? QString()
-                                       : QStringLiteral("Undo waits for the later changes in %1: undo them there first")
-                                             .arg(holders.join(", ")));
-}
-
-void KARV_TX_MANAGER::show_undo_reason(const QString& text)
-{
-    get_action(MALQ_ACTION_UNDO, QVariant())->setStatusTip(text);
-    if (KARV_FRAME_SERVICES* frame = karv_frame_services(m_frame_wnd)) {
-        frame->set_status_text(text);
-    }
+    update_replay_state(false);
 }
 
 void KARV_TX_MANAGER::on_update_edit_redo()
 {
-    get_action(MALQ_ACTION_REDO, QVariant())->setEnabled(m_tx_instance && m_tx_instance->is_redo_available());
+    update_replay_state(true);
+}
+
+void KARV_TX_MANAGER::update_replay_state(bool redo)
+{
+    const bool available = m_tx_instance && (redo ? m_tx_instance->is_redo_available()
+                                                  : m_tx_instance->is_undo_available());
+    get_action(redo ? MALQ_ACTION_REDO : MALQ_ACTION_UNDO, QVariant())->setEnabled(available);
+    // Greyed though steps are kept, because another instance's changes go first or the step
+    // would take the session's last instance away: the user is told which, and where to go.
+    const QString command = redo ? QStringLiteral("Redo") : QStringLiteral("Undo");
+    QString why;
+    if (!available && m_tx_instance && m_tx_session) {
+        WEND_TX_INSTANCE* owner = m_tx_instance->get_history_owner();
+        QStringList holders;
+        for (WEND_TX_INSTANCE* holder : m_tx_session->held_back_by(owner, redo)) {
+            holders.append(QString::fromLocal8Bit(holder->get_name(false)));
+        }
+        if (m_tx_session->stops_at_last_instance(owner, redo)) {
+            why = QStringLiteral("%1 stops here: the step %2 would leave the session without an instance")
+                      .arg(command, redo ? QStringLiteral("after") : QStringLiteral("before"));
+        } else if (!holders.isEmpty()) {
+            why = redo ? QStringLiteral("Redo waits for the earlier changes in %1: redo them there first")
+                             .arg(holders.join(", "))
+                       : QStringLiteral("Undo waits for the later changes in %1: undo them there first")
+                             .arg(holders.join(", "));
+        }
+    }
+    show_replay_reason(redo, why);
+}
+
+void KARV_TX_MANAGER::show_replay_reason(bool redo, const QString& text)
+{
+    (redo ? m_redo_reason : m_undo_reason) = text;
+    get_action(redo ? MALQ_ACTION_REDO : MALQ_ACTION_UNDO, QVariant())->setStatusTip(text);
+    // One status line for both: neither takes the other's reason away.
+    QStringList shown;
+    for (const QString& reason : {m_undo_reason, m_redo_reason}) {
+        if (!reason.isEmpty()) {
+            shown << reason;
+        }
+    }
+    if (KARV_FRAME_SERVICES* frame = karv_frame_services(m_frame_wnd)) {
+        frame->set_status_text(shown.join(QStringLiteral("; ")));
+    }
+}
+
+void KARV_TX_MANAGER::clear_replay_reasons()
+{
+    show_replay_reason(false, QString());
+    show_replay_reason(true, QString());
 }
 
 void KARV_TX_MANAGER::refresh_tx_cache()

@@ -153,11 +153,11 @@ public:
     WEND_TX_TRIGGER* get_trigger_object() const { return m_tx_trigger; }
     WEND_DATA_LOG* get_data_log() const { return m_data_log; }
     KARV_FRAME_WND* get_frame_wnd() const { return m_frame_wnd; }
-    // Tells the user, in the Undo item's status tip and the status bar, which instances' later
-    // changes hold Undo back; none takes the text away.
-    void show_undo_held_back(const QStringList& holders);
-    // The same for any reason Undo is greyed; an empty text takes it away.
-    void show_undo_reason(const QString& text);
+    // Tells the user, in the Undo (redo: Redo) item's status tip and the status bar, why it is
+    // greyed though steps are kept; an empty text takes it away.
+    void show_replay_reason(bool redo, const QString& text);
+    // Neither Undo nor Redo waits on an instance (the canvas's own steps, no session).
+    void clear_replay_reasons();
     // The instance entries' names in order (a power-up view's is its instance's).
     QStringList instance_names() const;
     // The services of the frame window (core/karv_frame_services.h); null for the wizard.
@@ -785,8 +785,12 @@ public:
     // --- data logs ------------------------------------------------------------------
     // Instance arguments are instance indexes, -1 for the active instance.
     // Offloads the captured data into a new log of the instance and shows it. When the device
-    // has no capture for the instance's settings, refused (if given) gets its reason.
-    bool read_data(int instance, JESP_OFFLOAD_REFUSAL* refused = nullptr);
+    // has no capture for the instance's settings, refused (if given) gets its reason. When a
+    // kept log of the trigger holds the same capture, nothing is added and kept_as (if given)
+    // gets that log's name.
+    bool read_data(int instance, JESP_OFFLOAD_REFUSAL* refused = nullptr, QString* kept_as = nullptr);
+    // A log of the same trigger, other than this one and kept, that holds the same capture.
+    const WEND_DATA_LOG* log_holding_same_capture(const WEND_DATA_LOG& log) const;
     // A capture whose signals the device could not tap (its design has no such node: another
     // design's session read from the device): one warning naming each node once, a bus by its
     // name. Said for a Run's delivery and for Read Data alike.
@@ -921,6 +925,8 @@ public slots:
     void on_update_edit_undo();
     void on_edit_redo();
     void on_update_edit_redo();
+    // Enables Undo (redo: Redo) and says why it is greyed while steps are kept.
+    void update_replay_state(bool redo);
     void save_to_log();
     void set_logging(bool bEnable);
 
@@ -1037,6 +1043,9 @@ public:
     WEND_TX_TRIGGER* m_tx_trigger = nullptr;
     WEND_DATA_LOG* m_data_log = nullptr;
     unsigned int m_progress_var = 0;
+    // Why Undo and Redo are greyed, as the status bar shows them together.
+    QString m_undo_reason;
+    QString m_redo_reason;
     QString m_sample_depth_text = QStringLiteral("128");
     QString m_trigger_level_text = QStringLiteral("1");
     QString m_pipeline_level_text = QStringLiteral("0");

@@ -87,7 +87,7 @@ void KARV_TX_MANAGER::refresh_data_log_cache()
 // ------------------------------------------------------------------------------------
 // Reading and keeping captured data
 
-bool KARV_TX_MANAGER::read_data(int instance, JESP_OFFLOAD_REFUSAL* refused)
+bool KARV_TX_MANAGER::read_data(int instance, JESP_OFFLOAD_REFUSAL* refused, QString* kept_as)
 {
     if (!m_tx_session) {
         return false;
@@ -106,6 +106,19 @@ bool KARV_TX_MANAGER::read_data(int instance, JESP_OFFLOAD_REFUSAL* refused)
     const bool offloaded =
         power_up ? JESP_CONTROL::offload_power_up(m_tx_session->get_instance_at(index)->get_data_instance(), log, refused)
                  : JESP_CONTROL::offload(log, get_run_owner(index), refused);
+    // The device keeps one power-up capture: read again, a second log would be a copy bit for
+    // bit, so none is added and the caller says which log holds it. An ordinary Read Data
+    // captures anew, and is kept even when its bits repeat an earlier capture's.
+    if (offloaded && power_up && !log->is_global_temp()) {
+        if (const WEND_DATA_LOG* same = log_holding_same_capture(*log)) {
+            const QString name = QString::fromLocal8Bit(same->get_name());
+            remove_new_log(made);
+            if (kept_as) {
+                *kept_as = name;
+            }
+            return true;
+        }
+    }
     if (offloaded) {
         // A power-up view's capture is its instance's.
         report_untapped_nodes(power_up ? index - 1 : index, *log);
@@ -117,6 +130,19 @@ bool KARV_TX_MANAGER::read_data(int instance, JESP_OFFLOAD_REFUSAL* refused)
     }
     remove_new_log(made);
     return false;
+}
+
+const WEND_DATA_LOG* KARV_TX_MANAGER::log_holding_same_capture(const WEND_DATA_LOG& log) const
+{
+    const WEND_DATA_TRIGGER* trigger = log.get_trigger();
+    for (int i = 0; trigger && i < trigger->get_num_logs(); ++i) {
+        const WEND_DATA_LOG* kept = trigger->get_log_at(i);
+        if (kept != &log && !kept->is_global_temp() && kept->is_power_up_trigger() == log.is_power_up_trigger() &&
+            kept->holds_same_capture(log)) {
+            return kept;
+        }
+    }
+    return nullptr;
 }
 
 void KARV_TX_MANAGER::report_untapped_nodes(int instance, const WEND_DATA_LOG& log)

@@ -191,18 +191,13 @@ void KARV_FIND_DLG::find_next_object()
             m_target_index = 0;
             m_position = 0;
         }
-        m_match_length = 0;
-        found = search();
-    } else {
-        m_last_found = nullptr;
-        m_has_last_match = false;
+        found = search_from(m_target_index, m_position);
     }
     if (found) {
         return;
     }
-    if (m_direction == 2) {
-        m_target_index = 0;
-    }
+    // The canvas's place is its selection: a wrap-around starts at the other end.
+    m_has_last_match = false;
     if (ask_wrap_around()) {
         on_find_next_clicked();
     }
@@ -317,13 +312,48 @@ size_t KARV_FIND_DLG::last_position_of(size_t index)
     return length - 1;  // SIZE_MAX for an empty text: its end
 }
 
-bool KARV_FIND_DLG::search()
+bool KARV_FIND_DLG::search_from(size_t index, size_t position)
 {
-    BRIK_FIND_TARGET* found = m_engine.find(m_find_text.c_str(), m_type_mask, m_options, m_direction,
-                                            &m_target_index, &m_position, &m_match_length);
+    size_t length = 0;
+    BRIK_FIND_TARGET* found =
+        m_engine.find(m_find_text.c_str(), m_type_mask, m_options, m_direction, &index, &position, &length);
+    // Nothing found: the place stays where it was, so that the next search goes on from there.
+    if (found == nullptr) {
+        return false;
+    }
+    m_target_index = index;
+    m_position = position;
+    m_match_length = length;
     m_last_found = found;
-    m_has_last_match = found != nullptr;
-    return found != nullptr;
+    m_has_last_match = true;
+    const char* text = found->get_text();
+    m_last_text = text != nullptr ? text : "";
+    return true;
+}
+
+bool KARV_FIND_DLG::has_place()
+{
+    if (!m_has_last_match) {
+        return false;
+    }
+    auto text_at = [this](size_t index) {
+        const char* text = m_targets[index]->get_text();
+        return std::string(text != nullptr ? text : "");
+    };
+    const size_t count = m_targets.size();
+    if (m_target_index < count && text_at(m_target_index) == m_last_text) {
+        return true;
+    }
+    // The rows changed since (another instance or page shown, rows hidden or moved): the
+    // match's row by its name, else no place.
+    for (size_t index = 0; index < count; ++index) {
+        if (text_at(index) == m_last_text) {
+            m_target_index = index;
+            return true;
+        }
+    }
+    m_has_last_match = false;
+    return false;
 }
 
 bool KARV_FIND_DLG::ask_wrap_around()
@@ -333,50 +363,45 @@ bool KARV_FIND_DLG::ask_wrap_around()
            MSG_PROMPT::MSG_VALUE_YES;
 }
 
-bool KARV_FIND_DLG::search_from_last_match()
+bool KARV_FIND_DLG::search_from_last_match(bool from_other_end)
 {
     const size_t count = m_targets.size();
-    // Up from the first target, or without targets, there is nothing left to search: the
-    // engine would take a match at the start of the first target again and again.
-    bool go_on = count > 0;
-    if (go_on) {
-        if (m_has_last_match && m_direction == 2) {
-            if (m_target_index > 0 && m_target_index <= count) {
-                --m_target_index;
-                const size_t last = last_position_of(m_target_index);
-                if (last != SIZE_MAX) {
-                    m_position = last;
-                }
-            } else {
-                go_on = false;
-            }
-            m_match_length = 0;
-        } else if (m_has_last_match) {
-            ++m_position;
-        } else if (m_direction == 2) {
-            m_target_index = count - 1;
-            m_position = last_position_of(m_target_index);
-            m_match_length = 0;
-        } else {
-            m_target_index = 0;
-            m_position = 0;
-            m_match_length = 0;
+    if (count == 0) {
+        return false;
+    }
+    const bool resume = !from_other_end && has_place();
+    if (resume && m_direction == 2) {
+        // Up from the first target there is nothing left to search: the engine would take a
+        // match at the start of the first target again and again.
+        if (m_target_index == 0) {
+            return false;
         }
+        return search_from(m_target_index - 1, last_position_of(m_target_index - 1));
     }
-    if (go_on) {
-        return search();
+    if (resume) {
+        return search_from(m_target_index, m_position + 1);
     }
-    m_last_found = nullptr;
-    m_has_last_match = false;
-    return false;
+    if (m_direction == 2) {
+        return search_from(count - 1, last_position_of(count - 1));
+    }
+    return search_from(0, 0);
+}
+
+bool KARV_FIND_DLG::find_with_wrap_around()
+{
+    bool found = search_from_last_match(false);
+    while (!found && ask_wrap_around()) {
+        found = search_from_last_match(true);
+    }
+    if (m_node_mode) {
+        save_place();
+    }
+    return found;
 }
 
 void KARV_FIND_DLG::on_find_next_clicked()
 {
-    if (!search_from_last_match() && ask_wrap_around()) {
-        on_find_next_clicked();
-        return;
-    }
+    find_with_wrap_around();
     save_options();
 }
 
@@ -387,17 +412,20 @@ void KARV_FIND_DLG::find_next_node()
     if (m_find_text.empty()) {
         return;
     }
-    const bool found = search_from_last_match();
+    find_with_wrap_around();
+}
+
+void KARV_FIND_DLG::save_place()
+{
     KARV_VIEW* view = karv_frame_services(m_frame)->get_view();
-    if (view != nullptr) {
-        view->m_find_target_index = m_target_index;
-        view->m_find_position = m_position;
-        view->m_find_match_length = m_match_length;
-        view->m_find_last_found = m_has_last_match ? 1 : 0;
+    if (view == nullptr) {
+        return;
     }
-    if (!found && ask_wrap_around()) {
-        find_next_node();
-    }
+    view->m_find_target_index = m_target_index;
+    view->m_find_position = m_position;
+    view->m_find_match_length = m_match_length;
+    view->m_find_last_found = m_has_last_match ? 1 : 0;
+    view->m_find_last_text = m_last_text;
 }
 
 void KARV_FIND_DLG::save_options()

@@ -54,8 +54,10 @@ public:
     int m_options = 0;
     std::vector<BRIK_FIND_TARGET*> m_targets;
     BRIK_FIND_TARGET* m_last_found = nullptr;
-    // A previous match exists (the view's Find Next hands in only this, not the target).
+    // A previous match exists (the view hands in only this and the matched text, not the
+    // target): the place both Find Next commands go on from.
     bool m_has_last_match = false;
+    std::string m_last_text;
     BRIK_FIND_ENGINE m_engine;
     size_t m_target_index = 0;
     size_t m_position = 0;
@@ -89,11 +91,17 @@ private:
     void update_find_next_button();
     // Length of target i's text minus one (SIZE_MAX, the end, for an empty text).
     size_t last_position_of(size_t index);
-    // Runs the engine from the prepared cursor; true when it found a target.
-    bool search();
-    // Places the cursor after the last match (before it going Up), or at the first target
-    // (the last going Up) without one, and searches: the walk of both Find Next commands.
-    bool search_from_last_match();
+    // Runs the engine from the cursor given; a match becomes the place, no match leaves it.
+    bool search_from(size_t index, size_t position);
+    // Whether the last match is still among the targets (found again by its text when the
+    // rows changed); forgets it otherwise.
+    bool has_place();
+    // Searches on from the last match (Up: from the end of the target before it), or from the
+    // first target (the last going Up) without one or from_other_end.
+    bool search_from_last_match(bool from_other_end);
+    // One Find Next with its wrap-around questions; in node mode the place goes to the view.
+    bool find_with_wrap_around();
+    void save_place();
     // Asks whether to go on from the other end; true for Yes.
     bool ask_wrap_around();
     void save_options();

@@ -731,6 +731,8 @@ public:
     unsigned long long m_find_position = 0;
     unsigned long long m_find_match_length = 0;
     quintptr m_find_last_found = 0;
+    // The text of the last match's row: the place holds only while that row is where it was.
+    std::string m_find_last_text;
     bool m_bus_value_found = false;
     int m_find_bus_row = -1;
     int m_find_bus_width = -1;

@@ -72,10 +72,6 @@ void KARV_VIEW::on_edit_find_next()
     }
     KARV_FIND_DLG dialog(this, m_frame_wnd, true);
     copy_find_options(&dialog);
-    dialog.m_target_index = m_find_target_index;
-    dialog.m_position = m_find_position;
-    dialog.m_match_length = m_find_match_length;
-    dialog.m_has_last_match = m_find_last_found != 0;
     dialog.restore_options();
     dialog.find_next_node();
 }
@@ -87,6 +83,12 @@ void KARV_VIEW::copy_find_options(KARV_FIND_DLG* dialog)
     dialog->m_remember_regexp = m_find_regexp;
     dialog->m_remember_direction = m_find_direction;
     dialog->m_find_text = m_find_text;
+    // The dialog and Edit > Find Next go on from the same last match.
+    dialog->m_target_index = m_find_target_index;
+    dialog->m_position = m_find_position;
+    dialog->m_match_length = m_find_match_length;
+    dialog->m_has_last_match = m_find_last_found != 0;
+    dialog->m_last_text = m_find_last_text;
     const bool find_in[KARV_FIND_DLG::FIND_IN_COUNT] = {m_find_in_node_names, m_find_in_bus_names, false, false,
                                                         false};
     std::copy(std::begin(find_in), std::end(find_in), dialog->m_remember_find_in);

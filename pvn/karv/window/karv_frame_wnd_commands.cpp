@@ -606,11 +606,11 @@ void KARV_FRAME_WND::update_undo_redo_states()
 {
     if (KARV_OBJECT_WIDGET* canvas = get_focused_canvas()) {
         // The canvas's own steps: no instance holds them back.
-        m_tx_manager->show_undo_held_back({});
+        m_tx_manager->clear_replay_reasons();
         canvas->on_update_edit_undo();
         canvas->on_update_edit_redo();
     } else if (m_tx_manager->is_empty()) {
-        m_tx_manager->show_undo_held_back({});
+        m_tx_manager->clear_replay_reasons();
         m_tx_manager->get_action(MALQ_ACTION_UNDO)->setEnabled(false);
         m_tx_manager->get_action(MALQ_ACTION_REDO)->setEnabled(false);
     } else {

@@ -33,6 +33,7 @@
 #include "window/karv_layout_widget.h"
 #include "wend_data_instance.h"
 #include "wend_tx_instance.h"
+#include "wend_tx_instance_names.h"
 #include "wend_tx_session.h"
 
 namespace {
@@ -672,9 +673,6 @@ void KARV_INSTANCE_WIDGET::on_instance_delete()
         karv_prompt_and_delete(new_OKARV_CANT_DELETE_INSTANCE());
         return;
     }
-    if (karv_prompt_and_delete(new_YNKARV_NO_UNDO_SUPPORT()) != MSG_PROMPT::MSG_VALUE_YES) {
-        return;
-    }
     // Indices come from the rows before any removal; the last row goes first.
     QList<int> doomed;
     for (int r = m_model.rowCount() - 1; r >= 0; --r) {
@@ -683,11 +681,43 @@ void KARV_INSTANCE_WIDGET::on_instance_delete()
             doomed.append(item->data(INSTANCE_INDEX_ROLE).toInt());
         }
     }
+    // The question says what else cannot be undone afterwards: the steps of the instances that
+    // stay which would write a deleted name back.
+    if (karv_prompt_and_delete(new_YNKARV_NO_UNDO_SUPPORT(steps_a_delete_ends(doomed).toStdString())) !=
+        MSG_PROMPT::MSG_VALUE_YES) {
+        return;
+    }
     for (int index : doomed) {
         m_tx_manager->remove_instance(index);
     }
     m_tx_manager->update_all_views(nullptr, 0x10000070);
     m_tx_manager->update_all_views(nullptr, 0x20000001);
+}
+
+QString KARV_INSTANCE_WIDGET::steps_a_delete_ends(const QList<int>& doomed) const
+{
+    WEND_TX_SESSION* session = m_tx_manager->get_session();
+    if (session == nullptr) {
+        return QString();
+    }
+    std::vector<WEND_TX_INSTANCE*> deleted;
+    for (int index : doomed) {
+        deleted.push_back(session->get_instance_at(index, false));
+    }
+    QStringList owners;
+    for (WEND_TX_INSTANCE* instance : deleted) {
+        for (WEND_TX_INSTANCE* owner : wend_instances_losing_steps(session, instance->get_name(false))) {
+            const QString name = QString::fromLocal8Bit(owner->get_name(false));
+            if (std::find(deleted.begin(), deleted.end(), owner) == deleted.end() && !owners.contains(name)) {
+                owners << name;
+            }
+        }
+    }
+    if (owners.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("Undo steps in %1 that name the deleted instance end with it; every other step stays.")
+        .arg(owners.join(QStringLiteral(", ")));
 }
 
 void KARV_INSTANCE_WIDGET::on_instance_rename()

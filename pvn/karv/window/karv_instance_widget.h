@@ -75,6 +75,9 @@ public slots:
     void on_ela_status_help();
 
 private:
+    // What a delete of the instances of these indices ends besides itself, for its question:
+    // the instances whose Undo steps go with it; empty when none do.
+    QString steps_a_delete_ends(const QList<int>& doomed) const;
     // The active icon on that row alone, its power-up row tinted when active is its entry.
     void mark_active_row(int row, int active);
     // Turns the power-up trigger on or off for the instances whose rows chosen_row picks.

@@ -272,10 +272,19 @@ void KARV_INSTANCE_WIDGET::on_tools_data()
         }
         for (int entry : entries) {
             JESP_OFFLOAD_REFUSAL refused;
-            if (m_tx_manager->read_data(entry, &refused)) {
+            QString kept_as;
+            const bool power_up = entry != instance;
+            if (m_tx_manager->read_data(entry, &refused, &kept_as)) {
+                // Only the power-up capture the device keeps can be read twice.
+                if (!kept_as.isEmpty()) {
+                    const QString name = QString::fromLocal8Bit(m_tx_manager->get_instance_name_at(instance, nullptr));
+                    set_status(QStringLiteral("Nothing new to read for the power-up trigger of %1: %2 holds this "
+                                              "capture already")
+                                   .arg(name, kept_as),
+                               KARV_YELLOW_PALETTE);
+                }
                 continue;
             }
-            const bool power_up = entry != instance;
             if (refused.reason.empty()) {
                 set_status(QStringLiteral("JTAG communication error"), KARV_YELLOW_PALETTE);
             } else {

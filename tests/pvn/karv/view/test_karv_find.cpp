@@ -193,7 +193,9 @@ TEST_F(FindTest, WrapQuestionsAndTheirAnswers)
     view->on_edit_find_next();
     EXPECT_EQ(ids_of(seam.get_prompted()), std::vector<int>{YNKARV_END_OF_DOCUMENT_REACHED_ID});
     EXPECT_EQ(selected(), std::vector<int>{0});
-    EXPECT_EQ(view->m_find_last_found, 0u);
+    // No leaves the place at the last match.
+    EXPECT_EQ(view->m_find_last_found, 1u);
+    EXPECT_EQ(view->m_find_target_index, 0u);
 
     // Up starts from the last row, goes back row by row and asks 268078 before the first;
     // Yes starts over at the end.
@@ -234,10 +236,12 @@ TEST_F(FindTest, UpEndsAtAFirstRowThatStartsWithTheText)
     seam.push_answer(NO);
     view->on_edit_find_next();
     EXPECT_EQ(ids_of(seam.get_prompted()), std::vector<int>{YNKARV_START_OF_DOCUMENT_REACHED_ID});
-    EXPECT_EQ(view->m_find_last_found, 0u);
+    EXPECT_EQ(view->m_find_last_found, 1u);
 
+    // The dialog from no place: Up starts at the last row.
     seam.clear();
     found.clear();
+    set_find("top", "Up");
     on_next_modal<KARV_FIND_DLG>([&](KARV_FIND_DLG* dialog) {
         dialog->get_find_edit()->setText(QStringLiteral("top"));
         dialog->get_direction_combo()->setCurrentIndex(0);
@@ -321,6 +325,138 @@ TEST_F(FindTest, TheDialogsFindNextSavesOptionsAndCancelDoesNot)
     EXPECT_EQ(selected(), std::vector<int>{1});
     view->on_edit_find_next();
     EXPECT_EQ(selected(), std::vector<int>{2});
+}
+
+// Sequences of Find Next presses, each in a Find dialog opened for it ("D": its text,
+// direction and options set; "d": pressed again in the same dialog) or from Edit > Find Next
+// ("M"), with the wrap-around questions answered, against the row a user expects after each.
+TEST_F(FindTest, EveryFindNextGoesOnFromTheLastMatch)
+{
+    // 0 timer|count (bus) { 1 timer|count[0], 2 timer|count[1] }, 3 cpu|count_en,
+    // 4 io|discount, 5 io|Count
+    add({"timer|count[0]", "timer|count[1]", "cpu|count_en", "io|discount", "io|Count"});
+    group(0, 1);
+    ASSERT_TRUE(trigger->set_group_node_name(0, "timer|count"));
+    ASSERT_EQ(view->get_node_row_count(), 6);
+    ASSERT_TRUE(view->is_group_head(0));
+    enum { UP, DOWN, ALL };
+    struct PRESS {
+        char how;
+        const char* text;
+        int direction;
+        bool match_case;
+        bool whole;
+        std::vector<int> answers;  // to the wrap-around questions, in order
+        int row;                   // selected afterwards, -1 for none
+    };
+    struct SEQUENCE {
+        const char* name;
+        std::vector<PRESS> presses;
+    };
+    const int Y = YES;
+    const int N = NO;
+    const SEQUENCE sequences[] = {
+        {"dialog twice, then the menu",
+         {{'D', "count", DOWN, false, false, {}, 0},
+          {'d', "", DOWN, false, false, {}, 1},
+          {'M', "", 0, false, false, {}, 2},
+          {'M', "", 0, false, false, {}, 3},
+          {'M', "", 0, false, false, {}, 4},
+          {'M', "", 0, false, false, {}, 5},
+          {'M', "", 0, false, false, {N}, 5},
+          {'M', "", 0, false, false, {Y}, 0}}},
+        {"a search finding nothing between",
+         {{'D', "count", DOWN, false, false, {}, 0},
+          {'d', "", DOWN, false, false, {}, 1},
+          {'D', "COUNT", DOWN, true, false, {N}, 1},
+          {'D', "count", DOWN, false, false, {}, 2},
+          {'M', "", 0, false, false, {}, 3}}},
+        {"finding nothing anywhere, wrapping Yes then No",
+         {{'D', "COUNT", DOWN, true, false, {Y, N}, -1},
+          {'M', "", 0, false, false, {N}, -1},
+          {'D', "count", DOWN, false, false, {}, 0}}},
+        {"up, then down from there",
+         {{'D', "count", UP, false, false, {}, 5},
+          {'M', "", 0, false, false, {}, 4},
+          {'M', "", 0, false, false, {}, 3},
+          {'D', "count", DOWN, false, false, {}, 4},
+          {'M', "", 0, false, false, {}, 5},
+          {'M', "", 0, false, false, {Y}, 0}}},
+        {"up with whole words, wrapping No then Yes",
+         {{'D', "count", UP, false, true, {}, 5},
+          {'M', "", 0, false, false, {}, 2},
+          {'M', "", 0, false, false, {}, 1},
+          {'M', "", 0, false, false, {}, 0},
+          {'M', "", 0, false, false, {N}, 0},
+          {'M', "", 0, false, false, {Y}, 5}}},
+        {"all with whole words and match case",
+         {{'D', "count", ALL, false, true, {}, 0},
+          {'M', "", 0, false, false, {}, 1},
+          {'M', "", 0, false, false, {}, 2},
+          {'M', "", 0, false, false, {}, 5},
+          {'D', "Count", ALL, true, false, {Y}, 5},
+          {'d', "", ALL, true, false, {N}, 5}}},
+        // Down goes on one character after the start of the last match: "count" inside it.
+        {"another text goes on from the last match",
+         {{'D', "discount", DOWN, false, false, {}, 4},
+          {'D', "count", DOWN, false, false, {}, 4},
+          {'d', "", DOWN, false, false, {}, 5},
+          {'D', "timer", UP, false, false, {}, 2}}},
+    };
+    auto row = [this]() {
+        const std::vector<int> rows = selected();
+        return rows.size() == 1 ? rows.front() : rows.empty() ? -1 : -2;
+    };
+    for (const SEQUENCE& sequence : sequences) {
+        set_find("", "All");
+        select({});
+        for (size_t at = 0; at < sequence.presses.size();) {
+            // A dialog takes its own press and the presses made again in it.
+            size_t end = at + 1;
+            while (sequence.presses[at].how == 'D' && end < sequence.presses.size() &&
+                   sequence.presses[end].how == 'd') {
+                ++end;
+            }
+            std::vector<int> rows;
+            std::vector<std::vector<int>> prompts;
+            auto press = [&](const PRESS& p, const std::function<void()>& find_next) {
+                seam.clear();
+                for (int answer : p.answers) {
+                    seam.push_answer(answer);
+                }
+                find_next();
+                rows.push_back(row());
+                prompts.push_back(ids_of(seam.get_prompted()));
+            };
+            const PRESS& first = sequence.presses[at];
+            if (first.how == 'M') {
+                press(first, [this] { view->on_edit_find_next(); });
+            } else {
+                on_next_modal<KARV_FIND_DLG>([&](KARV_FIND_DLG* dialog) {
+                    dialog->get_find_edit()->setText(QString::fromLatin1(first.text));
+                    dialog->get_direction_combo()->setCurrentIndex(first.direction);
+                    dialog->get_option_box(0)->setChecked(first.match_case);
+                    dialog->get_option_box(1)->setChecked(first.whole);
+                    for (size_t i = at; i < end; ++i) {
+                        press(sequence.presses[i], [dialog] { dialog->get_find_next_button()->click(); });
+                    }
+                    dialog->reject();
+                });
+                view->on_edit_find();
+            }
+            for (size_t i = at; i < end; ++i) {
+                const PRESS& p = sequence.presses[i];
+                SCOPED_TRACE(std::string(sequence.name) + ", press " + std::to_string(i + 1));
+                ASSERT_LT(i - at, rows.size()) << "the dialog did not open";
+                EXPECT_EQ(rows[i - at], p.row);
+                const int question = (p.how == 'M' ? view->m_find_direction == QLatin1String("Up") : p.direction == UP)
+                                         ? YNKARV_START_OF_DOCUMENT_REACHED_ID
+                                         : YNKARV_END_OF_DOCUMENT_REACHED_ID;
+                EXPECT_EQ(prompts[i - at], std::vector<int>(p.answers.size(), question));
+            }
+            at = end;
+        }
+    }
 }
 
 // Bus 0 { 1 b0, 2 b1, 3 b2 } and a single node 4 over eight samples; the bus counts

@@ -28,6 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include <QStatusBar>
+#include "pvnq_status_field.h"
+#include "core/karv_msg.h"
 #include "core/karv_globals.h"
 #include "core/karv_tx_manager.h"
 #include "nodes/karv_config_widget.h"
@@ -2228,6 +2231,59 @@ TEST_F(PowerUpCapture, ProgramDeviceCapturesFromTheFirstSampleAndReadDataGivesTh
     check(reopened);
 }
 
+// The device keeps one power-up capture: read again it adds no copy, and the user hears which
+// log holds it. The instance's own row captures anew at each Read Data, a log each time.
+TEST_F(PowerUpCapture, ASecondReadDataOfTheKeptCaptureAddsNothingAndSaysSo)
+{
+    program_device();
+    const int logs_before = log_count(DEMO_TAP);
+    select({child});
+    pane->on_tools_data();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(log_count(DEMO_TAP), logs_before + 1);
+    WEND_DATA_LOG* kept = power_up_log();
+    ASSERT_EQ(kept, last_log(DEMO_TAP));
+    WEND_DATA_SIGNAL_SET* set = manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance()->get_global_signal_set();
+    const int depth = kept->get_data_sample_depth();
+    const auto record = design_record(set, depth);
+    const std::map<std::string, int> wires = wires_of(set);
+    ASSERT_EQ(wires.size(), record.size());
+    const QByteArray name = kept->get_name();
+
+    for (int again = 1; again <= 2; ++again) {
+        SCOPED_TRACE("read again, time " + std::to_string(again));
+        seam.clear();
+        select({child});
+        pane->on_tools_data();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log_count(DEMO_TAP), logs_before + 1);
+        EXPECT_EQ(pane->get_status_field()->text().toStdString(),
+                  "Nothing new to read for the power-up trigger of demo_tap: " + name.toStdString() +
+                      " holds this capture already");
+        EXPECT_TRUE(seam.get_posted().empty());
+        // The kept log holds the device's capture, untouched.
+        ASSERT_EQ(power_up_log(), kept);
+        EXPECT_EQ(QByteArray(kept->get_name()), name);
+        for (const auto& wire : wires) {
+            for (int s = 0; s < depth; ++s) {
+                ASSERT_EQ(kept->get_bit(wire.second, s), record.at(wire.first)[s] != 0) << wire.first << " at " << s;
+            }
+        }
+    }
+
+    for (int read = 1; read <= 2; ++read) {
+        SCOPED_TRACE("the instance's own row, read " + std::to_string(read));
+        const int before = log_count(DEMO_TAP);
+        select_instance(DEMO_TAP);
+        pane->on_tools_data();
+        ASSERT_TRUE(karv_wait_until("no run left on the device and no instance acquiring", [&] { return idle(); }));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(log_count(DEMO_TAP), before + 1);
+        EXPECT_FALSE(last_log(DEMO_TAP)->is_power_up_trigger());
+        EXPECT_TRUE(last_log(DEMO_TAP)->is_data_available(true));
+    }
+}
+
 TEST_F(PowerUpCapture, AnInstanceWithoutPowerUpTriggerIsProgrammedAsBefore)
 {
     ASSERT_TRUE(manager->enable_powerup_trigger(DEMO_TAP, false));
@@ -2335,14 +2391,25 @@ TEST_F(PowerUpCapture, AKeptCaptureIsReadAfterSaveAsAndReopenAsAfterARename)
             ASSERT_TRUE(manager->open_document(saved.constData(), nullptr, nullptr));
         }
         pane->on_update(nullptr, KARV_HINT_INSTANCE);
+        // What the command posted is delivered before the next, as between a user's clicks.
+        QCoreApplication::processEvents();
         seam.clear();
         const int logs_before = log_count(DEMO_TAP);
         select({row_of(DEMO_TAP)->child(0)});
         pane->on_tools_data();
         QCoreApplication::processEvents();
         EXPECT_TRUE(posted("EKARV_NO_CAPTURE_TO_READ").empty());
-        ASSERT_EQ(log_count(DEMO_TAP), logs_before + 1);
+        // Read after the rename, the capture is kept in a log that the reopened session holds:
+        // read again, it adds no copy.
         WEND_DATA_LOG* log = last_log(DEMO_TAP);
+        if (std::string(how) == "rename") {
+            ASSERT_EQ(log_count(DEMO_TAP), logs_before + 1);
+        } else {
+            ASSERT_EQ(log_count(DEMO_TAP), logs_before);
+            EXPECT_EQ(pane->get_status_field()->text().toStdString(),
+                      "Nothing new to read for the power-up trigger of demo_y: " + std::string(log->get_name()) +
+                          " holds this capture already");
+        }
         ASSERT_TRUE(log->is_power_up_trigger());
         ASSERT_TRUE(log->is_data_available(true));
         WEND_DATA_SIGNAL_SET* set = manager->get_session()->get_instance_at(DEMO_TAP)->get_data_instance()->get_global_signal_set();
@@ -2537,6 +2604,7 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
         }
     };
 
+    std::string kept;  // the log that first held the power-up capture
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
         const int logs_before = log_count(DEMO_TAP);
@@ -2624,9 +2692,19 @@ TEST_F(ProgrammedFiles, OnlyTheInstancesTheProgrammedFileHoldsAreAcquired)
             }
             continue;
         }
-        ASSERT_EQ(log_count(DEMO_TAP), before + 1);
-        const WEND_DATA_LOG* log = last_log(DEMO_TAP);
-        EXPECT_EQ(power_up_log(), log);
+        // Each power-up capture is the design's from its first sample: once a log holds it, a
+        // later one adds no copy and the status field names that log.
+        if (kept.empty()) {
+            ASSERT_EQ(log_count(DEMO_TAP), before + 1);
+            kept = last_log(DEMO_TAP)->get_name();
+        } else {
+            EXPECT_EQ(log_count(DEMO_TAP), before);
+            EXPECT_EQ(pane->get_status_field()->text().toStdString(),
+                      "Nothing new to read for the power-up trigger of demo_tap: " + kept + " holds this capture already");
+        }
+        const WEND_DATA_LOG* log = power_up_log();
+        ASSERT_NE(log, nullptr);
+        EXPECT_EQ(log->get_name(), kept);
         EXPECT_TRUE(log->is_power_up_trigger());
         ASSERT_TRUE(log->is_data_available(true));
         EXPECT_EQ(offset_in_record(log, set_of(DEMO_TAP)), 0);
@@ -3212,7 +3290,168 @@ protected:
         return names;
     }
     QAction* undo_action() { return manager->get_action(MALQ_ACTION_UNDO, QVariant()); }
+    QAction* redo_action() { return manager->get_action(MALQ_ACTION_REDO, QVariant()); }
+    QString status_bar() { return frame->statusBar()->findChild<PVNQ_STATUS_FIELD*>()->text(); }
+    int depth_of(const std::string& name)
+    {
+        return manager->get_session()->get_signal_set_at(index_of(name))->get_sample_depth();
+    }
+    void set_depth(const std::string& name, int depth)
+    {
+        show(name);
+        manager->set_sample_depth(QString::number(depth));
+        ASSERT_EQ(depth_of(name), depth);
+        settle();
+    }
+    // Undo (redo: Redo) with the instance shown; true when it changed the session.
+    bool replay(const std::string& shown, bool redo)
+    {
+        show(shown);
+        const uint64_t changes = manager->get_session()->get_modified_mark().changes;
+        if (redo) {
+            manager->on_edit_redo();
+        } else {
+            manager->on_edit_undo();
+        }
+        settle();
+        return manager->get_session()->get_modified_mark().changes != changes;
+    }
 };
+
+// Redo greyed while the instance's next step is kept: after the walk (demo_tap's depth,
+// adv_tap renamed from cpu_tap, demo_tap's depth again, three Undos in demo_tap), every other
+// instance's Redo waits for demo_tap's earlier change and says so, in its status tip and the
+// status bar; demo_tap's is offered. Redone there, the rename is offered everywhere.
+TEST_F(UndoAcrossInstances, AGreyedRedoSaysWhereToGoFirst)
+{
+    const int depth = depth_of("demo_tap");
+    set_depth("demo_tap", 256);
+    show("cpu_tap");
+    rename("adv_tap", "adv_x");
+    set_depth("demo_tap", 512);
+    for (int i = 0; i < 3; ++i) {
+        manager->on_edit_undo();
+    }
+    settle();
+    ASSERT_EQ(depth_of("demo_tap"), depth);
+    ASSERT_EQ(instances(), (QStringList{"demo_tap", "flow_tap", "adv_tap", "cpu_tap"}));
+    const QString waits = QStringLiteral("Redo waits for the earlier changes in demo_tap: redo them there first");
+    struct SEEN {
+        const char* shown;
+        bool offered;
+        QString why;
+    };
+    for (const SEEN& seen : {SEEN{"cpu_tap", false, waits}, SEEN{"adv_tap", false, waits},
+                             SEEN{"flow_tap", false, waits}, SEEN{"demo_tap", true, QString()}}) {
+        SCOPED_TRACE(seen.shown);
+        show(seen.shown);
+        manager->on_update_edit_undo();
+        manager->on_update_edit_redo();
+        EXPECT_EQ(redo_action()->isEnabled(), seen.offered);
+        EXPECT_EQ(redo_action()->statusTip(), seen.why);
+        EXPECT_EQ(status_bar(), seen.why);
+        EXPECT_EQ(replay(seen.shown, true), seen.offered);
+    }
+    // demo_tap's depth is back; the rename is next, offered from cpu_tap.
+    EXPECT_EQ(depth_of("demo_tap"), 256);
+    show("cpu_tap");
+    manager->on_update_edit_redo();
+    EXPECT_TRUE(redo_action()->isEnabled());
+    EXPECT_EQ(redo_action()->statusTip(), QString());
+    manager->on_edit_redo();
+    EXPECT_EQ(instances(), (QStringList{"demo_tap", "flow_tap", "adv_x", "cpu_tap"}));
+    // Undo and Redo both greyed for a reason: flow_tap's depth, adv_x's depth and a second
+    // rename after the first; the rename undone, then adv_x's depth. demo_tap's Undo (the first
+    // rename) waits for flow_tap's later change, its Redo (the second rename) for adv_x's
+    // earlier one; the status bar says both.
+    set_depth("flow_tap", depth_of("flow_tap") == 256 ? 512 : 256);
+    set_depth("adv_x", depth_of("adv_x") == 256 ? 512 : 256);
+    rename("adv_x", "adv_y");
+    show("cpu_tap");
+    manager->on_edit_undo();
+    show("adv_x");
+    manager->on_edit_undo();
+    settle();
+    show("demo_tap");
+    manager->on_update_edit_undo();
+    manager->on_update_edit_redo();
+    const QString undo_waits = QStringLiteral("Undo waits for the later changes in flow_tap: undo them there first");
+    const QString redo_waits = QStringLiteral("Redo waits for the earlier changes in adv_x: redo them there first");
+    EXPECT_FALSE(undo_action()->isEnabled());
+    EXPECT_EQ(undo_action()->statusTip(), undo_waits);
+    EXPECT_FALSE(redo_action()->isEnabled());
+    EXPECT_EQ(redo_action()->statusTip(), redo_waits);
+    EXPECT_EQ(status_bar(), undo_waits + QStringLiteral("; ") + redo_waits);
+}
+
+// The walk to a Delete: with cpu_tap shown Create; demo_tap's depth; demo_tap's trigger
+// in pointed at adv_tap; cpu_tap's depth; adv_tap deleted. The question says which instance's
+// steps end with it; the steps that wrote adv_tap, or the trigger in's fields the delete
+// emptied, end; every other step of every instance is undone and redone, and the trigger in
+// never names adv_tap again.
+TEST_F(UndoAcrossInstances, ADeleteEndsOnlyTheStepsThatWouldWriteTheNameBack)
+{
+    const int demo_depth = depth_of("demo_tap");
+    const int cpu_depth = depth_of("cpu_tap");
+    show("cpu_tap");
+    pane->on_instance_add();
+    settle();
+    const QString made = instances().last();
+    set_depth("demo_tap", 512);
+    manager->enable_trigger_in(true);
+    manager->set_trigger_in_source(WEND_TRIGGER_IO_INSTANCE);
+    manager->set_trigger_in_instance(QStringLiteral("adv_tap"));
+    ASSERT_EQ(demo_in(), "adv_tap");
+    set_depth("cpu_tap", 256);
+
+    seam.clear();
+    delete_instance("adv_tap");
+    settle();
+    ASSERT_EQ(seam.get_prompted().size(), 1u);
+    EXPECT_EQ(seam.get_prompted()[0].id, YNKARV_NO_UNDO_SUPPORT_ID);
+    EXPECT_NE(seam.get_prompted()[0].text.find("This modification to the Lumascope File cannot be undone."),
+              std::string::npos);
+    EXPECT_NE(seam.get_prompted()[0].text.find(
+                  "Undo steps in demo_tap that name the deleted instance end with it; every other step stays."),
+              std::string::npos)
+        << seam.get_prompted()[0].text;
+    ASSERT_EQ(demo_in(), "");
+    const QStringList three = {"demo_tap", "flow_tap", "cpu_tap", made};
+    const QStringList two = {"demo_tap", "flow_tap", "cpu_tap"};
+    ASSERT_EQ(instances(), three);
+
+    auto observed = [&]() {
+        return std::to_string(depth_of("demo_tap")) + " " + std::to_string(depth_of("cpu_tap")) + " in '" +
+               demo_in() + "' " + instances().join(",").toStdString();
+    };
+    auto state = [&](int demo, int cpu, const QStringList& names) {
+        return std::to_string(demo) + " " + std::to_string(cpu) + " in '' " + names.join(",").toStdString();
+    };
+    struct STEP {
+        const char* shown;
+        bool redo;
+        bool offered;
+        std::string after;
+    };
+    const STEP steps[] = {
+        // demo_tap's depth, its own; then the Create waits for cpu_tap's later depth.
+        {"demo_tap", false, true, state(demo_depth, 256, three)},
+        {"demo_tap", false, false, state(demo_depth, 256, three)},
+        {"cpu_tap", false, true, state(demo_depth, cpu_depth, three)},
+        {"cpu_tap", false, true, state(demo_depth, cpu_depth, two)},
+        {"cpu_tap", false, false, state(demo_depth, cpu_depth, two)},
+        {"cpu_tap", true, true, state(demo_depth, cpu_depth, three)},
+        {"cpu_tap", true, true, state(demo_depth, 256, three)},
+        {"demo_tap", true, true, state(512, 256, three)},
+        {"demo_tap", true, false, state(512, 256, three)},
+    };
+    int number = 0;
+    for (const STEP& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++number) + (step.redo ? ": Redo in " : ": Undo in ") + step.shown);
+        EXPECT_EQ(replay(step.shown, step.redo), step.offered);
+        EXPECT_EQ(observed(), step.after);
+    }
+}
 
 TEST_F(UndoAcrossInstances, ARenameIsUndoneWholeNeverOverAnotherInstancesLaterChoice)
 {
@@ -3264,15 +3503,7 @@ TEST_F(UndoAcrossInstances, ARenameIsUndoneWholeNeverOverAnotherInstancesLaterCh
     int number = 0;
     for (const STEP& step : steps) {
         SCOPED_TRACE("step " + std::to_string(++number) + (step.redo ? ": Redo in " : ": Undo in ") + step.shown);
-        show(step.shown);
-        const uint64_t changes = manager->get_session()->get_modified_mark().changes;
-        if (step.redo) {
-            manager->on_edit_redo();
-        } else {
-            manager->on_edit_undo();
-        }
-        settle();
-        EXPECT_EQ(manager->get_session()->get_modified_mark().changes != changes, step.offered);
+        EXPECT_EQ(replay(step.shown, step.redo), step.offered);
         EXPECT_EQ(demo_in(), step.in);
         EXPECT_TRUE(step.in.empty() || index_of(step.in) >= 0) << "the trigger in names no instance";
         EXPECT_EQ(instances(), step.names);
