@@ -5,6 +5,7 @@
 #include "wend_data_session.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_file_chunk.h"
+#include "wend_file_entry_lines.h"
 #include "wend_file_format.h"
 
 #include "fio.h"
@@ -21,6 +22,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -135,6 +137,14 @@ public:
     // The XML part of a file whose chunks source holds from xml_end on.
     PARSER(const QByteArray& xml, CHUNK_SOURCE* source)
         : r(xml), m_source(source), m_xml_end(xml.size()), m_shift(chunk_shift(xml, *source))
+    {
+    }
+    // As above, the plain tables' entries read ahead (see wend_file_entry_lines::read_ahead).
+    // Without them no stated chunk can be missed where the text states none.
+    PARSER(const QByteArray& xml, CHUNK_SOURCE* source, wend_file_entry_lines::READ_AHEAD ahead)
+        : r(ahead.text), m_source(source), m_xml_end(xml.size()),
+          m_shift(chunk_shift(ahead.tables.empty() || ahead.text.contains("chunk_offset") ? xml : ahead.text, *source)),
+          m_ahead(std::move(ahead.tables))
     {
     }
 
@@ -693,6 +703,12 @@ private:
     // The fmt::ENTRY children of a table element, in order.
     bool entries(WEND_DATA_MNEMONICS_TABLE& table)
     {
+        const auto ahead = m_ahead.find(r.lineNumber());
+        if (ahead != m_ahead.end()) {
+            for (auto& entry : ahead->second)
+                table.add_entry(std::move(entry.first), std::move(entry.second));
+            m_ahead.erase(ahead);
+        }
         return children([&] {
             if (r.name() != QLatin1String(fmt::ENTRY))
                 return skip();
@@ -1223,6 +1239,8 @@ private:
     int64_t m_xml_end = 0;
     // From the offsets the text part states to where their chunks lie in this file.
     int64_t m_shift = 0;
+    // The plain tables' entries, read ahead, by the line of the table's start tag.
+    std::map<int64_t, std::vector<std::pair<std::string, std::string>>> m_ahead;
     int m_format = 0;
     std::string m_error;
 };
@@ -1328,7 +1346,7 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_bytes(const char* data
         const QByteArray xml = QByteArray::fromRawData(data, static_cast<int>(length));
         if (format_of(xml) >= wend_file_format::FIRST_CHUNK_FORMAT) {
             MEMORY_SOURCE source(data, size);
-            PARSER parser(xml, &source);
+            PARSER parser(xml, &source, wend_file_entry_lines::read_ahead(xml));
             return parser.parse(error);
         }
     }
@@ -1396,7 +1414,7 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
             return fail(FIO_CANNOT_BE_READ);
         if (format_of(head) >= wend_file_format::FIRST_CHUNK_FORMAT) {
             FILE_SOURCE source(file);
-            PARSER parser(head, &source);
+            PARSER parser(head, &source, wend_file_entry_lines::read_ahead(head));
             return parser.parse(error);
         }
     }

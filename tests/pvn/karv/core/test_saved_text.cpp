@@ -150,9 +150,10 @@ std::string bits(int value, int width)
 // After a Save, after a first comparison that wrote the whole text, and straight after an
 // open (of a session with captured data and of one without), each change is compared by the
 // parts it touched alone: a cell of a large table edited, a row inserted, a row deleted, an
-// instance that is not shown edited, each then taken back by hand, and each undone and redone.
-// An open reads no captured data: the first step back to the file's text reads it, once. The
-// answer is the whole texts' answer after every step.
+// instance that is not shown edited, each then taken back by hand, and each undone and redone,
+// with Saves among them. The open compares the whole text once, captured data included, and
+// a Save reads the file it wrote at once: no step after either writes it again. The answer is
+// the whole texts' answer after every step.
 TEST(SavedText, AChangeIsComparedByThePartsItTouched)
 {
     constexpr int ENTRIES = 4096;
@@ -209,7 +210,8 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             saved.saved(&session, file);
         } else if (start == AFTER_OPEN || start == AFTER_OPEN_NO_DATA) {
             saved.opened(&session, file);
-            ASSERT_EQ(saved.whole_texts(), 0);
+            ASSERT_EQ(saved.whole_texts(), 1);
+            EXPECT_FALSE(saved.differs(&session, file, 0));
         } else if (start == AFTER_WHOLE_TEXT) {
             // A change and its reverse by hand: the whole text is written once, found as the file's.
             ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2));
@@ -227,6 +229,10 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             };
         };
         auto undo = [&] { ASSERT_TRUE(shown->undo()); };
+        auto save = [&] {
+            ASSERT_TRUE(session.save_session(path.constData())) << session.get_last_error();
+            saved.saved(&session, file);
+        };
         auto redo = [&] { ASSERT_TRUE(shown->redo()); };
         WEND_TX_INSTANCE* other = session.get_instance_at(2);
         const bool enabled = other->is_enabled();
@@ -241,6 +247,7 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             {"the cell put back by hand",
              in_step([&] { ASSERT_TRUE(big->set_entry(middle, "op_" + std::to_string(middle), bits(middle, WIDTH))); }),
              false},
+            {"a Save", save, false},
             {"a row inserted", in_step([&] { ASSERT_TRUE(big->insert_entry(middle, "added", bits(middle, WIDTH))); }),
              true},
             {"its Undo", undo, false},
@@ -255,17 +262,17 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
              in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2)); }), true},
             {"its Undo", undo, false},
             {"its Redo", redo, true},
+            {"a Save of the doubled depth", save, false},
             {"the depth put back by hand",
-             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth)); }), false},
+             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth)); }), true},
+            {"the depth doubled again by hand",
+             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2)); }), false},
             {"an instance not shown switched", in_step([&] { ASSERT_TRUE(other->set_enabled(!enabled)); }), true},
             {"its Undo", undo, false},
             {"its Redo", redo, true},
             {"switched back by hand", in_step([&] { ASSERT_TRUE(other->set_enabled(enabled)); }), false},
         };
-        // After an open of a session with captured data, the first step back to the file's
-        // text writes the whole text once, which reads the data; no other step does.
-        const int whole_texts = saved.whole_texts() + (start == AFTER_OPEN ? 1 : 0);
-        bool first_back = true;
+        const int whole_texts = saved.whole_texts();
         for (const auto& step : steps) {
             SCOPED_TRACE(step.name);
             const int parts = saved.parts_written();
@@ -274,14 +281,10 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             ASSERT_EQ(karv_differs_from_file(&session, file, scratch), step.differs)
                 << "the step does not do what it says";
             EXPECT_EQ(saved.differs(&session, file, 0), step.differs);
-            if (!(first_back && !step.differs && start == AFTER_OPEN)) {
-                EXPECT_LE(saved.parts_written() - parts, 1) << "more parts were written than the step touched";
-                EXPECT_LE(saved.entries_digested() - entries, 1)
-                    << "more entries were digested than the step touched";
-            }
-            first_back = first_back && step.differs;
+            EXPECT_LE(saved.parts_written() - parts, 1) << "more parts were written than the step touched";
+            EXPECT_LE(saved.entries_digested() - entries, 1) << "more entries were digested than the step touched";
         }
-        EXPECT_EQ(saved.whole_texts(), whole_texts) << "the whole text was written other than once after an open";
+        EXPECT_EQ(saved.whole_texts(), whole_texts) << "a step wrote the whole text";
     }
 }
 }  // namespace
