@@ -160,6 +160,8 @@ private:
     void end_table()
     {
         if (m_in_table) {
+            // Kept as long as the file is: no room to spare.
+            m_entries.shrink_to_fit();
             m_parts.entries.push_back(std::move(m_entries));
             m_entries.clear();
             m_in_table = false;
@@ -302,7 +304,6 @@ bool KARV_SAVED_TEXT::digest_file(const QString& path, PARTS* parts, bool xml_on
     const bool data_follows = digest.data_seen() || !file.atEnd();
     *parts = digest.result();
     parts->data_read = !xml_only || !data_follows;
-    parts->data_follows = data_follows;
     return true;
 }
 

@@ -47,10 +47,8 @@ public:
         std::vector<int> logs;
         QByteArray tail;
         QByteArray data;
-        // data holds the captured data's digest (not so where only the XML was read); and
-        // whether anything but padding follows the XML.
+        // data holds the captured data's digest (not so where only the XML was read).
         bool data_read = true;
-        bool data_follows = false;
     };
 
     // True when the session's text differs from the file at path, or there is no such file.

@@ -26,7 +26,7 @@ namespace {
 // session's own settings, of its embedded files and of captured data alone, a Run's new log,
 // each then taken back by hand (not by Undo), which gives the file's text again. A change of
 // the shown instance, and a new log, are told without writing the whole text. The mark starts
-// from nothing known, or as an open leaves it (every part compared but the captured data).
+// from nothing known, or as an open leaves it (its whole text compared, captured data included).
 TEST(SavedText, DiffersExactlyWhenTheWholeTextWouldAfterEachChangeAndItsReverse)
 {
     // As the example has it (a programming file embedded after the instances), and with nothing
