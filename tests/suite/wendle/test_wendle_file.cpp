@@ -754,9 +754,9 @@ std::vector<std::pair<std::string, std::string>> entries_in(const QByteArray& by
     return out;
 }
 
-// A session of 1,048,576 table entries, some of whose names only the XML writer can write,
-// saved and opened again: every entry read back in its place, the entries' lines laid out as
-// the XML writer lays out the first (one indent each, the table's end one step out).
+// A session of 1,048,576 table entries saved and opened again, beside a table some of whose
+// names only the XML writer can write: every entry read back in its place, the entries' lines
+// laid out as the XML writer lays out the first (one indent each, the table's end one step out).
 TEST(FileWriterTest, AMillionEntriesAreSavedAndReadBackEntryByEntry)
 {
     constexpr int ENTRIES = 1 << 20;
@@ -764,15 +764,16 @@ TEST(FileWriterTest, AMillionEntriesAreSavedAndReadBackEntryByEntry)
     WEND_DATA_SESSION session;
     WEND_DATA_MNEMONICS_TABLE* table = session.get_mnemonics()->create_table("opcodes", WIDTH);
     ASSERT_NE(table, nullptr);
-    ASSERT_NE(session.get_mnemonics()->create_table("small", 2), nullptr);
-    session.get_mnemonics()->find_table("small")->add_entry("a&b", "01");
-    auto name_of = [](int v) {
-        return v % 65536 == 7 ? "odd <" + std::to_string(v) + "> & \"q\"" : "op_" + std::to_string(v);
-    };
+    WEND_DATA_MNEMONICS_TABLE* mixed = session.get_mnemonics()->create_table("mixed", 2);
+    ASSERT_NE(mixed, nullptr);
+    for (int v = 0; v < 64; ++v)
+        ASSERT_TRUE(mixed->add_entry(v % 8 == 3 ? "odd <" + std::to_string(v) + "> & \"q\"" : "m" + std::to_string(v),
+                                     v % 2 ? "01" : "1X"));
+    auto name_of = [](int v) { return "op_" + std::to_string(v); };
     std::string pattern(WIDTH, '0');
     for (int v = 0; v < ENTRIES; ++v) {
         for (int b = 0; b < WIDTH; ++b)
-            pattern[static_cast<size_t>(WIDTH - 1 - b)] = (v >> b & 1) ? '1' : (v % 3 == 0 && b == 0 ? 'X' : '0');
+            pattern[static_cast<size_t>(WIDTH - 1 - b)] = (v >> b & 1) ? '1' : '0';
         ASSERT_TRUE(table->add_entry(name_of(v), pattern));
     }
     QTemporaryDir dir;
@@ -796,7 +797,7 @@ TEST(FileWriterTest, AMillionEntriesAreSavedAndReadBackEntryByEntry)
     const int first = bytes.indexOf("<entry ");
     const int line = bytes.lastIndexOf('\n', first);
     const QByteArray indent = bytes.mid(line, first - line);
-    EXPECT_EQ(bytes.count(indent + "<entry "), ENTRIES + 1);
+    EXPECT_EQ(bytes.count(indent + "<entry "), ENTRIES + mixed->get_num_entries());
     EXPECT_TRUE(bytes.contains(indent.left(indent.size() - 1) + "</table>"));
     // Read back by the session's reader.
     auto read = WEND_FILE_READER::read_file(path, &error);
@@ -811,10 +812,16 @@ TEST(FileWriterTest, AMillionEntriesAreSavedAndReadBackEntryByEntry)
             FAIL() << "entry " << e << " read back as " << back->get_entry_name(e);
         }
     }
-    const WEND_DATA_MNEMONICS_TABLE* small = read->get_mnemonics()->find_table("small");
-    ASSERT_NE(small, nullptr);
-    ASSERT_EQ(small->get_num_entries(), 1);
-    EXPECT_STREQ(small->get_entry_name(0), "a&b");
+    const auto mixed_written = entries_in(bytes, "mixed");
+    const WEND_DATA_MNEMONICS_TABLE* mixed_back = read->get_mnemonics()->find_table("mixed");
+    ASSERT_NE(mixed_back, nullptr);
+    ASSERT_EQ(mixed_back->get_num_entries(), mixed->get_num_entries());
+    ASSERT_EQ(mixed_written.size(), static_cast<size_t>(mixed->get_num_entries()));
+    for (int e = 0; e < mixed->get_num_entries(); ++e) {
+        EXPECT_EQ(mixed_written[static_cast<size_t>(e)].first, mixed->get_entry_name(e));
+        EXPECT_STREQ(mixed_back->get_entry_name(e), mixed->get_entry_name(e));
+        EXPECT_STREQ(mixed_back->get_entry_pattern(e), mixed->get_entry_pattern(e));
+    }
 }
 
 // Tables whose entry lines the reader takes without the XML reader, and those it leaves to
