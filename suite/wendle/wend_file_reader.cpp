@@ -705,9 +705,12 @@ private:
     {
         const auto ahead = m_ahead.find(r.lineNumber());
         if (ahead != m_ahead.end()) {
-            for (auto& entry : ahead->second)
-                table.add_entry(std::move(entry.first), std::move(entry.second));
+            // All at once: the table lays out its list and indexes once, not entry by entry.
+            WEND_DATA_MNEMONICS_TABLE::SPLICE splice{table.get_num_entries(), 0, table.get_width(),
+                                                     std::move(ahead->second)};
             m_ahead.erase(ahead);
+            if (!table.exchange(splice))
+                return fail("the entries of a mnemonic table are not as wide as the table");
         }
         return children([&] {
             if (r.name() != QLatin1String(fmt::ENTRY))

@@ -770,12 +770,15 @@ TEST(FileWriterTest, AMillionEntriesAreSavedAndReadBackEntryByEntry)
         ASSERT_TRUE(mixed->add_entry(v % 8 == 3 ? "odd <" + std::to_string(v) + "> & \"q\"" : "m" + std::to_string(v),
                                      v % 2 ? "01" : "1X"));
     auto name_of = [](int v) { return "op_" + std::to_string(v); };
+    // Put in at once: a sanitized build takes minutes over a million single additions.
+    WEND_DATA_MNEMONICS_TABLE::SPLICE splice{0, 0, WIDTH, {}};
     std::string pattern(WIDTH, '0');
     for (int v = 0; v < ENTRIES; ++v) {
         for (int b = 0; b < WIDTH; ++b)
             pattern[static_cast<size_t>(WIDTH - 1 - b)] = (v >> b & 1) ? '1' : '0';
-        ASSERT_TRUE(table->add_entry(name_of(v), pattern));
+        splice.entries.emplace_back(name_of(v), pattern);
     }
+    ASSERT_TRUE(table->exchange(splice));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("large.lmq");
