@@ -55,10 +55,6 @@ private:
     std::string m_final;
     bool m_failed = false;
     std::string m_reason;
-    // Bytes written through write(), and those of them sent to disk ahead of the commit.
-    static constexpr std::size_t SEND_BYTES = 8u << 20;
-    std::size_t m_written = 0;
-    std::size_t m_sent = 0;
 };
 
 // Writes bytes as the file target through the rule above; false with the reason (the
