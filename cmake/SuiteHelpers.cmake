@@ -44,6 +44,23 @@ function(suite_add_gtest)
   endif()
   set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions='${CMAKE_SOURCE_DIR}/tests/lsan.supp';${T_ENV}")
+  suite_label_as_root(${T_NAME} ${T_SOURCES})
+endfunction()
+
+# suite_label_as_root(TEST SOURCE...): a test whose sources ask whether it runs as root (cases
+# that run only as root, or only as a user) gets the label as_root: CI runs the tests as a
+# user, then these once more as root.
+function(suite_label_as_root test)
+  foreach(src ${ARGN})
+    get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(EXISTS ${src})
+      file(STRINGS ${src} asks REGEX "get(e?)uid\\(|id -u")
+      if(asks)
+        set_property(TEST ${test} APPEND PROPERTY LABELS as_root)
+        return()
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # suite_tool_missing(text): a tool of scripts/packages.txt that some tests need is not found.
@@ -101,12 +118,13 @@ set(SUITE_FUZZ_ENVIRONMENT
 #                     SOURCES a.cpp ...)
 # A libFuzzer program built straight from its sources and run as one CTest test for a
 # bounded time over its committed seeds; new inputs go to a corpus in the build folder.
+# (One compiler run a program: run a source each, the clang processes cost more than they save.)
 function(suite_add_fuzz_test)
   cmake_parse_arguments(F "" "NAME;COMPILER;SECONDS;SEEDS;COMMENT" "OPTIONS;FLAGS;LIBS;SOURCES" ${ARGN})
   set(bin ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME})
   add_custom_command(
     OUTPUT ${bin}
-    COMMAND ${F_COMPILER} -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address ${F_FLAGS} ${F_SOURCES} ${F_LIBS} -o ${bin}
+    COMMAND ${F_COMPILER} -std=c++17 -g1 -O1 -fPIC -fsanitize=fuzzer,address ${F_FLAGS} ${F_SOURCES} ${F_LIBS} -o ${bin}
     DEPENDS ${F_SOURCES}
     COMMAND_EXPAND_LISTS
     COMMENT "${F_COMMENT}"

@@ -46,13 +46,17 @@ JESP_BASIC_CONDITION::JESP_BASIC_CONDITION(const WEND_DATA_NODE_LIST& rows, int 
             term.condition = condition;
             term.members.push_back(source_of(node));
         } else {
+            const WEND_DATA_NODE_COMPARISON& cmp = node.conditions[kind].comparison_at(index, storage_qualifier);
+            const bool compare = type == WEND_LTYPE_COMPARISON && cmp.enabled && cmp.is_well_formed();
+            // A bus the level does not compare or test reads none of its members.
+            if (!compare && (condition < WEND_CTYPE_GROUP_FIRST || condition >= WEND_CTYPE_GROUP_LAST))
+                continue;
             for (int m = r + 1; m <= rows.last_descendant(r); ++m)
                 if (!rows.at(m).group)
                     term.members.push_back(source_of(rows.at(m)));
             if (node.lsb_to_msb)
                 std::reverse(term.members.begin(), term.members.end());
-            const WEND_DATA_NODE_COMPARISON& cmp = node.conditions[kind].comparison_at(index, storage_qualifier);
-            if (type == WEND_LTYPE_COMPARISON && cmp.enabled && cmp.is_well_formed()) {
+            if (compare) {
                 term.kind = TERM::COMPARE;
                 term.operand_a = cmp.operand_a;
                 term.operand_b = cmp.operand_b;
@@ -65,11 +69,9 @@ JESP_BASIC_CONDITION::JESP_BASIC_CONDITION(const WEND_DATA_NODE_LIST& rows, int 
                     m_error = "the comparison value " + std::to_string(v) + " of bus \"" + node.name +
                               "\" does not fit its " + std::to_string(width) + " bits";
                 }
-            } else if (condition >= WEND_CTYPE_GROUP_FIRST && condition < WEND_CTYPE_GROUP_LAST) {
+            } else {
                 term.kind = TERM::GROUP;
                 term.condition = condition;
-            } else {
-                continue;
             }
         }
         m_terms.push_back(std::move(term));

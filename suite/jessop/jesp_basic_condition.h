@@ -23,7 +23,8 @@ public:
     // trigger's; index: the trigger level (0 ..) or, with storage_qualifier, the
     // storage-qualifier condition (0 conditional, 1 start, 2 stop); type: basic AND, basic OR
     // or comparison. Rows count only when enabled for that use (trigger enable, or storage
-    // qualifier enable).
+    // qualifier enable). source_of is asked only for the rows a term reads (a bus the level
+    // neither compares nor tests is read by none).
     JESP_BASIC_CONDITION(const WEND_DATA_NODE_LIST& rows, int kind, int index, bool storage_qualifier, int type,
                          const SOURCE_OF& source_of);
     // One that holds at every sample (a level whose pattern is disabled).

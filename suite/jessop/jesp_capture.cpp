@@ -258,25 +258,6 @@ private:
     bool m_fired = false, m_started = false, m_line = false;
 };
 
-// What a machine is built from.
-struct BUILD
-{
-    WEND_DATA_SESSION* session = nullptr;
-    WEND_DATA_INSTANCE* instance = nullptr;
-    WEND_DATA_SIGNAL_SET* set = nullptr;
-    WEND_DATA_TRIGGER* settings = nullptr;      // levels, flow and acquisition settings
-    const WEND_DATA_TRIGGER* rows_of = nullptr; // the rows and their conditions
-    bool power_up = false;
-    const JESP_DEVICE_MODEL* model = nullptr;
-    int chain = 0;
-    // Receives the line of the instance's own flow that a refusal names (another instance's
-    // flow, reached through trigger in, leaves it alone).
-    int* flow_line = nullptr;
-    // Receives the names an expression or a flow of the instance's own reads that the design
-    // does not tap.
-    std::vector<std::string>* untapped = nullptr;
-};
-
 // Nodes of one role in a run that the design does not tap, by name (a bus's bits by the bus).
 struct UNTAPPED
 {
@@ -299,18 +280,18 @@ struct UNTAPPED
 
 // One refusal naming every node of the roles that the design does not tap, as the trigger
 // in's and the input port's are named; empty when there is none.
-std::string untapped_refusal(const std::vector<UNTAPPED>& roles)
+std::string untapped_refusal(const std::vector<const UNTAPPED*>& roles)
 {
     std::vector<std::string> parts;
     size_t count = 0;
-    for (const UNTAPPED& role : roles) {
-        if (role.names.empty())
+    for (const UNTAPPED* role : roles) {
+        if (role->names.empty())
             continue;
-        std::string part = std::string("the ") + role.role + (role.names.size() > 1 ? "s " : " ");
-        for (size_t i = 0; i < role.names.size(); ++i)
-            part += (i ? ", \"" : "\"") + role.names[i] + "\"";
+        std::string part = std::string("the ") + role->role + (role->names.size() > 1 ? "s " : " ");
+        for (size_t i = 0; i < role->names.size(); ++i)
+            part += (i ? ", \"" : "\"") + role->names[i] + "\"";
         parts.push_back(part);
-        count += role.names.size();
+        count += role->names.size();
     }
     std::string text;
     for (size_t i = 0; i < parts.size(); ++i)
@@ -318,39 +299,55 @@ std::string untapped_refusal(const std::vector<UNTAPPED>& roles)
     return text.empty() ? text : text + (count > 1 ? " are" : " is") + " not tapped in the design";
 }
 
-// The rows of the run the device reads that its design does not tap: data rows, trigger rows
-// and the rows the storage qualifier reads; a node is named once, in its first role.
-std::string untapped_rows(const BUILD& b)
+// The nodes an instance's conditions read that the design does not tap: only these refuse a
+// run (a data row the design does not tap is captured unconnected). The trigger levels are
+// built before the storage qualifier, so a node both read is named once, as a trigger node.
+struct CONDITION_NODES
 {
-    UNTAPPED data{"data node", {}, {}};
-    UNTAPPED trigger{"trigger node", {&data}, {}};
-    UNTAPPED storage{"storage qualifier node", {&data, &trigger}, {}};
-    auto tapped = [&b](const WEND_DATA_NODE& n) {
-        return b.model->is_tapped(n.name, n.tap_mode == WEND_TAP_POST_FITTING);
-    };
-    const WEND_DATA_NODE_LIST& data_rows = b.set->get_nodes();
-    for (int r = 0; r < data_rows.size(); ++r)
-        if (!data_rows.at(r).group && !tapped(data_rows.at(r)))
-            data.add(data_rows.at(r).name);
-    const WEND_DATA_TRIGGER_ACQUISITION& acq = b.settings->get_acquisition();
-    const int type = b.settings->get_storage_qualifier_type();
-    const bool storage_reads_rows = !acq.storage_qualifier_disabled &&
-                                    (type == WEND_SQ_CONDITIONAL || type == WEND_SQ_START_STOP ||
-                                     type == WEND_SQ_TRANSITIONAL);
-    const WEND_DATA_NODE_LIST& rows = b.rows_of->get_nodes();
-    for (int r = 0; r < rows.size(); ++r) {
-        const WEND_DATA_NODE& n = rows.at(r);
-        if (n.group || tapped(n))
-            continue;
-        if (n.capture_type & WEND_CTYPE_TRIGGER)
-            trigger.add(n.name);
-        if (storage_reads_rows && n.storage_enabled)
-            storage.add(n.name);
-    }
-    return untapped_refusal({data, trigger, storage});
-}
+    UNTAPPED trigger{"trigger node", {}, {}};
+    UNTAPPED storage{"storage qualifier node", {&trigger}, {}};
+
+    CONDITION_NODES() = default;
+    CONDITION_NODES(const CONDITION_NODES&) = delete;
+    CONDITION_NODES& operator=(const CONDITION_NODES&) = delete;
+    std::string refusal() const { return untapped_refusal({&trigger, &storage}); }
+};
+
+// What a machine is built from.
+struct BUILD
+{
+    WEND_DATA_SESSION* session = nullptr;
+    WEND_DATA_INSTANCE* instance = nullptr;
+    WEND_DATA_SIGNAL_SET* set = nullptr;
+    WEND_DATA_TRIGGER* settings = nullptr;      // levels, flow and acquisition settings
+    const WEND_DATA_TRIGGER* rows_of = nullptr; // the rows and their conditions
+    bool power_up = false;
+    const JESP_DEVICE_MODEL* model = nullptr;
+    int chain = 0;
+    // Receives the line of the instance's own flow that a refusal names (another instance's
+    // flow, reached through trigger in, leaves it alone).
+    int* flow_line = nullptr;
+    // Receives the nodes the conditions read that the design does not tap.
+    CONDITION_NODES* untapped = nullptr;
+};
 
 std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error);
+
+// The machine of the instance's conditions, or none with the reason: every condition-read node
+// the design does not tap is named in one refusal.
+std::unique_ptr<JESP_CAPTURE::MACHINE> build_checked(BUILD b, std::string* error)
+{
+    CONDITION_NODES untapped;
+    b.untapped = &untapped;
+    auto machine = build(b, error);
+    if (machine && !untapped.refusal().empty())
+        machine.reset();
+    if (!machine && error->empty())
+        *error = untapped.refusal();
+    if (!machine && error->empty())
+        *error = "the device cannot evaluate the trigger";
+    return machine;
+}
 
 // The window of a trigger's captures: depth, segment size and trigger position.
 void window_of(JESP_CAPTURE::MACHINE* m, const WEND_DATA_SIGNAL_SET* set, const WEND_DATA_TRIGGER* settings)
@@ -411,9 +408,8 @@ std::unique_ptr<JESP_CONDITION> trigger_in_of(const BUILD& b, std::string* error
         ob.power_up = false;
         ob.chain = b.chain + 1;
         ob.flow_line = nullptr;
-        ob.untapped = nullptr;
         std::string why;
-        auto machine = build(ob, &why);
+        auto machine = build_checked(ob, &why);
         if (!machine) {
             *error = "the trigger in's instance \"" + in.instance_name + "\" cannot run: " + why;
             return nullptr;
@@ -483,12 +479,20 @@ std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error)
     const int kind = b.power_up ? 1 : 0;
     const WEND_DATA_NODE_LIST& rows = b.rows_of->get_nodes();
     const JESP_DEVICE_MODEL* model = b.model;
-    const JESP_BASIC_CONDITION::SOURCE_OF source_of = [model](const WEND_DATA_NODE& n) {
-        return model->source_of(n.name, n.tap_mode == WEND_TAP_POST_FITTING);
+    // A row a condition reads, noted in the role when the design does not tap it.
+    auto source_in = [model](UNTAPPED* role) -> JESP_BASIC_CONDITION::SOURCE_OF {
+        return [model, role](const WEND_DATA_NODE& n) {
+            const SOURCE source = model->source_of(n.name, n.tap_mode == WEND_TAP_POST_FITTING);
+            if (source.kind == SOURCE::NONE && role)
+                role->add(n.name);
+            return source;
+        };
     };
+    const JESP_BASIC_CONDITION::SOURCE_OF source_of = source_in(b.untapped ? &b.untapped->trigger : nullptr);
+    const JESP_BASIC_CONDITION::SOURCE_OF storage_source_of = source_in(b.untapped ? &b.untapped->storage : nullptr);
     // A name in an expression or a flow: the row of that name gives the tap mode.
     const WEND_DATA_NODE_LIST* lists[] = {&rows, &b.set->get_nodes()};
-    std::vector<std::string>* untapped = b.untapped;
+    UNTAPPED* untapped = b.untapped ? &b.untapped->trigger : nullptr;
     const JESP_RESOLVER resolve = [model, lists, untapped](const std::string& name) {
         SOURCE source;
         bool listed = false;
@@ -503,7 +507,7 @@ std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error)
         if (!listed && source.kind == SOURCE::NONE)
             source = model->source_of(name, true);
         if (source.kind == SOURCE::NONE && untapped)
-            untapped->push_back(name);
+            untapped->add(name);
         return source;
     };
     const bool state_based = b.settings->get_acquisition().state_based_flow;
@@ -562,7 +566,7 @@ std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error)
             *error = "an advanced storage-qualifier condition is not simulated";
             return nullptr;
         }
-        auto c = std::make_unique<JESP_BASIC_CONDITION>(rows, kind, index, true, t, source_of);
+        auto c = std::make_unique<JESP_BASIC_CONDITION>(rows, kind, index, true, t, storage_source_of);
         if (!c->get_error().empty()) {
             *error = "the storage qualifier: " + c->get_error();
             return nullptr;
@@ -581,7 +585,7 @@ std::unique_ptr<JESP_CAPTURE::MACHINE> build(const BUILD& b, std::string* error)
     case WEND_SQ_TRANSITIONAL:
         for (int r = 0; r < rows.size(); ++r)
             if (!rows.at(r).group && rows.at(r).storage_enabled && rows.at(r).transition_enabled)
-                m->transitional.push_back(source_of(rows.at(r)));
+                m->transitional.push_back(storage_source_of(rows.at(r)));
         break;
     case WEND_SQ_INPUT_PORT:
         m->port = model->source_of(acq.storage_qualifier_input_port, acq.storage_qualifier_input_port_post_fitting);
@@ -689,24 +693,24 @@ std::unique_ptr<JESP_CAPTURE> JESP_CAPTURE::plan_of(const JESP_CONTROL::OWNER& o
     b.power_up = power_up;
     b.model = capture->m_model.get();
     b.flow_line = &capture->m_error_flow_line;
-    std::vector<std::string> read_by_name;
-    b.untapped = &read_by_name;
-    capture->m_error = untapped_rows(b);
-    if (capture->m_error.empty())
-        capture->m_error = chain_refusal(b);
+    capture->m_error = chain_refusal(b);
     if (!capture->m_error.empty())
         return capture;
-    capture->m_machine = build(b, &capture->m_error);
-    if (capture->m_machine && !read_by_name.empty()) {
-        UNTAPPED named{"trigger node", {}, {}};
-        for (const std::string& name : read_by_name)
-            named.add(name);
-        capture->m_error = untapped_refusal({named});
+    capture->m_machine = build_checked(b, &capture->m_error);
+    if (!capture->m_machine)
+        return capture;
+    // A depth the device cannot keep, or a capture the log cannot hold, is said before the run.
+    const int depth = capture->m_machine->depth;
+    const int64_t bytes = WEND_DATA_LOG::packed_size(depth, static_cast<int>(capture->m_wires.size()));
+    if (depth <= 0 || depth > MAX_SAMPLES)
+        capture->m_error = "the sample depth " + std::to_string(depth) + " is not one the device keeps (1 to " +
+                           std::to_string(MAX_SAMPLES) + " samples)";
+    else if (bytes < 0 || bytes > WEND_DATA_LOG::MAX_DATA_BYTES)
+        capture->m_error = "a capture of " + std::to_string(depth) + " samples of " +
+                           std::to_string(capture->m_wires.size()) + " nodes is more than the device offloads (" +
+                           std::to_string(WEND_DATA_LOG::MAX_DATA_BYTES >> 20) + " MiB)";
+    if (!capture->m_error.empty()) {
         capture->m_machine.reset();
-    }
-    if (!capture->m_machine) {
-        if (capture->m_error.empty())
-            capture->m_error = "the device cannot evaluate the trigger";
         return capture;
     }
     capture->m_depth = capture->m_machine->depth;
@@ -760,10 +764,6 @@ bool JESP_CAPTURE::fill(WEND_DATA_LOG* log, const std::atomic<bool>* stop, bool*
         return fill_pattern(log);
     }
     auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
-    // A size the device or a log cannot keep is refused before anything is recorded for it.
-    const int64_t bytes = WEND_DATA_LOG::packed_size(m_depth, static_cast<int>(m_wires.size()));
-    if (m_depth <= 0 || m_depth > MAX_SAMPLES || bytes < 0 || bytes > WEND_DATA_LOG::MAX_DATA_BYTES)
-        return false;
 
     // The signals the rows read, recorded as they are stored.
     std::vector<int> needed;

@@ -20,7 +20,9 @@ class WEND_DATA_INSTANCE;
 //
 // The owner names the instance, its signal set and the trigger, as the caller holds them
 // (JESP_CONTROL::OWNER). The set's data rows take their samples
-// from the device model; untapped rows stay 0 and report no connection. The device steps the
+// from the device model; untapped rows stay 0 and report no connection (a failed connection,
+// not a refusal: only a node a condition reads, of this instance or of one it takes its
+// trigger in from, refuses the run). The device steps the
 // design sample by sample and evaluates every condition once per sample:
 // - the storage qualifier decides which samples are stored ("Continuous" and a disabled
 //   qualifier: all); the trigger sample is always stored;

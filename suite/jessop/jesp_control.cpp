@@ -56,6 +56,24 @@ uint64_t counter_word(int64_t first, int bit)
 }
 
 
+// Why the device holds no capture of the plan (false: it may hold one): the settings it
+// refuses, with the error value a run ends with.
+bool plan_refusal(const JESP_CAPTURE& capture, const JESP_DEVICE_MODEL* model, JESP_OFFLOAD_REFUSAL* refused)
+{
+    if (capture.get_error().empty())
+        return false;
+    if (refused != nullptr)
+        *refused = {capture.get_error(), capture.get_error_flow_line(), 7, model != nullptr && !model->is_modelled()};
+    return true;
+}
+
+// The refusal of a device whose design does not load.
+JESP_OFFLOAD_REFUSAL unloaded_design()
+{
+    return {"the device's design does not load", 0, 7, true};
+}
+
+
 // ---- runs
 
 // One command's acquisition. The worker alone posts to the command and writes the log; the
@@ -319,8 +337,9 @@ void JOB::work()
     if (faults.incompatible)
         return finish(JESP_CONTROL_ELA_INT::ERROR, 7);
     if (model_failed) {
-        cmd->post_reason("the device's design does not load");
-        return finish(JESP_CONTROL_ELA_INT::ERROR, 7);
+        const JESP_OFFLOAD_REFUSAL why = unloaded_design();
+        cmd->post_reason(why.reason);
+        return finish(JESP_CONTROL_ELA_INT::ERROR, why.error_value);
     }
     if (faults.no_clock) {
         post(JESP_CONTROL_ELA_INT::WAITING_FOR_CLOCK);
@@ -443,6 +462,20 @@ std::string not_on_device(const JESP_ENVIRONMENT::DEVICE& device, const WEND_DAT
         return std::string();
     return "the device is programmed with " + fio_quoted_file(device.programmed_file, "") +
            ", which does not hold the instance";
+}
+
+// The model of the device's design for a read of the instance's capture; false, with the
+// refusal, when the instance is not on the device or the design does not load.
+bool model_for_read(const JESP_ENVIRONMENT::DEVICE& device, const WEND_DATA_INSTANCE* instance,
+                    std::shared_ptr<const JESP_DEVICE_MODEL>* model, JESP_OFFLOAD_REFUSAL* refused)
+{
+    const std::string absent = not_on_device(device, instance);
+    bool model_failed = false;
+    if (absent.empty())
+        *model = device_model(device, &model_failed);
+    if (refused != nullptr && (!absent.empty() || model_failed))
+        *refused = absent.empty() ? unloaded_design() : JESP_OFFLOAD_REFUSAL{absent, 0, 5};
+    return absent.empty() && !model_failed;
 }
 
 // What every worker a run or a power-up starts shares: the device, its faults, its design
@@ -630,13 +663,21 @@ bool JESP_CONTROL::offload_power_up(const WEND_DATA_INSTANCE* instance, WEND_DAT
             *refused = {gone, 0, DEVICE_GONE_ERROR};
         return false;
     }
-    const std::string absent = not_on_device(device, instance);
-    const auto capture = absent.empty() ? kept_power_up(instance) : nullptr;
+    std::shared_ptr<const JESP_DEVICE_MODEL> model;
+    if (!model_for_read(device, instance, &model, refused))
+        return false;
+    const auto capture = kept_power_up(instance);
     if (capture == nullptr) {
+        // Programming captures one only where the device takes the power-up trigger's settings.
+        JESP_CONTROL::OWNER owner;
+        owner.instance = const_cast<WEND_DATA_INSTANCE*>(instance);
+        owner.session = instance ? owner.instance->get_session() : nullptr;
+        owner.signal_set = instance ? owner.instance->get_global_signal_set() : nullptr;
+        owner.trigger = owner.signal_set ? owner.signal_set->get_power_up_trigger() : nullptr;
+        if (plan_refusal(*JESP_CAPTURE::plan_power_up(owner, model), model.get(), refused))
+            return false;
         if (refused != nullptr)
-            *refused = absent.empty()
-                           ? JESP_OFFLOAD_REFUSAL{"no power-up capture on the device: program the device to capture one", 0, 0}
-                           : JESP_OFFLOAD_REFUSAL{absent, 0, 5};
+            *refused = {"no power-up capture on the device: program the device to capture one", 0, 0};
         return false;
     }
     log->set_acquiring_data(true);
@@ -727,30 +768,22 @@ bool JESP_CONTROL::offload(WEND_DATA_LOG* log, const OWNER& owner, JESP_OFFLOAD_
         return false;
     }
     const OWNER whose = owner_of(owner, log);
-    const std::string absent = not_on_device(device, whose.instance);
-    if (!absent.empty()) {
-        if (refused != nullptr)
-            *refused = {absent, 0, 5};
+    std::shared_ptr<const JESP_DEVICE_MODEL> model;
+    if (!model_for_read(device, whose.instance, &model, refused))
         return false;
-    }
-    bool model_failed = false;
-    const auto model = device_model(device, &model_failed);
-    if (model_failed) {
-        if (refused != nullptr)
-            *refused = {"the device's design does not load", 0};
-        return false;
-    }
     // Settings the device cannot be programmed with: it captured nothing to read.
     const auto capture = JESP_CAPTURE::plan(log, whose, model);
-    if (!capture->get_error().empty()) {
-        if (refused != nullptr)
-            *refused = {capture->get_error(), capture->get_error_flow_line()};
+    if (plan_refusal(*capture, model.get(), refused))
         return false;
-    }
     log->set_acquiring_data(true);
     log->set_data_available(false);
-    const bool filled = capture->fill(log, nullptr, nullptr);
+    bool waiting = false;
+    const bool filled = capture->fill(log, nullptr, &waiting);
     log->set_acquiring_data(false);
+    if (waiting && refused != nullptr)
+        *refused = {"the trigger did not come within the " + std::to_string(JESP_CAPTURE::TRIGGER_SEARCH_LIMIT) +
+                        " samples the device searched",
+                    0, 0};
     return filled;
 }
 

@@ -12,13 +12,17 @@
 class WEND_DATA_INSTANCE;
 
 // Why a read found no capture: the device's reason, as a refused run posts it, the line of
-// the state-based flow it names (0: none), and the error value a run would end with (5: the
-// instance is not on the device; 0: none, the device has simply nothing to read).
+// the state-based flow it names (0: none), and the error value a run would end with (2: the
+// device chosen is not on its cable; 5: the instance is not on the device; 7: the device
+// cannot be set to the instance's settings; 0: none, the device has simply nothing to read).
 struct JESP_OFFLOAD_REFUSAL
 {
     std::string reason;
     int flow_line = 0;
     int error_value = 0;
+    // The device captures nothing of its design whatever the settings (it has no model of
+    // the design, or the design does not load): no edit of the session helps.
+    bool design_fault = false;
 };
 
 // A power-up entry the device did not arm: its place in the entries, and why.
@@ -108,8 +112,9 @@ public:
                          std::vector<JESP_POWER_UP_REFUSAL>* refused = nullptr);
     // Copies the power-up capture the device keeps for the instance into the log (which the
     // device does not mark as power-up; its owner does). False (the log without data) when
-    // none is kept (refused says so, or that the instance is not on the device), its worker
-    // still runs, or the device does not answer.
+    // none is kept (refused says why: the power-up trigger's settings the device refuses, as
+    // programming would; else that programming captures one; or that the instance is not on
+    // the device), its worker still runs, or the device does not answer.
     static bool offload_power_up(const WEND_DATA_INSTANCE* instance, WEND_DATA_LOG* log,
                                  JESP_OFFLOAD_REFUSAL* refused = nullptr);
     static bool has_power_up_capture(const WEND_DATA_INSTANCE* instance);
@@ -140,8 +145,8 @@ public:
     // cannot load, a log that a run is filling, or a size the log refuses (refused names a
     // device chosen that is not on its cable, with error value 2). The owner is as for
     // a run's entry. When the device holds no capture for the log's settings (a run would be
-    // refused them, or the instance is not on the device), refused gets the reason; it stays
-    // empty for every other failure.
+    // refused them, the instance is not on the device, or the trigger never comes within the
+    // search), refused gets the reason; it stays empty for every other failure.
     static bool offload(WEND_DATA_LOG* log, const OWNER& owner, JESP_OFFLOAD_REFUSAL* refused = nullptr);
     static bool offload(WEND_DATA_LOG* log, JESP_OFFLOAD_REFUSAL* refused = nullptr)
     {

@@ -214,7 +214,21 @@ const std::string& example_identity()
     return identity;
 }
 
+// Whether the design read is the example, by its identity.
+bool is_example(const GLND_PROJECT_DESC& desc, const VIEWS& views)
+{
+    return !example_identity().empty() && identity_of(desc, views) == example_identity();
+}
+
 } // namespace
+
+bool jesp_is_example_design(const std::string& project)
+{
+    GLND_PROJECT_DESC desc;
+    VIEWS views;
+    std::string ignored;
+    return read_design(project, &desc, views, &ignored) && is_example(desc, views);
+}
 
 JESP_DEVICE_MODEL::~JESP_DEVICE_MODEL() = default;
 
@@ -239,7 +253,7 @@ std::shared_ptr<const JESP_DEVICE_MODEL> JESP_DEVICE_MODEL::load(const std::stri
     }
     model->m_top = lower(desc.top_entity);
     model->m_name = JESP_ENVIRONMENT::design_name(project);
-    model->m_modelled = !example_identity().empty() && identity_of(desc, model->m_views) == example_identity();
+    model->m_modelled = is_example(desc, model->m_views);
     std::string elf = program;
     if (elf.empty()) {
         elf = desc.folder + "/sw/demo.elf";

@@ -11,6 +11,10 @@ class CRAN_NAMESPACE;
 // example design alone, the behaviour of its signals, sample by sample. Every signal is a
 // value of up to 32 bits per sample; a tapped node of the example reads one bit of one
 // signal. Of any other design the device computes nothing: it has no model of its run.
+// Whether the project is the example design, known as is_modelled knows it (a renamed copy
+// of the example is the example); false when it does not read.
+bool jesp_is_example_design(const std::string& project);
+
 class JESP_DEVICE_MODEL
 {
 public:

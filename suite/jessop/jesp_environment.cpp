@@ -1,6 +1,7 @@
 #include "jesp_environment.h"
 
 #include "fenw_programming_file.h"
+#include "jesp_device_model.h"
 #include "fio.h"
 #include "fio_quote.h"
 
@@ -356,6 +357,12 @@ bool JESP_ENVIRONMENT::program_device(const std::string& hardware, const std::st
         *file_fault = !read;
     if (!read)
         return false;
+    // A file made for the example fits any copy of it, as the device knows the example at a
+    // run: by its identity, not its project's name. The design is read outside the lock too.
+    const std::string example = design_name(JESSOP_EXAMPLE_PROJECT);
+    DEVICE found;
+    const bool example_file = !example.empty() && made_for == example && find_device(hardware, device, &found) &&
+                              jesp_is_example_design(found.design_project());
     std::lock_guard<std::mutex> lock(mutex);
     STATE& s = state();
     DEVICE* d = find(s, hardware, device);
@@ -365,7 +372,8 @@ bool JESP_ENVIRONMENT::program_device(const std::string& hardware, const std::st
         return false;
     }
     const std::string runs = design_name(d->design_project());
-    if (!made_for.empty() && made_for != runs) {
+    const bool fits = made_for.empty() || made_for == runs || (example_file && d->design_project() == found.design_project());
+    if (!fits) {
         if (error)
             *error = "made for design " + fio_quoted_value(made_for) + ", and the device runs design " +
                      fio_quoted_value(runs);

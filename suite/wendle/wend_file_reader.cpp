@@ -5,7 +5,6 @@
 #include "wend_data_session.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_file_chunk.h"
-#include "wend_file_entry_lines.h"
 #include "wend_file_format.h"
 
 #include "fio.h"
@@ -13,6 +12,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -22,9 +22,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <functional>
 #include <unistd.h>
 #include <vector>
+
+#include <zlib.h>
 
 namespace fmt = wend_file_format;
 
@@ -39,6 +41,14 @@ public:
     // Exactly size bytes at offset into out; the range was checked against size(). Reads of
     // ranges that do not overlap may run at once on several threads.
     virtual bool read(int64_t offset, void* out, int64_t size) = 0;
+    // The bytes of a checked range as text; empty when they cannot be read. A source in memory
+    // lends its own bytes, which stay while the source does.
+    virtual QByteArray text(int64_t offset, int64_t size)
+    {
+        QByteArray bytes(static_cast<int>(size), Qt::Uninitialized);
+        return read(offset, bytes.data(), size) ? bytes : QByteArray();
+    }
+    virtual bool in_memory() const { return false; }
 };
 
 class FILE_SOURCE : public CHUNK_SOURCE
@@ -77,75 +87,363 @@ public:
         std::memcpy(out, m_data + offset, static_cast<size_t>(size));
         return true;
     }
+    QByteArray text(int64_t offset, int64_t size) override
+    {
+        return QByteArray::fromRawData(m_data + offset, static_cast<int>(size));
+    }
+    bool in_memory() const override { return true; }
 
 private:
     const char* m_data;
     int64_t m_size;
 };
 
-// How far the chunks lie from the offsets the text part states, which count from the file's
-// start as written: a text part that changed length (a byte-order mark, CRLF line ends, a node
-// renamed in a text editor) moved them, so the binary part is found where the text now ends.
-int64_t chunk_shift(const QByteArray& xml, CHUNK_SOURCE& source)
+// The binary part with the line ends of a whole-file conversion to CRLF put back.
+class RESTORED_SOURCE : public MEMORY_SOURCE
 {
-    // The stated span of the binary part: its first chunk's offset, its last chunk's end.
-    int64_t first = INT64_MAX, end = -1;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd()) {
-        const QXmlStreamReader::TokenType token = r.readNext();
-        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::Invalid)
+public:
+    explicit RESTORED_SOURCE(std::vector<char> bytes)
+        : MEMORY_SOURCE(bytes.data(), bytes.size()), m_bytes(std::move(bytes))
+    {
+    }
+
+private:
+    std::vector<char> m_bytes;
+};
+
+// How the text part's characters are stored, told by its first bytes as XML tells them: 8-bit
+// (UTF-8 or the encoding its declaration names), UTF-16 or UTF-32.
+struct TEXT_FORM
+{
+    int unit = 1; // bytes of a code unit
+    bool big_endian = false;
+    int bom = 0; // bytes of a byte-order mark before the first unit (wide forms)
+    const char* name = "UTF-8";
+};
+
+TEXT_FORM text_form(const QByteArray& first)
+{
+    // Absent bytes read as 0x100, which no byte is.
+    auto at = [&first](int i) { return i < first.size() ? static_cast<unsigned char>(first[i]) : 0x100u; };
+    auto starts = [&at](std::initializer_list<unsigned> bytes) {
+        int i = 0;
+        for (const unsigned b : bytes)
+            if (at(i++) != b)
+                return false;
+        return true;
+    };
+    if (starts({0xFF, 0xFE, 0, 0}) || starts({0x3C, 0, 0, 0}))
+        return {4, false, at(0) == 0xFF ? 4 : 0, "UTF-32LE"};
+    if (starts({0, 0, 0xFE, 0xFF}) || starts({0, 0, 0, 0x3C}))
+        return {4, true, at(3) == 0xFF ? 4 : 0, "UTF-32BE"};
+    if (starts({0xFF, 0xFE}) || starts({0x3C, 0}))
+        return {2, false, at(0) == 0xFF ? 2 : 0, "UTF-16LE"};
+    if (starts({0xFE, 0xFF}) || starts({0, 0x3C}))
+        return {2, true, at(0) == 0xFE ? 2 : 0, "UTF-16BE"};
+    return {};
+}
+
+// An ASCII text as the form stores it.
+QByteArray encoded(const char* ascii, const TEXT_FORM& form)
+{
+    QByteArray out;
+    for (const char* c = ascii; *c != '\0'; ++c)
+        for (int b = 0; b < form.unit; ++b)
+            out += (form.big_endian ? b == form.unit - 1 : b == 0) ? *c : '\0';
+    return out;
+}
+
+uint32_t unit_at(const char* p, const TEXT_FORM& form)
+{
+    uint32_t value = 0;
+    for (int b = 0; b < form.unit; ++b) {
+        const uint32_t byte = static_cast<unsigned char>(p[form.big_endian ? b : form.unit - 1 - b]);
+        value = value << 8 | byte;
+    }
+    return value;
+}
+
+// First whole-unit occurrence of needle in bytes from from on; base is where bytes begin in the
+// file, as alignment counts from the byte-order mark. -1 when absent.
+int find_unit(const QByteArray& bytes, const QByteArray& needle, int from, int64_t base, const TEXT_FORM& form)
+{
+    for (int at = bytes.indexOf(needle, from); at >= 0; at = bytes.indexOf(needle, at + 1))
+        if ((base + at - form.bom) % form.unit == 0)
+            return at;
+    return -1;
+}
+
+// Where the text part ends in a source, found without holding more of it than that part.
+struct TEXT_PART
+{
+    TEXT_FORM form;
+    int64_t length = -1; // through the root's first closing tag; -1 when absent
+    int64_t zero = -1;   // the first zero unit, which no text goes past; -1 when absent
+    bool readable = true;
+    bool too_large = false;
+};
+
+TEXT_PART find_text_part(CHUNK_SOURCE& source, int64_t max_bytes)
+{
+    TEXT_PART part;
+    const int64_t size = source.size();
+    part.form = text_form(source.text(0, std::min<int64_t>(size, 4)));
+    const QByteArray end_tag = encoded(wend_file_format::ROOT_END, part.form);
+    const QByteArray zero(part.form.unit, '\0');
+    QByteArray window;
+    // Small blocks first: the XML part is mostly short, and every block is fresh memory.
+    int64_t block_size = source.in_memory() ? size : 64 << 10, at = 0;
+    while (at < size) {
+        const QByteArray block = source.text(at, std::min(block_size, size - at));
+        if (block.isEmpty()) {
+            part.readable = false;
             break;
-        if (token != QXmlStreamReader::StartElement ||
-            (r.name() != QLatin1String(fmt::LOG) && r.name() != QLatin1String(fmt::EMBEDDED_GLM)))
-            continue;
-        bool offset_ok = false, size_ok = false;
-        const qlonglong offset = r.attributes().value(QLatin1String("chunk_offset")).toLongLong(&offset_ok);
-        const qlonglong size = r.attributes().value(QLatin1String("chunk_size")).toLongLong(&size_ok);
-        if (offset_ok && size_ok && offset >= 0 && size >= 0 && offset <= INT64_MAX - size) {
-            first = std::min<int64_t>(first, offset);
-            end = std::max<int64_t>(end, offset + size);
+        }
+        block_size = std::min<int64_t>(block_size * 2, 1 << 20);
+        // The end of the last block stays for a tag that spans two.
+        const int kept = std::min(window.size(), end_tag.size() - 1);
+        window = kept > 0 ? window.right(kept) + block : block;
+        const int64_t base = at - kept;
+        const int tag = find_unit(window, end_tag, 0, base, part.form);
+        const int nul = find_unit(window, zero, 0, base, part.form);
+        if (tag >= 0 && (nul < 0 || nul > tag)) {
+            part.length = base + tag + end_tag.size();
+            break;
+        }
+        if (nul >= 0) {
+            part.zero = base + nul;
+            break;
+        }
+        at += block.size();
+        if (at > max_bytes) {
+            part.too_large = true;
+            break;
         }
     }
-    if (end < 0)
-        return 0;
-    const int64_t text_end = xml.size(), length = end - first;
-    // The writer's line feeds up to the first chunk, as a conversion of line ends left them.
-    const int64_t room = std::min<int64_t>(4 * wend_file_chunk::ALIGNMENT, source.size() - text_end);
-    std::vector<char> run(static_cast<size_t>(room));
-    int64_t blank = 0;
-    if (room > 0 && source.read(text_end, run.data(), room))
-        while (blank < room && (run[static_cast<size_t>(blank)] == '\n' || run[static_cast<size_t>(blank)] == '\r'))
-            ++blank;
-    const int64_t after_blank = text_end + blank, from_end = source.size() - length;
-    // Past the line feeds when the binary part then ends with the file. Else counted back from
-    // the file's end when that is the stated start, or lies among the line feeds while these do
-    // not end at the stated start (a moved first chunk that begins with line-end bytes). Else
-    // a binary part that changed length (cut, or line ends converted in it) is read from the
-    // line feeds' end.
-    int64_t start = after_blank;
-    if (length != source.size() - after_blank &&
-        (from_end == first || (after_blank != first && from_end >= text_end && from_end <= after_blank)))
-        start = from_end;
-    return start - first;
+    return part;
+}
+
+// The text part as the parser takes it: bytes in the encoding they declare, or characters
+// decoded here from a wide form (whose declaration then no longer decides).
+struct TEXT
+{
+    QByteArray bytes;
+    QString chars;
+    bool decoded = false;
+};
+
+void feed(QXmlStreamReader& r, const TEXT& text)
+{
+    if (text.decoded)
+        r.addData(text.chars);
+    else
+        r.addData(text.bytes);
+}
+
+// The encoding the XML declaration at the start of text names; empty when none.
+QString declared_encoding(const QString& start)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\x{FEFF}?<\\?xml\\s[^?]*encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    return declaration.match(start).captured(1);
+}
+
+// Why text of this form, which declares that encoding, cannot be read; empty when it can.
+std::string encoding_refusal(const TEXT_FORM& form, const QString& declared)
+{
+    const std::string name = declared.toStdString();
+    if (form.unit == 4)
+        return std::string("the text part is written in ") + form.name + ", which is not read; save it as UTF-8";
+    const bool wide = declared.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive) ||
+                      declared.startsWith(QLatin1String("UTF-32"), Qt::CaseInsensitive) ||
+                      declared.startsWith(QLatin1String("UCS"), Qt::CaseInsensitive);
+    if (form.unit == 1)
+        return wide ? "the text part declares the encoding " + fio_quoted_value(name) + " but is not written in it"
+                    : std::string();
+    const QString order = QLatin1String(form.big_endian ? "BE" : "LE");
+    if (!declared.isEmpty() && declared.compare(QLatin1String("UTF-16"), Qt::CaseInsensitive) != 0 &&
+        declared.compare(QLatin1String("UTF-16") + order, Qt::CaseInsensitive) != 0)
+        return std::string("the text part is written in ") + form.name + " but declares the encoding " +
+               fio_quoted_value(name);
+    return std::string();
+}
+
+// Length of the leading bytes that text can hold (valid characters, no control characters
+// but tab and line ends): a file without its end tag is read as text up to there, not into
+// its chunks.
+int text_length(const QByteArray& bytes, const TEXT_FORM& form)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const int size = bytes.size();
+    auto control = [](uint32_t c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
+    if (form.unit == 2) {
+        int i = form.bom;
+        while (i + 2 <= size) {
+            const uint32_t c = unit_at(bytes.constData() + i, form);
+            const bool pair = QChar::isHighSurrogate(c) && i + 4 <= size &&
+                              QChar::isLowSurrogate(unit_at(bytes.constData() + i + 2, form));
+            if (control(c) || (QChar::isSurrogate(c) && !pair))
+                break;
+            i += pair ? 4 : 2;
+        }
+        return i;
+    }
+    int i = 0;
+    while (i < size) {
+        const unsigned char c = b[i];
+        int more = 0;
+        unsigned char low = 0x80, high = 0xBF; // of the byte after the lead byte
+        if (c < 0x80) {
+            if (control(c))
+                break;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            break;
+        }
+        if (i + more >= size && more > 0)
+            break;
+        bool valid = true;
+        for (int k = 1; k <= more && valid; ++k)
+            valid = k == 1 ? b[i + 1] >= low && b[i + 1] <= high : b[i + k] >= 0x80 && b[i + k] <= 0xBF;
+        if (!valid)
+            break;
+        i += 1 + more;
+    }
+    return i;
+}
+
+// The text of bytes in form (the whole of them, from the start of the file); false with why.
+bool decode(const QByteArray& bytes, const TEXT_FORM& form, TEXT* text, std::string* why)
+{
+    if (form.unit == 1) {
+        text->bytes = bytes;
+        *why = encoding_refusal(form, declared_encoding(QString::fromUtf8(bytes.left(200))));
+        return why->empty();
+    }
+    if (form.unit == 2) {
+        // Checked here: a character that is not whole would otherwise be read as another.
+        if (text_length(bytes, form) != bytes.size()) {
+            *why = std::string("the text part is not valid ") + form.name + " text at byte " +
+                   std::to_string(text_length(bytes, form));
+            return false;
+        }
+        const int count = (bytes.size() - form.bom) / 2;
+        text->chars.resize(count);
+        for (int i = 0; i < count; ++i)
+            text->chars[i] = QChar(static_cast<ushort>(unit_at(bytes.constData() + form.bom + 2 * i, form)));
+        text->decoded = true;
+    }
+    *why = encoding_refusal(form, form.unit == 2 ? declared_encoding(text->chars.left(200)) : QString());
+    return why->empty();
+}
+
+// The writer's line feeds before the first chunk, as many as a conversion of line ends can make
+// of them, and line-end bytes the chunk itself may begin with: the first chunk is looked for
+// no further than this past the text part.
+constexpr int64_t RUN_ROOM = 4 * wend_file_chunk::ALIGNMENT;
+
+// Checksum of size bytes of source from offset, read a block at a time; false when unreadable.
+bool checksum_of(CHUNK_SOURCE& source, int64_t offset, int64_t size, uint32_t* crc)
+{
+    std::vector<char> block(static_cast<size_t>(std::min<int64_t>(size, 1 << 20)));
+    *crc = static_cast<uint32_t>(crc32(0, Z_NULL, 0));
+    for (int64_t done = 0; done < size;) {
+        const int64_t n = std::min<int64_t>(size - done, static_cast<int64_t>(block.size()));
+        if (!source.read(offset + done, block.data(), n))
+            return false;
+        *crc = wend_file_chunk::checksum(*crc, block.data(), static_cast<size_t>(n));
+        done += n;
+    }
+    return true;
+}
+
+// The first of the starts from..to of a chunk of size bytes in source whose bytes have the
+// checksum crc, in one read of those bytes: each next start's checksum follows from the one
+// before (the byte that leaves, shifted past the chunk, and the byte that joins). -1 when none;
+// *several when more than one start matches. false when the source cannot be read.
+bool first_match(CHUNK_SOURCE& source, int64_t from, int64_t to, int64_t size, uint32_t crc, int64_t* found,
+                 bool* several)
+{
+    *found = -1;
+    *several = false;
+    const int64_t count = to - from + 1;
+    std::vector<unsigned char> leaving(static_cast<size_t>(count)), joining(static_cast<size_t>(count));
+    uint32_t sum = 0;
+    if (!source.read(from, leaving.data(), count) || !source.read(from + size, joining.data(), count - 1) ||
+        !checksum_of(source, from, size, &sum))
+        return false;
+    const uLong shift = crc32_combine_gen(static_cast<z_off_t>(size));
+    for (int64_t i = 0;; ++i) {
+        if (sum == crc) {
+            if (*found >= 0) {
+                *several = true;
+                break;
+            }
+            *found = from + i;
+        }
+        if (i + 1 == count)
+            break;
+        const uLong gone = crc32(0, &leaving[static_cast<size_t>(i)], 1);
+        sum = static_cast<uint32_t>(crc32(sum, &joining[static_cast<size_t>(i)], 1) ^
+                                    crc32_combine_op(gone, 0, shift));
+    }
+    return true;
+}
+
+// The binary part of a whole-file conversion of LF to CRLF with each CR before an LF taken
+// out; false when the bytes hold an LF without its CR (no such conversion) or none with it.
+bool restore_line_feeds(CHUNK_SOURCE& source, int64_t from, std::vector<char>* out)
+{
+    const int64_t size = source.size() - from;
+    std::vector<char> block(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(size, 1), 1 << 20)));
+    out->clear();
+    out->reserve(static_cast<size_t>(size));
+    bool pairs = false;
+    for (int64_t done = 0; done < size;) {
+        const int64_t n = std::min<int64_t>(size - done, static_cast<int64_t>(block.size()));
+        if (!source.read(from + done, block.data(), n))
+            return false;
+        // Each LF takes the place of the CR before it.
+        const char* at = block.data();
+        const char* const end = at + n;
+        while (at < end) {
+            const auto* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            out->insert(out->end(), at, lf != nullptr ? lf : end);
+            if (lf == nullptr)
+                break;
+            if (out->empty() || out->back() != '\r')
+                return false;
+            out->back() = '\n';
+            pairs = true;
+            at = lf + 1;
+        }
+        done += n;
+    }
+    return pairs;
 }
 
 class PARSER
 {
 public:
     explicit PARSER(QIODevice* device) : r(device) {}
-    explicit PARSER(const QByteArray& bytes) : r(bytes) {}
-    // The XML part of a file whose chunks source holds from xml_end on.
-    PARSER(const QByteArray& xml, CHUNK_SOURCE* source)
-        : r(xml), m_source(source), m_xml_end(xml.size()), m_shift(chunk_shift(xml, *source))
+    // unended: text is what a file without its end tag holds as text.
+    explicit PARSER(const TEXT& text, bool unended = false) : m_unended(unended) { feed(r, text); }
+    // The text part of a file, text_bytes long there, whose chunks source holds after it.
+    PARSER(const TEXT& text, int64_t text_bytes, CHUNK_SOURCE* source) : m_source(source)
     {
-    }
-    // As above, the plain tables' entries read ahead (see wend_file_entry_lines::read_ahead).
-    // Without them no stated chunk can be missed where the text states none.
-    PARSER(const QByteArray& xml, CHUNK_SOURCE* source, wend_file_entry_lines::READ_AHEAD ahead)
-        : r(ahead.text), m_source(source), m_xml_end(xml.size()),
-          m_shift(chunk_shift(ahead.tables.empty() || ahead.text.contains("chunk_offset") ? xml : ahead.text, *source)),
-          m_ahead(std::move(ahead.tables))
-    {
+        feed(r, text);
+        scan_chunks(text);
+        if (m_end >= 0)
+            place_binary_part(source, text_bytes);
     }
 
     std::unique_ptr<WEND_DATA_SESSION> parse(std::string* error)
@@ -182,12 +480,14 @@ private:
         return false;
     }
 
-    bool fail_xml()
+    static std::string xml_error(const QXmlStreamReader& reader)
     {
-        if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-            return fail("the file ends early (truncated)");
-        return fail("not a well-formed XML file: " + r.errorString().toStdString());
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            return "the file ends early (truncated)";
+        return "not a well-formed XML file: " + reader.errorString().toStdString();
     }
+
+    bool fail_xml() { return fail(xml_error(r)); }
 
     // Names and values from the file are quoted by the one rule: a line stays short.
     std::string element() const { return "<" + fio_quoted_start(r.name().toString().toStdString(), "") + ">"; }
@@ -370,8 +670,7 @@ private:
         session.set_jtag_device_name(device.c_str());
         session.set_glm_file_name(glm_file.c_str());
         m_format = format;
-        // Such a file is read as text only when the end of its text part was not found.
-        if (format >= fmt::FIRST_CHUNK_FORMAT && m_source == nullptr)
+        if (m_unended)
             return unended_text_part();
         session.set_gui_logging(logging);
         session.set_stripped_version(stripped, original.c_str());
@@ -428,23 +727,150 @@ private:
         }
     }
 
-    // Where the chunk stated at offset lies in this file (see chunk_shift); false with why.
-    bool locate_chunk(const std::string& what, int64_t size, int64_t& offset)
+    // ---- the binary part
+
+    // The writer puts chunks at aligned offsets after a text part that is never empty.
+    static bool may_hold_chunk(int64_t offset)
     {
-        const int64_t at = offset > INT64_MAX - std::max<int64_t>(m_shift, 0) ? INT64_MAX : offset + m_shift;
-        if (offset % wend_file_chunk::ALIGNMENT != 0 || at < m_xml_end)
+        return offset >= wend_file_chunk::ALIGNMENT && offset % wend_file_chunk::ALIGNMENT == 0;
+    }
+
+    // The stated span of the binary part (its first chunk's offset, its last chunk's end), read
+    // ahead of the session; and where the text part is not well-formed, as no chunk can be
+    // placed by text that is not read whole.
+    void scan_chunks(const TEXT& text)
+    {
+        QXmlStreamReader scan;
+        feed(scan, text);
+        while (!scan.atEnd()) {
+            const QXmlStreamReader::TokenType token = scan.readNext();
+            if (token == QXmlStreamReader::DTD)
+                break;
+            if (token == QXmlStreamReader::Invalid) {
+                m_text_error = xml_error(scan);
+                m_text_error_line = scan.lineNumber();
+                m_text_error_column = scan.columnNumber();
+                break;
+            }
+            if (token != QXmlStreamReader::StartElement ||
+                (scan.name() != QLatin1String(fmt::LOG) && scan.name() != QLatin1String(fmt::EMBEDDED_GLM)))
+                continue;
+            bool offset_ok = false, size_ok = false;
+            const qlonglong offset = scan.attributes().value(QLatin1String("chunk_offset")).toLongLong(&offset_ok);
+            const qlonglong size = scan.attributes().value(QLatin1String("chunk_size")).toLongLong(&size_ok);
+            if (offset_ok && size_ok && may_hold_chunk(offset) && size >= 0 && offset <= INT64_MAX - size) {
+                m_first = std::min<int64_t>(m_first, offset);
+                m_end = std::max<int64_t>(m_end, offset + size);
+            }
+        }
+    }
+
+    // The chunks lie after the text part where it now ends: a text part that changed length (a
+    // byte-order mark, other line ends, a name edited) moved them from the offsets it states,
+    // which count from the file's start as written. The first chunk begins after the writer's
+    // line feeds, where these end unless it begins with line-end bytes itself: each start
+    // among them is a candidate, the one that ends the binary part with the file first tried.
+    void place_binary_part(CHUNK_SOURCE* source, int64_t text_end)
+    {
+        m_source = source;
+        m_text_end = text_end;
+        const int64_t room = std::max<int64_t>(0, std::min(RUN_ROOM, source->size() - text_end));
+        std::vector<char> run(static_cast<size_t>(room));
+        int64_t blank = 0;
+        if (room > 0 && source->read(text_end, run.data(), room))
+            while (blank < room && (run[static_cast<size_t>(blank)] == '\n' || run[static_cast<size_t>(blank)] == '\r'))
+                ++blank;
+        m_run_end = text_end + blank;
+        const int64_t from_end = source->size() - (m_end - m_first);
+        m_start = from_end >= text_end && from_end <= m_run_end ? from_end : m_run_end;
+        m_placed = false;
+    }
+
+    // Where the chunk stated at offset lies if the first lies at start.
+    int64_t moved(int64_t offset, int64_t start) const { return offset - m_first + start; }
+    // The starts it may have: where the binary part was placed, else as the line ends allow.
+    int64_t lowest_start(int64_t offset) const { return moved(offset, m_placed ? m_start : m_text_end); }
+    int64_t highest_start(int64_t offset) const { return moved(offset, m_placed ? m_start : m_run_end); }
+
+    // Before anything is made of a chunk: its offset is one a chunk may have, and the file
+    // is long enough to hold it at one of its starts; false with why.
+    bool check_chunk(const std::string& what, int64_t offset, int64_t size)
+    {
+        if (!m_text_error.empty())
+            return fail_at(m_text_error_line, m_text_error_column, m_text_error);
+        if (m_source == nullptr)
+            return fail(what + " has no binary part to be read from");
+        if (!may_hold_chunk(offset) || offset < m_first)
             return fail(what + " states a chunk offset where no chunk may be");
-        if (at > m_source->size() - size)
+        if (lowest_start(offset) > m_source->size() - size)
             return fail_binary("the chunk of " + what + " lies past the end of the file (truncated)");
-        offset = at;
         return true;
     }
 
-    // A chunk whose bytes are not those its checksum was taken of.
-    bool fail_changed(const std::string& what)
+    // Reads the chunk stated at offset where its checksum matches: at the start the binary
+    // part was placed at, else (until a chunk has placed it) at each start the line ends
+    // before it allow, then so again with the line ends of a whole-file conversion to CRLF
+    // put back. read(at, &sum) reads it from at in m_source into its place and sums it.
+    bool read_chunk(const std::string& what, int64_t offset, int64_t size, uint32_t crc,
+                    const std::function<bool(int64_t, uint32_t*)>& read)
     {
+        auto read_at = [&](int64_t at, bool* matched) {
+            uint32_t sum = 0;
+            if (!read(at, &sum))
+                return fail_binary("cannot read the chunk of " + what);
+            *matched = sum == crc;
+            return true;
+        };
+        for (;;) {
+            const int64_t guess = moved(offset, m_start);
+            bool matched = false;
+            if (guess >= lowest_start(offset) && guess <= m_source->size() - size && !read_at(guess, &matched))
+                return false;
+            if (matched) {
+                // An empty chunk matches anywhere and places nothing.
+                m_placed = m_placed || size > 0;
+                return true;
+            }
+            const int64_t from = lowest_start(offset), to = std::min(highest_start(offset), m_source->size() - size);
+            int64_t found = -1;
+            bool several = false;
+            if (!m_placed && from <= to) {
+                if (!first_match(*m_source, from, to, size, crc, &found, &several))
+                    return fail_binary("cannot read the chunk of " + what);
+                if (found >= 0 && !read_at(found, &matched))
+                    return false;
+                if (matched) {
+                    m_start = found - offset + m_first;
+                    m_placed = !several;
+                    return true;
+                }
+            }
+            if (m_restore_tried || !restore_line_ends())
+                break;
+        }
+        // Not even after all the line ends before it: the file is shorter than it was written.
+        if (highest_start(offset) > m_source->size() - size)
+            return fail_binary("the chunk of " + what + " lies past the end of the file (truncated)");
+        if (m_restored)
+            return fail_binary("the bytes of the chunk of " + what +
+                               " changed since it was written: its checksum does not match, neither as the file "
+                               "holds it nor with the line ends of its conversion to CRLF put back");
         return fail_binary("the bytes of the chunk of " + what +
                            " changed since it was written: its checksum does not match");
+    }
+
+    // A conversion of the whole file's line ends to CRLF: chunks that were read stay as they are,
+    // the rest are read from the binary part with each CR before an LF taken out.
+    bool restore_line_ends()
+    {
+        m_restore_tried = true;
+        std::vector<char> bytes;
+        if (!restore_line_feeds(*m_source, m_text_end, &bytes))
+            return false;
+        m_restored = true;
+        m_restored_source = std::make_unique<RESTORED_SOURCE>(std::move(bytes));
+        place_binary_part(m_restored_source.get(), 0);
+        return true;
     }
 
     // A programming file kept in the session: its bytes are checked against the file and
@@ -460,17 +886,19 @@ private:
             !get_int64(attrs, "chunk_size", size, 0, INT64_MAX) || !get_int64(attrs, "chunk_crc32", crc, 0, UINT32_MAX))
             return false;
         const std::string what = "the programming file " + fio_quoted_file(file.name);
-        if (m_source == nullptr)
-            return fail(what + " has no binary part to be read from");
         if (size > static_cast<int64_t>(WEND_DATA_SESSION::MAX_EMBEDDED_GLM_BYTES))
             return fail(what + " is larger than a session keeps");
-        if (!locate_chunk(what, size, offset))
+        if (!check_chunk(what, offset, size))
             return false;
         file.bytes.resize(static_cast<size_t>(size));
-        if (size > 0 && !m_source->read(offset, &file.bytes[0], size))
-            return fail_binary("cannot read the chunk of " + what);
-        if (wend_file_chunk::checksum(0, file.bytes.data(), file.bytes.size()) != static_cast<uint32_t>(crc))
-            return fail_changed(what);
+        const bool read = read_chunk(what, offset, size, static_cast<uint32_t>(crc), [&](int64_t at, uint32_t* sum) {
+            if (size > 0 && !m_source->read(at, &file.bytes[0], size))
+                return false;
+            *sum = wend_file_chunk::checksum(0, file.bytes.data(), file.bytes.size());
+            return true;
+        });
+        if (!read)
+            return false;
         session.get_embedded_glm_files().push_back(std::move(file));
         return skip();
     }
@@ -703,15 +1131,6 @@ private:
     // The fmt::ENTRY children of a table element, in order.
     bool entries(WEND_DATA_MNEMONICS_TABLE& table)
     {
-        const auto ahead = m_ahead.find(r.lineNumber());
-        if (ahead != m_ahead.end()) {
-            // All at once: the table lays out its list and indexes once, not entry by entry.
-            WEND_DATA_MNEMONICS_TABLE::SPLICE splice{table.get_num_entries(), 0, table.get_width(),
-                                                     std::move(ahead->second)};
-            m_ahead.erase(ahead);
-            if (!table.exchange(splice))
-                return fail("the entries of a mnemonic table are not as wide as the table");
-        }
         return children([&] {
             if (r.name() != QLatin1String(fmt::ENTRY))
                 return skip();
@@ -1093,7 +1512,7 @@ private:
         if (size != expected)
             return fail(what + " states a chunk of " + std::to_string(size) + " bytes instead of " +
                         std::to_string(expected));
-        if (!locate_chunk(what, size, offset))
+        if (!check_chunk(what, offset, size))
             return false;
         const int64_t segments = wend_file_chunk::segment_count(samples, segment_size);
         if (segment >= segments)
@@ -1120,15 +1539,18 @@ private:
                 return m_source->read(start + static_cast<int64_t>(at), bytes, static_cast<int64_t>(n));
             };
         };
-        uint32_t sum = 0;
-        if (!wend_file_chunk::fill_and_checksum(&sum, data->bits_data(), data->bits_size(), from(offset)) ||
-            !wend_file_chunk::fill_and_checksum(&sum, data->validity_data(), data->validity_size(),
-                                                from(offset + static_cast<int64_t>(data->bits_size()))) ||
-            !m_source->read(offset + size - position_bytes, positions.data(), position_bytes))
-            return fail_binary("cannot read the chunk of " + what);
-        sum = wend_file_chunk::checksum(sum, positions.data(), static_cast<size_t>(position_bytes));
-        if (sum != static_cast<uint32_t>(crc))
-            return fail_changed(what);
+        const bool read = read_chunk(what, offset, size, static_cast<uint32_t>(crc), [&](int64_t at, uint32_t* sum) {
+            *sum = 0;
+            if (!wend_file_chunk::fill_and_checksum(sum, data->bits_data(), data->bits_size(), from(at)) ||
+                !wend_file_chunk::fill_and_checksum(sum, data->validity_data(), data->validity_size(),
+                                                    from(at + static_cast<int64_t>(data->bits_size()))) ||
+                !m_source->read(at + size - position_bytes, positions.data(), position_bytes))
+                return false;
+            *sum = wend_file_chunk::checksum(*sum, positions.data(), static_cast<size_t>(position_bytes));
+            return true;
+        });
+        if (!read)
+            return false;
         for (int& position : positions) {
             position = qFromLittleEndian<int32_t>(position);
             if (position < -1 || position >= std::max(segment_size, 1))
@@ -1237,21 +1659,33 @@ private:
     }
 
     QXmlStreamReader r;
+    // Where chunks are read from: the file, or its binary part with converted line ends put back.
     CHUNK_SOURCE* m_source = nullptr;
+    std::unique_ptr<CHUNK_SOURCE> m_restored_source;
+    bool m_restore_tried = false, m_restored = false;
+    // The text part is what a file without its end tag holds as text.
+    bool m_unended = false;
     WEND_DATA_INSTANCE* m_instance = nullptr;
-    int64_t m_xml_end = 0;
-    // From the offsets the text part states to where their chunks lie in this file.
-    int64_t m_shift = 0;
-    // The plain tables' entries, read ahead, by the line of the table's start tag.
-    std::map<int64_t, std::vector<std::pair<std::string, std::string>>> m_ahead;
+    // The stated span of the binary part; m_end -1 when no chunk is stated.
+    int64_t m_first = INT64_MAX, m_end = -1;
+    // Where the text part ends in m_source and the line-end bytes after it end.
+    int64_t m_text_end = 0, m_run_end = 0;
+    // Where the first chunk lies in m_source: a guess until a chunk's checksum matched where
+    // this places it (m_placed).
+    int64_t m_start = 0;
+    bool m_placed = false;
+    // Where the text part is not well-formed, found before any chunk is read.
+    std::string m_text_error;
+    qint64 m_text_error_line = 0, m_text_error_column = 0;
     int m_format = 0;
     std::string m_error;
 };
 
-// The format version on the root of the XML in bytes, 0 when it cannot be read.
-int format_of(const QByteArray& xml)
+// The format version on the root of the text, 0 when it cannot be read.
+int format_of(const TEXT& text)
 {
-    QXmlStreamReader r(xml);
+    QXmlStreamReader r;
+    feed(r, text);
     while (!r.atEnd()) {
         if (r.readNext() == QXmlStreamReader::StartElement)
             return r.attributes().value("format").toInt();
@@ -1259,71 +1693,87 @@ int format_of(const QByteArray& xml)
     return 0;
 }
 
-// Length of the leading bytes that text can hold (UTF-8, no control characters but tab and
-// line ends): a file without its end tag is read as text up to there, not into its chunks.
-int text_length(const QByteArray& bytes)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const int size = bytes.size();
-    int i = 0;
-    while (i < size) {
-        const unsigned char c = b[i];
-        int more = 0;
-        unsigned char low = 0x80, high = 0xBF; // of the byte after the lead byte
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                break;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            break;
-        }
-        if (i + more >= size && more > 0)
-            break;
-        bool valid = true;
-        for (int k = 1; k <= more && valid; ++k)
-            valid = k == 1 ? b[i + 1] >= low && b[i + 1] <= high : b[i + k] >= 0x80 && b[i + k] <= 0xBF;
-        if (!valid)
-            break;
-        i += 1 + more;
-    }
-    return i;
-}
-
-// Length of the XML part: up to the end of the root's first closing tag; -1 when absent.
-int64_t xml_length(const QByteArray& bytes, int from = 0)
-{
-    const int at = bytes.indexOf(fmt::ROOT_END, from);
-    return at < 0 ? -1 : at + static_cast<int64_t>(std::strlen(fmt::ROOT_END));
-}
-
 // A session without instances or global data has a self-closed root and no closing tag:
 // the XML part then ends with that root's start tag; -1 when the root is not self-closed.
-int64_t self_closed_root_length(const QByteArray& bytes)
+int64_t self_closed_root_length(const QByteArray& bytes, const TEXT_FORM& form)
 {
-    const int start = bytes.indexOf(QByteArray("<") + fmt::ROOT);
+    const int start = find_unit(bytes, encoded((std::string("<") + fmt::ROOT).c_str(), form), 0, 0, form);
     if (start < 0)
         return -1;
-    char quote = 0;
-    for (int i = start; i < bytes.size(); ++i) {
-        const char c = bytes[i];
+    uint32_t quote = 0, last = 0;
+    for (int i = start; i + form.unit <= bytes.size(); i += form.unit) {
+        const uint32_t c = unit_at(bytes.constData() + i, form);
         if (quote != 0) {
             quote = c == quote ? 0 : quote;
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (c == '>') {
-            return bytes[i - 1] == '/' ? i + 1 : -1;
+            return last == '/' ? i + form.unit : -1;
         }
+        last = c;
     }
     return -1;
+}
+
+// Reads a session from source; device, when given, streams a file of the earlier text form.
+// A failure of the file itself goes to file_error, one of its content to error.
+std::unique_ptr<WEND_DATA_SESSION> read_source(CHUNK_SOURCE& source, QIODevice* device, std::string* error,
+                                               std::string* file_error)
+{
+    auto refuse = [](std::string* to, const std::string& why) -> std::unique_ptr<WEND_DATA_SESSION> {
+        if (to)
+            *to = why;
+        return nullptr;
+    };
+    const TEXT_PART part = find_text_part(source, WEND_FILE_READER::MAX_XML_BYTES);
+    if (!part.readable)
+        return refuse(file_error, FIO_CANNOT_BE_READ);
+    if (part.too_large)
+        return refuse(file_error, "is too large: its text part is longer than a session holds");
+    const TEXT_FORM& form = part.form;
+    int64_t length = part.length;
+    // A session without instances or global data has a self-closed root.
+    if (length < 0 && part.zero < 0 && source.size() <= WEND_FILE_READER::MAX_XML_BYTES) {
+        const QByteArray all = source.text(0, source.size());
+        if (all.size() != source.size())
+            return refuse(file_error, FIO_CANNOT_BE_READ);
+        length = self_closed_root_length(all, form);
+    }
+    TEXT text;
+    std::string why;
+    if (length < 0) {
+        // Without its end tag, only what text can hold is read as text (see text_length).
+        const QByteArray head = source.text(0, part.zero >= 0 ? part.zero : source.size());
+        if (head.size() != (part.zero >= 0 ? part.zero : source.size()))
+            return refuse(file_error, FIO_CANNOT_BE_READ);
+        if (!decode(head.left(text_length(head, form)), form, &text, &why))
+            return refuse(error, why);
+        return PARSER(text, true).parse(error);
+    }
+    if (length > WEND_FILE_READER::MAX_XML_BYTES)
+        return refuse(file_error, "is too large: its text part is longer than a session holds");
+    const QByteArray head = source.text(0, length);
+    if (head.size() != length)
+        return refuse(file_error, FIO_CANNOT_BE_READ);
+    if (!decode(head, form, &text, &why))
+        return refuse(error, why);
+    if (format_of(text) >= wend_file_format::FIRST_CHUNK_FORMAT)
+        return PARSER(text, length, &source).parse(error);
+    // The earlier text form is one XML document.
+    if (device != nullptr && !text.decoded) {
+        text = TEXT();
+        if (!device->seek(0))
+            return refuse(file_error, FIO_CANNOT_BE_READ);
+        return PARSER(device).parse(error);
+    }
+    if (source.size() > WEND_FILE_READER::MAX_XML_BYTES)
+        return refuse(file_error, "is too large: its text part is longer than a session holds");
+    const QByteArray all = source.text(0, source.size());
+    if (all.size() != source.size())
+        return refuse(file_error, FIO_CANNOT_BE_READ);
+    if (!decode(all, form, &text, &why))
+        return refuse(error, why);
+    return PARSER(text).parse(error);
 }
 
 } // namespace
@@ -1341,20 +1791,12 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_bytes(const char* data
             *error = "The file is too large";
         return nullptr;
     }
-    const QByteArray bytes = QByteArray::fromRawData(data, static_cast<int>(size));
-    int64_t length = xml_length(bytes);
-    if (length < 0)
-        length = self_closed_root_length(bytes);
-    if (length >= 0) {
-        const QByteArray xml = QByteArray::fromRawData(data, static_cast<int>(length));
-        if (format_of(xml) >= wend_file_format::FIRST_CHUNK_FORMAT) {
-            MEMORY_SOURCE source(data, size);
-            PARSER parser(xml, &source, wend_file_entry_lines::read_ahead(xml));
-            return parser.parse(error);
-        }
-    }
-    PARSER parser(length < 0 ? bytes.left(text_length(bytes)) : bytes);
-    return parser.parse(error);
+    MEMORY_SOURCE source(data, size);
+    std::string file_error;
+    auto session = read_source(source, nullptr, error, &file_error);
+    if (!file_error.empty() && error)
+        *error = "The file " + file_error;
+    return session;
 }
 
 std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& path, std::string* error)
@@ -1374,63 +1816,9 @@ std::unique_ptr<WEND_DATA_SESSION> WEND_FILE_READER::read_file(const QString& pa
         ::close(fd);
         return fail(FIO_CANNOT_BE_READ);
     }
-    // Looks for the end of the XML part without holding it: only that part is read as
-    // text, the chunks go straight into their logs.
-    const int tail = static_cast<int>(std::strlen(fmt::ROOT_END)) - 1;
-    QByteArray window;
-    int64_t scanned = 0, length = -1;
-    // Where the first zero byte is: no text goes past it.
-    int64_t text_end = -1;
-    // Small blocks first: the XML part is mostly short, and every block is fresh memory.
-    int64_t block_size = 64 << 10;
-    while (length < 0) {
-        const QByteArray block = file.read(block_size);
-        block_size = std::min<int64_t>(block_size * 2, 1 << 20);
-        if (block.isEmpty())
-            break;
-        window = window.right(tail) + block;
-        const int at = window.indexOf(fmt::ROOT_END);
-        const int zero = window.indexOf('\0', std::max(0, window.size() - block.size()));
-        if (at >= 0 && (zero < 0 || zero > at))
-            length = scanned - (window.size() - block.size()) + at + tail + 1;
-        else if (zero >= 0)
-            text_end = scanned - (window.size() - block.size()) + zero;
-        if (text_end >= 0)
-            break;
-        scanned += block.size();
-        if (length < 0 && scanned > MAX_XML_BYTES)
-            return fail("is too large: its text part is longer than a session holds");
-    }
-    QByteArray head;
-    auto read_head = [&](int64_t size) {
-        head = file.seek(0) ? file.read(size) : QByteArray();
-        return head.size() == size;
-    };
-    if (length < 0 && text_end < 0 && file.size() <= MAX_XML_BYTES) {
-        // A session without instances or global data has a self-closed root.
-        if (!read_head(file.size()))
-            return fail(FIO_CANNOT_BE_READ);
-        length = self_closed_root_length(head);
-    }
-    if (length >= 0 && length <= MAX_XML_BYTES) {
-        if (!read_head(length))
-            return fail(FIO_CANNOT_BE_READ);
-        if (format_of(head) >= wend_file_format::FIRST_CHUNK_FORMAT) {
-            FILE_SOURCE source(file);
-            PARSER parser(head, &source, wend_file_entry_lines::read_ahead(head));
-            return parser.parse(error);
-        }
-    }
-    if (length < 0) {
-        // Without its end tag, only what text can hold is read as text (see text_length).
-        if (!read_head(text_end >= 0 ? text_end : file.size()))
-            return fail(FIO_CANNOT_BE_READ);
-        PARSER parser(head.left(text_length(head)));
-        return parser.parse(error);
-    }
-    // The earlier text form is one XML document.
-    head.clear();
-    if (!file.seek(0))
-        return fail(FIO_CANNOT_BE_READ);
-    return read(&file, error);
+    // Only the text part is read as text: the chunks go straight into their logs.
+    FILE_SOURCE source(file);
+    std::string file_error;
+    auto session = read_source(source, &file, error, &file_error);
+    return file_error.empty() ? std::move(session) : fail(file_error);
 }

@@ -2,7 +2,7 @@
 // checkout converts its line ends, whatever text or eol attributes a user's own attributes
 // file sets (some set "* text eol=crlf").
 
-#include "suite_ci.h"
+#include "repository_git.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -40,76 +40,40 @@ class RepositoryAttributesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        git = QStandardPaths::findExecutable(QStringLiteral("git"));
-        ASSERT_TRUE(home.isValid());
         // A user's attributes that convert every text file's line ends; the tree's own must win.
-        QFile attributes(home.filePath(QStringLiteral("attributes")));
+        QFile attributes(git.home_file(QStringLiteral("attributes")));
         ASSERT_TRUE(attributes.open(QIODevice::WriteOnly) && attributes.write("* text eol=crlf\n") > 0);
         attributes.close();
-        QFile config(home.filePath(QStringLiteral("gitconfig")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("[core]\n\tattributesFile = " + attributes.fileName().toUtf8() +
-                     "\n[safe]\n\tdirectory = *\n");
-        config.close();
-        if (git.isEmpty())
-            SUITE_SKIP_FOR_MISSING_TOOL() << "git is not installed";
+        git.set_config("[core]\n\tattributesFile = " + attributes.fileName().toUtf8() + "\n");
         std::string skip;
         files = binary_files(&skip);
-        if (!skip.empty())
+        if (!skip.empty()) {
+            if (git.missing())
+                SUITE_SKIP_FOR_MISSING_TOOL() << skip;
             GTEST_SKIP() << skip;
+        }
         for (const QByteArray& path : files)
             paths += path + '\0';
     }
 
-    // git in the source tree with that configuration alone; false when it did not run or failed.
     bool run(const QStringList& arguments, QByteArray* out, const QByteArray& in = QByteArray())
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), home.filePath(QStringLiteral("gitconfig")));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QStringLiteral(SOURCE_DIR));
-        process.start(git, arguments);
-        if (!process.waitForStarted()) {
-            ADD_FAILURE() << "git did not start: " << process.errorString().toStdString();
-            return false;
-        }
-        process.write(in);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000)) {
-            ADD_FAILURE() << "git " << arguments.join(' ').toStdString() << " did not finish";
-            return false;
-        }
-        *out = process.readAllStandardOutput();
-        last_error = process.readAllStandardError().toStdString();
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        return git.run(arguments, out, in);
     }
 
     // The files of the tree that hold binary data; empty with a reason when there is no tree.
     std::vector<QByteArray> binary_files(std::string* skip)
     {
-        QByteArray top;
-        const QString tree = QDir(QStringLiteral(SOURCE_DIR)).canonicalPath();
-        if (!run({QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, &top) ||
-            QDir(QString::fromUtf8(top.trimmed())).canonicalPath() != tree) {
-            *skip = "the source tree is not a git checkout of its own: " + last_error;
-            return {};
-        }
-        QByteArray listed;
-        EXPECT_TRUE(run({QStringLiteral("ls-files"), QStringLiteral("-z")}, &listed)) << last_error;
         std::vector<QByteArray> found;
-        for (const QByteArray& path : listed.split('\0')) {
+        for (const QByteArray& path : git.tracked_paths(skip)) {
             QFile file(QDir(QStringLiteral(SOURCE_DIR)).filePath(QString::fromUtf8(path)));
-            if (!path.isEmpty() && file.open(QIODevice::ReadOnly) && holds_binary_data(file.readAll()))
+            if (file.open(QIODevice::ReadOnly) && holds_binary_data(file.readAll()))
                 found.push_back(path);
         }
         return found;
     }
 
-    QString git;
-    QTemporaryDir home;
-    std::string last_error;
+    REPOSITORY_GIT git;
     // The files that hold binary data, and their paths each ended by a zero byte.
     std::vector<QByteArray> files;
     QByteArray paths;
@@ -124,7 +88,7 @@ TEST_F(RepositoryAttributesTest, EveryFileThatHoldsBinaryDataIsMarkedBinary)
     ASSERT_TRUE(run({QStringLiteral("check-attr"), QStringLiteral("-z"), QStringLiteral("--stdin"),
                      QStringLiteral("text"), QStringLiteral("diff")},
                     &out, paths))
-        << last_error;
+        << git.last_error;
     // Path, attribute, value, each ended by a zero byte.
     const QList<QByteArray> fields = out.split('\0');
     std::map<QByteArray, std::map<QByteArray, QByteArray>> attributes;
@@ -146,12 +110,12 @@ TEST_F(RepositoryAttributesTest, ACheckoutUnderUsersLineEndAttributesWritesEvery
     ASSERT_TRUE(run({QStringLiteral("checkout-index"), QStringLiteral("-z"), QStringLiteral("--stdin"),
                      QStringLiteral("--prefix=") + checkout.path() + '/'},
                     &out, paths))
-        << last_error;
+        << git.last_error;
     for (const QByteArray& path : files) {
         QByteArray committed;
         const QString staged = QStringLiteral(":") + QString::fromUtf8(path);
         ASSERT_TRUE(run({QStringLiteral("cat-file"), QStringLiteral("blob"), staged}, &committed))
-            << path.toStdString() << ": " << last_error;
+            << path.toStdString() << ": " << git.last_error;
         QFile written(QDir(checkout.path()).filePath(QString::fromUtf8(path)));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << path.toStdString();
         EXPECT_TRUE(written.readAll() == committed) << path.toStdString() << " was converted by the checkout";

@@ -100,8 +100,9 @@ struct CASE {
 
 // Runs every case against writer in fresh folders under root; extension names the file kind.
 // A writer that names its file itself (from an identifier) meets the odd names as folders.
+// PROGRAM: the program the writer starts, if it starts one.
 inline void run_cases(const std::string& root, const std::string& extension, const WRITER& writer,
-                      WHOLE whole = nullptr, bool odd_names_as_folders = false)
+                      WHOLE whole = nullptr, bool odd_names_as_folders = false, const std::string& program = {})
 {
     const std::string clean = make_folder(root, "clean");
     std::string message;
@@ -153,6 +154,7 @@ inline void run_cases(const std::string& root, const std::string& extension, con
         bool ok = false;
         message.clear();
         bool ran = true;
+        std::string skipped_for;
         if (std::strcmp(c.name, "full disk") == 0) {
             rlimit old{};
             ::getrlimit(RLIMIT_FSIZE, &old);
@@ -174,15 +176,22 @@ inline void run_cases(const std::string& root, const std::string& extension, con
             {
                 // On this thread, where a writer's widgets live, for the write alone.
                 DROP_OVERRIDE drop;
-                if (drop.meaningful())
-                    ok = writer(target, &message);
-                else
+                if (!drop.meaningful())
                     ran = false;
+                else if (!program.empty() && !drop.reaches(program))
+                    skipped_for = "running as root, and without its override root cannot start " + program +
+                                  " (a folder on its way is closed to it)";
+                else
+                    ok = writer(target, &message);
             }
             ::chmod(folder.c_str(), 0755);
             if (!ran) {
                 std::cout << "[ note ] read-only folder case skipped: running as root and the thread cannot "
                              "give up its permission override\n";
+                continue;
+            }
+            if (!skipped_for.empty()) {
+                std::cout << "[ note ] read-only folder case skipped: " << skipped_for << "\n";
                 continue;
             }
         } else {

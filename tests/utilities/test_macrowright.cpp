@@ -118,7 +118,8 @@ TEST(Macrowright, AnOutputReplacesItsTargetWholeOrNotAtAll)
     [](const std::string& text) {
         return text.size() > 1000 && text.compare(text.size() - 5, 5, "_ */\n") == 0 &&
                text.rfind("\n#endif /* _KORWEN_") != std::string::npos;
-    });
+    },
+    false, kProgram);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, GoldenFormat, ::testing::Values("h", "m4", "sh", "mk", "pm", "c"),

@@ -304,6 +304,7 @@ bool KARV_SAVED_TEXT::digest_file(const QString& path, PARTS* parts, bool xml_on
     const bool data_follows = digest.data_seen() || !file.atEnd();
     *parts = digest.result();
     parts->data_read = !xml_only || !data_follows;
+    parts->data_follows = data_follows;
     return true;
 }
 
@@ -320,11 +321,12 @@ void KARV_SAVED_TEXT::opened(WEND_TX_SESSION* session, const QString& path)
     m_path = info.absoluteFilePath();
     m_size = info.size();
     m_modified = info.lastModified();
-    m_file_read = digest_file(path, &m_file, false);
+    m_file_read = digest_file(path, &m_file, true);
     m_changes = session->get_modified_mark().changes;
     ++m_comparisons;
-    m_differs = !m_file_read || compare(session, -1, true);
-    m_known = true;
+    m_differs = !m_file_read || compare_parts(session);
+    // Where only the captured data could differ the answer waits for the first comparison.
+    m_known = m_differs || m_data_known;
 }
 
 bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int shown)
@@ -626,6 +628,39 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown, bool tables_t
             m_witness = static_cast<int>(i);
         }
     }
+    return any_part_differs(session);
+}
+
+bool KARV_SAVED_TEXT::compare_parts(WEND_TX_SESSION* session)
+{
+    forget_parts();
+    const WEND_DATA_SESSION& data = *session->get_data_session();
+    const size_t count = static_cast<size_t>(data.get_num_instances());
+    if (count != m_file.instances.size() || count != m_file.logs.size()) {
+        return true;
+    }
+    m_write_failed = false;
+    size_t chunks = data.get_embedded_glm_files().size();
+    m_instance_differs.assign(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        chunks += static_cast<size_t>(WEND_FILE_WRITER::log_count(*data.get_instance_at(static_cast<int>(i))));
+        m_instance_differs[i] = part_differs(session, static_cast<int>(i));
+    }
+    m_head_differs = part_differs(session, WEND_FILE_WRITER::HEAD_OWN);
+    m_rest_differs = part_differs(session, WEND_FILE_WRITER::TAIL);
+    PARTS now;
+    if (m_write_failed ||
+        !digest_tables(data, &now, [this](const WEND_DATA_MNEMONICS_TABLE& table, std::vector<uint64_t>* digests) {
+            return digest_entries(table, 0, digests->size(), digests);
+        })) {
+        forget_parts();
+        return true;
+    }
+    keep_tables(session, &now);
+    m_parts_known = true;
+    // The captured data is not read at an open, which costs it nothing now: its answer is
+    // known where neither text has any, else worked out once all else is as the file's.
+    m_data_known = chunks == 0 && !m_file.data_follows;
     return any_part_differs(session);
 }
 

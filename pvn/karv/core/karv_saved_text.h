@@ -9,8 +9,9 @@
 // their bytes). The texts differ exactly when some part does.
 //
 // Once every part's answer is known (after a Save, which writes the file from the session and
-// reads its parts back at once, or once the whole text was written and compared), a comparison redoes only the parts the
-// session says its changes touched since (WEND_TX_SESSION::take_touched): an instance's
+// reads its parts back at once, or once the whole text was written and compared), a
+// comparison redoes only the parts the session says its changes touched since
+// (WEND_TX_SESSION::take_touched): an instance's
 // records are written again; a table's entries are kept as one digest each, beside the
 // file's, and a change of the table replaces only the span it replaced; the root's own part
 // is written again, without entries, when a table changed. A change the session cannot place
@@ -19,8 +20,8 @@
 // the small ones first, and the whole text only when these are as the file's, which makes
 // every answer known again. A change of a table that finds the answers unknown writes the
 // whole text at once: each entry's line is digested on both sides then, whatever they hold,
-// and later changes cost what they touched. An open does so, the captured data with the rest,
-// as it reads the file (opened()), so that its first change is no dearer than the later ones. The answer is kept until the
+// and later changes cost what they touched. An open does so as it reads the file (opened()),
+// so that its first change is no dearer than the later ones. The answer is kept until the
 // session changes again.
 #pragma once
 
@@ -47,8 +48,10 @@ public:
         std::vector<int> logs;
         QByteArray tail;
         QByteArray data;
-        // data holds the captured data's digest (not so where only the XML was read).
+        // data holds the captured data's digest (not so where only the XML was read); and
+        // whether anything but padding follows the XML.
         bool data_read = true;
+        bool data_follows = false;
     };
 
     // True when the session's text differs from the file at path, or there is no such file.
@@ -56,8 +59,8 @@ public:
     bool differs(WEND_TX_SESSION* session, const QString& path, int shown = -1);
     // The session was just saved to path: its text is the file's, part by part, read back now.
     void saved(WEND_TX_SESSION* session, const QString& path);
-    // The session was just read from path: its whole text is compared now, captured data
-    // included, as the open read it all, so that the first change after it costs what it touched as later ones do.
+    // The session was just read from path: every part is compared now, as the open read them
+    // all, so that the first change after it costs what it touched as later ones do.
     void opened(WEND_TX_SESSION* session, const QString& path);
     // The comparisons made since this was made, how many of them wrote the session's whole
     // text, and how many parts were written or entries digested for them (a measure of their
@@ -95,6 +98,10 @@ private:
     // session differs from the file's; false also when it cannot be written (the whole text
     // tells then).
     bool part_differs(WEND_TX_SESSION* session, int part);
+    // Every part but the captured data compared on its own, the tables' entries one line each
+    // (at an open, which makes their answers known without the whole text); true when one
+    // differs.
+    bool compare_parts(WEND_TX_SESSION* session);
     // Every table of the session kept beside the file's: its entries as the session's text
     // now holds them (taken from now), or (null: just saved) as the file's.
     void keep_tables(WEND_TX_SESSION* session, PARTS* now);

@@ -672,7 +672,7 @@ public:
     bool is_segmented_acquisition_enabled(int instance = -1);
     // The leading count of the panel's segment entries ("4  ", "2 K "); always true.
     bool get_number_of_segments(QString* out, int instance = -1);
-    int get_segment_size();
+    int get_segment_size(int instance = -1);
     // Segmented acquisition is on and the level is the last trigger level.
     bool is_segmented_acquisition_trigger(int level);
     bool is_segmented_trigger_position_enabled();

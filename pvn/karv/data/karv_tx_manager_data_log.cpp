@@ -142,8 +142,8 @@ void KARV_TX_MANAGER::report_untapped_nodes(int instance, const WEND_DATA_LOG& l
     const QByteArray listed = (QLatin1Char('\'') + names.join(QLatin1String("', '")) + QLatin1Char('\'')).toUtf8();
     const bool one = names.size() == 1;
     MSG_W message;
-    message.fill_args("Instance '%1!s!': the device's design has no %2!s! %3!s!; the capture holds 0 for "
-                      "%4!s!/WKARV_UNTAPPED_NODES",
+    message.fill_args("Instance '%1!s!': the device does not tap %2!s! %3!s! in its design; the capture shows "
+                      "%4!s! as a failed connection/WKARV_UNTAPPED_NODES",
                       get_instance_name_at(instance, nullptr), one ? "node" : "nodes", listed.constData(),
                       one ? "it" : "them");
     message.post();

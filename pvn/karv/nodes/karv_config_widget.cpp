@@ -600,7 +600,12 @@ void KARV_CONFIG_WIDGET::on_update(QObject*, int hint)
         update_widget_state(m_trigger_position_combo, false);
         if (m_segmented_check->isChecked()) {
             update_widget_state(m_segment_combo, true);
-            if (manager->get_number_of_segments(&text, instance)) {
+            const int size = manager->get_segment_size(instance);
+            int depth = 0;
+            if (size > 0 && manager->get_sample_depth(&depth, instance) && depth > 0) {
+                // The size held, even one the list does not offer.
+                m_segment_combo->show_held(depth, size);
+            } else if (manager->get_number_of_segments(&text, instance)) {
                 // By prefix: "4" must meet "4  ..." before "4 K  ...".
                 select_combo_item(m_segment_combo, text, Qt::MatchStartsWith);
             }

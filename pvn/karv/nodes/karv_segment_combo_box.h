@@ -14,6 +14,11 @@ public:
     // The entries for a sample depth: "0 segments" for depth 0, else 2, 4 ... depth segments.
     static QStringList segment_texts(int depth);
 
+    // Shows the segments of a held size: its entry, or, for a size the list does not offer, an
+    // entry of its own (its count as the device cuts the capture) before the others of that
+    // count. The entries of the depth come back with the next depth change.
+    void show_held(int depth, int size);
+
 public slots:
     // index: the sample-depth entry, 0 for depth 0, 1..12 for 64..128 K samples.
     void sample_depth_changed(int index);

@@ -231,9 +231,9 @@ bool KARV_TX_MANAGER::get_number_of_segments(QString* out, int instance)
     return true;
 }
 
-int KARV_TX_MANAGER::get_segment_size()
+int KARV_TX_MANAGER::get_segment_size(int instance)
 {
-    return trigger_of(-1)->get_segment_size();
+    return trigger_of(instance)->get_segment_size();
 }
 
 bool KARV_TX_MANAGER::is_segmented_acquisition_trigger(int level)
@@ -445,12 +445,14 @@ int karv_segment_size_after_depth_change(int size, int old_depth, int depth)
     }
     // The panel lists the segment counts of the new depth before the depth is stored, and a
     // choice it makes then is a count of the old depth: the stored size keeps that count.
-    // Without a count to keep, the panel shows its first entry, two segments.
-    const int count = size > 0 && old_depth > 0 ? old_depth / size : 0;
+    // Without a count to keep, the panel shows its first entry, two segments. The count is the
+    // one the panel shows, a shorter last segment included (a size the list does not offer).
+    const int count = size > 0 && old_depth > 0 ? wend_segment_count(old_depth, size) : 0;
     if (count < 2) {
         return depth / 2;
     }
-    return count > depth ? 1 : depth / count;
+    // Rounded up: never more segments than the count, nor a last one of a few samples.
+    return count > depth ? 1 : static_cast<int>((int64_t(depth) + count - 1) / count);
 }
 
 void KARV_TX_MANAGER::set_sample_depth(const QString& sampleDepth)
@@ -550,7 +552,16 @@ void KARV_TX_MANAGER::set_number_of_segments(const QString& numberOfSegments)
     const bool kilo = parts.size() > 1 && parts[1].startsWith(QLatin1Char('K'));
     const int count = parts.isEmpty() ? 0 : parse_count(parts[0], kilo);
     const int depth = is_empty() ? 0 : acquisition_signals(-1)->get_sample_depth();
-    const int size = count == 0 ? 0 : depth / count;
+    int size = count == 0 ? 0 : depth / count;
+    // The entry of a held size the list does not offer names that size: it stays.
+    const int gap = numberOfSegments.indexOf(QLatin1String("  "));
+    if (count != 0 && gap > 0) {
+        const QStringList rest = numberOfSegments.mid(gap + 2).split(QLatin1Char(' '));
+        const int named = parse_count(rest[0], rest.size() > 1 && rest[1] == QLatin1String("K"));
+        if (named > 0 && wend_segment_count(depth, named) == count) {
+            size = named;
+        }
+    }
     WEND_TX_TRIGGER* trigger = trigger_of(-1);
     if (size == trigger->get_segment_size() || g_updating) {
         return;

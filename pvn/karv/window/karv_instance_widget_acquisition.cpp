@@ -291,22 +291,28 @@ void KARV_INSTANCE_WIDGET::on_tools_data()
                                              "%2!s!/EKARV_NO_CAPTURE_TO_READ",
                                   name.constData(), why.constData());
                 message.post();
-                // An instance the device does not hold has nothing to read until a file that
-                // holds it is programmed; running it would only be refused again.
+                // Only advice that can work: an instance the device does not hold needs a file
+                // that holds it (running it would only be refused again); a design the device
+                // captures nothing of is helped by no edit, so nothing is advised; a power-up
+                // trigger the device takes needs only programming.
                 const QString shown_name = QString::fromLocal8Bit(name);
                 const QString advice =
                     refused.error_value == INSTANCE_NOT_FOUND
                         ? QStringLiteral("program the device with a file that holds %1").arg(shown_name)
-                        : power_up ? QStringLiteral("correct what the Messages pane says, then program the device")
-                                   : QStringLiteral("correct what the Messages pane says, then run it");
+                    : refused.design_fault ? QStringLiteral("the Messages pane says why")
+                    : power_up && refused.error_value == 0 ? QStringLiteral("program the device to capture one")
+                    : power_up ? QStringLiteral("correct what the Messages pane says, then program the device")
+                               : QStringLiteral("correct what the Messages pane says, then run it");
                 set_status((power_up ? QStringLiteral("No power-up capture of %1 to read: ")
                                      : QStringLiteral("No capture of %1 to read: "))
                                    .arg(shown_name) +
                                advice,
                            KARV_RED_PALETTE);
             }
-            // The device's own error (an instance it does not hold) shows as a run's would.
+            // The device's own error (settings it refuses, an instance it does not hold) shows
+            // as a run's would.
             show_device_error(m_model.item(r, COLUMN_STATUS), refused.error_value);
+            widen_to_cell(m_model.item(r, COLUMN_STATUS));
         }
     }
 }

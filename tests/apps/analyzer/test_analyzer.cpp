@@ -314,7 +314,7 @@ TEST_F(Analyzer, TheEditorLibraryComesOnlyFromTheInstallation)
     const std::string copy = path("morvane_lmqw");
     ASSERT_TRUE(QFile::copy(MORVANE_LMQW_PATH, QString::fromStdString(copy)));
     const std::string library_folder =
-        QFileInfo(QString::fromLatin1(MORVANE_LMQW_PATH)).dir().filePath(QStringLiteral("../lib")).toStdString();
+        QFileInfo(QFile::decodeName(MORVANE_LMQW_PATH)).dir().filePath(QStringLiteral("../lib")).toStdString();
     ASSERT_TRUE(QFile::exists(QString::fromStdString(library_folder + "/pvn_karv.so")));
     const RUN result = run(copy, {}, library_folder, 9);
     EXPECT_EQ(result.status, 0) << result.output;
@@ -432,6 +432,29 @@ TEST_F(Analyzer, TheRunCommandShowsTheExampleSessionUnderXvfb)
         }
     }
     EXPECT_GT(colours.size(), 8);
+}
+
+// The README's picture is made again by scripts/screenshot: under Xvfb of its own the analyzer
+// opens the example, the shot plug-in grabs its window into the file named, and the run leaves
+// nothing below TMPDIR (the settings, the runtime folder and the display's log included).
+TEST_F(Analyzer, TheScreenshotScriptWritesThePictureAndLeavesNothingBehind)
+{
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        SUITE_SKIP_FOR_MISSING_TOOL() << "no Xvfb";
+    }
+    const QString tmp = QString::fromStdString(path("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    const std::string png = path("picture.png");
+    const RUN result = run("/bin/bash", {SCREENSHOT_SCRIPT, png}, m_dir.path().toStdString(), 0,
+                           {{"BUILD_DIR", BUILD_FOLDER}, {"TMPDIR", tmp.toStdString()}, {"QT_QPA_GENERIC_PLUGINS", ""}});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(result.has("scripts/screenshot: wrote " + png + "\n")) << result.output;
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull()) << result.output;
+    EXPECT_GE(image.width(), 800) << result.output;
+    EXPECT_GE(image.height(), 500) << result.output;
+    const QStringList left = QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(Analyzer, TheRunCommandWithoutADisplaySaysSoInOneLine)

@@ -2,6 +2,7 @@
 // refusal names the file and leaves the environment as it was; an accepted file gives an
 // environment that, written back as a configuration file and loaded again, is the same.
 #include "fenw_programming_file.h"
+#include "jesp_device_model.h"
 #include "jesp_environment.h"
 #include "suite_refusal_quote.h"
 
@@ -16,6 +17,12 @@
 #include <vector>
 
 #include <unistd.h>
+
+// The fuzzer builds the environment without the device model: no design it names is read.
+bool jesp_is_example_design(const std::string&)
+{
+    return false;
+}
 
 namespace {
 

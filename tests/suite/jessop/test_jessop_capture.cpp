@@ -185,7 +185,12 @@ TEST_F(JessopCaptureTest, DepthsTheDeviceCannotKeepAreRefused)
         EXAMPLE_SESSION example(depth);
         example.set_rows({node("clk")});
         WEND_DATA_LOG* log = example.trigger->create_log(nullptr);
-        EXPECT_FALSE(JESP_CONTROL::offload(log));
+        JESP_OFFLOAD_REFUSAL refused;
+        EXPECT_FALSE(JESP_CONTROL::offload(log, &refused));
+        // Said, as every setting the device refuses, never a silent end.
+        EXPECT_EQ(refused.reason, "the sample depth " + std::to_string(depth) + " is not one the device keeps (1 to " +
+                                      std::to_string(JESP_CAPTURE::MAX_SAMPLES) + " samples)");
+        EXPECT_EQ(refused.error_value, 7);
         EXPECT_FALSE(log->is_data_available());
         EXPECT_FALSE(log->is_acquiring_data());
     }

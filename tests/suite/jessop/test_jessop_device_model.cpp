@@ -2,6 +2,7 @@
 // knows the example by its identity: of any other design it computes nothing.
 
 #include "jesp_device_model.h"
+#include "jessop_example_copy.h"
 #include "../fio/fio_test_hostile.h"
 
 #include "cran_instance_name.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <cstdlib>
 #include <sstream>
@@ -20,37 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of the test's own, removed with what it holds when the test is done.
-struct SCRATCH_FOLDER
-{
-    fs::path path;
-    SCRATCH_FOLDER()
-    {
-        std::string pattern = (fs::path(::testing::TempDir()) / "jessop_odd_names.XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~SCRATCH_FOLDER()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            fs::remove_all(path, ignored);
-    }
-};
-
 // A copy of the example design in a folder of its own (the last copy's goes), its project file
 // named so.
 fs::path copy_of_example(const std::string& project_file)
 {
-    static SCRATCH_FOLDER scratch;
-    const fs::path from = fs::path(JESSOP_EXAMPLE_PROJECT).parent_path();
-    EXPECT_FALSE(scratch.path.empty());
-    const fs::path to = scratch.path / "design";
-    fs::remove_all(to);
-    fs::create_directories(to);
-    fs::copy(from / "demo_project.json", to / project_file);
-    fs::copy(from / "db", to / "db", fs::copy_options::recursive);
-    return to / project_file;
+    static std::unique_ptr<jessoptest::EXAMPLE_COPY> last;
+    last.reset();
+    last = std::make_unique<jessoptest::EXAMPLE_COPY>(JESSOP_EXAMPLE_PROJECT, project_file);
+    return last->project;
 }
 
 // A copy of the example design whose pre-synthesis view renames one register.

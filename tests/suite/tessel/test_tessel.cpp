@@ -1,4 +1,5 @@
 #include "tesl.h"
+#include "suite_temp.h"
 
 #include <gtest/gtest.h>
 
@@ -405,11 +406,11 @@ TEST_F(Package, RequireResolvesAShortNameThroughTheStaticPackage)
 // lock; registering a static package then would wait for that lock forever.
 
 // A private copy of the demo library, so that it starts afresh when loaded;
-// stripped of its symbol table on request.
+// stripped of its symbol table on request. (Below the build tree: TMPDIR may be noexec.)
 std::string demo_copy(bool stripped)
 {
     static int copies = 0;
-    const std::string path = testing::TempDir() + "tessel_demo_" + std::to_string(getpid()) + "_" +
+    const std::string path = suite_run_dir() + "/tessel_demo_" + std::to_string(getpid()) + "_" +
                              std::to_string(++copies) + ".so";
     const std::string command = stripped
         ? std::string(SUITE_STRIP) + " -o '" + path + "' '" + TESSEL_STATIC_DEMO_PATH + "'"

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the session file reader, XML and the binary log chunks after it
-// (seed: fuzz_corpus/chunks.lmq): it must reject or accept them without crashing, hanging,
-// reading outside the bytes or allocating without bound.
+// (seeds: fuzz_corpus/chunks.lmq, and chunks_utf16.lmq with its text part in UTF-16): it must
+// reject or accept them without crashing, hanging, reading outside the bytes or allocating
+// without bound.
 #include "wend_data_session.h"
 #include "wend_file_reader.h"
 

@@ -228,9 +228,9 @@ std::vector<EDIT> edits()
         {"byte_order_mark", [](const QByteArray& bytes) { return "\xEF\xBB\xBF" + bytes; }, true, {}},
         {"crlf_in_the_text_part",
          [text_end](const QByteArray& bytes) { return crlf(bytes.left(text_end)) + bytes.mid(text_end); }, true, {}},
-        // The example's chunks hold line feeds, which become two bytes each.
-        {"crlf_in_the_whole_file", crlf, false,
-         {"the binary part: the bytes of the chunk of log \"log_1\" changed since it was written", first_log_line}},
+        // The example's chunks hold line feeds, which become two bytes each: put back, they
+        // match their checksums again.
+        {"crlf_in_the_whole_file", crlf, true, {}},
         {"end_tag_deleted",
          [](const QByteArray& bytes) {
              QByteArray out = bytes;
@@ -312,6 +312,317 @@ TEST(EditedFileTest, AChunkThatBeginsWithLineEndsOrHoldsNoLineFeedIsFoundWhereTh
             ASSERT_EQ(logs[0]->get_bit(0, s), ((static_cast<unsigned char>(c.row[s / 8]) >> (s % 8)) & 1) != 0)
                 << c.name << ", sample " << s;
         EXPECT_EQ(logs[0]->get_data_trigger_position(0), 3) << c.name;
+    }
+}
+
+// ---- one table: sessions of either format whose first chunk begins with line-end bytes, and
+// the example, each edited as a text editor would
+
+// A session of two logs as the writer writes it; the first log's first signal's first samples
+// make the bytes lead, so that its chunk begins with them. The second log has segments.
+QByteArray session_leading_with(const QByteArray& lead)
+{
+    WEND_DATA_SESSION session;
+    WEND_DATA_TRIGGER* trigger =
+        session.create_lumascope_instance("only_instance")->create_signal_set("s")->create_trigger("t");
+    WEND_DATA_LOG* first = trigger->create_log("first");
+    WEND_DATA_LOG* second = trigger->create_log("second");
+    if (first == nullptr || second == nullptr || !first->set_data_size(64, 3) || !second->set_data_size(96, 2) ||
+        !second->set_data_segment_size(32))
+        return QByteArray();
+    uint32_t random = 12345;
+    auto next_bit = [&random] {
+        random = random * 1103515245u + 12345u;
+        return ((random >> 16) & 1) != 0;
+    };
+    for (WEND_DATA_LOG* log : {first, second}) {
+        for (int s = 0; s < log->get_data_sample_depth(); ++s) {
+            for (int w = 0; w < log->get_data_width(); ++w)
+                log->set_bit(w, s, next_bit());
+            log->set_bit_valid(s, s % 7 != 3);
+        }
+        log->set_data_available(true);
+    }
+    for (int s = 0; s < lead.size() * 8; ++s)
+        first->set_bit(0, s, (static_cast<unsigned char>(lead[s / 8]) >> (s % 8)) & 1);
+    // A line feed further on, which a conversion of the whole file makes two bytes.
+    for (int s = 0; s < 8; ++s)
+        second->set_bit(0, 8 + s, (0x0A >> s) & 1);
+    if (!first->set_data_trigger_position(5) || !second->set_data_trigger_position(7, 0) ||
+        !second->set_data_trigger_position(-1, 1) || !second->set_data_trigger_position(30, 2))
+        return QByteArray();
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    std::string error;
+    return WEND_FILE_WRITER::write(session, &file, &error) > 0 ? file.data() : QByteArray();
+}
+
+int text_end_of(const QByteArray& file)
+{
+    return file.indexOf(END_TAG) + static_cast<int>(std::strlen(END_TAG));
+}
+
+// The earlier text form of a file of chunks, written here: each log's bits one sample after
+// the other, base64-encoded in its element, with its first trigger position; no validity, no
+// segments, no children of a log and no embedded programming files.
+QByteArray as_format_1(const QByteArray& file, const std::vector<STORED_LOG>& logs)
+{
+    QString text = QString::fromUtf8(file.left(text_end_of(file)));
+    text.replace(QStringLiteral("format=\"2\""), QStringLiteral("format=\"1\""));
+    text.remove(QRegularExpression(QStringLiteral("\\s*<glm_file [^>]*/>")));
+    static const QRegularExpression log_element(QStringLiteral("<log [^>]*?(/>|>.*?</log>)"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+    int from = 0; // logs are in file order, and names repeat across instances
+    for (const STORED_LOG& log : logs) {
+        QByteArray bits(static_cast<int>((int64_t(log.samples) * log.width + 7) / 8), '\0');
+        for (int s = 0; s < log.samples; ++s)
+            for (int w = 0; w < log.width; ++w)
+                if (log.bits[static_cast<size_t>(w)][static_cast<size_t>(s)]) {
+                    const int bit = s * log.width + w;
+                    bits[bit / 8] = static_cast<char>(bits[bit / 8] | 1 << (bit % 8));
+                }
+        const QString element = QStringLiteral("<log name=\"%1\" samples=\"%2\" width=\"%3\" "
+                                               "trigger_position=\"%4\">%5</log>")
+                                    .arg(QString::fromStdString(log.name))
+                                    .arg(log.samples)
+                                    .arg(log.width)
+                                    .arg(log.positions.at(0))
+                                    .arg(QString::fromLatin1(bits.toBase64()));
+        const QRegularExpressionMatch m = log_element.match(text, from);
+        if (!m.hasMatch() || !m.captured(0).startsWith("<log name=\"" + QString::fromStdString(log.name) + "\""))
+            return QByteArray();
+        text.replace(m.capturedStart(), m.capturedLength(), element);
+        from = m.capturedStart() + element.size();
+    }
+    return text.toUtf8() + "\n";
+}
+
+// What the earlier form keeps of a log: every sample valid and one trigger position.
+std::vector<STORED_LOG> format_1_view(std::vector<STORED_LOG> logs)
+{
+    for (STORED_LOG& log : logs) {
+        log.valid.assign(log.valid.size(), true);
+        log.positions.resize(1);
+    }
+    return logs;
+}
+
+// The text bytes (from the file's start) as UTF-16 with its byte-order mark, its declaration
+// saying so.
+QByteArray utf16(const QByteArray& text)
+{
+    QString chars = QString::fromUtf8(text);
+    chars.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    QByteArray out("\xFF\xFE", 2);
+    for (const QChar c : chars) {
+        out += static_cast<char>(c.unicode() & 0xFF);
+        out += static_cast<char>(c.unicode() >> 8);
+    }
+    return out;
+}
+
+struct EDITOR_CASE
+{
+    const char* name;
+    std::function<QByteArray(const QByteArray&)> edit;
+    // Refused with an error that holds these pieces (made of the file as written); opens when none.
+    std::function<std::vector<std::string>(const QByteArray&)> refusal;
+};
+
+std::vector<EDITOR_CASE> editor_cases()
+{
+    auto opens = [](const QByteArray&) { return std::vector<std::string>(); };
+    // Where the last blank between two attributes of the text part is.
+    auto last_blank = [](const QByteArray& file) {
+        static const QRegularExpression boundary(QStringLiteral("\" [a-z]"));
+        const QString text = QString::fromLatin1(file.left(text_end_of(file)));
+        int at = -1;
+        for (auto it = boundary.globalMatch(text); it.hasNext();)
+            at = it.next().capturedStart() + 1;
+        return at;
+    };
+    // The first instance's name, one character longer or shorter.
+    auto rename = [](const QByteArray& file, bool longer) {
+        const QByteArray start = "<instance name=\"";
+        const int at = file.indexOf(start) + start.size();
+        QByteArray out = file;
+        return longer ? out.insert(at, 'x') : out.remove(at, 1);
+    };
+    return {
+        {"final_newline_added", [](const QByteArray& f) { return f + "\n"; }, opens},
+        // The line end that ends the text part: the last byte of a file of the earlier form.
+        {"final_newline_removed",
+         [](const QByteArray& f) {
+             QByteArray out = f;
+             return f[text_end_of(f)] == '\n' ? out.remove(text_end_of(f), 1) : QByteArray();
+         },
+         opens},
+        {"name_lengthened", [rename](const QByteArray& f) { return rename(f, true); }, opens},
+        {"name_shortened", [rename](const QByteArray& f) { return rename(f, false); }, opens},
+        {"blank_removed",
+         [last_blank](const QByteArray& f) {
+             QByteArray out = f;
+             return out.remove(last_blank(f), 1);
+         },
+         [last_blank](const QByteArray& f) {
+             const int at = last_blank(f);
+             const int line_start = f.lastIndexOf('\n', at) + 1;
+             return std::vector<std::string>{"the text part, line " + std::to_string(f.left(at).count('\n') + 1) +
+                                                 ", column " + std::to_string(at - line_start + 1) +
+                                                 ": not a well-formed XML file"};
+         }},
+        // The text saved as UTF-16: a file of the earlier form whole, else its text part, the
+        // chunks after it as they were.
+        {"utf16",
+         [](const QByteArray& f) {
+             const int text = f.contains('\0') ? text_end_of(f) : f.size();
+             return utf16(f.left(text)) + f.mid(text);
+         },
+         opens},
+        {"end_tag_removed",
+         [](const QByteArray& f) {
+             QByteArray out = f;
+             return out.remove(f.indexOf(END_TAG), static_cast<int>(std::strlen(END_TAG)));
+         },
+         [](const QByteArray& f) {
+             // Named after the last element it closes, on the line before.
+             return std::vector<std::string>{"the text part, line " + std::to_string(line_of(f, END_TAG) - 1) + ", ",
+                                             "the end tag </lumascope_session> is missing where the text part ends"};
+         }},
+        {"crlf_over_the_whole_file", crlf, opens},
+    };
+}
+
+struct EDITED_SESSION
+{
+    std::string name;
+    QByteArray file;
+    std::vector<STORED_LOG> logs; // as the test reads them from the file as written
+    QByteArray lead;              // the first chunk's first bytes, of a file of chunks
+};
+
+std::vector<EDITED_SESSION> edited_sessions()
+{
+    std::vector<EDITED_SESSION> sessions;
+    const std::vector<std::pair<const char*, QByteArray>> leads = {
+        {"lf", QByteArray("\n")}, {"cr", QByteArray("\r")}, {"crlf", QByteArray("\r\n")}};
+    std::vector<std::pair<std::string, QByteArray>> written;
+    for (const auto& lead : leads)
+        written.emplace_back(std::string("first_chunk_") + lead.first, session_leading_with(lead.second));
+    written.emplace_back("example", read_all(QStringLiteral(WENDLE_DEMO_SESSION)));
+    for (size_t i = 0; i < written.size(); ++i) {
+        const QByteArray& file = written[i].second;
+        const std::vector<STORED_LOG> logs = stored_logs(file);
+        sessions.push_back({written[i].first + "_format_2", file, logs, i < leads.size() ? leads[i].second : ""});
+        sessions.push_back({written[i].first + "_format_1", as_format_1(file, logs), format_1_view(logs), ""});
+    }
+    return sessions;
+}
+
+TEST(EditedFileTest, EverySessionAnEditorChangedOpensWithItsSamplesOrIsRefusedForWhatHappened)
+{
+    const std::vector<EDITOR_CASE> cases = editor_cases();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const EDITED_SESSION& session : edited_sessions()) {
+        ASSERT_FALSE(session.file.isEmpty()) << session.name;
+        ASSERT_FALSE(session.logs.empty()) << session.name;
+        if (!session.lead.isEmpty()) {
+            // The fixture is what it is named for.
+            const int start = session.file.indexOf("<log "), end = session.file.indexOf('>', start);
+            const QString element = QString::fromUtf8(session.file.mid(start, end - start));
+            EXPECT_EQ(session.file.mid(attributes_of(element)["chunk_offset"].toInt(), session.lead.size()),
+                      session.lead)
+                << session.name;
+        }
+        for (const EDITOR_CASE& c : cases) {
+            const std::string name = session.name + ", " + c.name;
+            const QByteArray edited = c.edit(session.file);
+            ASSERT_FALSE(edited.isEmpty()) << name;
+            ASSERT_NE(edited, session.file) << name;
+            const QString path = QDir(dir.path()).filePath(QStringLiteral("edited.lmq"));
+            ASSERT_TRUE(write_all(path, edited)) << name;
+            std::string error, memory_error;
+            const std::unique_ptr<WEND_DATA_SESSION> from_file = WEND_FILE_READER::read_file(path, &error);
+            const std::unique_ptr<WEND_DATA_SESSION> from_memory =
+                WEND_FILE_READER::read_bytes(edited.constData(), static_cast<size_t>(edited.size()), &memory_error);
+            const std::vector<std::string> refusal = c.refusal(session.file);
+            if (refusal.empty()) {
+                EXPECT_NE(from_file, nullptr) << name << ": " << error;
+                EXPECT_NE(from_memory, nullptr) << name << ": " << memory_error;
+                SCOPED_TRACE(name);
+                if (from_file != nullptr)
+                    expect_logs_hold(*from_file, session.logs);
+                if (from_memory != nullptr)
+                    expect_logs_hold(*from_memory, session.logs);
+            } else {
+                EXPECT_EQ(from_file, nullptr) << name;
+                EXPECT_EQ(from_memory, nullptr) << name;
+                for (const std::string& piece : refusal)
+                    EXPECT_NE(error.find(piece), std::string::npos) << name << ": " << piece << " in: " << error;
+                EXPECT_EQ(memory_error, error) << name;
+            }
+            // Reading writes nothing over the file.
+            EXPECT_EQ(read_all(path), edited) << name;
+        }
+    }
+}
+
+// The encoding a text part is written in and the one its declaration names: read when they
+// agree (UTF-16 of either byte order, with or without its mark), else refused naming them.
+TEST(EditedFileTest, ATextPartIsReadInTheEncodingItDeclaresOrRefusedNamingIt)
+{
+    const QByteArray file = session_leading_with(QByteArray("\n"));
+    ASSERT_FALSE(file.isEmpty());
+    const int text_end = text_end_of(file);
+    const QByteArray text = file.left(text_end), chunks = file.mid(text_end);
+    auto declaring = [](QByteArray t, const char* encoding) {
+        return t.replace("encoding=\"UTF-8\"", QByteArray("encoding=\"") + encoding + "\"");
+    };
+    // Without the mark, each character's bytes swapped for big-endian.
+    auto utf16_be_unmarked = [](const QByteArray& t) {
+        QByteArray out = utf16(t).mid(2);
+        char* bytes = out.data();
+        for (int i = 0; i + 1 < out.size(); i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+        return out;
+    };
+    auto utf32 = [](const QByteArray& t) {
+        QByteArray out("\xFF\xFE\0\0", 4);
+        for (const uint c : QString::fromUtf8(t).toUcs4())
+            for (int b = 0; b < 4; ++b)
+                out += static_cast<char>(c >> (8 * b));
+        return out;
+    };
+    struct CASE
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* refusal; // a piece of the error; opens when null
+    };
+    const std::vector<CASE> cases = {
+        {"UTF-16BE without its mark", utf16_be_unmarked(text) + chunks, nullptr},
+        {"UTF-8 declaring UTF-16", declaring(text, "UTF-16") + chunks,
+         "the text part declares the encoding \"UTF-16\" but is not written in it"},
+        {"UTF-16 declaring Latin-1",
+         utf16(text).replace(utf16("UTF-16").mid(2), utf16("ISO-8859-1").mid(2)) + chunks,
+         "the text part is written in UTF-16LE but declares the encoding \"ISO-8859-1\""},
+        {"UTF-32", utf32(declaring(text, "UTF-32")) + chunks, "the text part is written in UTF-32LE"},
+        {"an encoding not known", declaring(text, "X-NO-SUCH") + chunks, "X-NO-SUCH"},
+    };
+    const std::vector<STORED_LOG> logs = stored_logs(file);
+    for (const CASE& c : cases) {
+        std::string error;
+        const std::unique_ptr<WEND_DATA_SESSION> read =
+            WEND_FILE_READER::read_bytes(c.bytes.constData(), static_cast<size_t>(c.bytes.size()), &error);
+        if (c.refusal == nullptr) {
+            ASSERT_NE(read, nullptr) << c.name << ": " << error;
+            SCOPED_TRACE(c.name);
+            expect_logs_hold(*read, logs);
+        } else {
+            EXPECT_EQ(read, nullptr) << c.name;
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << c.name << ": " << error;
+        }
     }
 }
 

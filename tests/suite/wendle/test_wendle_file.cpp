@@ -827,8 +827,7 @@ TEST(FileWriterTest, AMillionEntriesAreSavedAndReadBackEntryByEntry)
     }
 }
 
-// Tables whose entry lines the reader takes without the XML reader, and those it leaves to
-// it, read alike; a refusal names the entry's line either way.
+// Tables' entries in every form the XML allows read as it says; a refusal names the entry's line.
 TEST(FileReaderTest, EveryFormOfATablesEntriesReadsAsTheXmlSaysAndRefusalsNameTheirLine)
 {
     const struct {

@@ -1348,7 +1348,7 @@ TEST_F(DemoEndToEnd, BusBitOrderLeavesPluginBusesAndTheirTextsAsTheyAre)
     expect_source_texts("after the command");
     const QString saved = QDir(m_dir.path()).filePath(QStringLiteral("saved.lmq"));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("sw")));
-    ASSERT_TRUE(QFile::copy(QString::fromLatin1(PROGRAM), QDir(m_dir.path()).filePath(QStringLiteral("sw/demo.elf"))));
+    ASSERT_TRUE(QFile::copy(QFile::decodeName(PROGRAM), QDir(m_dir.path()).filePath(QStringLiteral("sw/demo.elf"))));
     ASSERT_TRUE(manager->get_session()->save_session(saved.toLocal8Bit().constData()));
     const size_t captured_from = start;
     open(saved, CPU_TAP);

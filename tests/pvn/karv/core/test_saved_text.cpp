@@ -26,7 +26,7 @@ namespace {
 // session's own settings, of its embedded files and of captured data alone, a Run's new log,
 // each then taken back by hand (not by Undo), which gives the file's text again. A change of
 // the shown instance, and a new log, are told without writing the whole text. The mark starts
-// from nothing known, or as an open leaves it (its whole text compared, captured data included).
+// from nothing known, or as an open leaves it (every part compared but the captured data).
 TEST(SavedText, DiffersExactlyWhenTheWholeTextWouldAfterEachChangeAndItsReverse)
 {
     // As the example has it (a programming file embedded after the instances), and with nothing
@@ -151,9 +151,9 @@ std::string bits(int value, int width)
 // open (of a session with captured data and of one without), each change is compared by the
 // parts it touched alone: a cell of a large table edited, a row inserted, a row deleted, an
 // instance that is not shown edited, each then taken back by hand, and each undone and redone,
-// with Saves among them. The open compares the whole text once, captured data included, and
-// a Save reads the file it wrote at once: no step after either writes it again. The answer is
-// the whole texts' answer after every step.
+// with Saves among them. An open reads no captured data: the first step back to the file's
+// text reads it, once. A Save reads the file it wrote at once: no step after it writes the
+// whole text. The answer is the whole texts' answer after every step.
 TEST(SavedText, AChangeIsComparedByThePartsItTouched)
 {
     constexpr int ENTRIES = 4096;
@@ -210,8 +210,7 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             saved.saved(&session, file);
         } else if (start == AFTER_OPEN || start == AFTER_OPEN_NO_DATA) {
             saved.opened(&session, file);
-            ASSERT_EQ(saved.whole_texts(), 1);
-            EXPECT_FALSE(saved.differs(&session, file, 0));
+            ASSERT_EQ(saved.whole_texts(), 0);
         } else if (start == AFTER_WHOLE_TEXT) {
             // A change and its reverse by hand: the whole text is written once, found as the file's.
             ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2));
@@ -272,7 +271,10 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             {"its Redo", redo, true},
             {"switched back by hand", in_step([&] { ASSERT_TRUE(other->set_enabled(enabled)); }), false},
         };
-        const int whole_texts = saved.whole_texts();
+        // After an open of a session with captured data, the first step back to the file's
+        // text writes the whole text once, which reads the data; no other step does.
+        const int whole_texts = saved.whole_texts() + (start == AFTER_OPEN ? 1 : 0);
+        bool first_back = true;
         for (const auto& step : steps) {
             SCOPED_TRACE(step.name);
             const int parts = saved.parts_written();
@@ -281,10 +283,14 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             ASSERT_EQ(karv_differs_from_file(&session, file, scratch), step.differs)
                 << "the step does not do what it says";
             EXPECT_EQ(saved.differs(&session, file, 0), step.differs);
-            EXPECT_LE(saved.parts_written() - parts, 1) << "more parts were written than the step touched";
-            EXPECT_LE(saved.entries_digested() - entries, 1) << "more entries were digested than the step touched";
+            if (!(first_back && !step.differs && start == AFTER_OPEN)) {
+                EXPECT_LE(saved.parts_written() - parts, 1) << "more parts were written than the step touched";
+                EXPECT_LE(saved.entries_digested() - entries, 1)
+                    << "more entries were digested than the step touched";
+            }
+            first_back = first_back && step.differs;
         }
-        EXPECT_EQ(saved.whole_texts(), whole_texts) << "a step wrote the whole text";
+        EXPECT_EQ(saved.whole_texts(), whole_texts) << "the whole text was written other than once after an open";
     }
 }
 }  // namespace

@@ -437,7 +437,10 @@ TEST_F(ExportTest, EveryWriterRefusesAFileItCannotWriteAndNamesItShort)
     const std::string big = "\xF0\x9D\x84\x9E" + std::string((1 << 20) - 1, 'x');
     const std::string target = locked.toStdString() + "/" + big;
     const std::string typed = locked.toStdString() + "/" + big.substr(0, 30000);
-    const std::string too_long = std::strerror(ENAMETOOLONG);
+    // The system's reason: a user may not write into that folder; root may, and meets the name's
+    // length.
+    const std::string refused =
+        std::strerror(::access(locked.toLocal8Bit().constData(), W_OK) == 0 ? ENAMETOOLONG : EACCES);
     const std::string set_name = set->get_name();
     const std::string trigger_name = manager->get_trigger_object()->get_data_trigger()->get_name();
     const struct {
@@ -449,15 +452,15 @@ TEST_F(ExportTest, EveryWriterRefusesAFileItCannotWriteAndNamesItShort)
         {"export as a table", [&] { run(log, QString::fromStdString(typed), 1, QStringLiteral("1"), 0); },
          "OKARV_EXPORT_NOT_WRITTEN",
          {"Cannot export data -- the export failed",
-          "cannot write " + suite_file_quote(typed + ".tbl", "'") + ": " + too_long}},
+          "cannot write " + suite_file_quote(typed + ".tbl", "'") + ": " + refused}},
         {"export as a picture", [&] { run(log, QString::fromStdString(typed), 3, QStringLiteral("1"), 0); },
          "OKARV_EXPORT_NOT_WRITTEN",
          {"Cannot export data -- the export failed",
-          "cannot write " + suite_file_quote(typed + ".bmp", "'") + ": " + too_long}},
+          "cannot write " + suite_file_quote(typed + ".bmp", "'") + ": " + refused}},
         {"save as", [&] { EXPECT_FALSE(frame->save_file(QString::fromStdString(target + ".lmq"))); },
          "OKARV_CANNOT_SAVE",
          {"Cannot save file.  Please save as a different file name or to a different path.",
-          "Cannot save " + suite_file_quote(target + ".lmq") + ": " + too_long}},
+          "Cannot save " + suite_file_quote(target + ".lmq") + ": " + refused}},
         {"delete a log an acquisition fills",
          [&] {
              log->set_name(big.c_str());

@@ -105,6 +105,9 @@ TEST_F(Acquisition, SegmentTextsConvertBothWays)
     };
     const CASE cases[] = {
         {1024, "4  256 sample segments", 256, "4  "},
+        {1024, "4  300 sample segments", 300, "4  "},  // a held size the list does not offer
+        {1024, "4  100 sample segments", 256, "4  "},  // a size of another count: the count holds
+        {4096, "2  1500 sample segments", 2048, "2  "},
         {65536, "1 K  64 sample segments", 64, "1 K "},
         {131072, "2 K  64 sample segments", 64, "2 K "},
         {2048, "0 segments", 0, "0  "},
@@ -151,7 +154,10 @@ TEST(SegmentSizeAfterDepthChange, KeepsTheCountWhereItCan)
         {0, 1024, 2048, 1024},    // no count stored: the first entry, two segments
         {0, 0, 256, 128},         // from a depth of 0
         {1, 4096, 64, 1},         // more segments than samples: one sample each
-        {33, 1024, 2048, 66},     // an uneven size keeps its whole count
+        {33, 1024, 2048, 64},     // an uneven size keeps the count shown, its short last segment too
+        {300, 1024, 2048, 512},   // 300, 300, 300 and 124 stay four segments
+        {300, 1024, 4096, 1024},
+        {200, 1024, 2048, 342},   // six segments stay six, the last one shorter
     };
     for (const CASE& c : cases) {
         EXPECT_EQ(karv_segment_size_after_depth_change(c.size, c.old_depth, c.depth), c.expected)

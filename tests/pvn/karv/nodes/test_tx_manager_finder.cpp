@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "suite_temp.h"
 #include "support/karv_validity_test_support.h"
 #include "ketch.h"
 #include "larq_dialog.h"
@@ -370,7 +371,8 @@ TEST_F(Finder, TriggerOutNeedsANodeThatCanDriveIt)
 TEST_F(Finder, AMissingPickerLibraryOrEntryPointIsReportedAndPicksNothing)
 {
     const QString ketch_library = QString::fromStdString(thr_drl_get_library_path("ketch.dll"));
-    QTemporaryDir folder;
+    // (Below the build tree: a library in a noexec TMPDIR fails to load for that reason.)
+    QTemporaryDir folder(QString::fromStdString(suite_run_dir()) + QStringLiteral("/picker_XXXXXX"));
     ASSERT_TRUE(folder.isValid());
     thr_drl_set_library_folder(folder.path().toStdString());
     pick({MALQ_INSTANCE_NAME("demo_top|clk", 0, INPUT | TAPPABLE)});

@@ -760,6 +760,11 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("other/ro")));
     ASSERT_TRUE(QFile::setPermissions(root + QStringLiteral("/other/ro"), QFile::ReadOwner | QFile::ExeOwner));
     const std::string too_long = ": " + std::string(std::strerror(ENAMETOOLONG));
+    // The system's reason for a file in that folder: a user may not write there; root may, and
+    // meets the name's length.
+    const std::string in_ro = ::access((root + QStringLiteral("/other/ro")).toLocal8Bit().constData(), W_OK) == 0
+        ? too_long
+        : ": " + std::string(std::strerror(EACCES));
     const struct {
         std::string script;
         int code;
@@ -817,12 +822,12 @@ TEST_F(KarvTclCommands, AScriptsCallsAnswerShortAddOnlyWhatTheDesignHasAndSaveTh
          "karv_find: karv_dlg_trigger_find_dialog: " + quoted + " not found", {}},
         // Files a script writes, refused: nothing is written and the file is named short.
         {"karv_show_list_view -filename ro/$big", TCL_ERROR, "karv_show_list_view: Cannot create List File", {},
-         "cannot write " + suite_file_quote("ro/" + big, "'") + too_long},
+         "cannot write " + suite_file_quote("ro/" + big, "'") + in_ro},
         {"karv_show_list_view -filename $big/list.txt", TCL_ERROR, "karv_show_list_view: Cannot create List File", {},
          "cannot write " + suite_file_quote(big + "/list.txt", "'") + too_long},
         {"karv_on_print_file", TCL_ERROR,
          "karv_on_print_file: Cannot print: the printout cannot be written to " + suite_file_quote("ro/" + big, "'"),
-         {}, too_long.substr(2),
+         {}, in_ro.substr(2),
          [&] { frame->get_printer()->setOutputFileName(QString::fromStdString("ro/" + big)); }},
         // Named as the full name of the folder the script is in.
         {"karv_open_file -filename $big", TCL_ERROR,

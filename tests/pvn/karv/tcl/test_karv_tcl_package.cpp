@@ -33,9 +33,11 @@ std::string library_path()
     return info.dli_fname;
 }
 
-// A folder of a test's own below the program's temporary folder, removed however the test ends.
+// A folder of a test's own below the program's temporary folder (or BASE), removed however the
+// test ends.
 struct SCRATCH_FOLDER {
-    explicit SCRATCH_FOLDER(const std::string& name) : path(suite_temp_dir() + "/" + name + "_XXXXXX")
+    explicit SCRATCH_FOLDER(const std::string& name, const std::string& base = suite_temp_dir())
+        : path(base + "/" + name + "_XXXXXX")
     {
         made = mkdtemp(path.data()) != nullptr;
     }
@@ -259,7 +261,8 @@ TEST_F(KarvTclPackage, ATclShellLoadsAndUnloadsTheLibraryFile)
     const std::string preload = sanitizer_preload();
     if (preload.empty() && dlsym(RTLD_DEFAULT, "__asan_init"))
         GTEST_SKIP() << "the address sanitizer is linked into this program, a shell cannot load it";
-    const SCRATCH_FOLDER scratch("karv_tcl_load");
+    // (A library loaded from TMPDIR fails where TMPDIR is noexec.)
+    const SCRATCH_FOLDER scratch("karv_tcl_load", suite_run_dir());
     ASSERT_TRUE(scratch.made) << scratch.path;
     const std::string& folder = scratch.path;
     const std::string script_path = std::string(folder) + "/load.tcl";

@@ -47,6 +47,8 @@
 #include "wend_data_node_info.h"
 #include "wend_data_manager.h"
 #include "wend_data_node_list.h"
+#include "wend_data_node_types.h"
+#include "wend_data_acquisition.h"
 #include "wend_data_trigger_in_out.h"
 #include "wend_data_session.h"
 #include "wend_data_signal_set.h"
@@ -683,7 +685,9 @@ TEST_F(Acquisition, ReadDataWithNothingCapturedSaysWhyAndBlamesNoCable)
         select_instance(FLOW_TAP);
         pane->on_tools_data();
         EXPECT_EQ(log_count(FLOW_TAP), before) << "nothing read, no log";
-        EXPECT_EQ(status_of(FLOW_TAP)->text(), "Not running");
+        // Settings the device refuses are said as a refused Run says them; the cable's faults
+        // leave the instance not running.
+        EXPECT_EQ(status_of(FLOW_TAP)->text(), c.status ? "Not running" : "Not compatible with the device");
         const std::vector<MSG_RECORD> said = posted("EKARV_NO_CAPTURE_TO_READ");
         if (c.status != nullptr) {
             EXPECT_EQ(pane->get_status_field()->text().toStdString(), c.status);
@@ -1050,70 +1054,214 @@ TEST_F(Acquisition, ARefusedRunPostsTheDevicesReasonAndTheStatusFieldSaysItFaile
     EXPECT_FALSE(pane->get_status_field()->text().startsWith("Run of"));
 }
 
-// A session tapping nodes the device's design does not have, run on the device or read from
-// it: refused at once, nothing captured, the nodes named in one Messages line (a bus by its
-// name); a session of the device's own design hears nothing and gets its capture.
-TEST_F(Acquisition, ARunOrReadDataTappingNodesTheDevicesDesignLacksIsRefusedNamingThem)
-{
-    const struct {
-        const char* what;
-        std::function<void()> capture;
-        const char* identifier;
-        const char* opening;
-    } ways[] = {
-        {"Run", [&] { run_once(DEMO_TAP); }, "EKARV_RUN_FAILED", "The Run of instance 'demo_tap' failed: "},
-        {"Read Data",
-         [&] {
-             select_instance(DEMO_TAP);
-             pane->on_tools_data();
-         },
-         "EKARV_NO_CAPTURE_TO_READ", "Read Data of instance 'demo_tap' found no capture to read: "},
-    };
-    // Each way: the logs it made and what it told.
-    auto capture = [&](const std::function<void()>& way, const char* identifier, int* made) {
-        seam.clear();
-        const int logs = log_count(DEMO_TAP);
-        way();
-        *made = log_count(DEMO_TAP) - logs;
-        return posted(identifier);
-    };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.what);
-        int made = 0;
-        EXPECT_TRUE(capture(way.capture, way.identifier, &made).empty());
-        EXPECT_EQ(made, 1);
-    }
+namespace {
+// Where the node of a case sits in the example's session.
+enum NODE_ROLE { DATA_ROW, BUS_MEMBER, TRIGGER_ROW, STORAGE_ROW, INPUT_PORT, STATE_BASED_FLOW, TRIGGER_IN };
+const char* const NODE_ROLE_NAMES[] = {"data row",    "bus member",       "trigger row",
+                                       "storage row", "input port",       "state-based flow's condition",
+                                       "trigger in from another instance"};
 
-    // The example's session with two of its nodes renamed as another design names them.
-    QFile file(session_dir.filePath(QStringLiteral("first_instances.lmq")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray text = file.readAll();
-    file.close();
-    ASSERT_TRUE(text.contains("<node name=\"uart_rx\"") && text.contains("<node name=\"timer|count["));
-    text.replace("<node name=\"uart_rx\"", "<node name=\"uart_rz\"");
-    text.replace("<node name=\"timer|count[", "<node name=\"timer|clock[");
-    text.replace("<node name=\"timer|count\"", "<node name=\"timer|clock\"");
-    const QString renamed = session_dir.filePath(QStringLiteral("other.lmq"));
-    QFile out(renamed);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(text) == text.size());
-    out.close();
-    ASSERT_TRUE(manager->open_document(renamed.toLocal8Bit().constData(), nullptr, nullptr));
-    manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
-    pane->on_update(nullptr, KARV_HINT_INSTANCE);
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.what);
-        int made = 0;
-        const std::vector<MSG_RECORD> told = capture(way.capture, way.identifier, &made);
-        EXPECT_EQ(made, 0) << "nothing captured";
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].kind, MSG_KIND_ERROR);
-        // In the order of the session's data rows.
-        const bool rz_first = told[0].text.find("\"uart_rz\"") < told[0].text.find("\"timer|clock\"");
-        EXPECT_EQ(told[0].text, std::string(way.opening) + "the data nodes " +
-                                    (rz_first ? "\"uart_rz\", \"timer|clock\"" : "\"timer|clock\", \"uart_rz\"") +
-                                    " are not tapped in the design");
-        if (std::string(way.what) == "Run") {
-            EXPECT_EQ(status_of(DEMO_TAP)->text(), "Not compatible with the device");
+WEND_DATA_NODE plain_node(const std::string& name, int depth = 0, bool group = false)
+{
+    WEND_DATA_NODE n;
+    n.name = name;
+    n.depth = depth;
+    n.group = group;
+    return n;
+}
+
+// Puts rows at the end of an instance's node lists: its signal set's and its trigger's (where
+// each has its conditions).
+void append_rows(WEND_DATA_INSTANCE* instance, const std::vector<WEND_DATA_NODE>& rows)
+{
+    WEND_DATA_SIGNAL_SET* set = instance->get_global_signal_set();
+    for (WEND_DATA_NODE_LIST* list : {&set->get_nodes(), &set->get_global_trigger()->get_nodes()}) {
+        std::vector<WEND_DATA_NODE> all = list->rows();
+        all.insert(all.end(), rows.begin(), rows.end());
+        std::string error;
+        ASSERT_TRUE(list->set_rows(all, &error)) << error;
+    }
+}
+
+// The example's session with the node in the role: the instance the case runs is demo_tap, or
+// flow_tap for its flow.
+void put_node(WEND_DATA_SESSION* session, NODE_ROLE role, const std::string& name)
+{
+    WEND_DATA_INSTANCE* demo = session->find_instance("demo_tap");
+    WEND_DATA_INSTANCE* flow = session->find_instance("flow_tap");
+    ASSERT_TRUE(demo && flow);
+    WEND_DATA_TRIGGER* trigger = demo->get_global_signal_set()->get_global_trigger();
+    WEND_DATA_NODE row = plain_node(name);
+    row.capture_type = WEND_CTYPE_DATA;
+    switch (role) {
+    case DATA_ROW:
+        append_rows(demo, {row});
+        break;
+    case BUS_MEMBER: {
+        WEND_DATA_NODE bus = plain_node("mixed", 0, true), member = plain_node("timer|count[1]", 1);
+        bus.capture_type = member.capture_type = WEND_CTYPE_DATA;
+        row.depth = 1;
+        append_rows(demo, {bus, member, row});
+        break;
+    }
+    case TRIGGER_ROW:
+    case STATE_BASED_FLOW:
+    case TRIGGER_IN:
+        // The first level (the flow's condition1) holds only while the node is high.
+        row.capture_type = WEND_CTYPE_DATA | WEND_CTYPE_TRIGGER;
+        row.conditions[0].condition[0] = WEND_CTYPE_HIGH;
+        append_rows(role == TRIGGER_ROW ? demo : flow, {row});
+        break;
+    case STORAGE_ROW:
+        row.conditions[0].sq_condition[0] = WEND_CTYPE_HIGH;
+        append_rows(demo, {row});
+        ASSERT_TRUE(trigger->set_storage_qualifier_type(WEND_SQ_CONDITIONAL));
+        break;
+    case INPUT_PORT:
+        ASSERT_TRUE(trigger->set_storage_qualifier_type(WEND_SQ_INPUT_PORT));
+        trigger->get_acquisition().storage_qualifier_input_port = name;
+        break;
+    }
+    if (role == TRIGGER_IN) {
+        WEND_DATA_TRIGGER* driver = flow->get_global_signal_set()->get_global_trigger();
+        driver->get_trigger_out().enabled = true;
+        driver->get_trigger_out().condition = WEND_CTYPE_ACTIVE_HIGH;
+        WEND_DATA_TRIGGER_IN& in = trigger->get_trigger_in();
+        in.enabled = true;
+        in.source = WEND_TRIGGER_IO_INSTANCE;
+        in.instance_name = "flow_tap";
+        in.condition = WEND_CTYPE_HIGH;
+    }
+}
+
+// Where the captured samples of every connected wire stand in the design's run as the device
+// model records it (the names mapped by the model): the first sample of the stretch they all
+// show, or -1 when they show none.
+int64_t stretch_of_record(const WEND_DATA_LOG& log)
+{
+    std::string error;
+    const auto model = JESP_DEVICE_MODEL::load(DEMO_DIR "/demo_project.json", "", &error);
+    EXPECT_NE(model, nullptr) << error;
+    if (!model) {
+        return -1;
+    }
+    std::vector<std::pair<int, JESP_DEVICE_MODEL::SOURCE>> wires;
+    for (int w = 0; w < log.get_data_width(); ++w) {
+        const WEND_DATA_LOG::SIGNAL& signal = log.get_signals()[static_cast<size_t>(w)];
+        if (log.get_connection_status(w)) {
+            wires.push_back({w, model->source_of(signal.name, signal.tap_mode == WEND_TAP_POST_FITTING)});
+        }
+    }
+    const int depth = log.get_data_sample_depth();
+    constexpr int SEARCHED = 1 << 16;
+    std::vector<std::vector<uint32_t>> recorded;
+    JESP_DEVICE_MODEL::RUN run(*model);
+    for (int s = 0; s < SEARCHED + depth; ++s, run.step()) {
+        recorded.emplace_back(run.values(), run.values() + JESP_DEVICE_MODEL::SIGNAL_COUNT);
+    }
+    for (int64_t start = 0; start < SEARCHED; ++start) {
+        bool same = true;
+        for (size_t k = 0; k < wires.size() && same; ++k) {
+            const JESP_DEVICE_MODEL::SOURCE& source = wires[k].second;
+            for (int i = 0; i < depth && same; ++i) {
+                same = log.get_bit(wires[k].first, i) == bool((recorded[start + i][source.signal] >> source.bit) & 1);
+            }
+        }
+        if (same) {
+            return start;
+        }
+    }
+    return -1;
+}
+}  // namespace
+
+// Each role a node can have, with a node the design taps, one its views mark untappable and
+// one it lacks, by Run and by Read Data. A data row or bus member the device cannot tap is a
+// failed connection beside the others, which show the design's run as the device model records
+// it, and one Messages line names it; a condition that needs one is refused at once, the
+// Status cell as for every refusal and one Messages line naming the node. Nothing else is said.
+TEST_F(Acquisition, ANodeTheDeviceCannotTapIsCapturedUnconnectedUnlessAConditionNeedsIt)
+{
+    struct KIND {
+        const char* name;
+        bool tapped;
+    };
+    const KIND kinds[] = {{"reset_n", true}, {"mem|bank_sel", false}, {"nosuch|node", false}};
+    int opened = 0;
+    for (int r = DATA_ROW; r <= TRIGGER_IN; ++r) {
+        const NODE_ROLE role = static_cast<NODE_ROLE>(r);
+        const int instance = role == STATE_BASED_FLOW ? FLOW_TAP : DEMO_TAP;
+        const char* const instance_name = instance == FLOW_TAP ? "flow_tap" : "demo_tap";
+        for (const KIND& kind : kinds) {
+            for (const bool by_run : {true, false}) {
+                SCOPED_TRACE(std::string(NODE_ROLE_NAMES[role]) + ", " + kind.name + (by_run ? ", Run" : ", Read Data"));
+                {
+                    WEND_TX_SESSION edited(new KARV_SESSION_OBJECT, true);
+                    ASSERT_TRUE(edited.open_session(session_dir.filePath("first_instances.lmq").toLocal8Bit().constData()));
+                    put_node(edited.get_data_session(), role, kind.name);
+                    const QString path = session_dir.filePath(QStringLiteral("edited_%1.lmq").arg(++opened));
+                    std::string error;
+                    ASSERT_TRUE(WEND_FILE_WRITER::write_file(*edited.get_data_session(), path, &error)) << error;
+                    ASSERT_TRUE(manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr));
+                }
+                manager->set_lock_mode(KARV_LOCK_MODE_ALL, false);
+                pane->on_update(nullptr, KARV_HINT_INSTANCE);
+                seam.clear();
+                const int logs = log_count(instance);
+                if (by_run) {
+                    run_once(instance);
+                } else {
+                    select_instance(instance);
+                    pane->on_tools_data();
+                }
+                QCoreApplication::processEvents();
+
+                const bool data = role == DATA_ROW || role == BUS_MEMBER;
+                const bool refused = !kind.tapped && !data;
+                const std::string quoted = std::string("\"") + kind.name + "\"";
+                const std::string reason =
+                    role == STORAGE_ROW  ? "the storage qualifier node " + quoted + " is not tapped in the design"
+                    : role == INPUT_PORT ? "the storage qualifier's input port " + quoted + " is not tapped in the design"
+                    : role == TRIGGER_IN ? "the trigger in's instance \"flow_tap\" cannot run: the trigger node " +
+                                               quoted + " is not tapped in the design"
+                                         : "the trigger node " + quoted + " is not tapped in the design";
+                // One Messages line at most, and only of its kind.
+                std::vector<MSG_RECORD> said = seam.get_posted();
+                said.erase(std::remove_if(said.begin(), said.end(),
+                                          [](const MSG_RECORD& m) { return m.kind == MSG_KIND_INFO; }),
+                           said.end());
+                if (kind.tapped) {
+                    EXPECT_TRUE(said.empty()) << said.front().text;
+                } else if (refused) {
+                    ASSERT_EQ(said.size(), 1u);
+                    EXPECT_EQ(said[0].kind, MSG_KIND_ERROR);
+                    EXPECT_EQ(said[0].text, (by_run ? "The Run of instance '" + std::string(instance_name) + "' failed: "
+                                                    : "Read Data of instance '" + std::string(instance_name) +
+                                                          "' found no capture to read: ") +
+                                                reason);
+                } else {
+                    ASSERT_EQ(said.size(), 1u);
+                    EXPECT_EQ(said[0].identifier, "WKARV_UNTAPPED_NODES");
+                    EXPECT_EQ(said[0].text, std::string("Instance 'demo_tap': the device does not tap node '") +
+                                                kind.name + "' in its design; the capture shows it as a failed connection");
+                }
+                EXPECT_EQ(status_of(instance)->text(), refused ? "Not compatible with the device" : "Not running");
+                ASSERT_EQ(log_count(instance), logs + (refused ? 0 : 1));
+                if (refused) {
+                    continue;
+                }
+                WEND_DATA_LOG* log = last_log(instance);
+                ASSERT_TRUE(log->is_data_available());
+                // The node's wire, when it is a data row, is connected exactly when tapped.
+                int unconnected = 0;
+                for (int w = 0; w < log->get_data_width(); ++w) {
+                    const bool node_wire = log->get_signals()[static_cast<size_t>(w)].name == kind.name;
+                    EXPECT_EQ(log->get_connection_status(w), !node_wire || kind.tapped) << w;
+                    unconnected += !log->get_connection_status(w);
+                }
+                EXPECT_EQ(unconnected, data && !kind.tapped ? 1 : 0);
+                EXPECT_GE(stretch_of_record(*log), 0) << "the connected wires are no stretch of the design's run";
+            }
         }
     }
 }
@@ -1129,19 +1277,21 @@ TEST_F(Acquisition, ARunOnADesignWithoutAModelOrADeviceNoLongerOnTheCableIsRefus
         std::function<void()> set_up;
         std::string reason;
         const char* status;
+        const char* read_advice;  // what the status field asks after Read Data
     } cases[] = {
         {"another design",
          [&] {
              std::string error;
-             ASSERT_TRUE(JESP_ENVIRONMENT::load_text("hardware \"" + cable + "\"\ndevice \"" + device + "\"\ndesign " +
-                                                         OTHER_DESIGN_PROJECT + "\ndelay_ms 0\n",
+             ASSERT_TRUE(JESP_ENVIRONMENT::load_text("hardware \"" + cable + "\"\ndevice \"" + device + "\"\ndesign \"" +
+                                                         OTHER_DESIGN_PROJECT + "\"\ndelay_ms 0\n",
                                                      "other.cfg", &error))
                  << error;
          },
          "the simulated device has no model of design \"counter\": it captures nothing",
-         "Not compatible with the device"},
+         "Not compatible with the device", "the Messages pane says why"},
         {"the chosen device gone", [&] { JESP_ENVIRONMENT::select_device(cable, "@9: GONE"); },
-         "the device \"@9: GONE\" chosen in the JTAG pane is not on \"" + cable + "\"", "Invalid JTAG hardware"},
+         "the device \"@9: GONE\" chosen in the JTAG pane is not on \"" + cable + "\"", "Invalid JTAG hardware",
+         "correct what the Messages pane says, then run it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1156,11 +1306,26 @@ TEST_F(Acquisition, ARunOnADesignWithoutAModelOrADeviceNoLongerOnTheCableIsRefus
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].text, "The Run of instance 'demo_tap' failed: " + c.reason);
         EXPECT_EQ(status_of(DEMO_TAP)->text(), c.status);
+
+        // Read Data says the same, where a refused Run says it, and advises only what can work:
+        // no edit of the session makes the device capture a design it has no model of.
+        seam.clear();
+        status_of(DEMO_TAP)->setText(QStringLiteral("Not running"));
+        select_instance(DEMO_TAP);
+        pane->on_tools_data();
+        EXPECT_EQ(log_count(DEMO_TAP), logs) << "nothing read";
+        const std::vector<MSG_RECORD> read = posted("EKARV_NO_CAPTURE_TO_READ");
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].text, "Read Data of instance 'demo_tap' found no capture to read: " + c.reason);
+        EXPECT_EQ(status_of(DEMO_TAP)->text(), c.status);
+        EXPECT_EQ(pane->get_status_field()->text().toStdString(),
+                  std::string("No capture of demo_tap to read: ") + c.read_advice);
     }
 }
 
-// A segment size the Setup tab's list does not offer (a session edited by hand): the tab shows
-// the count of segments the capture holds.
+// A segment size the Setup tab's list does not offer (a session edited by hand): the tab's list
+// shows that size and the count of segments the capture holds; a new depth keeps that count,
+// in segments the list offers again.
 TEST_F(Acquisition, ASegmentSizeTheListDoesNotOfferShowsTheCountTheCaptureHolds)
 {
     manager->set_instance(DEMO_TAP);
@@ -1168,15 +1333,32 @@ TEST_F(Acquisition, ASegmentSizeTheListDoesNotOfferShowsTheCountTheCaptureHolds)
     manager->set_segmented_acquisition_mode(true);
     ASSERT_TRUE(manager->get_session()->get_trigger_at(DEMO_TAP)->set_segment_size(300));
     ASSERT_FALSE(KARV_SEGMENT_COMBO_BOX::segment_texts(1024).join('\n').contains(QStringLiteral(" 300 ")));
-    KARV_CONFIG_WIDGET setup(nullptr, DEMO_TAP, frame.get());
-    const int shown = setup.m_segment_combo->currentText().section(QLatin1Char(' '), 0, 0).toInt();
-    run_once(DEMO_TAP);
-    WEND_DATA_LOG* log = last_log(DEMO_TAP);
-    ASSERT_NE(log, nullptr);
-    ASSERT_TRUE(log->is_data_available());
-    EXPECT_EQ(log->get_data_sample_depth(), 1024);
-    EXPECT_EQ(log->get_segment_count(), 4);
-    EXPECT_EQ(shown, log->get_segment_count()) << setup.m_segment_combo->currentText().toStdString();
+    const struct {
+        const char* depth;
+        const char* shown;
+        int segments, size;  // as the capture holds them
+    } steps[] = {{nullptr, "4  300 sample segments", 4, 300}, {"2 K", "4  512 sample segments", 4, 512}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown);
+        if (step.depth) {
+            manager->set_sample_depth(QString::fromLatin1(step.depth));
+        }
+        KARV_CONFIG_WIDGET setup(nullptr, DEMO_TAP, frame.get());
+        const QString shown = setup.m_segment_combo->currentText();
+        EXPECT_EQ(shown.toStdString(), step.shown);
+        // The list's other entries stay those of the depth.
+        EXPECT_EQ(setup.m_segment_combo->count(),
+                  KARV_SEGMENT_COMBO_BOX::segment_texts(manager->get_session()->get_signal_set_at(DEMO_TAP)->get_sample_depth())
+                          .size() +
+                      (step.size == 300 ? 1 : 0));
+        run_once(DEMO_TAP);
+        WEND_DATA_LOG* log = last_log(DEMO_TAP);
+        ASSERT_NE(log, nullptr);
+        ASSERT_TRUE(log->is_data_available());
+        EXPECT_EQ(log->get_segment_count(), step.segments);
+        EXPECT_EQ(log->get_data_segment_size(), step.size);
+        EXPECT_EQ(shown.section(QLatin1Char(' '), 0, 0).toInt(), log->get_segment_count());
+    }
 }
 
 // The device counts the flow's lines over the whole flow, as the all-states editor does; the
@@ -1497,7 +1679,7 @@ TEST_F(AdvancedAcquisition, AnObjectOfAnUnknownKindIsToldAtOpeningAndRefusesTheR
     // The example with one kind's name changed; the object sits at left 270, top 160 in it.
     const QString path = session_dir.filePath(QStringLiteral("unknown_kind.lmq"));
     {
-        QFile example(QString::fromLatin1(EXAMPLE_SESSION));
+        QFile example(QFile::decodeName(EXAMPLE_SESSION));
         ASSERT_TRUE(example.open(QIODevice::ReadOnly));
         QByteArray text = example.readAll();
         const QByteArray known("<attribute name=\"type\" value=\"Logical Operator\"/>");
@@ -2733,8 +2915,9 @@ TEST_F(ProgrammedFiles, ReadDataOfThePowerUpRowWithNothingKeptMakesNoLog)
         const int before = log_count(DEMO_TAP);
         select({child});
         pane->on_tools_data();
-        EXPECT_EQ(pane->get_status_field()->text().toStdString(), "No power-up capture of demo_tap to read: correct "
-                                                                  "what the Messages pane says, then program the device");
+        // Programming captures one: the device takes the power-up trigger as it stands.
+        EXPECT_EQ(pane->get_status_field()->text().toStdString(),
+                  "No power-up capture of demo_tap to read: program the device to capture one");
         QCoreApplication::processEvents();
         EXPECT_EQ(log_count(DEMO_TAP), before) << "a log under the power-up trigger is only a power-up capture";
         EXPECT_EQ(power_up_log(), nullptr);
