@@ -3,6 +3,7 @@
 #include "wend_data_session.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_file_chunk.h"
+#include "wend_file_entry_lines.h"
 #include "wend_file_format.h"
 
 #include "fio.h"
@@ -140,15 +141,54 @@ private:
         w.writeEndElement();
     }
 
-    // A table's width and its entries, in order.
+    // A table's width and its entries, in order. The first entry goes through the XML writer,
+    // which indents it; the others are put together on the line it left, in blocks, as the
+    // XML writer would have written them.
     void entries(const WEND_DATA_MNEMONICS_TABLE& table, bool with_entries = true)
     {
         number("width", table.get_width());
-        if (with_entries)
-            entry_span(table, 0, table.get_num_entries());
+        if (!with_entries || table.get_num_entries() == 0)
+            return;
+        auto* buffer = qobject_cast<QBuffer*>(w.device());
+        const qint64 before = buffer ? buffer->pos() : -1;
+        entry_span(table, 0, 1);
+        if (!buffer || w.hasError() || buffer->pos() != buffer->size()) {
+            entry_span(table, 1, table.get_num_entries() - 1);
+            return;
+        }
+        const QByteArray& text = buffer->buffer();
+        const int line = text.lastIndexOf('\n', static_cast<int>(text.size()) - 1);
+        const int element = text.indexOf('<', line);
+        if (line < before || element < 0) {
+            entry_span(table, 1, table.get_num_entries() - 1);
+            return;
+        }
+        const QByteArray indent = text.mid(line, element - line);
+        QByteArray block;
+        for (int e = 1; e < table.get_num_entries(); ++e) {
+            block += indent;
+            append_entry(table, e, &block);
+            if (block.size() >= (1 << 20) || e + 1 == table.get_num_entries()) {
+                buffer->write(block);
+                block.clear();
+            }
+        }
     }
 
 public:
+    // Entry e's element, as entry_span writes it without its indent.
+    static void append_entry(const WEND_DATA_MNEMONICS_TABLE& table, int e, QByteArray* out)
+    {
+        if (wend_file_entry_lines::append(out, table.get_entry_name(e), table.get_entry_pattern(e)))
+            return;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        WRITER writer(&buffer, nullptr);
+        writer.w.setAutoFormatting(false);
+        writer.entry_span(table, e, 1);
+        *out += buffer.data();
+    }
+
     void entry_span(const WEND_DATA_MNEMONICS_TABLE& table, int from, int count)
     {
         for (int e = from; e < from + count && e < table.get_num_entries(); ++e) {
@@ -740,36 +780,18 @@ QByteArray WEND_FILE_WRITER::write_part(const WEND_DATA_SESSION& session, int pa
 
 QByteArray WEND_FILE_WRITER::write_entries(const WEND_DATA_MNEMONICS_TABLE& table, int from, int count)
 {
-    // An entry whose texts hold nothing to escape is put together here, as the XML writer
-    // writes it, for a large table costs seconds through that writer; any other goes through it.
-    auto plain = [](std::string_view text) {
-        return is_printable_ascii(text) && text.find_first_of("<>&\"") == std::string_view::npos;
-    };
     const int end = std::min(from + count, table.get_num_entries());
     QByteArray lines;
     for (int e = std::max(from, 0); e < end; ++e) {
-        const char* name = table.get_entry_name(e);
-        const char* pattern = table.get_entry_pattern(e);
-        if (plain(name) && plain(pattern)) {
-            lines += '<';
-            lines += fmt::ENTRY;
-            lines += " name=\"";
-            lines += name;
-            lines += "\" pattern=\"";
-            lines += pattern;
-            lines += "\"/>\n";
-            continue;
-        }
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        WRITER writer(&buffer, nullptr);
-        writer.entry_span(table, e, 1);
-        if (writer.failed())
-            return QByteArray();
-        lines += buffer.data();
+        WRITER::append_entry(table, e, &lines);
         lines += '\n';
     }
     return lines;
+}
+
+void WEND_FILE_WRITER::append_entry(const WEND_DATA_MNEMONICS_TABLE& table, int e, QByteArray* out)
+{
+    WRITER::append_entry(table, e, out);
 }
 
 bool WEND_FILE_WRITER::write_file(const WEND_DATA_SESSION& session, const QString& path, std::string* error)

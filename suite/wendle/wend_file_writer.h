@@ -35,6 +35,8 @@ public:
     // The lines write() writes of a mnemonic table's entries from..from+count-1, one line
     // each but indented otherwise. Empty on failure (and for no entries).
     static QByteArray write_entries(const WEND_DATA_MNEMONICS_TABLE& table, int from, int count);
+    // Entry e's line as write_entries writes it, without its indent and line feed, appended.
+    static void append_entry(const WEND_DATA_MNEMONICS_TABLE& table, int e, QByteArray* out);
     // The logs write() writes of the instance, each a <log> element and a chunk.
     static int log_count(const WEND_DATA_INSTANCE& instance);
 };

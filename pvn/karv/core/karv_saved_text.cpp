@@ -105,7 +105,7 @@ void take_attribute(QByteArray& line, const QByteArray& key, const std::function
 class PARTS_DIGEST : public QIODevice {
 public:
     PARTS_DIGEST()
-        : m_part(QCryptographicHash::Sha1), m_table(QCryptographicHash::Sha1), m_checksums(QCryptographicHash::Sha1),
+        : m_part(QCryptographicHash::Sha1), m_checksums(QCryptographicHash::Sha1),
           m_data(QCryptographicHash::Sha1)
     {
         open(QIODevice::WriteOnly);
@@ -160,10 +160,10 @@ private:
     void end_table()
     {
         if (m_in_table) {
-            m_parts.tables.push_back(m_table.result());
+            // Kept as long as the file is: no room to spare.
+            m_entries.shrink_to_fit();
             m_parts.entries.push_back(std::move(m_entries));
             m_entries.clear();
-            m_table.reset();
             m_in_table = false;
         }
     }
@@ -242,8 +242,6 @@ private:
             if (starts_with(trimmed, length, "</table")) {
                 end_table();
             } else {
-                m_table.addData(line, size);
-                m_table.addData("\n", 1);
                 m_entries.push_back(entry_digest(trimmed, length));
             }
             return;
@@ -278,7 +276,6 @@ private:
 
     QCryptographicHash m_part;
     PART m_target = HEAD;
-    QCryptographicHash m_table;
     bool m_in_table = false;
     std::vector<uint64_t> m_entries;
     QCryptographicHash m_checksums;
@@ -344,7 +341,7 @@ bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int
     const QString file = info.absoluteFilePath();
     const bool same_file = m_path == file && m_size == info.size() && m_modified == info.lastModified();
     const uint64_t changes = session->get_modified_mark().changes;
-    if (same_file && m_known && m_session == session && m_changes == changes && !m_file_pending) {
+    if (same_file && m_known && m_session == session && m_changes == changes) {
         return m_differs;
     }
     // Where the changes since the last comparison were made.
@@ -353,22 +350,14 @@ bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int
         m_witness = NO_PART;
         forget_parts();
     }
-    if (!same_file || m_file_pending) {
-        // The answers known were for another file, unless this is the one just saved.
-        if (!same_file) {
-            forget_parts();
-        }
+    if (!same_file) {
+        // The answers known were for another file.
+        forget_parts();
         m_path = file;
         m_size = info.size();
         m_modified = info.lastModified();
-        // Just saved from the session: its captured data is the session's, not read again.
-        const bool saved = m_file_pending && same_file;
         m_file = PARTS();
-        m_file_read = digest_file(path, &m_file, saved) && take_saved_tables();
-        m_file_pending = false;
-        if (!saved) {
-            m_data_known = false;
-        }
+        m_file_read = digest_file(path, &m_file, true);
     }
     ++m_comparisons;
     bool differs = true;
@@ -408,18 +397,24 @@ void KARV_SAVED_TEXT::saved(WEND_TX_SESSION* session, const QString& path)
     m_path = info.absoluteFilePath();
     m_size = info.size();
     m_modified = info.lastModified();
-    m_file_read = false;
-    m_file_pending = true;
     m_witness = NO_PART;
+    m_changes = session->get_modified_mark().changes;
+    m_known = true;
+    m_differs = false;
+    // The file's parts are read now, while its bytes are fresh, so that the first change
+    // after the Save costs what it touched. Its captured data is the session's, not read.
+    m_file = PARTS();
+    m_file_read = digest_file(path, &m_file, true);
+    if (!m_file_read) {
+        forget_parts();
+        return;
+    }
     m_parts_known = true;
     m_data_known = true;
     m_head_differs = false;
     m_rest_differs = false;
     m_instance_differs.assign(static_cast<size_t>(data.get_num_instances()), false);
     keep_tables(session, nullptr);
-    m_changes = session->get_modified_mark().changes;
-    m_known = true;
-    m_differs = false;
 }
 
 void KARV_SAVED_TEXT::forget_parts()
@@ -430,74 +425,44 @@ void KARV_SAVED_TEXT::forget_parts()
     m_tables.clear();
 }
 
-void KARV_SAVED_TEXT::keep_tables(WEND_TX_SESSION* session, const PARTS* now)
+void KARV_SAVED_TEXT::keep_tables(WEND_TX_SESSION* session, PARTS* now)
 {
     m_tables.clear();
     const WEND_DATA_MNEMONICS::TABLES& tables = session->get_data_session()->get_mnemonics()->get_tables();
     // A table is placed in the file by its order: only while both texts hold as many.
-    if (now && (now->entries.size() != tables.size() || m_file.entries.size() != tables.size())) {
+    if (m_file.entries.size() != tables.size() || (now && now->entries.size() != tables.size())) {
+        if (!now) {
+            forget_parts();
+        }
         return;
     }
     for (size_t t = 0; t < tables.size(); ++t) {
         TABLE& kept = m_tables[tables[t].get()];
         kept.table = tables[t];
         kept.index = t;
-        kept.saved = now == nullptr;
-        if (now) {
-            kept.file = m_file.entries[t];
-            kept.now = now->entries[t];
-            kept.differs = kept.now != kept.file;
-        }
+        // Without now: just saved, the session's entries are the file's.
+        kept.now = now ? std::move(now->entries[t]) : m_file.entries[t];
+        kept.differs = kept.now != m_file.entries[t];
     }
-}
-
-bool KARV_SAVED_TEXT::take_saved_tables()
-{
-    for (auto& kept : m_tables) {
-        TABLE& table = kept.second;
-        if (!table.saved) {
-            continue;
-        }
-        if (table.index >= m_file.entries.size()) {
-            forget_parts();
-            return true;
-        }
-        // The session's entries were the file's when it was saved; changes since are applied over them.
-        table.file = m_file.entries[table.index];
-        table.now = table.file;
-        table.saved = false;
-    }
-    return true;
 }
 
 bool KARV_SAVED_TEXT::digest_entries(const WEND_DATA_MNEMONICS_TABLE& table, size_t from, size_t count,
                                      std::vector<uint64_t>* digests)
 {
-    const QByteArray lines = WEND_FILE_WRITER::write_entries(table, static_cast<int>(from), static_cast<int>(count));
-    size_t e = from;
-    for (int at = 0; at < lines.size();) {
-        int end = lines.indexOf('\n', at);
-        if (end < 0) {
-            end = lines.size();
+    if (from + count > static_cast<size_t>(table.get_num_entries()) || from + count > digests->size()) {
+        return false;
+    }
+    QByteArray line;
+    for (size_t e = from; e < from + count; ++e) {
+        line.clear();
+        WEND_FILE_WRITER::append_entry(table, static_cast<int>(e), &line);
+        if (line.isEmpty()) {
+            return false;
         }
-        int first = at;
-        int last = end;
-        while (first < last && is_blank(lines.at(first))) {
-            ++first;
-        }
-        while (last > first && is_blank(lines.at(last - 1))) {
-            --last;
-        }
-        if (last > first) {
-            if (e >= from + count) {
-                return false;
-            }
-            (*digests)[e++] = entry_digest(lines.constData() + first, last - first);
-        }
-        at = end + 1;
+        (*digests)[e] = entry_digest(line.constData(), line.size());
     }
     m_entries_digested += static_cast<long>(count);
-    return e == from + count;
+    return true;
 }
 
 bool KARV_SAVED_TEXT::any_part_differs(WEND_TX_SESSION* session) const
@@ -565,7 +530,7 @@ bool KARV_SAVED_TEXT::compare_touched(WEND_TX_SESSION* session, const WEND_TX_SE
             }
             e = std::max(end, e + 1);
         }
-        entries.differs = entries.now != entries.file;
+        entries.differs = entries.now != m_file.entries[entries.index];
         entries.stale = false;
     }
     // A table's width, its place and the list of tables are in the root's own part.
@@ -725,10 +690,10 @@ bool KARV_SAVED_TEXT::part_differs(WEND_TX_SESSION* session, int part)
     digest.write(xml);
     const PARTS parts = digest.result();
     if (part == WEND_FILE_WRITER::HEAD) {
-        return parts.head != m_file.head || parts.tables != m_file.tables;
+        return parts.head != m_file.head || parts.entries != m_file.entries;
     }
     if (part == WEND_FILE_WRITER::HEAD_OWN) {
-        return parts.head != m_file.head || parts.tables.size() != m_file.tables.size();
+        return parts.head != m_file.head || parts.entries.size() != m_file.entries.size();
     }
     if (part == WEND_FILE_WRITER::TAIL) {
         return parts.tail != m_file.tail;

@@ -8,9 +8,10 @@
 // instance's records, what follows them, and the captured data (the chunks' checksums with
 // their bytes). The texts differ exactly when some part does.
 //
-// Once every part's answer is known (after a Save, which writes the file from the session,
-// or once the whole text was written and compared), a comparison redoes only the parts the
-// session says its changes touched since (WEND_TX_SESSION::take_touched): an instance's
+// Once every part's answer is known (after a Save, which writes the file from the session and
+// reads its parts back at once, or once the whole text was written and compared), a
+// comparison redoes only the parts the session says its changes touched since
+// (WEND_TX_SESSION::take_touched): an instance's
 // records are written again; a table's entries are kept as one digest each, beside the
 // file's, and a change of the table replaces only the span it replaced; the root's own part
 // is written again, without entries, when a table changed. A change the session cannot place
@@ -41,8 +42,7 @@ public:
     // A text's digests, part by part, with the number of logs each instance's records hold.
     struct PARTS {
         QByteArray head;
-        // Each mnemonic table's entries, in the tables' order, and each entry's line digested.
-        std::vector<QByteArray> tables;
+        // Each mnemonic table's entries, in the tables' order, each entry's line digested.
         std::vector<std::vector<uint64_t>> entries;
         std::vector<QByteArray> instances;
         std::vector<int> logs;
@@ -57,7 +57,7 @@ public:
     // True when the session's text differs from the file at path, or there is no such file.
     // shown: the entry the user is editing, whose instance is compared first (-1: none).
     bool differs(WEND_TX_SESSION* session, const QString& path, int shown = -1);
-    // The session was just saved to path: its text is the file's, part by part.
+    // The session was just saved to path: its text is the file's, part by part, read back now.
     void saved(WEND_TX_SESSION* session, const QString& path);
     // The session was just read from path: every part is compared now, as the open read them
     // all, so that the first change after it costs what it touched as later ones do.
@@ -75,15 +75,12 @@ public:
     static bool digest_file(const QString& path, PARTS* parts, bool xml_only = false);
 
 private:
-    // A table's entries, one digest each, beside the file's: kept while the table is the one
-    // they were taken of.
+    // A table's entries, one digest each, beside the file's (m_file.entries, each kept once):
+    // kept while the table is the one they were taken of.
     struct TABLE {
         std::weak_ptr<WEND_DATA_MNEMONICS_TABLE> table;
         // Its place among the file's tables.
         size_t index = 0;
-        // Saved: its entries are the file's, taken when the file is read.
-        bool saved = false;
-        std::vector<uint64_t> file;
         // The table's now; 0: an entry changed since, to digest.
         std::vector<uint64_t> now;
         bool differs = false;
@@ -106,10 +103,8 @@ private:
     // differs.
     bool compare_parts(WEND_TX_SESSION* session);
     // Every table of the session kept beside the file's: its entries as the session's text
-    // now holds them, or (null) as the file will when read after a Save.
-    void keep_tables(WEND_TX_SESSION* session, const PARTS* now);
-    // The tables kept at a Save take the entries of the file just read; false: none can.
-    bool take_saved_tables();
+    // now holds them (taken from now), or (null: just saved) as the file's.
+    void keep_tables(WEND_TX_SESSION* session, PARTS* now);
     // The entries' digests from..from+count-1 written into digests; false when they cannot be written.
     bool digest_entries(const WEND_DATA_MNEMONICS_TABLE& table, size_t from, size_t count,
                         std::vector<uint64_t>* digests);
@@ -127,8 +122,6 @@ private:
     uint64_t m_changes = 0;
     bool m_known = false;
     bool m_differs = true;
-    // The file was saved from the session: its digests are read at the next comparison.
-    bool m_file_pending = false;
     // The part found different last time; compared first next time.
     static constexpr int NO_PART = -3;
     int m_witness = NO_PART;

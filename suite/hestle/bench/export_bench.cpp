@@ -1,6 +1,8 @@
 // VCD export of the example session's capture tiled to the largest size (128K samples x
 // 4,096 signals), written to a file under /tmp (or the folder given); prints the text rate of the best of
-// a few runs, each to a new file, and how far the process grew while writing.
+// a few runs, each to a new file, and how far the process grew while writing; then the rate of
+// dd writing as many bytes into the same folder and flushing them (conv=fdatasync), as the
+// export flushes its file, the best of as many runs, and the export's share of it.
 #include "hest_data_log_exporter.h"
 #include "wend_data_instance.h"
 #include "wend_data_log.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -107,5 +110,24 @@ int main(int argc, char** argv)
     std::printf("peak memory grew by %ld KiB while writing (goal 65,536 KiB: %s)\n", grown_kib,
                 small ? "met" : "NOT met");
     std::remove(path.c_str());
+    const std::string dd_path = path + ".dd";
+    const std::string dd = "dd if=/dev/zero of='" + dd_path + "' bs=1M count=" +
+                           std::to_string((info.st_size + (1 << 20) - 1) >> 20) + " conv=fdatasync status=none";
+    double dd_best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        std::remove(dd_path.c_str());
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(dd.c_str()) != 0) {
+            std::printf("dd failed\n");
+            return 1;
+        }
+        dd_best = std::min(dd_best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    struct stat dd_info{};
+    stat(dd_path.c_str(), &dd_info);
+    std::remove(dd_path.c_str());
+    const double dd_rate = static_cast<double>(dd_info.st_size) / 1e6 / dd_best;
+    std::printf("dd with fdatasync into the same folder: %.0f MB/s; the export writes %.2f of it (goal 0.90: %s)\n",
+                dd_rate, mb / best / dd_rate, mb / best >= 0.9 * dd_rate ? "met" : "NOT met");
     return 0;
 }

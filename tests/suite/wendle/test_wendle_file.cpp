@@ -6,6 +6,7 @@
 #include "../fio/fio_test_hostile.h"
 
 #include "wend_data_mnemonics.h"
+#include "wend_file_format.h"
 #include "wend_data_node_list.h"
 #include "wend_file_reader.h"
 #include "wend_file_writer.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -723,6 +725,158 @@ TEST(FileWriterTest, EntriesWrittenAloneAreTheirLinesOfTheWholeText)
     }
     others.removeAll("</table>");
     EXPECT_EQ(trimmed_lines(without.data()), others);
+}
+
+// The entries of a table as an XML reader that is not the session's finds them in bytes.
+std::vector<std::pair<std::string, std::string>> entries_in(const QByteArray& bytes, const QString& table)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    QXmlStreamReader r(bytes.left(bytes.indexOf("</lumascope_session>") + 20));
+    bool inside = false;
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::StartElement && r.name() == QLatin1String("table")) {
+            inside = r.attributes().value(QLatin1String("name")) == table;
+        } else if (token == QXmlStreamReader::EndElement && r.name() == QLatin1String("table")) {
+            inside = false;
+        } else if (token == QXmlStreamReader::StartElement && inside && r.name() == QLatin1String("entry")) {
+            const QXmlStreamAttributes a = r.attributes();
+            auto text = [&](const char* name) {
+                const QString base64 = QString(name) + "_base64";
+                return a.hasAttribute(QLatin1String(name))
+                           ? a.value(QLatin1String(name)).toString().toStdString()
+                           : QByteArray::fromBase64(a.value(base64).toLatin1()).toStdString();
+            };
+            out.emplace_back(text("name"), text("pattern"));
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
+// A session of 1,048,576 table entries saved and opened again, beside a table some of whose
+// names only the XML writer can write: every entry read back in its place, the entries' lines
+// laid out as the XML writer lays out the first (one indent each, the table's end one step out).
+TEST(FileWriterTest, AMillionEntriesAreSavedAndReadBackEntryByEntry)
+{
+    constexpr int ENTRIES = 1 << 20;
+    constexpr int WIDTH = 20;
+    WEND_DATA_SESSION session;
+    WEND_DATA_MNEMONICS_TABLE* table = session.get_mnemonics()->create_table("opcodes", WIDTH);
+    ASSERT_NE(table, nullptr);
+    WEND_DATA_MNEMONICS_TABLE* mixed = session.get_mnemonics()->create_table("mixed", 2);
+    ASSERT_NE(mixed, nullptr);
+    for (int v = 0; v < 64; ++v)
+        ASSERT_TRUE(mixed->add_entry(v % 8 == 3 ? "odd <" + std::to_string(v) + "> & \"q\"" : "m" + std::to_string(v),
+                                     v % 2 ? "01" : "1X"));
+    auto name_of = [](int v) { return "op_" + std::to_string(v); };
+    // Put in at once: a sanitized build takes minutes over a million single additions.
+    WEND_DATA_MNEMONICS_TABLE::SPLICE splice{0, 0, WIDTH, {}};
+    std::string pattern(WIDTH, '0');
+    for (int v = 0; v < ENTRIES; ++v) {
+        for (int b = 0; b < WIDTH; ++b)
+            pattern[static_cast<size_t>(WIDTH - 1 - b)] = (v >> b & 1) ? '1' : '0';
+        splice.entries.emplace_back(name_of(v), pattern);
+    }
+    ASSERT_TRUE(table->exchange(splice));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("large.lmq");
+    std::string error;
+    ASSERT_TRUE(WEND_FILE_WRITER::write_file(session, path, &error)) << error;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // Read back by an XML reader of the test's own.
+    const auto written = entries_in(bytes, "opcodes");
+    ASSERT_EQ(written.size(), static_cast<size_t>(ENTRIES));
+    for (int e = 0; e < ENTRIES; ++e) {
+        if (written[static_cast<size_t>(e)].first != table->get_entry_name(e) ||
+            written[static_cast<size_t>(e)].second != table->get_entry_pattern(e)) {
+            FAIL() << "entry " << e << " written as " << written[static_cast<size_t>(e)].first;
+        }
+    }
+    // Each entry on a line of its own, all indented alike, the table's end one step out.
+    const int first = bytes.indexOf("<entry ");
+    const int line = bytes.lastIndexOf('\n', first);
+    const QByteArray indent = bytes.mid(line, first - line);
+    EXPECT_EQ(bytes.count(indent + "<entry "), ENTRIES + mixed->get_num_entries());
+    EXPECT_TRUE(bytes.contains(indent.left(indent.size() - 1) + "</table>"));
+    // Read back by the session's reader.
+    auto read = WEND_FILE_READER::read_file(path, &error);
+    ASSERT_NE(read, nullptr) << error;
+    const WEND_DATA_MNEMONICS_TABLE* back = read->get_mnemonics()->find_table("opcodes");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->get_num_entries(), ENTRIES);
+    EXPECT_EQ(back->get_width(), WIDTH);
+    for (int e = 0; e < ENTRIES; ++e) {
+        if (std::string(back->get_entry_name(e)) != table->get_entry_name(e) ||
+            std::string(back->get_entry_pattern(e)) != table->get_entry_pattern(e)) {
+            FAIL() << "entry " << e << " read back as " << back->get_entry_name(e);
+        }
+    }
+    const auto mixed_written = entries_in(bytes, "mixed");
+    const WEND_DATA_MNEMONICS_TABLE* mixed_back = read->get_mnemonics()->find_table("mixed");
+    ASSERT_NE(mixed_back, nullptr);
+    ASSERT_EQ(mixed_back->get_num_entries(), mixed->get_num_entries());
+    ASSERT_EQ(mixed_written.size(), static_cast<size_t>(mixed->get_num_entries()));
+    for (int e = 0; e < mixed->get_num_entries(); ++e) {
+        EXPECT_EQ(mixed_written[static_cast<size_t>(e)].first, mixed->get_entry_name(e));
+        EXPECT_STREQ(mixed_back->get_entry_name(e), mixed->get_entry_name(e));
+        EXPECT_STREQ(mixed_back->get_entry_pattern(e), mixed->get_entry_pattern(e));
+    }
+}
+
+// Tables' entries in every form the XML allows read as it says; a refusal names the entry's line.
+TEST(FileReaderTest, EveryFormOfATablesEntriesReadsAsTheXmlSaysAndRefusalsNameTheirLine)
+{
+    const struct {
+        const char* name;
+        const char* table;
+        std::vector<std::pair<std::string, std::string>> entries;  // empty: refused
+        const char* refusal;
+    } cases[] = {
+        {"plain lines", "  <table name=\"t\" width=\"2\">\n   <entry name=\"A\" pattern=\"01\"/>\n"
+                        "   <entry name=\"it's b\" pattern=\"1X\"/>\n  </table>\n",
+         {{"A", "01"}, {"it's b", "1X"}}, ""},
+        {"an escaped name among plain ones", "  <table name=\"t\" width=\"2\">\n   <entry name=\"A\" pattern=\"01\"/>\n"
+                                             "   <entry name=\"a&amp;b\" pattern=\"10\"/>\n  </table>\n",
+         {{"A", "01"}, {"a&b", "10"}}, ""},
+        {"attributes the other way round", "  <table name=\"t\" width=\"2\">\n   <entry pattern=\"01\" name=\"A\"/>\n"
+                                           "  </table>\n",
+         {{"A", "01"}}, ""},
+        {"two entries on a line", "  <table name=\"t\" width=\"2\">\n   <entry name=\"A\" pattern=\"01\"/><entry name=\"B\" pattern=\"11\"/>\n"
+                                  "  </table>\n",
+         {{"A", "01"}, {"B", "11"}}, ""},
+        {"carriage returns", "  <table name=\"t\" width=\"2\">\r\n   <entry name=\"A\" pattern=\"01\"/>\r\n  </table>\r\n",
+         {{"A", "01"}}, ""},
+        {"a pattern wider than its table", "  <table name=\"t\" width=\"2\">\n   <entry name=\"A\" pattern=\"01\"/>\n"
+                                           "   <entry name=\"B\" pattern=\"011\"/>\n  </table>\n",
+         {}, "line 6, "},
+        {"a width that is no number", "  <table name=\"t\" width=\"two\">\n   <entry name=\"A\" pattern=\"01\"/>\n  </table>\n",
+         {}, "line 4, "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = QByteArray(HEAD) + "<lumascope_session format=\"" +
+                                 QByteArray::number(wend_file_format::FORMAT_VERSION) + "\">\n <mnemonics>\n" +
+                                 c.table + " </mnemonics>\n</lumascope_session>\n";
+        std::string error;
+        auto data = WEND_FILE_READER::read_bytes(bytes.constData(), static_cast<size_t>(bytes.size()), &error);
+        if (c.entries.empty()) {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_NE(data, nullptr) << error;
+        const WEND_DATA_MNEMONICS_TABLE* table = data->get_mnemonics()->find_table("t");
+        ASSERT_NE(table, nullptr);
+        std::vector<std::pair<std::string, std::string>> read;
+        for (int e = 0; e < table->get_num_entries(); ++e)
+            read.emplace_back(table->get_entry_name(e), table->get_entry_pattern(e));
+        EXPECT_EQ(read, c.entries);
+        EXPECT_EQ(read, entries_in(bytes, "t"));
+    }
 }
 
 TEST(FileReaderTest, FuzzSeedsAreValidSessions)

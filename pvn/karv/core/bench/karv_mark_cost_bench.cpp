@@ -4,7 +4,9 @@
 // (tables of 65,536 and 1,048,576 entries), and a cell OK after the larger one's file is opened
 // again (the first, and those after it) with that open itself (once, to its panes filled); a rename of an instance that is not shown and an
 // edit of one (its enable switch), in sessions of 1,024 and 2,048 instances made alike from the
-// example's first. Each step is timed in the process's processor time to the end of the
+// example's first, and the rename as the Instance Manager makes it (its row's name edited). Beside
+// the larger table also the first cell OK after a Save, the window's Save itself, and the bytes
+// the mark keeps for each entry of the tables after an open (the heap it holds). Each step is timed in the process's processor time to the end of the
 // updates it posts (for the dialog: its OK alone), the median of RUNS; between runs the step
 // is taken back by hand (a cell, a row, a name, a switch put back), which the mark compares
 // too, untimed. The title is checked marked after each step; the steps taken back that left
@@ -15,12 +17,15 @@
 // stand beside. Run by hand on a release build: karv_mark_cost_bench EXAMPLE_SESSION.
 #include <QApplication>
 #include <QDir>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +45,7 @@
 #include "wend_tx_trigger.h"
 #include "wend_data_node_list.h"
 #include "window/karv_frame_wnd.h"
+#include "window/karv_instance_widget.h"
 
 namespace {
 
@@ -141,7 +147,8 @@ double cell_ok(KARV_FRAME_WND* frame, const char* what, long at, int width, cons
 
 // Cell OK, row inserted, row deleted beside a table of `entries`: three figures; with
 // reopened, then the first cell OK after the saved file is opened again and the median of
-// the cell OKs after it, and the open itself: six.
+// the cell OKs after it, the open itself, the first cell OK after the Save, the Save itself
+// and the mark's bytes an entry after the open: nine.
 std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, long entries, int width,
                                 bool reopened)
 {
@@ -160,9 +167,9 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
     if (!frame->save_file(path) || frame->isWindowModified()) {
         fail("cannot save " + path.toStdString());
     }
-    // The first comparison after the Save reads the file: not timed.
+    // The first comparison after the Save.
     const long first = entries / 3;
-    cell_ok(frame, "a first cell edit", first, width, QStringLiteral("first_edit"));
+    const double after_save = cell_ok(frame, "a first cell edit", first, width, QStringLiteral("first_edit"));
     std::vector<double> cell;
     std::vector<double> inserted;
     std::vector<double> deleted;
@@ -197,13 +204,17 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
     delete session;
     std::vector<double> figures = {median(cell), median(inserted), median(deleted)};
     double open_ms = 0;
+    double save_ms = 0;
     if (reopened) {
         // Opened, saved as the window holds it (the window adds records a session made
         // without it lacks) and opened again: the saved session a user opens.
         for (int open = 0; open < 2; ++open) {
+            const double save_start = process_ms();
             if (open > 0 && (!frame->save_file(path) || frame->isWindowModified())) {
                 fail("cannot save " + path.toStdString());
             }
+            drain();
+            save_ms = process_ms() - save_start;
             if (open > 0) {
                 manager->close_document();
             }
@@ -224,6 +235,25 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
         }
         figures.push_back(median(after_open));
         figures.push_back(open_ms);
+        figures.push_back(after_save);
+        figures.push_back(save_ms);
+        // A mark of its own told of the open: the heap it holds, by entry of the tables.
+        manager->close_document();
+        if (!manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr)) {
+            fail("cannot open " + path.toStdString());
+        }
+        drain();
+        long total = 0;
+        for (const auto& table : manager->get_tx_session()->get_data_session()->get_mnemonics()->get_tables()) {
+            total += table->get_num_entries();
+        }
+        const size_t heap_before = mallinfo2().uordblks;
+        {
+            auto mark = std::make_unique<KARV_SAVED_TEXT>();
+            mark->opened(manager->get_tx_session(), path);
+            const size_t heap_after = mallinfo2().uordblks;
+            figures.push_back(static_cast<double>(heap_after - heap_before) / static_cast<double>(total));
+        }
         manager->close_document();
     }
     return figures;
@@ -236,7 +266,22 @@ QString make_session(const char* example, int n, const QString& folder)
     return path;
 }
 
-// A rename and an edit of an instance not shown in a session of n instances: two figures.
+// The Instance Manager's row of the instance at index.
+QStandardItem* instance_row(KARV_FRAME_WND* frame, int index)
+{
+    auto* pane = frame->findChild<KARV_INSTANCE_WIDGET*>();
+    auto* model = pane ? qobject_cast<QStandardItemModel*>(pane->get_table()->model()) : nullptr;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStandardItem* item = model->item(row, 0);
+        if (item && item->data(KARV_INSTANCE_WIDGET::INSTANCE_INDEX_ROLE).toInt() == index) {
+            return item;
+        }
+    }
+    fail("no row of the Instance Manager shows instance " + std::to_string(index));
+}
+
+// A rename and an edit of an instance not shown in a session of n instances, and the rename
+// through the Instance Manager: three figures.
 std::vector<double> instance_steps(const char* example, int n, const QString& folder)
 {
     const QString path = make_session(example, n, folder);
@@ -256,6 +301,7 @@ std::vector<double> instance_steps(const char* example, int n, const QString& fo
     WEND_TX_SESSION* session = manager->get_tx_session();
     std::vector<double> renames;
     std::vector<double> edits;
+    std::vector<double> pane_renames;
     // The first comparison after the Save reads the file: not timed.
     for (int run = -1; run < RUNS; ++run) {
         const int renamed = n / 2 + run + 1;
@@ -276,16 +322,24 @@ std::vector<double> instance_steps(const char* example, int n, const QString& fo
         const double edit = time_step(
             frame.get(), "an edit of an instance not shown", timed([&] { set_enabled(!enabled); }),
             [&] { set_enabled(enabled); });
+        const int pane_renamed = n / 2 + RUNS + run + 2;
+        const std::string pane_old = session->get_instance_at(pane_renamed)->get_name(false);
+        const QString pane_new = QStringLiteral("pane_renamed_%1").arg(run + 1);
+        const double pane_rename = time_step(
+            frame.get(), "a rename through the Instance Manager",
+            timed([&] { instance_row(frame.get(), pane_renamed)->setText(pane_new); }),
+            [&] { manager->rename_instance_set(pane_old.c_str(), pane_new.toLocal8Bit().constData()); });
         if (run >= 0) {
             renames.push_back(rename);
             edits.push_back(edit);
+            pane_renames.push_back(pane_rename);
         }
     }
     if (manager->get_current_instance_index() != 0) {
         fail("the shown instance moved");
     }
     frame.reset();
-    return {median(renames), median(edits)};
+    return {median(renames), median(edits), median(pane_renames)};
 }
 
 }  // namespace
@@ -337,16 +391,23 @@ int main(int argc, char** argv)
             }
         }
     }
+    std::vector<double> pane_renames;
     for (int n : {1024, 2048}) {
         const std::vector<double> figures = instance_steps(argv[1], n, folder.path());
         const std::string among = " of " + std::to_string(n) + " instances";
         add("rename of an instance not shown," + among, figures[0]);
         add("edit of an instance not shown," + among, figures[1]);
+        pane_renames.push_back(figures[2]);
     }
     // Last, so that the rows before keep their places beside an older run's.
     add("first cell OK beside 1048576 entries, after an open", opened[0]);
     add("cell OK beside 1048576 entries, after an open", opened[1]);
     add("the open itself, beside 1048576 entries", opened[2]);
+    add("first cell OK beside 1048576 entries, after a Save", opened[3]);
+    add("the Save itself, beside 1048576 entries", opened[4]);
+    add("bytes the mark keeps an entry, after an open", opened[5]);
+    add("Instance Manager rename, of 1024 instances", pane_renames[0]);
+    add("Instance Manager rename, of 2048 instances", pane_renames[1]);
     if (figures_only) {
         return 0;
     }

@@ -150,9 +150,10 @@ std::string bits(int value, int width)
 // After a Save, after a first comparison that wrote the whole text, and straight after an
 // open (of a session with captured data and of one without), each change is compared by the
 // parts it touched alone: a cell of a large table edited, a row inserted, a row deleted, an
-// instance that is not shown edited, each then taken back by hand, and each undone and redone.
-// An open reads no captured data: the first step back to the file's text reads it, once. The
-// answer is the whole texts' answer after every step.
+// instance that is not shown edited, each then taken back by hand, and each undone and redone,
+// with Saves among them. An open reads no captured data: the first step back to the file's
+// text reads it, once. A Save reads the file it wrote at once: no step after it writes the
+// whole text. The answer is the whole texts' answer after every step.
 TEST(SavedText, AChangeIsComparedByThePartsItTouched)
 {
     constexpr int ENTRIES = 4096;
@@ -227,6 +228,10 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             };
         };
         auto undo = [&] { ASSERT_TRUE(shown->undo()); };
+        auto save = [&] {
+            ASSERT_TRUE(session.save_session(path.constData())) << session.get_last_error();
+            saved.saved(&session, file);
+        };
         auto redo = [&] { ASSERT_TRUE(shown->redo()); };
         WEND_TX_INSTANCE* other = session.get_instance_at(2);
         const bool enabled = other->is_enabled();
@@ -241,6 +246,7 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             {"the cell put back by hand",
              in_step([&] { ASSERT_TRUE(big->set_entry(middle, "op_" + std::to_string(middle), bits(middle, WIDTH))); }),
              false},
+            {"a Save", save, false},
             {"a row inserted", in_step([&] { ASSERT_TRUE(big->insert_entry(middle, "added", bits(middle, WIDTH))); }),
              true},
             {"its Undo", undo, false},
@@ -255,8 +261,11 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
              in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2)); }), true},
             {"its Undo", undo, false},
             {"its Redo", redo, true},
+            {"a Save of the doubled depth", save, false},
             {"the depth put back by hand",
-             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth)); }), false},
+             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth)); }), true},
+            {"the depth doubled again by hand",
+             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2)); }), false},
             {"an instance not shown switched", in_step([&] { ASSERT_TRUE(other->set_enabled(!enabled)); }), true},
             {"its Undo", undo, false},
             {"its Redo", redo, true},
