@@ -786,8 +786,8 @@ public:
     // Instance arguments are instance indexes, -1 for the active instance.
     // Offloads the captured data into a new log of the instance and shows it. When the device
     // has no capture for the instance's settings, refused (if given) gets its reason. When a
-    // kept log of the trigger holds the same capture, nothing is added and kept_as (if given)
-    // gets that log's name.
+    // power-up view reads a capture a kept log of its trigger holds already, nothing is added
+    // and kept_as (if given) gets that log's name.
     bool read_data(int instance, JESP_OFFLOAD_REFUSAL* refused = nullptr, QString* kept_as = nullptr);
     // A log of the same trigger, other than this one and kept, that holds the same capture.
     const WEND_DATA_LOG* log_holding_same_capture(const WEND_DATA_LOG& log) const;
@@ -925,8 +925,6 @@ public slots:
     void on_update_edit_undo();
     void on_edit_redo();
     void on_update_edit_redo();
-    // Enables Undo (redo: Redo) and says why it is greyed while steps are kept.
-    void update_replay_state(bool redo);
     void save_to_log();
     void set_logging(bool bEnable);
 
@@ -950,6 +948,9 @@ protected:
     static WEND_DATA_SIGNAL_TYPE get_type(const CRAN_INSTANCE_NAME* instance);
 
 private:
+    // Enables Undo (redo: Redo) and says why it is greyed while steps are kept; not a slot,
+    // so that the manager's slots stay as they were.
+    void update_replay_state(bool redo);
     // The current list; the internal error "return_value" without it.
     WEND_TX_SIGNAL_NODES* current_nodes() const;
     // get_node on the given list of the current instance (its conditions only on the trigger).
