@@ -130,7 +130,8 @@ TEST_F(StatePane, LongNamesShowWhatFits)
     const auto expect_shown = [](PVNQ_STATUS_FIELD* field) {
         const QString shown = field->shown_text();
         EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && field->text().startsWith(shown.chopped(1))) << shown.toStdString();
-        EXPECT_EQ(field->toolTip(), field->text());
+        // The tool tip is broken into lines to fit the screen; every character stays.
+        EXPECT_EQ(QString(field->toolTip()).remove(QLatin1Char('\n')), field->text());
     };
     for (const int length : {120, 250}) {
         SCOPED_TRACE(length);

@@ -232,7 +232,8 @@ TEST_P(WindowFit, ALongProgrammingFileNameNeverWidensTheWindow)
         program(path);
         const QString text = name + QStringLiteral(" does not read");
         EXPECT_EQ(status->text(), text);
-        EXPECT_TRUE(status->toolTip().startsWith(text + QLatin1Char('\n') + path + QStringLiteral(": ")))
+        // The tool tip is broken into lines to fit the screen; every character stays.
+        EXPECT_TRUE(QString(status->toolTip()).remove(QLatin1Char('\n')).startsWith(text + path + QStringLiteral(": ")))
             << status->toolTip().toStdString();
         if (status->fontMetrics().horizontalAdvance(text) > status->width()) {
             EXPECT_TRUE(status->shown_text().endsWith(QChar(0x2026))) << status->shown_text().toStdString();
@@ -268,7 +269,8 @@ protected:
             if (shown != text && !(shown.endsWith(QChar(0x2026)) && text.startsWith(shown.chopped(1)))) {
                 faults << QStringLiteral("%1 shows \"%2\" of \"%3\"").arg(name_of(widget), shown, text);
             }
-            if (!tip.contains(text)) {
+            // A tool tip is broken into lines to fit the screen; every character stays.
+            if (!QString(tip).remove(QLatin1Char('\n')).contains(QString(text).remove(QLatin1Char('\n')))) {
                 faults << QStringLiteral("%1: the tool tip \"%2\" lacks \"%3\"").arg(name_of(widget), tip, text);
             }
         };
@@ -442,7 +444,7 @@ protected:
     {
         EXPECT_NE(shown, name) << "a name this long cannot fit";
         EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1))) << shown.toStdString();
-        EXPECT_EQ(tip, name);
+        EXPECT_EQ(QString(tip).remove(QLatin1Char('\n')), name);
     }
 };
 
