@@ -1,5 +1,6 @@
 // The analyzer program as a user starts it: a child process from a folder of its own,
 // with the probe plug-in reporting the window and ending the event loop.
+#include "suite_temp.h"
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -334,8 +335,11 @@ TEST_F(Analyzer, ASessionOfANewerVersionGetsTheEditorsMessage)
 TEST_F(Analyzer, TheEditorLibraryComesOnlyFromTheInstallation)
 {
     // A copy of the program outside the installation finds no library, not even one in
-    // the current folder; the shell reports it and no event loop runs.
-    const std::string copy = path("morvane_lmqw");
+    // the current folder; the shell reports it and no event loop runs. The copy goes below the
+    // build tree (TMPDIR may be mounted noexec), in a folder with no library beside it.
+    const QString bin = QString::fromStdString(suite_run_dir()) + QStringLiteral("/outside/bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const std::string copy = QFile::encodeName(bin + QStringLiteral("/morvane_lmqw")).toStdString();
     ASSERT_TRUE(QFile::copy(MORVANE_LMQW_PATH, QString::fromStdString(copy)));
     const std::string library_folder =
         QFileInfo(QFile::decodeName(MORVANE_LMQW_PATH)).dir().filePath(QStringLiteral("../lib")).toStdString();
