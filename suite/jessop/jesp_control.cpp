@@ -755,6 +755,15 @@ int JESP_CONTROL::get_running_count()
     return static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [](const auto& job) { return !job->done; }));
 }
 
+int JESP_CONTROL::get_waiting_count()
+{
+    std::lock_guard<std::mutex> lock(jobs_mutex);
+    return static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [](const auto& job) {
+        std::lock_guard<std::mutex> searched_lock(job->mutex);
+        return !job->done && job->searched;
+    }));
+}
+
 bool JESP_CONTROL::offload(WEND_DATA_LOG* log, const OWNER& owner, JESP_OFFLOAD_REFUSAL* refused)
 {
     if (log == nullptr || log->is_held_by_acquisition())

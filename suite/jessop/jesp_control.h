@@ -129,6 +129,9 @@ public:
     static void stop_all_and_join();
     // Runs whose worker has not ended yet.
     static int get_running_count();
+    // Of those, the runs that searched their whole capture without meeting the trigger and
+    // wait for a stop.
+    static int get_waiting_count();
     // Test seam for a Program Device that meets a power-up capture at its last step: while
     // on, a power-up worker that has captured waits for a stop before it would keep the
     // capture. wait_until_power_up_held waits until a worker of the instance waits so (true)

@@ -109,6 +109,11 @@ void KARV_TX_MANAGER::store_advanced_expressions(int instance) const
         if (object) {
             std::string expression;
             object->get_equation(expression, mnemonics, trigger, level + 1, false);
+            // An empty drawing says nothing: a level without an expression keeps none, so that
+            // the file does not depend on whether a Save came before an Undo and a Redo.
+            if (expression.empty() && trigger->get_data_trigger()->get_advanced_trigger_expression(level, false) == nullptr) {
+                continue;
+            }
             trigger->get_data_trigger()->set_advanced_trigger_expression(level, expression.c_str());
         }
     }

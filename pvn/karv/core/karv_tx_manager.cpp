@@ -468,6 +468,9 @@ void KARV_TX_MANAGER::undo_or_redo(bool redo)
     if (instance_at(m_current_instance_index) != m_tx_instance || m_current_instance_index == -1) {
         refresh_tx_cache();
     }
+    // The marks of untappable nodes follow the design, not the history: rows a step brings
+    // back were recorded before the check that marked them.
+    check_node_validity(-1);
     on_update_edit_undo();
     on_update_edit_redo();
     update_modified_flag();

@@ -391,7 +391,12 @@ public:
                   WEND_DATA_TRIGGER_CONDITION* condition);
     bool get_node_alias(int row, QString* out) const;
     WEND_DATA_WIRE_CAPTURE_TYPE get_node_capture_type(int row) const;
+    // instance -1: a row of the shown list, which stands for the trigger's row of its name on
+    // the Data tab (its own mode where the trigger has no such row).
     WEND_DATA_WIRE_TAP_MODE get_node_tap_mode(int row, int instance = -1) const;
+    // The trigger's row a row of the shown list stands for: itself on the Setup page, the first
+    // trigger row of its name on the Data tab; -1 for none.
+    int get_trigger_row_of_shown(int row) const;
     int get_node_depth(int row) const;
     // False exactly when the row has no valid display type (15 is written then).
     bool get_node_group_display_type(int row, WEND_DATA_GROUP_DISPLAY_TYPE* out, int instance = -1) const;
@@ -434,7 +439,8 @@ public:
     // The name after "top|" when it begins so; the name unchanged otherwise.
     static QString remove_top_entity(const QString& name, const std::string& top, bool case_sensitive);
 
-    // Capture type and tap mode, always on the trigger.
+    // Capture type and tap mode, always on the trigger; the tap mode of a row of the shown
+    // list as get_node_tap_mode reads it.
     bool set_node_capture_type(int row, WEND_DATA_WIRE_CAPTURE_TYPE type);
     bool toggle_data(int row);
     bool set_node_tap_mode(int row, WEND_DATA_WIRE_TAP_MODE mode);

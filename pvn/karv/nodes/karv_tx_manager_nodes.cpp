@@ -156,7 +156,33 @@ WEND_DATA_WIRE_CAPTURE_TYPE KARV_TX_MANAGER::get_node_capture_type(int row) cons
 
 WEND_DATA_WIRE_TAP_MODE KARV_TX_MANAGER::get_node_tap_mode(int row, int instance) const
 {
-    return static_cast<WEND_DATA_WIRE_TAP_MODE>(trigger_of(instance)->get_node_tap_mode(row));
+    if (instance != -1) {
+        return static_cast<WEND_DATA_WIRE_TAP_MODE>(trigger_of(instance)->get_node_tap_mode(row));
+    }
+    // A row of the shown list: its trigger row's mode, or its own where the trigger has none.
+    const int trigger_row = get_trigger_row_of_shown(row);
+    return static_cast<WEND_DATA_WIRE_TAP_MODE>(trigger_row >= 0 ? trigger_of(-1)->get_node_tap_mode(trigger_row)
+                                                                 : get_nodes(-1)->get_node_tap_mode(row));
+}
+
+int KARV_TX_MANAGER::get_trigger_row_of_shown(int row) const
+{
+    WEND_TX_TRIGGER* trigger = trigger_of(-1);
+    WEND_TX_SIGNAL_NODES* shown = get_nodes(-1);
+    if (trigger == nullptr || shown == nullptr || row < 0 || row >= shown->get_node_count()) {
+        return -1;
+    }
+    if (shown == trigger) {
+        return row;
+    }
+    // On the Data tab a row stands for the first trigger row of its name.
+    const std::string name = shown->get_node_name(row);
+    for (int i = 0; i < trigger->get_node_count(); ++i) {
+        if (name == trigger->get_node_name(i)) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 int KARV_TX_MANAGER::get_node_depth(int row) const
@@ -488,7 +514,10 @@ bool KARV_TX_MANAGER::toggle_data(int row)
 
 bool KARV_TX_MANAGER::set_node_tap_mode(int row, WEND_DATA_WIRE_TAP_MODE mode)
 {
-    const bool accepted = trigger_of(-1)->set_node_tap_mode(row, mode);
+    // The mode of the node the shown row stands for (see get_node_tap_mode).
+    const int trigger_row = get_trigger_row_of_shown(row);
+    const bool accepted = trigger_row >= 0 ? trigger_of(-1)->set_node_tap_mode(trigger_row, mode)
+                                           : get_nodes(-1)->set_node_tap_mode(row, mode);
     if (accepted) {
         update_modified_flag();
     }

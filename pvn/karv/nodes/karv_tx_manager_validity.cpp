@@ -280,19 +280,8 @@ bool KARV_TX_MANAGER::check_rows_validity(WEND_TX_TRIGGER* trigger, CRAN_INSTANC
 
 bool KARV_TX_MANAGER::is_node_invalid(int row)
 {
-    if (is_setup_mode()) {
-        return trigger_of(-1)->is_node_invalid(row);
-    }
-    // On the Data tab a row stands for the trigger row of its name.
-    const WEND_TX_SIGNAL_SET* signals_set = acquisition_signals(-1);
-    const WEND_TX_TRIGGER* trigger = trigger_of(-1);
-    const std::string name = signals_set->get_node_name(row);
-    for (int i = 0; i < trigger->get_node_count(); ++i) {
-        if (name == trigger->get_node_name(i)) {
-            return trigger->is_node_invalid(i);
-        }
-    }
-    return false;
+    const int trigger_row = get_trigger_row_of_shown(row);
+    return trigger_row >= 0 && trigger_of(-1)->is_node_invalid(trigger_row);
 }
 
 std::unordered_set<std::string> KARV_TX_MANAGER::get_invalid_trigger_node_names()

@@ -24,7 +24,6 @@ void KARV_VIEW::change_selected_node_tap_mode(bool pre_synthesis)
     // Undone or redone either way, the edit ends with a fresh validity check.
     instance->append_atomic_action(new WEND_TX_UNDO_ACTION_CHECK_NODE_VALIDITY(manager));
     const WEND_DATA_WIRE_TAP_MODE mode = pre_synthesis ? WEND_TAP_PRE_SYNTHESIS : WEND_TAP_POST_FITTING;
-    WEND_TX_TRIGGER* trigger = manager->get_trigger_object();
     for (int row = 0; row < manager->get_node_count(-1); ++row) {
         if (!manager->get_node_selection_status(row)) {
             continue;
@@ -38,9 +37,7 @@ void KARV_VIEW::change_selected_node_tap_mode(bool pre_synthesis)
         std::vector<int> descendants;
         manager->get_all_descendants(row, &descendants);
         for (int descendant : descendants) {
-            if (trigger->set_node_tap_mode(descendant, mode)) {
-                manager->update_modified_flag();
-            }
+            manager->set_node_tap_mode(descendant, mode);
         }
     }
     instance->append_atomic_action(new WEND_TX_UNDO_ACTION_CHECK_NODE_VALIDITY(manager));

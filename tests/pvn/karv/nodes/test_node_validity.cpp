@@ -1,10 +1,12 @@
 // Node validity on the example design, the partition check of new nodes with its
 // netlist-type questions (the questions switched on, as by default), and the notices a
 // batch collects.
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "core/karv_insert_batch.h"
 #include "support/karv_validity_test_support.h"
 #include "wend_data_instance.h"
 #include "wend_tx_instance.h"
@@ -276,6 +278,47 @@ TEST_F(RowValidity, TapCommandIsOneEditThatRechecksValidity)
     EXPECT_FALSE(manager->get_tx_instance()->is_undo_available());
     manager->on_edit_redo();
     EXPECT_EQ(marks(), (std::vector<bool>{false, false, true, true}));
+}
+
+// The marks follow the design, not the Undo history: a row a step takes back or brings back
+// is checked again. "nowhere" is no node of the design; cpu|W_valid and mem|we are.
+TEST_F(RowValidity, RowsAStepBringsBackAreCheckedAgain)
+{
+    struct EDIT {
+        const char* what;
+        std::function<void()> make;
+        std::vector<bool> marks;
+    };
+    add("cpu|W_valid");
+    manager->check_node_validity(-1);
+    const std::vector<EDIT> edits = {
+        {"a name typed over a row's",
+         [this] {
+             KARV_ACTION_GUARD guard(manager);
+             ASSERT_TRUE(manager->rename_node(0, QStringLiteral("nowhere")));
+         },
+         {true}},
+        {"names inserted below the rows, as a drop or the Tcl command inserts them",
+         [this] {
+             KARV_ACTION_GUARD guard(manager);
+             KARV_INSERT_BATCH batch(manager);
+             ASSERT_TRUE(manager->insert_node(QStringLiteral("nowhere"), WEND_TAP_PRE_SYNTHESIS));
+             ASSERT_TRUE(manager->insert_node(QStringLiteral("mem|we"), WEND_TAP_PRE_SYNTHESIS));
+             manager->check_node_validity(-1);
+         },
+         {false, true, false}},
+    };
+    for (const EDIT& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const std::vector<bool> before = marks();
+        edit.make();
+        EXPECT_EQ(marks(), edit.marks);
+        manager->on_edit_undo();
+        EXPECT_EQ(marks(), before);
+        manager->on_edit_redo();
+        EXPECT_EQ(marks(), edit.marks);
+        manager->on_edit_undo();
+    }
 }
 
 TEST_F(RowValidity, ClockNamedLikeATappedNodeTakesItsPlace)

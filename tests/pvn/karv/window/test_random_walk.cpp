@@ -6,7 +6,7 @@
 // ends only that walk: the parent then replays smaller step lists from the child's journal
 // until none can be left out, and fails with the seed and the shortest list that still fails.
 // KARV_WALK_SEEDS (comma-separated), KARV_WALK_STEPS, KARV_WALK_SECONDS and
-// KARV_WALK_DEEP_EVERY size the walk (tests/scripts/random_walk.sh sets them).
+// KARV_WALK_DEEP_EVERY size the walk (scripts/random_walk sets them).
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -84,6 +84,22 @@ struct WALK_STEP {
     unsigned b = 0;
     unsigned c = 0;
 };
+
+// Where two texts first differ: the line's number and the line in each, for a failure's message.
+std::string first_difference(const QByteArray& expected, const QByteArray& actual)
+{
+    const QList<QByteArray> want = expected.split('\n');
+    const QList<QByteArray> got = actual.split('\n');
+    for (int line = 0; line < std::max(want.size(), got.size()); ++line) {
+        const QByteArray a = line < want.size() ? want[line] : QByteArray("(the end)");
+        const QByteArray b = line < got.size() ? got[line] : QByteArray("(the end)");
+        if (a != b) {
+            return " (line " + std::to_string(line + 1) + ": expected \"" + a.left(300).toStdString() + "\", got \"" +
+                   b.left(300).toStdString() + "\")";
+        }
+    }
+    return "";
+}
 
 std::string step_text(const WALK_STEP& step)
 {
@@ -229,7 +245,8 @@ public:
             return;
         }
         if (!m_history_full && undone != m_baseline) {
-            fail("undo whole", "taking the Undo history back whole does not give the text it started from");
+            fail("undo whole", "taking the Undo history back whole does not give the text it started from" +
+                                  first_difference(m_baseline, undone));
             return;
         }
         check_reopened(document_text());
@@ -318,8 +335,10 @@ private:
         walk_history(false);
         const QByteArray undone = document_text();
         walk_history(true);
-        if (!::testing::Test::HasFailure() && document_text() != end) {
-            fail("redo whole", "Redo to the end of the history does not give the text of its end again");
+        const QByteArray again = document_text();
+        if (!::testing::Test::HasFailure() && again != end) {
+            fail("redo whole", "Redo to the end of the history does not give the text of its end again" +
+                                   first_difference(end, again));
         }
         show_instance_named(shown);
         return undone;
@@ -383,8 +402,9 @@ private:
             fail("reopen", "the saved session does not open: " + std::string(reopened.get_last_error()));
             return;
         }
-        if (karv_document_text(&reopened, m_dir.filePath(QStringLiteral("again.lmq"))) != text) {
-            fail("reopen", "the saved session reopened is not the session saved");
+        const QByteArray again = karv_document_text(&reopened, m_dir.filePath(QStringLiteral("again.lmq")));
+        if (again != text) {
+            fail("reopen", "the saved session reopened is not the session saved" + first_difference(text, again));
         }
     }
 
@@ -440,6 +460,22 @@ private:
         EXPECT_TRUE(karv_wait_until(what, [this] {
             return JESP_CONTROL::get_running_count() == 0 && !m_manager->is_any_instance_acquiring();
         }));
+        karv_settle();
+    }
+    // A run ends, or its trigger never comes in the device's capture and the user selects
+    // every row of the Instance Manager and stops them.
+    void wait_for_run_or_stop(const char* what)
+    {
+        EXPECT_TRUE(karv_wait_until(what, [this] {
+            const int running = JESP_CONTROL::get_running_count();
+            return (running == 0 && !m_manager->is_any_instance_acquiring()) ||
+                   (running > 0 && running == JESP_CONTROL::get_waiting_count());
+        }));
+        if (JESP_CONTROL::get_running_count() > 0) {
+            m_pane->get_table()->selectAll();
+            m_pane->on_tools_stop();
+            wait_for_runs("the stopped run to end");
+        }
         karv_settle();
     }
     // A visible, enabled control of a kind among a pane's children, by the step's number.
@@ -771,8 +807,9 @@ private:
         m_watch.reset();
         m_frame.reset();
         ASSERT_NO_FATAL_FAILURE(open_window());
-        if (document_text() != before) {
-            fail("reopen", "the window opened on the saved file shows another session");
+        const QByteArray opened = document_text();
+        if (opened != before) {
+            fail("reopen", "the window opened on the saved file shows another session" + first_difference(before, opened));
         }
         show_instance_named(shown);
     }
@@ -807,7 +844,7 @@ private:
             return;
         }
         m_pane->on_tools_go();
-        wait_for_runs("the run to end");
+        wait_for_run_or_stop("the run to end or to wait for its trigger");
     }
     void read_data(const WALK_STEP& step)
     {
@@ -894,7 +931,7 @@ private:
             return;
         }
         items[size_t(pick(step.a, int(items.size())))]->trigger();
-        wait_for_runs("the run a menu item started to end");
+        wait_for_run_or_stop("the run a menu item started to end or to wait for its trigger");
     }
     // Items that end the session or the window, or start runs that go on by themselves.
     bool leaves(QAction* item) const
@@ -1063,7 +1100,19 @@ TEST_F(RandomWalkChild, Walk)
     const QString failed = HasFailure() ? (walk.failed_invariant().isEmpty() ? QStringLiteral("step failed")
                                                                              : walk.failed_invariant())
                                         : QStringLiteral("passed");
-    result.write((failed + QStringLiteral("\n%1 steps in %2 s\n").arg(taken).arg(clock.elapsed() / 1000)).toUtf8());
+    // What failed, as the assertions said it, for the parent to print.
+    QString said;
+    const ::testing::TestResult* own = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int part = 0; part < own->total_part_count(); ++part) {
+        const ::testing::TestPartResult& result_part = own->GetTestPartResult(part);
+        if (result_part.failed()) {
+            said += QStringLiteral("%1:%2: %3\n")
+                        .arg(QString::fromUtf8(result_part.file_name() ? result_part.file_name() : "?"))
+                        .arg(result_part.line_number())
+                        .arg(QString::fromUtf8(result_part.message()));
+        }
+    }
+    result.write((failed + QStringLiteral("\n%1 steps in %2 s\n").arg(taken).arg(clock.elapsed() / 1000) + said).toUtf8());
 }
 
 // --- the parent: the walks, and the shrinking of a failing one ----------------------------
@@ -1130,7 +1179,7 @@ CHILD_OUTCOME run_child(const QTemporaryDir& dir, unsigned seed, int steps, int 
     const QString kind = said.section(QLatin1Char('\n'), 0, 0);
     outcome.failed = kind != QLatin1String("passed") || child.exitCode() != 0;
     outcome.kind = kind;
-    outcome.detail = said.section(QLatin1Char('\n'), 1) + QString::fromUtf8(output.right(4000));
+    outcome.detail = said.section(QLatin1Char('\n'), 1);
     return outcome;
 }
 
@@ -1213,6 +1262,62 @@ TEST(RandomWalk, NoStepListBreaksTheSessionsInvariants)
                       << list;
     }
 }
+
+// The shortest step lists longer walks once failed on, replayed as the walk takes them: each
+// ends with every invariant holding now.
+struct FOUND_LIST {
+    const char* what;
+    std::vector<const char*> steps;
+};
+
+class RandomWalkFound : public ::testing::TestWithParam<FOUND_LIST> {};
+
+TEST_P(RandomWalkFound, ReplaysWithEveryInvariantHolding)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString replay = dir.filePath(QStringLiteral("found.txt"));
+    std::vector<WALK_STEP> steps;
+    for (const char* line : GetParam().steps) {
+        const QList<QByteArray> words = QByteArray(line).split(' ');
+        ASSERT_EQ(words.size(), 4) << line;
+        steps.push_back({words[0].toStdString(), words[1].toUInt(), words[2].toUInt(), words[3].toUInt()});
+    }
+    write_steps(replay, steps);
+    const CHILD_OUTCOME outcome = run_child(dir, 0, int(steps.size()), 0, replay);
+    EXPECT_FALSE(outcome.failed) << GetParam().what << ": " << outcome.kind.toStdString() << "\n"
+                                 << outcome.detail.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RandomWalkFound,
+    ::testing::Values(
+        // Names dropped on the grid, one of them untappable: Redo brought its row back unmarked.
+        FOUND_LIST{"drop_then_redo", {"drop_names 2225758764 405186653 216727148"}},
+        // A level made advanced, its drawing changed and saved: the Save wrote an empty
+        // expression that Redo did not give again.
+        FOUND_LIST{"empty_expression_saved",
+                   {"tcl_command 899102227 2054962141 102303699", "drop_names 2432763709 3382966947 4263538796",
+                    "canvas_key 3821594106 1157824713 311382475", "node_move 4273742621 2341625084 341213125",
+                    "read_data 2692049002 2389493258 3048934354", "config_field 732821841 73305390 2465405105",
+                    "undo 1818090442 277754620 997898573", "condition_shown 2975904803 2029143490 2257490024",
+                    "bus_value 4222831836 752033686 2741517948", "drop_names 1002261801 939876233 3467340784",
+                    "config_field 1233962758 2259632985 4003718476", "run 2722833282 3764540741 2324569788",
+                    "node_delete 207417589 3268334509 3633859473", "save 3710290966 1953307043 2142514044"}},
+        // A Run whose trigger the device's capture never meets waits until the user stops it.
+        FOUND_LIST{"run_waits_for_stop",
+                   {"show_instance 1564739801 3882527423 3325874258", "menu_item 2607974019 1734138552 2709465983",
+                    "node_alias 1782694449 56869719 1822951476", "delete_log 1653295023 2997639089 2369386776",
+                    "undo 3507594932 2900300604 472271663", "bus_value 1470840636 1377229109 1771203979",
+                    "condition_other 2532807469 4161118817 2272331672", "menu_item 632698534 4139539081 555512957",
+                    "mnemonic_dialog 848487211 1509398657 2251919439", "node_alias 3925125604 3974558781 3010718354",
+                    "node_alias 2539185564 4046972817 4025879639", "condition_shown 1024196752 1569928134 3538081223",
+                    "undo 2141544638 1695262570 593811552", "node_ungroup 3060578539 2672104434 3630574055",
+                    "node_move 758477463 1876815318 3240360405", "bus_format 1029664322 267458792 2806237750",
+                    "node_alias 1937501881 2825156569 769408770", "flow_field 1531164482 1435969624 838599247",
+                    "tcl_command 866528774 100096348 1029349930", "condition_shown 2409081076 873004912 321068948",
+                    "run 2513395809 475121774 3656956854"}}),
+    [](const ::testing::TestParamInfo<FOUND_LIST>& info) { return std::string(info.param.what); });
 
 // --- the trigger's rows while the Data tab shows ------------------------------------------
 
@@ -1343,6 +1448,40 @@ TEST_P(TriggerRowsCase, TheTriggersRowsAreReadAndWritten)
 
 INSTANTIATE_TEST_SUITE_P(DataTabShown, TriggerRowsCase, ::testing::ValuesIn(TRIGGER_ROWS_CASES),
                          [](const ::testing::TestParamInfo<TRIGGER_ROWS_CASE>& info) { return info.param.name; });
+
+// The name column's tap-mode command read and wrote the trigger's rows by the Data tab's row
+// numbers: the signal set's row 0 (uart_tx) changed the trigger's row 0, the plug-in group,
+// and all its members.
+TEST_F(TriggerRowsWhileDataTabShows, TapModeOfADataTabRowIsThatOfItsNodesTriggerRow)
+{
+    int uart_tx = -1;
+    std::vector<int> modes;
+    for (int row = 0; row < trigger->get_node_count(); ++row) {
+        modes.push_back(trigger->get_node_tap_mode(row));
+        if (std::string(trigger->get_node_name(row)) == "uart_tx") {
+            uart_tx = row;
+        }
+    }
+    ASSERT_GT(uart_tx, 0);
+    ASSERT_EQ(modes[size_t(uart_tx)], WEND_TAP_POST_FITTING);
+    KARV_VIEW* view = frame->get_layout_widget()->get_view();
+    ASSERT_NE(view, nullptr);
+    manager->get_nodes(-1)->set_node_selection_status(0, true);
+    ASSERT_STREQ(manager->get_nodes(-1)->get_node_name(0), "uart_tx");
+    EXPECT_EQ(manager->get_node_tap_mode(0, -1), WEND_TAP_POST_FITTING);
+
+    view->change_selected_node_tap_mode(true);
+    karv_settle();
+    EXPECT_TRUE(seam.get_internal_errors().empty());
+    modes[size_t(uart_tx)] = WEND_TAP_PRE_SYNTHESIS;
+    for (int row = 0; row < trigger->get_node_count(); ++row) {
+        EXPECT_EQ(trigger->get_node_tap_mode(row), modes[size_t(row)]) << trigger->get_node_name(row);
+    }
+    EXPECT_EQ(manager->get_node_tap_mode(0, -1), WEND_TAP_PRE_SYNTHESIS);
+    // One step, taken back whole.
+    manager->on_edit_undo();
+    EXPECT_EQ(trigger->get_node_tap_mode(uart_tx), WEND_TAP_POST_FITTING);
+}
 
 // get_child_item_count counted the trigger's members only up to the shown list's length
 // (the signal set's one row): a bus a Run sets had no width.
