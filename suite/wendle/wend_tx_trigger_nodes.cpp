@@ -75,7 +75,8 @@ void WEND_TX_TRIGGER::sync_upon_capture_type_change()
     for (const WEND_DATA_NODE& node : set->get_node_list()->rows()) {
         if (plugin_depth >= 0 && node.depth <= plugin_depth)
             plugin_depth = -1;
-        if (plugin_depth < 0 && node.group && node.group_display_type == WEND_GTYPE_PLUGIN)
+        // A plug-in bus shown in another format keeps its record, and its members their wires.
+        if (plugin_depth < 0 && node.group && (node.group_display_type == WEND_GTYPE_PLUGIN || node.plugin.has_table()))
             plugin_depth = node.depth;
         const bool mirror = !node.group && !node.data_tab_only;
         if (mirror && unwanted.count(node.name) != 0 && wanted.count(node.name) == 0)

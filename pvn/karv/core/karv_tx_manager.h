@@ -397,6 +397,8 @@ public:
     // The trigger's row a row of the shown list stands for: itself on the Setup page, the first
     // trigger row of its name on the Data tab; -1 for none.
     int get_trigger_row_of_shown(int row) const;
+    // The shown instance's first trigger row of the name; -1 for none.
+    int get_first_trigger_row_named(const char* name) const;
     int get_node_depth(int row) const;
     // False exactly when the row has no valid display type (15 is written then).
     bool get_node_group_display_type(int row, WEND_DATA_GROUP_DISPLAY_TYPE* out, int instance = -1) const;

@@ -1,6 +1,7 @@
 // Node lists: which list a query reads, the queries of the node tree, and the row
 // settings of capture type and tap mode that always live on the trigger.
 #include <QTabWidget>
+#include <cstring>
 
 #include "cran_instance_name.h"
 #include "cran_namespace.h"
@@ -172,13 +173,14 @@ int KARV_TX_MANAGER::get_trigger_row_of_shown(int row) const
     if (trigger == nullptr || shown == nullptr || row < 0 || row >= shown->get_node_count()) {
         return -1;
     }
-    if (shown == trigger) {
-        return row;
-    }
-    // On the Data tab a row stands for the first trigger row of its name.
-    const std::string name = shown->get_node_name(row);
-    for (int i = 0; i < trigger->get_node_count(); ++i) {
-        if (name == trigger->get_node_name(i)) {
+    return shown == trigger ? row : get_first_trigger_row_named(shown->get_node_name(row));
+}
+
+int KARV_TX_MANAGER::get_first_trigger_row_named(const char* name) const
+{
+    const WEND_TX_TRIGGER* trigger = trigger_of(-1);
+    for (int i = 0; name != nullptr && trigger != nullptr && i < trigger->get_node_count(); ++i) {
+        if (std::strcmp(name, trigger->get_node_name(i)) == 0) {
             return i;
         }
     }

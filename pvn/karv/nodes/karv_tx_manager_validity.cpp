@@ -280,7 +280,11 @@ bool KARV_TX_MANAGER::check_rows_validity(WEND_TX_TRIGGER* trigger, CRAN_INSTANC
 
 bool KARV_TX_MANAGER::is_node_invalid(int row)
 {
-    const int trigger_row = get_trigger_row_of_shown(row);
+    if (is_setup_mode()) {
+        return trigger_of(-1)->is_node_invalid(row);
+    }
+    // On the Data tab a row stands for the trigger row of its name.
+    const int trigger_row = get_first_trigger_row_named(acquisition_signals(-1)->get_node_name(row));
     return trigger_row >= 0 && trigger_of(-1)->is_node_invalid(trigger_row);
 }
 

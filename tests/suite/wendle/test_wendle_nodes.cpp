@@ -522,6 +522,37 @@ TEST_F(NodesTest, SyncFollowsTheDataBitAndRefreshDropsEmptiedGroups)
     EXPECT_FALSE(session.is_modified());
 }
 
+// The Data tab's members of a plug-in bus show the wires of the trigger's rows: a sync adds
+// no loose copy of them, also once the bus is shown in another format than the plug-in's.
+TEST_F(NodesTest, SyncAddsNoCopyOfAPlugInBusMemberWhateverItsFormat)
+{
+    build({"w[1]", "w[0]"});
+    trigger->sync_upon_capture_type_change();
+    ASSERT_EQ(shape(shown), "w[1]/0 w[0]/0");
+    WEND_DATA_NODE bus;
+    bus.name = "decoder";
+    bus.group = true;
+    bus.group_display_type = WEND_GTYPE_PLUGIN;
+    bus.plugin.set_plugin_name("decoder_plugin");
+    std::vector<WEND_DATA_NODE> rows = {bus};
+    for (const char* name : {"w[1]", "w[0]"}) {
+        WEND_DATA_NODE member = trigger->get_node_list()->rows()[rows.size() - 1];
+        member.name = name;
+        member.depth = 1;
+        member.data_tab_only = true;
+        rows.push_back(member);
+    }
+    ASSERT_TRUE(shown->get_node_list()->set_rows(rows));
+    const std::string with_bus = shape(shown);
+    for (WEND_DATA_GROUP_DISPLAY_TYPE format : {WEND_GTYPE_PLUGIN, WEND_GTYPE_HEX, WEND_GTYPE_BINARY}) {
+        SCOPED_TRACE(format);
+        rows[0].group_display_type = format;
+        ASSERT_TRUE(shown->get_node_list()->set_rows(rows));
+        trigger->sync_upon_capture_type_change();
+        EXPECT_EQ(shape(shown), with_bus);
+    }
+}
+
 TEST_F(NodesTest, RenamingATriggerLeafRenamesItsSignalSetRow)
 {
     build({"a", "b"});

@@ -1304,6 +1304,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "bus_value 4222831836 752033686 2741517948", "drop_names 1002261801 939876233 3467340784",
                     "config_field 1233962758 2259632985 4003718476", "run 2722833282 3764540741 2324569788",
                     "node_delete 207417589 3268334509 3633859473", "save 3710290966 1953307043 2142514044"}},
+        // The Data tab's plug-in bus shown as binary: a sync while Undo changed instances added
+        // loose copies of its members, which Redo did not take away.
+        FOUND_LIST{"plugin_bus_reformatted",
+                   {"create_instance 2946681900 500897629 1525335912", "delete_instance 3552451060 322828315 13126588",
+                    "create_instance 2428319420 2129296352 2834271051", "create_instance 3721326666 2704800268 1848644662",
+                    "show_instance 622605020 3759171611 2727679091", "read_data 3400285104 646205102 1261594150",
+                    "condition_other 1366621548 1035015145 2862236634", "bus_format 2044413535 372584641 2625772835"}},
         // A Run whose trigger the device's capture never meets waits until the user stops it.
         FOUND_LIST{"run_waits_for_stop",
                    {"show_instance 1564739801 3882527423 3325874258", "menu_item 2607974019 1734138552 2709465983",
