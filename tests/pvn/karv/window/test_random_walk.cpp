@@ -772,7 +772,11 @@ private:
     // (a save after a warning asks it again).
     bool save_to(const QString& path)
     {
-        m_seam.push_answers({MSG_PROMPT::MSG_VALUE_NO, MSG_PROMPT::MSG_VALUE_NO, MSG_PROMPT::MSG_VALUE_NO});
+        // Every box a Save shows is answered No, however many notices come first (one a
+        // level or an instance); a box left unanswered would cancel the Save.
+        for (int box = 0; box < 64; ++box) {
+            m_seam.push_answer(MSG_PROMPT::MSG_VALUE_NO);
+        }
         const bool saved = m_frame->save_file(path);
         forget_answers();
         return saved;
