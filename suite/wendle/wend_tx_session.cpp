@@ -164,6 +164,7 @@ void WEND_TX_SESSION::build_tree_objects(WEND_TX_TRIGGER* trigger, bool made_now
             m_last_error = error;
         }
         trigger->set_made_form(slot, std::move(form));
+        trigger->set_made_by_type_change(slot, false);
     };
     // A stored tree comes back; an advanced level without one gets a fresh root object, so
     // that every advanced level has its object (also when the file lacked it).
@@ -290,15 +291,27 @@ bool WEND_TX_SESSION::commit_trigger_objects(WEND_TX_TRIGGER* trigger)
             *out = std::move(node);
         return true;
     };
+    // The empty drawing a change to advanced made, that change undone (or the level set back),
+    // says nothing: the level keeps no record, as before the change.
+    auto says_nothing = [&](int slot, int type) {
+        WEND_TX_TREE_OBJECT* object = trigger->tree_object_slot(slot);
+        return object != nullptr && type != WEND_LTYPE_ADVANCED && trigger->is_made_by_type_change(slot) &&
+               object->holds_nothing_drawn();
+    };
     std::unique_ptr<WEND_DATA_TREE_NODE> node;
     for (int level = 0; level < data->get_trigger_level_count(); ++level) {
         if (!store(level, true, &node))
             return false;
+        if (says_nothing(level, data->get_trigger_level_type(level)))
+            node.reset();
         data->set_level_tree(level, std::move(node));
     }
     for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index) {
-        if (!store(WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS + index, true, &node))
+        const int slot = WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS + index;
+        if (!store(slot, true, &node))
             return false;
+        if (says_nothing(slot, data->get_storage_qualifier_level_type(index)))
+            node.reset();
         data->set_storage_qualifier_tree(index, std::move(node));
     }
     if (!store(WEND_TX_TRIGGER::STATE_MACHINE_SLOT, false, &node))

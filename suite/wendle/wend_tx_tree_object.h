@@ -28,6 +28,8 @@ public:
     virtual void add_attributes() = 0;
     virtual void generate_tree(CRUM_ADVANCED_TRIGGER_FACTORY* factory) = 0;
     virtual void set_attribute(const char* name, const char* value) = 0;
+    // True for a drawing with nothing drawn in it (what a level's new drawing holds).
+    virtual bool holds_nothing_drawn() { return false; }
 
     // The type the object was created with; stored so that the same kind comes back on open.
     int get_tree_type() const { return m_tree_type; }

@@ -85,6 +85,17 @@ void WEND_TX_TRIGGER::set_made_form(int slot, std::unique_ptr<WEND_DATA_TREE_NOD
         m_made_forms[slot] = std::move(form);
 }
 
+bool WEND_TX_TRIGGER::is_made_by_type_change(int slot) const
+{
+    return slot >= 0 && slot < TREE_OBJECT_SLOTS && m_made_by_type_change[slot];
+}
+
+void WEND_TX_TRIGGER::set_made_by_type_change(int slot, bool made)
+{
+    if (slot >= 0 && slot < TREE_OBJECT_SLOTS)
+        m_made_by_type_change[slot] = made;
+}
+
 void WEND_TX_TRIGGER::delete_tree_objects(WEND_TX_TREE_OBJECT* root)
 {
     for (int slot = 0; slot < TREE_OBJECT_SLOTS; ++slot) {

@@ -82,6 +82,11 @@ public:
     // a save writes no record the file did not hold. Null: the object is stored as it is.
     const WEND_DATA_TREE_NODE* get_made_form(int slot) const;
     void set_made_form(int slot, std::unique_ptr<WEND_DATA_TREE_NODE> form);
+    // Whether the slot's object was made because its level became advanced (not read, and not
+    // made with the trigger): an empty drawing of a level no longer advanced is then stored as
+    // none, as before that change.
+    bool is_made_by_type_change(int slot) const;
+    void set_made_by_type_change(int slot, bool made);
     void set_tree_objects_built(bool built) { m_tree_objects_built = built; }
 
     // Which trigger the entry shows; a power-up view shows the power-up one. The condition
@@ -209,6 +214,7 @@ private:
     WEND_TX_TREE_OBJECT* m_state_machine = nullptr;
     bool m_tree_objects_built = false;
     std::unique_ptr<WEND_DATA_TREE_NODE> m_made_forms[TREE_OBJECT_SLOTS];
+    bool m_made_by_type_change[TREE_OBJECT_SLOTS] = {};
     bool m_power_up_view = false;
     mutable std::string m_default_names[WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS];
     bool m_level_modified[WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS] = {};

@@ -298,19 +298,22 @@ void WEND_TX_TRIGGER::ensure_advanced_objects()
     WEND_TX_TREE_OBJECT* root = m_instance->get_session()->get_root_object();
     if (root == nullptr || !m_tree_objects_built)
         return;
-    auto make = [root](WEND_TX_TREE_OBJECT*& slot) {
+    auto make = [this, root](int slot_index) {
+        WEND_TX_TREE_OBJECT*& slot = tree_object_slot(slot_index);
         if (slot != nullptr)
             return;
         slot = root->create_child_object(WEND_TREE_TYPE_LEVEL_ROOT);
-        if (slot != nullptr)
+        if (slot != nullptr) {
             slot->set_tree_type(WEND_TREE_TYPE_LEVEL_ROOT);
+            set_made_by_type_change(slot_index, true);
+        }
     };
     for (int level = 0; level < get_trigger_level_count(); ++level)
         if (m_data->get_trigger_level_type(level) == WEND_LTYPE_ADVANCED)
-            make(m_level_objects[level]);
+            make(level);
     for (int index = 0; index < SQ_LEVELS; ++index)
         if (m_data->get_storage_qualifier_level_type(index) == WEND_LTYPE_ADVANCED)
-            make(m_sq_objects[index]);
+            make(WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS + index);
 }
 
 bool WEND_TX_TRIGGER::set_trigger_level_count(int count)

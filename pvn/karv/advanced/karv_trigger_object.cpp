@@ -97,6 +97,16 @@ void KARV_TRIGGER_OBJECT::set_attribute(const char*, const char*)
 {
 }
 
+bool KARV_TRIGGER_OBJECT::holds_nothing_drawn()
+{
+    for (KARV_OBJECT* object : m_objects) {
+        if (object->m_property.get_parameter(KARV_INT_TYPE) != KARV_TYPE_RESULT || !object->m_inputs.isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool KARV_TRIGGER_OBJECT::get_equation(std::string& text, WEND_DATA_MNEMONICS* mnemonics, WEND_TX_TRIGGER* trigger,
                                        int level_number, bool power_up)
 {

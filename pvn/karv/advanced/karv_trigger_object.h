@@ -33,6 +33,8 @@ public:
     // Objects are removed by the level's editing, never through the tree: internal error.
     bool delete_child_object(WEND_TX_TREE_OBJECT* child) override;
     // The level's trigger-expression text; false when the objects form no complete expression.
+    // Only Result objects, none with an input.
+    bool holds_nothing_drawn() override;
     bool get_equation(std::string& text, WEND_DATA_MNEMONICS* mnemonics, WEND_TX_TRIGGER* trigger, int level_number,
                       bool power_up) override;
     // Copies between the value sets in every object, last to first; true when all did.

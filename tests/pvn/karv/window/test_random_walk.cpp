@@ -1315,6 +1315,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "create_instance 2428319420 2129296352 2834271051", "create_instance 3721326666 2704800268 1848644662",
                     "show_instance 622605020 3759171611 2727679091", "read_data 3400285104 646205102 1261594150",
                     "condition_other 1366621548 1035015145 2862236634", "bus_format 2044413535 372584641 2625772835"}},
+        // A level made advanced and the change undone: the drawing made for it was saved with
+        // the basic level, which the session opened without.
+        FOUND_LIST{"advanced_level_undone",
+                   {"create_instance 2451859012 1668622111 1787715766", "create_instance 2191630523 3528412906 3241510374",
+                    "create_instance 20080436 2142600550 196616165", "show_instance 544515364 1464099482 1098269429",
+                    "level_type 501227480 2492395399 3965382816"}},
         // A Run whose trigger the device's capture never meets waits until the user stops it.
         FOUND_LIST{"run_waits_for_stop",
                    {"show_instance 1564739801 3882527423 3325874258", "menu_item 2607974019 1734138552 2709465983",
