@@ -35,6 +35,9 @@ public:
     // The level's trigger-expression text; false when the objects form no complete expression.
     // Only Result objects, none with an input.
     bool holds_nothing_drawn() override;
+    // The canvas scrolls by moving every shown object alike: a drawing that differs from the
+    // kept one only so says the same.
+    bool stores_the_same(const WEND_DATA_TREE_NODE& kept, const WEND_DATA_TREE_NODE& now) override;
     bool get_equation(std::string& text, WEND_DATA_MNEMONICS* mnemonics, WEND_TX_TRIGGER* trigger, int level_number,
                       bool power_up) override;
     // Copies between the value sets in every object, last to first; true when all did.

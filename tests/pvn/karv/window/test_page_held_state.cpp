@@ -12,6 +12,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -21,7 +22,10 @@
 #include <memory>
 #include <string>
 
+#include "advanced/karv_object.h"
 #include "advanced/karv_object_widget.h"
+#include "core/karv_enum.h"
+#include "malq_action.h"
 #include "core/karv_line_edit.h"
 #include "core/karv_tx_manager.h"
 #include "data/karv_log_widget.h"
@@ -763,6 +767,92 @@ TEST_F(PageHeldState, TheCanvasSelectionSurvivesEveryWayOfSwitching)
         ASSERT_EQ(tabs->tabText(tabs->currentIndex()), QLatin1String(path.shown_after)) << path.what;
         ASSERT_EQ(page_tabs()->tabText(page_tabs()->currentIndex()), QStringLiteral("Advanced Trigger 1")) << path.what;
         EXPECT_EQ(canvas->get_selected_count(), objects) << path.what;
+    }
+}
+// The canvas scrolls by moving every shown object: a scroll or a zoom of a drawing read from
+// the file, or of one a level's change to advanced made, is no change of the session (no mark,
+// a save writes what the file holds); moving one object among others is, until it is undone.
+TEST_F(PageHeldState, AScrolledDrawingIsNoChangeAMovedObjectIs)
+{
+    const struct {
+        const char* what;
+        std::function<void(KARV_OBJECT_WIDGET*)> scroll;
+    } scrolls[] = {
+        {"Zoom In", [this](KARV_OBJECT_WIDGET*) { manager->get_action(MALQ_ACTION_ZOOM_IN)->trigger(); }},
+        {"Zoom Out, twice",
+         [this](KARV_OBJECT_WIDGET*) {
+             manager->get_action(MALQ_ACTION_ZOOM_OUT)->trigger();
+             manager->get_action(MALQ_ACTION_ZOOM_OUT)->trigger();
+         }},
+        {"the horizontal bar moved",
+         [](KARV_OBJECT_WIDGET* canvas) {
+             QScrollBar* bar = canvas->get_horizontal_scroll_bar();
+             bar->setValue(bar->value() > bar->minimum() ? bar->minimum() : bar->maximum());
+         }},
+        {"the vertical bar moved",
+         [](KARV_OBJECT_WIDGET* canvas) {
+             QScrollBar* bar = canvas->get_vertical_scroll_bar();
+             bar->setValue(bar->value() > bar->minimum() ? bar->minimum() : bar->maximum());
+         }},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString scratch = dir.filePath(QStringLiteral("now.lmq"));
+    auto places = [](KARV_OBJECT_WIDGET* canvas) {
+        std::vector<std::pair<int, int>> all;
+        for (KARV_OBJECT* object : *canvas->get_objects()) {
+            all.emplace_back(object->m_property.get_parameter(KARV_INT_LEFT), object->m_property.get_parameter(KARV_INT_TOP));
+        }
+        return all;
+    };
+    // adv_tap's drawing as read; then demo_tap's level 1 made advanced, whose new drawing
+    // (its Result alone) the file does not hold.
+    for (const char* instance : {"adv_tap", "demo_tap"}) {
+        SCOPED_TRACE(instance);
+        click_tab(tabs->tabBar(), tab_of(instance));
+        if (std::string(instance) == "demo_tap") {
+            show_page_tab(QStringLiteral("Setup"));
+            QComboBox* list = layout->get_view()->get_level_combo(0);
+            ASSERT_NE(list, nullptr);
+            const int advanced = list->findText(QStringLiteral("Advanced"));
+            ASSERT_GE(advanced, 0);
+            list->setCurrentIndex(advanced);
+            karv_settle();
+            // The change itself marks; the file the session is compared with from here is
+            // what a save writes now.
+            ASSERT_TRUE(frame->isWindowModified());
+            ASSERT_TRUE(frame->save_file(scratch));
+            ASSERT_EQ(frame->get_qstring_filepath(), scratch);
+        }
+        const QString file = std::string(instance) == "adv_tap" ? QString::fromUtf8(EXAMPLE_SESSION) : scratch;
+        show_page_tab(QStringLiteral("Advanced Trigger 1"));
+        KARV_OBJECT_WIDGET* canvas = layout->get_object_widget();
+        ASSERT_FALSE(frame->isWindowModified());
+        ASSERT_FALSE(karv_differs_from_file(session(), file, dir.filePath(QStringLiteral("a.lmq"))));
+        for (const auto& scroll : scrolls) {
+            SCOPED_TRACE(scroll.what);
+            const auto before = places(canvas);
+            scroll.scroll(canvas);
+            karv_settle();
+            ASSERT_NE(places(canvas), before) << "the objects did not move: the step scrolled nothing";
+            EXPECT_FALSE(frame->isWindowModified());
+            EXPECT_FALSE(karv_differs_from_file(session(), file, dir.filePath(QStringLiteral("a.lmq"))));
+        }
+        // One object moved among others is an edit, scrolled or not; the lone Result moved
+        // is the drawing as a scroll leaves it.
+        const bool lone = canvas->get_objects()->size() == 1;
+        ASSERT_EQ(lone, std::string(instance) == "demo_tap");
+        KARV_OBJECT* moved = canvas->get_objects()->first();
+        moved->set_position(moved->m_property.get_parameter(KARV_INT_LEFT) + 40,
+                            moved->m_property.get_parameter(KARV_INT_TOP));
+        ASSERT_TRUE(canvas->save_snapshot(true));
+        karv_settle();
+        EXPECT_EQ(frame->isWindowModified(), !lone);
+        EXPECT_EQ(karv_differs_from_file(session(), file, dir.filePath(QStringLiteral("a.lmq"))), !lone);
+        canvas->on_edit_undo();
+        karv_settle();
+        EXPECT_FALSE(frame->isWindowModified());
+        EXPECT_FALSE(karv_differs_from_file(session(), file, dir.filePath(QStringLiteral("a.lmq"))));
     }
 }
 }  // namespace

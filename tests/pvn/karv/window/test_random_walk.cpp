@@ -54,6 +54,8 @@
 #include "nodes/karv_config_widget.h"
 #include "nodes/karv_node.h"
 #include "pellow_test_seam.h"
+#include "rilt_menu.h"
+#include "rilt_qmenu.h"
 #include "support/karv_menu_walk_test_support.h"
 #include "support/karv_standalone_window_test_support.h"
 #include "support/karv_test_support.h"
@@ -204,6 +206,7 @@ public:
     {
         for (const KIND& kind : kinds()) {
             if (step.kind == kind.name) {
+                m_chose.clear();
                 (this->*kind.take)(step);
                 karv_settle();
                 if (!kind.undoable && !::testing::Test::HasFailure()) {
@@ -226,11 +229,13 @@ public:
             fail("internal error", errors.front());
             return;
         }
-        const bool differs = document_text() != file_text();
+        const QByteArray now = document_text();
+        const QByteArray saved = file_text();
+        const bool differs = now != saved;
         if (m_frame->isWindowModified() != differs) {
             fail("modified mark", std::string("the title ") + (m_frame->isWindowModified() ? "shows" : "lacks") +
                                       " the mark while a save would write " + (differs ? "other" : "the same") +
-                                      " text");
+                                      " text" + first_difference(saved, now));
             return;
         }
         check_panes();
@@ -260,7 +265,7 @@ private:
         if (m_failed.isEmpty()) {
             m_failed = QString::fromStdString(invariant);
         }
-        ADD_FAILURE() << invariant << ": " << detail;
+        ADD_FAILURE() << invariant << ": " << detail << (m_chose.empty() ? "" : " (the step chose " + m_chose + ")");
     }
 
     void open_window()
@@ -357,7 +362,10 @@ private:
     {
         for (int taken = 0;; ++taken) {
             if (taken > 100000) {
-                fail(redo ? "redo whole" : "undo whole", "the history does not come to an end");
+                fail(redo ? "redo whole" : "undo whole",
+                     "the history does not come to an end: " + shown_name() + " offers a step still, the focus in " +
+                         (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                      : "nothing"));
                 return;
             }
             bool any = false;
@@ -370,7 +378,23 @@ private:
                 show_instance_at(i);
                 WEND_TX_INSTANCE* instance = m_manager->get_tx_instance();
                 if (instance != nullptr && (redo ? instance->is_redo_available() : instance->is_undo_available())) {
-                    redo ? m_frame->on_redo_action() : m_frame->on_undo_action();
+                    // The instance's steps, not a canvas's own: the focus leaves the canvas as
+                    // a click in the grid takes it, and the window's item is taken as shown.
+                    if (m_frame->get_focused_canvas() != nullptr) {
+                        grid()->setFocus(Qt::MouseFocusReason);
+                        karv_settle();
+                    }
+                    emit m_frame->get_menu()->get_edit_menu()->aboutToShow();
+                    QAction* item = m_manager->get_action(redo ? MALQ_ACTION_REDO : MALQ_ACTION_UNDO);
+                    if (!item->isEnabled()) {
+                        fail(redo ? "redo whole" : "undo whole",
+                             shown_name() + " keeps a step, but the window's " + (redo ? "Redo" : "Undo") +
+                                 " is greyed (\"" + item->statusTip().toStdString() + "\"), the focus in " +
+                                 (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                              : "nothing"));
+                        return;
+                    }
+                    item->trigger();
                     karv_settle();
                     any = true;
                 }
@@ -934,7 +958,9 @@ private:
         if (items.empty()) {
             return;
         }
-        items[size_t(pick(step.a, int(items.size())))]->trigger();
+        QAction* item = items[size_t(pick(step.a, int(items.size())))];
+        m_chose = QString(item->text()).remove(QLatin1Char('&')).toStdString();
+        item->trigger();
         wait_for_run_or_stop("the run a menu item started to end or to wait for its trigger");
     }
     // Items that end the session or the window, or start runs that go on by themselves.
@@ -962,6 +988,7 @@ private:
     // out of Undo's reach.
     bool m_history_full = false;
     QString m_failed;
+    std::string m_chose;  // what the last step picked where its name alone does not say
     int m_saves = 0;
 };
 
