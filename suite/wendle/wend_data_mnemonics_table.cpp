@@ -1,6 +1,7 @@
 #include "wend_data_mnemonics_table.h"
 
 #include "wend_data_mnemonics.h"
+#include "wend_huge_pages.h"
 
 #include <algorithm>
 #include <functional>
@@ -342,7 +343,7 @@ std::vector<WEND_DATA_MNEMONICS_TABLE::ENTRY> WEND_DATA_MNEMONICS_TABLE::take_al
 {
     std::vector<ENTRY> entries;
     // The room rebuild_index gives the pool: the list is moved once, not again there.
-    entries.reserve(std::max(static_cast<size_t>(m_count), slots_for(entries_after) / 2));
+    wend_huge_pages::reserve(entries, std::max(static_cast<size_t>(m_count), slots_for(entries_after) / 2));
     for (const std::vector<uint32_t>& run : m_runs)
         for (uint32_t id : run)
             entries.push_back(std::move(m_pool[id]));
@@ -359,6 +360,7 @@ void WEND_DATA_MNEMONICS_TABLE::put_all(std::vector<ENTRY> entries)
 {
     m_pool = std::move(entries);
     m_count = static_cast<int>(m_pool.size());
+    wend_huge_pages::reserve(m_keys, slots_for(m_pool.size()) / 2);
     m_keys.resize(m_pool.size());
     m_free_ids.clear();
     m_runs.clear();
@@ -399,13 +401,17 @@ size_t WEND_DATA_MNEMONICS_TABLE::slots_for(size_t entries)
 void WEND_DATA_MNEMONICS_TABLE::rebuild_index(size_t entries)
 {
     const size_t slots = slots_for(entries);
-    m_slots.assign(slots, 0);
-    m_value_slots.assign(slots, 0);
+    for (std::vector<uint32_t>* index : {&m_slots, &m_value_slots}) {
+        if (index->capacity() < slots)
+            std::vector<uint32_t>().swap(*index);
+        wend_huge_pages::reserve(*index, slots);
+        index->assign(slots, 0);
+    }
     // The entries grow up to the next rebuild without moving on their own.
     for (auto* ids : {&m_next_name, &m_next_value})
-        ids->reserve(slots / 2);
-    m_pool.reserve(slots / 2);
-    m_keys.reserve(slots / 2);
+        wend_huge_pages::reserve(*ids, slots / 2);
+    wend_huge_pages::reserve(m_pool, slots / 2);
+    wend_huge_pages::reserve(m_keys, slots / 2);
     m_next_name.assign(m_pool.size(), 0);
     m_next_value.assign(m_pool.size(), 0);
     m_open_entries.clear();
@@ -414,7 +420,7 @@ void WEND_DATA_MNEMONICS_TABLE::rebuild_index(size_t entries)
     constexpr size_t AHEAD = 8;
     const size_t mask = slots - 1;
     std::vector<uint32_t> order;
-    order.reserve(static_cast<size_t>(m_count));
+    wend_huge_pages::reserve(order, static_cast<size_t>(m_count));
     for (const std::vector<uint32_t>& run : m_runs)
         order.insert(order.end(), run.begin(), run.end());
     for (size_t i = 0; i < order.size(); ++i) {

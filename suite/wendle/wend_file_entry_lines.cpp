@@ -1,6 +1,7 @@
 #include "wend_file_entry_lines.h"
 
 #include "wend_file_format.h"
+#include "wend_huge_pages.h"
 
 #include <algorithm>
 #include <climits>
@@ -153,7 +154,9 @@ READ_AHEAD read_ahead(const QByteArray& xml)
                 next = next_end + 1;
             }
             if (whole && count > 0) {
-                std::vector<std::pair<std::string, std::string>> entries(count);
+                std::vector<std::pair<std::string, std::string>> entries;
+                wend_huge_pages::reserve(entries, count);
+                entries.resize(count);
                 for (size_t e = 0, from = end + 1; e < count; ++e) {
                     const size_t stop = line_end(from);
                     parse_entry(unindented(data + from, stop - from), static_cast<size_t>(width), &entries[e]);

@@ -2,11 +2,13 @@
 #include "wend_data_node_list.h"
 
 #include "wend_data_node_types.h"
+#include "wend_data_log.h"
 #include "wend_data_session.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_file_chunk.h"
 #include "wend_file_entry_lines.h"
 #include "wend_file_format.h"
+#include "wend_huge_pages.h"
 
 #include "fio.h"
 #include "fio_quote.h"
@@ -58,6 +60,18 @@ class FILE_SOURCE : public CHUNK_SOURCE
 public:
     explicit FILE_SOURCE(QFile& file) : m_file(file) {}
     int64_t size() const override { return m_file.size(); }
+    // A large text (the text part whole) is read into huge pages, which it lends as a source
+    // in memory does.
+    QByteArray text(int64_t offset, int64_t size) override
+    {
+        if (size < static_cast<int64_t>(wend_huge_pages::PAGE))
+            return CHUNK_SOURCE::text(offset, size);
+        WEND_DATA_LOG::BLOCK block = WEND_DATA_LOG::allocate_block(static_cast<size_t>(size));
+        if (!block || !read(offset, block.get(), size))
+            return QByteArray();
+        m_texts.push_back(std::move(block));
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(m_texts.back().get()), static_cast<int>(size));
+    }
     bool read(int64_t offset, void* out, int64_t size) override
     {
         // Positioned reads of the descriptor: no shared file position, no buffer of QFile's.
@@ -77,6 +91,7 @@ public:
 
 private:
     QFile& m_file;
+    std::vector<WEND_DATA_LOG::BLOCK> m_texts;
 };
 
 class MEMORY_SOURCE : public CHUNK_SOURCE
