@@ -152,7 +152,7 @@ std::string bits(int value, int width)
 // parts it touched alone: a cell of a large table edited, a row inserted, a row deleted, an
 // instance that is not shown edited and renamed, each then taken back by hand, and each undone
 // and redone, with Saves among them. An open reads no captured data: the first step back to
-// the file's text reads it, once. A Save reads the file it wrote at once: no step after it
+// the file's text reads it, once, and writes no entry. A Save reads the file it wrote at once: no step after it
 // writes the whole text. The answer is the whole texts' answer after every step.
 TEST(SavedText, AChangeIsComparedByThePartsItTouched)
 {
@@ -287,9 +287,9 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             {"named back by hand", rename_other("renamed", other_name), false},
         };
         // After an open of a session with captured data, the first step back to the file's
-        // text writes the whole text once, which reads the data; no other step does.
+        // text writes the whole text once without the tables' entries, which reads the data;
+        // no other step does.
         const int whole_texts = saved.whole_texts() + (start == AFTER_OPEN ? 1 : 0);
-        bool first_back = true;
         for (const auto& step : steps) {
             SCOPED_TRACE(step.name);
             const int parts = saved.parts_written();
@@ -298,12 +298,8 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             ASSERT_EQ(karv_differs_from_file(&session, file, scratch), step.differs)
                 << "the step does not do what it says";
             EXPECT_EQ(saved.differs(&session, file, 0), step.differs);
-            if (!(first_back && !step.differs && start == AFTER_OPEN)) {
-                EXPECT_LE(saved.parts_written() - parts, 1) << "more parts were written than the step touched";
-                EXPECT_LE(saved.entries_digested() - entries, 1)
-                    << "more entries were digested than the step touched";
-            }
-            first_back = first_back && step.differs;
+            EXPECT_LE(saved.parts_written() - parts, 1) << "more parts were written than the step touched";
+            EXPECT_LE(saved.entries_digested() - entries, 1) << "more entries were digested than the step touched";
         }
         EXPECT_EQ(saved.whole_texts(), whole_texts) << "the whole text was written other than once after an open";
     }
