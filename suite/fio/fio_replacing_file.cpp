@@ -187,6 +187,8 @@ bool FIO_REPLACING_FILE::open(const std::string& target)
         fail_errno(error);
         return false;
     }
+    m_written = 0;
+    m_sent = 0;
     // Held until the file is renamed or removed: a later write of the target leaves it be.
     (void)::flock(m_fd, LOCK_EX | LOCK_NB);
     // The new file takes the permissions of the one it replaces.
@@ -214,6 +216,13 @@ bool FIO_REPLACING_FILE::write(const void* data, std::size_t size)
         }
         at += put;
         size -= static_cast<std::size_t>(put);
+        m_written += static_cast<std::size_t>(put);
+    }
+    // Started, not waited for: the commit's flush tells of any failure.
+    if (m_written - m_sent >= SEND_BYTES) {
+        (void)::sync_file_range(m_fd, static_cast<off_t>(m_sent), static_cast<off_t>(m_written - m_sent),
+                                SYNC_FILE_RANGE_WRITE);
+        m_sent = m_written;
     }
     return true;
 }

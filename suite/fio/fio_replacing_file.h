@@ -9,7 +9,8 @@
 // open() makes a new file in the folder of the file the target names (through symbolic
 // links, so a link stays and the file it names is replaced). Everything is written into it,
 // through write() or through the descriptor or path by another writer that then reports
-// its own failure with fail(). commit() flushes it to disk (fdatasync), renames it over
+// its own failure with fail(). What write() wrote goes to disk while the rest is written, so
+// that commit()'s flush (fdatasync) waits for the last part alone; commit() then renames it over
 // that file and syncs the folder. On any failure the new file is removed, the target is
 // left as it was, and reason() holds the system's reason ("No space left on device").
 // A target that is there but is no regular file (a folder, a pipe, a device) is refused,
@@ -55,6 +56,10 @@ private:
     std::string m_final;
     bool m_failed = false;
     std::string m_reason;
+    // Bytes written through write(), and those of them sent to disk ahead of the commit.
+    static constexpr std::size_t SEND_BYTES = std::size_t(8) << 20;
+    std::size_t m_written = 0;
+    std::size_t m_sent = 0;
 };
 
 // Writes bytes as the file target through the rule above; false with the reason (the

@@ -330,11 +330,11 @@ std::vector<HEST_DATA_LOG_EXPORTER::CHANNEL_NAME> HEST_DATA_LOG_EXPORTER::wire_n
 {
     std::vector<std::string> names;
     std::vector<int> rows;
-    const int width = set != nullptr ? set->get_data_wire_width() : 0;
-    for (int w = 0; w < width; ++w) {
-        const WEND_DATA_SIGNAL_WIRE* wire = set->get_data_wire_at(w);
-        names.push_back(wire->name);
-        rows.push_back(wire->row);
+    if (set != nullptr) {
+        for (const WEND_DATA_SIGNAL_WIRE& wire : set->get_data_wires()) {
+            names.push_back(wire.name);
+            rows.push_back(wire.row);
+        }
     }
     return channel_names(names, rows, set);
 }
@@ -375,9 +375,9 @@ bool HEST_DATA_LOG_EXPORTER::record(WEND_DATA_LOG* log, HEST_DATA_LOG_EXPORTER_O
         set = log->get_signal_set();
     if (set == nullptr || set->get_data_wire_width() <= 0)
         return false;
-    const int width = set->get_data_wire_width();
-    for (int w = 0; w < width; ++w) {
-        const WEND_DATA_SIGNAL_WIRE* wire = set->get_data_wire_at(w);
+    const std::vector<WEND_DATA_SIGNAL_WIRE>& wires = set->get_data_wires();
+    for (int w = 0; w < static_cast<int>(wires.size()); ++w) {
+        const WEND_DATA_SIGNAL_WIRE* wire = &wires[static_cast<size_t>(w)];
         // The wire's node as the log holds it, whatever became of the rows since the capture.
         const int signal = log->signal_of(wire->name, wire->tap_mode, w);
         m_signals.push_back(signal);

@@ -1,4 +1,5 @@
 #include "wend_data_log.h"
+#include "wend_huge_pages.h"
 
 #include "wend_data_log_summary.h"
 #include "wend_data_trigger.h"
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <new>
 
-#include <sys/mman.h>
 
 namespace {
 
@@ -79,8 +79,7 @@ WEND_DATA_LOG::BLOCK WEND_DATA_LOG::allocate_block(size_t bytes)
         return BLOCK(static_cast<uint8_t*>(std::malloc(std::max<size_t>(1, bytes))));
     const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
     void* block = std::aligned_alloc(HUGE_PAGE, rounded);
-    if (block != nullptr)
-        madvise(block, rounded, MADV_HUGEPAGE); // only a hint: without it the pages are small
+    wend_huge_pages::advise(block, rounded);
     return BLOCK(static_cast<uint8_t*>(block));
 }
 

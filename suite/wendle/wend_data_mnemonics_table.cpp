@@ -1,6 +1,7 @@
 #include "wend_data_mnemonics_table.h"
 
 #include "wend_data_mnemonics.h"
+#include "wend_huge_pages.h"
 
 #include <algorithm>
 #include <functional>
@@ -206,7 +207,7 @@ bool WEND_DATA_MNEMONICS_TABLE::exchange(SPLICE& splice)
         for (int k = 0; k < added; ++k)
             place_entry(splice.at + k, std::move(splice.entries[static_cast<size_t>(k)]));
     } else {
-        std::vector<ENTRY> entries = take_all();
+        std::vector<ENTRY> entries = take_all(static_cast<size_t>(size - splice.count + added));
         const auto first = entries.begin() + splice.at;
         removed.assign(std::make_move_iterator(first), std::make_move_iterator(first + splice.count));
         entries.erase(first, first + splice.count);
@@ -338,10 +339,11 @@ uint64_t WEND_DATA_MNEMONICS_TABLE::key_for(int place)
     }
 }
 
-std::vector<WEND_DATA_MNEMONICS_TABLE::ENTRY> WEND_DATA_MNEMONICS_TABLE::take_all()
+std::vector<WEND_DATA_MNEMONICS_TABLE::ENTRY> WEND_DATA_MNEMONICS_TABLE::take_all(size_t entries_after)
 {
     std::vector<ENTRY> entries;
-    entries.reserve(static_cast<size_t>(m_count));
+    // The room rebuild_index gives the pool: the list is moved once, not again there.
+    wend_huge_pages::reserve(entries, std::max(static_cast<size_t>(m_count), slots_for(entries_after) / 2));
     for (const std::vector<uint32_t>& run : m_runs)
         for (uint32_t id : run)
             entries.push_back(std::move(m_pool[id]));
@@ -358,6 +360,7 @@ void WEND_DATA_MNEMONICS_TABLE::put_all(std::vector<ENTRY> entries)
 {
     m_pool = std::move(entries);
     m_count = static_cast<int>(m_pool.size());
+    wend_huge_pages::reserve(m_keys, slots_for(m_pool.size()) / 2);
     m_keys.resize(m_pool.size());
     m_free_ids.clear();
     m_runs.clear();
@@ -385,26 +388,49 @@ size_t WEND_DATA_MNEMONICS_TABLE::find_slot(const std::vector<uint32_t>& slots, 
     return slot;
 }
 
-void WEND_DATA_MNEMONICS_TABLE::rebuild_index(size_t entries)
+size_t WEND_DATA_MNEMONICS_TABLE::slots_for(size_t entries)
 {
     // Room for four times the entries: a table read at one size takes its next few entries
     // without another rebuild.
     size_t slots = 64;
     while (entries * 4 > slots)
         slots *= 2;
-    m_slots.assign(slots, 0);
-    m_value_slots.assign(slots, 0);
+    return slots;
+}
+
+void WEND_DATA_MNEMONICS_TABLE::rebuild_index(size_t entries)
+{
+    const size_t slots = slots_for(entries);
+    for (std::vector<uint32_t>* index : {&m_slots, &m_value_slots}) {
+        if (index->capacity() < slots)
+            std::vector<uint32_t>().swap(*index);
+        wend_huge_pages::reserve(*index, slots);
+        index->assign(slots, 0);
+    }
     // The entries grow up to the next rebuild without moving on their own.
     for (auto* ids : {&m_next_name, &m_next_value})
-        ids->reserve(slots / 2);
-    m_pool.reserve(slots / 2);
-    m_keys.reserve(slots / 2);
+        wend_huge_pages::reserve(*ids, slots / 2);
+    wend_huge_pages::reserve(m_pool, slots / 2);
+    wend_huge_pages::reserve(m_keys, slots / 2);
     m_next_name.assign(m_pool.size(), 0);
     m_next_value.assign(m_pool.size(), 0);
     m_open_entries.clear();
+    // The slots an entry a few ahead will take are fetched while this one is linked: in a
+    // large table nearly every slot is a cache miss.
+    constexpr size_t AHEAD = 8;
+    const size_t mask = slots - 1;
+    std::vector<uint32_t> order;
+    wend_huge_pages::reserve(order, static_cast<size_t>(m_count));
     for (const std::vector<uint32_t>& run : m_runs)
-        for (uint32_t id : run)
-            link_entry(id);
+        order.insert(order.end(), run.begin(), run.end());
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + AHEAD < order.size()) {
+            const ENTRY& ahead = m_pool[order[i + AHEAD]];
+            __builtin_prefetch(&m_slots[std::hash<std::string_view>()(ahead.first) & mask]);
+            __builtin_prefetch(&m_value_slots[std::hash<std::string_view>()(ahead.second) & mask]);
+        }
+        link_entry(order[i]);
+    }
 }
 
 void WEND_DATA_MNEMONICS_TABLE::link(std::vector<uint32_t>& slots, std::vector<uint32_t>& next,

@@ -89,11 +89,14 @@ private:
     // The order key for a new entry at that place, between its neighbours' keys (their
     // neighbourhood spaced out again when they have no room between them).
     uint64_t key_for(int place);
-    // Every entry in order, moved out of the table, which is left empty.
-    std::vector<ENTRY> take_all();
+    // Every entry in order, moved out of the table, which is left empty; in a list with room
+    // for as many entries as an index of `entries` keeps without moving them.
+    std::vector<ENTRY> take_all(size_t entries);
     // The entries, in order, in place of the table's.
     void put_all(std::vector<ENTRY> entries);
     size_t find_slot(const std::vector<uint32_t>& slots, std::string ENTRY::*part, std::string_view key) const;
+    // The slots of an index made for that many entries.
+    static size_t slots_for(size_t entries);
     // Every index made again for the entries, with slots for at least `entries` of them.
     void rebuild_index(size_t entries);
     // Entry id joins (or leaves) the index of its name or its pattern.

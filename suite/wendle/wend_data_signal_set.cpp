@@ -186,6 +186,12 @@ int WEND_DATA_SIGNAL_SET::get_data_wire_width() const
     return static_cast<int>(m_wires.size());
 }
 
+const std::vector<WEND_DATA_SIGNAL_WIRE>& WEND_DATA_SIGNAL_SET::get_data_wires() const
+{
+    refresh_wires();
+    return m_wires;
+}
+
 const WEND_DATA_SIGNAL_WIRE* WEND_DATA_SIGNAL_SET::get_data_wire_at(int index) const
 {
     refresh_wires();

@@ -57,6 +57,9 @@ public:
     int get_data_wire_width() const;
     // Null outside 0 to width - 1.
     const WEND_DATA_SIGNAL_WIRE* get_data_wire_at(int index) const;
+    // Every data wire at once: a loop over the wires of a wide set checks the rows once, not
+    // once a wire.
+    const std::vector<WEND_DATA_SIGNAL_WIRE>& get_data_wires() const;
 
     // The rows shown on the Data tab.
     WEND_DATA_NODE_LIST& get_nodes() { return m_nodes; }

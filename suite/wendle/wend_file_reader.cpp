@@ -2,10 +2,13 @@
 #include "wend_data_node_list.h"
 
 #include "wend_data_node_types.h"
+#include "wend_data_log.h"
 #include "wend_data_session.h"
 #include "wend_data_trigger_level_type.h"
 #include "wend_file_chunk.h"
+#include "wend_file_entry_lines.h"
 #include "wend_file_format.h"
+#include "wend_huge_pages.h"
 
 #include "fio.h"
 #include "fio_quote.h"
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -56,6 +60,18 @@ class FILE_SOURCE : public CHUNK_SOURCE
 public:
     explicit FILE_SOURCE(QFile& file) : m_file(file) {}
     int64_t size() const override { return m_file.size(); }
+    // A large text (the text part whole) is read into huge pages, which it lends as a source
+    // in memory does.
+    QByteArray text(int64_t offset, int64_t size) override
+    {
+        if (size < static_cast<int64_t>(wend_huge_pages::PAGE))
+            return CHUNK_SOURCE::text(offset, size);
+        WEND_DATA_LOG::BLOCK block = WEND_DATA_LOG::allocate_block(static_cast<size_t>(size));
+        if (!block || !read(offset, block.get(), size))
+            return QByteArray();
+        m_texts.push_back(std::move(block));
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(m_texts.back().get()), static_cast<int>(size));
+    }
     bool read(int64_t offset, void* out, int64_t size) override
     {
         // Positioned reads of the descriptor: no shared file position, no buffer of QFile's.
@@ -75,6 +91,7 @@ public:
 
 private:
     QFile& m_file;
+    std::vector<WEND_DATA_LOG::BLOCK> m_texts;
 };
 
 class MEMORY_SOURCE : public CHUNK_SOURCE
@@ -440,8 +457,20 @@ public:
     // The text part of a file, text_bytes long there, whose chunks source holds after it.
     PARSER(const TEXT& text, int64_t text_bytes, CHUNK_SOURCE* source) : m_source(source)
     {
-        feed(r, text);
-        scan_chunks(text);
+        // The plain tables' entries are taken out of the text first: the XML reader costs
+        // about a microsecond an element, seconds for a table of a million entries.
+        TEXT rest;
+        const QString declared = text.decoded ? QString() : declared_encoding(QString::fromUtf8(text.bytes.left(200)));
+        const bool utf8 = !text.decoded && (declared.isEmpty() ||
+                                            declared.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0);
+        if (utf8) {
+            wend_file_entry_lines::READ_AHEAD ahead = wend_file_entry_lines::read_ahead(text.bytes);
+            rest.bytes = std::move(ahead.text);
+            m_ahead = std::move(ahead.tables);
+        }
+        const TEXT& read = utf8 ? rest : text;
+        feed(r, read);
+        scan_chunks(read);
         if (m_end >= 0)
             place_binary_part(source, text_bytes);
     }
@@ -1131,6 +1160,16 @@ private:
     // The fmt::ENTRY children of a table element, in order.
     bool entries(WEND_DATA_MNEMONICS_TABLE& table)
     {
+        const auto ahead = m_ahead.find(r.lineNumber());
+        if (ahead != m_ahead.end()) {
+            // All at once: the table lays out its list and indexes once, not entry by entry.
+            WEND_DATA_MNEMONICS_TABLE::SPLICE splice{table.get_num_entries(), 0, table.get_width(),
+                                                     std::move(ahead->second)};
+            m_ahead.erase(ahead);
+            if (!table.exchange(splice))
+                return fail("the pattern of mnemonic " + fio_quoted_value(splice.entries.front().first) +
+                            " is not as wide as its table");
+        }
         return children([&] {
             if (r.name() != QLatin1String(fmt::ENTRY))
                 return skip();
@@ -1665,6 +1704,8 @@ private:
     bool m_restore_tried = false, m_restored = false;
     // The text part is what a file without its end tag holds as text.
     bool m_unended = false;
+    // The plain tables' entries taken out of the text, by the line of the table's start tag.
+    std::map<int64_t, std::vector<std::pair<std::string, std::string>>> m_ahead;
     WEND_DATA_INSTANCE* m_instance = nullptr;
     // The stated span of the binary part; m_end -1 when no chunk is stated.
     int64_t m_first = INT64_MAX, m_end = -1;
@@ -1684,13 +1725,27 @@ private:
 // The format version on the root of the text, 0 when it cannot be read.
 int format_of(const TEXT& text)
 {
+    // Fed a block at a time, each twice the last: the reader decodes all it is given at once,
+    // and the root comes first.
     QXmlStreamReader r;
-    feed(r, text);
-    while (!r.atEnd()) {
-        if (r.readNext() == QXmlStreamReader::StartElement)
-            return r.attributes().value("format").toInt();
+    const int total = text.decoded ? text.chars.size() : text.bytes.size();
+    for (int fed = 0, block = 4096;; block *= 2) {
+        int next = total - fed <= block ? total : fed + block;
+        // A surrogate pair stays whole.
+        if (text.decoded && next < total && text.chars.at(next - 1).isHighSurrogate())
+            ++next;
+        if (text.decoded)
+            r.addData(text.chars.mid(fed, next - fed));
+        else
+            r.addData(text.bytes.mid(fed, next - fed));
+        fed = next;
+        while (!r.atEnd()) {
+            if (r.readNext() == QXmlStreamReader::StartElement)
+                return r.attributes().value("format").toInt();
+        }
+        if (r.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed >= total)
+            return 0;
     }
-    return 0;
 }
 
 // A session without instances or global data has a self-closed root and no closing tag:

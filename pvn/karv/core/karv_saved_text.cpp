@@ -369,7 +369,11 @@ bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int
         bool told = m_parts_known && !touched.all && compare_touched(session, touched);
         if (told) {
             differs = any_part_differs(session);
-            told = differs || m_data_known;
+            // All else as the file's: the captured data tells, worked out once.
+            if (!differs && !m_data_known) {
+                told = compare_data(session);
+                differs = any_part_differs(session);
+            }
         }
         if (!told) {
             forget_parts();
@@ -629,6 +633,28 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown, bool tables_t
         }
     }
     return any_part_differs(session);
+}
+
+bool KARV_SAVED_TEXT::compare_data(WEND_TX_SESSION* session)
+{
+    if (!m_file.data_read) {
+        PARTS whole;
+        if (!digest_file(m_path, &whole, false)) {
+            return false;
+        }
+        m_file.data = whole.data;
+        m_file.data_read = true;
+    }
+    // The whole text but the tables' entries, whose answers are known.
+    ++m_whole_texts;
+    PARTS_DIGEST digest;
+    std::string error;
+    if (!session->commit_session() || WEND_FILE_WRITER::write(*session->get_data_session(), &digest, &error, false) < 0) {
+        return false;
+    }
+    m_data_known = true;
+    m_rest_differs = m_rest_differs || digest.result().data != m_file.data;
+    return true;
 }
 
 bool KARV_SAVED_TEXT::compare_parts(WEND_TX_SESSION* session)

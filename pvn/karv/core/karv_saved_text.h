@@ -21,8 +21,9 @@
 // every answer known again. A change of a table that finds the answers unknown writes the
 // whole text at once: each entry's line is digested on both sides then, whatever they hold,
 // and later changes cost what they touched. An open does so as it reads the file (opened()),
-// so that its first change is no dearer than the later ones. The answer is kept until the
-// session changes again.
+// so that its first change is no dearer than the later ones; the captured data, which it does
+// not read, is compared alone the first time all else is as the file's (its text written
+// without the tables' entries). The answer is kept until the session changes again.
 #pragma once
 
 #include <QByteArray>
@@ -98,6 +99,9 @@ private:
     // session differs from the file's; false also when it cannot be written (the whole text
     // tells then).
     bool part_differs(WEND_TX_SESSION* session, int part);
+    // The captured data's answer alone, every other part's being known: false when it cannot
+    // be worked out.
+    bool compare_data(WEND_TX_SESSION* session);
     // Every part but the captured data compared on its own, the tables' entries one line each
     // (at an open, which makes their answers known without the whole text); true when one
     // differs.

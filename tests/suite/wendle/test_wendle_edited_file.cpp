@@ -448,6 +448,21 @@ std::vector<EDITOR_CASE> editor_cases()
         QByteArray out = file;
         return longer ? out.insert(at, 'x') : out.remove(at, 1);
     };
+    // A comment before the session's element, as an editor may add one, long enough that the
+    // element starts past the first blocks the file's format is looked for in, of characters of
+    // four bytes (two UTF-16 units) and of one.
+    auto commented = [](const QByteArray& f) {
+        QByteArray comment = "<!-- ";
+        for (int i = 0; i < 4000; ++i)
+            comment += "x\xF0\x9F\x98\x80\xF0\x9F\x98\x80";
+        return QByteArray(f).insert(f.indexOf('\n') + 1, comment + " -->\n");
+    };
+    // The text saved as UTF-16: a file of the earlier form whole, else its text part, the
+    // chunks after it as they were.
+    auto as_utf16 = [](const QByteArray& f) {
+        const int text = f.contains('\0') ? text_end_of(f) : f.size();
+        return utf16(f.left(text)) + f.mid(text);
+    };
     return {
         {"final_newline_added", [](const QByteArray& f) { return f + "\n"; }, opens},
         // The line end that ends the text part: the last byte of a file of the earlier form.
@@ -471,14 +486,9 @@ std::vector<EDITOR_CASE> editor_cases()
                                                  ", column " + std::to_string(at - line_start + 1) +
                                                  ": not a well-formed XML file"};
          }},
-        // The text saved as UTF-16: a file of the earlier form whole, else its text part, the
-        // chunks after it as they were.
-        {"utf16",
-         [](const QByteArray& f) {
-             const int text = f.contains('\0') ? text_end_of(f) : f.size();
-             return utf16(f.left(text)) + f.mid(text);
-         },
-         opens},
+        {"utf16", as_utf16, opens},
+        {"comment_before_the_session", commented, opens},
+        {"comment_before_the_session_utf16", [=](const QByteArray& f) { return as_utf16(commented(f)); }, opens},
         {"end_tag_removed",
          [](const QByteArray& f) {
              QByteArray out = f;

@@ -855,6 +855,21 @@ TEST(FileReaderTest, EveryFormOfATablesEntriesReadsAsTheXmlSaysAndRefusalsNameTh
          {}, "line 6, "},
         {"a width that is no number", "  <table name=\"t\" width=\"two\">\n   <entry name=\"A\" pattern=\"01\"/>\n  </table>\n",
          {}, "line 4, "},
+        {"a comment among plain lines", "  <table name=\"t\" width=\"2\">\n   <entry name=\"A\" pattern=\"01\"/>\n"
+                                        "   <!-- B follows -->\n   <entry name=\"B\" pattern=\"11\"/>\n  </table>\n",
+         {{"A", "01"}, {"B", "11"}}, ""},
+        {"an entry of one more attribute", "  <table name=\"t\" width=\"2\">\n   <entry name=\"A\" pattern=\"01\" note=\"x\"/>\n"
+                                           "  </table>\n",
+         {{"A", "01"}}, ""},
+        {"a table of plain lines in a comment before the table",
+         "  <!--\n  <table name=\"t\" width=\"2\">\n   <entry name=\"Z\" pattern=\"00\"/>\n  </table>\n  -->\n"
+         "  <table name=\"t\" width=\"2\">\n   <entry name=\"A\" pattern=\"01\"/>\n  </table>\n",
+         {{"A", "01"}}, ""},
+        {"a refusal after a table of plain lines", "  <table name=\"t\" width=\"2\">\n   <entry name=\"A\" pattern=\"01\"/>\n"
+                                                   "   <entry name=\"B\" pattern=\"10\"/>\n  </table>\n"
+                                                   "  <table name=\"u\" width=\"2\">\n   <entry name=\"C\" pattern=\"0\"/>\n"
+                                                   "  </table>\n",
+         {}, "line 9, "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -145,6 +145,20 @@ double cell_ok(KARV_FRAME_WND* frame, const char* what, long at, int width, cons
               }); });
 }
 
+// The mark told of the open, as the window tells its own; the build before a change whose mark
+// is told of no open answers its first question instead, which keeps what it compared.
+template <typename MARK>
+auto tell_opened(MARK* mark, WEND_TX_SESSION* session, const QString& path, int)
+    -> decltype(mark->opened(session, path), void())
+{
+    mark->opened(session, path);
+}
+template <typename MARK>
+void tell_opened(MARK* mark, WEND_TX_SESSION* session, const QString& path, long)
+{
+    mark->differs(session, path);
+}
+
 // Cell OK, row inserted, row deleted beside a table of `entries`: three figures; with
 // reopened, then the first cell OK after the saved file is opened again and the median of
 // the cell OKs after it, the open itself, the first cell OK after the Save, the Save itself
@@ -250,7 +264,7 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
         const size_t heap_before = mallinfo2().uordblks;
         {
             auto mark = std::make_unique<KARV_SAVED_TEXT>();
-            mark->opened(manager->get_tx_session(), path);
+            tell_opened(mark.get(), manager->get_tx_session(), path, 0);
             const size_t heap_after = mallinfo2().uordblks;
             figures.push_back(static_cast<double>(heap_after - heap_before) / static_cast<double>(total));
         }

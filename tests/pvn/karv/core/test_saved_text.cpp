@@ -150,10 +150,10 @@ std::string bits(int value, int width)
 // After a Save, after a first comparison that wrote the whole text, and straight after an
 // open (of a session with captured data and of one without), each change is compared by the
 // parts it touched alone: a cell of a large table edited, a row inserted, a row deleted, an
-// instance that is not shown edited, each then taken back by hand, and each undone and redone,
-// with Saves among them. An open reads no captured data: the first step back to the file's
-// text reads it, once. A Save reads the file it wrote at once: no step after it writes the
-// whole text. The answer is the whole texts' answer after every step.
+// instance that is not shown edited and renamed, each then taken back by hand, and each undone
+// and redone, with Saves among them. An open reads no captured data: the first step back to
+// the file's text reads it, once, and writes no entry. A Save reads the file it wrote at once: no step after it
+// writes the whole text. The answer is the whole texts' answer after every step.
 TEST(SavedText, AChangeIsComparedByThePartsItTouched)
 {
     constexpr int ENTRIES = 4096;
@@ -235,6 +235,17 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
         auto redo = [&] { ASSERT_TRUE(shown->redo()); };
         WEND_TX_INSTANCE* other = session.get_instance_at(2);
         const bool enabled = other->is_enabled();
+        // A rename of an instance not shown, as the Instance Manager files it: one step of the
+        // session touching that instance.
+        WEND_DATA_INSTANCE* other_data = other->get_data_instance();
+        const std::string other_name = other_data->get_name();
+        auto rename_other = [&](const std::string& from, const std::string& to) {
+            return in_step([&session, other_data, from, to] {
+                const WEND_TX_SESSION::TOUCHING touching(&session, other_data);
+                ASSERT_TRUE(session.change_value(
+                    from, to, [other_data](const std::string& name) { return other_data->set_name(name.c_str()); }));
+            });
+        };
         const struct {
             const char* name;
             std::function<void()> change;
@@ -270,11 +281,15 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             {"its Undo", undo, false},
             {"its Redo", redo, true},
             {"switched back by hand", in_step([&] { ASSERT_TRUE(other->set_enabled(enabled)); }), false},
+            {"an instance not shown renamed", rename_other(other_name, "renamed"), true},
+            {"its Undo", undo, false},
+            {"its Redo", redo, true},
+            {"named back by hand", rename_other("renamed", other_name), false},
         };
         // After an open of a session with captured data, the first step back to the file's
-        // text writes the whole text once, which reads the data; no other step does.
+        // text writes the whole text once without the tables' entries, which reads the data;
+        // no other step does.
         const int whole_texts = saved.whole_texts() + (start == AFTER_OPEN ? 1 : 0);
-        bool first_back = true;
         for (const auto& step : steps) {
             SCOPED_TRACE(step.name);
             const int parts = saved.parts_written();
@@ -283,12 +298,8 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
             ASSERT_EQ(karv_differs_from_file(&session, file, scratch), step.differs)
                 << "the step does not do what it says";
             EXPECT_EQ(saved.differs(&session, file, 0), step.differs);
-            if (!(first_back && !step.differs && start == AFTER_OPEN)) {
-                EXPECT_LE(saved.parts_written() - parts, 1) << "more parts were written than the step touched";
-                EXPECT_LE(saved.entries_digested() - entries, 1)
-                    << "more entries were digested than the step touched";
-            }
-            first_back = first_back && step.differs;
+            EXPECT_LE(saved.parts_written() - parts, 1) << "more parts were written than the step touched";
+            EXPECT_LE(saved.entries_digested() - entries, 1) << "more entries were digested than the step touched";
         }
         EXPECT_EQ(saved.whole_texts(), whole_texts) << "the whole text was written other than once after an open";
     }
