@@ -29,6 +29,11 @@ function(suite_add_gtest)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   # suite_ci.h: a missing tool skips, or fails in CI.
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  if(SUITE_UNITY_BUILD)
+    # In a batch every source is an included file, and GCC warns of a fixture of a source built
+    # on a class of its anonymous namespace as it would of a header's (no header has one).
+    target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
+  endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   if(NOT T_TIMEOUT)
@@ -142,9 +147,11 @@ endfunction()
 # suite_unity_guard(DIR): in a unity build, leaves out of the batches every source of a target
 # below DIR whose text reaches the sources after it: a macro it defines and does not undefine,
 # or a `using` at file scope. A name such a source brings could change which function a later
-# source of its batch calls without any error; a collision of file-local names that the
-# compiler does not catch is for suite_unity_names (tests/support/unity_local_names).
+# source of its batch calls without any error; file-local functions of one name and different
+# parameters, which compile together as overloads, fail suite_unity_local_names. A target of more
+# than one batch gets batches without clashes of file-local names (suite_unity_groups).
 function(suite_unity_guard dir)
+  set(batched)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub ${subdirs})
     suite_unity_guard(${sub})
@@ -159,7 +166,7 @@ function(suite_unity_guard dir)
     get_target_property(source_dir ${target} SOURCE_DIR)
     foreach(src ${sources})
       get_filename_component(path ${src} ABSOLUTE BASE_DIR ${source_dir})
-      if(NOT path MATCHES "\\.(cpp|cc|cxx|c)$" OR NOT EXISTS ${path})
+      if(NOT path MATCHES "\\.(cpp|cc|cxx)$" OR NOT EXISTS ${path})
         continue()
       endif()
       file(STRINGS ${path} lines REGEX "^[ \t]*(#[ \t]*(define|undef)[ \t]|using[ \t])")
@@ -184,7 +191,34 @@ function(suite_unity_guard dir)
       endif()
       if(leaks)
         set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      else()
+        list(APPEND batched ${path})
       endif()
     endforeach()
+    list(LENGTH batched count)
+    if(count GREATER 8)
+      suite_unity_groups(${target} ${batched})
+    endif()
+    set(batched)
   endforeach()
+endfunction()
+
+# suite_unity_groups(TARGET SOURCE...): batches of eight of TARGET's sources in which no two declare
+# one file-local name (cmake/unity_groups.py); an edit of a source configures again, as it may
+# bring such a name.
+function(suite_unity_groups target)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py 8 ${ARGN}
+                  OUTPUT_VARIABLE groups RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cmake/unity_groups.py could not batch the sources of ${target}")
+  endif()
+  string(REPLACE "\n" ";" groups "${groups}")
+  foreach(line IN LISTS groups)
+    if(line MATCHES "^(.*)\t([0-9]+)$")
+      set_source_files_properties(${CMAKE_MATCH_1} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN})
 endfunction()
