@@ -149,7 +149,7 @@ endfunction()
 # or a `using` at file scope. A name such a source brings could change which function a later
 # source of its batch calls without any error; file-local functions of one name and different
 # parameters, which compile together as overloads, fail suite_unity_local_names. A target of more
-# than one batch gets batches without clashes of file-local names (suite_unity_groups).
+# than one source gets batches without clashes of file-local names (suite_unity_groups).
 function(suite_unity_guard dir)
   set(batched)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -196,7 +196,7 @@ function(suite_unity_guard dir)
       endif()
     endforeach()
     list(LENGTH batched count)
-    if(count GREATER 8)
+    if(count GREATER 1)
       suite_unity_groups(${target} ${batched})
     endif()
     set(batched)
