@@ -40,8 +40,9 @@ configure_and_build() {
   [ $# -gt 0 ] && shift
   targets=("$@")
   if command -v ccache >/dev/null 2>&1; then
-    # Several checkouts of the tree share one cache.
-    export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+    # Several checkouts of the tree share one cache. A precompiled header is cached only when
+    # ccache may leave out the defines it holds and the time macros (nothing here uses them).
+    export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros
     opts+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
   if [ ! -f "$dir/build.ninja" ]; then

@@ -14,10 +14,6 @@
 #include <map>
 #include <mutex>
 
-#ifndef JESSOP_EXAMPLE_PROJECT
-#define JESSOP_EXAMPLE_PROJECT ""
-#endif
-
 namespace {
 
 constexpr size_t MEMORY_BYTES = 0x10000;

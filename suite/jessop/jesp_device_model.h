@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+// The example project the built-in environment's device runs (the build names it; a program built
+// without it has none).
+#ifndef JESSOP_EXAMPLE_PROJECT
+#define JESSOP_EXAMPLE_PROJECT ""
+#endif
+
 class CRAN_NAMESPACE;
 
 // What a simulated device runs: the compiled design (which nodes can be tapped) and, for the

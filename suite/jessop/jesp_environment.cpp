@@ -11,13 +11,9 @@
 #include <mutex>
 #include <sstream>
 
-#ifndef JESSOP_EXAMPLE_PROJECT
-#define JESSOP_EXAMPLE_PROJECT ""
-#endif
-
 namespace {
 
-struct STATE
+struct ENVIRONMENT_STATE
 {
     std::vector<JESP_ENVIRONMENT::HARDWARE> hardware;
     std::string selected_hardware, selected_device;
@@ -62,9 +58,9 @@ bool load_instances(const std::string& file, std::map<uint32_t, uint32_t>* into,
     return true;
 }
 
-STATE default_state()
+ENVIRONMENT_STATE default_state()
 {
-    STATE state;
+    ENVIRONMENT_STATE state;
     JESP_ENVIRONMENT::DEVICE device;
     device.name = JESP_ENVIRONMENT::DEFAULT_DEVICE;
     device.design = JESSOP_EXAMPLE_PROJECT;
@@ -78,14 +74,14 @@ STATE default_state()
     return state;
 }
 
-bool parse(const std::string& file, STATE* out, std::string* error);
-bool parse_text(const std::string& text, const std::string& file, STATE* out, std::string* error);
+bool parse(const std::string& file, ENVIRONMENT_STATE* out, std::string* error);
+bool parse_text(const std::string& text, const std::string& file, ENVIRONMENT_STATE* out, std::string* error);
 
 // The state of the process: the file the variable names, else the default.
-STATE& state()
+ENVIRONMENT_STATE& state()
 {
-    static STATE current = [] {
-        STATE loaded;
+    static ENVIRONMENT_STATE current = [] {
+        ENVIRONMENT_STATE loaded;
         const char* path = std::getenv(JESP_ENVIRONMENT::CONFIG_VARIABLE);
         std::string error;
         if (path != nullptr && *path != '\0' && parse(path, &loaded, &error))
@@ -150,7 +146,7 @@ bool too_large(const std::string& file, std::string* error)
     return false;
 }
 
-bool parse(const std::string& file, STATE* out, std::string* error)
+bool parse(const std::string& file, ENVIRONMENT_STATE* out, std::string* error)
 {
     std::string text, reason;
     const bool read = fio_read_regular_file(file, MAX_CONFIG_BYTES, &text, &reason);
@@ -164,14 +160,14 @@ bool parse(const std::string& file, STATE* out, std::string* error)
     return parse_text(text, file, out, error);
 }
 
-bool parse_text(const std::string& text, const std::string& file, STATE* out, std::string* error)
+bool parse_text(const std::string& text, const std::string& file, ENVIRONMENT_STATE* out, std::string* error)
 {
     // A file that grew while read holds one byte past the bound.
     if (text.size() > MAX_CONFIG_BYTES)
         return too_large(file, error);
     std::istringstream in(text);
     const std::string folder = folder_of(file);
-    STATE state;
+    ENVIRONMENT_STATE state;
     int number = 0;
     std::string line;
     std::vector<std::string> w;
@@ -242,7 +238,7 @@ bool parse_text(const std::string& text, const std::string& file, STATE* out, st
     return true;
 }
 
-JESP_ENVIRONMENT::DEVICE* find(STATE& s, const std::string& hardware, const std::string& device)
+JESP_ENVIRONMENT::DEVICE* find(ENVIRONMENT_STATE& s, const std::string& hardware, const std::string& device)
 {
     for (JESP_ENVIRONMENT::HARDWARE& h : s.hardware)
         if (h.name == hardware)
@@ -270,7 +266,7 @@ std::string JESP_ENVIRONMENT::DEVICE::design_project() const
 
 bool JESP_ENVIRONMENT::load(const char* path, std::string* error)
 {
-    STATE loaded;
+    ENVIRONMENT_STATE loaded;
     if (path == nullptr || *path == '\0')
         loaded = default_state();
     else if (!parse(path, &loaded, error))
@@ -282,7 +278,7 @@ bool JESP_ENVIRONMENT::load(const char* path, std::string* error)
 
 bool JESP_ENVIRONMENT::load_text(const std::string& text, const std::string& file, std::string* error)
 {
-    STATE loaded;
+    ENVIRONMENT_STATE loaded;
     if (!parse_text(text, file, &loaded, error))
         return false;
     std::lock_guard<std::mutex> lock(mutex);
@@ -313,7 +309,7 @@ bool JESP_ENVIRONMENT::find_device(const std::string& hardware, const std::strin
 bool JESP_ENVIRONMENT::get_selected_device(std::string* hardware, DEVICE* out, std::string* absent)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    STATE& s = state();
+    ENVIRONMENT_STATE& s = state();
     const DEVICE* d = find(s, s.selected_hardware, s.selected_device);
     std::string h = s.selected_hardware;
     const bool chosen = !s.selected_hardware.empty() || !s.selected_device.empty();
@@ -364,7 +360,7 @@ bool JESP_ENVIRONMENT::program_device(const std::string& hardware, const std::st
     const bool example_file = !example.empty() && made_for == example && find_device(hardware, device, &found) &&
                               jesp_is_example_design(found.design_project());
     std::lock_guard<std::mutex> lock(mutex);
-    STATE& s = state();
+    ENVIRONMENT_STATE& s = state();
     DEVICE* d = find(s, hardware, device);
     if (d == nullptr || s.faults.device_absent || s.faults.comm_error) {
         if (error)

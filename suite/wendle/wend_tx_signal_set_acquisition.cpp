@@ -6,7 +6,7 @@
 #include "wend_tx_instance.h"
 
 namespace {
-WEND_DATA_SIGNAL_SET_ACQUISITION& settings(WEND_DATA_SIGNAL_SET* data)
+WEND_DATA_SIGNAL_SET_ACQUISITION& set_acquisition(WEND_DATA_SIGNAL_SET* data)
 {
     return data->get_acquisition();
 }
@@ -14,28 +14,28 @@ WEND_DATA_SIGNAL_SET_ACQUISITION& settings(WEND_DATA_SIGNAL_SET* data)
 
 const char* WEND_TX_SIGNAL_SET::get_clock() const
 {
-    return settings(m_data).clock.c_str();
+    return set_acquisition(m_data).clock.c_str();
 }
 
 bool WEND_TX_SIGNAL_SET::is_clock_post_fitting() const
 {
-    return settings(m_data).clock_post_fitting;
+    return set_acquisition(m_data).clock_post_fitting;
 }
 
 bool WEND_TX_SIGNAL_SET::set_clock(const char* name, bool post_fitting)
 {
-    WEND_DATA_SIGNAL_SET_ACQUISITION& acq = settings(m_data);
+    WEND_DATA_SIGNAL_SET_ACQUISITION& acq = set_acquisition(m_data);
     return wend_change_node(get_instance()->get_session(), &acq.clock, &acq.clock_post_fitting, name, post_fitting);
 }
 
 bool WEND_TX_SIGNAL_SET::is_clock_invalid() const
 {
-    return settings(m_data).clock_invalid;
+    return set_acquisition(m_data).clock_invalid;
 }
 
 bool WEND_TX_SIGNAL_SET::set_clock_invalid(bool invalid)
 {
-    return wend_set_verdict(&settings(m_data).clock_invalid, invalid);
+    return wend_set_verdict(&set_acquisition(m_data).clock_invalid, invalid);
 }
 
 int WEND_TX_SIGNAL_SET::get_ram_type() const
@@ -52,43 +52,43 @@ bool WEND_TX_SIGNAL_SET::set_ram_type(int type)
 
 int WEND_TX_SIGNAL_SET::get_pipeline_level() const
 {
-    return settings(m_data).pipeline_level;
+    return set_acquisition(m_data).pipeline_level;
 }
 
 bool WEND_TX_SIGNAL_SET::set_pipeline_level(int level)
 {
-    return wend_change_field(get_instance(), &settings(m_data).pipeline_level, level, level >= 0);
+    return wend_change_field(get_instance(), &set_acquisition(m_data).pipeline_level, level, level >= 0);
 }
 
 int WEND_TX_SIGNAL_SET::get_data_nodes_allocated() const
 {
-    return settings(m_data).data_nodes_allocated;
+    return set_acquisition(m_data).data_nodes_allocated;
 }
 
 bool WEND_TX_SIGNAL_SET::set_data_nodes_allocated(int count)
 {
-    return wend_change_field(get_instance(), &settings(m_data).data_nodes_allocated, count, count >= 0);
+    return wend_change_field(get_instance(), &set_acquisition(m_data).data_nodes_allocated, count, count >= 0);
 }
 
 int WEND_TX_SIGNAL_SET::get_trigger_nodes_allocated() const
 {
-    return settings(m_data).trigger_nodes_allocated;
+    return set_acquisition(m_data).trigger_nodes_allocated;
 }
 
 bool WEND_TX_SIGNAL_SET::set_trigger_nodes_allocated(int count)
 {
-    return wend_change_field(get_instance(), &settings(m_data).trigger_nodes_allocated, count,
+    return wend_change_field(get_instance(), &set_acquisition(m_data).trigger_nodes_allocated, count,
                              count >= 0);
 }
 
 int WEND_TX_SIGNAL_SET::get_storage_qualifier_nodes_allocated() const
 {
-    return settings(m_data).storage_qualifier_nodes_allocated;
+    return set_acquisition(m_data).storage_qualifier_nodes_allocated;
 }
 
 bool WEND_TX_SIGNAL_SET::set_storage_qualifier_nodes_allocated(int count)
 {
-    return wend_change_field(get_instance(), &settings(m_data).storage_qualifier_nodes_allocated, count,
+    return wend_change_field(get_instance(), &set_acquisition(m_data).storage_qualifier_nodes_allocated, count,
                              count >= 0);
 }
 

@@ -262,6 +262,7 @@ const TESL_OPTION karv_options_test_update_waveform_menu[] = {
 const TESL_OPTION* const karv_option_lists[KARV_TCL_COMMAND_COUNT] = {
     KARV_TCL_COMMANDS(KARV_TCL_OPTION_ROW)
 };
+#undef KARV_TCL_OPTION_ROW
 
 const KARV_OPTION_NAME_MAP& karv_common_map()
 {
@@ -368,12 +369,14 @@ karv_prefix_map_getters(std::index_sequence<COMMAND...>)
 const TESL_CMD_DEFINITION karv_tcl_definitions[KARV_TCL_COMMAND_COUNT] = {
     KARV_TCL_COMMANDS(KARV_TCL_DEFINITION_ROW)
 };
+#undef KARV_TCL_DEFINITION_ROW
 
 #define KARV_TCL_CALLBACK_ROW(name, NAME) {karv_tcl_cmd_##name, "karv_" #name, nullptr},
 const TESL_CALLBACK karv_tcl_callback_table[KARV_TCL_COMMAND_COUNT + 1] = {
     KARV_TCL_COMMANDS(KARV_TCL_CALLBACK_ROW)
     {nullptr, nullptr, nullptr},
 };
+#undef KARV_TCL_CALLBACK_ROW
 
 struct KARV_COMMAND_CACHE {
     TESL_CMD* objects[KARV_TCL_COMMAND_COUNT] = {};

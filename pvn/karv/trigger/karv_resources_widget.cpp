@@ -186,3 +186,5 @@ void KARV_RESOURCES_WIDGET::on_update(QObject*, int hint)
     m_flag_combo->setEnabled(editable);
     m_counter_combo->setEnabled(editable);
 }
+
+#undef KARV_CONNECT_OR_FAIL
