@@ -587,14 +587,8 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown, bool tables_t
             return true;
         }
     }
-    // The file's captured data is read now where only its XML was.
-    if (!m_file.data_read) {
-        PARTS whole;
-        if (!digest_file(m_path, &whole, false)) {
-            return true;
-        }
-        m_file.data = whole.data;
-        m_file.data_read = true;
+    if (!read_file_data()) {
+        return true;
     }
     // The trigger objects are stored into the document as a save stores them. The tables'
     // entries are digested apart, one line each, which costs a fraction of the XML writer's.
@@ -635,7 +629,8 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown, bool tables_t
     return any_part_differs(session);
 }
 
-bool KARV_SAVED_TEXT::compare_data(WEND_TX_SESSION* session)
+// The file's captured data is read now where only its XML was.
+bool KARV_SAVED_TEXT::read_file_data()
 {
     if (!m_file.data_read) {
         PARTS whole;
@@ -644,6 +639,14 @@ bool KARV_SAVED_TEXT::compare_data(WEND_TX_SESSION* session)
         }
         m_file.data = whole.data;
         m_file.data_read = true;
+    }
+    return true;
+}
+
+bool KARV_SAVED_TEXT::compare_data(WEND_TX_SESSION* session)
+{
+    if (!read_file_data()) {
+        return false;
     }
     // The whole text but the tables' entries, whose answers are known.
     ++m_whole_texts;

@@ -102,6 +102,8 @@ private:
     // The captured data's answer alone, every other part's being known: false when it cannot
     // be worked out.
     bool compare_data(WEND_TX_SESSION* session);
+    // False when the file's captured data cannot be read.
+    bool read_file_data();
     // Every part but the captured data compared on its own, the tables' entries one line each
     // (at an open, which makes their answers known without the whole text); true when one
     // differs.
