@@ -340,3 +340,95 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
     }
 }
 }  // namespace
+
+namespace {
+QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The file's text part (to its root's end tag) written in UTF-16LE with its mark, the
+// captured data after it as it stood.
+QByteArray as_utf16(const QByteArray& bytes)
+{
+    static const QByteArray end_tag("</lumascope_session>");
+    const int text_end = bytes.indexOf(end_tag) + end_tag.size();
+    QString chars = QString::fromUtf8(bytes.left(text_end));
+    chars.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    QByteArray out("\xFF\xFE", 2);
+    for (const QChar c : chars) {
+        out += static_cast<char>(c.unicode() & 0xFF);
+        out += static_cast<char>(c.unicode() >> 8);
+    }
+    return out + bytes.mid(text_end);
+}
+}  // namespace
+
+// A session file that another program wrote otherwise, opened, or changed on disk after the
+// open: a change, and its reverse by hand (the first step back, which compares the captured
+// data), each give the whole texts' answer. The file's captured data lies where its own XML
+// part ends, wherever that is: after a blank line added before the captured data (which
+// changes nothing a save writes) it is found there, and a byte of it changed on disk, or bytes
+// added after it, are told.
+TEST(SavedText, AFileWrittenOtherwiseOrChangedOnDiskIsComparedAsItsBytesStand)
+{
+    const auto crlf = [](const QByteArray& bytes) { return QByteArray(bytes).replace("\n", "\r\n"); };
+    const auto blank_line = [](const QByteArray& bytes) {
+        return QByteArray(bytes).insert(bytes.indexOf('\n') + 1, "\n");
+    };
+    const auto byte_changed = [](const QByteArray& bytes) {
+        QByteArray out = bytes;
+        out[out.size() - 1] = static_cast<char>(out.at(out.size() - 1) ^ 0x20);
+        return out;
+    };
+    const auto appended = [](const QByteArray& bytes) { return bytes + "appended"; };
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> edit;
+        bool after_open;  // the file changed on disk under the open session
+        bool differs;     // what a save writes differs from the file
+    } cases[] = {
+        {"as saved", nullptr, false, false},
+        {"CRLF over the whole file", crlf, false, true},
+        {"the text part in UTF-16", as_utf16, false, true},
+        {"a blank line in the text part", blank_line, false, false},
+        {"a blank line added to the text part on disk after the open", blank_line, true, false},
+        {"the last captured byte changed on disk after the open", byte_changed, true, true},
+        {"bytes added after the captured data on disk after the open", appended, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 4, dir);
+        const QString file = QString::fromLocal8Bit(path);
+        const QString scratch = dir.filePath(QStringLiteral("now.lmq"));
+        if (c.edit && !c.after_open) {
+            ASSERT_NO_FATAL_FAILURE(write_bytes(file, c.edit(file_bytes(file))));
+        }
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session.open_session(path.constData())) << session.get_last_error();
+        KARV_SAVED_TEXT saved;
+        saved.opened(&session, file);
+        if (c.edit && c.after_open) {
+            ASSERT_NO_FATAL_FAILURE(write_bytes(file, c.edit(file_bytes(file))));
+        }
+        const int depth = session.get_signal_set_at(2)->get_sample_depth();
+        ASSERT_EQ(karv_differs_from_file(&session, file, scratch), c.differs) << "the case does not do what it says";
+        ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2));
+        ASSERT_TRUE(karv_differs_from_file(&session, file, scratch));
+        EXPECT_TRUE(saved.differs(&session, file, 0)) << "a depth doubled";
+        ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth));
+        ASSERT_EQ(karv_differs_from_file(&session, file, scratch), c.differs) << "the case does not do what it says";
+        EXPECT_EQ(saved.differs(&session, file, 0), c.differs) << "the depth halved again";
+    }
+}
