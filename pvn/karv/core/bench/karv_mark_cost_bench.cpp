@@ -278,18 +278,21 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
 // The first step back to the file's text after an open of a session that holds captured data
 // (the example's) beside a table of `entries`: the session opened, one cell edited (OK, not
 // timed), and taken back by hand (OK timed) or by Undo (timed); the title checked unmarked
-// after it. Two figures, each the median of RUNS opens.
+// after it; then the same again, the next step back. Four figures (by hand the first and the
+// next, by Undo alike), each the median of RUNS opens.
 std::vector<double> first_back_after_open(KARV_FRAME_WND* frame, const char* example, const QString& folder,
                                           long entries, int width)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("captured%1.lmq").arg(entries));
+    // Not the dialog's first table: the example's come first.
+    const QString table = QStringLiteral("opcodes");
     {
         WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
         if (!session.open_session(example)) {
             fail(std::string("cannot open ") + example);
         }
-        const std::string name = "opcodes : width = " + std::to_string(width);
-        WEND_DATA_MNEMONICS_TABLE* big = session.get_data_session()->get_mnemonics()->create_table(name.c_str(), width);
+        WEND_DATA_MNEMONICS_TABLE* big =
+            session.get_data_session()->get_mnemonics()->create_table(table.toStdString().c_str(), width);
         for (long v = 0; v < entries; ++v) {
             big->add_entry("op_" + std::to_string(v), bits(v, width));
         }
@@ -314,7 +317,10 @@ std::vector<double> first_back_after_open(KARV_FRAME_WND* frame, const char* exa
     }
     std::vector<double> figures;
     for (const bool by_undo : {false, true}) {
-        std::vector<double> backs;
+        // The first step back after each open, and the one after it (the same cell edited again
+        // and taken back alike), which the first must cost no more than.
+        std::vector<double> firsts;
+        std::vector<double> laters;
         for (int run = 0; run < RUNS; ++run) {
             open();
             if (frame->isWindowModified()) {
@@ -322,23 +328,27 @@ std::vector<double> first_back_after_open(KARV_FRAME_WND* frame, const char* exa
             }
             const long at = (static_cast<long>(run) * 40503 + entries / 2) % entries;
             const QString pattern = QString::fromStdString(bits(at, width));
-            dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
-                d->change_entry(t, static_cast<int>(at), pattern, QStringLiteral("edited"));
-            });
-            if (!frame->isWindowModified()) {
-                fail("a cell edited after an open left the title unmarked");
-            }
             const QString symbol = QString::fromStdString("op_" + std::to_string(at));
-            backs.push_back(by_undo ? timed([&] { manager->on_edit_undo(); })()
-                                    : dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET* t) {
-                                          d->change_entry(t, static_cast<int>(at), pattern, symbol);
-                                      }));
-            if (frame->isWindowModified()) {
-                fail(std::string("the cell taken back ") + (by_undo ? "by Undo" : "by hand") +
-                     " after an open left the title marked");
+            for (std::vector<double>* backs : {&firsts, &laters}) {
+                dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET*) {
+                    d->change_entry(d->make_current(table), static_cast<int>(at), pattern, QStringLiteral("edited"));
+                });
+                if (!frame->isWindowModified()) {
+                    fail("a cell edited after an open left the title unmarked");
+                }
+                backs->push_back(by_undo ? timed([&] { manager->on_edit_undo(); })()
+                                         : dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET*) {
+                                               d->change_entry(d->make_current(table), static_cast<int>(at), pattern,
+                                                               symbol);
+                                           }));
+                if (frame->isWindowModified()) {
+                    fail(std::string("the cell taken back ") + (by_undo ? "by Undo" : "by hand") +
+                         " after an open left the title marked");
+                }
             }
         }
-        figures.push_back(median(backs));
+        figures.push_back(median(firsts));
+        figures.push_back(median(laters));
     }
     manager->close_document();
     drain();
@@ -497,7 +507,9 @@ int main(int argc, char** argv)
     add("Instance Manager rename, of 1024 instances", pane_renames[0]);
     add("Instance Manager rename, of 2048 instances", pane_renames[1]);
     add("first step back (by hand) after an open, with data", backs[0]);
-    add("first step back (by Undo) after an open, with data", backs[1]);
+    add("next step back (by hand) after an open, with data", backs[1]);
+    add("first step back (by Undo) after an open, with data", backs[2]);
+    add("next step back (by Undo) after an open, with data", backs[3]);
     if (figures_only) {
         return 0;
     }
