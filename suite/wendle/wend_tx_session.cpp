@@ -1035,16 +1035,10 @@ bool WEND_TX_SESSION::begin_action(WEND_TX_INSTANCE* instance)
     return true;
 }
 
-bool WEND_TX_SESSION::end_action(WEND_TX_INSTANCE* instance)
+bool WEND_TX_SESSION::end_action(WEND_TX_INSTANCE*)
 {
     if (m_action_depth == 0)
         return false;
-    // Every edit of the step, whichever path made it (a data bit, a Data tab row taken out of
-    // a plug-in bus), brings the instance's signal set in line inside the step: a sync left to
-    // the next tab or instance shown would change the rows outside any step and end the history.
-    WEND_TX_TRIGGER* trigger = instance != nullptr ? instance->get_trigger() : nullptr;
-    if (trigger != nullptr && trigger->is_sync_due())
-        trigger->sync_upon_capture_type_change();
     if (--m_action_depth == 0) {
         WEND_TX_INSTANCE* owner = m_action_owner;
         m_action_owner = nullptr;
