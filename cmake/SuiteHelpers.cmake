@@ -32,16 +32,16 @@ function(suite_add_gtest)
   endif()
 endfunction()
 
-# suite_add_gtests(PROGRAM p PREFIX pre [QT_APPLICATION] SOURCES a.cpp ... [LIBS l ...])
-# Each source is a CTest test named PREFIX and the source's name, as suite_add_gtest would make
-# it. In a unity build the sources that can (cmake/gtest_batches.py) share one program P,
+# suite_add_gtests(PROGRAM p PREFIX pre [STRIP text] [QT_APPLICATION] SOURCES a.cpp ... [LIBS l ...])
+# Each source is a CTest test named PREFIX and the source's name without extension and without
+# a leading STRIP, as suite_add_gtest would make it. In a unity build the sources that can (cmake/gtest_batches.py) share one program P,
 # compiled in batches, and each test runs P with a filter of its own source's suites (a filter
 # that selects nothing fails: tests/support/gtest_main_selected.cpp); one link and one parse of
-# the shared headers a batch instead of one a source. The other sources, and every source in the
+# the shared headers a batch instead of one a source. A target of the test's name builds P. The other sources, and every source in the
 # other builds, are programs of their own. suite_test_definitions and suite_test_libraries give a
 # test's program what its source needs, suite_test_command runs a test's tests.
 function(suite_add_gtests)
-  cmake_parse_arguments(T "QT_APPLICATION" "PROGRAM;PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT_APPLICATION" "PROGRAM;PREFIX;STRIP" "SOURCES;LIBS" ${ARGN})
   set(shared)
   if(SUITE_UNITY_BUILD)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -69,8 +69,13 @@ function(suite_add_gtests)
   endif()
   foreach(src ${T_SOURCES})
     get_filename_component(name ${src} NAME_WE)
+    if(T_STRIP)
+      string(REGEX REPLACE "^${T_STRIP}" "" name ${name})
+    endif()
     if(src IN_LIST shared)
       suite_register_gtest(${T_PREFIX}${name} ${T_PROGRAM} "--gtest_filter=${filter_${src}}" "" "" ${src})
+      add_custom_target(${T_PREFIX}${name})
+      add_dependencies(${T_PREFIX}${name} ${T_PROGRAM})
     elseif(T_QT_APPLICATION)
       suite_add_gtest(QT_APPLICATION NAME ${T_PREFIX}${name} SOURCES ${src} LIBS ${T_LIBS})
     else()
