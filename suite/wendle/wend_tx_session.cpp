@@ -277,10 +277,8 @@ bool WEND_TX_SESSION::commit_trigger_objects(WEND_TX_TRIGGER* trigger)
     if (trigger == nullptr || !trigger->are_tree_objects_built())
         return true;
     WEND_DATA_TRIGGER* data = trigger->get_data_trigger();
-    // An object still as it was made where the file held none is stored as none; one that
-    // says what the stored form says keeps that form (a drawing only scrolled is no change).
-    auto store = [&](int slot, bool with_children, const WEND_DATA_TREE_NODE* kept,
-                     std::unique_ptr<WEND_DATA_TREE_NODE>* out) {
+    // An object still as it was made where the file held none is stored as none.
+    auto store = [&](int slot, bool with_children, std::unique_ptr<WEND_DATA_TREE_NODE>* out) {
         out->reset();
         WEND_TX_TREE_OBJECT* object = trigger->tree_object_slot(slot);
         if (object == nullptr)
@@ -289,9 +287,8 @@ bool WEND_TX_SESSION::commit_trigger_objects(WEND_TX_TRIGGER* trigger)
         if (!store_object(object, node.get(), with_children, 1))
             return false;
         const WEND_DATA_TREE_NODE* made = trigger->get_made_form(slot);
-        if (made != nullptr && object->stores_the_same(*made, *node))
-            return true;
-        *out = kept != nullptr && object->stores_the_same(*kept, *node) ? kept->clone() : std::move(node);
+        if (made == nullptr || *node != *made)
+            *out = std::move(node);
         return true;
     };
     // The empty drawing a change to advanced made, that change undone (or the level set back),
@@ -303,7 +300,7 @@ bool WEND_TX_SESSION::commit_trigger_objects(WEND_TX_TRIGGER* trigger)
     };
     std::unique_ptr<WEND_DATA_TREE_NODE> node;
     for (int level = 0; level < data->get_trigger_level_count(); ++level) {
-        if (!store(level, true, data->get_level_tree(level), &node))
+        if (!store(level, true, &node))
             return false;
         if (says_nothing(level, data->get_trigger_level_type(level)))
             node.reset();
@@ -311,13 +308,13 @@ bool WEND_TX_SESSION::commit_trigger_objects(WEND_TX_TRIGGER* trigger)
     }
     for (int index = 0; index < WEND_DATA_TRIGGER::STORAGE_QUALIFIER_LEVELS; ++index) {
         const int slot = WEND_DATA_TRIGGER::MAX_TRIGGER_LEVELS + index;
-        if (!store(slot, true, data->get_storage_qualifier_tree(index), &node))
+        if (!store(slot, true, &node))
             return false;
         if (says_nothing(slot, data->get_storage_qualifier_level_type(index)))
             node.reset();
         data->set_storage_qualifier_tree(index, std::move(node));
     }
-    if (!store(WEND_TX_TRIGGER::STATE_MACHINE_SLOT, false, data->get_state_machine_tree(), &node))
+    if (!store(WEND_TX_TRIGGER::STATE_MACHINE_SLOT, false, &node))
         return false;
     data->set_state_machine_tree(std::move(node));
     return true;
@@ -1038,10 +1035,16 @@ bool WEND_TX_SESSION::begin_action(WEND_TX_INSTANCE* instance)
     return true;
 }
 
-bool WEND_TX_SESSION::end_action(WEND_TX_INSTANCE*)
+bool WEND_TX_SESSION::end_action(WEND_TX_INSTANCE* instance)
 {
     if (m_action_depth == 0)
         return false;
+    // Every edit of the step, whichever path made it (a data bit, a Data tab row taken out of
+    // a plug-in bus), brings the instance's signal set in line inside the step: a sync left to
+    // the next tab or instance shown would change the rows outside any step and end the history.
+    WEND_TX_TRIGGER* trigger = instance != nullptr ? instance->get_trigger() : nullptr;
+    if (trigger != nullptr && trigger->is_sync_due())
+        trigger->sync_upon_capture_type_change();
     if (--m_action_depth == 0) {
         WEND_TX_INSTANCE* owner = m_action_owner;
         m_action_owner = nullptr;

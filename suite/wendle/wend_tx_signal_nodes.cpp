@@ -31,6 +31,7 @@ bool WEND_TX_SIGNAL_NODES::change_row(int row, const std::function<bool(WEND_DAT
         return true;
     WEND_DATA_NODE_LIST* list = m_rows;
     list->set_row(row, after);
+    m_rows_changed = true;
     if (after.capture_type != before.capture_type)
         m_capture_type_changed = true;
     std::function<void()> undo = [list, row, before] {
@@ -66,8 +67,7 @@ void WEND_TX_SIGNAL_NODES::change_rows(ROWS rows)
     // The edits build only whole trees; one that is not is dropped rather than recorded.
     if (!list->set_rows(*after))
         return;
-    m_instance->get_session()->record_row_change(m_instance, [list, before] { list->set_rows(*before); },
-                                                 [list, after] { list->set_rows(*after); });
+    record_rows([list, before] { list->set_rows(*before); }, [list, after] { list->set_rows(*after); });
 }
 
 void WEND_TX_SIGNAL_NODES::append_row(const WEND_DATA_NODE& node)
@@ -79,8 +79,14 @@ void WEND_TX_SIGNAL_NODES::append_row(const WEND_DATA_NODE& node)
     // A drop appends many rows: appending goes without indexing the whole list again.
     list->append_leaf(top);
     // The redo keeps the row itself: a row is large, and a drop copies thousands.
-    m_instance->get_session()->record_row_change(m_instance, [list, row] { list->erase_row(row); },
-                                                 [list, row, top = std::move(top)] { list->insert_row(row, top); });
+    record_rows([list, row] { list->erase_row(row); },
+                [list, row, top = std::move(top)] { list->insert_row(row, top); });
+}
+
+void WEND_TX_SIGNAL_NODES::record_rows(std::function<void()> undo, std::function<void()> redo)
+{
+    m_rows_changed = true;
+    m_instance->get_session()->record_row_change(m_instance, std::move(undo), std::move(redo));
 }
 
 // ---- rows
@@ -330,13 +336,6 @@ bool WEND_TX_SIGNAL_NODES::is_invalid_index_for_drop(int row, bool) const
 }
 
 // ---- row settings
-
-bool WEND_TX_SIGNAL_NODES::take_capture_type_change()
-{
-    const bool changed = m_capture_type_changed;
-    m_capture_type_changed = false;
-    return changed;
-}
 
 bool WEND_TX_SIGNAL_NODES::set_node_capture_type(int row, int type)
 {

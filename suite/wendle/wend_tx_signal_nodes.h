@@ -98,9 +98,6 @@ public:
 
     // ---- row settings (true when the value is stored)
     bool set_node_capture_type(int row, int type);
-    // Whether a row's capture type changed since the last call (or the trigger's last
-    // sync of its signal set); the call clears it. Every row change passes here.
-    bool take_capture_type_change();
     bool set_node_storage_enabled(int row, bool enabled);
     bool set_node_inverted(int row, bool inverted);
     bool set_node_tap_mode(int row, int mode);
@@ -175,6 +172,8 @@ protected:
     void change_rows(std::vector<WEND_DATA_NODE> rows);
     // Appends a row at the top level and records it.
     void append_row(const WEND_DATA_NODE& node);
+    // Records a change of the rows' order or number.
+    void record_rows(std::function<void()> undo, std::function<void()> redo);
     // The rows without the group rows left with no members (inner ones first): an edit
     // never leaves an empty group behind.
     // row, when given, follows the row it indexes.
@@ -198,7 +197,10 @@ protected:
 
     WEND_TX_INSTANCE* m_instance;
     WEND_DATA_NODE_LIST* m_rows;
+    // Since the trigger last brought its signal set in line: a row's capture type changed,
+    // any row changed.
     bool m_capture_type_changed = false;
+    bool m_rows_changed = false;
 
 private:
     std::vector<int> selected_roots() const;

@@ -96,8 +96,7 @@ void WEND_TX_SIGNAL_NODES::wrap_rows(int first, int last, WEND_DATA_NODE head)
     // Recorded as the wrap itself, not as copies of every row: insertion groups many buses.
     WEND_DATA_NODE_LIST* list = m_rows;
     list->wrap(first, last, head);
-    m_instance->get_session()->record_row_change(m_instance, [list, first] { list->unwrap(first); },
-                                                 [list, first, last, head] { list->wrap(first, last, head); });
+    record_rows([list, first] { list->unwrap(first); }, [list, first, last, head] { list->wrap(first, last, head); });
 }
 
 bool WEND_TX_SIGNAL_NODES::group_selected_nodes(bool join)
@@ -116,8 +115,7 @@ bool WEND_TX_SIGNAL_NODES::ungroup_node(int row)
     const WEND_DATA_NODE head = row_at(row);
     const int last = list->last_descendant(row) - 1;
     list->unwrap(row);
-    m_instance->get_session()->record_row_change(
-        m_instance, [list, row, last, head] { list->wrap(row, last, head); }, [list, row] { list->unwrap(row); });
+    record_rows([list, row, last, head] { list->wrap(row, last, head); }, [list, row] { list->unwrap(row); });
     return true;
 }
 
@@ -316,8 +314,7 @@ int WEND_TX_SIGNAL_NODES::remove_rows(std::vector<bool> removed)
     auto marks = std::make_shared<const std::vector<bool>>(std::move(removed));
     auto taken = std::make_shared<const ROWS>(m_rows->take_rows(*marks));
     WEND_DATA_NODE_LIST* list = m_rows;
-    m_instance->get_session()->record_row_change(m_instance, [list, marks, taken] { list->put_back_rows(*marks, *taken); },
-                                                 [list, marks] { list->take_rows(*marks); });
+    record_rows([list, marks, taken] { list->put_back_rows(*marks, *taken); }, [list, marks] { list->take_rows(*marks); });
     return count;
 }
 

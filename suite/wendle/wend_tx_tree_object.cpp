@@ -1,14 +1,7 @@
 #include "wend_tx_tree_object.h"
 
-#include "wend_data_tree_node.h"
-
 WEND_TX_TREE_OBJECT::WEND_TX_TREE_OBJECT() = default;
 WEND_TX_TREE_OBJECT::~WEND_TX_TREE_OBJECT() = default;
-
-bool WEND_TX_TREE_OBJECT::stores_the_same(const WEND_DATA_TREE_NODE& kept, const WEND_DATA_TREE_NODE& now)
-{
-    return kept == now;
-}
 
 std::vector<std::pair<std::string, std::string>> WEND_TX_TREE_OBJECT::collect_attributes()
 {

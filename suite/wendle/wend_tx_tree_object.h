@@ -5,7 +5,6 @@
 #include <vector>
 
 class CRUM_ADVANCED_TRIGGER_FACTORY;
-class WEND_DATA_TREE_NODE;
 class WEND_DATA_MNEMONICS;
 class WEND_TX_TRIGGER;
 
@@ -31,9 +30,6 @@ public:
     virtual void set_attribute(const char* name, const char* value) = 0;
     // True for a drawing with nothing drawn in it (what a level's new drawing holds).
     virtual bool holds_nothing_drawn() { return false; }
-    // True when `now`, this object's stored form, says what `kept` says, so that the session
-    // may keep `kept`: by default when the two are equal.
-    virtual bool stores_the_same(const WEND_DATA_TREE_NODE& kept, const WEND_DATA_TREE_NODE& now);
 
     // The type the object was created with; stored so that the same kind comes back on open.
     int get_tree_type() const { return m_tree_type; }

@@ -178,6 +178,9 @@ public:
     // Brings the signal set in line with the data bits: a leaf whose data bit is on stands
     // there, one whose name no data-capturing leaf has any more goes.
     void sync_upon_capture_type_change();
+    // Whether a sync may change the signal set: a capture type here, or any row there,
+    // changed since the last sync.
+    bool is_sync_due() const;
     // Drops group rows left without members, here and in the signal set.
     void refresh_after_node_edit();
 

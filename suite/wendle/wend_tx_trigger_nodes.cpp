@@ -100,6 +100,13 @@ void WEND_TX_TRIGGER::sync_upon_capture_type_change()
         rows.push_back(copy);
     }
     set->change_rows(without_empty_groups(std::move(rows)));
+    set->m_rows_changed = false;
+}
+
+bool WEND_TX_TRIGGER::is_sync_due() const
+{
+    const WEND_TX_SIGNAL_SET* set = signal_set();
+    return set != nullptr && (m_capture_type_changed || set->m_rows_changed);
 }
 
 void WEND_TX_TRIGGER::refresh_after_node_edit()

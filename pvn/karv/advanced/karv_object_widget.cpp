@@ -222,7 +222,12 @@ int KARV_OBJECT_WIDGET::to_model(int pixels) const
 
 QPoint KARV_OBJECT_WIDGET::to_model(const QPoint& pixels) const
 {
-    return QPoint(to_model(pixels.x()), to_model(pixels.y()));
+    return QPoint(to_model(pixels.x()), to_model(pixels.y())) + view_offset();
+}
+
+QPoint KARV_OBJECT_WIDGET::view_offset() const
+{
+    return m_level_root ? m_level_root->m_view_offset : QPoint();
 }
 
 QRect KARV_OBJECT_WIDGET::to_model(const QRect& pixels) const
@@ -710,18 +715,7 @@ void KARV_OBJECT_WIDGET::on_scroll()
     if (!m_objects) {
         return;
     }
-    const QRect b = visible_bounds();
-    const QRect v = viewport_rect(false);
-    for (KARV_OBJECT* object : *m_objects) {
-        if (is_hidden_object(object)) {
-            continue;
-        }
-        const int left = object->m_property.get_parameter(KARV_INT_LEFT);
-        const int top = object->m_property.get_parameter(KARV_INT_TOP);
-        object->set_position(left - b.left() + v.right() - m_horizontal_scroll_bar->value() - 99,
-                             top - b.top() + v.bottom() - m_vertical_scroll_bar->value() - 19);
-    }
-    update();
+    scroll_view(m_horizontal_scroll_bar->value(), m_vertical_scroll_bar->value());
 }
 
 void KARV_OBJECT_WIDGET::on_hscroll(int value)
@@ -729,14 +723,18 @@ void KARV_OBJECT_WIDGET::on_hscroll(int value)
     if (!m_objects) {
         return;
     }
+    scroll_view(value, std::nullopt);
+}
+
+// The shown objects' bounds come to the place the bars' values give them in the view.
+void KARV_OBJECT_WIDGET::scroll_view(int horizontal, std::optional<int> vertical)
+{
     const QRect b = visible_bounds();
-    const QRect v = viewport_rect(false);
-    for (KARV_OBJECT* object : *m_objects) {
-        if (!is_hidden_object(object)) {
-            const int left = object->m_property.get_parameter(KARV_INT_LEFT);
-            object->set_position(left - b.left() + v.right() - value - 99,
-                                 object->m_property.get_parameter(KARV_INT_TOP));
-        }
+    const QRect v = viewport_rect(false).translated(-view_offset());
+    QPoint& offset = m_level_root->m_view_offset;
+    offset.setX(b.left() - v.right() + horizontal + 99);
+    if (vertical) {
+        offset.setY(b.top() - v.bottom() + *vertical + 19);
     }
     update();
 }

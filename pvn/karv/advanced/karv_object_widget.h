@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "brask.h"
 #include "malq_action.h"
@@ -54,6 +55,7 @@ public:
     KARV_TX_MANAGER* get_manager() const { return m_manager; }
 
     // ---- model units: a pixel is worth zoom / 10 units (truncated); drawing uses the inverse.
+    // A length converts alone; a point or a rectangle also by where the view stands.
     int to_model(int pixels) const;
     QPoint to_model(const QPoint& pixels) const;
     QRect to_model(const QRect& pixels) const;
@@ -61,6 +63,8 @@ public:
     // Model units to pixels (units x 10 / zoom, truncated), each edge on its own.
     int to_pixels(int units) const;
     QRect to_pixels(const QRect& units) const;
+    // The model point at the diagram's pixel origin: the scroll bars move it, not the objects.
+    QPoint view_offset() const;
 
     // ---- snapshots and copies
     // Adds the level as it now stands to the undo list; false (nothing added, no modified
@@ -282,6 +286,8 @@ private:
     // The pixel area of the diagram: below the title strip, without the bars that show.
     QRect viewport_rect(bool hidden_bars_take_room) const;
     QRect visible_bounds();
+    // The view moved so the bars' values hold (the vertical one only when given).
+    void scroll_view(int horizontal, std::optional<int> vertical);
     void paint_title(QPainter& painter, const QString& expression);
     void paint_expression_lines(QPainter& painter, const QRect& area);
     void paint_error(QPainter& painter, const QRect& area);

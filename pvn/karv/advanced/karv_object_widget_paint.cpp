@@ -86,6 +86,7 @@ void KARV_OBJECT_WIDGET::paintEvent(QPaintEvent*)
     painter.save();
     painter.setClipRect(diagram_pixels);
     painter.scale(pixels_per_unit(), pixels_per_unit());
+    painter.translate(-view_offset());
     QRect area = to_model(diagram_pixels);
     paint_diagram(painter, area);
     painter.restore();

@@ -28,8 +28,9 @@ int KARV_OBJECT_WIDGET::to_pixels(int units) const
 
 QRect KARV_OBJECT_WIDGET::to_pixels(const QRect& units) const
 {
-    return QRect(QPoint(to_pixels(units.left()), to_pixels(units.top())),
-                 QPoint(to_pixels(units.right()), to_pixels(units.bottom())));
+    const QRect shown = units.translated(-view_offset());
+    return QRect(QPoint(to_pixels(shown.left()), to_pixels(shown.top())),
+                 QPoint(to_pixels(shown.right()), to_pixels(shown.bottom())));
 }
 
 bool KARV_OBJECT_WIDGET::run_properties_dialog(bool insert)

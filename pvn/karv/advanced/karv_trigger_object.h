@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPoint>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,9 +36,6 @@ public:
     // The level's trigger-expression text; false when the objects form no complete expression.
     // Only Result objects, none with an input.
     bool holds_nothing_drawn() override;
-    // The canvas scrolls by moving every shown object alike: a drawing that differs from the
-    // kept one only so says the same.
-    bool stores_the_same(const WEND_DATA_TREE_NODE& kept, const WEND_DATA_TREE_NODE& now) override;
     bool get_equation(std::string& text, WEND_DATA_MNEMONICS* mnemonics, WEND_TX_TRIGGER* trigger, int level_number,
                       bool power_up) override;
     // Copies between the value sets in every object, last to first; true when all did.
@@ -53,6 +51,9 @@ public:
     QList<KARV_OBJECT*> m_objects;
     QList<QList<KARV_OBJECT*>*> m_snapshots;
     int m_snapshot_position = 0;
+    // Where the canvas's view stands over the level (model units at the diagram's origin): a
+    // scroll moves the view, so the places a save writes do not depend on it.
+    QPoint m_view_offset;
     // The session's modified mark at each snapshot the canvas stood on since the last change
     // made elsewhere (the change count when the canvas last moved): undo and redo back to one
     // put its mark back, so a level undone to its saved state clears the modified mark.

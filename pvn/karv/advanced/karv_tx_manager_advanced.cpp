@@ -94,7 +94,7 @@ void KARV_TX_MANAGER::store_advanced_expressions(int instance) const
         auto* root = dynamic_cast<KARV_TRIGGER_OBJECT*>(object);
         if (root && root->m_read_drawing) {
             const std::unique_ptr<WEND_DATA_TREE_NODE> now = m_tx_session->store_tree(root);
-            if (now && root->stores_the_same(*root->m_read_drawing, *now)) {
+            if (now && *now == *root->m_read_drawing) {
                 trigger->get_data_trigger()->set_advanced_trigger_expression(
                     level, root->m_read_expression ? root->m_read_expression->c_str() : nullptr);
                 continue;
@@ -102,7 +102,7 @@ void KARV_TX_MANAGER::store_advanced_expressions(int instance) const
         }
         if (const WEND_DATA_TREE_NODE* made = object ? trigger->get_made_form(level) : nullptr) {
             const std::unique_ptr<WEND_DATA_TREE_NODE> now = m_tx_session->store_tree(object);
-            if (now && object->stores_the_same(*made, *now)) {
+            if (now && *now == *made) {
                 continue;
             }
         }

@@ -110,6 +110,14 @@ public:
     {
         open(QIODevice::WriteOnly);
     }
+    // Takes the bytes that follow a file's XML part, whose chunks' checksums had the digest
+    // given: the captured data's part alone, as the whole file's bytes give it.
+    explicit PARTS_DIGEST(const QByteArray& checksums) : PARTS_DIGEST()
+    {
+        m_in_xml = false;
+        m_text_end = 0;
+        m_checksums_read = checksums;
+    }
     // Whether the XML part was read whole, and anything other than padding followed it.
     bool xml_read() const { return !m_in_xml; }
     bool data_seen() const { return !m_padding; }
@@ -119,7 +127,9 @@ public:
             take_line(m_line.constData(), m_line.size(), false);
         }
         end_part();
-        m_parts.data = m_checksums.result() + m_data.result();
+        m_parts.checksums = m_checksums_read.isNull() ? m_checksums.result() : m_checksums_read;
+        m_parts.data = m_parts.checksums + m_data.result();
+        m_parts.text_end = m_text_end < 0 ? m_taken : m_text_end;
         return m_parts;
     }
 
@@ -132,6 +142,7 @@ protected:
             const char* end = static_cast<const char*>(std::memchr(data + at, '\n', static_cast<size_t>(size - at)));
             if (!end) {
                 m_line.append(data + at, static_cast<int>(size - at));
+                m_taken += size;
                 return size;
             }
             // A line whole in the block is taken where it stands.
@@ -144,6 +155,10 @@ protected:
             }
             at = end - data + 1;
         }
+        if (!m_in_xml && m_text_end < 0) {
+            m_text_end = m_taken + at;
+        }
+        m_taken += size;
         while (at < size && m_padding && data[at] == '\n') {
             ++at;
         }
@@ -284,22 +299,40 @@ private:
     QByteArray m_line;
     bool m_in_xml = true;
     bool m_padding = true;
+    // The bytes taken, and how many of them the XML part's lines held (-1: not all read yet).
+    qint64 m_taken = 0;
+    qint64 m_text_end = -1;
+    // The checksums' digest where the XML part was read before.
+    QByteArray m_checksums_read;
 };
+
+// The file's bytes from where it stands given to digest, in blocks, until its end or (to_xml_end)
+// until its XML part was read whole; the bytes read are added to read. False when it cannot be read.
+bool digest_blocks(QFile* file, PARTS_DIGEST* digest, bool to_xml_end, qint64* read)
+{
+    while (!file->atEnd() && !(to_xml_end && digest->xml_read())) {
+        const QByteArray block = file->read(1 << 20);
+        if (block.isEmpty()) {
+            return false;
+        }
+        if (read) {
+            *read += block.size();
+        }
+        digest->write(block);
+    }
+    return true;
+}
 }  // namespace
 
-bool KARV_SAVED_TEXT::digest_file(const QString& path, PARTS* parts, bool xml_only)
+bool KARV_SAVED_TEXT::digest_file(const QString& path, PARTS* parts, bool xml_only, qint64* read)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
     PARTS_DIGEST digest;
-    while (!file.atEnd() && !(xml_only && digest.xml_read())) {
-        const QByteArray block = file.read(1 << 20);
-        if (block.isEmpty()) {
-            return false;
-        }
-        digest.write(block);
+    if (!digest_blocks(&file, &digest, xml_only, read)) {
+        return false;
     }
     const bool data_follows = digest.data_seen() || !file.atEnd();
     *parts = digest.result();
@@ -321,7 +354,7 @@ void KARV_SAVED_TEXT::opened(WEND_TX_SESSION* session, const QString& path)
     m_path = info.absoluteFilePath();
     m_size = info.size();
     m_modified = info.lastModified();
-    m_file_read = digest_file(path, &m_file, true);
+    m_file_read = digest_file(path, &m_file, true, &m_file_bytes_read);
     m_changes = session->get_modified_mark().changes;
     ++m_comparisons;
     m_differs = !m_file_read || compare_parts(session);
@@ -357,7 +390,7 @@ bool KARV_SAVED_TEXT::differs(WEND_TX_SESSION* session, const QString& path, int
         m_size = info.size();
         m_modified = info.lastModified();
         m_file = PARTS();
-        m_file_read = digest_file(path, &m_file, true);
+        m_file_read = digest_file(path, &m_file, true, &m_file_bytes_read);
     }
     ++m_comparisons;
     bool differs = true;
@@ -408,7 +441,7 @@ void KARV_SAVED_TEXT::saved(WEND_TX_SESSION* session, const QString& path)
     // The file's parts are read now, while its bytes are fresh, so that the first change
     // after the Save costs what it touched. Its captured data is the session's, not read.
     m_file = PARTS();
-    m_file_read = digest_file(path, &m_file, true);
+    m_file_read = digest_file(path, &m_file, true, &m_file_bytes_read);
     if (!m_file_read) {
         forget_parts();
         return;
@@ -629,17 +662,23 @@ bool KARV_SAVED_TEXT::compare(WEND_TX_SESSION* session, int shown, bool tables_t
     return any_part_differs(session);
 }
 
-// The file's captured data is read now where only its XML was.
 bool KARV_SAVED_TEXT::read_file_data()
 {
-    if (!m_file.data_read) {
-        PARTS whole;
-        if (!digest_file(m_path, &whole, false)) {
-            return false;
-        }
-        m_file.data = whole.data;
-        m_file.data_read = true;
+    if (m_file.data_read) {
+        return true;
     }
+    // The file is the one its XML was read of (differs() reads that again when the file
+    // changed): its bytes before the captured data are not read again.
+    QFile file(m_path);
+    if (m_file.text_end < 0 || !file.open(QIODevice::ReadOnly) || !file.seek(m_file.text_end)) {
+        return false;
+    }
+    PARTS_DIGEST digest(m_file.checksums);
+    if (!digest_blocks(&file, &digest, false, &m_file_bytes_read)) {
+        return false;
+    }
+    m_file.data = digest.result().data;
+    m_file.data_read = true;
     return true;
 }
 

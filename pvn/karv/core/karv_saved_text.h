@@ -23,7 +23,8 @@
 // and later changes cost what they touched. An open does so as it reads the file (opened()),
 // so that its first change is no dearer than the later ones; the captured data, which it does
 // not read, is compared alone the first time all else is as the file's (its text written
-// without the tables' entries). The answer is kept until the session changes again.
+// without the tables' entries, the file's read from where its XML part ends, noted as that was
+// read). The answer is kept until the session changes again.
 #pragma once
 
 #include <QByteArray>
@@ -53,6 +54,10 @@ public:
         // whether anything but padding follows the XML.
         bool data_read = true;
         bool data_follows = false;
+        // Where the XML part ends in the file (after its last line feed), and the digest of
+        // the chunks' checksums it states: what the captured data is read with later, alone.
+        qint64 text_end = -1;
+        QByteArray checksums;
     };
 
     // True when the session's text differs from the file at path, or there is no such file.
@@ -70,10 +75,12 @@ public:
     int whole_texts() const { return m_whole_texts; }
     int parts_written() const { return m_parts_written; }
     long entries_digested() const { return m_entries_digested; }
+    // The bytes of session files read for them (and for the opens and Saves told).
+    qint64 file_bytes_read() const { return m_file_bytes_read; }
 
     // The digests of a session file's bytes; false when the file cannot be read. xml_only:
-    // its captured data is not read where there is any.
-    static bool digest_file(const QString& path, PARTS* parts, bool xml_only = false);
+    // its captured data is not read where there is any. read: the bytes read are added.
+    static bool digest_file(const QString& path, PARTS* parts, bool xml_only = false, qint64* read = nullptr);
 
 private:
     // A table's entries, one digest each, beside the file's (m_file.entries, each kept once):
@@ -102,7 +109,8 @@ private:
     // The captured data's answer alone, every other part's being known: false when it cannot
     // be worked out.
     bool compare_data(WEND_TX_SESSION* session);
-    // False when the file's captured data cannot be read.
+    // The file's captured data read where only its XML was, from where that ends; false when
+    // it cannot be read.
     bool read_file_data();
     // Every part but the captured data compared on its own, the tables' entries one line each
     // (at an open, which makes their answers known without the whole text); true when one
@@ -144,4 +152,5 @@ private:
     int m_whole_texts = 0;
     int m_parts_written = 0;
     long m_entries_digested = 0;
+    qint64 m_file_bytes_read = 0;
 };

@@ -268,13 +268,7 @@ void KARV_TX_MANAGER::end_action(KARV_CHECK_COMPILATION_STATUS status, int insta
 {
     WEND_TX_INSTANCE* return_value = instance_at(instance);
     KARV_ASSERT(return_value != NULL);
-    // Every capture-type change of the step, whichever path made it, brings the Data tab's
-    // rows along inside the step: left to the next tab change, they would change outside
-    // any step, and a row change outside a step ends the instance's undo history.
-    WEND_TX_TRIGGER* trigger = is_empty() ? nullptr : get_trigger_nodes(instance);
-    if (trigger && trigger->take_capture_type_change()) {
-        trigger->sync_upon_capture_type_change();
-    }
+    // The step brings the Data tab's rows along as it closes (the session's end_action).
     return_value->end_action();
     // The title follows every step, also one whose commands never ask for the mark (a bus the
     // finder adds in the main window).

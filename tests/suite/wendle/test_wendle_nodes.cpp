@@ -553,6 +553,58 @@ TEST_F(NodesTest, SyncAddsNoCopyOfAPlugInBusMemberWhateverItsFormat)
     }
 }
 
+// A Data tab edit that takes a member out of a plug-in bus leaves its wire shown by no
+// member: the loose copy a sync adds comes inside the edit's own step, so that a later sync (a
+// tab or an instance shown) changes nothing, and Undo and Redo give the rows before and after.
+TEST_F(NodesTest, AMemberTakenOutOfAPlugInBusGetsItsCopyInsideTheStep)
+{
+    struct CASE {
+        const char* name;
+        std::function<void(WEND_TX_SIGNAL_SET*)> edit;
+        const char* after;
+    };
+    const CASE cases[] = {
+        {"the bus ungrouped", [](WEND_TX_SIGNAL_SET* set) { ASSERT_TRUE(set->ungroup_node(0)); },
+         "w[1]/0 w[0]/0 w[1]/0 w[0]/0"},
+        {"a member deleted", [](WEND_TX_SIGNAL_SET* set) { ASSERT_EQ(set->delete_node(2, 2), 1); },
+         "decoder/1 .w[1]/4 w[0]/0"},
+        {"a member moved out", [](WEND_TX_SIGNAL_SET* set) { ASSERT_GE(set->move_before_node(1, 1, 0, false), 0); },
+         "w[1]/0 decoder/1 .w[0]/4 w[1]/0"},
+    };
+    build({"w[1]", "w[0]"});
+    WEND_DATA_NODE bus;
+    bus.name = "decoder";
+    bus.group = true;
+    bus.group_display_type = WEND_GTYPE_PLUGIN;
+    bus.plugin.set_plugin_name("decoder_plugin");
+    std::vector<WEND_DATA_NODE> rows = {bus};
+    for (const char* name : {"w[1]", "w[0]"}) {
+        WEND_DATA_NODE member = trigger->get_node_list()->rows()[rows.size() - 1];
+        member.name = name;
+        member.depth = 1;
+        member.data_tab_only = true;
+        rows.push_back(member);
+    }
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(shown->get_node_list()->set_rows(rows));
+        trigger->sync_upon_capture_type_change();
+        const std::string with_bus = shape(shown);
+        ASSERT_EQ(with_bus, "decoder/1 .w[1]/3 .w[0]/4");
+        ASSERT_TRUE(instance->begin_action());
+        c.edit(shown);
+        ASSERT_TRUE(instance->end_action());
+        EXPECT_EQ(shape(shown), c.after);
+        session.set_modified(false);
+        trigger->sync_upon_capture_type_change();
+        EXPECT_FALSE(session.is_modified());
+        ASSERT_TRUE(instance->undo());
+        EXPECT_EQ(shape(shown), with_bus);
+        ASSERT_TRUE(instance->redo());
+        EXPECT_EQ(shape(shown), c.after);
+    }
+}
+
 TEST_F(NodesTest, RenamingATriggerLeafRenamesItsSignalSetRow)
 {
     build({"a", "b"});

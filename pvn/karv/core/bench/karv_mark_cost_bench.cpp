@@ -6,7 +6,9 @@
 // edit of one (its enable switch), in sessions of 1,024 and 2,048 instances made alike from the
 // example's first, and the rename as the Instance Manager makes it (its row's name edited). Beside
 // the larger table also the first cell OK after a Save, the window's Save itself, and the bytes
-// the mark keeps for each entry of the tables after an open (the heap it holds). Each step is timed in the process's processor time to the end of the
+// the mark keeps for each entry of the tables after an open (the heap it holds). Beside it too,
+// in the example's session (which holds captured data), the first step back to the file's text
+// after an open: a cell edited, then put back by hand or by Undo. Each step is timed in the process's processor time to the end of the
 // updates it posts (for the dialog: its OK alone), the median of RUNS; between runs the step
 // is taken back by hand (a cell, a row, a name, a switch put back), which the mark compares
 // too, untimed. The title is checked marked after each step; the steps taken back that left
@@ -273,6 +275,86 @@ std::vector<double> table_steps(KARV_FRAME_WND* frame, const QString& folder, lo
     return figures;
 }
 
+// The first step back to the file's text after an open of a session that holds captured data
+// (the example's) beside a table of `entries`: the session opened, one cell edited (OK, not
+// timed), and taken back by hand (OK timed) or by Undo (timed); the title checked unmarked
+// after it; then the same again, the next step back. Four figures (by hand the first and the
+// next, by Undo alike), each the median of RUNS opens.
+std::vector<double> first_back_after_open(KARV_FRAME_WND* frame, const char* example, const QString& folder,
+                                          long entries, int width)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("captured%1.lmq").arg(entries));
+    // Not the dialog's first table: the example's come first.
+    const QString table = QStringLiteral("opcodes");
+    {
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        if (!session.open_session(example)) {
+            fail(std::string("cannot open ") + example);
+        }
+        WEND_DATA_MNEMONICS_TABLE* big =
+            session.get_data_session()->get_mnemonics()->create_table(table.toStdString().c_str(), width);
+        for (long v = 0; v < entries; ++v) {
+            big->add_entry("op_" + std::to_string(v), bits(v, width));
+        }
+        if (!session.save_session(path.toLocal8Bit().constData())) {
+            fail("cannot save " + path.toStdString());
+        }
+    }
+    KARV_TX_MANAGER* manager = frame->get_tx_manager();
+    auto open = [&] {
+        manager->close_document();
+        drain();
+        if (!manager->open_document(path.toLocal8Bit().constData(), nullptr, nullptr)) {
+            fail("cannot open " + path.toStdString());
+        }
+        manager->set_instance(0);
+        drain();
+    };
+    // Saved as the window holds it (the window adds records a session made without it lacks).
+    open();
+    if (!frame->save_file(path) || frame->isWindowModified()) {
+        fail("cannot save " + path.toStdString());
+    }
+    std::vector<double> figures;
+    for (const bool by_undo : {false, true}) {
+        // The first step back after each open, and the one after it (the same cell edited again
+        // and taken back alike), which the first must cost no more than.
+        std::vector<double> firsts;
+        std::vector<double> laters;
+        for (int run = 0; run < RUNS; ++run) {
+            open();
+            if (frame->isWindowModified()) {
+                fail("the title is marked straight after an open");
+            }
+            const long at = (static_cast<long>(run) * 40503 + entries / 2) % entries;
+            const QString pattern = QString::fromStdString(bits(at, width));
+            const QString symbol = QString::fromStdString("op_" + std::to_string(at));
+            for (std::vector<double>* backs : {&firsts, &laters}) {
+                dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET*) {
+                    d->change_entry(d->make_current(table), static_cast<int>(at), pattern, QStringLiteral("edited"));
+                });
+                if (!frame->isWindowModified()) {
+                    fail("a cell edited after an open left the title unmarked");
+                }
+                backs->push_back(by_undo ? timed([&] { manager->on_edit_undo(); })()
+                                         : dialog_ok(frame, [&](KARV_MNEMONIC_DLG* d, KARV_MNEMONIC_SET*) {
+                                               d->change_entry(d->make_current(table), static_cast<int>(at), pattern,
+                                                               symbol);
+                                           }));
+                if (frame->isWindowModified()) {
+                    fail(std::string("the cell taken back ") + (by_undo ? "by Undo" : "by hand") +
+                         " after an open left the title marked");
+                }
+            }
+        }
+        figures.push_back(median(firsts));
+        figures.push_back(median(laters));
+    }
+    manager->close_document();
+    drain();
+    return figures;
+}
+
 QString make_session(const char* example, int n, const QString& folder)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("instances_%1.lmq").arg(n));
@@ -391,6 +473,7 @@ int main(int argc, char** argv)
         after.push_back(value);
     };
     std::vector<double> opened;
+    std::vector<double> backs;
     {
         KARV_FRAME_WND frame;
         for (const auto& size : {std::pair<long, int>{65536, 16}, std::pair<long, int>{1048576, 20}}) {
@@ -404,6 +487,7 @@ int main(int argc, char** argv)
                 opened.assign(figures.begin() + 3, figures.end());
             }
         }
+        backs = first_back_after_open(&frame, argv[1], folder.path(), 1048576, 20);
     }
     std::vector<double> pane_renames;
     for (int n : {1024, 2048}) {
@@ -422,6 +506,10 @@ int main(int argc, char** argv)
     add("bytes the mark keeps an entry, after an open", opened[5]);
     add("Instance Manager rename, of 1024 instances", pane_renames[0]);
     add("Instance Manager rename, of 2048 instances", pane_renames[1]);
+    add("first step back (by hand) after an open, with data", backs[0]);
+    add("next step back (by hand) after an open, with data", backs[1]);
+    add("first step back (by Undo) after an open, with data", backs[2]);
+    add("next step back (by Undo) after an open, with data", backs[3]);
     if (figures_only) {
         return 0;
     }

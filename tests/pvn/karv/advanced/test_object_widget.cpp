@@ -320,20 +320,37 @@ TEST_F(ObjectWidget, ZoomKeepsTheBarsProportionsAndItsLimits)
     }
 }
 
-TEST_F(ObjectWidget, TheScrollBarsMoveTheObjects)
+// The bars move what the canvas shows, by the units they moved, and leave every object's place.
+TEST_F(ObjectWidget, TheScrollBarsMoveTheView)
 {
     canvas->show();  // the bars take room while they show
     canvas->on_update(nullptr, ADVANCED);
     KARV_OBJECT* node = add_root(KARV_TYPE_NODE, 50, 60);
     canvas->update_scroll_ranges();
-    const int left = left_of(node);
-    const int top = top_of(node);
+    auto picture = [this] {
+        QImage image(canvas->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        canvas->render(&image);
+        return image;
+    };
+    const QImage before = picture();
+    const QRect drawn = node->get_rect();  // at zoom 10 a unit is a pixel, the view at the origin
     QScrollBar* h = canvas->get_horizontal_scroll_bar();
     QScrollBar* v = canvas->get_vertical_scroll_bar();
     h->setValue(h->value() + 30);
-    EXPECT_EQ(left_of(node), left - 30);
     v->setValue(v->value() - 20);
-    EXPECT_EQ(top_of(node), top + 20);
+    EXPECT_EQ(left_of(node), 50);
+    EXPECT_EQ(top_of(node), 60);
+    EXPECT_EQ(canvas->view_offset(), QPoint(30, -20));
+    const QImage after = picture();
+    int inked = 0;
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+        for (int x = drawn.left(); x <= drawn.right(); ++x) {
+            ASSERT_EQ(after.pixel(x - 30, y + 20), before.pixel(x, y)) << x << "," << y;
+            inked += before.pixel(x, y) != before.pixel(drawn.left() - 5, drawn.top() - 5);
+        }
+    }
+    EXPECT_GT(inked, 0) << "the node drew nothing to compare";
 }
 
 TEST_F(ObjectWidget, OneMappingFromPixelsToModelUnits)
@@ -352,8 +369,7 @@ TEST_F(ObjectWidget, OneMappingFromPixelsToModelUnits)
     KARV_OBJECT* node = add_root(KARV_TYPE_NODE, 400, 300);
     for (int zoom : {5, 10, 20, 40}) {
         canvas->set_zoom_level(zoom);
-        const QPoint pixel(int((left_of(node) + 50) * canvas->pixels_per_unit()),
-                           int((top_of(node) + 10) * canvas->pixels_per_unit()));
+        const QPoint pixel = canvas->to_pixels(QRect(left_of(node) + 50, top_of(node) + 10, 1, 1)).topLeft();
         EXPECT_EQ(canvas->find_object_at(canvas->to_model(pixel)), node) << zoom;
     }
 }

@@ -50,6 +50,7 @@ TEST_F(CanvasRename, TheEditLiesOverTheLabelAtEveryZoom)
         EXPECT_EQ(object->m_rename_edit, edit());
         QRect label;
         object->get_label_rect(label);
+        label.translate(-canvas->view_offset());  // the zoom scrolled the view
         const QRect expected(QPoint(label.left() * 10 / zoom - 2, label.top() * 10 / zoom - 2),
                              QPoint(label.right() * 10 / zoom - 2, label.bottom() * 10 / zoom - 2));
         EXPECT_EQ(edit()->geometry(), expected) << zoom;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "core/karv_saved_text.h"
 #include "core/karv_session_object.h"
@@ -148,22 +149,26 @@ std::string bits(int value, int width)
 }
 
 // After a Save, after a first comparison that wrote the whole text, and straight after an
-// open (of a session with captured data and of one without), each change is compared by the
-// parts it touched alone: a cell of a large table edited, a row inserted, a row deleted, an
-// instance that is not shown edited and renamed, each then taken back by hand, and each undone
-// and redone, with Saves among them. An open reads no captured data: the first step back to
-// the file's text reads it, once, and writes no entry. A Save reads the file it wrote at once: no step after it
-// writes the whole text. The answer is the whole texts' answer after every step.
+// open (of a session with captured data, its first change taken back by Undo or by hand, and
+// of one without), each change is compared by the parts it touched alone: a cell of a large
+// table edited, a row inserted, a row deleted, an instance that is not shown edited and
+// renamed, each then taken back by hand, and each undone and redone, with Saves among them. An
+// open reads no captured data: the first step back to the file's text reads it, once, from
+// where the XML ends (no byte of the file before), and writes no entry. A Save reads the file
+// it wrote at once: no step after it writes the whole text, and no step but a Save reads the
+// file. The answer is the whole texts' answer after every step.
 TEST(SavedText, AChangeIsComparedByThePartsItTouched)
 {
     constexpr int ENTRIES = 4096;
     constexpr int WIDTH = 12;
-    enum START { AFTER_SAVE, AFTER_WHOLE_TEXT, AFTER_OPEN, AFTER_OPEN_NO_DATA };
-    for (const START start : {AFTER_SAVE, AFTER_WHOLE_TEXT, AFTER_OPEN, AFTER_OPEN_NO_DATA}) {
-        SCOPED_TRACE(start == AFTER_SAVE         ? "told of the Save"
-                     : start == AFTER_WHOLE_TEXT ? "a first comparison of the whole text"
-                     : start == AFTER_OPEN       ? "straight after an open"
-                                                 : "straight after an open of a session without captured data");
+    enum START { AFTER_SAVE, AFTER_WHOLE_TEXT, AFTER_OPEN, AFTER_OPEN_BACK_BY_HAND, AFTER_OPEN_NO_DATA };
+    for (const START start : {AFTER_SAVE, AFTER_WHOLE_TEXT, AFTER_OPEN, AFTER_OPEN_BACK_BY_HAND, AFTER_OPEN_NO_DATA}) {
+        SCOPED_TRACE(start == AFTER_SAVE                ? "told of the Save"
+                     : start == AFTER_WHOLE_TEXT        ? "a first comparison of the whole text"
+                     : start == AFTER_OPEN              ? "straight after an open"
+                     : start == AFTER_OPEN_BACK_BY_HAND ? "straight after an open, its first change taken back by hand"
+                                                        : "straight after an open of a session without captured data");
+        const bool opened_with_data = start == AFTER_OPEN || start == AFTER_OPEN_BACK_BY_HAND;
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 4, dir);
@@ -208,7 +213,7 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
         if (start == AFTER_SAVE) {
             ASSERT_TRUE(session.save_session(path.constData())) << session.get_last_error();
             saved.saved(&session, file);
-        } else if (start == AFTER_OPEN || start == AFTER_OPEN_NO_DATA) {
+        } else if (opened_with_data || start == AFTER_OPEN_NO_DATA) {
             saved.opened(&session, file);
             ASSERT_EQ(saved.whole_texts(), 0);
         } else if (start == AFTER_WHOLE_TEXT) {
@@ -246,62 +251,184 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
                     from, to, [other_data](const std::string& name) { return other_data->set_name(name.c_str()); }));
             });
         };
-        const struct {
+        struct STEP {
             const char* name;
             std::function<void()> change;
             bool differs;
-        } steps[] = {
-            {"a cell edited", in_step([&] { ASSERT_TRUE(big->set_entry(middle, "cell", bits(middle, WIDTH))); }), true},
-            {"its Undo", undo, false},
-            {"its Redo", redo, true},
-            {"the cell put back by hand",
-             in_step([&] { ASSERT_TRUE(big->set_entry(middle, "op_" + std::to_string(middle), bits(middle, WIDTH))); }),
-             false},
-            {"a Save", save, false},
-            {"a row inserted", in_step([&] { ASSERT_TRUE(big->insert_entry(middle, "added", bits(middle, WIDTH))); }),
-             true},
-            {"its Undo", undo, false},
-            {"its Redo", redo, true},
-            {"the row deleted by hand", in_step([&] { ASSERT_TRUE(big->remove_entry(middle)); }), false},
-            {"a row deleted", in_step([&] { ASSERT_TRUE(big->remove_entry(0)); }), true},
-            {"its Undo", undo, false},
-            {"its Redo", redo, true},
-            {"the row inserted again by hand",
-             in_step([&] { ASSERT_TRUE(big->insert_entry(0, "op_0", bits(0, WIDTH))); }), false},
-            {"the depth of an instance not shown doubled",
-             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2)); }), true},
-            {"its Undo", undo, false},
-            {"its Redo", redo, true},
-            {"a Save of the doubled depth", save, false},
-            {"the depth put back by hand",
-             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth)); }), true},
-            {"the depth doubled again by hand",
-             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2)); }), false},
-            {"an instance not shown switched", in_step([&] { ASSERT_TRUE(other->set_enabled(!enabled)); }), true},
-            {"its Undo", undo, false},
-            {"its Redo", redo, true},
-            {"switched back by hand", in_step([&] { ASSERT_TRUE(other->set_enabled(enabled)); }), false},
-            {"an instance not shown renamed", rename_other(other_name, "renamed"), true},
-            {"its Undo", undo, false},
-            {"its Redo", redo, true},
-            {"named back by hand", rename_other("renamed", other_name), false},
+            bool saves;
         };
+        const std::function<void()> edit_cell =
+            in_step([&] { ASSERT_TRUE(big->set_entry(middle, "cell", bits(middle, WIDTH))); });
+        const std::function<void()> cell_back =
+            in_step([&] { ASSERT_TRUE(big->set_entry(middle, "op_" + std::to_string(middle), bits(middle, WIDTH))); });
+        std::vector<STEP> steps;
+        if (start == AFTER_OPEN_BACK_BY_HAND) {
+            steps.push_back({"a first cell edited", edit_cell, true, false});
+            steps.push_back({"and put back by hand", cell_back, false, false});
+        }
+        steps.insert(steps.end(), {
+            {"a cell edited", edit_cell, true, false},
+            {"its Undo", undo, false, false},
+            {"its Redo", redo, true, false},
+            {"the cell put back by hand", cell_back, false, false},
+            {"a Save", save, false, true},
+            {"a row inserted", in_step([&] { ASSERT_TRUE(big->insert_entry(middle, "added", bits(middle, WIDTH))); }),
+             true, false},
+            {"its Undo", undo, false, false},
+            {"its Redo", redo, true, false},
+            {"the row deleted by hand", in_step([&] { ASSERT_TRUE(big->remove_entry(middle)); }), false, false},
+            {"a row deleted", in_step([&] { ASSERT_TRUE(big->remove_entry(0)); }), true, false},
+            {"its Undo", undo, false, false},
+            {"its Redo", redo, true, false},
+            {"the row inserted again by hand",
+             in_step([&] { ASSERT_TRUE(big->insert_entry(0, "op_0", bits(0, WIDTH))); }), false, false},
+            {"the depth of an instance not shown doubled",
+             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2)); }), true, false},
+            {"its Undo", undo, false, false},
+            {"its Redo", redo, true, false},
+            {"a Save of the doubled depth", save, false, true},
+            {"the depth put back by hand",
+             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth)); }), true, false},
+            {"the depth doubled again by hand",
+             in_step([&] { ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2)); }), false, false},
+            {"an instance not shown switched", in_step([&] { ASSERT_TRUE(other->set_enabled(!enabled)); }), true, false},
+            {"its Undo", undo, false, false},
+            {"its Redo", redo, true, false},
+            {"switched back by hand", in_step([&] { ASSERT_TRUE(other->set_enabled(enabled)); }), false, false},
+            {"an instance not shown renamed", rename_other(other_name, "renamed"), true, false},
+            {"its Undo", undo, false, false},
+            {"its Redo", redo, true, false},
+            {"named back by hand", rename_other("renamed", other_name), false, false},
+        });
         // After an open of a session with captured data, the first step back to the file's
-        // text writes the whole text once without the tables' entries, which reads the data;
-        // no other step does.
-        const int whole_texts = saved.whole_texts() + (start == AFTER_OPEN ? 1 : 0);
+        // text writes the whole text once without the tables' entries, and reads the data
+        // that follows the file's XML, found here where the root's end tag ends its line; no
+        // other step does either.
+        const int whole_texts = saved.whole_texts() + (opened_with_data ? 1 : 0);
+        qint64 captured = 0;
+        {
+            QFile bytes(file);
+            ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+            const QByteArray text = bytes.readAll();
+            const int root_end = text.indexOf("</lumascope_session>");
+            ASSERT_GE(root_end, 0);
+            const int line_end = text.indexOf('\n', root_end);
+            captured = line_end < 0 ? 0 : text.size() - (line_end + 1);
+        }
+        ASSERT_EQ(captured > 0, start != AFTER_OPEN_NO_DATA);
+        bool data_read = !opened_with_data;
         for (const auto& step : steps) {
             SCOPED_TRACE(step.name);
             const int parts = saved.parts_written();
             const long entries = saved.entries_digested();
+            const qint64 read = saved.file_bytes_read();
             step.change();
             ASSERT_EQ(karv_differs_from_file(&session, file, scratch), step.differs)
                 << "the step does not do what it says";
             EXPECT_EQ(saved.differs(&session, file, 0), step.differs);
             EXPECT_LE(saved.parts_written() - parts, 1) << "more parts were written than the step touched";
             EXPECT_LE(saved.entries_digested() - entries, 1) << "more entries were digested than the step touched";
+            if (!step.saves) {
+                const bool reads_data = !data_read && !step.differs;
+                EXPECT_LE(saved.file_bytes_read() - read, reads_data ? captured : 0)
+                    << (reads_data ? "more of the file was read than its captured data"
+                                   : "the file was read again");
+                data_read = data_read || reads_data;
+            }
         }
         EXPECT_EQ(saved.whole_texts(), whole_texts) << "the whole text was written other than once after an open";
     }
 }
 }  // namespace
+
+namespace {
+QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The file's text part (to its root's end tag) written in UTF-16LE with its mark, the
+// captured data after it as it stood.
+QByteArray as_utf16(const QByteArray& bytes)
+{
+    static const QByteArray end_tag("</lumascope_session>");
+    const int text_end = bytes.indexOf(end_tag) + end_tag.size();
+    QString chars = QString::fromUtf8(bytes.left(text_end));
+    chars.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    QByteArray out("\xFF\xFE", 2);
+    for (const QChar c : chars) {
+        out += static_cast<char>(c.unicode() & 0xFF);
+        out += static_cast<char>(c.unicode() >> 8);
+    }
+    return out + bytes.mid(text_end);
+}
+}  // namespace
+
+// A session file that another program wrote otherwise, opened, or changed on disk after the
+// open: a change, and its reverse by hand (the first step back, which compares the captured
+// data), each give the whole texts' answer. The file's captured data lies where its own XML
+// part ends, wherever that is: after a blank line added before the captured data (which
+// changes nothing a save writes) it is found there, and a byte of it changed on disk, or bytes
+// added after it, are told.
+TEST(SavedText, AFileWrittenOtherwiseOrChangedOnDiskIsComparedAsItsBytesStand)
+{
+    const auto crlf = [](const QByteArray& bytes) { return QByteArray(bytes).replace("\n", "\r\n"); };
+    const auto blank_line = [](const QByteArray& bytes) {
+        return QByteArray(bytes).insert(bytes.indexOf('\n') + 1, "\n");
+    };
+    const auto byte_changed = [](const QByteArray& bytes) {
+        QByteArray out = bytes;
+        out[out.size() - 1] = static_cast<char>(out.at(out.size() - 1) ^ 0x20);
+        return out;
+    };
+    const auto appended = [](const QByteArray& bytes) { return bytes + "appended"; };
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> edit;
+        bool after_open;  // the file changed on disk under the open session
+        bool differs;     // what a save writes differs from the file
+    } cases[] = {
+        {"as saved", nullptr, false, false},
+        {"CRLF over the whole file", crlf, false, true},
+        {"the text part in UTF-16", as_utf16, false, true},
+        {"a blank line in the text part", blank_line, false, false},
+        {"a blank line added to the text part on disk after the open", blank_line, true, false},
+        {"the last captured byte changed on disk after the open", byte_changed, true, true},
+        {"bytes added after the captured data on disk after the open", appended, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray path = karv_session_with_first_instances(EXAMPLE_SESSION, 4, dir);
+        const QString file = QString::fromLocal8Bit(path);
+        const QString scratch = dir.filePath(QStringLiteral("now.lmq"));
+        if (c.edit && !c.after_open) {
+            ASSERT_NO_FATAL_FAILURE(write_bytes(file, c.edit(file_bytes(file))));
+        }
+        WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
+        ASSERT_TRUE(session.open_session(path.constData())) << session.get_last_error();
+        KARV_SAVED_TEXT saved;
+        saved.opened(&session, file);
+        if (c.edit && c.after_open) {
+            ASSERT_NO_FATAL_FAILURE(write_bytes(file, c.edit(file_bytes(file))));
+        }
+        const int depth = session.get_signal_set_at(2)->get_sample_depth();
+        ASSERT_EQ(karv_differs_from_file(&session, file, scratch), c.differs) << "the case does not do what it says";
+        ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth * 2));
+        ASSERT_TRUE(karv_differs_from_file(&session, file, scratch));
+        EXPECT_TRUE(saved.differs(&session, file, 0)) << "a depth doubled";
+        ASSERT_TRUE(session.get_signal_set_at(2)->set_sample_depth(depth));
+        ASSERT_EQ(karv_differs_from_file(&session, file, scratch), c.differs) << "the case does not do what it says";
+        EXPECT_EQ(saved.differs(&session, file, 0), c.differs) << "the depth halved again";
+    }
+}

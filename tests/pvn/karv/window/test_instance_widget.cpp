@@ -3,12 +3,13 @@
 // manager's instance removal and compile check.
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QStandardItem>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
@@ -600,18 +601,23 @@ TEST_F(InstanceWidget, RenameAndEnableGoThroughTheirItems)
     EXPECT_EQ(item(1, 3)->text(), "0 cells");
 }
 
-// A click on the selected row, as a user renames: the editor opens after the double-click
-// interval. Whether a name editor is open afterwards.
+// A click on the selected row, as a user renames: the view opens the editor from a delayed
+// edit timer of the double-click interval. A timer of ours started after the click, longer by
+// more than a coarse timer may slip, comes after the view's whatever the machine's load, so
+// the view has opened its editor, or refused, by then. Whether a name editor is open afterwards.
 bool click_opens_rename_editor(QTreeView* table, const QModelIndex& index)
 {
     table->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     karv_click(table->viewport(), table->visualRect(index).center());
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < QApplication::doubleClickInterval() + 200) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    bool passed = false;
+    const int interval = QApplication::doubleClickInterval();
+    QTimer::singleShot(interval + interval / 10 + 20, Qt::CoarseTimer, table, [&passed] { passed = true; });
+    const QDeadlineTimer bound(60000);
+    while (!passed && !bound.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
+    EXPECT_TRUE(passed) << "the double-click interval after the click did not pass within 60 s";
     QLineEdit* editor = table->viewport()->findChild<QLineEdit*>();
     const bool open = editor != nullptr && editor->isVisible();
     if (open) {

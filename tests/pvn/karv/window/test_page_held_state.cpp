@@ -30,6 +30,8 @@
 #include "core/karv_tx_manager.h"
 #include "data/karv_log_widget.h"
 #include "malq_message_box.h"
+#include "rilt_menu.h"
+#include "rilt_qmenu.h"
 #include "nodes/karv_config_widget.h"
 #include "nodes/karv_hierarchy_widget.h"
 #include "pellow_test_seam.h"
@@ -769,9 +771,10 @@ TEST_F(PageHeldState, TheCanvasSelectionSurvivesEveryWayOfSwitching)
         EXPECT_EQ(canvas->get_selected_count(), objects) << path.what;
     }
 }
-// The canvas scrolls by moving every shown object: a scroll or a zoom of a drawing read from
-// the file, or of one a level's change to advanced made, is no change of the session (no mark,
-// a save writes what the file holds); moving one object among others is, until it is undone.
+// A scroll or a zoom of a drawing read from the file, or of one a level's change to advanced
+// made, moves what the canvas shows and no object's place: no change of the session (no mark,
+// a save writes what the file holds), also after Undo and Redo of the session's history.
+// Moving one object, or every object alike, is a change until it is undone.
 TEST_F(PageHeldState, AScrolledDrawingIsNoChangeAMovedObjectIs)
 {
     const struct {
@@ -805,6 +808,14 @@ TEST_F(PageHeldState, AScrolledDrawingIsNoChangeAMovedObjectIs)
         }
         return all;
     };
+    // Where each object shows, in the canvas's pixels.
+    auto shown = [](KARV_OBJECT_WIDGET* canvas) {
+        std::vector<QRect> all;
+        for (KARV_OBJECT* object : *canvas->get_objects()) {
+            all.push_back(canvas->to_pixels(object->get_rect()));
+        }
+        return all;
+    };
     // adv_tap's drawing as read; then demo_tap's level 1 made advanced, whose new drawing
     // (its Result alone) the file does not hold.
     for (const char* instance : {"adv_tap", "demo_tap"}) {
@@ -832,27 +843,64 @@ TEST_F(PageHeldState, AScrolledDrawingIsNoChangeAMovedObjectIs)
         for (const auto& scroll : scrolls) {
             SCOPED_TRACE(scroll.what);
             const auto before = places(canvas);
+            const auto shown_before = shown(canvas);
             scroll.scroll(canvas);
             karv_settle();
-            ASSERT_NE(places(canvas), before) << "the objects did not move: the step scrolled nothing";
+            ASSERT_NE(shown(canvas), shown_before) << "nothing shows elsewhere: the step scrolled nothing";
+            EXPECT_EQ(places(canvas), before);
             EXPECT_FALSE(frame->isWindowModified());
             EXPECT_FALSE(karv_differs_from_file(session(), file, dir.filePath(QStringLiteral("a.lmq"))));
         }
-        // One object moved among others is an edit, scrolled or not; the lone Result moved
-        // is the drawing as a scroll leaves it.
-        const bool lone = canvas->get_objects()->size() == 1;
-        ASSERT_EQ(lone, std::string(instance) == "demo_tap");
+        // One object moved, or all of them alike, is an edit, scrolled or not.
+        const struct {
+            const char* what;
+            bool all;
+        } moves[] = {{"the first object moved", false}, {"every object moved alike", true}};
+        for (const auto& move : moves) {
+            SCOPED_TRACE(move.what);
+            for (KARV_OBJECT* object : *canvas->get_objects()) {
+                object->set_position(object->m_property.get_parameter(KARV_INT_LEFT) + 40,
+                                     object->m_property.get_parameter(KARV_INT_TOP));
+                if (!move.all) {
+                    break;
+                }
+            }
+            ASSERT_TRUE(canvas->save_snapshot(true));
+            karv_settle();
+            EXPECT_TRUE(frame->isWindowModified());
+            EXPECT_TRUE(karv_differs_from_file(session(), file, dir.filePath(QStringLiteral("a.lmq"))));
+            canvas->on_edit_undo();
+            karv_settle();
+            EXPECT_FALSE(frame->isWindowModified());
+            EXPECT_FALSE(karv_differs_from_file(session(), file, dir.filePath(QStringLiteral("a.lmq"))));
+        }
+        // An edit, then a zoom: the session's history taken back whole and done again ends
+        // in the same text, wherever the canvas stood.
         KARV_OBJECT* moved = canvas->get_objects()->first();
-        moved->set_position(moved->m_property.get_parameter(KARV_INT_LEFT) + 40,
-                            moved->m_property.get_parameter(KARV_INT_TOP));
+        moved->set_position(moved->m_property.get_parameter(KARV_INT_LEFT), moved->m_property.get_parameter(KARV_INT_TOP) + 30);
         ASSERT_TRUE(canvas->save_snapshot(true));
         karv_settle();
-        EXPECT_EQ(frame->isWindowModified(), !lone);
-        EXPECT_EQ(karv_differs_from_file(session(), file, dir.filePath(QStringLiteral("a.lmq"))), !lone);
-        canvas->on_edit_undo();
+        manager->get_action(MALQ_ACTION_ZOOM_OUT)->trigger();
         karv_settle();
-        EXPECT_FALSE(frame->isWindowModified());
-        EXPECT_FALSE(karv_differs_from_file(session(), file, dir.filePath(QStringLiteral("a.lmq"))));
+        const QByteArray end_text = karv_document_text(session(), dir.filePath(QStringLiteral("end.lmq")));
+        for (const bool redo : {false, true}) {
+            QAction* item = manager->get_action(redo ? MALQ_ACTION_REDO : MALQ_ACTION_UNDO);
+            for (int taken = 0;; ++taken) {
+                ASSERT_LT(taken, 100) << "the history does not come to an end";
+                // The instance's steps, not the canvas's own: the focus in the grid.
+                layout->get_view()->setFocus(Qt::MouseFocusReason);
+                karv_settle();
+                emit frame->get_menu()->get_edit_menu()->aboutToShow();
+                if (!item->isEnabled()) {
+                    break;
+                }
+                item->trigger();
+                karv_settle();
+            }
+        }
+        EXPECT_EQ(karv_document_text(session(), dir.filePath(QStringLiteral("end.lmq"))), end_text);
+        show_page_tab(QStringLiteral("Advanced Trigger 1"));
+        canvas = layout->get_object_widget();
     }
 }
 }  // namespace

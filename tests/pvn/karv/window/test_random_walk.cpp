@@ -1348,6 +1348,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"create_instance 2451859012 1668622111 1787715766", "create_instance 2191630523 3528412906 3241510374",
                     "create_instance 20080436 2142600550 196616165", "show_instance 544515364 1464099482 1098269429",
                     "level_type 501227480 2492395399 3965382816"}},
+        // cpu_tap's disassembly bus ungrouped on the Data tab: the loose copies of its members'
+        // wires came with the next instance shown, outside any step, which Redo did not give.
+        FOUND_LIST{"plugin_bus_ungrouped",
+                   {"show_instance 3322349723 2965510660 2946641663", "drop_names 2425475462 3687416215 3594488354",
+                    "create_instance 964951219 3416584627 3225500064", "drop_names 4037999182 1478989485 1267785357",
+                    "show_instance 1241412633 569914630 2899376561", "show_page_tab 690452128 100871789 388248270",
+                    "node_ungroup 2659968502 2109743999 2683484805"}},
         // A Run whose trigger the device's capture never meets waits until the user stops it.
         FOUND_LIST{"run_waits_for_stop",
                    {"show_instance 1564739801 3882527423 3325874258", "menu_item 2607974019 1734138552 2709465983",
@@ -1366,8 +1373,9 @@ INSTANTIATE_TEST_SUITE_P(
 // --- the trigger's rows while the Data tab shows ------------------------------------------
 
 // cpu_tap of the example with its Data tab shown by a click and every Data-tab row but the
-// last deleted there, as the Data tab's Delete does: the signal set's row 0 is a single node,
-// while the trigger's row 0 is the plug-in group "Inst" of the Instruction table, whose 47
+// last deleted there, as the Data tab's Delete does (the wires the deleted plug-in buses
+// showed come back at the end, loose, in the same step): the signal set's row 0 is a single
+// node, while the trigger's row 0 is the plug-in group "Inst" of the Instruction table, whose 47
 // members (the file's count) follow it, with a symbol stored for level 0.
 class TriggerRowsWhileDataTabShows : public KARV_SETTINGS_TEST {
 protected:
@@ -1403,7 +1411,9 @@ protected:
             ASSERT_GT(manager->delete_node(0, manager->get_node_count(-1) - 2), 0);
         }
         karv_settle();
-        ASSERT_EQ(manager->get_signals()->get_node_count(), 1);
+        ASSERT_STREQ(manager->get_signals()->get_node_name(0), "uart_tx");
+        ASSERT_FALSE(manager->get_signals()->has_children(0));
+        data_rows = manager->get_signals()->get_node_count();
         trigger = manager->get_trigger_object();
         ASSERT_TRUE(trigger->has_children(0));
         ASSERT_NE(trigger->get_node_plugin(0), nullptr);
@@ -1430,6 +1440,7 @@ protected:
     KARV_TX_MANAGER* manager = nullptr;
     WEND_TX_TRIGGER* trigger = nullptr;
     int cpu = -1;
+    int data_rows = 0;  // the Data tab's rows after the delete
 };
 
 // A mixed method, the way the Data tab's state reaches it, and what the trigger holds after.
@@ -1485,9 +1496,9 @@ TEST_P(TriggerRowsCase, TheTriggersRowsAreReadAndWritten)
         const int expected = row <= c.members_set ? int(c.condition) : before[size_t(row - 1)];
         EXPECT_EQ(trigger->get_node_trigger_condition(row, 0), expected) << "row " << row;
     }
-    // The Data tab still shows the signal set's one row.
+    // The Data tab still shows the signal set's rows.
     EXPECT_EQ(manager->get_nodes(-1), manager->get_signals());
-    EXPECT_EQ(manager->get_node_count(-1), 1);
+    EXPECT_EQ(manager->get_node_count(-1), data_rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(DataTabShown, TriggerRowsCase, ::testing::ValuesIn(TRIGGER_ROWS_CASES),
