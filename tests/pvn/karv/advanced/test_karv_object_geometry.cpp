@@ -6,20 +6,11 @@
 #include <vector>
 
 #include "advanced/karv_object_extent.h"
+#include "support/karv_canvas_test_support.h"
 #include "support/karv_object_test_support.h"
 #include "advanced/karv_object_widget.h"
 
 namespace {
-
-int top_of(KARV_OBJECT* object)
-{
-    return object->m_property.get_parameter(KARV_INT_TOP);
-}
-
-int left_of(KARV_OBJECT* object)
-{
-    return object->m_property.get_parameter(KARV_INT_LEFT);
-}
 
 QRect corners(int x1, int y1, int x2, int y2)
 {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "support/karv_object_test_support.h"
+#include "support/karv_canvas_test_support.h"
 #include "support/karv_recording_paint_device.h"
 #include "support/karv_test_support.h"
 #include "advanced/karv_object_widget.h"
@@ -38,16 +39,6 @@ const unsigned MODIFIED_HINT = 0x4000410;
 int count_of(const HINTS& hints, unsigned hint)
 {
     return static_cast<int>(std::count(hints.begin(), hints.end(), hint));
-}
-
-int left_of(KARV_OBJECT* object)
-{
-    return object->m_property.get_parameter(KARV_INT_LEFT);
-}
-
-int top_of(KARV_OBJECT* object)
-{
-    return object->m_property.get_parameter(KARV_INT_TOP);
 }
 
 // A frameless manager on a new session whose trigger level 1 is advanced, and a canvas.

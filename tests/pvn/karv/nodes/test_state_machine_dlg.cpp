@@ -65,7 +65,7 @@ const QStringList TX_REGISTERS = {"uart|tx_state.IDLE", "uart|tx_state.START", "
                                   "uart|tx_state.STOP"};
 const QStringList CTRL_REGISTERS = {"ctrl|state.IDLE", "ctrl|state.LOAD", "ctrl|state.RUN", "ctrl|state.DONE"};
 
-class Finder : public KARV_WINDOW_TEST {
+class StateMachineFinder : public KARV_WINDOW_TEST {
 protected:
     void SetUp() override
     {
@@ -160,7 +160,7 @@ protected:
     MSG_TEST_SEAM seam;
 };
 
-TEST_F(Finder, AddModeListsTheDesignsMachinesWithNewTableNames)
+TEST_F(StateMachineFinder, AddModeListsTheDesignsMachinesWithNewTableNames)
 {
     tables()->create_table("state_table", 4);
     open(0);
@@ -180,7 +180,7 @@ TEST_F(Finder, AddModeListsTheDesignsMachinesWithNewTableNames)
                             {"ctrl|state", "Already tapped", false, GRAY}}));
 }
 
-TEST_F(Finder, PostFittingRowsAreReadOnceAndKeptWithTheirStatuses)
+TEST_F(StateMachineFinder, PostFittingRowsAreReadOnceAndKeptWithTheirStatuses)
 {
     open(0);
     dialog->m_netlist_filter_combo->setCurrentIndex(1);
@@ -213,7 +213,7 @@ TEST_F(Finder, PostFittingRowsAreReadOnceAndKeptWithTheirStatuses)
     EXPECT_EQ(TRUN_KEYPOINTS_MANAGER::get_instance()->get_loaded_count(), 0);
 }
 
-TEST_F(Finder, WithoutMachinesOneGrayRowSaysSo)
+TEST_F(StateMachineFinder, WithoutMachinesOneGrayRowSaysSo)
 {
     struct CASE {
         int mode;
@@ -254,7 +254,7 @@ TEST_F(Finder, WithoutMachinesOneGrayRowSaysSo)
     }
 }
 
-TEST_F(Finder, NamesAvoidSessionTablesAndNamesShownInOtherRows)
+TEST_F(StateMachineFinder, NamesAvoidSessionTablesAndNamesShownInOtherRows)
 {
     glnd_close_project();
     QTemporaryDir dir;
@@ -279,7 +279,7 @@ TEST_F(Finder, NamesAvoidSessionTablesAndNamesShownInOtherRows)
                             {"dma|state", "state_table (4)", true, BLACK}}));
 }
 
-TEST_F(Finder, OkFollowsTheNewlySelectedRowsAndDoubleClickNeedsIt)
+TEST_F(StateMachineFinder, OkFollowsTheNewlySelectedRowsAndDoubleClickNeedsIt)
 {
     open(0);
     click(0);
@@ -296,7 +296,7 @@ TEST_F(Finder, OkFollowsTheNewlySelectedRowsAndDoubleClickNeedsIt)
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
-TEST_F(Finder, ToolTipsShowRegistersAndStates)
+TEST_F(StateMachineFinder, ToolTipsShowRegistersAndStates)
 {
     open(0);
     EXPECT_EQ(tool_tip(1, 0), CTRL_REGISTERS.join('\n'));
@@ -309,7 +309,7 @@ TEST_F(Finder, ToolTipsShowRegistersAndStates)
     EXPECT_EQ(tool_tip(1, 0), CTRL_REGISTERS.join('\n'));
 }
 
-TEST_F(Finder, AcceptingTwoMachinesIsOneUndoStepWithItsBroadcasts)
+TEST_F(StateMachineFinder, AcceptingTwoMachinesIsOneUndoStepWithItsBroadcasts)
 {
     open(0);
     select(0);
@@ -341,7 +341,7 @@ TEST_F(Finder, AcceptingTwoMachinesIsOneUndoStepWithItsBroadcasts)
     EXPECT_TRUE(seam.get_internal_errors().empty());
 }
 
-TEST_F(Finder, RecreateModeFindsGroupsByRegistersAndTapMode)
+TEST_F(StateMachineFinder, RecreateModeFindsGroupsByRegistersAndTapMode)
 {
     tap(CTRL_REGISTERS, WEND_TAP_PRE_SYNTHESIS, "fsm");
     tap(TX_REGISTERS, WEND_TAP_POST_FITTING, "tx");  // names match, tap mode does not
@@ -369,7 +369,7 @@ TEST_F(Finder, RecreateModeFindsGroupsByRegistersAndTapMode)
     EXPECT_EQ(tables()->get_num_tables(), 1);
 }
 
-TEST_F(Finder, RecreateFindsTheMachineInAnyMemberOrderAndGivesItTheCodesAsTheGroupReadsThem)
+TEST_F(StateMachineFinder, RecreateFindsTheMachineInAnyMemberOrderAndGivesItTheCodesAsTheGroupReadsThem)
 {
     // Each state's code as the group reads it, worked out by hand from the design's one-hot
     // codes (IDLE=0001, LOAD=0010, RUN=0100, DONE=1000, the first register bit 0).
@@ -422,7 +422,7 @@ TEST_F(Finder, RecreateFindsTheMachineInAnyMemberOrderAndGivesItTheCodesAsTheGro
 
 // The example taps the control machine as Add State Machine Nodes makes it: recreate finds
 // it with its table as the design says, and add says it is tapped.
-TEST_F(Finder, OnTheExampleRecreateFindsTheMachineItTaps)
+TEST_F(StateMachineFinder, OnTheExampleRecreateFindsTheMachineItTaps)
 {
     ASSERT_TRUE(frame->open_file(QStringLiteral(DEMO_DIR "/demo.lmq")));
     for (int mode : {1, 0}) {
@@ -432,7 +432,7 @@ TEST_F(Finder, OnTheExampleRecreateFindsTheMachineItTaps)
     }
 }
 
-TEST_F(Finder, RecreateWithTheBoxClearedMakesANewTableForTheGroup)
+TEST_F(StateMachineFinder, RecreateWithTheBoxClearedMakesANewTableForTheGroup)
 {
     tap(CTRL_REGISTERS, WEND_TAP_PRE_SYNTHESIS, "fsm");
     manager->create_mnemonic_table(0, "mine", {"IDLE"}, {"0001"});
@@ -457,7 +457,7 @@ std::vector<std::string> warnings(const MSG_TEST_SEAM& seam)
     return out;
 }
 
-TEST_F(Finder, AStateWithAShortKeypointPatternIsLeftOutOfTheTable)
+TEST_F(StateMachineFinder, AStateWithAShortKeypointPatternIsLeftOutOfTheTable)
 {
     tap(TX_REGISTERS, WEND_TAP_POST_FITTING, "tx");
     open(1);
@@ -497,7 +497,7 @@ TEST(KeepTableEntries, LeavesOutWhatCannotBeAnEntry)
 }
 
 // The example project with other keypoint states for the serial line's machine.
-class HostileKeypoints : public Finder {
+class HostileKeypoints : public StateMachineFinder {
 protected:
     void use_states(const QJsonArray& states, bool twice = false)
     {
@@ -598,7 +598,7 @@ TEST_F(HostileKeypoints, AMachineListedTwiceIsOneRowAndOneTable)
     EXPECT_TRUE(seam.get_internal_errors().empty());
 }
 
-TEST_F(Finder, AMachineWhoseInsertionIsRefusedGetsNoTable)
+TEST_F(StateMachineFinder, AMachineWhoseInsertionIsRefusedGetsNoTable)
 {
     // A full signal set refuses every new node, so nothing is grouped.
     std::vector<WEND_DATA_NODE> full(WEND_DATA_NODE_LIST::MAX_NODES);
@@ -614,7 +614,7 @@ TEST_F(Finder, AMachineWhoseInsertionIsRefusedGetsNoTable)
     EXPECT_EQ(seam.get_internal_errors().size(), 1u);  // the refused insertion's own report
 }
 
-TEST_F(Finder, HelpGoesToTheDialogBase)
+TEST_F(StateMachineFinder, HelpGoesToTheDialogBase)
 {
     open(0);
     dialog->m_button_box->button(QDialogButtonBox::Help)->click();

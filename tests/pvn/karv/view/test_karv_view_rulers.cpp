@@ -23,7 +23,7 @@
 #include "wend_tx_signal_set.h"
 
 namespace {
-class ViewPaintTest : public KARV_PAINT_VIEW_TEST {};
+class ViewRulersTest : public KARV_PAINT_VIEW_TEST {};
 
 // Lines drawn in a colour whose x lies at x (vertical lines only).
 int vertical_lines_at(const std::vector<KARV_PAINT_RECORD>& records, int x, const QColor& colour, const QRect& within)
@@ -39,7 +39,7 @@ int vertical_lines_at(const std::vector<KARV_PAINT_RECORD>& records, int x, cons
 }
 }  // namespace
 
-TEST_F(ViewPaintTest, DataTabStatusRulerFromTheTriggerAndTimeBars)
+TEST_F(ViewRulersTest, DataTabStatusRulerFromTheTriggerAndTimeBars)
 {
     add({"top|a"});
     show_data_tab();
@@ -103,7 +103,7 @@ TEST_F(ViewPaintTest, DataTabStatusRulerFromTheTriggerAndTimeBars)
     EXPECT_EQ(text, QStringLiteral("0"));
 }
 
-TEST_F(ViewPaintTest, TransitionButtonsFollowTheTimeBars)
+TEST_F(ViewRulersTest, TransitionButtonsFollowTheTimeBars)
 {
     add({"top|a"});
     show_data_tab();
@@ -172,7 +172,7 @@ std::map<int, int> ticks_in(const std::vector<KARV_PAINT_RECORD>& records, const
 }
 }  // namespace
 
-TEST_F(ViewPaintTest, AcquisitionStatusTexts)
+TEST_F(ViewRulersTest, AcquisitionStatusTexts)
 {
     add({"top|a"});
     show_data_tab();
@@ -200,7 +200,7 @@ TEST_F(ViewPaintTest, AcquisitionStatusTexts)
     manager->set_instance_acq_state(0, 0);
 }
 
-TEST_F(ViewPaintTest, SampleRulerTicksCountFromTheTrigger)
+TEST_F(ViewRulersTest, SampleRulerTicksCountFromTheTrigger)
 {
     add({"top|a"});
     show_data_tab();
@@ -223,7 +223,7 @@ TEST_F(ViewPaintTest, SampleRulerTicksCountFromTheTrigger)
     }
 }
 
-TEST_F(ViewPaintTest, SegmentLinesGiveWayBelowThreePixelsTriggerLinesStay)
+TEST_F(ViewRulersTest, SegmentLinesGiveWayBelowThreePixelsTriggerLinesStay)
 {
     add({"top|a"});
     show_data_tab();
@@ -256,7 +256,7 @@ TEST_F(ViewPaintTest, SegmentLinesGiveWayBelowThreePixelsTriggerLinesStay)
     }
 }
 
-TEST_F(ViewPaintTest, TimeBarOnASegmentLineSitsOnePixelAside)
+TEST_F(ViewRulersTest, TimeBarOnASegmentLineSitsOnePixelAside)
 {
     add({"top|a"});
     show_data_tab();
@@ -286,7 +286,7 @@ TEST_F(ViewPaintTest, TimeBarOnASegmentLineSitsOnePixelAside)
     EXPECT_EQ(lines.count(master - 1), 1u) << "the master is two pixels wide";
 }
 
-TEST_F(ViewPaintTest, TimeBarOnTheTriggerOfAnUnsegmentedCaptureSitsOnePixelRight)
+TEST_F(ViewRulersTest, TimeBarOnTheTriggerOfAnUnsegmentedCaptureSitsOnePixelRight)
 {
     add({"top|a"});
     show_data_tab();
@@ -301,7 +301,7 @@ TEST_F(ViewPaintTest, TimeBarOnTheTriggerOfAnUnsegmentedCaptureSitsOnePixelRight
     EXPECT_EQ(lines.count(x), 0u);
 }
 
-TEST_F(ViewPaintTest, ValueTitleOnlyWhereTheMastersLabelsLeaveRoom)
+TEST_F(ViewRulersTest, ValueTitleOnlyWhereTheMastersLabelsLeaveRoom)
 {
     add({"top|a"});
     show_data_tab();
@@ -325,7 +325,7 @@ TEST_F(ViewPaintTest, ValueTitleOnlyWhereTheMastersLabelsLeaveRoom)
     }
 }
 
-TEST_F(ViewPaintTest, ZoomBandSnapsToWholeSamples)
+TEST_F(ViewRulersTest, ZoomBandSnapsToWholeSamples)
 {
     add({"top|a"});
     show_data_tab();
@@ -353,7 +353,7 @@ TEST_F(ViewPaintTest, ZoomBandSnapsToWholeSamples)
     EXPECT_EQ(view->get_zoom_band(), QRect(QPoint(inside_10, y), QPoint(inside_10 + 3, y + 10)));
 }
 
-TEST_F(ViewPaintTest, TransitionButtonsNeedTimeBarsAndAWideValueColumn)
+TEST_F(ViewRulersTest, TransitionButtonsNeedTimeBarsAndAWideValueColumn)
 {
     if (!KARV_TX_MANAGER::cfg_show_duplicate_buttons()) {
         GTEST_SKIP() << "the user setting hides the buttons";
@@ -376,7 +376,7 @@ TEST_F(ViewPaintTest, TransitionButtonsNeedTimeBarsAndAWideValueColumn)
     EXPECT_FALSE(shown()) << "a value column narrower than a button";
 }
 
-TEST_F(ViewPaintTest, TimeLabelsScaleTheirUnit)
+TEST_F(ViewRulersTest, TimeLabelsScaleTheirUnit)
 {
     add({"top|a"});
     struct CASE {
@@ -412,7 +412,7 @@ TEST_F(ViewPaintTest, TimeLabelsScaleTheirUnit)
     EXPECT_EQ(view->format_offset(25, false, false), QStringLiteral("25"));
 }
 
-TEST_F(ViewPaintTest, BusTextsSplitEveryEightDigitsWhenTheSettingSaysSo)
+TEST_F(ViewRulersTest, BusTextsSplitEveryEightDigitsWhenTheSettingSaysSo)
 {
     // A bus of 40 members holding 0x123456789A throughout (member 0 the most significant).
     std::vector<std::string> names;
@@ -468,7 +468,7 @@ TEST_F(ViewPaintTest, BusTextsSplitEveryEightDigitsWhenTheSettingSaysSo)
     }
 }
 
-TEST_F(ViewPaintTest, DataBoundsAreDoubleLinesWhereTheDataStartsOrEnds)
+TEST_F(ViewRulersTest, DataBoundsAreDoubleLinesWhereTheDataStartsOrEnds)
 {
     add({"top|a"});
     show_data_tab();
@@ -498,7 +498,7 @@ TEST_F(ViewPaintTest, DataBoundsAreDoubleLinesWhereTheDataStartsOrEnds)
     }
 }
 
-TEST_F(ViewPaintTest, SetupStripShowsTheTriggerAndTheLockModeLabel)
+TEST_F(ViewRulersTest, SetupStripShowsTheTriggerAndTheLockModeLabel)
 {
     add({"top|a"});
     QTabWidget* tabs = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
