@@ -20,20 +20,6 @@
 #include "wend_tx_trigger.h"
 
 namespace {
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void write_all(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 // The text without its state-flow records, as files written before the editor stored them.
 QByteArray without_state_flow(const QByteArray& text)
 {
@@ -123,9 +109,9 @@ void save_older_file_without_state_flow(const QString& file)
         ASSERT_TRUE(session.set_power_up_trigger_mode(0, true));
         ASSERT_TRUE(session.save_session(file.toLocal8Bit().constData())) << session.get_last_error();
     }
-    const QByteArray text = read_all(file);
+    const QByteArray text = karv_file_bytes(file);
     ASSERT_EQ(text.count("<state_machine>"), 3);
-    write_all(file, without_state_flow(text));
+    karv_write_file_bytes(file, without_state_flow(text));
 }
 
 TEST_F(ReopenedText, ASavedSessionReadsBackAsTheTextItWasSavedWith)
@@ -148,14 +134,14 @@ TEST_F(ReopenedText, ASavedSessionReadsBackAsTheTextItWasSavedWith)
         const QString twice = dir.filePath(QStringLiteral("twice%1.lmq").arg(index));
         const QString scratch = path("now.lmq");
         ASSERT_NO_FATAL_FAILURE(c.make(file));
-        const QByteArray made = read_all(file);
+        const QByteArray made = karv_file_bytes(file);
 
         // Saved, reopened and saved again: the same text each time, nothing added.
         ASSERT_NO_FATAL_FAILURE(reopen_and_save(file, again));
-        EXPECT_EQ(karv_without_window_state(read_all(again)).toStdString(), karv_without_window_state(made).toStdString());
+        EXPECT_EQ(karv_without_window_state(karv_file_bytes(again)).toStdString(), karv_without_window_state(made).toStdString());
         ASSERT_NO_FATAL_FAILURE(reopen_and_save(again, twice));
-        EXPECT_EQ(karv_without_window_state(read_all(twice)).toStdString(),
-                  karv_without_window_state(read_all(again)).toStdString());
+        EXPECT_EQ(karv_without_window_state(karv_file_bytes(twice)).toStdString(),
+                  karv_without_window_state(karv_file_bytes(again)).toStdString());
 
         // The reopened session is its file's text; a change shows, and taken back it does not.
         KARV_TX_MANAGER manager(nullptr);

@@ -342,20 +342,6 @@ TEST(SavedText, AChangeIsComparedByThePartsItTouched)
 }  // namespace
 
 namespace {
-QByteArray file_bytes(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 // The file's text part (to its root's end tag) written in UTF-16LE with its mark, the
 // captured data after it as it stood.
 QByteArray as_utf16(const QByteArray& bytes)
@@ -413,14 +399,14 @@ TEST(SavedText, AFileWrittenOtherwiseOrChangedOnDiskIsComparedAsItsBytesStand)
         const QString file = QString::fromLocal8Bit(path);
         const QString scratch = dir.filePath(QStringLiteral("now.lmq"));
         if (c.edit && !c.after_open) {
-            ASSERT_NO_FATAL_FAILURE(write_bytes(file, c.edit(file_bytes(file))));
+            ASSERT_NO_FATAL_FAILURE(karv_write_file_bytes(file, c.edit(karv_file_bytes(file))));
         }
         WEND_TX_SESSION session(new KARV_SESSION_OBJECT, true);
         ASSERT_TRUE(session.open_session(path.constData())) << session.get_last_error();
         KARV_SAVED_TEXT saved;
         saved.opened(&session, file);
         if (c.edit && c.after_open) {
-            ASSERT_NO_FATAL_FAILURE(write_bytes(file, c.edit(file_bytes(file))));
+            ASSERT_NO_FATAL_FAILURE(karv_write_file_bytes(file, c.edit(karv_file_bytes(file))));
         }
         const int depth = session.get_signal_set_at(2)->get_sample_depth();
         ASSERT_EQ(karv_differs_from_file(&session, file, scratch), c.differs) << "the case does not do what it says";

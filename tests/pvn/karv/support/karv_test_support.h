@@ -95,6 +95,22 @@ inline QByteArray karv_document_text(WEND_TX_SESSION* session, const QString& sc
     return karv_without_window_state(now.readAll());
 }
 
+// A file's bytes as they stand (empty, and a failure, when it does not read).
+inline QByteArray karv_file_bytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// Writes `bytes` as the whole of the file.
+inline void karv_write_file_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 // Whether a save would write other text than the file holds.
 inline bool karv_differs_from_file(WEND_TX_SESSION* session, const QString& file, const QString& scratch)
 {
