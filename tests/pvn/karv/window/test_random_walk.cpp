@@ -1349,6 +1349,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"create_instance 2451859012 1668622111 1787715766", "create_instance 2191630523 3528412906 3241510374",
                     "create_instance 20080436 2142600550 196616165", "show_instance 544515364 1464099482 1098269429",
                     "level_type 501227480 2492395399 3965382816"}},
+        // cpu_tap's disassembly bus ungrouped on the Data tab: the loose copies of its members'
+        // wires came with the next instance shown, outside any step, which Redo did not give.
+        FOUND_LIST{"plugin_bus_ungrouped",
+                   {"show_instance 3322349723 2965510660 2946641663", "drop_names 2425475462 3687416215 3594488354",
+                    "create_instance 964951219 3416584627 3225500064", "drop_names 4037999182 1478989485 1267785357",
+                    "show_instance 1241412633 569914630 2899376561", "show_page_tab 690452128 100871789 388248270",
+                    "node_ungroup 2659968502 2109743999 2683484805"}},
         // A Run whose trigger the device's capture never meets waits until the user stops it.
         FOUND_LIST{"run_waits_for_stop",
                    {"show_instance 1564739801 3882527423 3325874258", "menu_item 2607974019 1734138552 2709465983",
