@@ -1027,6 +1027,8 @@ bool WEND_TX_SESSION::begin_action(WEND_TX_INSTANCE* instance)
         m_open_step = std::make_unique<WEND_TX_UNDO_STEP>();
         m_open_step_edits = false;
         m_table_list_kept = false;
+        const WEND_TX_TRIGGER* trigger = instance != nullptr ? instance->get_trigger() : nullptr;
+        m_open_step_plugin_shown = trigger != nullptr ? trigger->plugin_shown_digest() : 0;
     } else if (m_open_step && m_action_owner &&
                instance->get_history_owner() != m_action_owner->get_history_owner()) {
         // The step goes to the outer instance's history but may edit this one.
@@ -1039,6 +1041,15 @@ bool WEND_TX_SESSION::end_action(WEND_TX_INSTANCE*)
 {
     if (m_action_depth == 0)
         return false;
+    if (m_action_depth == 1 && m_action_owner != nullptr) {
+        // A member taken out of a plug-in bus (the bus ungrouped, the member deleted or moved)
+        // leaves its wire shown by no member: the copy the sync adds comes inside this step.
+        // Left to the next tab or instance shown, it would change the rows outside any step
+        // and end the instance's undo history.
+        WEND_TX_TRIGGER* trigger = m_action_owner->get_trigger();
+        if (trigger != nullptr && trigger->plugin_shown_digest() != m_open_step_plugin_shown)
+            trigger->sync_upon_capture_type_change();
+    }
     if (--m_action_depth == 0) {
         WEND_TX_INSTANCE* owner = m_action_owner;
         m_action_owner = nullptr;

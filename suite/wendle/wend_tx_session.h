@@ -398,6 +398,8 @@ private:
     // The open step changed values of the instances it reaches (not only the shared tables or
     // the list of entries).
     bool m_open_step_edits = false;
+    // What the owner's plug-in buses showed when the open step began.
+    size_t m_open_step_plugin_shown = 0;
     // The last step number filed when the document was last as its file.
     uint64_t m_clean_sequence = 0;
     int m_replay_landing = -1;

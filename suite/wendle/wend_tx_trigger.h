@@ -178,6 +178,9 @@ public:
     // Brings the signal set in line with the data bits: a leaf whose data bit is on stands
     // there, one whose name no data-capturing leaf has any more goes.
     void sync_upon_capture_type_change();
+    // A digest of the names the signal set's plug-in buses show (their Data-tab-only members):
+    // a step that changes it leaves a sync due, whose copies then belong to that step.
+    size_t plugin_shown_digest() const;
     // Drops group rows left without members, here and in the signal set.
     void refresh_after_node_edit();
 

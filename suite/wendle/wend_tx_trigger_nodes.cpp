@@ -6,6 +6,7 @@
 #include "wend_tx_instance.h"
 #include "wend_tx_signal_set.h"
 
+#include <functional>
 #include <unordered_set>
 
 namespace {
@@ -58,6 +59,27 @@ bool WEND_TX_TRIGGER::set_node_transition_enabled(int row, bool enabled)
     });
 }
 
+namespace {
+// Walks the signal set's rows, telling for each leaf whether it shows its trigger wire on its
+// own account or only as a plug-in bus's member (a Data-tab-only row there; copied rows
+// elsewhere show nothing).
+template <typename VISIT>
+void for_each_row_shown(const std::vector<WEND_DATA_NODE>& rows, VISIT visit)
+{
+    int plugin_depth = -1;  // depth of the plug-in bus the rows are in, -1 outside one
+    for (const WEND_DATA_NODE& node : rows) {
+        if (plugin_depth >= 0 && node.depth <= plugin_depth)
+            plugin_depth = -1;
+        // A plug-in bus shown in another format keeps its record, and its members their wires.
+        if (plugin_depth < 0 && node.group && (node.group_display_type == WEND_GTYPE_PLUGIN || node.plugin.has_table()))
+            plugin_depth = node.depth;
+        const bool mirror = !node.group && !node.data_tab_only;
+        const bool by_plugin = !mirror && !node.group && (plugin_depth >= 0 || node.plugin_data);
+        visit(node, mirror, by_plugin);
+    }
+}
+} // namespace
+
 void WEND_TX_TRIGGER::sync_upon_capture_type_change()
 {
     WEND_TX_SIGNAL_SET* set = signal_set();
@@ -71,21 +93,14 @@ void WEND_TX_TRIGGER::sync_upon_capture_type_change()
             (captures_data(node) ? wanted : unwanted).insert(node.name);
     std::vector<WEND_DATA_NODE> rows;
     std::unordered_set<std::string> shown;
-    int plugin_depth = -1;  // depth of the plug-in bus the rows are in, -1 outside one
-    for (const WEND_DATA_NODE& node : set->get_node_list()->rows()) {
-        if (plugin_depth >= 0 && node.depth <= plugin_depth)
-            plugin_depth = -1;
-        // A plug-in bus shown in another format keeps its record, and its members their wires.
-        if (plugin_depth < 0 && node.group && (node.group_display_type == WEND_GTYPE_PLUGIN || node.plugin.has_table()))
-            plugin_depth = node.depth;
-        const bool mirror = !node.group && !node.data_tab_only;
+    for_each_row_shown(set->get_node_list()->rows(), [&](const WEND_DATA_NODE& node, bool mirror, bool by_plugin) {
         if (mirror && unwanted.count(node.name) != 0 && wanted.count(node.name) == 0)
-            continue;
+            return;
         // A plug-in bus's member already shows its wire: no loose copy of it is added.
-        if (mirror || (!node.group && (plugin_depth >= 0 || node.plugin_data)))
+        if (mirror || by_plugin)
             shown.insert(node.name);
         rows.push_back(node);
-    }
+    });
     // The new ones come at the end, at the top level.
     for (const WEND_DATA_NODE& node : m_rows->rows()) {
         if (node.group || !captures_data(node) || !shown.insert(node.name).second)
@@ -100,6 +115,21 @@ void WEND_TX_TRIGGER::sync_upon_capture_type_change()
         rows.push_back(copy);
     }
     set->change_rows(without_empty_groups(std::move(rows)));
+}
+
+size_t WEND_TX_TRIGGER::plugin_shown_digest() const
+{
+    const WEND_TX_SIGNAL_SET* set = signal_set();
+    if (set == nullptr)
+        return 0;
+    // Order-free: a member moved inside its bus changes nothing a sync reads.
+    size_t digest = 0;
+    const std::hash<std::string> hash;
+    for_each_row_shown(set->get_node_list()->rows(), [&](const WEND_DATA_NODE& node, bool, bool by_plugin) {
+        if (by_plugin)
+            digest += hash(node.name) * 2 + 1;
+    });
+    return digest;
 }
 
 void WEND_TX_TRIGGER::refresh_after_node_edit()

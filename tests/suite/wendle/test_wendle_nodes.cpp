@@ -553,6 +553,69 @@ TEST_F(NodesTest, SyncAddsNoCopyOfAPlugInBusMemberWhateverItsFormat)
     }
 }
 
+// A step that takes a member out of a plug-in bus leaves its wire shown by no member: the
+// loose copy a sync adds comes inside that step, so that a later sync (a tab or an instance
+// shown) changes nothing and Undo and Redo give the rows before and after. Other row edits
+// keep their rows as the step left them.
+TEST_F(NodesTest, AMemberTakenOutOfAPlugInBusGetsItsCopyInsideTheStep)
+{
+    struct CASE {
+        const char* name;
+        std::function<void(WEND_TX_SIGNAL_SET*)> edit;
+        const char* after;
+        bool settled;  // a later sync changes nothing
+    };
+    const CASE cases[] = {
+        {"the bus ungrouped", [](WEND_TX_SIGNAL_SET* set) { ASSERT_TRUE(set->ungroup_node(0)); },
+         "w[1]/0 w[0]/0 p/0 w[1]/0 w[0]/0", true},
+        {"a member deleted", [](WEND_TX_SIGNAL_SET* set) { ASSERT_EQ(set->delete_node(2, 2), 1); },
+         "decoder/1 .w[1]/4 p/0 w[0]/0", true},
+        {"a member moved out", [](WEND_TX_SIGNAL_SET* set) { ASSERT_GE(set->move_before_node(1, 1, 0, false), 0); },
+         "w[1]/0 decoder/1 .w[0]/4 p/0 w[1]/0", true},
+        {"a member moved inside the bus", [](WEND_TX_SIGNAL_SET* set) { ASSERT_GE(set->move_before_node(2, 2, 1, false), 0); },
+         "decoder/1 .w[0]/3 .w[1]/4 p/0", true},
+        // Only a plug-in bus's members call for the sync: a row deleted elsewhere stays deleted.
+        {"a plain row deleted", [](WEND_TX_SIGNAL_SET* set) { ASSERT_EQ(set->delete_node(3, 3), 1); },
+         "decoder/1 .w[1]/3 .w[0]/4", false},
+    };
+    build({"w[1]", "w[0]", "p"});
+    WEND_DATA_NODE bus;
+    bus.name = "decoder";
+    bus.group = true;
+    bus.group_display_type = WEND_GTYPE_PLUGIN;
+    bus.plugin.set_plugin_name("decoder_plugin");
+    std::vector<WEND_DATA_NODE> rows = {bus};
+    for (const char* name : {"w[1]", "w[0]"}) {
+        WEND_DATA_NODE member = trigger->get_node_list()->rows()[rows.size() - 1];
+        member.name = name;
+        member.depth = 1;
+        member.data_tab_only = true;
+        rows.push_back(member);
+    }
+    rows.push_back(trigger->get_node_list()->rows()[2]);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(shown->get_node_list()->set_rows(rows));
+        trigger->sync_upon_capture_type_change();
+        const std::string with_bus = shape(shown);
+        ASSERT_EQ(with_bus, "decoder/1 .w[1]/3 .w[0]/4 p/0");
+        ASSERT_TRUE(instance->begin_action());
+        c.edit(shown);
+        ASSERT_TRUE(instance->end_action());
+        EXPECT_EQ(shape(shown), c.after);
+        ASSERT_TRUE(instance->undo());
+        EXPECT_EQ(shape(shown), with_bus);
+        ASSERT_TRUE(instance->redo());
+        EXPECT_EQ(shape(shown), c.after);
+        if (c.settled) {
+            session.set_modified(false);
+            trigger->sync_upon_capture_type_change();
+            EXPECT_EQ(shape(shown), c.after);
+            EXPECT_FALSE(session.is_modified());
+        }
+    }
+}
+
 TEST_F(NodesTest, RenamingATriggerLeafRenamesItsSignalSetRow)
 {
     build({"a", "b"});

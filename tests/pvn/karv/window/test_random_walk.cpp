@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -1348,6 +1349,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"create_instance 2451859012 1668622111 1787715766", "create_instance 2191630523 3528412906 3241510374",
                     "create_instance 20080436 2142600550 196616165", "show_instance 544515364 1464099482 1098269429",
                     "level_type 501227480 2492395399 3965382816"}},
+        // cpu_tap's disassembly bus ungrouped on the Data tab: the loose copies of its members'
+        // wires came with the next instance shown, outside any step, which Redo did not give.
+        FOUND_LIST{"plugin_bus_ungrouped",
+                   {"show_instance 3322349723 2965510660 2946641663", "drop_names 2425475462 3687416215 3594488354",
+                    "create_instance 964951219 3416584627 3225500064", "drop_names 4037999182 1478989485 1267785357",
+                    "show_instance 1241412633 569914630 2899376561", "show_page_tab 690452128 100871789 388248270",
+                    "node_ungroup 2659968502 2109743999 2683484805"}},
         // A Run whose trigger the device's capture never meets waits until the user stops it.
         FOUND_LIST{"run_waits_for_stop",
                    {"show_instance 1564739801 3882527423 3325874258", "menu_item 2607974019 1734138552 2709465983",
@@ -1365,10 +1373,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the trigger's rows while the Data tab shows ------------------------------------------
 
-// cpu_tap of the example with its Data tab shown by a click and every Data-tab row but the
-// last deleted there, as the Data tab's Delete does: the signal set's row 0 is a single node,
-// while the trigger's row 0 is the plug-in group "Inst" of the Instruction table, whose 47
-// members (the file's count) follow it, with a symbol stored for level 0.
+// cpu_tap of the example: on its Setup tab the plug-in group "Inst" of the Instruction table
+// (the trigger's row 0, whose 47 members, the file's count, follow it) has its data capture
+// turned off by the Data Disable command, so no copy of its wires comes back to the Data tab;
+// then, the Data tab shown by a click, every Data-tab row but the last is deleted there, as the
+// Data tab's Delete does. The signal set holds one node, shorter than the group's members;
+// the group keeps a symbol stored for level 0.
 class TriggerRowsWhileDataTabShows : public KARV_SETTINGS_TEST {
 protected:
     void SetUp() override
@@ -1394,7 +1404,34 @@ protected:
         karv_settle();
         ASSERT_STREQ(manager->get_instance(), "cpu_tap");
         cpu = manager->get_current_instance_index();
-        frame->get_layout_widget()->get_data_setup_tab_widget(-1)->setCurrentIndex(0);
+        QTabWidget* page = frame->get_layout_widget()->get_data_setup_tab_widget(-1);
+        KARV_VIEW* view = frame->get_layout_widget()->get_view();
+        ASSERT_NE(view, nullptr);
+        page->setCurrentIndex(1);
+        karv_settle();
+        ASSERT_FALSE(manager->is_data_mode(-1));
+        trigger = manager->get_trigger_object();
+        ASSERT_EQ(manager->get_nodes(-1), trigger);
+        ASSERT_TRUE(trigger->has_children(0));
+        ASSERT_NE(trigger->get_node_plugin(0), nullptr);
+        view->select_all_nodes(false);
+        view->select_node(0, true);
+        // The Edit menu's Data Disable, as a user picks it.
+        QAction* disable = manager->get_action(MALQ_ACTION_DATA_DISABLE);
+        ASSERT_NE(disable, nullptr);
+        for (QWidget* shown : disable->associatedWidgets()) {
+            if (QMenu* menu = qobject_cast<QMenu*>(shown)) {
+                emit menu->aboutToShow();
+            }
+        }
+        ASSERT_TRUE(disable->isEnabled());
+        disable->trigger();
+        karv_settle();
+        for (int row = 1; row <= 47; ++row) {
+            const int capture = trigger->get_node_capture_type(row);
+            ASSERT_TRUE(capture == WEND_CTYPE_NONE || capture == WEND_CTYPE_TRIGGER) << "row " << row;
+        }
+        page->setCurrentIndex(0);
         karv_settle();
         ASSERT_TRUE(manager->is_data_mode(-1));
         ASSERT_EQ(manager->get_nodes(-1), manager->get_signals());
@@ -1404,7 +1441,9 @@ protected:
         }
         karv_settle();
         ASSERT_EQ(manager->get_signals()->get_node_count(), 1);
-        trigger = manager->get_trigger_object();
+        ASSERT_STREQ(manager->get_signals()->get_node_name(0), "uart_tx");
+        ASSERT_FALSE(manager->get_signals()->has_children(0));
+        ASSERT_EQ(manager->get_trigger_object(), trigger);
         ASSERT_TRUE(trigger->has_children(0));
         ASSERT_NE(trigger->get_node_plugin(0), nullptr);
         ASSERT_TRUE(trigger->get_node_plugin(0)->set_trigger_symbol(0, "sym"));
