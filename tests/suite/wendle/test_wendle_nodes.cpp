@@ -52,6 +52,26 @@ protected:
             ASSERT_TRUE(trigger->group_node(g.first, g.second, false)) << g.first << ".." << g.second;
     }
 
+    // Data-tab rows of a plug-in bus "decoder" whose members show the trigger's first two
+    // rows (w[1], w[0]).
+    std::vector<WEND_DATA_NODE> plugin_bus_of_first_two() const
+    {
+        WEND_DATA_NODE bus;
+        bus.name = "decoder";
+        bus.group = true;
+        bus.group_display_type = WEND_GTYPE_PLUGIN;
+        bus.plugin.set_plugin_name("decoder_plugin");
+        std::vector<WEND_DATA_NODE> rows = {bus};
+        for (const char* name : {"w[1]", "w[0]"}) {
+            WEND_DATA_NODE member = trigger->get_node_list()->rows()[rows.size() - 1];
+            member.name = name;
+            member.depth = 1;
+            member.data_tab_only = true;
+            rows.push_back(member);
+        }
+        return rows;
+    }
+
     void select(WEND_TX_SIGNAL_NODES* list, const std::vector<int>& rows)
     {
         for (int i = 0; i < list->get_node_count(); ++i)
@@ -529,19 +549,7 @@ TEST_F(NodesTest, SyncAddsNoCopyOfAPlugInBusMemberWhateverItsFormat)
     build({"w[1]", "w[0]"});
     trigger->sync_upon_capture_type_change();
     ASSERT_EQ(shape(shown), "w[1]/0 w[0]/0");
-    WEND_DATA_NODE bus;
-    bus.name = "decoder";
-    bus.group = true;
-    bus.group_display_type = WEND_GTYPE_PLUGIN;
-    bus.plugin.set_plugin_name("decoder_plugin");
-    std::vector<WEND_DATA_NODE> rows = {bus};
-    for (const char* name : {"w[1]", "w[0]"}) {
-        WEND_DATA_NODE member = trigger->get_node_list()->rows()[rows.size() - 1];
-        member.name = name;
-        member.depth = 1;
-        member.data_tab_only = true;
-        rows.push_back(member);
-    }
+    std::vector<WEND_DATA_NODE> rows = plugin_bus_of_first_two();
     ASSERT_TRUE(shown->get_node_list()->set_rows(rows));
     const std::string with_bus = shape(shown);
     for (WEND_DATA_GROUP_DISPLAY_TYPE format : {WEND_GTYPE_PLUGIN, WEND_GTYPE_HEX, WEND_GTYPE_BINARY}) {
@@ -579,19 +587,7 @@ TEST_F(NodesTest, AMemberTakenOutOfAPlugInBusGetsItsCopyInsideTheStep)
          "decoder/1 .w[1]/3 .w[0]/4", false},
     };
     build({"w[1]", "w[0]", "p"});
-    WEND_DATA_NODE bus;
-    bus.name = "decoder";
-    bus.group = true;
-    bus.group_display_type = WEND_GTYPE_PLUGIN;
-    bus.plugin.set_plugin_name("decoder_plugin");
-    std::vector<WEND_DATA_NODE> rows = {bus};
-    for (const char* name : {"w[1]", "w[0]"}) {
-        WEND_DATA_NODE member = trigger->get_node_list()->rows()[rows.size() - 1];
-        member.name = name;
-        member.depth = 1;
-        member.data_tab_only = true;
-        rows.push_back(member);
-    }
+    std::vector<WEND_DATA_NODE> rows = plugin_bus_of_first_two();
     rows.push_back(trigger->get_node_list()->rows()[2]);
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
