@@ -44,7 +44,6 @@ function(suite_add_gtests)
   cmake_parse_arguments(T "QT_APPLICATION" "PROGRAM;PREFIX;STRIP" "SOURCES;LIBS" ${ARGN})
   set(shared)
   if(SUITE_UNITY_BUILD)
-    find_package(Python3 REQUIRED COMPONENTS Interpreter)
     execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/gtest_batches.py ${T_SOURCES}
                     OUTPUT_VARIABLE lines RESULT_VARIABLE failed)
     if(failed)
@@ -451,7 +450,6 @@ endfunction()
 # one file-local name (cmake/unity_groups.py); an edit of a source configures again, as it may
 # bring such a name.
 function(suite_unity_groups target)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_groups.py 8 ${ARGN}
                   OUTPUT_VARIABLE groups RESULT_VARIABLE failed)
   if(failed)
